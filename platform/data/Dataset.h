@@ -1,0 +1,135 @@
+#pragma once
+// A whole-fetch dataset: every row in memory, a cursor, a client-side index
+// field list, a client-side filter, locate, and edits written back by key.
+#include "Sql.h"
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace orven {
+
+class FilterExpression;   // compiled client-side filter (DatasetFilter.h)
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum LocateOption { LocateCaseInsensitive = 1, LocatePartial = 2 };
+
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // The select and where it runs. Write-back needs the table and its key fields.
+    void setSession(SqlSession* s) { m_session = s; }
+    SqlSession* session() const { return m_session; }
+    void setSql(const QString& sql) { m_sql = sql; }
+    const QString& sql() const { return m_sql; }
+    Params& params() { return m_params; }
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    const QString& updateTable() const { return m_table; }
+    const QStringList& keyFields() const { return m_keys; }
+
+    void open();                       // runs the select, fetches all rows, cursor on the first
+    void openFrom(const ResultSet& rs); // rows from elsewhere (tests, local SQL)
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    // Re-runs the select and returns to the row with the same key (or the same position).
+    void refresh();
+
+    // Fields.
+    const QVector<FieldDef>& fields() const { return m_fields; }
+    int fieldIndex(const QString& name) const;     // -1 when missing
+    FieldDef& field(const QString& name);          // throws DbError when missing
+    void setDisplayLabel(const QString& field, const QString& label);
+    void setRequired(const QString& field, bool required);
+
+    // Visible rows (after filter and sort).
+    int rowCount() const { return m_view.size(); }
+    int recNo() const { return m_cursor; }         // -1 when empty
+    bool isEmpty() const { return m_view.isEmpty(); }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int visibleRow);
+    Value value(const QString& field) const;       // current row (edit buffer while editing)
+    Value valueAt(int visibleRow, int fieldIdx) const;
+    const Row& rowAt(int visibleRow) const;
+
+    // "F1:A;F2:D;" (bare entries ascending, last ';' optional); stable.
+    void setIndexFieldNames(const QString& spec);   // throws DbError for an unknown field
+    const QString& indexFieldNames() const { return m_indexSpec; }
+
+    // Client-side filter ("POLE = 'x' and KWOTA >= 10", Like with %); an invalid
+    // expression throws DbError and leaves the previous filter in force.
+    void setFilter(const QString& expression);
+    const QString& filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Extra code-side filter (a record filter of a window); combined with the expression.
+    void setRecordFilter(std::function<bool(const Dataset&, const Row&)> f);
+
+    // Locate among visible rows; moves the cursor when found. Several fields: values in order.
+    bool locate(const QStringList& fields, const QVector<Value>& values, int options = 0);
+    bool locate(const QString& field, const Value& value, int options = 0) {
+        return locate(QStringList{field}, QVector<Value>{value}, options);
+    }
+
+    // Editing; post writes back by key with bound parameters in the session.
+    void edit();
+    void insert();                     // new row in the edit buffer, placed after post
+    void setValue(const QString& field, const Value& v);
+    void post();                       // checks required fields first (DbError 335544347)
+    void cancel();
+    void remove();                     // deletes the current row in the database and the dataset
+    // Runs before a new row's insert to fill keys (SP_GEN_*_ID) and defaults.
+    std::function<void(Dataset&)> onNewRecord;
+
+    // Each stored row in fetch order (ignores filter and sort).
+    const QVector<Row>& allRows() const { return m_rows; }
+
+    struct KeyValues { QVector<Value> values; };
+    KeyValues currentKey() const;
+
+signals:
+    void afterScroll();                        // the cursor moved to another row
+    void fieldChanged(const QString& field);   // a value of the edit buffer changed
+    void stateChanged();
+    void dataChanged();                        // rows replaced (open, refresh, sort, filter, post, delete)
+    void errorOccurred(const QString& text);
+
+private:
+    void rebuildView();
+    void setState(State s);
+    void checkBrowse() const;
+
+    SqlSession* m_session = nullptr;
+    QString m_sql;
+    Params m_params;
+    QString m_table;
+    QStringList m_keys;
+    QVector<FieldDef> m_fields;
+    QVector<Row> m_rows;
+    QVector<int> m_view;             // visible row -> index in m_rows
+    int m_cursor = -1;
+    bool m_bof = true, m_eof = true;
+    State m_state = State::Inactive;
+    Row m_buffer;
+    int m_editRow = -1;              // index in m_rows being edited
+    QString m_indexSpec;
+    QVector<QPair<int, bool>> m_sortKeys;   // field index, descending
+    QString m_filterText;
+    std::shared_ptr<FilterExpression> m_filterExpr;
+    bool m_filtered = false;
+    std::function<bool(const Dataset&, const Row&)> m_recordFilter;
+};
+
+// Parses "F1:A;F2:D;" into field names with their descending flag.
+// Names are compared as whole names, never as substrings.
+QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& spec);
+QString buildIndexFieldNames(const QVector<QPair<QString, bool>>& keys);
+
+} // namespace orven

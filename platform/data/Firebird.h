@@ -1,0 +1,90 @@
+#pragma once
+// Firebird connections and transactions over the client's object API.
+#include "Sql.h"
+#include <QObject>
+#include <functional>
+
+namespace orven {
+
+// The connection parameter list ("Database=", "User_Name=", ...).
+struct ConnectionParams {
+    QString database;
+    QString userName;
+    QString password;
+    QString protocol;      // "Local" or empty server: embedded engine opens the path
+    QString server;
+    QString characterSet = "WIN1250";   // schema's character set; the client talks UTF8
+    QString driverId = "IB";
+    int lockTimeoutSeconds = 10;
+
+    static ConnectionParams fromList(const QStringList& items);
+    bool embedded() const;
+    // "server:path" for TCP, the plain path for embedded.
+    QString connectString() const;
+};
+
+class Transaction;
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    void setParams(const ConnectionParams& p) { m_params = p; }
+    const ConnectionParams& params() const { return m_params; }
+    void open();                                   // throws DbError
+    void open(const ConnectionParams& p) { setParams(p); open(); }
+    void close();
+    bool isOpen() const;
+
+    // The connection's own transaction, for windows that use no explicit one.
+    Transaction& defaultTransaction();
+
+    // Called with every error raised through this connection (before it is thrown).
+    std::function<void(const DbError&)> onError;
+
+    static void createDatabase(const ConnectionParams& p, int pageSize = 8192);
+    static void dropDatabase(const ConnectionParams& p);
+
+    struct Impl;
+    Impl* impl() const { return d; }
+    void reportError(const DbError& e) const;
+
+private:
+    Impl* d;
+    ConnectionParams m_params;
+    Transaction* m_default = nullptr;
+};
+
+// READ COMMITTED, record versions, WAIT with the connection's lock timeout.
+class Transaction : public SqlSession {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction() override;              // rolls back when still active
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();
+    void commit();
+    void commitRetaining();
+    void rollback();
+    bool active() const;
+    Connection& connection() const { return *m_conn; }
+
+    std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) override;
+    void ensureActive() override { if (!active()) start(); }
+
+    struct Impl;
+    Impl* impl() const { return d; }
+private:
+    Connection* m_conn;
+    Impl* d;
+};
+
+// Runs a script of statements separated by ';' (SET TERM changes the terminator),
+// each in the given transaction; DDL is committed after each statement.
+void runScript(Transaction& tr, const QString& script);
+QStringList splitScript(const QString& script);
+
+} // namespace orven

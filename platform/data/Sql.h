@@ -1,0 +1,141 @@
+#pragma once
+// Backend-neutral statements: SQL text with :NAME parameters, prepared once and
+// re-executed. Firebird transactions and SQLite databases are both SqlSessions.
+#include "DbError.h"
+#include "Value.h"
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+namespace orven {
+
+struct FieldDef {
+    QString name;          // as the engine reports it (alias), upper case for Firebird
+    FieldType type = FieldType::Unknown;
+    int scale = 0;         // NUMERIC digits after the point
+    int size = 0;          // characters for texts
+    QString displayLabel;  // defaults to name
+    QString origin;        // relation (table) name when the engine knows it
+    bool required = false;
+    bool readOnly = false;
+    bool visible = true;
+};
+
+using Row = QVector<Value>;
+
+struct ResultSet {
+    QVector<FieldDef> fields;
+    QVector<Row> rows;
+    int fieldIndex(const QString& name) const;   // case-insensitive, -1 when missing
+};
+
+// Parameter values by name (names compared case-insensitively).
+class Params {
+public:
+    Params() = default;
+    Params(std::initializer_list<std::pair<QString, Value>> items) { for (auto& [k, v] : items) set(k, v); }
+    Params& set(const QString& name, const Value& v) { m_values.insert(name.toUpper(), v); return *this; }
+    bool contains(const QString& name) const { return m_values.contains(name.toUpper()); }
+    Value value(const QString& name) const { return m_values.value(name.toUpper()); }
+    QStringList names() const { return m_values.keys(); }
+private:
+    QHash<QString, Value> m_values;
+};
+
+// SQL with :NAME parameters turned into positional '?' markers; quoted texts,
+// quoted identifiers and comments are left alone. Names come back upper case,
+// once per occurrence.
+struct ParsedSql {
+    QString sql;
+    QStringList names;
+};
+ParsedSql parseNamedParams(const QString& sql);
+
+// Quotes a literal for SQL text that must be composed (one function for every such place).
+QString quoteSqlLiteral(const QString& text);
+// True for a plain identifier (letters, digits, '_', '$'; not starting with a digit).
+bool isSqlIdentifier(const QString& name);
+
+// A prepared statement of one backend.
+class PreparedStatement {
+public:
+    virtual ~PreparedStatement() = default;
+    virtual const QVector<FieldDef>& outputFields() const = 0;   // empty for no result
+    virtual void execute(const QVector<Value>& positional) = 0;
+    virtual bool fetch(Row& row) = 0;                             // after execute; false at end
+    virtual qint64 rowsAffected() const = 0;
+    virtual void closeCursor() = 0;
+};
+
+class SqlSession {
+public:
+    virtual ~SqlSession() = default;
+    virtual std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) = 0;
+    // Makes sure the session can run statements (starts a Firebird transaction that is not active).
+    virtual void ensureActive() {}
+};
+
+// A statement with named parameters on a session; prepared at the first run.
+class Query {
+public:
+    Query(SqlSession& session, const QString& sql = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    SqlSession& session() const { return *m_session; }
+
+    Query& bind(const QString& name, const Value& v) { m_params.set(name, v); return *this; }
+    Query& bind(const Params& p);
+    Params& params() { return m_params; }
+    QStringList paramNames() const;     // distinct names in order of appearance
+
+    // Runs the statement; a missing parameter is an error, never a silent NULL.
+    // Returns rows affected (for statements without a result set).
+    qint64 exec();
+    // Runs and keeps the cursor open: next() moves to each row.
+    void open();
+    bool next();
+    const Row& row() const { return m_row; }
+    Value value(int i) const { return m_row.value(i); }
+    Value value(const QString& field) const;
+    const QVector<FieldDef>& fields();
+    // Runs and fetches every row.
+    ResultSet fetchAll();
+    // Runs and returns the first row (EXECUTE PROCEDURE outputs, singleton selects);
+    // an empty row when there is none.
+    Row fetchOne();
+    void close();
+
+private:
+    void prepareIfNeeded();
+    QVector<Value> positional() const;
+
+    SqlSession* m_session;
+    QString m_sql;
+    ParsedSql m_parsed;
+    std::unique_ptr<PreparedStatement> m_stmt;
+    Params m_params;
+    Row m_row;
+};
+
+using Command = Query;
+
+// EXECUTE PROCEDURE with named inputs and outputs.
+class StoredProc {
+public:
+    StoredProc(SqlSession& session, const QString& procName, const QStringList& inputNames);
+    StoredProc& set(const QString& name, const Value& v) { m_query.bind(name, v); return *this; }
+    void execute();
+    Value output(const QString& name) const;
+private:
+    Query m_query;
+    ResultSet m_out;
+};
+
+} // namespace orven

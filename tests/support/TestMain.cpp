@@ -1,0 +1,2 @@
+// Placeholder unit so the support library always has a source.
+namespace orven::test { int supportLinked = 1; }

@@ -1,0 +1,111 @@
+#include "DbGrid.h"
+#include <QHeaderView>
+
+namespace orven::ui {
+
+DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Fixed row height: the view never measures rows one by one.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DbGrid::titleClicked);
+}
+
+void DbGrid::setDataset(Dataset* ds)
+{
+    m_ds = ds;
+    delete m_model;
+    m_model = new DatasetModel(ds, this);
+    setModel(m_model);
+    if (!m_cols.isEmpty())
+        setColumns(m_cols);
+    connect(ds, &Dataset::afterScroll, this, &DbGrid::syncFromDataset);
+    connect(ds, &Dataset::dataChanged, this, &DbGrid::syncFromDataset);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (m_syncing || !m_ds || !cur.isValid() || cur.row() == m_ds->recNo())
+            return;
+        m_syncing = true;
+        m_ds->moveTo(cur.row());
+        m_syncing = false;
+    });
+}
+
+QVector<DbGrid::Column> DbGrid::columns() const
+{
+    QVector<Column> out = m_cols;
+    for (int i = 0; i < out.size(); ++i)
+        out[i].width = columnWidth(i);
+    return out;
+}
+
+void DbGrid::setColumns(const QVector<Column>& cols)
+{
+    m_cols = cols;
+    if (!m_model)
+        return;
+    QStringList fields;
+    for (const auto& c : cols)
+        fields << c.field;
+    m_model->setColumns(fields);
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, cols[i].width);
+        m_model->setHeaderData(i, Qt::Horizontal, cols[i].title, Qt::DisplayRole);
+    }
+}
+
+void DbGrid::setColumnTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= m_cols.size())
+        return;
+    m_cols[column].title = title;
+    if (m_model)
+        m_model->setHeaderData(column, Qt::Horizontal, title, Qt::DisplayRole);
+}
+
+void DbGrid::setColumnTitleBold(int column, bool bold)
+{
+    if (column < 0 || column >= m_cols.size())
+        return;
+    m_cols[column].titleBold = bold;
+    if (m_model)
+        m_model->setHeaderData(column, Qt::Horizontal, bold, Qt::FontRole);
+}
+
+QString DbGrid::columnField(int column) const
+{
+    return column >= 0 && column < m_cols.size() ? m_cols[column].field : QString();
+}
+
+int DbGrid::columnOfField(const QString& field) const
+{
+    for (int i = 0; i < m_cols.size(); ++i)
+        if (m_cols[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int DbGrid::selectedColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : 0;
+}
+
+void DbGrid::syncFromDataset()
+{
+    if (m_syncing || !m_ds || !m_model)
+        return;
+    m_syncing = true;
+    int r = m_ds->recNo();
+    if (r >= 0) {
+        int c = currentIndex().isValid() ? currentIndex().column() : 0;
+        setCurrentIndex(m_model->index(r, c));
+    }
+    m_syncing = false;
+}
+
+} // namespace orven::ui

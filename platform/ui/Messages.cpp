@@ -118,6 +118,8 @@ void ShowMessage(const QString& text) { g_messages->showMessage(text); }
 int MessageDlg(const QString& text, DlgType type, const Buttons& buttons) { return g_messages->messageDlg(text, type, buttons); }
 int MessageBox(const QString& text, const QString& caption, int flags) { return g_messages->messageBox(text, caption, flags); }
 
+void ShowException(const QString& text) { g_messages->messageDlg(text, DlgType::Error, {Ok}); }
+
 ModalSeam* setModalSeam(ModalSeam* s)
 {
     ModalSeam* prev = g_modal;

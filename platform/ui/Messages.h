@@ -35,6 +35,8 @@ MessageService* setMessageService(MessageService* s);
 void ShowMessage(const QString& text);
 int MessageDlg(const QString& text, DlgType type, const Buttons& buttons);
 int MessageBox(const QString& text, const QString& caption, int flags);
+// The application's exception display: an error that escaped an action.
+void ShowException(const QString& text);
 
 // Modal windows: shown through one seam a test can drive.
 class ModalSeam {

@@ -1,0 +1,216 @@
+#include "Money.h"
+#include "DecimalText.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace orven {
+
+namespace {
+
+using i128 = __int128;
+
+constexpr std::int64_t kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL,
+                                   10000000LL, 100000000LL, 1000000000LL, 10000000000LL,
+                                   100000000000LL, 1000000000000LL, 10000000000000LL,
+                                   100000000000000LL, 1000000000000000LL, 10000000000000000LL,
+                                   100000000000000000LL, 1000000000000000000LL};
+
+i128 pow10(int n)
+{
+    i128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+enum class Mode { HalfEven, HalfUp, Down };
+
+// num / den (den > 0) rounded by mode.
+i128 divRound(i128 num, i128 den, Mode mode)
+{
+    i128 q = num / den;
+    i128 r = num % den;
+    if (r == 0 || mode == Mode::Down)
+        return q;
+    const bool neg = num < 0;
+    const i128 twice = (r < 0 ? -r : r) * 2;
+    bool away;
+    if (twice > den)
+        away = true;
+    else if (twice < den)
+        away = false;
+    else
+        away = mode == Mode::HalfUp || (q % 2 != 0);
+    if (away)
+        q += neg ? -1 : 1;
+    return q;
+}
+
+std::int64_t narrow(i128 v)
+{
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+        throw std::overflow_error("amount out of range");
+    return std::int64_t(v);
+}
+
+Money roundTo(const Money& m, int decimals, Mode mode)
+{
+    if (decimals >= Money::kScale)
+        return m;
+    if (decimals < 0)
+        decimals = 0;
+    const i128 step = kPow10[Money::kScale - decimals];
+    return Money::fromUnits(narrow(divRound(m.units(), step, mode) * step));
+}
+
+} // namespace
+
+namespace detail {
+
+i128 rescale(i128 unscaled, int fromScale, int toScale)
+{
+    if (toScale >= fromScale)
+        return unscaled * pow10(toScale - fromScale);
+    return divRound(unscaled, pow10(fromScale - toScale), Mode::HalfEven);
+}
+
+std::optional<Decimal> parseDecimal(const QString& text, int maxScale)
+{
+    bool neg = false, anyDigit = false, point = false;
+    i128 value = 0;
+    int scale = 0;
+    int i = 0;
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (!c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F))
+            s.append(c);
+    if (s.isEmpty())
+        return std::nullopt;
+    if (s[0] == '-' || s[0] == '+') {
+        neg = s[0] == '-';
+        ++i;
+    }
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            value = value * 10 + (c.unicode() - '0');
+            if (value > i128(std::numeric_limits<std::int64_t>::max()))
+                return std::nullopt;
+            if (point && ++scale > maxScale)
+                return std::nullopt;
+        } else if ((c == ',' || c == '.') && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    return Decimal{std::int64_t(neg ? -value : value), scale};
+}
+
+QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group)
+{
+    const bool neg = unscaled < 0;
+    // Through unsigned so the most negative value prints too.
+    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(unscaled)
+                                 : static_cast<unsigned long long>(unscaled);
+    QString digits = QString::number(mag);
+    if (scale > 0 && digits.size() <= scale)
+        digits = QString(scale - digits.size() + 1, '0') + digits;
+    QString whole = scale > 0 ? digits.left(digits.size() - scale) : digits;
+    const QString frac = scale > 0 ? digits.right(scale) : QString();
+    if (group) {
+        for (int p = whole.size() - 3; p > 0; p -= 3)
+            whole.insert(p, QChar(' '));
+    }
+    QString out = neg ? QStringLiteral("-") : QString();
+    out += whole;
+    if (scale > 0) {
+        out += point;
+        out += frac;
+    }
+    return out;
+}
+
+} // namespace detail
+
+Money Money::fromScaled(std::int64_t unscaled, int scale)
+{
+    return fromUnits(narrow(detail::rescale(unscaled, scale, kScale)));
+}
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    const auto d = detail::parseDecimal(text, kScale);
+    if (!d)
+        return std::nullopt;
+    try {
+        return fromScaled(d->unscaled, d->scale);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+Money Money::fromDouble(double v)
+{
+    const double scaled = std::nearbyint(v * double(kOne));   // default mode: half to even
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
+        throw std::overflow_error("amount out of range");
+    return fromUnits(std::int64_t(scaled));
+}
+
+std::int64_t Money::toScaled(int scale) const
+{
+    return narrow(detail::rescale(m_units, kScale, scale));
+}
+
+Money Money::roundHalfEven(int decimals) const { return roundTo(*this, decimals, Mode::HalfEven); }
+Money Money::roundHalfUp(int decimals) const { return roundTo(*this, decimals, Mode::HalfUp); }
+Money Money::truncate(int decimals) const { return roundTo(*this, decimals, Mode::Down); }
+
+QString Money::toString(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    const int keep = decimals > kScale ? kScale : decimals;
+    QString s = detail::formatDecimal(roundHalfEven(keep).toScaled(keep), keep, '.', false);
+    if (decimals > keep)
+        s += QString(decimals - keep, '0');
+    return s;
+}
+
+QString Money::toDisplay(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    const int keep = decimals > kScale ? kScale : decimals;
+    QString s = detail::formatDecimal(roundHalfEven(keep).toScaled(keep), keep, ',', true);
+    if (decimals > keep)
+        s += QString(decimals - keep, '0');
+    return s;
+}
+
+Money Money::operator*(Money o) const
+{
+    return fromUnits(narrow(divRound(i128(m_units) * o.m_units, kOne, Mode::HalfEven)));
+}
+
+Money Money::operator/(Money o) const
+{
+    if (o.m_units == 0)
+        throw std::domain_error("division by zero");
+    i128 num = i128(m_units) * kOne;
+    i128 den = o.m_units;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return fromUnits(narrow(divRound(num, den, Mode::HalfEven)));
+}
+
+} // namespace orven

@@ -1,0 +1,267 @@
+#include "Sql.h"
+
+namespace orven {
+
+namespace {
+
+bool isIdentStart(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+bool isIdentChar(QChar c)
+{
+    const ushort u = c.unicode();
+    return isIdentStart(c) || (u >= '0' && u <= '9') || u == '$';
+}
+
+} // namespace
+
+int ResultSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ParsedSql parseNamedParams(const QString& sql)
+{
+    ParsedSql out;
+    out.sql.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            // Quoted text or identifier; a doubled quote stays inside.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            out.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            int j = sql.indexOf('\n', i);
+            j = j < 0 ? n : j;
+            out.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
+            out.sql += QStringLiteral("::");
+            i += 2;
+        } else if (c == ':' && i + 1 < n && isIdentStart(sql[i + 1])) {
+            int j = i + 1;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            out.names.append(sql.mid(i + 1, j - i - 1).toUpper());
+            out.sql += '?';
+            i = j;
+        } else {
+            out.sql += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString quoteSqlLiteral(const QString& text)
+{
+    QString s = text;
+    s.replace('\'', QStringLiteral("''"));
+    return '\'' + s + '\'';
+}
+
+bool isSqlIdentifier(const QString& name)
+{
+    if (name.isEmpty() || !isIdentStart(name[0]))
+        return false;
+    for (QChar c : name)
+        if (!isIdentChar(c))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+Query::Query(SqlSession& session, const QString& sql) : m_session(&session) { setSql(sql); }
+
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql)
+{
+    m_stmt.reset();
+    m_row.clear();
+    m_sql = sql;
+    m_parsed = parseNamedParams(sql);
+}
+
+Query& Query::bind(const Params& p)
+{
+    for (const QString& n : p.names())
+        m_params.set(n, p.value(n));
+    return *this;
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList out;
+    for (const QString& n : m_parsed.names)
+        if (!out.contains(n))
+            out.append(n);
+    return out;
+}
+
+void Query::prepareIfNeeded()
+{
+    m_session->ensureActive();
+    if (!m_stmt)
+        m_stmt = m_session->prepare(m_parsed.sql);
+}
+
+QVector<Value> Query::positional() const
+{
+    QVector<Value> out;
+    out.reserve(m_parsed.names.size());
+    for (const QString& n : m_parsed.names) {
+        if (!m_params.contains(n))
+            throw DbError(QStringLiteral("Parameter :%1 has no value in statement: %2").arg(n, m_sql.simplified().left(200)));
+        out.append(m_params.value(n));
+    }
+    return out;
+}
+
+qint64 Query::exec()
+{
+    const QVector<Value> values = positional();
+    prepareIfNeeded();
+    m_row.clear();
+    m_stmt->execute(values);
+    const qint64 n = m_stmt->rowsAffected();
+    m_stmt->closeCursor();
+    return n;
+}
+
+void Query::open()
+{
+    const QVector<Value> values = positional();
+    prepareIfNeeded();
+    m_row.clear();
+    m_stmt->closeCursor();
+    m_stmt->execute(values);
+}
+
+bool Query::next()
+{
+    if (!m_stmt)
+        return false;
+    if (m_stmt->fetch(m_row))
+        return true;
+    m_row.clear();
+    return false;
+}
+
+Value Query::value(const QString& field) const
+{
+    if (!m_stmt)
+        return {};
+    const auto& f = m_stmt->outputFields();
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return m_row.value(i);
+    throw DbError(QStringLiteral("Field %1 not found").arg(field));
+}
+
+const QVector<FieldDef>& Query::fields()
+{
+    prepareIfNeeded();
+    return m_stmt->outputFields();
+}
+
+ResultSet Query::fetchAll()
+{
+    open();
+    ResultSet rs;
+    rs.fields = m_stmt->outputFields();
+    Row r;
+    while (m_stmt->fetch(r))
+        rs.rows.append(std::move(r));
+    m_stmt->closeCursor();
+    return rs;
+}
+
+Row Query::fetchOne()
+{
+    open();
+    Row r;
+    if (!m_stmt->fetch(r))
+        r.clear();
+    m_stmt->closeCursor();
+    return r;
+}
+
+void Query::close()
+{
+    if (m_stmt)
+        m_stmt->closeCursor();
+    m_row.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString procSql(const QString& procName, const QStringList& inputNames)
+{
+    if (!isSqlIdentifier(procName))
+        throw DbError(QStringLiteral("Invalid procedure name: %1").arg(procName));
+    QStringList args;
+    for (const QString& n : inputNames) {
+        if (!isSqlIdentifier(n))
+            throw DbError(QStringLiteral("Invalid parameter name: %1").arg(n));
+        args.append(':' + n);
+    }
+    QString sql = QStringLiteral("EXECUTE PROCEDURE ") + procName;
+    if (!args.isEmpty())
+        sql += '(' + args.join(QStringLiteral(", ")) + ')';
+    return sql;
+}
+
+} // namespace
+
+StoredProc::StoredProc(SqlSession& session, const QString& procName, const QStringList& inputNames)
+    : m_query(session, procSql(procName, inputNames))
+{
+}
+
+void StoredProc::execute()
+{
+    m_out = {};
+    m_out.fields = m_query.fields();
+    const Row r = m_query.fetchOne();
+    if (!r.isEmpty())
+        m_out.rows.append(r);
+}
+
+Value StoredProc::output(const QString& name) const
+{
+    const int i = m_out.fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Procedure output %1 not found").arg(name));
+    return m_out.rows.isEmpty() ? Value::null(m_out.fields[i].type) : m_out.rows.first().value(i);
+}
+
+} // namespace orven

@@ -1,0 +1,975 @@
+#include "Firebird.h"
+#include "DecimalText.h"
+
+#include <firebird/Interface.h>
+
+#include <QSet>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace orven {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kCsOctets = 1;
+constexpr unsigned kCsUnicodeFss = 3;
+constexpr unsigned kCsUtf8 = 4;
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util()
+{
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+// One status vector for one API call sequence.
+class Status {
+public:
+    Status() : m_status(master()->getStatus()), m_wrap(m_status) {}
+    ~Status() { m_status->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    CheckStatusWrapper* operator&() { return &m_wrap; }
+    bool failed() const { return (m_wrap.getState() & IStatus::STATE_ERRORS) != 0; }
+    void clear() { m_wrap.init(); }
+
+    DbError error(const QString& context = {})
+    {
+        const intptr_t* v = m_wrap.getErrors();
+        long gds = 0;
+        if (v && v[0] == isc_arg_gds)
+            gds = long(v[1]);
+        char buf[4096];
+        util()->formatStatus(buf, sizeof buf, &m_wrap);
+        QString text = QString::fromUtf8(buf).trimmed();
+        if (!context.isEmpty())
+            text = context + QStringLiteral(": ") + text;
+        const int sqlCode = v ? int(isc_sqlcode(v)) : 0;
+        return DbError(text, gds, sqlCode);
+    }
+
+private:
+    IStatus* m_status;
+    CheckStatusWrapper m_wrap;
+};
+
+QString connectionText(const ConnectionParams& p) { return p.connectString(); }
+
+// DPB shared by attach and create.
+std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
+{
+    Status st;
+    IXpbBuilder* b = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    if (st.failed())
+        throw st.error();
+    const QByteArray user = p.userName.toUtf8();
+    const QByteArray pass = p.password.toUtf8();
+    if (!user.isEmpty())
+        b->insertString(&st, isc_dpb_user_name, user.constData());
+    if (!pass.isEmpty())
+        b->insertString(&st, isc_dpb_password, pass.constData());
+    b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    b->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    if (pageSize > 0) {
+        b->insertInt(&st, isc_dpb_page_size, pageSize);
+        const QByteArray cs = (p.characterSet.isEmpty() ? QStringLiteral("WIN1250") : p.characterSet).toUtf8();
+        b->insertString(&st, isc_dpb_set_db_charset, cs.constData());
+    }
+    const unsigned char* buf = b->getBuffer(&st);
+    std::vector<unsigned char> out(buf, buf + b->getBufferLength(&st));
+    const bool failed = st.failed();
+    b->dispose();
+    if (failed)
+        throw st.error();
+    return out;
+}
+
+struct ColumnInfo {
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    int subType = 0;
+    unsigned charSet = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+FieldType fieldTypeOf(unsigned type, int scale, int subType, unsigned charSet)
+{
+    switch (type) {
+    case SQL_SHORT: case SQL_LONG: case SQL_INT64:
+        return scale < 0 ? FieldType::Numeric : FieldType::Integer;
+    case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: return FieldType::Double;
+    case SQL_TYPE_DATE: return FieldType::Date;
+    case SQL_TYPE_TIME: return FieldType::Time;
+    case SQL_TIMESTAMP: return FieldType::Timestamp;
+    case SQL_TEXT: case SQL_VARYING: return charSet == kCsOctets ? FieldType::Blob : FieldType::String;
+    case SQL_BLOB: return subType == 1 ? FieldType::String : FieldType::Blob;
+    case SQL_BOOLEAN: return FieldType::Boolean;
+    default: return FieldType::Unknown;
+    }
+}
+
+int bytesPerChar(unsigned charSet)
+{
+    return charSet == kCsUtf8 ? 4 : charSet == kCsUnicodeFss ? 3 : 1;
+}
+
+QDate decodeDate(ISC_DATE d)
+{
+    unsigned y, m, day;
+    util()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    unsigned h, m, s, frac;
+    util()->decodeTime(t, &h, &m, &s, &frac);
+    return QTime(int(h), int(m), int(s), int(frac / 10));
+}
+
+ISC_DATE encodeDate(const QDate& d) { return util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())); }
+ISC_TIME encodeTime(const QTime& t)
+{
+    return util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec()) * 10);
+}
+
+template <typename T>
+T readAt(const unsigned char* p) { T v; std::memcpy(&v, p, sizeof v); return v; }
+template <typename T>
+void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+class FbStatement;
+
+struct Connection::Impl {
+    Connection* owner = nullptr;
+    IAttachment* att = nullptr;
+    QSet<Transaction::Impl*> transactions;
+    QSet<FbStatement*> statements;
+
+    [[noreturn]] void raise(Status& st, const QString& context = {}) const
+    {
+        const DbError e = st.error(context);
+        owner->reportError(e);
+        throw e;
+    }
+    [[noreturn]] void raise(const DbError& e) const
+    {
+        owner->reportError(e);
+        throw e;
+    }
+    void releaseAll();
+};
+
+struct Transaction::Impl {
+    Transaction* owner = nullptr;
+    Connection::Impl* conn = nullptr;
+    ITransaction* tra = nullptr;
+    QSet<FbStatement*> statements;
+
+    Connection::Impl& connection() const
+    {
+        if (!conn)
+            throw DbError(QStringLiteral("The transaction's connection is gone"));
+        return *conn;
+    }
+    void end(int how);   // 0 commit, 1 commit retaining, 2 rollback
+};
+
+// ---------------------------------------------------------------------------
+
+class FbStatement final : public PreparedStatement {
+public:
+    FbStatement(Transaction::Impl* tr, const QString& sql);
+    ~FbStatement() override;
+
+    const QVector<FieldDef>& outputFields() const override { return m_fields; }
+    void execute(const QVector<Value>& positional) override;
+    bool fetch(Row& row) override;
+    qint64 rowsAffected() const override { return m_affected; }
+    void closeCursor() override;
+
+    // Drops engine handles when the connection closes or the transaction goes away.
+    void release();
+    void detachTransaction() { m_tr = nullptr; }
+
+private:
+    struct InSpec {
+        unsigned type = 0;
+        unsigned length = 0;
+        int scale = 0;
+        int subType = 0;
+        unsigned charSet = 0;
+        bool operator==(const InSpec&) const = default;
+    };
+    Connection::Impl& conn() const;
+    ITransaction* transaction() const;
+    void buildInput(const QVector<Value>& values);
+    void decodeRow(Row& row);
+    QByteArray readBlob(ISC_QUAD id);
+    ISC_QUAD writeBlob(const QByteArray& data);
+
+    Transaction::Impl* m_tr;
+    Connection::Impl* m_conn;
+    IStatement* m_stmt = nullptr;
+    IMessageMetadata* m_outMeta = nullptr;
+    IResultSet* m_cursor = nullptr;
+    bool m_hasCursor = false;
+    bool m_pendingRow = false;
+    qint64 m_affected = 0;
+    QVector<FieldDef> m_fields;
+    std::vector<ColumnInfo> m_outCols;
+    std::vector<unsigned char> m_outBuf;
+
+    std::vector<ColumnInfo> m_inCols;     // as the statement describes its parameters
+    std::vector<InSpec> m_inSpecs;        // what the current input message carries
+    IMessageMetadata* m_inMeta = nullptr;  // built for m_inSpecs
+    std::vector<unsigned> m_inOffsets, m_inNullOffsets;
+    std::vector<unsigned char> m_inBuf;
+};
+
+FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql) : m_tr(tr), m_conn(&tr->connection())
+{
+    Status st;
+    const QByteArray text = sql.toUtf8();
+    m_stmt = m_conn->att->prepare(&st, tr->tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
+                                  IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed())
+        m_conn->raise(st);
+    m_hasCursor = (m_stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
+
+    IMessageMetadata* in = m_stmt->getInputMetadata(&st);
+    if (st.failed()) {
+        release();
+        m_conn->raise(st);
+    }
+    const unsigned inCount = in->getCount(&st);
+    m_inCols.resize(inCount);
+    for (unsigned i = 0; i < inCount; ++i) {
+        ColumnInfo& c = m_inCols[i];
+        c.type = in->getType(&st, i) & ~1u;
+        c.scale = in->getScale(&st, i);
+        c.length = in->getLength(&st, i);
+        c.subType = in->getSubType(&st, i);
+        c.charSet = in->getCharSet(&st, i);
+    }
+    in->release();
+
+    m_outMeta = m_stmt->getOutputMetadata(&st);
+    if (st.failed()) {
+        release();
+        m_conn->raise(st);
+    }
+    const unsigned outCount = m_outMeta->getCount(&st);
+    m_outCols.resize(outCount);
+    m_fields.resize(int(outCount));
+    for (unsigned i = 0; i < outCount; ++i) {
+        ColumnInfo& c = m_outCols[i];
+        c.type = m_outMeta->getType(&st, i) & ~1u;
+        c.scale = m_outMeta->getScale(&st, i);
+        c.length = m_outMeta->getLength(&st, i);
+        c.subType = m_outMeta->getSubType(&st, i);
+        c.charSet = m_outMeta->getCharSet(&st, i);
+        c.offset = m_outMeta->getOffset(&st, i);
+        c.nullOffset = m_outMeta->getNullOffset(&st, i);
+        FieldDef& f = m_fields[int(i)];
+        f.name = QString::fromUtf8(m_outMeta->getAlias(&st, i));
+        if (f.name.isEmpty())
+            f.name = QString::fromUtf8(m_outMeta->getField(&st, i));
+        f.origin = QString::fromUtf8(m_outMeta->getRelation(&st, i));
+        f.type = fieldTypeOf(c.type, c.scale, c.subType, c.charSet);
+        f.scale = c.scale < 0 ? -c.scale : 0;
+        if (c.type == SQL_TEXT || c.type == SQL_VARYING)
+            f.size = int(c.length) / bytesPerChar(c.charSet);
+        f.required = !m_outMeta->isNullable(&st, i);
+        f.displayLabel = f.name;
+    }
+    m_outBuf.assign(m_outMeta->getMessageLength(&st), 0);
+    if (st.failed()) {
+        release();
+        m_conn->raise(st);
+    }
+    m_conn->statements.insert(this);
+    m_tr->statements.insert(this);
+}
+
+FbStatement::~FbStatement()
+{
+    release();
+    if (m_conn)
+        m_conn->statements.remove(this);
+    if (m_tr)
+        m_tr->statements.remove(this);
+}
+
+void FbStatement::release()
+{
+    Status st;
+    if (m_cursor) {
+        m_cursor->close(&st);
+        if (st.failed())
+            m_cursor->release();
+        m_cursor = nullptr;
+        st.clear();
+    }
+    if (m_inMeta) {
+        m_inMeta->release();
+        m_inMeta = nullptr;
+        m_inSpecs.clear();
+    }
+    if (m_outMeta) {
+        m_outMeta->release();
+        m_outMeta = nullptr;
+    }
+    if (m_stmt) {
+        m_stmt->free(&st);
+        if (st.failed())
+            m_stmt->release();
+        m_stmt = nullptr;
+    }
+}
+
+Connection::Impl& FbStatement::conn() const
+{
+    if (!m_conn || !m_stmt)
+        throw DbError(QStringLiteral("The statement's connection is closed"));
+    return *m_conn;
+}
+
+ITransaction* FbStatement::transaction() const
+{
+    if (!m_tr)
+        conn().raise(DbError(QStringLiteral("The statement's transaction is gone")));
+    m_tr->owner->ensureActive();
+    return m_tr->tra;
+}
+
+void FbStatement::closeCursor()
+{
+    m_pendingRow = false;
+    if (m_cursor) {
+        Status st;
+        m_cursor->close(&st);
+        if (st.failed())
+            m_cursor->release();
+        m_cursor = nullptr;
+    }
+}
+
+ISC_QUAD FbStatement::writeBlob(const QByteArray& data)
+{
+    Status st;
+    ISC_QUAD id{};
+    IBlob* blob = conn().att->createBlob(&st, transaction(), &id, 0, nullptr);
+    if (st.failed())
+        conn().raise(st);
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0 && !st.failed()) {
+        const unsigned n = unsigned(std::min<qsizetype>(left, 32768));
+        blob->putSegment(&st, n, p);
+        p += n;
+        left -= n;
+    }
+    if (st.failed()) {
+        Status st2;
+        blob->cancel(&st2);
+        if (st2.failed())
+            blob->release();
+        conn().raise(st);
+    }
+    blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        conn().raise(st);
+    }
+    return id;
+}
+
+QByteArray FbStatement::readBlob(ISC_QUAD id)
+{
+    Status st;
+    IBlob* blob = conn().att->openBlob(&st, transaction(), &id, 0, nullptr);
+    if (st.failed())
+        conn().raise(st);
+    QByteArray out;
+    char buf[32768];
+    for (;;) {
+        unsigned len = 0;
+        const int r = blob->getSegment(&st, sizeof buf, buf, &len);
+        if (st.failed())
+            break;
+        out.append(buf, qsizetype(len));
+        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+            break;
+    }
+    if (st.failed()) {
+        blob->release();
+        conn().raise(st);
+    }
+    blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        conn().raise(st);
+    }
+    return out;
+}
+
+namespace {
+
+bool isNumberValue(const Value& v)
+{
+    const FieldType t = v.type();
+    return !v.isNull() && (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double || t == FieldType::Boolean);
+}
+
+// The value as an exact decimal when it is a number or text that reads as one.
+std::optional<Decimal> exactNumber(const Value& v)
+{
+    if (isNumberValue(v))
+        return v.toDecimal();
+    if (v.type() == FieldType::String)
+        return detail::parseDecimal(v.toString().trimmed());
+    return std::nullopt;
+}
+
+} // namespace
+
+void FbStatement::buildInput(const QVector<Value>& values)
+{
+    Connection::Impl& c = conn();
+    const unsigned count = unsigned(m_inCols.size());
+    if (unsigned(values.size()) != count)
+        c.raise(DbError(QStringLiteral("The statement expects %1 parameters, %2 given").arg(count).arg(values.size())));
+
+    // Each parameter travels in the form that keeps it exact; the engine converts the rest
+    // (text to dates or numbers) and reports what it cannot.
+    enum class Enc { Null, Int64, Double, Date, Time, Timestamp, Bool, Text, Blob };
+    std::vector<InSpec> specs(count);
+    std::vector<Enc> enc(count);
+    std::vector<std::int64_t> ints(count);
+    std::vector<QByteArray> bytes(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const ColumnInfo& col = m_inCols[i];
+        const Value& v = values[int(i)];
+        InSpec& s = specs[i];
+        s = InSpec{col.type, col.length, col.scale, col.subType, col.charSet};
+        auto asText = [&] {
+            enc[i] = Enc::Text;
+            bytes[i] = v.type() == FieldType::Blob ? v.toBytes() : v.toString().toUtf8();
+            const unsigned cs = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.charSet : kCsUtf8;
+            const unsigned declared = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.length : 0;
+            s = InSpec{SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
+        };
+        if (v.isNull()) {
+            enc[i] = Enc::Null;
+            if (col.type == SQL_NULL)
+                s = InSpec{SQL_VARYING, 1, 0, 0, kCsUtf8};
+            continue;
+        }
+        unsigned baseType = col.type;
+        int scale = col.scale;
+        if (baseType == SQL_NULL) {
+            // Untyped parameter (e.g. "? IS NULL"): the value's own type.
+            switch (v.type()) {
+            case FieldType::Integer: baseType = SQL_INT64; scale = 0; break;
+            case FieldType::Numeric: baseType = SQL_INT64; scale = -v.toDecimal().scale; break;
+            case FieldType::Double: baseType = SQL_DOUBLE; break;
+            case FieldType::Boolean: baseType = SQL_BOOLEAN; break;
+            case FieldType::Date: baseType = SQL_TYPE_DATE; break;
+            case FieldType::Time: baseType = SQL_TYPE_TIME; break;
+            case FieldType::Timestamp: baseType = SQL_TIMESTAMP; break;
+            default: baseType = SQL_VARYING; break;
+            }
+        }
+        switch (baseType) {
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+            const auto d = exactNumber(v);
+            if (!d) {
+                asText();
+                break;
+            }
+            const __int128 u = detail::rescale(d->unscaled, d->scale, -scale);
+            if (u > std::numeric_limits<std::int64_t>::max() || u < std::numeric_limits<std::int64_t>::min())
+                c.raise(DbError(QStringLiteral("Parameter %1: value %2 is out of range").arg(i + 1).arg(v.toString())));
+            enc[i] = Enc::Int64;
+            ints[i] = std::int64_t(u);
+            s = InSpec{SQL_INT64, 8, scale, 0, 0};
+            break;
+        }
+        case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+            if (isNumberValue(v) || exactNumber(v)) {
+                enc[i] = Enc::Double;
+                s = InSpec{SQL_DOUBLE, 8, 0, 0, 0};
+            } else {
+                asText();
+            }
+            break;
+        case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TIMESTAMP: {
+            const FieldType t = v.type();
+            const bool temporal = t == FieldType::Date || t == FieldType::Timestamp || (t == FieldType::Time && baseType == SQL_TYPE_TIME);
+            if (!temporal) {
+                asText();
+                break;
+            }
+            enc[i] = baseType == SQL_TYPE_DATE ? Enc::Date : baseType == SQL_TYPE_TIME ? Enc::Time : Enc::Timestamp;
+            s = InSpec{baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
+            break;
+        }
+        case SQL_BOOLEAN:
+            if (isNumberValue(v)) {
+                enc[i] = Enc::Bool;
+                s = InSpec{SQL_BOOLEAN, 1, 0, 0, 0};
+            } else {
+                asText();
+            }
+            break;
+        case SQL_BLOB:
+            enc[i] = Enc::Blob;
+            bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes() : v.toString().toUtf8();
+            s = InSpec{SQL_BLOB, 8, 0, col.subType, col.charSet};
+            break;
+        default:
+            asText();
+            break;
+        }
+    }
+
+    if (!m_inMeta || specs != m_inSpecs) {
+        Status st;
+        IMessageMetadata* base = m_stmt->getInputMetadata(&st);
+        if (st.failed())
+            c.raise(st);
+        IMetadataBuilder* b = base->getBuilder(&st);
+        base->release();
+        if (st.failed())
+            c.raise(st);
+        for (unsigned i = 0; i < count; ++i) {
+            b->setType(&st, i, specs[i].type);
+            b->setLength(&st, i, specs[i].length);
+            b->setScale(&st, i, specs[i].scale);
+            b->setSubType(&st, i, specs[i].subType);
+            b->setCharSet(&st, i, specs[i].charSet);
+        }
+        IMessageMetadata* meta = b->getMetadata(&st);
+        b->release();
+        if (st.failed())
+            c.raise(st);
+        if (m_inMeta)
+            m_inMeta->release();
+        m_inMeta = meta;
+        m_inSpecs = specs;
+        m_inOffsets.resize(count);
+        m_inNullOffsets.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            m_inOffsets[i] = meta->getOffset(&st, i);
+            m_inNullOffsets[i] = meta->getNullOffset(&st, i);
+        }
+        m_inBuf.assign(meta->getMessageLength(&st), 0);
+        if (st.failed())
+            c.raise(st);
+    }
+
+    unsigned char* buf = m_inBuf.data();
+    for (unsigned i = 0; i < count; ++i) {
+        const Value& v = values[int(i)];
+        unsigned char* p = buf + m_inOffsets[i];
+        writeAt<ISC_SHORT>(buf + m_inNullOffsets[i], enc[i] == Enc::Null ? -1 : 0);
+        switch (enc[i]) {
+        case Enc::Null: break;
+        case Enc::Int64: writeAt<std::int64_t>(p, ints[i]); break;
+        case Enc::Double: writeAt<double>(p, isNumberValue(v) ? v.toDouble() : v.toDecimal().unscaled / std::pow(10.0, v.toDecimal().scale)); break;
+        case Enc::Bool: writeAt<FB_BOOLEAN>(p, v.toBool() ? FB_TRUE : FB_FALSE); break;
+        case Enc::Date: writeAt<ISC_DATE>(p, encodeDate(v.toDate())); break;
+        case Enc::Time: writeAt<ISC_TIME>(p, encodeTime(v.toTime())); break;
+        case Enc::Timestamp: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+            writeAt<ISC_TIMESTAMP>(p, ts);
+            break;
+        }
+        case Enc::Text: {
+            const QByteArray& b = bytes[i];
+            writeAt<ISC_USHORT>(p, ISC_USHORT(b.size()));
+            std::memcpy(p + 2, b.constData(), size_t(b.size()));
+            break;
+        }
+        case Enc::Blob: writeAt<ISC_QUAD>(p, writeBlob(bytes[i])); break;
+        }
+    }
+}
+
+void FbStatement::execute(const QVector<Value>& positional)
+{
+    closeCursor();
+    m_affected = 0;
+    Connection::Impl& c = conn();
+    ITransaction* tra = transaction();
+    buildInput(positional);
+    Status st;
+    if (m_hasCursor) {
+        m_cursor = m_stmt->openCursor(&st, tra, m_inMeta, m_inBuf.data(), m_outMeta, 0);
+        if (st.failed()) {
+            m_cursor = nullptr;
+            c.raise(st);
+        }
+        return;
+    }
+    const bool outputs = !m_outCols.empty();
+    m_stmt->execute(&st, tra, m_inMeta, m_inBuf.data(), outputs ? m_outMeta : nullptr, outputs ? m_outBuf.data() : nullptr);
+    if (st.failed())
+        c.raise(st);
+    m_pendingRow = outputs;
+    m_affected = qint64(m_stmt->getAffectedRecords(&st));
+    if (st.failed())
+        m_affected = 0;
+}
+
+bool FbStatement::fetch(Row& row)
+{
+    if (m_pendingRow) {
+        m_pendingRow = false;
+        decodeRow(row);
+        return true;
+    }
+    if (!m_cursor)
+        return false;
+    Status st;
+    const int r = m_cursor->fetchNext(&st, m_outBuf.data());
+    if (st.failed()) {
+        closeCursor();
+        conn().raise(st);
+    }
+    if (r != IStatus::RESULT_OK) {
+        closeCursor();
+        return false;
+    }
+    decodeRow(row);
+    return true;
+}
+
+void FbStatement::decodeRow(Row& row)
+{
+    const unsigned char* buf = m_outBuf.data();
+    const int n = int(m_outCols.size());
+    row.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const ColumnInfo& c = m_outCols[size_t(i)];
+        const FieldType ft = m_fields[i].type;
+        if (readAt<ISC_SHORT>(buf + c.nullOffset) != 0) {
+            row[i] = Value::null(ft);
+            continue;
+        }
+        const unsigned char* p = buf + c.offset;
+        switch (c.type) {
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+            const std::int64_t v = c.type == SQL_SHORT ? readAt<ISC_SHORT>(p)
+                                 : c.type == SQL_LONG  ? readAt<ISC_LONG>(p)
+                                                       : readAt<ISC_INT64>(p);
+            row[i] = c.scale < 0 ? Value(Decimal{v, -c.scale}) : Value(v);
+            break;
+        }
+        case SQL_FLOAT: row[i] = Value(double(readAt<float>(p))); break;
+        case SQL_DOUBLE: case SQL_D_FLOAT: row[i] = Value(readAt<double>(p)); break;
+        case SQL_TYPE_DATE: row[i] = Value(decodeDate(readAt<ISC_DATE>(p))); break;
+        case SQL_TYPE_TIME: row[i] = Value(decodeTime(readAt<ISC_TIME>(p))); break;
+        case SQL_TIMESTAMP: {
+            const ISC_TIMESTAMP ts = readAt<ISC_TIMESTAMP>(p);
+            row[i] = Value(QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)));
+            break;
+        }
+        case SQL_BOOLEAN: row[i] = Value(readAt<FB_BOOLEAN>(p) != 0); break;
+        case SQL_TEXT: {
+            const char* s = reinterpret_cast<const char*>(p);
+            if (c.charSet == kCsOctets) {
+                row[i] = Value(QByteArray(s, qsizetype(c.length)));
+                break;
+            }
+            // CHAR comes padded with blanks: trailing ones are not part of the value.
+            qsizetype len = qsizetype(c.length);
+            while (len > 0 && s[len - 1] == ' ')
+                --len;
+            row[i] = Value(QString::fromUtf8(s, len));
+            break;
+        }
+        case SQL_VARYING: {
+            const ISC_USHORT len = readAt<ISC_USHORT>(p);
+            const char* s = reinterpret_cast<const char*>(p + 2);
+            row[i] = c.charSet == kCsOctets ? Value(QByteArray(s, len)) : Value(QString::fromUtf8(s, len));
+            break;
+        }
+        case SQL_BLOB: {
+            const QByteArray data = readBlob(readAt<ISC_QUAD>(p));
+            row[i] = c.subType == 1 ? Value(QString::fromUtf8(data)) : Value(data);
+            break;
+        }
+        default: row[i] = Value::null(ft); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+ConnectionParams ConnectionParams::fromList(const QStringList& items)
+{
+    ConnectionParams p;
+    for (const QString& item : items) {
+        const int eq = item.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = item.left(eq).trimmed().toLower();
+        const QString value = item.mid(eq + 1);
+        if (key == "database") p.database = value.trimmed();
+        else if (key == "user_name") p.userName = value;
+        else if (key == "password") p.password = value;
+        else if (key == "protocol") p.protocol = value.trimmed();
+        else if (key == "server") p.server = value.trimmed();
+        else if (key == "characterset") p.characterSet = value.trimmed();
+        else if (key == "driverid") p.driverId = value.trimmed();
+    }
+    return p;
+}
+
+bool ConnectionParams::embedded() const
+{
+    return protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0 || server.trimmed().isEmpty();
+}
+
+QString ConnectionParams::connectString() const
+{
+    return embedded() ? database : server + ':' + database;
+}
+
+// ---------------------------------------------------------------------------
+
+void Connection::Impl::releaseAll()
+{
+    for (FbStatement* s : std::as_const(statements))
+        s->release();
+    statements.clear();
+    for (Transaction::Impl* t : std::as_const(transactions)) {
+        if (t->tra) {
+            Status st;
+            t->tra->rollback(&st);
+            if (st.failed())
+                t->tra->release();
+            t->tra = nullptr;
+        }
+    }
+    if (att) {
+        Status st;
+        att->detach(&st);
+        if (st.failed())
+            att->release();
+        att = nullptr;
+    }
+}
+
+Connection::Connection(QObject* parent) : QObject(parent), d(new Impl)
+{
+    d->owner = this;
+}
+
+Connection::~Connection()
+{
+    delete m_default;
+    m_default = nullptr;
+    close();
+    for (Transaction::Impl* t : std::as_const(d->transactions))
+        t->conn = nullptr;
+    for (FbStatement* s : std::as_const(d->statements))
+        s->release();
+    delete d;
+}
+
+void Connection::reportError(const DbError& e) const
+{
+    if (onError)
+        onError(e);
+}
+
+void Connection::open()
+{
+    if (d->att)
+        return;
+    std::vector<unsigned char> dpb;
+    try {
+        dpb = buildDpb(m_params, 0);
+    } catch (const DbError& e) {
+        d->raise(e);
+    }
+    Status st;
+    IProvider* prov = master()->getDispatcher();
+    const QByteArray path = connectionText(m_params).toUtf8();
+    d->att = prov->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
+    prov->release();
+    if (st.failed()) {
+        d->att = nullptr;
+        d->raise(st);
+    }
+}
+
+void Connection::close()
+{
+    d->releaseAll();
+}
+
+bool Connection::isOpen() const { return d->att != nullptr; }
+
+Transaction& Connection::defaultTransaction()
+{
+    if (!m_default)
+        m_default = new Transaction(*this);
+    return *m_default;
+}
+
+void Connection::createDatabase(const ConnectionParams& p, int pageSize)
+{
+    const std::vector<unsigned char> dpb = buildDpb(p, pageSize > 0 ? pageSize : 8192);
+    Status st;
+    IProvider* prov = master()->getDispatcher();
+    const QByteArray path = connectionText(p).toUtf8();
+    IAttachment* att = prov->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
+    prov->release();
+    if (st.failed())
+        throw st.error();
+    att->detach(&st);
+    if (st.failed()) {
+        att->release();
+        throw st.error();
+    }
+}
+
+void Connection::dropDatabase(const ConnectionParams& p)
+{
+    const std::vector<unsigned char> dpb = buildDpb(p, 0);
+    Status st;
+    IProvider* prov = master()->getDispatcher();
+    const QByteArray path = connectionText(p).toUtf8();
+    IAttachment* att = prov->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
+    prov->release();
+    if (st.failed())
+        throw st.error();
+    att->dropDatabase(&st);
+    if (st.failed()) {
+        const DbError e = st.error();
+        Status st2;
+        att->detach(&st2);
+        if (st2.failed())
+            att->release();
+        throw e;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(Connection& c) : m_conn(&c), d(new Impl)
+{
+    d->owner = this;
+    d->conn = c.impl();
+    d->conn->transactions.insert(d);
+}
+
+Transaction::~Transaction()
+{
+    if (d->tra && d->conn) {
+        Status st;
+        d->tra->rollback(&st);
+        if (st.failed())
+            d->tra->release();
+        d->tra = nullptr;
+    }
+    for (FbStatement* s : std::as_const(d->statements))
+        s->detachTransaction();
+    if (d->conn)
+        d->conn->transactions.remove(d);
+    delete d;
+}
+
+bool Transaction::active() const { return d->tra != nullptr; }
+
+void Transaction::start()
+{
+    if (d->tra)
+        return;
+    Connection::Impl& c = d->connection();
+    if (!c.att)
+        c.raise(DbError(QStringLiteral("The connection is not open")));
+    Status st;
+    IXpbBuilder* b = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    if (st.failed())
+        c.raise(st);
+    b->insertTag(&st, isc_tpb_read_committed);
+    b->insertTag(&st, isc_tpb_rec_version);
+    b->insertTag(&st, isc_tpb_write);
+    const int timeout = c.owner->params().lockTimeoutSeconds;
+    if (timeout > 0) {
+        b->insertTag(&st, isc_tpb_wait);
+        b->insertInt(&st, isc_tpb_lock_timeout, timeout);
+    } else {
+        b->insertTag(&st, isc_tpb_nowait);
+    }
+    const unsigned len = b->getBufferLength(&st);
+    const unsigned char* buf = b->getBuffer(&st);
+    if (!st.failed())
+        d->tra = c.att->startTransaction(&st, len, buf);
+    b->dispose();
+    if (st.failed()) {
+        d->tra = nullptr;
+        c.raise(st);
+    }
+}
+
+void Transaction::Impl::end(int how)
+{
+    if (!tra)
+        return;
+    Connection::Impl& c = connection();
+    if (how != 1) {
+        for (FbStatement* s : std::as_const(statements))
+            s->closeCursor();
+    }
+    Status st;
+    if (how == 0)
+        tra->commit(&st);
+    else if (how == 1)
+        tra->commitRetaining(&st);
+    else
+        tra->rollback(&st);
+    if (st.failed()) {
+        // A failed rollback still ends the transaction on our side.
+        if (how == 2) {
+            tra->release();
+            tra = nullptr;
+        }
+        c.raise(st);
+    }
+    if (how != 1)
+        tra = nullptr;
+}
+
+void Transaction::commit() { d->end(0); }
+void Transaction::commitRetaining() { d->end(1); }
+void Transaction::rollback() { d->end(2); }
+
+std::unique_ptr<PreparedStatement> Transaction::prepare(const QString& positionalSql)
+{
+    ensureActive();
+    return std::make_unique<FbStatement>(d, positionalSql);
+}
+
+} // namespace orven

@@ -1,0 +1,145 @@
+#include "Instalacja.h"
+#include "Payload.h"
+#include "Skrot.h"
+#include "platform/ini/IniFile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orven::installer {
+
+namespace {
+
+constexpr qint64 Porcja = 1 << 20;
+
+QString wKatalogu(const QString& katalog, const QString& reszta)
+{
+    return QDir::cleanPath(katalog + QLatin1Char('/') + reszta);
+}
+
+// Programs and scripts of the payload must stay runnable after unpacking.
+bool wygladaNaProgram(const QByteArray& poczatek)
+{
+    return poczatek.startsWith("\x7f" "ELF") || poczatek.startsWith("#!");
+}
+
+} // namespace
+
+QString plikUstawien(const QString& katalog) { return wKatalogu(katalog, QStringLiteral("Orven_Sys.ini")); }
+QString programGlowny(const QString& katalog) { return wKatalogu(katalog, QStringLiteral("Orven")); }
+
+QString plikSkrotu(int folderSpecjalny)
+{
+    const QString folder = PobierzFolderSpecjalny(folderSpecjalny);
+    return folder.isEmpty() ? QString() : wKatalogu(folder, QStringLiteral("Orven.desktop"));
+}
+
+void zapiszUstawieniaInstalatora(const QString& plik, const QString& katalog)
+{
+    try {
+        IniFile ini(plik);
+        ini.writeInteger(QStringLiteral("GLOBALNE"), QStringLiteral("WspolnySerwer"), 1);
+        ini.writeInteger(QStringLiteral("GLOBALNE"), QStringLiteral("ID_BAZA_ORVEN_UDX"), 2);
+        ini.writeString(QStringLiteral("RUN_APP"), QStringLiteral("Uzytkownik"), QStringLiteral("admin"));
+        ini.writeString(QStringLiteral("RUN_APP"), QStringLiteral("haslo"), QString());
+        ini.writeString(QStringLiteral("WspolnySerwer"), QStringLiteral("Serwer"), QStringLiteral("127.0.0.1"));
+        // The embedded engine opens the installed files; a server is set up later
+        // with the configuration program.
+        ini.writeString(QStringLiteral("WspolnySerwer"), QStringLiteral("Protocol"), QStringLiteral("Local"));
+        ini.writeString(QStringLiteral("OrvenSerwer"), QStringLiteral("Database_ORVEN"),
+                        wKatalogu(katalog, QStringLiteral("DAT/Orven.fdb")));
+        ini.writeString(QStringLiteral("UDXSerwer"), QStringLiteral("Database_SYS"),
+                        wKatalogu(katalog, QStringLiteral("DAT/UDX_SYS.fdb")));
+        ini.writeString(QStringLiteral("UDXSerwer"), QStringLiteral("Database_WYN"),
+                        wKatalogu(katalog, QStringLiteral("DAT/UDX_WYN.fdb")));
+        ini.save();
+    } catch (const IniError& e) {
+        throw BladInstalacji(e.text());
+    }
+}
+
+void Instalacja::wykonaj(const OpcjeInstalacji& o)
+{
+    if (o.Katalog.trimmed().isEmpty())
+        throw BladInstalacji(QStringLiteral("Nie podano katalogu docelowego."));
+    // Shortcuts and the settings file need the folder as an absolute path.
+    const QString katalog = QFileInfo(o.Katalog).absoluteFilePath();
+
+    // The payload is read and checked whole before the first folder or file is made.
+    QFile pakiet(o.PlikPakietu);
+    if (!pakiet.exists())
+        throw BladInstalacji(QStringLiteral("Brak pliku: OrvenInstall.DAT."));
+    if (!pakiet.open(QIODevice::ReadOnly))
+        throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
+    QList<PozycjaPakietu> tabela;
+    try {
+        tabela = czytajTabele(pakiet);
+    } catch (const BladPakietu& e) {
+        throw BladInstalacji(e.text());
+    }
+
+    if (!QFileInfo::exists(katalog))
+        QDir().mkdir(katalog);   // one level; a failure shows as the first file's error
+
+    qint64 suma = 0;
+    for (const auto& p : tabela)
+        suma += p.Rozmiar;
+    qint64 postep = 0;
+    if (ustawMaksimum) ustawMaksimum(suma);
+    if (ustawPostep) ustawPostep(0);
+
+    for (const PozycjaPakietu& p : tabela) {
+        QString sciezka = katalog;
+        if (!p.Podkatalog.isEmpty()) {
+            sciezka = wKatalogu(sciezka, p.Podkatalog);
+            if (!QFileInfo::exists(sciezka))
+                QDir().mkdir(sciezka);
+        }
+        sciezka = wKatalogu(sciezka, p.Nazwa);
+        if (!(p.Tryb == TrybZachowaj && QFileInfo::exists(sciezka))) {
+            if (!pakiet.seek(p.Przesuniecie))
+                throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
+            QFile plik(sciezka);
+            if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw BladInstalacji(QStringLiteral("Błąd tworzenia pliku: ") + sciezka);
+            qint64 zostalo = p.Rozmiar;
+            bool program = false;
+            bool pierwsza = true;
+            while (zostalo > 0) {
+                const QByteArray b = pakiet.read(qMin(zostalo, Porcja));
+                if (b.isEmpty())
+                    throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
+                if (pierwsza)
+                    program = wygladaNaProgram(b);
+                pierwsza = false;
+                if (plik.write(b) != b.size())
+                    throw BladInstalacji(QStringLiteral("Błąd zapisu pliku: ") + sciezka);
+                zostalo -= b.size();
+            }
+            if (!plik.flush())
+                throw BladInstalacji(QStringLiteral("Błąd zapisu pliku: ") + sciezka);
+            plik.close();
+            if (program) {
+                QFileDevice::Permissions pr = plik.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+                if (pr & QFileDevice::ReadGroup) pr |= QFileDevice::ExeGroup;
+                if (pr & QFileDevice::ReadOther) pr |= QFileDevice::ExeOther;
+                plik.setPermissions(pr);
+            }
+        }
+        postep += p.Rozmiar;
+        if (ustawPostep) ustawPostep(postep);
+    }
+    pakiet.close();
+
+    if (o.PlikIni)
+        zapiszUstawieniaInstalatora(plikUstawien(katalog), katalog);
+
+    const QString argument = QStringLiteral("/INISYS:") + plikUstawien(katalog);
+    const QString opis = QString::fromUtf8(OpisSkrotu);
+    if (o.SkrotPulpit && !UtworzSkrot(opis, plikSkrotu(FolderPulpit), argument, programGlowny(katalog)))
+        throw BladInstalacji(QStringLiteral("Błąd tworzenia skrótu na pulpicie."));
+    if (o.SkrotMenu && !UtworzSkrot(opis, plikSkrotu(FolderMenu), argument, programGlowny(katalog)))
+        throw BladInstalacji(QStringLiteral("Błąd tworzenia w menu"));
+}
+
+} // namespace orven::installer

@@ -1,0 +1,61 @@
+// OrvenInstall: installs ORVEN from OrvenInstall.DAT into a chosen folder.
+#include "FM_Main.h"
+#include "FM_NewDir.h"
+#include "platform/ui/Messages.h"
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <exception>
+
+namespace {
+
+// An exception that escapes a handler is shown and ends the program.
+class Aplikacja : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* o, QEvent* e) override
+    {
+        try {
+            return QApplication::notify(o, e);
+        } catch (const std::exception& ex) {
+            orven::ui::ShowException(QString::fromUtf8(ex.what()));
+        } catch (...) {
+            orven::ui::ShowException(QStringLiteral("Nieznany błąd."));
+        }
+        exit(1);
+        return false;
+    }
+};
+
+// "Aqua Graphite": Fusion with a graphite palette.
+void ustawStyl(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(214, 218, 223));
+    p.setColor(QPalette::WindowText, QColor(30, 34, 40));
+    p.setColor(QPalette::Base, QColor(250, 251, 252));
+    p.setColor(QPalette::AlternateBase, QColor(232, 235, 238));
+    p.setColor(QPalette::Text, QColor(30, 34, 40));
+    p.setColor(QPalette::Button, QColor(196, 202, 210));
+    p.setColor(QPalette::ButtonText, QColor(24, 28, 34));
+    p.setColor(QPalette::Highlight, QColor(84, 98, 118));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    app.setPalette(p);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Aplikacja app(argc, argv);
+    app.setApplicationName(QStringLiteral("Orven Install"));
+    ustawStyl(app);
+    Form1 = new TForm1;
+    form_new_dir = new Tform_new_dir;   // created as the original did; never shown
+    Form1->show();
+    const int rc = app.exec();
+    delete form_new_dir;
+    delete Form1;
+    return rc;
+}

@@ -1,0 +1,190 @@
+#include "PreparedReport.h"
+#include <QFont>
+#include <QFontMetricsF>
+#include <QMap>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace orven::report {
+
+QFont layoutFont(const FontSpec& f) {
+    QFont font(f.family);
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 10))));   // 10 units per point
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+void PreparedReport::clear() {
+    m_pages.clear();
+    m_fonts.clear();
+    m_images.clear();
+    m_imageKeys.clear();
+}
+
+PreparedPage& PreparedReport::addPage(QSizeF paper) {
+    m_pages.emplace_back();
+    m_pages.back().paper = paper;
+    return m_pages.back();
+}
+
+quint16 PreparedReport::fontIndex(const FontSpec& f) {
+    for (size_t i = 0; i < m_fonts.size(); ++i) if (m_fonts[i] == f) return quint16(i);
+    m_fonts.push_back(f);
+    return quint16(m_fonts.size() - 1);
+}
+
+quint16 PreparedReport::imageIndex(const QImage& img, qint64 key) {
+    for (size_t i = 0; i < m_imageKeys.size(); ++i) if (m_imageKeys[i] == key) return quint16(i);
+    m_images.push_back(img);
+    m_imageKeys.push_back(key);
+    return quint16(m_images.size() - 1);
+}
+
+void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
+    const PreparedPage& pg = page(index);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Draw in layout units so fonts keep the size they were measured at.
+    double s = pxPerMm / kUnitsPerMm;
+    p.scale(s, s);
+    auto R = [](const DrawOp& o) {
+        return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
+    };
+    std::vector<QFont> fonts;
+    fonts.reserve(m_fonts.size());
+    for (auto& f : m_fonts) fonts.push_back(layoutFont(f));
+    for (const DrawOp& o : pg.ops) {
+        QRectF r = R(o);
+        QPen pen(QColor::fromRgb(o.color));
+        pen.setWidthF(o.penWidth * kUnitsPerMm);
+        switch (o.kind) {
+        case DrawOp::Line:
+            p.setPen(pen);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case DrawOp::Picture:
+            p.drawImage(r, m_images.at(o.image));
+            break;
+        case DrawOp::Rect:
+        case DrawOp::Text: {
+            if (o.fill) p.fillRect(r, QColor::fromRgb(o.fill));
+            if (o.kind == DrawOp::Text && !o.text.isEmpty()) {
+                const QFont& f = fonts.at(o.font);
+                p.setFont(f);
+                p.setPen(QColor::fromRgb(o.color));
+                QFontMetricsF fm(f);
+                const QStringList lines = o.text.split(u'\n');
+                double lh = fm.lineSpacing();
+                double pad = 0.5 * kUnitsPerMm;
+                double total = lh * lines.size();
+                double top = r.top() + pad * 0.4;
+                if (o.valign == 1) top = r.top() + (r.height() - total) / 2;
+                else if (o.valign == 2) top = r.bottom() - total - pad * 0.4;
+                p.save();
+                p.setClipRect(r.adjusted(0, 0, 0.5, 0.5));
+                for (int i = 0; i < lines.size(); ++i) {
+                    double w = fm.horizontalAdvance(lines[i]);
+                    double x = r.left() + pad;
+                    if (o.halign == 1) x = r.left() + (r.width() - w) / 2;
+                    else if (o.halign == 2) x = r.right() - pad - w;
+                    p.drawText(QPointF(x, top + i * lh + fm.ascent()), lines[i]);
+                }
+                p.restore();
+            }
+            if (o.frame) {
+                p.setPen(pen);
+                if (o.frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+                if (o.frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
+                if (o.frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
+                if (o.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+            }
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+void PreparedReport::exportPdf(const QString& path) const {
+    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+    QPdfWriter w(path);
+    w.setResolution(300);
+    w.setTitle(m_title);
+    w.setCreator(QStringLiteral("ORVEN"));
+    auto layout = [](QSizeF mm) {
+        return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    w.setPageLayout(layout(m_pages.front().paper));
+    QPainter p;
+    if (!p.begin(&w)) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0) {
+            w.setPageLayout(layout(m_pages[size_t(i)].paper));
+            w.newPage();
+        }
+        renderPage(i, p, w.resolution() / 25.4);
+    }
+    p.end();
+}
+
+void PreparedReport::print(QPrinter& printer) const {
+    if (m_pages.empty()) return;
+    printer.setFullPage(true);
+    auto layout = [](QSizeF mm) {
+        return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    printer.setPageLayout(layout(m_pages.front().paper));
+    if (printer.docName().isEmpty()) printer.setDocName(m_title);
+    QPainter p;
+    if (!p.begin(&printer)) throw ReportError(QStringLiteral("Nie można rozpocząć wydruku."));
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0) {
+            printer.setPageLayout(layout(m_pages[size_t(i)].paper));
+            printer.newPage();
+        }
+        renderPage(i, p, printer.resolution() / 25.4);
+    }
+    p.end();
+}
+
+QString PreparedReport::textDump() const {
+    QString out;
+    for (int i = 0; i < pageCount(); ++i) {
+        out += QStringLiteral("=== page %1 ===\n").arg(i + 1);
+        // Rows of objects by their top edge (to 0.1 mm), cells left to right.
+        QMap<long, QMap<long, QStringList>> rows;
+        for (const DrawOp& o : m_pages[size_t(i)].ops) {
+            if (o.kind != DrawOp::Text || o.text.isEmpty()) continue;
+            QString t = o.text;
+            t.replace(u'\n', u' ');
+            rows[std::lround(o.y * 10)][std::lround(o.x * 10)] << t;
+        }
+        for (auto& row : rows) {
+            QStringList cells;
+            for (auto& c : row) cells << c;
+            out += cells.join(QStringLiteral(" | ")) + u'\n';
+        }
+    }
+    return out;
+}
+
+std::size_t PreparedReport::approxBytes() const {
+    std::size_t n = 0;
+    for (auto& p : m_pages) {
+        n += sizeof(PreparedPage) + p.ops.capacity() * sizeof(DrawOp);
+        for (auto& o : p.ops) n += size_t(o.text.capacity()) * 2;
+    }
+    return n;
+}
+
+} // namespace orven::report

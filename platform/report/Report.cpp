@@ -1,0 +1,493 @@
+#include "Report.h"
+#include "ReportPreview.h"
+#include "platform/data/Dataset.h"
+#include "platform/ui/Messages.h"
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <cmath>
+
+namespace orven::report {
+
+namespace {
+
+constexpr double kEps = 0.001;
+constexpr double kPadMm = 0.5;        // text inset left/right (see renderPage)
+constexpr double kVPadMm = 0.4;       // top and bottom inset together
+
+struct Acc {
+    Money sum;
+    double dsum = 0;
+    bool isDouble = false;
+    std::int64_t count = 0;
+};
+
+struct Placed {
+    const ReportObject* o;
+    double y, h;
+    QStringList lines;
+};
+
+struct Layout {
+    double height = 0;
+    std::vector<Placed> objs;
+};
+
+} // namespace
+
+class Engine : public EvalContext {
+public:
+    Engine(Report& r) : m_r(r), m_t(*r.m_tmpl) {}
+
+    void run(bool clearPrevious) {
+        resolve();
+        if (clearPrevious) m_r.m_prepared.clear();
+        m_r.m_prepared.setTitle(m_t.title.isEmpty() ? m_t.name : m_t.title);
+        for (const FontSpec& f : m_t.fonts) {
+            QFontMetricsF fm(layoutFont(f));
+            m_metrics.push_back(fm);
+            m_lineMm.push_back(fm.lineSpacing() / kUnitsPerMm);
+        }
+        int passes = m_t.usesTotalPages ? 2 : 1;
+        for (int pass = 1; pass <= passes; ++pass) {
+            m_dry = pass < passes;
+            runPass();
+            m_runTotals = m_runPages;
+        }
+    }
+
+    // EvalContext
+    Value field(int ref) const override {
+        int ds = m_t.fieldRefs[size_t(ref)].dataset;
+        Dataset* d = m_r.m_datasets[size_t(ds)];
+        int row = m_curRow[size_t(ds)] >= 0 ? m_curRow[size_t(ds)] : d->recNo();
+        if (row < 0 || row >= d->rowCount()) return {};
+        return d->valueAt(row, m_fieldIdx[size_t(ref)]);
+    }
+    Value variable(int v) const override { return m_r.m_vars[size_t(v)]; }
+    Value builtin(Builtin b) const override {
+        switch (b) {
+        case Builtin::Page: return Value(m_pageInRun);
+        case Builtin::TotalPages:
+            return Value(m_dry || size_t(m_run) >= m_runTotals.size() ? m_pageInRun : m_runTotals[size_t(m_run)]);
+        case Builtin::Date: return Value(QDate::currentDate());
+        case Builtin::Time: return Value(QTime::currentTime());
+        case Builtin::Line: return Value(m_curBlock >= 0 ? m_line[size_t(m_curBlock)] : 0);
+        }
+        return {};
+    }
+    Value aggregate(int a) const override {
+        const Acc& acc = m_acc[size_t(a)];
+        if (m_t.aggregates[size_t(a)].func == "COUNT") return Value(acc.count);
+        if (acc.isDouble) return Value(acc.dsum + acc.sum.toDouble());
+        return Value(acc.sum);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& why) const {
+        throw ReportError(QStringLiteral("Raport \"%1\": %2").arg(m_t.name, why));
+    }
+
+    void resolve() {
+        auto& ds = m_r.m_datasets;
+        std::vector<bool> used(size_t(m_t.datasets.size()), false);
+        for (auto& b : m_t.blocks) used[size_t(b.dataset)] = true;
+        for (auto& f : m_t.fieldRefs) used[size_t(f.dataset)] = true;
+        for (int i = 0; i < m_t.datasets.size(); ++i) {
+            if (!used[size_t(i)]) continue;
+            if (!ds[size_t(i)]) fail(QStringLiteral("zbiór danych \"%1\" nie został podłączony").arg(m_t.datasets[i]));
+            if (!ds[size_t(i)]->isActive()) fail(QStringLiteral("zbiór danych \"%1\" nie jest otwarty").arg(m_t.datasets[i]));
+        }
+        for (auto& f : m_t.fieldRefs) {
+            int idx = ds[size_t(f.dataset)]->fieldIndex(f.field);
+            if (idx < 0) fail(QStringLiteral("nieznane pole \"%1\" w zbiorze danych \"%2\"").arg(f.field, m_t.datasets[f.dataset]));
+            m_fieldIdx.push_back(idx);
+        }
+        m_aggByBlock.assign(m_t.blocks.size(), {});
+        for (size_t a = 0; a < m_t.aggregates.size(); ++a)
+            m_aggByBlock[size_t(m_t.aggregates[a].countBlock)].push_back(int(a));
+    }
+
+    void runPass() {
+        m_curRow.assign(size_t(m_t.datasets.size()), -1);
+        m_line.assign(m_t.blocks.size(), 0);
+        m_acc.assign(m_t.aggregates.size(), Acc{});
+        m_runPages.assign(1, 0);
+        m_run = 0;
+        m_pageInRun = 0;
+        m_repeat.clear();
+        m_pendingReset = false;
+        startPage(true);
+        for (int root : m_t.roots) runBlock(root);
+        if (m_t.summary) printBand(*m_t.summary);
+        endPage();
+    }
+
+    // Pages --------------------------------------------------------------------
+    double pageBottom() const {
+        return m_t.paper.height() - m_t.margins.bottom() - (m_t.pageFooter ? m_t.pageFooter->height : 0);
+    }
+
+    void startPage(bool first) {
+        if (m_pendingReset) {
+            ++m_run;
+            m_runPages.push_back(0);
+            m_pageInRun = 0;
+            m_pendingReset = false;
+        }
+        ++m_pageInRun;
+        m_runPages[size_t(m_run)] = m_pageInRun;
+        m_page = m_dry ? nullptr : &m_r.m_prepared.addPage(m_t.paper);
+        for (size_t a = 0; a < m_acc.size(); ++a)
+            if (m_t.aggregates[a].reset == AggregateDef::PerPage) m_acc[a] = Acc{};
+        m_y = m_t.margins.top();
+        m_bodyTop = m_y;
+        m_inPageStart = true;
+        if (first && m_t.titleBand) printBand(*m_t.titleBand);
+        if (m_t.pageHeader && (!first || m_t.pageHeader->firstPage)) printBand(*m_t.pageHeader);
+        for (const Band* b : m_repeat) printBand(*b);
+        m_inPageStart = false;
+        m_bodyTop = m_y;
+    }
+
+    void endPage() {
+        if (!m_t.pageFooter) return;
+        const Band& f = *m_t.pageFooter;
+        if (!visible(f.visible)) return;
+        Layout L = layout(f);
+        put(L, m_t.paper.height() - m_t.margins.bottom() - f.height);
+    }
+
+    void newPage() {
+        endPage();
+        startPage(false);
+    }
+
+    bool atPageTop() const { return m_y <= m_bodyTop + kEps; }
+
+    // Bands --------------------------------------------------------------------
+    bool visible(const ExprPtr& e) const { return !e || evaluate(*e, *this).toBool(); }
+
+    QStringList wrap(const QString& text, int font, double widthMm) const {
+        const QFontMetricsF& fm = m_metrics[size_t(font)];
+        const double width = std::max(1.0, widthMm * kUnitsPerMm);
+        const double space = fm.horizontalAdvance(u' ');
+        QStringList out;
+        for (const QString& para : text.split(u'\n')) {
+            QString line;
+            double lineW = 0;
+            bool empty = true;
+            for (QString w : para.split(u' ')) {
+                double ww = fm.horizontalAdvance(w);
+                if (!empty && lineW + space + ww > width) { out << line; line.clear(); lineW = 0; empty = true; }
+                // A word wider than the object is cut by characters.
+                while (ww > width && w.size() > 1) {
+                    if (!empty) { out << line; line.clear(); lineW = 0; empty = true; }
+                    int n = 1;
+                    while (n < w.size() && fm.horizontalAdvance(w.left(n + 1)) <= width) ++n;
+                    out << w.left(n);
+                    w = w.mid(n);
+                    ww = fm.horizontalAdvance(w);
+                }
+                if (empty) { line = w; lineW = ww; empty = false; }
+                else { line += u' ' + w; lineW += space + ww; }
+            }
+            out << line;
+        }
+        return out;
+    }
+
+    QString text(const ReportObject& o) const {
+        QString s;
+        for (const TextPart& p : o.parts)
+            s += p.expr ? formatValue(evaluate(*p.expr, *this), o.numberFormat, o.dateFormat) : p.literal;
+        return s;
+    }
+
+    Layout layout(const Band& b) const {
+        Layout L;
+        double bottom = 0;
+        for (const ReportObject& o : b.objects) {
+            if (!visible(o.visible)) continue;
+            Placed p{&o, o.y, o.h, {}};
+            if (o.kind == ReportObject::Text) {
+                QString t = text(o);
+                p.lines = o.wrap ? wrap(t, o.font, o.w - 2 * kPadMm) : t.split(u'\n');
+                double need = p.lines.size() * m_lineMm[size_t(o.font)] + kVPadMm;
+                if (o.stretch && need > p.h) p.h = need;
+            }
+            bottom = std::max(bottom, p.y + std::max(0.0, p.h));
+            L.objs.push_back(std::move(p));
+        }
+        L.height = b.stretch ? std::max(b.height, bottom) : b.height;
+        return L;
+    }
+
+    void put(const Layout& L, double top) {
+        if (!m_page) return;
+        for (const Placed& p : L.objs) {
+            const ReportObject& o = *p.o;
+            DrawOp op;
+            op.kind = DrawOp::Kind(int(o.kind));
+            op.x = float(m_t.margins.left() + o.x);
+            op.y = float(top + p.y);
+            op.w = float(o.w);
+            op.h = float(p.h);
+            op.halign = quint8(o.halign);
+            op.valign = quint8(o.valign);
+            op.frame = quint8(o.frame);
+            op.penWidth = float(o.frameWidth);
+            op.color = o.color;
+            op.fill = o.hasFill ? (o.fill | 0xff000000u) : 0;
+            if (o.kind == ReportObject::Text) {
+                op.font = m_r.m_prepared.fontIndex(m_t.fonts[size_t(o.font)]);
+                op.text = p.lines.join(u'\n');
+            } else if (o.kind == ReportObject::Picture) {
+                op.image = m_r.m_prepared.imageIndex(m_t.images[size_t(o.image)],
+                                                      qint64(reinterpret_cast<quintptr>(&m_t.images[size_t(o.image)])));
+            }
+            m_page->ops.push_back(std::move(op));
+        }
+    }
+
+    // Cuts a layout at `avail` mm: what fits, and the rest moved to the top.
+    std::pair<Layout, Layout> split(const Layout& L, double avail) const {
+        Layout first, rest;
+        for (const Placed& p : L.objs) {
+            if (p.y + p.h <= avail + kEps) { first.objs.push_back(p); continue; }
+            if (p.y >= avail - kEps) { Placed r = p; r.y -= avail; rest.objs.push_back(r); continue; }
+            Placed a = p, b = p;
+            a.h = avail - p.y;
+            b.y = 0;
+            b.h = p.h - a.h;
+            if (p.o->kind == ReportObject::Text) {
+                double lh = m_lineMm[size_t(p.o->font)];
+                int fit = std::max(0, int(std::floor((a.h - kVPadMm) / lh + kEps)));
+                fit = std::min<int>(fit, int(p.lines.size()));
+                a.lines = p.lines.mid(0, fit);
+                b.lines = p.lines.mid(fit);
+                b.h = b.lines.size() * lh + kVPadMm;
+                if (b.lines.isEmpty()) { first.objs.push_back(a); continue; }
+            }
+            first.objs.push_back(a);
+            rest.objs.push_back(b);
+        }
+        first.height = avail;
+        for (auto& p : rest.objs) rest.height = std::max(rest.height, p.y + p.h);
+        return {std::move(first), std::move(rest)};
+    }
+
+    void printBand(const Band& b) {
+        if (!visible(b.visible)) return;
+        Layout L = layout(b);
+        if (!m_inPageStart && m_y + L.height > pageBottom() + kEps) {
+            if (b.breakable) {
+                while (m_y + L.height > pageBottom() + kEps) {
+                    auto [part, rest] = split(L, pageBottom() - m_y);
+                    if (rest.height >= L.height - kEps) {       // nothing fitted here
+                        if (atPageTop()) break;
+                        newPage();
+                        continue;
+                    }
+                    put(part, m_y);
+                    newPage();
+                    L = std::move(rest);
+                }
+            } else if (!atPageTop()) {
+                newPage();
+                L = layout(b);   // page numbers may have changed
+            }
+        }
+        put(L, m_y);
+        m_y += L.height;
+        for (const auto& c : b.children) printBand(*c);
+    }
+
+    // Data ---------------------------------------------------------------------
+    void setRow(int ds, int row) {
+        m_curRow[size_t(ds)] = row;
+        Dataset* d = m_r.m_datasets[size_t(ds)];
+        if (row >= 0 && d->recNo() != row) d->moveTo(row);   // lets followers (details) reopen
+    }
+
+    void accumulate(int block) {
+        for (int a : m_aggByBlock[size_t(block)]) {
+            const AggregateDef& def = m_t.aggregates[size_t(a)];
+            Acc& acc = m_acc[size_t(a)];
+            ++acc.count;
+            if (!def.arg) continue;
+            Value v = evaluate(*def.arg, *this);
+            if (v.isNull()) continue;
+            if (v.type() == FieldType::Double) { acc.isDouble = true; acc.dsum += v.toDouble(); }
+            else acc.sum += v.toMoney();
+        }
+    }
+
+    void resetAggs(AggregateDef::Reset kind, int block, int group) {
+        for (size_t a = 0; a < m_acc.size(); ++a) {
+            const AggregateDef& d = m_t.aggregates[a];
+            if (d.reset == kind && d.resetBlock == block && (group < 0 || d.resetGroup == group)) m_acc[a] = Acc{};
+        }
+    }
+
+    void startGroup(const DataBlock& d, int id, int g, bool firstRow) {
+        const Group& grp = d.groups[size_t(g)];
+        if ((grp.newPage || grp.resetPage) && !firstRow && !atPageTop()) {
+            if (grp.resetPage) m_pendingReset = true;
+            newPage();
+        } else if (grp.resetPage && !firstRow) {
+            m_pendingReset = true;
+            newPage();
+        } else if (grp.newPage && firstRow && !atPageTop()) {
+            newPage();
+        }
+        resetAggs(AggregateDef::PerGroup, id, g);
+        if (grp.header) {
+            printBand(*grp.header);
+            if (grp.header->repeat) m_repeat.push_back(grp.header.get());
+        }
+    }
+
+    void endGroup(const DataBlock& d, int g) {
+        const Group& grp = d.groups[size_t(g)];
+        if (grp.header && grp.header->repeat && !m_repeat.empty() && m_repeat.back() == grp.header.get())
+            m_repeat.pop_back();
+        if (grp.footer) printBand(*grp.footer);
+    }
+
+    void runBlock(int id) {
+        const DataBlock& d = m_t.blocks[size_t(id)];
+        Dataset* ds = m_r.m_datasets[size_t(d.dataset)];
+        std::vector<Value> masterKeys;
+        for (auto& k : d.keys) masterKeys.push_back(field(k.second));
+        std::vector<int> rows;
+        for (int r = 0; r < ds->rowCount(); ++r) {
+            bool ok = true;
+            for (size_t k = 0; k < d.keys.size() && ok; ++k) {
+                Value v = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
+                ok = !v.isNull() && !masterKeys[k].isNull() && Value::compare(v, masterKeys[k]) == 0;
+            }
+            if (ok) rows.push_back(r);
+        }
+        if (rows.empty()) return;
+
+        int savedRow = m_curRow[size_t(d.dataset)];
+        int savedCursor = ds->recNo();
+        int savedBlock = m_curBlock;
+        resetAggs(AggregateDef::PerBlock, id, -1);
+        m_line[size_t(id)] = 0;
+        m_curBlock = id;
+        size_t repeatDepth = m_repeat.size();
+        setRow(d.dataset, rows.front());
+        if (d.header) {
+            printBand(*d.header);
+            if (d.header->repeat) m_repeat.push_back(d.header.get());
+        }
+        const int ng = int(d.groups.size());
+        std::vector<Value> prev(static_cast<size_t>(ng));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            setRow(d.dataset, rows[i]);
+            std::vector<Value> keys(static_cast<size_t>(ng));
+            for (int g = 0; g < ng; ++g) keys[size_t(g)] = evaluate(*d.groups[size_t(g)].key, *this);
+            int level = i == 0 ? 0 : ng;
+            for (int g = 0; i > 0 && g < ng; ++g)
+                if (!(keys[size_t(g)].isNull() == prev[size_t(g)].isNull() && Value::compare(keys[size_t(g)], prev[size_t(g)]) == 0)) { level = g; break; }
+            if (i > 0 && level < ng) {
+                setRow(d.dataset, rows[i - 1]);   // footers show the group's last row
+                for (int g = ng - 1; g >= level; --g) endGroup(d, g);
+                setRow(d.dataset, rows[i]);
+            }
+            for (int g = level; g < ng; ++g) startGroup(d, id, g, i == 0);
+            prev = keys;
+            if (d.newPage && i > 0 && !atPageTop()) newPage();
+            m_curBlock = id;
+            ++m_line[size_t(id)];
+            printBand(d.band);
+            accumulate(id);
+            for (int det : d.details) {
+                runBlock(det);
+                m_curBlock = id;
+            }
+        }
+        for (int g = ng - 1; g >= 0; --g) endGroup(d, g);
+        m_repeat.resize(repeatDepth);
+        if (d.footer) printBand(*d.footer);
+        m_curRow[size_t(d.dataset)] = savedRow;
+        if (savedCursor >= 0 && ds->recNo() != savedCursor && savedCursor < ds->rowCount()) ds->moveTo(savedCursor);
+        m_curBlock = savedBlock;
+    }
+
+    Report& m_r;
+    const ReportTemplate& m_t;
+    std::vector<int> m_fieldIdx;
+    std::vector<QFontMetricsF> m_metrics;
+    std::vector<double> m_lineMm;
+    std::vector<std::vector<int>> m_aggByBlock;
+    std::vector<int> m_curRow;
+    std::vector<int> m_line;
+    std::vector<Acc> m_acc;
+    std::vector<const Band*> m_repeat;
+    std::vector<int> m_runPages, m_runTotals;
+    int m_run = 0, m_pageInRun = 0, m_curBlock = -1;
+    bool m_dry = false, m_inPageStart = false, m_pendingReset = false;
+    PreparedPage* m_page = nullptr;
+    double m_y = 0, m_bodyTop = 0;
+};
+
+Report::Report(QObject* parent) : QObject(parent) {}
+Report::~Report() = default;
+
+void Report::loadFromString(const QString& text) { setTemplate(ReportTemplate::parse(text)); }
+void Report::loadFromFile(const QString& path) { setTemplate(ReportTemplate::load(path)); }
+
+void Report::setTemplate(std::shared_ptr<const ReportTemplate> t) {
+    m_tmpl = std::move(t);
+    m_datasets.assign(size_t(m_tmpl->datasets.size()), nullptr);
+    clearVariables();
+}
+
+void Report::bindDataset(const QString& name, Dataset* ds) {
+    if (!m_tmpl) throw ReportError(QStringLiteral("Raport nie ma szablonu."));
+    int i = m_tmpl->datasetIndex(name);
+    if (i < 0) throw ReportError(QStringLiteral("Raport \"%1\" nie ma zbioru danych \"%2\"").arg(m_tmpl->name, name));
+    m_datasets[size_t(i)] = ds;
+}
+
+bool Report::setVariable(const QString& name, const Value& v) {
+    if (!m_tmpl) return false;
+    int i = m_tmpl->variableIndex(name);
+    if (i < 0) return false;
+    m_vars[size_t(i)] = v;
+    return true;
+}
+
+void Report::clearVariables() {
+    m_vars.clear();
+    if (!m_tmpl) return;
+    for (const QString& d : m_tmpl->variableDefaults) m_vars.push_back(d.isEmpty() ? Value() : Value(d));
+}
+
+void Report::prepare(bool clearPrevious) {
+    if (!m_tmpl) throw ReportError(QStringLiteral("Raport nie ma szablonu."));
+    Engine e(*this);
+    e.run(clearPrevious);
+}
+
+int Report::showPrepared(QWidget* parent) {
+    ReportPreview dlg(m_prepared, parent);
+    return orven::ui::execModal(&dlg);
+}
+
+int Report::showReport(QWidget* parent, bool clearPrevious) {
+    prepare(clearPrevious);
+    return showPrepared(parent);
+}
+
+void Report::print(QPrinter& printer) const { m_prepared.print(printer); }
+
+void Report::printDirect(const QString& printerName) const {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    m_prepared.print(printer);
+}
+
+} // namespace orven::report

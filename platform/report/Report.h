@@ -1,0 +1,63 @@
+#pragma once
+// A report: a template, the data sets and variables bound to it at run time, and
+// the pages it has prepared (kept until cleared, so later prepares can append).
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+#include <QObject>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace orven { class Dataset; }
+
+namespace orven::report {
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject* parent = nullptr);
+    ~Report() override;
+
+    // Throw ReportError for a template that cannot be used.
+    void loadFromString(const QString& text);
+    void loadFromFile(const QString& resourceOrFile);
+    void setTemplate(std::shared_ptr<const ReportTemplate> t);
+    const ReportTemplate* reportTemplate() const { return m_tmpl.get(); }
+
+    // Data sets by the names the template declares (ReportError for a name it lacks).
+    // A data set that a data band walks has its cursor moved row by row, so datasets
+    // that follow it (detail queries) can reopen; the cursor is put back afterwards.
+    void bindDataset(const QString& name, Dataset* ds);
+    // Variables are data: printed as text, never evaluated. Returns false (and does
+    // nothing) when the template has no such variable.
+    bool setVariable(const QString& name, const Value& v);
+    void clearVariables();
+
+    // Lays the report out on new pages, after the kept ones unless clearPrevious.
+    // Throws ReportError for an unbound data set or a field the data set lacks.
+    void prepare(bool clearPrevious = true);
+    void clearPrepared() { m_prepared.clear(); }
+    const PreparedReport& prepared() const { return m_prepared; }
+    int pageCount() const { return m_prepared.pageCount(); }
+    QString textDump() const { return m_prepared.textDump(); }
+
+    // Preview of the prepared pages (modal, through the modal seam); returns when closed.
+    int showPrepared(QWidget* parent = nullptr);
+    // Prepares and shows the preview.
+    int showReport(QWidget* parent = nullptr, bool clearPrevious = true);
+    // Printing without preview: the prepared pages on the given printer, or on the
+    // named (else the default) printer without a print dialog.
+    void print(QPrinter& printer) const;
+    void printDirect(const QString& printerName = {}) const;
+    void exportPdf(const QString& path) const { m_prepared.exportPdf(path); }
+
+private:
+    friend class Engine;
+    std::shared_ptr<const ReportTemplate> m_tmpl;
+    std::vector<Dataset*> m_datasets;
+    std::vector<Value> m_vars;
+    PreparedReport m_prepared;
+};
+
+} // namespace orven::report

@@ -1,0 +1,423 @@
+#include "ReportExpr.h"
+#include <QRegularExpression>
+#include <cmath>
+
+namespace orven::report {
+
+bool Expr::usesTotalPages() const {
+    if (kind == Builtin_ && index == int(Builtin::TotalPages)) return true;
+    for (auto& a : args) if (a && a->usesTotalPages()) return true;
+    return false;
+}
+
+bool Expr::usesPage() const {
+    if (kind == Builtin_ && (index == int(Builtin::TotalPages) || index == int(Builtin::Page))) return true;
+    for (auto& a : args) if (a && a->usesPage()) return true;
+    return false;
+}
+
+namespace {
+
+struct Token {
+    enum Type { End, Number, String, Ident, Quoted, Op } type = End;
+    QString text;
+};
+
+class Parser {
+public:
+    Parser(const QString& text, NameScope& scope) : m_text(text), m_scope(scope) { advance(); }
+
+    ExprPtr parseAll() {
+        auto e = parseOr();
+        if (m_tok.type != Token::End) fail(QStringLiteral("nieoczekiwany element \"%1\"").arg(m_tok.text));
+        return e;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& why) const {
+        throw ReportError(QStringLiteral("Błąd wyrażenia [%1]: %2").arg(m_text, why));
+    }
+
+    void advance() {
+        const QString& s = m_text;
+        while (m_pos < s.size() && s[m_pos].isSpace()) ++m_pos;
+        m_tok = Token{};
+        if (m_pos >= s.size()) return;
+        QChar c = s[m_pos];
+        if (c.isDigit()) {
+            int b = m_pos;
+            while (m_pos < s.size() && (s[m_pos].isDigit() || s[m_pos] == u'.')) ++m_pos;
+            m_tok = {Token::Number, s.mid(b, m_pos - b)};
+        } else if (c == u'\'') {
+            QString out;
+            ++m_pos;
+            for (;;) {
+                if (m_pos >= s.size()) fail(QStringLiteral("niezamknięty tekst"));
+                if (s[m_pos] == u'\'') {
+                    if (m_pos + 1 < s.size() && s[m_pos + 1] == u'\'') { out += u'\''; m_pos += 2; continue; }
+                    ++m_pos;
+                    break;
+                }
+                out += s[m_pos++];
+            }
+            m_tok = {Token::String, out};
+        } else if (c == u'"') {
+            int e = s.indexOf(u'"', m_pos + 1);
+            if (e < 0) fail(QStringLiteral("niezamknięta nazwa pola"));
+            m_tok = {Token::Quoted, s.mid(m_pos + 1, e - m_pos - 1)};
+            m_pos = e + 1;
+        } else if (c.isLetter() || c == u'_') {
+            int b = m_pos;
+            while (m_pos < s.size() && (s[m_pos].isLetterOrNumber() || s[m_pos] == u'_')) ++m_pos;
+            if (m_pos < s.size() && s[m_pos] == u'#') ++m_pos;
+            m_tok = {Token::Ident, s.mid(b, m_pos - b)};
+        } else {
+            static const QStringList two = {"<>", "<=", ">="};
+            QString t2 = s.mid(m_pos, 2);
+            if (two.contains(t2)) { m_tok = {Token::Op, t2}; m_pos += 2; return; }
+            if (QStringLiteral("()+-*/=<>,.").contains(c)) { m_tok = {Token::Op, QString(c)}; ++m_pos; return; }
+            fail(QStringLiteral("niedozwolony znak \"%1\"").arg(c));
+        }
+    }
+
+    bool isOp(const char* op) const { return m_tok.type == Token::Op && m_tok.text == QLatin1String(op); }
+    bool isWord(const char* w) const {
+        return m_tok.type == Token::Ident && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    void expect(const char* op) {
+        if (!isOp(op)) fail(QStringLiteral("oczekiwano \"%1\"").arg(QLatin1String(op)));
+        advance();
+    }
+
+    static ExprPtr bin(const QString& op, ExprPtr a, ExprPtr b) {
+        auto e = std::make_shared<Expr>();
+        e->kind = Expr::Bin;
+        e->op = op;
+        e->args = {std::move(a), std::move(b)};
+        return e;
+    }
+
+    ExprPtr parseOr() {
+        auto l = parseAnd();
+        while (isWord("or")) { advance(); l = bin("or", l, parseAnd()); }
+        return l;
+    }
+    ExprPtr parseAnd() {
+        auto l = parseNot();
+        while (isWord("and")) { advance(); l = bin("and", l, parseNot()); }
+        return l;
+    }
+    ExprPtr parseNot() {
+        if (isWord("not")) {
+            advance();
+            auto e = std::make_shared<Expr>();
+            e->kind = Expr::Not;
+            e->args = {parseNot()};
+            return e;
+        }
+        return parseCmp();
+    }
+    ExprPtr parseCmp() {
+        auto l = parseAdd();
+        for (const char* op : {"=", "<>", "<=", ">=", "<", ">"}) {
+            if (isOp(op)) { advance(); return bin(QLatin1String(op), l, parseAdd()); }
+        }
+        return l;
+    }
+    ExprPtr parseAdd() {
+        auto l = parseMul();
+        while (isOp("+") || isOp("-")) { QString op = m_tok.text; advance(); l = bin(op, l, parseMul()); }
+        return l;
+    }
+    ExprPtr parseMul() {
+        auto l = parseUnary();
+        while (isOp("*") || isOp("/")) { QString op = m_tok.text; advance(); l = bin(op, l, parseUnary()); }
+        return l;
+    }
+    ExprPtr parseUnary() {
+        if (isOp("-")) {
+            advance();
+            auto e = std::make_shared<Expr>();
+            e->kind = Expr::Neg;
+            e->args = {parseUnary()};
+            return e;
+        }
+        return parsePrimary();
+    }
+
+    ExprPtr parsePrimary() {
+        auto e = std::make_shared<Expr>();
+        if (m_tok.type == Token::Number) {
+            QString t = m_tok.text;
+            advance();
+            if (!t.contains(u'.')) { bool ok; qint64 v = t.toLongLong(&ok); if (!ok) fail("zła liczba " + t); e->constant = Value(std::int64_t(v)); }
+            else { auto m = Money::parse(t); if (!m) fail("zła liczba " + t); e->constant = Value(*m); }
+            return e;
+        }
+        if (m_tok.type == Token::String) { e->constant = Value(m_tok.text); advance(); return e; }
+        if (isOp("(")) { advance(); auto in = parseOr(); expect(")"); return in; }
+        if (m_tok.type != Token::Ident) fail(QStringLiteral("oczekiwano wartości"));
+
+        QString name = m_tok.text;
+        advance();
+        if (isOp(".")) {
+            advance();
+            int ds = m_scope.datasetIndex(name);
+            if (ds < 0) fail(QStringLiteral("nieznany zbiór danych \"%1\"").arg(name));
+            if (m_tok.type != Token::Ident && m_tok.type != Token::Quoted) fail(QStringLiteral("oczekiwano nazwy pola"));
+            QString field = m_tok.text;
+            advance();
+            e->kind = Expr::Field;
+            e->index = m_scope.fieldRef(ds, field);
+            return e;
+        }
+        if (isOp("(")) return parseCall(name);
+        int var = m_scope.variableIndex(name);
+        if (var >= 0 && !name.endsWith(u'#')) { e->kind = Expr::Var; e->index = var; return e; }
+        static const QList<QPair<QString, Builtin>> builtins = {
+            {"Page#", Builtin::Page}, {"Page", Builtin::Page}, {"TotalPages#", Builtin::TotalPages},
+            {"TotalPages", Builtin::TotalPages}, {"Date", Builtin::Date}, {"Time", Builtin::Time},
+            {"Line#", Builtin::Line}, {"Line", Builtin::Line}};
+        for (auto& [n, b] : builtins) {
+            if (n.compare(name, Qt::CaseInsensitive) == 0) { e->kind = Expr::Builtin_; e->index = int(b); return e; }
+        }
+        fail(QStringLiteral("nieznana zmienna \"%1\"").arg(name));
+    }
+
+    ExprPtr parseCall(const QString& name) {
+        expect("(");
+        QString fn = name.toUpper();
+        std::vector<ExprPtr> args;
+        QString band;
+        if (fn == "SUM" || fn == "COUNT") {
+            // SUM(expression[, band]) / COUNT([band]): the band is a name, not a value.
+            ExprPtr arg;
+            if (fn == "SUM") arg = parseOr();
+            if (fn == "SUM" ? isOp(",") : m_tok.type == Token::Ident) {
+                if (fn == "SUM") advance();
+                if (m_tok.type != Token::Ident) fail(QStringLiteral("oczekiwano nazwy pasma"));
+                band = m_tok.text;
+                advance();
+            }
+            expect(")");
+            auto e = std::make_shared<Expr>();
+            e->kind = Expr::Agg;
+            e->op = fn;
+            e->index = m_scope.aggregate(fn, arg, band);
+            return e;
+        }
+        int want = fn == "IIF" ? 3 : fn == "ABS" ? 1 : (fn == "MAX" || fn == "MIN") ? 2 : -1;
+        if (want < 0) fail(QStringLiteral("nieznana funkcja \"%1\"").arg(name));
+        if (!isOp(")")) {
+            args.push_back(parseOr());
+            while (isOp(",")) { advance(); args.push_back(parseOr()); }
+        }
+        expect(")");
+        if (int(args.size()) != want) fail(QStringLiteral("funkcja %1 wymaga %2 argumentów").arg(fn).arg(want));
+        auto e = std::make_shared<Expr>();
+        e->kind = Expr::Func;
+        e->op = fn;
+        e->args = std::move(args);
+        return e;
+    }
+
+    QString m_text;
+    NameScope& m_scope;
+    int m_pos = 0;
+    Token m_tok;
+};
+
+bool isNumeric(FieldType t) {
+    return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double || t == FieldType::Boolean;
+}
+
+// Null takes part in arithmetic and comparisons as the other side's zero.
+Value zeroLike(const Value& other) {
+    if (other.type() == FieldType::String) return Value(QString());
+    return Value(std::int64_t(0));
+}
+
+Value arith(const QString& op, Value a, Value b) {
+    if (a.isNull()) a = zeroLike(b);
+    if (b.isNull()) b = zeroLike(a);
+    if (op == "+" && (a.type() == FieldType::String || b.type() == FieldType::String))
+        return Value(a.toString() + b.toString());
+    if (a.type() == FieldType::Double || b.type() == FieldType::Double) {
+        double x = a.toDouble(), y = b.toDouble();
+        if (op == "+") return Value(x + y);
+        if (op == "-") return Value(x - y);
+        if (op == "*") return Value(x * y);
+        if (y == 0) return Value::null(FieldType::Double);
+        return Value(x / y);
+    }
+    if (a.type() == FieldType::Integer && b.type() == FieldType::Integer && op != "/") {
+        std::int64_t x = a.toInt64(), y = b.toInt64();
+        return Value(op == "+" ? x + y : op == "-" ? x - y : x * y);
+    }
+    Money x = a.toMoney(), y = b.toMoney();
+    if (op == "+") return Value(x + y);
+    if (op == "-") return Value(x - y);
+    if (op == "*") return Value(x * y);
+    if (y.isZero()) return Value::null(FieldType::Numeric);
+    return Value(x / y);
+}
+
+int compareValues(Value a, Value b) {
+    if (a.isNull() && b.isNull()) return 0;
+    if (a.isNull()) a = zeroLike(b);
+    if (b.isNull()) b = zeroLike(a);
+    if (isNumeric(a.type()) && isNumeric(b.type())) {
+        if (a.type() == FieldType::Double || b.type() == FieldType::Double) {
+            double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        Money x = a.toMoney(), y = b.toMoney();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.type() == FieldType::String || b.type() == FieldType::String)
+        return QString::compare(a.toString(), b.toString(), Qt::CaseSensitive) < 0 ? -1
+             : a.toString() == b.toString() ? 0 : 1;
+    return Value::compare(a, b);
+}
+
+QString groupDigits(const QString& digits) {
+    QString out;
+    int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += u' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+// Integer and fraction digits of |v| rounded half away from zero to `decimals`.
+void splitDigits(const Value& v, int decimals, bool& negative, QString& intDigits, QString& fracDigits) {
+    if (v.type() == FieldType::Double) {
+        double d = v.toDouble();
+        negative = d < 0;
+        QString s = QString::number(std::fabs(d), 'f', decimals);
+        int dot = s.indexOf(u'.');
+        intDigits = dot < 0 ? s : s.left(dot);
+        fracDigits = dot < 0 ? QString() : s.mid(dot + 1);
+    } else {
+        Money m = v.toMoney();
+        int d = std::min(decimals, Money::kScale);
+        Money r = m.roundHalfUp(d);
+        std::int64_t units = r.units();
+        negative = units < 0;
+        std::uint64_t a = negative ? std::uint64_t(-units) : std::uint64_t(units);
+        intDigits = QString::number(a / std::uint64_t(Money::kOne));
+        QString frac = QString::number(a % std::uint64_t(Money::kOne)).rightJustified(Money::kScale, u'0');
+        fracDigits = frac.left(d) + QString(std::max(0, decimals - d), u'0');
+    }
+    bool allZero = true;
+    for (QChar c : intDigits + fracDigits) if (c != u'0') { allZero = false; break; }
+    if (allZero) negative = false;
+}
+
+QString numberText(const Value& v, int decimals, int minDecimals, int minInt, bool grouped) {
+    bool neg;
+    QString in, fr;
+    splitDigits(v, decimals, neg, in, fr);
+    while (in.size() > 1 && in.startsWith(u'0')) in.remove(0, 1);
+    if (in.size() < minInt) in = in.rightJustified(minInt, u'0');
+    while (fr.size() > minDecimals && fr.endsWith(u'0')) fr.chop(1);
+    QString out = grouped ? groupDigits(in) : in;
+    if (!fr.isEmpty()) out += u',' + fr;
+    return neg ? u'-' + out : out;
+}
+
+} // namespace
+
+ExprPtr parseExpression(const QString& text, NameScope& scope) {
+    if (text.trimmed().isEmpty()) throw ReportError(QStringLiteral("Błąd wyrażenia []: puste wyrażenie"));
+    Parser p(text, scope);
+    return p.parseAll();
+}
+
+Value evaluate(const Expr& e, const EvalContext& ctx) {
+    switch (e.kind) {
+    case Expr::Const: return e.constant;
+    case Expr::Field: return ctx.field(e.index);
+    case Expr::Var: return ctx.variable(e.index);
+    case Expr::Builtin_: return ctx.builtin(Builtin(e.index));
+    case Expr::Agg: return ctx.aggregate(e.index);
+    case Expr::Neg: return arith("-", Value(std::int64_t(0)), evaluate(*e.args[0], ctx));
+    case Expr::Not: return Value(!evaluate(*e.args[0], ctx).toBool());
+    case Expr::Bin: {
+        if (e.op == "and") return Value(evaluate(*e.args[0], ctx).toBool() && evaluate(*e.args[1], ctx).toBool());
+        if (e.op == "or") return Value(evaluate(*e.args[0], ctx).toBool() || evaluate(*e.args[1], ctx).toBool());
+        Value a = evaluate(*e.args[0], ctx), b = evaluate(*e.args[1], ctx);
+        if (e.op.size() == 1 && QStringLiteral("+-*/").contains(e.op)) return arith(e.op, a, b);
+        int c = compareValues(a, b);
+        if (e.op == "=") return Value(c == 0);
+        if (e.op == "<>") return Value(c != 0);
+        if (e.op == "<") return Value(c < 0);
+        if (e.op == "<=") return Value(c <= 0);
+        if (e.op == ">") return Value(c > 0);
+        return Value(c >= 0);
+    }
+    case Expr::Func: {
+        if (e.op == "IIF") return evaluate(*e.args[0], ctx).toBool() ? evaluate(*e.args[1], ctx) : evaluate(*e.args[2], ctx);
+        Value a = evaluate(*e.args[0], ctx);
+        if (e.op == "ABS") return compareValues(a, Value(std::int64_t(0))) < 0 ? arith("-", Value(std::int64_t(0)), a) : a;
+        Value b = evaluate(*e.args[1], ctx);
+        int c = compareValues(a, b);
+        if (e.op == "MAX") return c >= 0 ? a : b;
+        return c <= 0 ? a : b;
+    }
+    }
+    return {};
+}
+
+QString formatNumber(const Value& v, const QString& format) {
+    if (format.isEmpty()) return v.toString();
+    int pct = format.indexOf(u'%');
+    if (pct >= 0) {
+        static const QRegularExpression re(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([dnfmgeDNFMGE])"));
+        auto m = re.match(format, pct);
+        if (m.hasMatch()) {
+            QChar kind = m.captured(4).at(0).toLower();
+            int prec = m.captured(3).isEmpty() ? 2 : m.captured(3).toInt();
+            QString body;
+            if (kind == u'd') body = numberText(v, 0, 0, 1, false);
+            else if (kind == u'f') body = numberText(v, prec, prec, 1, false);
+            else if (kind == u'n' || kind == u'm') body = numberText(v, prec, prec, 1, true);
+            else body = QString::number(v.toDouble(), kind.toLatin1(), prec);
+            int width = m.captured(2).toInt();
+            body = m.captured(1).isEmpty() ? body.rightJustified(width) : body.leftJustified(width);
+            return format.left(m.capturedStart()) + body + format.mid(m.capturedEnd());
+        }
+    }
+    int start = -1, end = -1;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format[i] == u'#' || format[i] == u'0') { if (start < 0) start = i; end = i; }
+    }
+    if (start < 0) return format;   // a fixed text as the format
+    QString pattern = format.mid(start, end - start + 1);
+    int dot = pattern.indexOf(u'.');
+    QString intPat = dot < 0 ? pattern : pattern.left(dot);
+    QString decPat = dot < 0 ? QString() : pattern.mid(dot + 1);
+    int decimals = decPat.count(u'#') + decPat.count(u'0');
+    int minDecimals = decPat.count(u'0');
+    int minInt = std::max<qsizetype>(1, intPat.count(u'0'));
+    bool grouped = intPat.contains(u' ') || intPat.contains(u',');
+    return format.left(start) + numberText(v, decimals, minDecimals, minInt, grouped) + format.mid(end + 1);
+}
+
+QString formatValue(const Value& v, const QString& numberFormat, const QString& dateFormat) {
+    if (v.isNull()) return {};
+    switch (v.type()) {
+    case FieldType::Date: return v.toDate().toString(dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : dateFormat);
+    case FieldType::Timestamp:
+        return v.toDateTime().toString(dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : dateFormat);
+    case FieldType::Time: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case FieldType::Integer:
+    case FieldType::Numeric:
+    case FieldType::Double:
+        return numberFormat.isEmpty() ? v.toString() : formatNumber(v, numberFormat);
+    default: return v.toString();
+    }
+}
+
+} // namespace orven::report

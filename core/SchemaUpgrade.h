@@ -1,0 +1,65 @@
+#pragma once
+// Upgrade of the ORVEN schema from an older version to the one this program
+// works with, one step per version. Usable without windows (installer, demo tool).
+#include "platform/data/Firebird.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orven {
+
+constexpr int kWersjaBazy = 16;   // schema version this program works with
+constexpr int kWersjaUdx = 17;    // UDX engine number
+
+// The first password of the built-in ADMIN account, kept as a setting
+// ([RUN_APP] HasloAdministratora of the settings file); this is its default.
+QString defaultAdminPassword();
+
+struct UpgradeOptions {
+    QString adminPassword = defaultAdminPassword();   // hashed when user 1 is seeded
+};
+
+// One statement of a step; `existsCheck`, when set, is a select that returns a row
+// when the object is there already, and the statement is then skipped, so that a
+// step whose data part failed can run again.
+struct UpgradeStatement {
+    QString sql;
+    QString existsCheck;
+    Params params;
+};
+
+struct UpgradeStep {
+    int version = 0;
+    QVector<UpgradeStatement> firstPart;
+    QVector<UpgradeStatement> dataPart;   // empty for steps without one
+};
+
+// The statements of step `version` (2..16); nullopt for any other number.
+std::optional<UpgradeStep> upgradeStep(int version, const UpgradeOptions& opt = {});
+
+// The version of the first WERSJA_DB row (started on `tr` when needed).
+int readSchemaVersion(Transaction& tr);
+
+// Runs one step on `tr` (its connection's transactions). The first part is
+// committed, then the data part together with the new version; a step without a
+// data part commits its first part with the version. On failure: rolls back,
+// fills `error` with the engine's text and returns false; the version stays where
+// the last commit left it, and a failed step is offered again.
+// A number without a step does nothing and returns true.
+bool runUpgradeStep(Transaction& tr, int version, QString* error, const UpgradeOptions& opt = {});
+
+// Brings the database from `fromVersion` to kWersjaBazy, stopping at the first
+// failing step; `failedStep` gets its number (0 when all went well).
+bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error,
+                     const UpgradeOptions& opt = {}, int* failedStep = nullptr);
+bool upgradeDatabase(Connection& c, int fromVersion, QString* error,
+                     const UpgradeOptions& opt = {}, int* failedStep = nullptr);
+
+// USERS.HASLO widened to hold password hashes (a database converted by an older
+// program kept clear passwords in 20 characters). Commits on `tr`.
+void ensurePasswordColumn(Transaction& tr);
+
+// Runs SQL text as it stands (procedure bodies carry their own :variables).
+void execRaw(SqlSession& s, const QString& sql);
+
+} // namespace orven

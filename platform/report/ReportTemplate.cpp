@@ -346,7 +346,7 @@ private:
     }
 
     int dataBlock(const Node& n, int parent) {
-        if (n.args.size() != 1) failAt(n.line, QStringLiteral("data wymaga nazwy pasma"));
+        if (n.args.isEmpty()) failAt(n.line, QStringLiteral("data wymaga nazwy pasma"));
         for (auto& b : m_t.blocks) if (b.name.compare(n.args[0], Qt::CaseInsensitive) == 0)
             failAt(n.line, QStringLiteral("powtórzona nazwa pasma \"%1\"").arg(n.args[0]));
         int id = int(m_t.blocks.size());

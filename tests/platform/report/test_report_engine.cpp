@@ -1,0 +1,335 @@
+// Feature families of templates rendered to the text dump of the prepared pages.
+#include "ReportTestData.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/Messages.h"
+#include <QBuffer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace orven;
+using namespace orven::report;
+using orven::test::zl;
+
+namespace {
+
+class ReportEngine : public ::testing::Test {
+protected:
+    void SetUp() override { test::ensureGuiApp(); }
+
+    static QStringList pageLines(const QString& dump) {
+        QStringList lines = dump.split(u'\n', Qt::SkipEmptyParts);
+        return lines;
+    }
+
+    std::unique_ptr<Dataset> rows(int n) {
+        ResultSet rs;
+        FieldDef a; a.name = "NR"; a.type = FieldType::Integer;
+        FieldDef b; b.name = "KWOTA"; b.type = FieldType::Numeric; b.scale = 2;
+        FieldDef c; c.name = "GR"; c.type = FieldType::String;
+        rs.fields = {a, b, c};
+        for (int i = 1; i <= n; ++i)
+            rs.rows << Row{Value(i), Value(Money::fromInt(i)), Value(i <= n / 2 ? "A" : "B")};
+        auto ds = std::make_unique<Dataset>();
+        ds->openFrom(rs);
+        return ds;
+    }
+};
+
+const char* kGroups = R"(report name=Grupy title="Grupy" paper=A4 margins=10,10,10,10
+  dataset ds
+  pageheader height=8
+    text 0 0 100 6 : Nagłówek strony
+  data Rows dataset=ds height=6
+    text 0 0 40 6 : [ds.NAZWA]
+    text 50 0 40 6 align=right format="# ### ##0.00 zł" : [ds."KWOTA"]
+    group G key="ds.RODZAJ" newpage
+      header height=6
+        text 0 0 100 6 : Grupa: [ds.RODZAJ]
+      footer height=6
+        text 0 0 40 6 : Razem [ds.RODZAJ]
+        text 50 0 40 6 format="# ### ##0.00 zł" : [SUM(ds.KWOTA)]
+        text 100 0 40 6 : [COUNT()] poz.
+  summary height=6
+    text 0 0 40 6 : Ogółem
+    text 50 0 40 6 format="# ### ##0.00 zł" : [SUM(ds.KWOTA, Rows)]
+  pagefooter height=6
+    text 0 0 100 6 : Strona: [Page#] z [TotalPages#]
+)";
+
+} // namespace
+
+TEST_F(ReportEngine, GroupsStartNewPagesWithTotals) {
+    auto ds = test::tableOf({{"RODZAJ", FieldType::String}, {"NAZWA", FieldType::String}, {"KWOTA", FieldType::Numeric}},
+                            {{Value("Należności"), Value("SKL"), zl("1234.50")},
+                             {Value("Należności"), Value("ODS"), zl("0.29")},
+                             {Value("Zobowiązania"), Value("KP"), zl("100")}});
+    Report r;
+    r.loadFromString(QString::fromUtf8(kGroups));
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    const QStringList want = {
+        "=== page 1 ===", "Nagłówek strony", "Grupa: Należności", "SKL | 1 234,50 zł", "ODS | 0,29 zł",
+        "Razem Należności | 1 234,79 zł | 2 poz.", "Strona: 1 z 2",
+        "=== page 2 ===", "Nagłówek strony", "Grupa: Zobowiązania", "KP | 100,00 zł",
+        "Razem Zobowiązania | 100,00 zł | 1 poz.", "Ogółem | 1 334,79 zł", "Strona: 2 z 2"};
+    EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
+}
+
+TEST_F(ReportEngine, MasterDetailFollowsKeyWithDetailTotals) {
+    auto m = test::tableOf({{"ID", FieldType::Integer}, {"NAZWA", FieldType::String}},
+                           {{Value(1), Value("Kowalski")}, {Value(2), Value("Nowak")}, {Value(3), Value("Wiśniewski")}});
+    auto d = test::tableOf({{"ID_M", FieldType::Integer}, {"DZ", FieldType::String}, {"POW", FieldType::Numeric}},
+                           {{Value(1), Value("12/1"), zl("1.5")}, {Value(3), Value("7"), zl("0.25")},
+                            {Value(1), Value("12/2"), zl("2")}});
+    Report r;
+    r.loadFromString(R"(report name=MD
+  dataset m
+  dataset d
+  data M dataset=m height=6
+    text 0 0 50 6 : [Line#]. [m.NAZWA]
+    header height=6
+      text 0 0 50 6 : Członkowie
+    data D dataset=d key=ID_M=ID height=5
+      text 10 0 30 5 : [d.DZ]
+      text 50 0 30 5 format="# ### ##0.00 ha " : [d.POW]
+      footer height=5
+        text 10 0 30 5 : Razem
+        text 50 0 30 5 format="# ### ##0.00 ha " : [SUM(d.POW)]
+)");
+    r.bindDataset("m", m.get());
+    r.bindDataset("d", d.get());
+    r.prepare();
+    const QStringList want = {"=== page 1 ===", "Członkowie", "1. Kowalski", "12/1 | 1,50 ha ", "12/2 | 2,00 ha ",
+                              "Razem | 3,50 ha ", "2. Nowak", "3. Wiśniewski", "7 | 0,25 ha ", "Razem | 0,25 ha "};
+    EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
+}
+
+TEST_F(ReportEngine, VisibilityVariablesAndDataPrintedAsText) {
+    auto ds = test::tableOf({{"TYP", FieldType::Integer}, {"OPIS", FieldType::String}, {"ZAMK", FieldType::Integer}},
+                            {{Value(0), Value("[Page#] i [TotalPages#]"), Value(1)},
+                             {Value(1), Value("zwykły"), Value(0)}});
+    Report r;
+    r.loadFromString(R"(report name=V
+  dataset ds
+  variable Wersja
+  variable UZYTKOWNIK
+  variable Stopka default="bez zmian"
+  data D dataset=ds height=6
+    text 0 0 60 6 : [ds.OPIS]
+    text 70 0 40 6 visible="ds.TYP <> 1" : tylko typ 0
+    text 120 0 40 6 : [IIF(ds.ZAMK = 1, 'Okres zamknięty', 'Okres otwarty')]
+    child height=5 visible="ds.TYP = 1"
+      text 0 0 60 5 : dziecko [ds.OPIS]
+  summary height=10
+    text 0 0 80 5 : ORVEN ver. [Wersja]
+    text 0 5 80 5 : [UZYTKOWNIK]
+    text 100 0 80 5 : [Stopka]
+)");
+    r.bindDataset("ds", ds.get());
+    EXPECT_TRUE(r.setVariable("Wersja", Value("1.16.0 [Page#]")));
+    EXPECT_FALSE(r.setVariable("NIEMA", Value("x")));   // a template without the variable is left as it is
+    r.prepare();
+    const QStringList want = {"=== page 1 ===", "[Page#] i [TotalPages#] | tylko typ 0 | Okres zamknięty",
+                              "zwykły | Okres otwarty", "dziecko zwykły", "ORVEN ver. 1.16.0 [Page#] | bez zmian"};
+    EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
+}
+
+TEST_F(ReportEngine, TwoPassesCountPagesAndResetPerGroup) {
+    auto ds = rows(120);   // about 45 rows of 6 mm on an A4 page
+    Report r;
+    r.loadFromString(R"(report name=P
+  dataset ds
+  data D dataset=ds height=6
+    text 0 0 40 6 : [ds.NR]
+    group G key="ds.GR" resetpage
+      header height=6
+        text 0 0 60 6 : Grupa [ds.GR]
+  pagefooter height=6
+    text 0 0 100 6 : Strona: [Page#] z [TotalPages#]
+)");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    QStringList footers;
+    for (const QString& l : pageLines(r.textDump())) if (l.startsWith("Strona")) footers << l;
+    EXPECT_EQ(footers, QStringList({"Strona: 1 z 2", "Strona: 2 z 2", "Strona: 1 z 2", "Strona: 2 z 2"}));
+    EXPECT_EQ(r.pageCount(), 4);
+    EXPECT_TRUE(r.textDump().contains("=== page 3 ===\nGrupa B\n61\n"));
+}
+
+TEST_F(ReportEngine, AppendedDocumentKeepsEarlierPages) {
+    auto first = test::tableOf({{"NR", FieldType::String}}, {{Value("SKL 1/2024")}});
+    auto second = test::tableOf({{"NR", FieldType::String}}, {{Value("SKL 2/2024")}});
+    Report r;
+    r.loadFromString(R"(report name=A
+  dataset dok
+  data D dataset=dok height=6
+    text 0 0 60 6 : Numer : [dok.NR]
+  pagefooter height=6
+    text 0 0 100 6 : Strona: [Page#] z [TotalPages#]
+)");
+    r.bindDataset("dok", first.get());
+    r.prepare();
+    const QString firstDump = r.textDump();
+    r.bindDataset("dok", second.get());
+    r.prepare(false);
+    EXPECT_EQ(r.pageCount(), 2);
+    EXPECT_TRUE(r.textDump().startsWith(firstDump));
+    EXPECT_EQ(pageLines(r.textDump()), QStringList({"=== page 1 ===", "Numer : SKL 1/2024", "Strona: 1 z 1",
+                                                    "=== page 2 ===", "Numer : SKL 2/2024", "Strona: 1 z 1"}));
+    r.prepare(true);
+    EXPECT_EQ(r.pageCount(), 1);
+}
+
+TEST_F(ReportEngine, StretchingBandBreaksAcrossPages) {
+    QStringList words;
+    for (int i = 1; i <= 900; ++i) words << QStringLiteral("słowo%1").arg(i);
+    auto ds = test::tableOf({{"TXT", FieldType::String}}, {{Value(words.join(' '))}});
+    Report r;
+    r.loadFromString(R"(report name=S paper=148x105 orientation=landscape margins=5,5,5,5
+  dataset ds
+  pageheader height=5
+    text 0 0 100 5 : Nagłówek
+  data D dataset=ds height=5 stretch breakable
+    text 0 0 138 5 wrap stretch frame=all : [ds.TXT]
+)");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    ASSERT_GT(r.pageCount(), 2);
+    QStringList got;
+    for (const QString& l : pageLines(r.textDump())) {
+        if (l.startsWith("===") || l == "Nagłówek") continue;
+        got += l.split(' ', Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(got, words);
+    for (int p = 0; p < r.pageCount(); ++p) {
+        for (const DrawOp& op : r.prepared().page(p).ops) EXPECT_LE(op.y + op.h, 100.0 + 0.01);
+    }
+}
+
+TEST_F(ReportEngine, PaperSizesAndPictureUnderText) {
+    struct Case { const char* attrs; QSizeF mm; };
+    const Case cases[] = {{"paper=A4", {210, 297}}, {"paper=A4 orientation=landscape", {297, 210}},
+                          {"paper=148x105 orientation=landscape", {148, 105}},
+                          {"paper=160x100 orientation=landscape", {160, 100}}};
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(QColor(255, 220, 220));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    for (const Case& c : cases) {
+        Report r;
+        r.loadFromString(QStringLiteral("report name=F %1\n  image przelew data=\"%2\"\n  title height=50\n"
+                                        "    picture 0 0 100 50 image=przelew\n    text 10 10 80 6 size=12 : Kwota: 12,00 zł\n")
+                             .arg(c.attrs, QString::fromLatin1(png.toBase64())));
+        r.prepare();
+        ASSERT_EQ(r.pageCount(), 1);
+        EXPECT_EQ(r.prepared().page(0).paper, c.mm) << c.attrs;
+        const auto& ops = r.prepared().page(0).ops;
+        ASSERT_EQ(ops.size(), 2u);
+        EXPECT_EQ(ops[0].kind, DrawOp::Picture);   // drawn first: the text lies over it
+        EXPECT_EQ(ops[1].kind, DrawOp::Text);
+        QImage page(int(c.mm.width() * 4), int(c.mm.height() * 4), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        r.prepared().renderPage(0, p, 4.0);
+        p.end();
+        EXPECT_EQ(page.pixelColor(int((10 + 90) * 4), int((10 + 40) * 4)), QColor(255, 220, 220));
+        int dark = 0;
+        for (int x = 20 * 4; x < 80 * 4; ++x)
+            for (int y = 20 * 4; y < 26 * 4; ++y) if (qGray(page.pixel(x, y)) < 100) ++dark;
+        EXPECT_GT(dark, 50) << "text over the picture";
+    }
+}
+
+TEST_F(ReportEngine, BindingFaultsAreClearErrors) {
+    auto ds = test::tableOf({{"A", FieldType::Integer}}, {{Value(1)}});
+    Report r;
+    r.loadFromString("report name=B\n  dataset ds\n  data D dataset=ds height=5\n    text 0 0 9 5 : [ds.NIEMA]\n");
+    EXPECT_THROW(r.bindDataset("inny", ds.get()), ReportError);
+    try { r.prepare(); ADD_FAILURE(); }
+    catch (const ReportError& e) { EXPECT_TRUE(e.text().contains("\"ds\" nie został podłączony")) << qPrintable(e.text()); }
+    r.bindDataset("ds", ds.get());
+    try { r.prepare(); ADD_FAILURE(); }
+    catch (const ReportError& e) { EXPECT_TRUE(e.text().contains("nieznane pole \"NIEMA\" w zbiorze danych \"ds\"")) << qPrintable(e.text()); }
+    Dataset closed;
+    r.bindDataset("ds", &closed);
+    EXPECT_THROW(r.prepare(), ReportError);
+}
+
+TEST_F(ReportEngine, PdfPrintAndPreview) {
+    auto ds = test::tableOf({{"NAZWA", FieldType::String}, {"KWOTA", FieldType::Numeric}},
+                            {{Value("Należności zaległe"), zl("1234.5")}});
+    Report r;
+    r.loadFromString(R"(report name=Pdf title="Raport: próba" paper=A4 orientation=landscape
+  dataset ds
+  data D dataset=ds height=8
+    text 0 0 80 8 : [ds.NAZWA]
+    text 90 0 50 8 format="# ### ##0.00 zł" : [ds.KWOTA]
+  pagefooter height=6
+    text 0 0 100 6 : Strona: [Page#] z [TotalPages#]
+)");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    r.prepare(false);
+    QTemporaryDir dir;
+    auto pdfText = [](const QString& path) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", path, "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString pdf = dir.filePath("r.pdf");
+    r.exportPdf(pdf);
+    QString text = pdfText(pdf);
+    EXPECT_EQ(text.count("Należności zaległe"), 2) << qPrintable(text);
+    EXPECT_TRUE(text.contains("1 234,50 zł"));
+    EXPECT_EQ(text.count("Strona: 1 z 1"), 2);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(30000);
+    QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains("Pages:           2")) << qPrintable(meta);
+    EXPECT_TRUE(meta.contains("842 x 595 pts")) << qPrintable(meta);   // A4 landscape
+
+    // Printing without preview: a PDF printer stands in for paper.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("druk.pdf"));
+    r.print(printer);
+    EXPECT_EQ(pdfText(dir.filePath("druk.pdf")).count("Należności zaległe"), 2);
+
+    // The preview returns when closed; from it the pages are saved as PDF.
+    ui::ScriptedModal modal;
+    const QString saved = dir.filePath("z_podgladu.pdf");
+    modal.push([&](QDialog* d) {
+        auto* pv = qobject_cast<ReportPreview*>(d);
+        EXPECT_NE(pv, nullptr);
+        if (!pv) return int(QDialog::Rejected);
+        EXPECT_EQ(pv->windowTitle(), "Raport: próba");
+        EXPECT_EQ(pv->findChild<QLabel*>("pageCount")->text(), "z 2");
+        EXPECT_FALSE(pv->findChild<QToolButton*>("btnPrev")->isEnabled());
+        pv->findChild<QToolButton*>("btnNext")->click();
+        EXPECT_EQ(pv->currentPage(), 1);
+        EXPECT_FALSE(pv->findChild<QToolButton*>("btnNext")->isEnabled());
+        pv->findChild<QToolButton*>("btnPdf")->click();
+        return int(QDialog::Accepted);
+    });
+    modal.push([&](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(fd, nullptr);
+        if (!fd) return int(QDialog::Rejected);
+        fd->selectFile(saved);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(r.showPrepared(), QDialog::Accepted);
+    EXPECT_EQ(modal.shown, QStringList({"ReportPreview", "SavePdfDialog"}));
+    EXPECT_EQ(pdfText(saved).count("Należności zaległe"), 2);
+}

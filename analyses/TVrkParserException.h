@@ -1,0 +1,28 @@
+#pragma once
+// What the expression parser raises: one of its numbered errors (code 1..12, with
+// the offending token) or, with code -1, any other failure of an evaluation.
+#include <QString>
+#include <stdexcept>
+
+namespace orven {
+
+class TVrkParserException : public std::runtime_error {
+public:
+    TVrkParserException(int kod, const QString& tekst, const QString& symbol);
+
+    int Kod() const { return m_kod; }
+    const QString& Tekst() const { return m_tekst; }     // also the message (what())
+    const QString& Symbol() const { return m_symbol; }
+    // The text, or when it is empty the table text of the code.
+    QString Komunikat() const;
+
+    // Table text of a code; a code outside 0..12 gives "0".
+    static QString TekstBledu(int kod);
+
+private:
+    int m_kod;
+    QString m_tekst;
+    QString m_symbol;
+};
+
+} // namespace orven

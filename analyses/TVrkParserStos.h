@@ -1,0 +1,14 @@
+#pragma once
+// Stack entry: operators while converting to postfix order, values while evaluating.
+#include "analyses/TVrkWartosc.h"
+#include <cstdint>
+
+namespace orven {
+
+struct TVrkParserStos {
+    TVrkWartosc Wartosc;
+    char16_t Operator = 0;
+    std::uint8_t Priorytet = 0;   // 2 for "(", 7 or 8 for operators
+};
+
+} // namespace orven

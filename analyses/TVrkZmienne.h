@@ -1,0 +1,17 @@
+#pragma once
+// A declared variable of an expression. Names are compared exactly (case matters).
+#include "analyses/TVrkWartosc.h"
+#include <QList>
+#include <QString>
+
+namespace orven {
+
+struct TVrkZmienne {
+    QString Nazwa;
+    int Dlugosc = 1;          // characters plus one
+    TVrkWartosc Wartosc;      // empty until the caller sets it
+};
+
+using TVrkListaZmiennych = QList<TVrkZmienne>;
+
+} // namespace orven

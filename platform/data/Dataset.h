@@ -29,8 +29,11 @@ public:
     const QString& updateTable() const { return m_table; }
     const QStringList& keyFields() const { return m_keys; }
 
-    void open();                       // runs the select, fetches all rows, cursor on the first
-    void openFrom(const ResultSet& rs); // rows from elsewhere (tests, local SQL)
+    // Runs the select, fetches all rows, cursor on the first. An index field list or a
+    // filter set while closed is checked here against the fields (DbError, stays closed).
+    void open();
+    // Rows from elsewhere (tests, local SQL). Without a session edits stay in memory.
+    void openFrom(const ResultSet& rs);
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -67,6 +70,7 @@ public:
     // expression throws DbError and leaves the previous filter in force.
     void setFilter(const QString& expression);
     const QString& filter() const { return m_filterText; }
+    // Filtering on applies both the expression and the record filter.
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     // Extra code-side filter (a record filter of a window); combined with the expression.
@@ -78,10 +82,12 @@ public:
         return locate(QStringList{field}, QVector<Value>{value}, options);
     }
 
-    // Editing; post writes back by key with bound parameters in the session.
+    // Editing; post writes back by key with bound parameters in the session (only the
+    // changed columns of the update table). Moving the cursor, sorting, filtering or
+    // refreshing while editing posts first, as the original platform did.
     void edit();
     void insert();                     // new row in the edit buffer, placed after post
-    void setValue(const QString& field, const Value& v);
+    void setValue(const QString& field, const Value& v);   // converted to the field's type
     void post();                       // checks required fields first (DbError 335544347)
     void cancel();
     void remove();                     // deletes the current row in the database and the dataset
@@ -105,6 +111,19 @@ private:
     void rebuildView();
     void setState(State s);
     void checkBrowse() const;
+    void checkActive() const;
+    void checkBrowseMode();                       // posts a pending edit
+    void load(ResultSet&& rs);
+    void refilter();
+    int currentRowIndex() const;                  // index in m_rows, -1 when none
+    void placeCursor(int visibleRow);             // no signals
+    void placeCursorOnRow(int rowIndex, int fallbackPosition);
+    void notifyScroll(bool force);
+    bool writesToDatabase();
+    void writeUpdate(const Row& oldRow, const Row& newRow);
+    void writeInsert(const Row& newRow);
+    void writeDelete(const Row& oldRow);
+    [[noreturn]] void raise(const DbError& e);
 
     SqlSession* m_session = nullptr;
     QString m_sql;
@@ -125,6 +144,10 @@ private:
     std::shared_ptr<FilterExpression> m_filterExpr;
     bool m_filtered = false;
     std::function<bool(const Dataset&, const Row&)> m_recordFilter;
+    QHash<QString, QString> m_labels;    // display labels set by name (kept across reopen)
+    QHash<QString, bool> m_required;
+    int m_cursorRow = -1;            // row last announced by afterScroll
+    bool m_openedBySql = false;
 };
 
 // Parses "F1:A;F2:D;" into field names with their descending flag.

@@ -1,0 +1,938 @@
+#include "Dataset.h"
+#include "DatasetFilter.h"
+#include <algorithm>
+
+namespace orven {
+
+namespace {
+
+int indexIn(const QVector<FieldDef>& fields, const QString& name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVector<QPair<int, bool>> resolveKeys(const QString& spec, const QVector<FieldDef>& fields)
+{
+    QVector<QPair<int, bool>> out;
+    for (const auto& [name, desc] : parseIndexFieldNames(spec)) {
+        const int i = indexIn(fields, name);
+        if (i < 0)
+            throw DbError(QStringLiteral("Nieznane pole \"%1\" w kolejności sortowania \"%2\".").arg(name, spec));
+        out.push_back({i, desc});
+    }
+    return out;
+}
+
+void checkIdentifier(const QString& name, const char* what)
+{
+    if (!isSqlIdentifier(name))
+        throw DbError(QStringLiteral("Niedozwolona nazwa %1 w zapisie zmian: \"%2\".").arg(QLatin1String(what), name));
+}
+
+// One column of the sort key, turned into cheap per-row keys once per sort so that
+// 100 000 rows sort in milliseconds. The order is exactly that of Value::compare
+// (NULL first, numbers by value, temporal values by time, texts by comparePolish);
+// a column mixing kinds of values falls back to Value::compare itself.
+struct SortColumn {
+    enum Kind { Exact, Float, Text, Generic } kind = Generic;
+    int field = 0;
+    bool desc = false;
+    std::vector<char> isNull;
+    std::vector<__int128> exact;     // numbers scaled to the column's largest scale, times as ms
+    std::vector<double> real;
+    std::vector<std::uint32_t> text; // character ranks of every row, end to end
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
+
+    static SortColumn build(const QVector<Row>& rows, int field, bool desc)
+    {
+        SortColumn k;
+        k.field = field;
+        k.desc = desc;
+        const qsizetype n = rows.size();
+        enum Class { None, Exactnum, Dbl, Temporal, Time, Str, Other };
+        Class cls = None;
+        int maxScale = 0;
+        for (const Row& r : rows) {
+            const Value& v = r[field];
+            if (v.isNull())
+                continue;
+            Class c = Other;
+            switch (v.type()) {
+            case FieldType::Integer: c = Exactnum; break;
+            case FieldType::Numeric: c = Exactnum; maxScale = std::max(maxScale, v.toDecimal().scale); break;
+            case FieldType::Double: c = Dbl; break;
+            case FieldType::Date:
+            case FieldType::Timestamp: c = Temporal; break;
+            case FieldType::Time: c = Time; break;
+            case FieldType::String: c = Str; break;
+            default: c = Other; break;
+            }
+            if (cls == None)
+                cls = c;
+            else if ((cls == Exactnum && c == Dbl) || (cls == Dbl && c == Exactnum))
+                cls = Dbl;
+            else if (cls != c)
+                cls = Other;
+        }
+        if (cls == Other || cls == None)
+            return k;   // Generic
+        k.isNull.resize(n);
+        for (qsizetype i = 0; i < n; ++i)
+            k.isNull[i] = rows[i][field].isNull();
+        if (cls == Dbl) {
+            k.kind = Float;
+            k.real.resize(n);
+            for (qsizetype i = 0; i < n; ++i)
+                k.real[i] = k.isNull[i] ? 0.0 : rows[i][field].toDouble();
+        } else if (cls == Exactnum || cls == Temporal || cls == Time) {
+            k.kind = Exact;
+            k.exact.resize(n);
+            __int128 pow = 1;
+            for (int s = 0; s < maxScale; ++s)
+                pow *= 10;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (k.isNull[i])
+                    continue;
+                const Value& v = rows[i][field];
+                if (v.type() == FieldType::Integer) {
+                    k.exact[i] = __int128(v.toInt64()) * pow;
+                } else if (v.type() == FieldType::Numeric) {
+                    const Decimal d = v.toDecimal();
+                    __int128 x = d.unscaled;
+                    for (int s = d.scale; s < maxScale; ++s)
+                        x *= 10;
+                    k.exact[i] = x;
+                } else if (v.type() == FieldType::Date) {
+                    k.exact[i] = __int128(v.toDate().toJulianDay()) * 86400000;
+                } else if (v.type() == FieldType::Timestamp) {
+                    const QDateTime t = v.toDateTime();
+                    k.exact[i] = __int128(t.date().toJulianDay()) * 86400000 + t.time().msecsSinceStartOfDay();
+                } else {
+                    k.exact[i] = v.toTime().msecsSinceStartOfDay();
+                }
+            }
+        } else {
+            k.kind = Text;
+            // comparePolish weighs character by character, then by length; rank the
+            // characters that occur once with it and compare rank sequences.
+            std::vector<char> seen(65536, 0);
+            size_t total = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (k.isNull[i])
+                    continue;
+                const QString t = rows[i][field].toString();
+                total += size_t(t.size());
+                for (QChar c : t)
+                    seen[c.unicode()] = 1;
+            }
+            std::vector<char16_t> chars;
+            for (int c = 0; c < 65536; ++c)
+                if (seen[c])
+                    chars.push_back(char16_t(c));
+            const auto cmpChar = [](char16_t a, char16_t b) {
+                return comparePolish(QString(QChar(a)), QString(QChar(b)), true);
+            };
+            std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
+            std::vector<std::uint32_t> rank(65536, 0);
+            std::uint32_t r = 0;
+            for (size_t i = 0; i < chars.size(); ++i) {
+                if (i > 0 && cmpChar(chars[i - 1], chars[i]) != 0)
+                    ++r;
+                rank[chars[i]] = r;
+            }
+            k.span.resize(n);
+            k.text.resize(total);
+            std::uint32_t at = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (k.isNull[i])
+                    continue;
+                const QString t = rows[i][field].toString();
+                k.span[i] = {at, std::uint32_t(t.size())};
+                for (QChar c : t)
+                    k.text[at++] = rank[c.unicode()];
+            }
+        }
+        return k;
+    }
+
+    int compare(const QVector<Row>& rows, int a, int b) const
+    {
+        if (kind == Generic)
+            return Value::compare(rows[a][field], rows[b][field]);
+        if (isNull[a] || isNull[b])
+            return int(!isNull[a]) - int(!isNull[b]);
+        switch (kind) {
+        case Exact: return exact[a] < exact[b] ? -1 : (exact[b] < exact[a] ? 1 : 0);
+        case Float: return real[a] < real[b] ? -1 : (real[b] < real[a] ? 1 : 0);
+        default: {
+            const auto [sa, la] = span[a];
+            const auto [sb, lb] = span[b];
+            const std::uint32_t m = std::min(la, lb);
+            for (std::uint32_t i = 0; i < m; ++i) {
+                const std::uint32_t x = text[sa + i], y = text[sb + i];
+                if (x != y)
+                    return x < y ? -1 : 1;
+            }
+            return la < lb ? -1 : (la > lb ? 1 : 0);
+        }
+        }
+    }
+};
+
+} // namespace
+
+QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& spec)
+{
+    QVector<QPair<QString, bool>> out;
+    const QStringList parts = spec.split(QLatin1Char(';'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString entry = parts[i].trimmed();
+        if (entry.isEmpty()) {
+            if (i == parts.size() - 1)   // the closing ';' of the last entry, or an empty list
+                continue;
+            throw DbError(QStringLiteral("Pusta pozycja w kolejności sortowania \"%1\".").arg(spec));
+        }
+        QString name = entry;
+        bool desc = false;
+        const int colon = int(entry.indexOf(QLatin1Char(':')));
+        if (colon >= 0) {
+            const QString dir = entry.mid(colon + 1).trimmed();
+            name = entry.left(colon).trimmed();
+            if (dir.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+                desc = true;
+            else if (dir.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
+                throw DbError(QStringLiteral("Nieznany kierunek \"%1\" w kolejności sortowania \"%2\".").arg(dir, spec));
+        }
+        if (name.isEmpty())
+            throw DbError(QStringLiteral("Brak nazwy pola w kolejności sortowania \"%1\".").arg(spec));
+        out.push_back({name, desc});
+    }
+    return out;
+}
+
+QString buildIndexFieldNames(const QVector<QPair<QString, bool>>& keys)
+{
+    QString s;
+    for (const auto& [name, desc] : keys)
+        s += name + (desc ? QStringLiteral(":D;") : QStringLiteral(":A;"));
+    return s;
+}
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setUpdateTable(const QString& table, const QStringList& keyFields)
+{
+    m_table = table;
+    m_keys = keyFields;
+}
+
+[[noreturn]] void Dataset::raise(const DbError& e)
+{
+    emit errorOccurred(e.text());
+    throw e;
+}
+
+void Dataset::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void Dataset::checkActive() const
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("Zbiór danych nie jest otwarty."));
+}
+
+void Dataset::checkBrowse() const
+{
+    checkActive();
+    if (m_state != State::Browse)
+        throw DbError(QStringLiteral("Zbiór danych jest w trakcie edycji."));
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void Dataset::load(ResultSet&& rs)
+{
+    // Check the sort key and the filter against the new fields before anything changes.
+    auto keys = resolveKeys(m_indexSpec, rs.fields);
+    std::shared_ptr<FilterExpression> expr;
+    if (!m_filterText.trimmed().isEmpty())
+        expr = std::make_shared<FilterExpression>(FilterExpression::parse(m_filterText, rs.fields));
+
+    for (FieldDef& f : rs.fields) {
+        const QString key = f.name.toUpper();
+        if (m_labels.contains(key))
+            f.displayLabel = m_labels.value(key);
+        else if (f.displayLabel.isEmpty())
+            f.displayLabel = f.name;
+        if (m_required.contains(key))
+            f.required = m_required.value(key);
+    }
+    for (Row& r : rs.rows)
+        while (r.size() < rs.fields.size())
+            r.push_back(Value::null(rs.fields[r.size()].type));
+
+    m_fields = std::move(rs.fields);
+    m_rows = std::move(rs.rows);
+    m_sortKeys = std::move(keys);
+    m_filterExpr = std::move(expr);
+    m_buffer.clear();
+    m_editRow = -1;
+    m_state = State::Browse;
+    rebuildView();
+}
+
+void Dataset::open()
+{
+    if (!m_session)
+        raise(DbError(QStringLiteral("Zbiór danych nie ma połączenia z bazą.")));
+    if (m_sql.trimmed().isEmpty())
+        raise(DbError(QStringLiteral("Zbiór danych nie ma zapytania.")));
+    const bool wasActive = isActive();
+    if (wasActive && m_state != State::Browse)
+        cancel();
+    ResultSet rs;
+    try {
+        Query q(*m_session, m_sql);
+        q.bind(m_params);
+        rs = q.fetchAll();
+        load(std::move(rs));
+    } catch (const DbError& e) {
+        raise(e);
+    }
+    m_openedBySql = true;
+    placeCursor(m_view.isEmpty() ? -1 : 0);
+    m_bof = true;
+    if (!wasActive)
+        emit stateChanged();
+    emit dataChanged();
+    notifyScroll(true);
+}
+
+void Dataset::openFrom(const ResultSet& rs)
+{
+    const bool wasActive = isActive();
+    if (wasActive && m_state != State::Browse)
+        cancel();
+    ResultSet copy = rs;
+    load(std::move(copy));
+    m_openedBySql = false;
+    placeCursor(m_view.isEmpty() ? -1 : 0);
+    m_bof = true;
+    if (!wasActive)
+        emit stateChanged();
+    emit dataChanged();
+    notifyScroll(true);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    m_fields.clear();
+    m_rows.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    m_filterExpr.reset();
+    m_sortKeys.clear();
+    m_cursor = -1;
+    m_cursorRow = -1;
+    m_bof = m_eof = true;
+    m_openedBySql = false;
+    setState(State::Inactive);
+    emit dataChanged();
+}
+
+void Dataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    if (!m_openedBySql) {
+        refilter();
+        return;
+    }
+    KeyValues key;
+    const bool byKey = !m_keys.isEmpty() && m_cursor >= 0;
+    if (byKey)
+        key = currentKey();
+    const int pos = m_cursor;
+    try {
+        Query q(*m_session, m_sql);
+        q.bind(m_params);
+        ResultSet rs = q.fetchAll();
+        load(std::move(rs));
+    } catch (const DbError& e) {
+        raise(e);
+    }
+    int target = -1;
+    if (byKey) {
+        QVector<int> keyIdx;
+        for (const QString& k : m_keys)
+            keyIdx.push_back(fieldIndex(k));
+        if (!keyIdx.contains(-1)) {
+            for (int v = 0; v < m_view.size() && target < 0; ++v) {
+                const Row& r = m_rows[m_view[v]];
+                bool same = true;
+                for (int i = 0; i < keyIdx.size() && same; ++i)
+                    same = sameValue(r[keyIdx[i]], key.values[i]);
+                if (same)
+                    target = v;
+            }
+        }
+    }
+    if (target < 0)
+        target = m_view.isEmpty() ? -1 : std::clamp(pos, 0, int(m_view.size()) - 1);
+    placeCursor(target);
+    emit dataChanged();
+    notifyScroll(true);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    return indexIn(m_fields, name);
+}
+
+FieldDef& Dataset::field(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Nie ma pola \"%1\".").arg(name));
+    return m_fields[i];
+}
+
+void Dataset::setDisplayLabel(const QString& fieldName, const QString& label)
+{
+    m_labels.insert(fieldName.toUpper(), label);
+    const int i = fieldIndex(fieldName);
+    if (i >= 0)
+        m_fields[i].displayLabel = label;
+}
+
+void Dataset::setRequired(const QString& fieldName, bool required)
+{
+    m_required.insert(fieldName.toUpper(), required);
+    const int i = fieldIndex(fieldName);
+    if (i >= 0)
+        m_fields[i].required = required;
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+int Dataset::currentRowIndex() const
+{
+    return (m_cursor >= 0 && m_cursor < m_view.size()) ? m_view[m_cursor] : -1;
+}
+
+void Dataset::placeCursor(int visibleRow)
+{
+    if (m_view.isEmpty()) {
+        m_cursor = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    m_cursor = std::clamp(visibleRow, 0, int(m_view.size()) - 1);
+    m_bof = m_eof = false;
+}
+
+void Dataset::placeCursorOnRow(int rowIndex, int fallbackPosition)
+{
+    const int at = rowIndex >= 0 ? int(m_view.indexOf(rowIndex)) : -1;
+    placeCursor(at >= 0 ? at : fallbackPosition);
+}
+
+void Dataset::notifyScroll(bool force)
+{
+    const int row = currentRowIndex();
+    if (force || row != m_cursorRow) {
+        m_cursorRow = row;
+        emit afterScroll();
+    }
+}
+
+void Dataset::first()
+{
+    checkActive();
+    checkBrowseMode();
+    placeCursor(0);
+    m_bof = true;
+    notifyScroll(false);
+}
+
+void Dataset::last()
+{
+    checkActive();
+    checkBrowseMode();
+    placeCursor(int(m_view.size()) - 1);
+    m_eof = true;
+    notifyScroll(false);
+}
+
+void Dataset::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_cursor + 1 < m_view.size()) {
+        placeCursor(m_cursor + 1);
+        notifyScroll(false);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_cursor > 0) {
+        placeCursor(m_cursor - 1);
+        notifyScroll(false);
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::moveTo(int visibleRow)
+{
+    checkActive();
+    checkBrowseMode();
+    placeCursor(visibleRow);
+    notifyScroll(false);
+}
+
+Value Dataset::value(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Nie ma pola \"%1\".").arg(name));
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.value(i, Value::null(m_fields[i].type));
+    const int r = currentRowIndex();
+    return r >= 0 ? m_rows[r][i] : Value::null(m_fields[i].type);
+}
+
+Value Dataset::valueAt(int visibleRow, int fieldIdx) const
+{
+    if (visibleRow < 0 || visibleRow >= m_view.size() || fieldIdx < 0 || fieldIdx >= m_fields.size())
+        return Value();
+    return m_rows[m_view[visibleRow]][fieldIdx];
+}
+
+const Row& Dataset::rowAt(int visibleRow) const
+{
+    if (visibleRow < 0 || visibleRow >= m_view.size())
+        throw DbError(QStringLiteral("Numer wiersza %1 poza zakresem.").arg(visibleRow));
+    return m_rows[m_view[visibleRow]];
+}
+
+// ---------------------------------------------------------------------------
+// Order and filter
+
+void Dataset::rebuildView()
+{
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    const bool useExpr = m_filtered && m_filterExpr;
+    const bool useRec = m_filtered && bool(m_recordFilter);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row& r = m_rows[i];
+        if (useExpr && !m_filterExpr->matches(r))
+            continue;
+        if (useRec && !m_recordFilter(*this, r))
+            continue;
+        m_view.push_back(i);
+    }
+    if (m_sortKeys.isEmpty())
+        return;
+    std::vector<SortColumn> keys;
+    keys.reserve(m_sortKeys.size());
+    for (const auto& [f, desc] : m_sortKeys)
+        keys.push_back(SortColumn::build(m_rows, f, desc));
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        for (const SortColumn& k : keys) {
+            const int c = k.compare(m_rows, a, b);
+            if (c != 0)
+                return k.desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void Dataset::refilter()
+{
+    const int row = currentRowIndex();
+    const int pos = m_cursor;
+    rebuildView();
+    placeCursorOnRow(row, pos);
+    emit dataChanged();
+    notifyScroll(false);
+}
+
+void Dataset::setIndexFieldNames(const QString& spec)
+{
+    if (!isActive()) {
+        parseIndexFieldNames(spec);   // syntax now, field names at open
+        m_indexSpec = spec;
+        return;
+    }
+    auto keys = resolveKeys(spec, m_fields);
+    checkBrowseMode();
+    m_indexSpec = spec;
+    m_sortKeys = std::move(keys);
+    refilter();
+}
+
+void Dataset::setFilter(const QString& expression)
+{
+    std::shared_ptr<FilterExpression> expr;
+    if (isActive() && !expression.trimmed().isEmpty())
+        expr = std::make_shared<FilterExpression>(FilterExpression::parse(expression, m_fields));
+    if (!isActive()) {
+        m_filterText = expression;   // checked against the fields at open
+        return;
+    }
+    checkBrowseMode();
+    m_filterText = expression;
+    m_filterExpr = std::move(expr);
+    if (m_filtered)
+        refilter();
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    if (isActive())
+        checkBrowseMode();
+    m_filtered = on;
+    if (isActive())
+        refilter();
+}
+
+void Dataset::setRecordFilter(std::function<bool(const Dataset&, const Row&)> f)
+{
+    if (isActive())
+        checkBrowseMode();
+    m_recordFilter = std::move(f);
+    if (isActive() && m_filtered)
+        refilter();
+}
+
+bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values, int options)
+{
+    checkActive();
+    if (fieldNames.size() != values.size() || fieldNames.isEmpty())
+        throw DbError(QStringLiteral("Liczba pól i wartości szukania nie zgadza się."));
+    checkBrowseMode();
+    const bool partial = options & LocatePartial;
+    const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    struct Want { int field; Value value; bool text; QString str; };
+    QVector<Want> wants;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const int f = fieldIndex(fieldNames[i]);
+        if (f < 0)
+            throw DbError(QStringLiteral("Nie ma pola \"%1\".").arg(fieldNames[i]));
+        const FieldDef& fd = m_fields[f];
+        Want w{f, values[i], fd.type == FieldType::String, {}};
+        if (w.text)
+            w.str = values[i].toString();
+        else if (!values[i].isNull())
+            w.value = coerceToField(values[i], fd);
+        wants.push_back(w);
+    }
+    for (int v = 0; v < m_view.size(); ++v) {
+        const Row& r = m_rows[m_view[v]];
+        bool ok = true;
+        for (const Want& w : wants) {
+            const Value& have = r[w.field];
+            if (w.value.isNull() || have.isNull())
+                ok = w.value.isNull() && have.isNull();
+            else if (w.text)
+                ok = partial ? have.toString().startsWith(w.str, cs)
+                             : have.toString().compare(w.str, cs) == 0;
+            else
+                ok = sameValue(have, w.value);
+            if (!ok)
+                break;
+        }
+        if (ok) {
+            placeCursor(v);
+            notifyScroll(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void Dataset::edit()
+{
+    checkActive();
+    if (m_state != State::Browse)
+        return;
+    if (m_cursor < 0)
+        throw DbError(QStringLiteral("Brak rekordu do zmiany."));
+    m_editRow = m_view[m_cursor];
+    m_buffer = m_rows[m_editRow];
+    setState(State::Edit);
+}
+
+void Dataset::insert()
+{
+    checkActive();
+    checkBrowseMode();
+    m_buffer.clear();
+    for (const FieldDef& f : m_fields)
+        m_buffer.push_back(Value::null(f.type));
+    m_editRow = -1;
+    setState(State::Insert);
+    if (onNewRecord) {
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    }
+}
+
+void Dataset::setValue(const QString& name, const Value& v)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("Zbiór danych nie jest w trybie edycji (pole \"%1\").").arg(name));
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Nie ma pola \"%1\".").arg(name));
+    const FieldDef& f = m_fields[i];
+    if (f.readOnly)
+        throw DbError(QStringLiteral("Pole \"%1\" jest tylko do odczytu.").arg(f.displayLabel));
+    m_buffer[i] = coerceToField(v, f);
+    emit fieldChanged(f.name);
+}
+
+bool Dataset::writesToDatabase()
+{
+    if (!m_table.isEmpty()) {
+        if (!m_session)
+            throw DbError(QStringLiteral("Zbiór danych nie ma połączenia z bazą."));
+        return true;
+    }
+    // A dataset of the database without a table to write to would lose the change.
+    if (m_openedBySql)
+        throw DbError(QStringLiteral("Zbiór danych nie ma tabeli do zapisu zmian."));
+    return false;   // rows handed in by openFrom: a client-side table
+}
+
+namespace {
+
+struct WriteTarget {
+    QStringList columns;   // written columns
+    QVector<int> colIdx;
+    QVector<int> keyIdx;
+};
+
+bool writable(const FieldDef& f, const QString& table)
+{
+    return !f.readOnly && (f.origin.isEmpty() || f.origin.compare(table, Qt::CaseInsensitive) == 0);
+}
+
+} // namespace
+
+void Dataset::writeUpdate(const Row& oldRow, const Row& newRow)
+{
+    checkIdentifier(m_table, "tabeli");
+    if (m_keys.isEmpty())
+        throw DbError(QStringLiteral("Tabela %1 nie ma pól klucza do zapisu zmian.").arg(m_table));
+    QStringList sets;
+    Params params;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const FieldDef& f = m_fields[i];
+        if (!writable(f, m_table) || sameValue(oldRow[i], newRow[i]))
+            continue;
+        checkIdentifier(f.name, "pola");
+        sets << f.name + QStringLiteral(" = :") + f.name;
+        params.set(f.name, newRow[i]);
+    }
+    if (sets.isEmpty())
+        return;   // nothing changed
+    QStringList where;
+    for (const QString& k : m_keys) {
+        checkIdentifier(k, "pola klucza");
+        const int i = fieldIndex(k);
+        if (i < 0)
+            throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(k));
+        if (oldRow[i].isNull())
+            throw DbError(QStringLiteral("Pole klucza \"%1\" jest puste.").arg(k));
+        where << k + QStringLiteral(" = :OLD_") + k;
+        params.set(QStringLiteral("OLD_") + k, oldRow[i]);
+    }
+    Query q(*m_session, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+    q.bind(params);
+    if (q.exec() == 0)
+        throw DbError(QStringLiteral("Nie zapisano zmian: rekordu nie ma już w tabeli %1 (mógł go usunąć inny użytkownik).")
+                          .arg(m_table));
+}
+
+void Dataset::writeInsert(const Row& newRow)
+{
+    checkIdentifier(m_table, "tabeli");
+    QStringList cols, marks;
+    Params params;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const FieldDef& f = m_fields[i];
+        if (!writable(f, m_table) || newRow[i].isNull())
+            continue;   // NULL columns are left to the table's defaults
+        checkIdentifier(f.name, "pola");
+        cols << f.name;
+        marks << QStringLiteral(":") + f.name;
+        params.set(f.name, newRow[i]);
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    Query q(*m_session, sql);
+    q.bind(params);
+    q.exec();
+}
+
+void Dataset::writeDelete(const Row& oldRow)
+{
+    checkIdentifier(m_table, "tabeli");
+    if (m_keys.isEmpty())
+        throw DbError(QStringLiteral("Tabela %1 nie ma pól klucza do usunięcia rekordu.").arg(m_table));
+    QStringList where;
+    Params params;
+    for (const QString& k : m_keys) {
+        checkIdentifier(k, "pola klucza");
+        const int i = fieldIndex(k);
+        if (i < 0)
+            throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(k));
+        if (oldRow[i].isNull())
+            throw DbError(QStringLiteral("Pole klucza \"%1\" jest puste.").arg(k));
+        where << k + QStringLiteral(" = :") + k;
+        params.set(k, oldRow[i]);
+    }
+    Query q(*m_session, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND "))));
+    q.bind(params);
+    if (q.exec() == 0)
+        throw DbError(QStringLiteral("Nie usunięto rekordu: nie ma go już w tabeli %1.").arg(m_table));
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const FieldDef& f = m_fields[i];
+        if (f.required && m_buffer[i].isNull())
+            raise(DbError(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(f.displayLabel), 335544347));
+    }
+    try {
+        if (writesToDatabase()) {
+            if (m_state == State::Edit)
+                writeUpdate(m_rows[m_editRow], m_buffer);
+            else
+                writeInsert(m_buffer);
+        }
+    } catch (const DbError& e) {
+        raise(e);
+    }
+    int row;
+    if (m_state == State::Edit) {
+        row = m_editRow;
+        m_rows[row] = m_buffer;
+    } else {
+        m_rows.push_back(m_buffer);
+        row = int(m_rows.size()) - 1;
+    }
+    const int pos = m_cursor;
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    rebuildView();
+    placeCursorOnRow(row, pos);
+    emit dataChanged();
+    notifyScroll(true);
+}
+
+void Dataset::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    QStringList changed;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const Value before = m_state == State::Edit ? m_rows[m_editRow][i] : Value::null(m_fields[i].type);
+        if (!sameValue(before, m_buffer[i]))
+            changed << m_fields[i].name;
+    }
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    for (const QString& f : changed)
+        emit fieldChanged(f);
+}
+
+void Dataset::remove()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_cursor < 0)
+        throw DbError(QStringLiteral("Brak rekordu do usunięcia."));
+    const int row = m_view[m_cursor];
+    try {
+        if (writesToDatabase())
+            writeDelete(m_rows[row]);
+    } catch (const DbError& e) {
+        raise(e);
+    }
+    const int pos = m_cursor;
+    m_rows.remove(row);
+    rebuildView();
+    placeCursor(pos);
+    emit dataChanged();
+    notifyScroll(true);
+}
+
+Dataset::KeyValues Dataset::currentKey() const
+{
+    KeyValues k;
+    const int r = currentRowIndex();
+    for (const QString& name : m_keys) {
+        const int i = fieldIndex(name);
+        if (i < 0)
+            throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(name));
+        k.values.push_back(r >= 0 ? m_rows[r][i] : Value::null(m_fields[i].type));
+    }
+    return k;
+}
+
+} // namespace orven

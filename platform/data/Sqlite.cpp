@@ -1,0 +1,441 @@
+#include "Sqlite.h"
+#include <sqlite3.h>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace orven {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const QString& context = {})
+{
+    const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    throw DbError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg, 0, code);
+}
+
+void check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(db);
+}
+
+// Declared column type -> our field type; "NUMERIC(15,2)" gives Numeric with scale 2.
+FieldDef fieldFromDecl(const QString& name, const char* decl)
+{
+    FieldDef f;
+    f.name = name;
+    f.displayLabel = name;
+    const QString d = QString::fromUtf8(decl ? decl : "").trimmed().toUpper();
+    if (d.isEmpty())
+        return f;   // an expression: typed per value
+    const int open = int(d.indexOf(QLatin1Char('(')));
+    const QString base = (open >= 0 ? d.left(open) : d).trimmed();
+    QStringList args;
+    if (open >= 0) {
+        const int close = int(d.indexOf(QLatin1Char(')'), open));
+        args = d.mid(open + 1, close > open ? close - open - 1 : -1).split(QLatin1Char(','));
+    }
+    if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) {
+        if (args.size() == 2) {
+            f.type = FieldType::Numeric;
+            f.scale = std::clamp(args[1].trimmed().toInt(), 0, 18);
+        }
+    } else if (base == QLatin1String("DATE")) {
+        f.type = FieldType::Date;
+    } else if (base == QLatin1String("TIMESTAMP") || base == QLatin1String("DATETIME")) {
+        f.type = FieldType::Timestamp;
+    } else if (base == QLatin1String("TIME")) {
+        f.type = FieldType::Time;
+    } else if (base.startsWith(QLatin1String("BOOL"))) {
+        f.type = FieldType::Boolean;
+    } else if (base.contains(QLatin1String("INT"))) {
+        f.type = FieldType::Integer;
+    } else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))
+               || base.contains(QLatin1String("CLOB"))) {
+        f.type = FieldType::String;
+        if (!args.isEmpty())
+            f.size = args[0].trimmed().toInt();
+    } else if (base.contains(QLatin1String("REAL")) || base.contains(QLatin1String("FLOA"))
+               || base.contains(QLatin1String("DOUB"))) {
+        f.type = FieldType::Double;
+    } else if (base.contains(QLatin1String("BLOB"))) {
+        f.type = FieldType::Blob;
+    }
+    return f;
+}
+
+constexpr std::int64_t kPow10[19] = {
+    1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
+    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+    100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+    1000000000000000000LL};
+
+// Decimal text (from the shortest form of a REAL, or stored text) rounded half to even
+// at the column's scale, so the 2.675 that was written reads back as 2.68.
+std::optional<Decimal> decimalFromText(const QString& text, int scale)
+{
+    QString s = text.trimmed();
+    bool neg = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        neg = s[0] == QLatin1Char('-');
+        s.remove(0, 1);
+    }
+    int exp = 0;
+    const int e = int(s.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
+    if (e >= 0) {
+        bool ok = false;
+        exp = s.mid(e + 1).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        s.truncate(e);
+    }
+    const int dot = int(s.indexOf(QLatin1Char('.')));
+    QString digits = dot >= 0 ? s.left(dot) + s.mid(dot + 1) : s;
+    int fracDigits = (dot >= 0 ? int(s.size()) - dot - 1 : 0) - exp;
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    while (fracDigits < 0) {   // 1.5e3
+        digits += QLatin1Char('0');
+        ++fracDigits;
+    }
+    // Keep the digits up to the column's scale; the rest decide the rounding.
+    QString kept = digits, dropped;
+    if (fracDigits > scale) {
+        const int cut = int(digits.size()) - (fracDigits - scale);
+        kept = cut > 0 ? digits.left(cut) : QString();
+        dropped = cut > 0 ? digits.mid(cut) : QString(-cut, QLatin1Char('0')) + digits;
+    } else {
+        kept += QString(scale - fracDigits, QLatin1Char('0'));
+    }
+    __int128 v = 0;
+    for (QChar c : kept) {
+        v = v * 10 + (c.unicode() - '0');
+        if (v > std::numeric_limits<std::int64_t>::max())
+            return std::nullopt;
+    }
+    if (!dropped.isEmpty()) {
+        const int first = dropped[0].unicode() - '0';
+        bool restNonZero = false;
+        for (int i = 1; i < dropped.size(); ++i)
+            restNonZero = restNonZero || dropped[i] != QLatin1Char('0');
+        if (first > 5 || (first == 5 && (restNonZero || (v % 2) != 0)))
+            ++v;
+    }
+    return Decimal{std::int64_t(neg ? -v : v), scale};
+}
+
+QString shortestText(double d)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+class SqliteStatement : public PreparedStatement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st) : m_db(db), m_st(st)
+    {
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            FieldDef f = fieldFromDecl(QString::fromUtf8(sqlite3_column_name(st, i)), sqlite3_column_decltype(st, i));
+            if (const char* t = sqlite3_column_table_name(st, i))
+                f.origin = QString::fromUtf8(t);
+            m_fields.push_back(f);
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+
+    const QVector<FieldDef>& outputFields() const override { return m_fields; }
+
+    void execute(const QVector<Value>& positional) override
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        const int expected = sqlite3_bind_parameter_count(m_st);
+        if (positional.size() != expected)
+            throw DbError(QStringLiteral("SQLite: statement expects %1 parameters, got %2").arg(expected).arg(positional.size()));
+        for (int i = 0; i < positional.size(); ++i)
+            bind(i + 1, positional[i]);
+        m_changes = 0;
+        step();
+        if (m_rc == SQLITE_DONE && !sqlite3_stmt_readonly(m_st))
+            m_changes = sqlite3_changes64(m_db);
+    }
+
+    bool fetch(Row& row) override
+    {
+        if (m_rc != SQLITE_ROW)
+            return false;
+        row.resize(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row[i] = read(i);
+        step();
+        return true;
+    }
+
+    qint64 rowsAffected() const override { return m_changes; }
+    void closeCursor() override
+    {
+        sqlite3_reset(m_st);
+        m_rc = SQLITE_DONE;
+    }
+
+private:
+    void step()
+    {
+        m_rc = sqlite3_step(m_st);
+        if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE) {
+            m_rc = SQLITE_DONE;
+            fail(m_db);   // the message stays until the next call on the connection
+        }
+    }
+
+    void bind(int i, const Value& v)
+    {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_st, i);
+        } else {
+            switch (v.type()) {
+            case FieldType::Integer:
+                rc = sqlite3_bind_int64(m_st, i, v.toInt64());
+                break;
+            case FieldType::Boolean:
+                rc = sqlite3_bind_int(m_st, i, v.toBool() ? 1 : 0);
+                break;
+            case FieldType::Numeric: {
+                // REAL so that SUM and AVG work; NUMERIC(p,s) columns read back exact.
+                const Decimal d = v.toDecimal();
+                rc = sqlite3_bind_double(m_st, i, double(d.unscaled) / double(kPow10[std::clamp(d.scale, 0, 18)]));
+                break;
+            }
+            case FieldType::Double:
+                rc = sqlite3_bind_double(m_st, i, v.toDouble());
+                break;
+            case FieldType::Date:
+                rc = bindText(i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                break;
+            case FieldType::Time:
+                rc = bindText(i, v.toTime().toString(v.toTime().msec() ? QStringLiteral("hh:mm:ss.zzz")
+                                                                        : QStringLiteral("hh:mm:ss")));
+                break;
+            case FieldType::Timestamp: {
+                const QDateTime t = v.toDateTime();
+                rc = bindText(i, t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                break;
+            }
+            case FieldType::Blob: {
+                const QByteArray b = v.toBytes();
+                rc = sqlite3_bind_blob64(m_st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                rc = bindText(i, v.toString());
+                break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(m_db);
+    }
+
+    int bindText(int i, const QString& s)
+    {
+        const QByteArray u = s.toUtf8();
+        return sqlite3_bind_text64(m_st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+
+    QString text(int i) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_st, i));
+    }
+
+    // By declared type where there is one, otherwise by the stored value's class.
+    Value read(int i) const
+    {
+        const FieldDef& f = m_fields[i];
+        const int cls = sqlite3_column_type(m_st, i);
+        if (cls == SQLITE_NULL)
+            return Value::null(f.type);
+        switch (f.type) {
+        case FieldType::Numeric: {
+            std::optional<Decimal> d;
+            if (cls == SQLITE_INTEGER) {
+                const __int128 v = __int128(sqlite3_column_int64(m_st, i)) * kPow10[f.scale];
+                if (v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min())
+                    d = Decimal{std::int64_t(v), f.scale};
+            } else if (cls == SQLITE_FLOAT) {
+                d = decimalFromText(shortestText(sqlite3_column_double(m_st, i)), f.scale);
+            } else if (cls == SQLITE_TEXT) {
+                d = decimalFromText(text(i), f.scale);
+            }
+            if (d)
+                return Value(*d);
+            break;
+        }
+        case FieldType::Integer:
+            if (cls == SQLITE_INTEGER)
+                return Value(std::int64_t(sqlite3_column_int64(m_st, i)));
+            break;
+        case FieldType::Date:
+            if (cls == SQLITE_TEXT) {
+                const QDate d = QDate::fromString(text(i).left(10), QStringLiteral("yyyy-MM-dd"));
+                if (d.isValid())
+                    return Value(d);
+            }
+            break;
+        case FieldType::Timestamp:
+            if (cls == SQLITE_TEXT) {
+                const QString s = text(i);
+                QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
+                if (!t.isValid())
+                    t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+                if (!t.isValid())
+                    t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                if (!t.isValid()) {
+                    const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+                    if (d.isValid())
+                        t = QDateTime(d, QTime(0, 0));
+                }
+                if (t.isValid())
+                    return Value(t);
+            }
+            break;
+        case FieldType::Time:
+            if (cls == SQLITE_TEXT) {
+                const QString s = text(i);
+                QTime t = QTime::fromString(s, QStringLiteral("hh:mm:ss.zzz"));
+                if (!t.isValid())
+                    t = QTime::fromString(s, QStringLiteral("hh:mm:ss"));
+                if (t.isValid())
+                    return Value(t);
+            }
+            break;
+        case FieldType::Boolean:
+            if (cls == SQLITE_INTEGER)
+                return Value(sqlite3_column_int64(m_st, i) != 0);
+            break;
+        case FieldType::String:
+            if (cls != SQLITE_BLOB)
+                return Value(text(i));
+            break;
+        default:
+            break;
+        }
+        switch (cls) {
+        case SQLITE_INTEGER: return Value(std::int64_t(sqlite3_column_int64(m_st, i)));
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(m_st, i));
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, i));
+            return Value(QByteArray(p, sqlite3_column_bytes(m_st, i)));
+        }
+        default: return Value(text(i));
+        }
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_st;
+    QVector<FieldDef> m_fields;
+    int m_rc = SQLITE_DONE;
+    qint64 m_changes = 0;
+};
+
+QString quoteIdent(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        throw DbError(QStringLiteral("SQLite: empty table or column name"));
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString declFor(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Integer: return QStringLiteral("INTEGER");
+    case FieldType::Numeric: return QStringLiteral("NUMERIC(18,%1)").arg(f.scale);
+    case FieldType::Double: return QStringLiteral("DOUBLE");
+    case FieldType::Date: return QStringLiteral("DATE");
+    case FieldType::Time: return QStringLiteral("TIME");
+    case FieldType::Timestamp: return QStringLiteral("TIMESTAMP");
+    case FieldType::String: return f.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(f.size) : QStringLiteral("TEXT");
+    case FieldType::Blob: return QStringLiteral("BLOB");
+    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
+    case FieldType::Unknown: break;
+    }
+    return {};
+}
+
+} // namespace
+
+SqliteDatabase::SqliteDatabase(const QString& path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(QStringLiteral("SQLite: %1: %2").arg(path, msg), 0, rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positionalSql)
+{
+    const QByteArray sql = positionalSql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
+        fail(m_db);
+    if (!st)
+        throw DbError(QStringLiteral("SQLite: empty statement"));
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(st);
+        throw DbError(QStringLiteral("SQLite: one statement at a time"));
+    }
+    return std::make_unique<SqliteStatement>(m_db, st);
+}
+
+void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& fields, const QVector<Row>& rows)
+{
+    if (fields.isEmpty())
+        throw DbError(QStringLiteral("SQLite: table %1 has no columns").arg(table));
+    QStringList cols, marks;
+    for (const FieldDef& f : fields) {
+        const QString decl = declFor(f);
+        cols << (decl.isEmpty() ? quoteIdent(f.name) : quoteIdent(f.name) + QLatin1Char(' ') + decl);
+        marks << QStringLiteral("?");
+    }
+    const QString tableName = quoteIdent(table);
+    prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName, cols.join(QStringLiteral(", "))))->execute({});
+
+    check(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
+    try {
+        auto ins = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(tableName, marks.join(QStringLiteral(", "))));
+        for (const Row& r : rows) {
+            if (r.size() != fields.size())
+                throw DbError(QStringLiteral("SQLite: a row of %1 has %2 values for %3 columns")
+                                  .arg(table).arg(r.size()).arg(fields.size()));
+            ins->execute(r);
+        }
+        ins.reset();
+        check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace orven

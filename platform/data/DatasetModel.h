@@ -20,16 +20,25 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    // Column title overrides: DisplayRole (text) and FontRole (a bool for bold, or a QFont).
+    bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role = Qt::EditRole) override;
 
-    // Display text of one value (money "1 234,50", dates yyyy-MM-dd).
+    // Display text of one value (money "1 234,50", dates yyyy-MM-dd). Numeric fields show
+    // their scale, at most two decimals, except areas of scale 4 which show all four.
     static QString displayText(const Value& v, const FieldDef& f);
-    // Colours per row (document-type colouring and similar).
+    // Colours per row (document-type colouring and similar): asked for every role except
+    // the display text; an invalid QVariant falls back to the default.
     std::function<QVariant(int visibleRow, int column, int role)> cellStyle;
 
 private:
     void reset();
+    void resolveColumns();
+    void currentFieldChanged();
     Dataset* m_ds;
     QVector<int> m_columns;
+    QStringList m_columnNames;      // chosen by setColumns; empty: all visible fields
+    bool m_columnsSet = false;
+    QHash<int, QHash<int, QVariant>> m_headers;   // section -> role -> value
 };
 
 } // namespace orven

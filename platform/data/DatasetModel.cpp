@@ -1,0 +1,239 @@
+#include "DatasetModel.h"
+#include <QFont>
+#include <cmath>
+
+namespace orven {
+
+namespace {
+
+// "1 234,50": decimal comma, space groups, rounded half away from zero when shortened.
+QString formatDecimal(std::int64_t unscaled, int scale, int decimals)
+{
+    __int128 v = unscaled;
+    bool neg = v < 0;
+    if (neg)
+        v = -v;
+    if (scale > decimals) {
+        __int128 div = 1;
+        for (int i = decimals; i < scale; ++i)
+            div *= 10;
+        const __int128 r = v % div;
+        v = v / div + (r * 2 >= div ? 1 : 0);
+        scale = decimals;
+    }
+    while (scale < decimals) {
+        v *= 10;
+        ++scale;
+    }
+    __int128 p = 1;
+    for (int i = 0; i < decimals; ++i)
+        p *= 10;
+    __int128 whole = v / p, frac = v % p;
+    QString w;
+    if (whole == 0)
+        w = QStringLiteral("0");
+    while (whole > 0) {
+        w.prepend(QChar(u'0' + int(whole % 10)));
+        whole /= 10;
+    }
+    QString grouped;
+    for (int i = 0; i < w.size(); ++i) {
+        if (i > 0 && (w.size() - i) % 3 == 0)
+            grouped += QLatin1Char(' ');
+        grouped += w[i];
+    }
+    QString f;
+    for (int i = 0; i < decimals; ++i) {
+        f.prepend(QChar(u'0' + int(frac % 10)));
+        frac /= 10;
+    }
+    if (neg && (v != 0))
+        grouped.prepend(QLatin1Char('-'));
+    return decimals > 0 ? grouped + QLatin1Char(',') + f : grouped;
+}
+
+int displayDecimals(int scale)
+{
+    return scale == 4 ? 4 : std::min(scale, 2);
+}
+
+} // namespace
+
+QString DatasetModel::displayText(const Value& v, const FieldDef& f)
+{
+    if (v.isNull())
+        return {};
+    switch (v.type()) {
+    case FieldType::Numeric: {
+        const Decimal d = v.toDecimal();
+        const int scale = f.type == FieldType::Numeric ? f.scale : d.scale;
+        return formatDecimal(d.unscaled, d.scale, displayDecimals(scale));
+    }
+    case FieldType::Integer:
+        return QString::number(v.toInt64());
+    case FieldType::Double: {
+        if (f.type == FieldType::Numeric) {
+            const double x = v.toDouble() * std::pow(10.0, f.scale);
+            return formatDecimal(std::llround(x), f.scale, displayDecimals(f.scale));
+        }
+        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldType::Timestamp:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case FieldType::Time:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return v.toString();
+    }
+}
+
+DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
+{
+    resolveColumns();
+    if (!ds)
+        return;
+    connect(ds, &Dataset::dataChanged, this, &DatasetModel::reset);
+    connect(ds, &Dataset::fieldChanged, this, &DatasetModel::currentFieldChanged);
+    connect(ds, &Dataset::stateChanged, this, &DatasetModel::currentFieldChanged);
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    resolveColumns();
+    endResetModel();
+}
+
+void DatasetModel::resolveColumns()
+{
+    m_columns.clear();
+    if (!m_ds)
+        return;
+    if (m_columnsSet) {
+        for (const QString& n : m_columnNames)
+            m_columns.push_back(m_ds->fieldIndex(n));
+        return;
+    }
+    const auto& fields = m_ds->fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].visible)
+            m_columns.push_back(i);
+}
+
+// The row being edited shows its edit buffer.
+void DatasetModel::currentFieldChanged()
+{
+    if (!m_ds || m_ds->recNo() < 0 || m_columns.isEmpty())
+        return;
+    const int r = m_ds->recNo();
+    emit QAbstractTableModel::dataChanged(index(r, 0), index(r, int(m_columns.size()) - 1));
+}
+
+void DatasetModel::setColumns(const QStringList& fieldNames)
+{
+    beginResetModel();
+    m_columnNames = fieldNames;
+    m_columnsSet = true;
+    m_headers.clear();
+    resolveColumns();
+    endResetModel();
+}
+
+QStringList DatasetModel::columns() const
+{
+    QStringList out;
+    const auto& fields = m_ds ? m_ds->fields() : QVector<FieldDef>{};
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int f = m_columns[c];
+        out << (f >= 0 ? fields[f].name : m_columnNames.value(c));
+    }
+    return out;
+}
+
+int DatasetModel::fieldOfColumn(int column) const
+{
+    return (column >= 0 && column < m_columns.size()) ? m_columns[column] : -1;
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_ds || !m_ds->isActive())
+        return 0;
+    return m_ds->rowCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_ds || index.row() >= m_ds->rowCount())
+        return {};
+    const int f = fieldOfColumn(index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (f < 0)
+            return QString();
+        const FieldDef& fd = m_ds->fields()[f];
+        const bool editing = m_ds->state() == Dataset::State::Edit && index.row() == m_ds->recNo();
+        const Value v = editing ? m_ds->value(fd.name) : m_ds->valueAt(index.row(), f);
+        return displayText(v, fd);
+    }
+    if (cellStyle) {
+        QVariant s = cellStyle(index.row(), index.column(), role);
+        if (s.isValid())
+            return s;
+    }
+    if (role == Qt::TextAlignmentRole && f >= 0) {
+        const FieldType t = m_ds->fields()[f].type;
+        if (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, o, role);
+    const auto it = m_headers.constFind(section);
+    if (it != m_headers.constEnd()) {
+        const auto r = it->constFind(role);
+        if (r != it->constEnd()) {
+            if (role == Qt::FontRole && r->typeId() == QMetaType::Bool) {
+                QFont font;
+                font.setBold(r->toBool());
+                return font;
+            }
+            return *r;
+        }
+    }
+    if (role == Qt::DisplayRole) {
+        const int f = fieldOfColumn(section);
+        if (f >= 0)
+            return m_ds->fields()[f].displayLabel.isEmpty() ? m_ds->fields()[f].name : m_ds->fields()[f].displayLabel;
+        return m_columnNames.value(section);
+    }
+    return {};
+}
+
+bool DatasetModel::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role)
+{
+    if (o != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return false;
+    if (role == Qt::EditRole)
+        role = Qt::DisplayRole;
+    m_headers[section][role] = value;
+    emit headerDataChanged(o, section, section);
+    return true;
+}
+
+} // namespace orven

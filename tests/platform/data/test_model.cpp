@@ -1,0 +1,138 @@
+#include "platform/data/DatasetModel.h"
+#include <QColor>
+#include <QFont>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace orven;
+
+namespace {
+
+FieldDef fd(const QString& name, FieldType t, int scale = 0)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = t;
+    f.scale = scale;
+    return f;
+}
+
+ResultSet sample()
+{
+    ResultSet rs;
+    rs.fields = {fd("ID", FieldType::Integer), fd("NAZWA", FieldType::String), fd("KWOTA", FieldType::Numeric, 2),
+                 fd("DATA", FieldType::Date), fd("UKRYTE", FieldType::String)};
+    rs.fields[4].visible = false;
+    rs.rows = {
+        {1, "Kowalski", Value(Decimal{123450, 2}), QDate(2024, 3, 5), "x"},
+        {2, "Nowak", Value::null(FieldType::Numeric), Value::null(FieldType::Date), "y"},
+        {3, "Żak", Value(Decimal{-5, 2}), QDate(2023, 12, 31), "z"},
+    };
+    return rs;
+}
+
+} // namespace
+
+TEST(DatasetModel, DisplayTexts)
+{
+    const FieldDef money = fd("KWOTA", FieldType::Numeric, 2);
+    const FieldDef area = fd("POW", FieldType::Numeric, 4);
+    const FieldDef three = fd("X", FieldType::Numeric, 3);
+    const FieldDef any = fd("E", FieldType::Unknown);
+    const struct { Value v; FieldDef f; const char* text; } cases[] = {
+        {Value(Decimal{123450, 2}), money, "1 234,50"},
+        {Value(Money::fromUnits(12345000)), money, "1 234,50"},          // Money carries four decimals
+        {Value(Decimal{-123456789, 2}), money, "-1 234 567,89"},
+        {Value(Decimal{0, 2}), money, "0,00"},
+        {Value(Decimal{100000000, 2}), money, "1 000 000,00"},
+        {Value(Decimal{12345, 4}), area, "1,2345"},                       // areas keep four
+        {Value(Decimal{1234567, 4}), area, "123,4567"},
+        {Value(Decimal{5, 3}), three, "0,01"},
+        {Value(Decimal{-1, 3}), three, "0,00"},
+        {Value(std::int64_t(1234567)), fd("ID", FieldType::Integer), "1234567"},
+        {Value(2.5), fd("R", FieldType::Double), "2,5"},
+        {Value(10.6), any, "10,6"},
+        {Value(QDate(2024, 3, 5)), fd("D", FieldType::Date), "2024-03-05"},
+        {Value(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), fd("T", FieldType::Timestamp), "2024-03-05 07:08:09"},
+        {Value::null(FieldType::Numeric), money, ""},
+        {Value::null(FieldType::Date), fd("D", FieldType::Date), ""},
+        {Value("Zażółć"), fd("S", FieldType::String), "Zażółć"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DatasetModel::displayText(c.v, c.f), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(DatasetModel, CellsFollowTheDatasetView)
+{
+    Dataset ds;
+    ds.openFrom(sample());
+    DatasetModel m(&ds);
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.columnCount(), 4);   // the hidden field is no column
+    EXPECT_EQ(m.columns(), (QStringList{"ID", "NAZWA", "KWOTA", "DATA"}));
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::DisplayRole).toString(), "1 234,50");
+    EXPECT_EQ(m.data(m.index(1, 3), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(m.data(m.index(2, 3), Qt::DisplayRole).toString(), "2023-12-31");
+    const auto align = [&](int c) { return m.data(m.index(0, c), Qt::TextAlignmentRole).value<Qt::Alignment>(); };
+    EXPECT_TRUE(align(2) & Qt::AlignRight);
+    EXPECT_TRUE(align(0) & Qt::AlignRight);
+    EXPECT_FALSE(align(1) & Qt::AlignRight);
+
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    ds.setIndexFieldNames("NAZWA:D");
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::DisplayRole).toString(), "Żak");
+    ds.setFilter("KWOTA IS NOT NULL");
+    ds.setFiltered(true);
+    EXPECT_EQ(m.rowCount(), 2);
+
+    // The edited row shows its buffer before post.
+    ds.first();
+    ds.edit();
+    ds.setValue("NAZWA", "Zieliński");
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::DisplayRole).toString(), "Zieliński");
+    ds.cancel();
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::DisplayRole).toString(), "Żak");
+
+    m.cellStyle = [](int row, int, int role) -> QVariant {
+        if (role == Qt::BackgroundRole && row == 1)
+            return QColor(242, 242, 255);
+        return {};
+    };
+    EXPECT_EQ(m.data(m.index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(242, 242, 255));
+    EXPECT_FALSE(m.data(m.index(0, 0), Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(m.data(m.index(1, 2), Qt::TextAlignmentRole).isValid());
+
+    ds.close();
+    EXPECT_EQ(m.rowCount(), 0);
+}
+
+TEST(DatasetModel, HeadersFromLabelsAndOverrides)
+{
+    Dataset ds;
+    ds.setDisplayLabel("NAZWA", "Nazwisko Imię");
+    ds.openFrom(sample());
+    DatasetModel m(&ds);
+    m.setColumns({"NAZWA", "kwota", "BRAK"});
+    EXPECT_EQ(m.columnCount(), 3);
+    EXPECT_EQ(m.fieldOfColumn(1), 2);
+    EXPECT_EQ(m.fieldOfColumn(2), -1);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nazwisko Imię");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "KWOTA");
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::DisplayRole).toString(), "");
+
+    QSignalSpy headers(&m, &QAbstractItemModel::headerDataChanged);
+    EXPECT_TRUE(m.setHeaderData(0, Qt::Horizontal, "Nazwisko Imię(*1)", Qt::DisplayRole));
+    EXPECT_TRUE(m.setHeaderData(0, Qt::Horizontal, true, Qt::FontRole));
+    EXPECT_FALSE(m.setHeaderData(7, Qt::Horizontal, "x", Qt::DisplayRole));
+    EXPECT_EQ(headers.count(), 2);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nazwisko Imię(*1)");
+    EXPECT_TRUE(m.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    m.setHeaderData(0, Qt::Horizontal, false, Qt::FontRole);
+    EXPECT_FALSE(m.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m.headerData(1, Qt::Horizontal, Qt::FontRole).isValid());
+
+    // Overrides survive a refill of the rows.
+    ds.setIndexFieldNames("ID:D");
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nazwisko Imię(*1)");
+}

@@ -155,7 +155,8 @@ TEST(WyrazeniaTest, Conditions)
         {"IF(KWOTA=12,5;1;2)", "R:1"}, {"IF(KWOTA>ILOSC;1;2)", "R:1"},
         {"IF(DATA>\"2024-01-01\";1;2)", "R:1"}, {"IF(DATA<DATA+1;1;2)", "R:1"},
         {"IF((1+1)=2;IF(3>2;\"a\";\"b\");\"c\")", "T:a"},
-        {"IF(POTĘGA(2;2)=4;ILOSC;0)", "C:2"},
+        {"IF(POTĘGA(2;2)=4;ILOSC;0)", "C:2"}, {"IF(IF(1=1;2;3)=2;\"t\";\"n\")", "T:t"},
+        {"IF((1+2)*2>=6;1;2)", "R:1"},
     });
 }
 
@@ -212,6 +213,8 @@ TEST(WyrazeniaTest, TableErrors)
         {"IF(=1;2;3)", 6, "Błędny operator porównania w funkcji JEŻELI. \"\""},
         {"IF(1=;2;3)", 4, "Błąd składni wyrażenia algebraicznego.\"\""},
         {"IF(1=-1;2;3)", 4, "Błąd składni wyrażenia algebraicznego.\"\""},
+        // After a two-character operator the right side is searched from its second token.
+        {"IF(1>=1=1;2;3)", 4, "Błąd składni wyrażenia algebraicznego.\"\""},
         {"IF(1=1;2;3;4)", 4, "Błąd składni wyrażenia algebraicznego.\"\""},
         {"IF(1=2;2;X)", 3, "Nieznana zmienna.\"X\""},
         {"IF(1=\"a\";2;3)", 7, "Niezgodność typów w parametrze porównania funkcji JEŻELI.\"\""},

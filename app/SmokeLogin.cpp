@@ -1,0 +1,28 @@
+#include "SmokeLogin.h"
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <cstdio>
+
+SmokeLoginSeam::SmokeLoginSeam() : m_prev(orven::ui::setModalSeam(this)) {}
+SmokeLoginSeam::~SmokeLoginSeam() { orven::ui::setModalSeam(m_prev == this ? nullptr : m_prev); }
+
+bool SmokeLoginSeam::requested() { return qEnvironmentVariable("ORVEN_SMOKE_LOGIN") == QLatin1String("1"); }
+
+int SmokeLoginSeam::exec(QDialog* dialog)
+{
+    if (dialog->objectName() != QLatin1String("form_identi"))
+        return m_prev ? m_prev->exec(dialog) : dialog->exec();
+    dialog->show();
+    // Let the window be mapped and painted before saying so.
+    QElapsedTimer t;
+    t.start();
+    while (!dialog->isVisible() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    std::fputs("ORVEN_LOGIN_SHOWN\n", stdout);
+    std::fflush(stdout);
+    dialog->hide();
+    return QDialog::Rejected;
+}

@@ -1,0 +1,48 @@
+// The main program: application and style, the data module, the main window
+// with the login, the print data module, then the message loop.
+#include "SmokeLogin.h"
+#include "core/Dm_main.h"
+#include "core/Fm_main.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Style.h"
+#include <QApplication>
+#include <memory>
+#ifdef ORVEN_HAS_DM_RAPORTY
+#include "documents/DM_Raporty.h"
+#endif
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orven"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
+    orven::ui::applyTurquoiseGrayStyle(app);
+    std::unique_ptr<SmokeLoginSeam> smoke;
+    if (SmokeLoginSeam::requested())
+        smoke = std::make_unique<SmokeLoginSeam>();
+
+    try {
+        auto* dm = new TDataModule1(&app);
+        try {
+            dm->DataModuleCreate();
+        } catch (const std::exception& e) {
+            // Shown like the platform's data-module creation did; start-up goes on.
+            orven::ui::ShowException(QString::fromUtf8(e.what()));
+        }
+        std::unique_ptr<Tform_main> okno(new Tform_main(nullptr));
+        form_main = okno.get();
+        if (okno->Zakonczony())
+            return 0;
+#ifdef ORVEN_HAS_DM_RAPORTY
+        DM_Raporty = new TDM_Raporty(&app);
+#endif
+        okno->showMaximized();
+        app.exec();
+        form_main = nullptr;
+    } catch (const std::exception& e) {
+        orven::ui::ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        orven::ui::ShowException(QString());
+    }
+    return 0;
+}

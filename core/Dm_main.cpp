@@ -1,0 +1,274 @@
+#include "Dm_main.h"
+#include "Passwords.h"
+#include "SchemaUpgrade.h"
+#include "WindowServices.h"
+#include "common/SystemSettings.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Messages.h"
+#include <QCoreApplication>
+
+using namespace orven;
+
+TDataModule1* DataModule1 = nullptr;
+
+TDataModule1::TDataModule1(QObject* owner, const QStringList& args) : QObject(owner) { init(args); }
+
+TDataModule1::TDataModule1(QObject* owner) : QObject(owner)
+{
+    init(QCoreApplication::arguments().mid(1));
+}
+
+TDataModule1::~TDataModule1()
+{
+    if (DataModule1 == this)
+        DataModule1 = nullptr;
+}
+
+QString TDataModule1::SciezkaUstawien(const QStringList& args)
+{
+    QString path = QStringLiteral(".\\Orven_Sys.ini");   // the one spelling on this platform
+    const QString sw = QStringLiteral("/INISYS:");
+    for (const QString& a : args) {
+        const int at = a.indexOf(sw);   // anywhere in the parameter, case-sensitive
+        if (at >= 0)
+            path = a.mid(at + sw.size());
+    }
+    return path;
+}
+
+QString TDataModule1::SciezkaLokalna(const QString& path)
+{
+    QString p = path;
+    if (p.startsWith(QLatin1String(".\\")))
+        p = p.mid(2);
+    return p;
+}
+
+QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
+{
+    return connectionList(DbSettings{u.Serwer, u.Protokol, u.Uzytkownik, u.Haslo, u.Baza}, ListOrder::MainProgram);
+}
+
+void TDataModule1::init(const QStringList& args)
+{
+    DataModule1 = this;
+    ADConnection1 = new Connection(this);
+    ADConnection1->setObjectName("ADConnection1");
+    con_an = new Connection(this);
+    con_an->setObjectName("con_an");
+    ADTransaction1 = &ADConnection1->defaultTransaction();
+    trn_udx = std::make_unique<Transaction>(*con_an);
+    // Either connection's error stops the program once the main window shows.
+    ADConnection1->onError = [this](const DbError&) { StopPracy = true; };
+    con_an->onError = [this](const DbError&) { StopPracy = true; };
+
+    t_wersja = new Dataset(this);
+    t_wersja->setObjectName("t_wersja");
+    t_wersja->setSession(ADTransaction1);
+    t_wersja->setSql("SELECT * FROM WERSJA_DB");
+
+    q_upr = new Dataset(this);
+    q_upr->setObjectName("q_upr");
+    q_upr->setSession(ADTransaction1);
+    q_upr->setSql("SELECT ID_UPRAWNIENIA, UPR FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = :ID_USER");
+    q_upr->params().set("ID_USER", Value::null(FieldType::Integer));
+
+    q_upr_opis = new Dataset(this);
+    q_upr_opis->setObjectName("q_upr_opis");
+    q_upr_opis->setSession(ADTransaction1);
+    q_upr_opis->setSql(
+        "SELECT S1.ID_UPRAWNIENIA, S1.NAME N1, S2.NAME N2, S3.NAME N3, S4.NAME N4, S5.NAME N5, S6.NAME N6, "
+        "S7.NAME N7, S8.NAME N8 FROM UPRAWNIENIA_SCHEMAT S1 "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT");
+
+    t_users = new Dataset(this);
+    t_users->setObjectName("t_users");
+    t_users->setSession(ADTransaction1);
+    t_users->setSql("SELECT * FROM USERS");
+    t_users->setUpdateTable("USERS", {"ID_USER"});
+
+    PlikUstawien = SciezkaUstawien(args);
+    ADConnection1->close();
+    con_an->close();
+    WczytajUstawienia(PlikUstawien);
+    otworzPolaczenie(con_an, UstawieniaUdxSys);
+    otworzPolaczenie(ADConnection1, UstawieniaOrven);
+}
+
+void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
+{
+    ConnectionParams p = ConnectionParams::fromList(ListaParametrow(u));
+    c->setParams(p);
+    try {
+        c->open();
+    } catch (const DbError& e) {
+        StopPracy = true;
+        // Name the database (never the password) so the user knows which one failed.
+        throw DbError(QStringLiteral("Nie można połączyć się z bazą danych %1\n\n%2").arg(p.connectString(), e.text()),
+                      e.gdsCode(), e.sqlCode());
+    }
+}
+
+int TDataModule1::WczytajUstawienia(const QString& path)
+{
+    const QString plik = SciezkaLokalna(path);
+    SystemSettings s;
+    try {
+        s = SystemSettings::load(plik, SettingsReader::MainProgram);
+    } catch (const IniError&) {
+        s = SystemSettings::load(QString(), SettingsReader::MainProgram);   // unreadable: every value its default
+    }
+    auto przepisz = [](const DbSettings& d, UstawieniaBazy& u) {
+        u.Serwer = d.serwer;
+        u.Protokol = d.protokol;
+        u.Uzytkownik = d.uzytkownik;
+        u.Haslo = d.haslo;
+        u.Baza = d.baza;
+    };
+    przepisz(s.orvenDb(), UstawieniaOrven);
+    przepisz(s.udxSysDb(), UstawieniaUdxSys);
+    przepisz(s.udxWynDb(), UstawieniaUdxWyn);
+    DomyslnyUzytkownik = s.uzytkownik;
+    DomyslneHaslo = s.haslo;
+    IdBazyUdx = s.idBazaOrvenUdx;
+
+    HasloAdministratora = defaultAdminPassword();
+    try {
+        IniFile ini(plik);
+        HasloAdministratora = ini.readString(settings_keys::RUN_APP, "HasloAdministratora", defaultAdminPassword());
+    } catch (const IniError&) {
+    }
+    return 1;
+}
+
+void TDataModule1::PobierzWersjeProgramu()
+{
+    // The build's version, compiled into the program and handed over at start-up.
+    const QString v = QCoreApplication::applicationVersion();
+    if (!v.isEmpty())
+        WersjaProgramu = v;
+}
+
+void TDataModule1::DataModuleCreate()
+{
+    PobierzWersjeProgramu();
+
+    t_wersja->close();
+    t_wersja->open();
+    t_wersja->first();
+    const int wersja = t_wersja->isEmpty() ? 0 : t_wersja->value("WERSJA").toInt();
+    t_wersja->close();
+
+    if (wersja > WersjaBazy) {
+        StopPracy = true;
+        ui::ShowMessage(QStringLiteral("Wersja bazy danych jest niezgodna z wersją programu.\nWersja bazy danych: ")
+                        + QString::number(wersja) + QStringLiteral("\nWersja obsługiwana przez program: ")
+                        + QString::number(WersjaBazy) + QStringLiteral("\n\nDalsza praca niemożliwa."));
+    }
+    if (wersja < WersjaBazy) {
+        const int odp = ui::MessageDlg(
+            QStringLiteral("Wymagana konwersja bazy danych.\n\nWersja bazy danych: ") + QString::number(wersja)
+                + QStringLiteral("\nWersja programu: ") + QString::number(WersjaBazy)
+                + QStringLiteral("\n\nCzy rozpocząć konwersję bazy danych?"),
+            ui::DlgType::Confirmation, {ui::Yes, ui::No});
+        if (odp == ui::Yes) {
+            for (int v = wersja + 1; v <= WersjaBazy; ++v)
+                if (AktualizujBaze(v) == 1)
+                    break;
+        } else {
+            StopPracy = true;
+        }
+    }
+    if (!StopPracy)
+        ensurePasswordColumn(*ADTransaction1);
+
+    q_upr->close();
+    q_upr->open();
+    q_upr_opis->close();
+    q_upr_opis->open();
+
+    // The UDX registry row of this database follows the configured path (also
+    // when the stored path is NULL).
+    if (!con_an->isOpen())
+        con_an->open();
+    if (trn_udx->active())
+        trn_udx->rollback();
+    trn_udx->start();
+    Command cmd_udx(*trn_udx, "update def_db set db_name = :baza where db_name is distinct from :baza "
+                              "and ID_DEF_DB = :id_def_db");
+    cmd_udx.bind("baza", UstawieniaOrven.Baza);
+    cmd_udx.bind("id_def_db", IdBazyUdx);
+    cmd_udx.exec();
+    trn_udx->commit();
+}
+
+int TDataModule1::AktualizujBaze(int wersja)
+{
+    if (!upgradeStep(wersja))
+        return 0;
+    UpgradeOptions opt;
+    opt.adminPassword = HasloAdministratora.isEmpty() ? defaultAdminPassword() : HasloAdministratora;
+    QString blad;
+    if (runUpgradeStep(*ADTransaction1, wersja, &blad, opt))
+        return 0;
+    ui::ShowMessage(blad);
+    StopPracy = true;
+    try {
+        if (ADTransaction1->active())
+            ADTransaction1->rollback();
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Window services: thin members over the plain functions of WindowServices.h.
+
+void TDataModule1::UstawFormatke(QWidget* okno, bool tylkoOdczyt)
+{
+    orven::core::ustawFormatke(okno, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
+}
+void TDataModule1::UstawGrupe(QWidget* grupa, bool tylkoOdczyt)
+{
+    orven::core::ustawGrupe(grupa, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
+}
+void TDataModule1::UstawPanel(QWidget* panel, bool tylkoOdczyt)
+{
+    orven::core::ustawPanel(panel, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
+}
+void TDataModule1::UstawZakladki(QWidget* zakladki, bool tylkoOdczyt)
+{
+    orven::core::ustawZakladki(zakladki, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
+}
+
+void TDataModule1::WczytajUkladSiatek(QWidget* okno)
+{
+    if (!UkladySiatek)
+        return;
+    orven::core::wczytajUkladSiatek(okno, SciezkaLokalna(PlikIni), WersjaProgramu);
+}
+
+void TDataModule1::ZapiszUkladSiatek(QWidget* okno)
+{
+    orven::core::zapiszUkladSiatek(okno, SciezkaLokalna(PlikIni), WersjaProgramu);
+}
+
+void TDataModule1::TlumaczBladBazy(QObject* sender, const DbError& e)
+{
+    throw DbError(orven::core::tlumaczBladBazy(e, sender), e.gdsCode(), e.sqlCode());
+}
+
+bool TDataModule1::MaUprawnienie(int idUprawnienia)
+{
+    if (!q_upr->isActive())
+        return false;
+    if (!q_upr->locate("ID_UPRAWNIENIA", Value(idUprawnienia)))
+        return false;
+    return q_upr->value("UPR").toInt() == 1;
+}

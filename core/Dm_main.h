@@ -1,0 +1,96 @@
+#pragma once
+// The central data module of the main program: settings, the two shared
+// connections, the version check and upgrade, the logged-in user, and the
+// services every window uses (styling, grid layouts, colours, error texts, rights).
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace orven::ui { class DbGrid; }
+
+// Connection settings of one database.
+struct UstawieniaBazy {
+    QString Serwer;
+    QString Protokol;
+    QString Uzytkownik;
+    QString Haslo;
+    QString Baza;
+};
+
+class TDataModule1 : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int WersjaBazy = 16;
+    static constexpr int WersjaUdx = 17;
+
+    // Finds and reads the settings file and opens both connections; throws what
+    // opening a connection throws. `args`: the command line without the program path.
+    explicit TDataModule1(QObject* owner, const QStringList& args);
+    explicit TDataModule1(QObject* owner);
+    ~TDataModule1() override;
+
+    // Components (other windows bind to them by name).
+    orven::Connection* ADConnection1 = nullptr;
+    orven::Transaction* ADTransaction1 = nullptr;   // default transaction of ADConnection1
+    orven::Connection* con_an = nullptr;
+    std::unique_ptr<orven::Transaction> trn_udx;
+    orven::Dataset* t_wersja = nullptr;
+    orven::Dataset* q_upr = nullptr;
+    orven::Dataset* q_upr_opis = nullptr;
+    orven::Dataset* t_users = nullptr;
+
+    // State read by every window.
+    int IdUzytkownika = 1;
+    QString NazwaUzytkownika;
+    QString WersjaProgramu;
+    QString PlikIni = QStringLiteral(".\\ORVEN.INI");
+    QString PlikIniRaportow;
+    bool StopPracy = false;
+    bool UkladySiatek = true;
+    QColor KolorTylkoDoOdczytu = QColor(231, 252, 143);
+    QColor KolorPrzyciskow = QColor(0, 0, 183);
+    UstawieniaBazy UstawieniaOrven;
+    UstawieniaBazy UstawieniaUdxSys;
+    UstawieniaBazy UstawieniaUdxWyn;
+    QString DomyslnyUzytkownik;
+    QString DomyslneHaslo;
+    int IdBazyUdx = 2;
+    QString PlikUstawien;             // the settings file that was read
+    QString HasloAdministratora;      // first password of ADMIN, hashed when seeded
+
+    int WczytajUstawienia(const QString& path);
+    void PobierzWersjeProgramu();
+    void DataModuleCreate();
+    int AktualizujBaze(int wersja);
+
+    // Window services.
+    void UstawFormatke(QWidget* okno, bool tylkoOdczyt);
+    void UstawGrupe(QWidget* grupa, bool tylkoOdczyt);
+    void UstawPanel(QWidget* panel, bool tylkoOdczyt);
+    void UstawZakladki(QWidget* zakladki, bool tylkoOdczyt);
+    void WczytajUkladSiatek(QWidget* okno);
+    void ZapiszUkladSiatek(QWidget* okno);
+    // Throws the translated error (the body of the tables' error handler).
+    [[noreturn]] void TlumaczBladBazy(QObject* sender, const orven::DbError& e);
+    [[noreturn]] void t_dok_dekError(QObject* sender, const orven::DbError& e) { TlumaczBladBazy(sender, e); }
+    bool MaUprawnienie(int idUprawnienia);
+
+    // The connection parameter list in the main program's order.
+    static QStringList ListaParametrow(const UstawieniaBazy& u);
+
+    // The settings path the command line names (".\Orven_SYS.ini" without "/INISYS:").
+    static QString SciezkaUstawien(const QStringList& args);
+    // Maps the settings file's Windows-style relative paths (".\x") onto this platform.
+    static QString SciezkaLokalna(const QString& path);
+
+private:
+    void init(const QStringList& args);
+    void otworzPolaczenie(orven::Connection* c, const UstawieniaBazy& u);
+};
+
+extern TDataModule1* DataModule1;

@@ -1,0 +1,156 @@
+#include "Fm_identi.h"
+#include "Dm_main.h"
+#include "Passwords.h"
+#include "platform/ui/Messages.h"
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_identi* form_identi = nullptr;
+
+Tform_identi::Tform_identi(QWidget* owner, const QStringList& args) : QDialog(owner)
+{
+    build();
+    FormCreate(args);
+}
+
+Tform_identi::Tform_identi(QWidget* owner) : Tform_identi(owner, QCoreApplication::arguments().mid(1)) {}
+
+void Tform_identi::build()
+{
+    setObjectName("form_identi");
+    setWindowTitle(QStringLiteral("Identyfikacja"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    DataModule1->IdUzytkownika = 0;
+
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* pl = new QVBoxLayout(panel);
+    l_ver = new QLabel(panel);
+    l_ver->setObjectName("l_ver");
+    auto* opis = new QLabel(QStringLiteral("Program dla Spółek wodnych"), panel);
+    QFont f = opis->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    opis->setFont(f);
+    l_udx = new QLabel(panel);
+    l_udx->setObjectName("l_udx");
+    pl->addWidget(l_ver);
+    pl->addWidget(opis);
+    pl->addWidget(l_udx);
+
+    e_user = new QLineEdit(this);
+    e_user->setObjectName("e_user");
+    // Every letter typed becomes a capital.
+    connect(e_user, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int pos = e_user->cursorPosition();
+        e_user->setText(t.toUpper());
+        e_user->setCursorPosition(pos);
+    });
+    e_pass = new QLineEdit(this);
+    e_pass->setObjectName("e_pass");
+    e_pass->setEchoMode(QLineEdit::Password);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        try {
+            BitBtn1Click();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Użytkownik"), e_user);
+    form->addRow(QStringLiteral("Hasło"), e_pass);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(panel);
+    lay->addLayout(form);
+    auto* bl = new QHBoxLayout;
+    bl->addStretch();
+    bl->addWidget(BitBtn1);
+    lay->addLayout(bl);
+
+    q_user = new Dataset(this);
+    q_user->setObjectName("q_user");
+    q_user->setSession(DataModule1->ADTransaction1);
+    q_user->setSql("select * from users u where u.aktywny = 1");
+}
+
+void Tform_identi::FormCreate(const QStringList& args)
+{
+    l_ver->setText(QStringLiteral("Wersja: ") + DataModule1->WersjaProgramu);
+    l_udx->setText(QStringLiteral("UDX Engine: (") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")"));
+    e_user->setText(DataModule1->DomyslnyUzytkownik);
+    e_pass->setText(DataModule1->DomyslneHaslo);
+    m_fokus = e_user;
+    if (args.isEmpty()) {
+        e_user->setFocus();
+        return;
+    }
+    int stan = 1;
+    for (const QString& p : args) {
+        const QString duze = p.toUpper();
+        if (duze.startsWith(QLatin1String("/USER:"))) {
+            e_user->setText(p.mid(6));
+            stan = 2;
+        }
+        if (duze.startsWith(QLatin1String("/PASS:"))) {
+            e_pass->setText(p.mid(6));
+            if (stan == 2)
+                stan = 3;
+        }
+    }
+    m_fokus = stan == 1 ? static_cast<QWidget*>(e_user) : stan == 2 ? static_cast<QWidget*>(e_pass) : BitBtn1;
+    m_fokus->setFocus();
+}
+
+void Tform_identi::BitBtn1Click()
+{
+    TDataModule1* dm = DataModule1;
+    dm->IdUzytkownika = 0;
+    if (!q_user->isActive())
+        q_user->open();
+    const QString ident = e_user->text().toUpper();
+    if (!q_user->locate("IDENTYFIKATOR", Value(ident))
+        || q_user->value("IDENTYFIKATOR").toString() != ident) {
+        ui::MessageDlg(QStringLiteral("Błędne dane użytkownika lub hasła."), ui::DlgType::Information, {ui::Ok});
+        return;
+    }
+    const QString zapisane = q_user->value("HASLO").toString();
+    bool doZmiany = false;
+    if (!checkPassword(zapisane, e_pass->text(), &doZmiany)) {
+        ui::MessageDlg(QStringLiteral("Błędne dane użytkownika lub hasła."), ui::DlgType::Error, {ui::Ok});
+        return;
+    }
+    const int idUser = q_user->value("ID_USER").toInt();
+    if (doZmiany) {
+        // A clear password from an older database is replaced by its hash at once.
+        Transaction tr(*dm->ADConnection1);
+        tr.start();
+        Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER AND HASLO IS NOT DISTINCT FROM :STARE");
+        upd.bind("HASLO", hashPassword(e_pass->text())).bind("ID_USER", idUser).bind("STARE", zapisane);
+        upd.exec();
+        tr.commit();
+    }
+    dm->IdUzytkownika = idUser;
+    dm->q_upr->close();
+    dm->q_upr->params().set("ID_USER", idUser);
+    dm->q_upr->open();
+    if (dm->MaUprawnienie(1)) {
+        dm->NazwaUzytkownika = q_user->value("IMIE").toString() + QStringLiteral(" ") + q_user->value("NAZWISKO").toString();
+        accept();
+        return;
+    }
+    ui::MessageDlg(QStringLiteral("Brak uprawnień."), ui::DlgType::Error, {ui::Ok});
+    dm->IdUzytkownika = 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Login window: identifier and password checked against USERS.
+#include "platform/data/Dataset.h"
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Tform_identi : public QDialog {
+    Q_OBJECT
+public:
+    // `args`: the command line without the program path ("/USER:", "/PASS:").
+    Tform_identi(QWidget* owner, const QStringList& args);
+    explicit Tform_identi(QWidget* owner);
+
+    QLineEdit* e_user = nullptr;
+    QLineEdit* e_pass = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QLabel* l_ver = nullptr;
+    QLabel* l_udx = nullptr;
+    orven::Dataset* q_user = nullptr;
+
+    void FormCreate(const QStringList& args);
+    void BitBtn1Click();
+    // The control the focus was put on (the window may not be shown yet).
+    QWidget* Fokus() const { return m_fokus; }
+
+private:
+    void build();
+    QWidget* m_fokus = nullptr;
+};
+
+extern Tform_identi* form_identi;

@@ -1,0 +1,440 @@
+#include "Fm_main.h"
+#include "AboutBox.h"
+#include "Dm_main.h"
+#include "Fm_identi.h"
+#include "Fm_zmianahasla.h"
+#include "SchemaUpgrade.h"
+#include "WindowRegistry.h"
+#include "platform/ui/Messages.h"
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+using namespace orven;
+
+Tform_main* form_main = nullptr;
+
+namespace orven::core {
+RejestrOkien& rejestrOkien()
+{
+    static RejestrOkien r;
+    return r;
+}
+} // namespace orven::core
+
+namespace {
+
+enum class Rodzaj { Mdi, Modalne, Wlasne };
+
+struct Pozycja {
+    const char* menu;      // path of submenus, '|' separated; empty: tool bar only
+    const char* napis;
+    const char* akcja;
+    int bramka;            // permission node, 0 without a gate
+    const char* nazwa;     // component name of the MDI window
+    Rodzaj rodzaj;
+};
+
+// The whole menu, in order.
+const Pozycja kMenu[] = {
+    {"Moduły", "Spółki", "AC_MN_Mod_Spolki", 2, "form_spolki", Rodzaj::Mdi},
+    {"Moduły", "Kontrahenci", "AC_MN_Mod_Kth", 3, "form_kontrah", Rodzaj::Mdi},
+    {"Moduły", "Rejestr działek", "AC_MN_Dzialki", 9, "form_dzialki", Rodzaj::Mdi},
+    {"Moduły", "Dokumenty", "AC_MN_Dokumenty", 4, "form_dok", Rodzaj::Mdi},
+    {"Moduły", "Raporty kasowe", "AC_MN_RAP_Kasa", 6, "form_kasa", Rodzaj::Mdi},
+    {"Moduły", "Wyciągi bankowe", "AC_MN_RAP_Bank", 7, "form_rap", Rodzaj::Mdi},
+    {"Moduły|-|Administracja", "Bilans otwarcia", "ACT_BO", 13, "form_bo", Rodzaj::Wlasne},
+    {"Moduły|-|Administracja", "Usuń blokady tabel", "ACT_UsunBlokady", 0, "", Rodzaj::Wlasne},
+    {"Moduły|-", "Wyjście", "AC_MN_Wyjscie", 0, "", Rodzaj::Wlasne},
+    {"Słowniki|Terytorialne", "Województwa", "AC_MN_Woj", 0, "form_woj", Rodzaj::Mdi},
+    {"Słowniki|Terytorialne", "Powiaty", "AC_MN_Pow", 0, "form_pow", Rodzaj::Mdi},
+    {"Słowniki|Terytorialne", "Gminy", "AC_MN_Gmina", 0, "form_gmina", Rodzaj::Mdi},
+    {"Słowniki|Terytorialne", "Kody pocztowe", "AC_MN_Kody", 0, "form_kody", Rodzaj::Mdi},
+    {"Słowniki", "Definicje dekretów", "AC_MN_Dekrety", 14, "form_dekrety", Rodzaj::Mdi},
+    {"Raporty|Raporty na podstawie dokumentów", "Wykaz użytkowników i obszarów dla miejscowości",
+     "ACT_Rap_WykazUzytObsz", 0, "", Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie dokumentów", "Wykaz zobowiązanych do świadczeń (wg zamieszkania)",
+     "ACT_Rap_ZobDoSwiad", 0, "", Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie dokumentów", "Wykaz zobowiązanych do świadczeń (Kwitariusz wg zamieszkania)",
+     "AC_RapZobDoSwiadKwit", 0, "", Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie dokumentów",
+     "Wykaz zobowiązanych do świadczeń według miejscowości (wg zamieszkania)", "ACT_Rap_ZobDoSwiadMc", 0, "",
+     Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie rejestru działek", "Zestawienie obszarów działek według miejscowości",
+     "ACT_Rap_Dzialki", 0, "", Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie rejestru działek", "Zestawienie obszarów według miejscowości",
+     "ACT_Rap_Dzialki_Mc", 0, "", Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie rejestru działek", "Raport sprzedaży działek", "ACT_Rap_SprzDz", 0, "",
+     Rodzaj::Modalne},
+    {"Użytkownicy", "Użytkownicy", "ACT_Users", 10, "form_users", Rodzaj::Mdi},
+    {"Użytkownicy", "Zmiana hasła", "ACT_Pass", 0, "", Rodzaj::Wlasne},
+    {"", "Rozrachunki", "AC_MN_Rozrachunki", 8, "form_rozrachunki", Rodzaj::Mdi},
+    {"", "Analizy UDX", "AC_MN_AnalizyUDX", 0, "form_an_run", Rodzaj::Mdi},
+};
+
+const char* const kPasekNarzedzi[] = {"AC_MN_Mod_Spolki", "AC_MN_Mod_Kth", "AC_MN_Dokumenty", "AC_MN_RAP_Kasa",
+                                       "AC_MN_RAP_Bank", "AC_MN_Rozrachunki", "AC_MN_Dzialki", "AC_MN_AnalizyUDX"};
+
+const Pozycja* pozycja(const QString& akcja)
+{
+    for (const Pozycja& p : kMenu)
+        if (akcja == QLatin1String(p.akcja))
+            return &p;
+    return nullptr;
+}
+
+bool dostepna(const Pozycja& p)
+{
+    const auto& r = core::rejestrOkien();
+    switch (p.rodzaj) {
+    case Rodzaj::Mdi: return bool(r.fabrykaMdi(p.akcja));
+    case Rodzaj::Modalne: return bool(r.fabrykaModalna(p.akcja));
+    case Rodzaj::Wlasne:
+        if (QLatin1String(p.akcja) == QLatin1String("ACT_BO"))
+            return r.wyborSpolkiFn() && r.fabrykaBilansu();
+        return true;
+    }
+    return false;
+}
+
+// An action that fails shows its error; the main window stays.
+template <typename F>
+void chronione(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& programFile) : QMainWindow(owner)
+{
+    setObjectName("form_main");
+    setWindowTitle(QStringLiteral("Orven"));
+    mdi = new QMdiArea(this);
+    mdi->setObjectName("MDIClient");
+    setCentralWidget(mdi);
+    budujMenu();
+    const char* tytuly[3] = {"Wersja", "Użytkownik", "Baza danych"};
+    const int szerokosci[3] = {100, 250, 400};
+    for (int i = 0; i < 3; ++i) {
+        StatusBar1[i] = new QLabel(QString::fromUtf8(tytuly[i]), this);
+        StatusBar1[i]->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
+        StatusBar1[i]->setMinimumWidth(szerokosci[i]);
+        statusBar()->addWidget(StatusBar1[i]);
+    }
+    FormCreate(args, programFile);
+}
+
+Tform_main::Tform_main(QWidget* owner)
+    : Tform_main(owner, QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath())
+{
+}
+
+QString Tform_main::FolderProgramu(const QString& programFile)
+{
+    QString folder = programFile;
+    const int slash = std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\')));
+    folder = slash >= 0 ? folder.left(slash + 1) : QString();
+    for (const char* kropka : {".\\", "./"}) {
+        const int at = folder.indexOf(QLatin1String(kropka));
+        if (at >= 0) {
+            folder.remove(at, 2);
+            break;
+        }
+    }
+    return folder;
+}
+
+void Tform_main::FormCreate(const QStringList& args, const QString& programFile)
+{
+    DataModule1->PlikIniRaportow = FolderProgramu(programFile) + QStringLiteral("Rap_Orven.ini");
+    {
+        std::unique_ptr<Tform_identi> okno(new Tform_identi(this, args));
+        form_identi = okno.get();
+        ui::execModal(okno.get());
+        form_identi = nullptr;
+    }
+    if (DataModule1->IdUzytkownika == 0) {
+        m_zakonczony = true;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    StatusBar1[1]->setText(DataModule1->NazwaUzytkownika);
+}
+
+void Tform_main::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_pokazany) {
+        m_pokazany = true;
+        FormShow();
+    }
+}
+
+void Tform_main::FormShow()
+{
+    if (DataModule1->StopPracy)
+        QTimer::singleShot(0, this, &QWidget::close);
+    StatusBar1[0]->setText(DataModule1->WersjaProgramu);
+    for (const QString& p : TDataModule1::ListaParametrow(DataModule1->UstawieniaOrven))
+        if (p.contains(QLatin1String("Database=")))
+            StatusBar1[2]->setText(p);
+}
+
+void Tform_main::budujMenu()
+{
+    QHash<QString, QMenu*> menus;
+    auto menuDla = [&](const QString& sciezka) -> QMenu* {
+        QMenu* m = nullptr;
+        QString klucz;
+        for (const QString& czesc : sciezka.split(QLatin1Char('|'))) {
+            if (czesc == QLatin1String("-"))
+                continue;
+            klucz += QLatin1Char('|') + czesc;
+            if (!menus.contains(klucz)) {
+                QMenu* nowe = m ? m->addMenu(czesc) : menuBar()->addMenu(czesc);
+                nowe->setObjectName(QStringLiteral("MN_") + czesc);
+                menus.insert(klucz, nowe);
+            }
+            m = menus.value(klucz);
+        }
+        return m;
+    };
+    QHash<QString, QAction*> akcje;
+    QSet<QString> separatory;
+    for (const Pozycja& p : kMenu) {
+        const QString akcja = QString::fromLatin1(p.akcja);
+        auto* a = new QAction(QString::fromUtf8(p.napis), this);
+        a->setObjectName(akcja);
+        a->setEnabled(dostepna(p));
+        connect(a, &QAction::triggered, this, [this, akcja] { Wykonaj(akcja); });
+        akcje.insert(akcja, a);
+        const QString sciezka = QString::fromUtf8(p.menu);
+        if (sciezka.isEmpty())
+            continue;
+        // A separator stands before "Administracja" and before "Wyjście".
+        const QStringList czesci = sciezka.split(QLatin1Char('|'));
+        const int sep = czesci.indexOf(QStringLiteral("-"));
+        if (sep > 0) {
+            const QString przed = czesci.mid(0, sep).join(QLatin1Char('|'));
+            const QString klucz = sciezka;
+            if (!separatory.contains(klucz)) {
+                separatory.insert(klucz);
+                menuDla(przed)->addSeparator();
+            }
+        }
+        menuDla(sciezka)->addAction(a);
+    }
+    // Window menu: the platform's window actions, then the open children.
+    QMenu* okno = menuBar()->addMenu(QStringLiteral("Okno"));
+    okno->setObjectName("MN_Okno");
+    auto dodaj = [&](const QString& napis, const char* nazwa, auto fn) {
+        auto* a = okno->addAction(napis);
+        a->setObjectName(nazwa);
+        connect(a, &QAction::triggered, this, fn);
+    };
+    dodaj(QStringLiteral("&Kaskada"), "WindowCascade1", [this] { mdi->cascadeSubWindows(); });
+    dodaj(QStringLiteral("Sąsiadująco - poziomo"), "WindowTileHorizontal1", [this] {
+        const auto okna = mdi->subWindowList();
+        if (okna.isEmpty())
+            return;
+        const int h = mdi->viewport()->height() / int(okna.size());
+        for (int i = 0; i < okna.size(); ++i) {
+            okna[i]->showNormal();
+            okna[i]->setGeometry(0, i * h, mdi->viewport()->width(), h);
+        }
+    });
+    dodaj(QStringLiteral("Sąsiadująco - pionowo"), "WindowTileVertical1", [this] {
+        const auto okna = mdi->subWindowList();
+        if (okna.isEmpty())
+            return;
+        const int w = mdi->viewport()->width() / int(okna.size());
+        for (int i = 0; i < okna.size(); ++i) {
+            okna[i]->showNormal();
+            okna[i]->setGeometry(i * w, 0, w, mdi->viewport()->height());
+        }
+    });
+    dodaj(QStringLiteral("Zamknij aktywne okno"), "WindowClose1", [this] { mdi->closeActiveSubWindow(); });
+    QAction* granica = okno->addSeparator();
+    connect(okno, &QMenu::aboutToShow, this, [this, okno, granica] {
+        const auto lista = okno->actions();
+        for (int i = int(lista.indexOf(granica)) + 1; i < lista.size(); ++i)
+            okno->removeAction(lista[i]), lista[i]->deleteLater();
+        for (QMdiSubWindow* s : mdi->subWindowList()) {
+            auto* a = okno->addAction(s->windowTitle());
+            connect(a, &QAction::triggered, this, [this, s] { mdi->setActiveSubWindow(s); });
+        }
+    });
+    auto* about = menuBar()->addAction(QStringLiteral("O programie"));
+    about->setObjectName("MNI_Oprogramie");
+    connect(about, &QAction::triggered, this, [this] { chronione([this] { MNI_OprogramieClick(); }); });
+
+    auto* pasek = addToolBar(QStringLiteral("CoolBar1"));
+    pasek->setObjectName("CoolBar1");
+    pasek->setMovable(false);
+    for (const char* a : kPasekNarzedzi) {
+        auto* b = new QToolButton(pasek);
+        b->setObjectName(QStringLiteral("sp_") + QLatin1String(a));
+        b->setDefaultAction(akcje.value(QLatin1String(a)));
+        b->setFixedSize(110, 30);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        pasek->addWidget(b);
+    }
+}
+
+void Tform_main::Wykonaj(const QString& akcja)
+{
+    const Pozycja* p = pozycja(akcja);
+    if (!p)
+        return;
+    chronione([&] {
+        switch (p->rodzaj) {
+        case Rodzaj::Mdi: otworzMdi(akcja, p->bramka, QString::fromLatin1(p->nazwa)); return;
+        case Rodzaj::Modalne: otworzModalne(akcja); return;
+        case Rodzaj::Wlasne: break;
+        }
+        if (akcja == QLatin1String("ACT_BO")) ACT_BOExecute();
+        else if (akcja == QLatin1String("ACT_UsunBlokady")) ACT_UsunBlokadyExecute();
+        else if (akcja == QLatin1String("ACT_Pass")) ACT_PassExecute();
+        else if (akcja == QLatin1String("AC_MN_Wyjscie")) close();
+    });
+}
+
+QWidget* Tform_main::ZnajdzOkno(const QString& nazwa) const
+{
+    for (QMdiSubWindow* s : mdi->subWindowList())
+        if (s->widget() && s->widget()->objectName() == nazwa)
+            return s->widget();
+    return nullptr;
+}
+
+QMdiSubWindow* Tform_main::dodajDziecko(QWidget* w, const QString& nazwa)
+{
+    w->setObjectName(nazwa);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* s = mdi->addSubWindow(w);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    s->showMaximized();
+    return s;
+}
+
+void Tform_main::otworzMdi(const QString& akcja, int bramka, const QString& nazwa)
+{
+    if (bramka && !SprawdzUprawnienie(bramka))
+        return;
+    bool znaleziono = false;
+    for (QMdiSubWindow* s : mdi->subWindowList()) {
+        if (s->widget() && s->widget()->objectName() == nazwa) {
+            s->show();
+            mdi->setActiveSubWindow(s);
+            znaleziono = true;
+        }
+    }
+    if (znaleziono)
+        return;
+    const auto fabryka = core::rejestrOkien().fabrykaMdi(akcja);
+    if (!fabryka)
+        return;
+    if (QWidget* w = fabryka(this))
+        dodajDziecko(w, nazwa);
+}
+
+void Tform_main::otworzModalne(const QString& akcja)
+{
+    const auto fabryka = core::rejestrOkien().fabrykaModalna(akcja);
+    if (!fabryka)
+        return;
+    std::unique_ptr<QDialog> d(fabryka(this));
+    if (d)
+        ui::execModal(d.get());
+}
+
+void Tform_main::ACT_BOExecute()
+{
+    if (!SprawdzUprawnienie(13))
+        return;
+    for (QMdiSubWindow* s : mdi->subWindowList())
+        if (s->widget() && s->widget()->objectName() == QLatin1String("form_bo")) {
+            s->show();
+            mdi->setActiveSubWindow(s);
+            return;
+        }
+    const auto& r = core::rejestrOkien();
+    if (!r.wyborSpolkiFn() || !r.fabrykaBilansu())
+        return;
+    const std::optional<int> spolka = r.wyborSpolkiFn()(this);
+    if (!spolka)
+        return;
+    if (QWidget* w = r.fabrykaBilansu()(this, *spolka))
+        dodajDziecko(w, QStringLiteral("form_bo"));
+}
+
+bool Tform_main::SprawdzUprawnienie(int idUprawnienia)
+{
+    if (DataModule1->MaUprawnienie(idUprawnienia))
+        return true;
+    if (const auto& f = core::rejestrOkien().fabrykaBrakUprawnien()) {
+        std::unique_ptr<QDialog> d(f(this, idUprawnienia));
+        if (d)
+            ui::execModal(d.get());
+    } else {
+        ui::ShowMessage(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"));
+    }
+    return false;
+}
+
+void Tform_main::ACT_UsunBlokadyExecute()
+{
+    const int odp = ui::MessageDlg(
+        QStringLiteral("Czy usunąć wszystkie blokady założone na tabelach?\nUWAGA !!!\nOpcję nalezy uruchomić w "
+                       "przypadku wystąpienia awarii, po której zostały blokady tabel."),
+        ui::DlgType::Confirmation, {ui::Yes, ui::No});
+    if (odp != ui::Yes)
+        return;
+    Transaction& tr = *DataModule1->ADTransaction1;
+    tr.ensureActive();
+    execRaw(tr, QStringLiteral("EXECUTE PROCEDURE USUN_BLOKADY"));
+    tr.commit();
+    ui::MessageDlg(QStringLiteral("Operacja zakończona."), ui::DlgType::Information, {ui::Ok});
+}
+
+void Tform_main::ACT_PassExecute()
+{
+    std::unique_ptr<Tform_zmianahasla> d(new Tform_zmianahasla(this));
+    form_zmianahasla = d.get();
+    d->l_user->setText(DataModule1->NazwaUzytkownika);
+    d->e_old->clear();
+    d->e_new->clear();
+    d->e_new1->clear();
+    const int wynik = ui::execModal(d.get());
+    form_zmianahasla = nullptr;
+    if (wynik != QDialog::Accepted)
+        return;
+    const QString tekst = ZmienHaslo(*DataModule1, DataModule1->IdUzytkownika, d->e_old->text(), d->e_new->text(),
+                                     d->e_new1->text());
+    ui::MessageDlg(tekst, ui::DlgType::Information, {ui::Ok});
+}
+
+void Tform_main::MNI_OprogramieClick()
+{
+    std::unique_ptr<TAboutBox> d(new TAboutBox(this));
+    AboutBox = d.get();
+    ui::execModal(d.get());
+    AboutBox = nullptr;
+}

@@ -38,3 +38,15 @@ TEST(ConnectionList, EmptyUserAndPasswordFallBackToTheAdministrator)
     }
     EXPECT_EQ((DbSettings{}.withAdminFallback("zmienione").haslo), "zmienione");
 }
+
+TEST(ConnectionList, EveryOrderGivesTheSameConnectionParams)
+{
+    const DbSettings s{"10.0.0.5/3051", "TCPIP", "jan", "tajne", "/bazy/orven.fdb"};
+    for (ListOrder o : {ListOrder::MainProgram, ListOrder::ConfigProgram, ListOrder::Analysis, ListOrder::AnalysisRegistered}) {
+        const ConnectionParams p = toConnectionParams(s, o);
+        EXPECT_EQ((QStringList{p.database, p.userName, p.password, p.protocol, p.server}),
+                  (QStringList{"/bazy/orven.fdb", "jan", "tajne", "TCPIP", "10.0.0.5/3051"}));
+        EXPECT_EQ(p.connectString(), "10.0.0.5/3051:/bazy/orven.fdb");
+    }
+    EXPECT_TRUE(toConnectionParams(DbSettings{"127.0.0.1", "Local", "", "", "/x.fdb"}).embedded());
+}

@@ -70,6 +70,8 @@ QString DatasetModel::displayText(const Value& v, const FieldDef& f)
         return formatDecimal(d.unscaled, d.scale, displayDecimals(scale));
     }
     case FieldType::Integer:
+        if (f.type == FieldType::Numeric)
+            return formatDecimal(v.toInt64(), 0, displayDecimals(f.scale));
         return QString::number(v.toInt64());
     case FieldType::Double: {
         if (f.type == FieldType::Numeric) {

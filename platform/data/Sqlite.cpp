@@ -145,6 +145,8 @@ public:
             FieldDef f = fieldFromDecl(QString::fromUtf8(sqlite3_column_name(st, i)), sqlite3_column_decltype(st, i));
             if (const char* t = sqlite3_column_table_name(st, i))
                 f.origin = QString::fromUtf8(t);
+            else
+                f.readOnly = true;   // an expression or aggregate: nothing to write back to
             m_fields.push_back(f);
         }
     }

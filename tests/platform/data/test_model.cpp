@@ -50,6 +50,7 @@ TEST(DatasetModel, DisplayTexts)
         {Value(Decimal{5, 3}), three, "0,01"},
         {Value(Decimal{-1, 3}), three, "0,00"},
         {Value(std::int64_t(1234567)), fd("ID", FieldType::Integer), "1234567"},
+        {Value(std::int64_t(1234567)), money, "1 234 567,00"},
         {Value(2.5), fd("R", FieldType::Double), "2,5"},
         {Value(10.6), any, "10,6"},
         {Value(QDate(2024, 3, 5)), fd("D", FieldType::Date), "2024-03-05"},

@@ -103,6 +103,8 @@ TEST(Sqlite, ImportTableForLocalSql)
     EXPECT_EQ(ds.value("GMINA").toString(), "Biała");
     EXPECT_NEAR(ds.valueAt(1, 1).toDouble(), 10.60, 1e-9);
     EXPECT_EQ(ds.valueAt(2, 0).toString(), "Robert'); DROP TABLE q_zrodlo;--");
+    EXPECT_FALSE(ds.field("GMINA").readOnly);
+    EXPECT_TRUE(ds.field("SUM_KWOTA").readOnly);   // an aggregate has no column to write to
 
     const ResultSet back = Query(db, "SELECT * FROM q_zrodlo WHERE \"Pole \"\"dziwne\"\"\" = 3").fetchAll();
     ASSERT_EQ(back.rows.size(), 1);

@@ -113,8 +113,11 @@ Decimal Value::toDecimal() const
     case 2: return std::get<Decimal>(m_data);
     case 3: {
         const double v = std::get<double>(m_data);
-        if (!std::isfinite(v) || std::fabs(v) >= 9.2e14)
+        if (!std::isfinite(v) || std::fabs(v) >= 9.2e18)
             return {};
+        // Beyond Money's range a double carries no fraction worth keeping anyway.
+        if (std::fabs(v) >= 9.2e14)
+            return {std::int64_t(std::nearbyint(v)), 0};
         return {Money::fromDouble(v).units(), Money::kScale};
     }
     case 4: return {std::get<bool>(m_data) ? 1 : 0, 0};

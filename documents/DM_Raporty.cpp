@@ -1,0 +1,90 @@
+#include "DM_Raporty.h"
+#include "platform/data/Dataset.h"
+#include "platform/report/Report.h"
+
+TDM_Raporty* DM_Raporty = nullptr;
+
+static void initReportResources() { Q_INIT_RESOURCE(reports); }
+
+namespace {
+
+// The value of a document: the amounts whose CZY_ flag is 1.
+const char* kWartosc =
+    "(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
+    " + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)"
+    " + IIF(D.CZY_ODSETKI = 1, COALESCE(D.ODSETKI, 0), 0))";
+
+QString sqlRozlSp() {
+    const QString v = QString::fromLatin1(kWartosc);
+    auto sumOf = [&](const QString& kinds, const QString& value) {
+        return QStringLiteral("SUM(IIF(D.ID_DOK_TYP IN (%1), %2, 0))").arg(kinds, value);
+    };
+    return QStringLiteral(
+               "SELECT S.ID_SPOLKI, O.ID_OKRES, S.NAZWA1, S.NAZWA2, G.GMINA AS GMINA_ZARZ, O.NAZWA AS OKRES,"
+               " O.DATA_OD, O.DATA_DO, SO.KWOTA_M, SO.KWOTA_D, SO.KOSZTY_UPOMNIENIA AS SO_KOSZTY_UP,"
+               " SO.ODSETKI AS SO_ODSET, SO.ZAMKNIETY,"
+               " %1 AS NALEZNOSCI_BIEZACE, %2 AS SLADKI_BIEZACE, %3 AS ODSETKI_BIEZACE,"
+               " %4 AS KOSZTY_UPOMNIENIA_BIEZACE, %5 AS UMORZENIA, %6 AS WPLATY_BIEZACE, %7 AS WYPLATY_BIEZACE,"
+               " %8 AS NALEZNOSCI_ZALEGLE, %9 AS ZOBOWIAZANIA_ZALEGLE, %10 AS NAL_PRZEN_NA_NOWY_OKR,"
+               " %11 AS ZOB_PRZEN_NA_NOWY_OKR"
+               " FROM DOK D"
+               " JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI"
+               " JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES"
+               " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES"
+               " LEFT JOIN REJ_GMIN G ON G.ID_GMINA = S.ID_GMINA_ZARZ"
+               " WHERE D.ID_OKRES = :ID_OKRES"
+               " GROUP BY S.ID_SPOLKI, O.ID_OKRES, S.NAZWA1, S.NAZWA2, G.GMINA, O.NAZWA, O.DATA_OD, O.DATA_DO,"
+               " SO.KWOTA_M, SO.KWOTA_D, SO.KOSZTY_UPOMNIENIA, SO.ODSETKI, SO.ZAMKNIETY"
+               " ORDER BY S.NAZWA1, S.ID_SPOLKI")
+        .arg(sumOf("0, 1, 2", v),
+             sumOf("1", "IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"),
+             sumOf("2", "IIF(D.CZY_ODSETKI = 1, COALESCE(D.ODSETKI, 0), 0)"),
+             sumOf("0", "IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)"),
+             sumOf("4", v), sumOf("100, 102", v), sumOf("101, 103", v), sumOf("10", v), sumOf("11", v))
+        .arg(sumOf("12", v), sumOf("13", v));
+}
+
+QString sqlRozlSpDok() {
+    return QStringLiteral(
+               "SELECT IIF(T.CZY_NALEZNOSC = 1, CAST('Należności' AS VARCHAR(20)), CAST('Zobowiązania' AS VARCHAR(20))) AS RODZAJ,"
+               " T.ID_DOK_TYP, T.KOD, T.NAZWA, SUM(%1) AS WART_DOK, SUM(COALESCE(D.KWOTA_DO_ROZL, 0)) AS ROZL_TAK"
+               " FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP"
+               " WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES"
+               " GROUP BY 1, T.ID_DOK_TYP, T.KOD, T.NAZWA"
+               " ORDER BY 1, T.ID_DOK_TYP")
+        .arg(QString::fromLatin1(kWartosc));
+}
+
+} // namespace
+
+TDM_Raporty::TDM_Raporty(QObject* owner) : QObject(owner) {
+    initReportResources();
+    q_rozl_sp = new orven::Dataset(this);
+    q_rozl_sp->setObjectName("q_rozl_sp");
+    q_rozl_sp->setSql(sqlRozlSp());
+    q_rozl_sp->params().set("ID_OKRES", orven::Value::null(orven::FieldType::Integer));
+    q_rozl_sp_dok = new orven::Dataset(this);
+    q_rozl_sp_dok->setObjectName("q_rozl_sp_dok");
+    q_rozl_sp_dok->setSql(sqlRozlSpDok());
+    q_rozl_sp_dok->params().set("ID_SPOLKI", orven::Value::null(orven::FieldType::Integer));
+    q_rozl_sp_dok->params().set("ID_OKRES", orven::Value::null(orven::FieldType::Integer));
+    connect(q_rozl_sp, &orven::Dataset::afterScroll, this, &TDM_Raporty::q_rozl_spAfterScroll);
+
+    frxRep_RozlSp = new orven::report::Report(this);
+    frxRep_RozlSp->setObjectName("frxRep_RozlSp");
+    frxRep_RozlSp->loadFromFile(":/reports/frxRep_RozlSp.orep");
+    frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp", q_rozl_sp);
+    frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp_dok", q_rozl_sp_dok);
+}
+
+TDM_Raporty::~TDM_Raporty() {
+    if (DM_Raporty == this) DM_Raporty = nullptr;
+}
+
+// The detail query follows the company row: new parameters, and reopened when open.
+void TDM_Raporty::q_rozl_spAfterScroll() {
+    const bool row = q_rozl_sp->isActive() && q_rozl_sp->recNo() >= 0;
+    q_rozl_sp_dok->params().set("ID_SPOLKI", row ? q_rozl_sp->value("ID_SPOLKI") : orven::Value::null(orven::FieldType::Integer));
+    q_rozl_sp_dok->params().set("ID_OKRES", row ? q_rozl_sp->value("ID_OKRES") : orven::Value::null(orven::FieldType::Integer));
+    if (q_rozl_sp_dok->isActive() && q_rozl_sp_dok->session()) q_rozl_sp_dok->open();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The behaviour every register list shares: a grid over one dataset, the tool bar
+// actions on F2/F3/F5/F8/F4/F11, incremental search in the selected column, title-click
+// sorting and refresh that returns to the same row.
+#include "platform/data/Dataset.h"
+#include "platform/ui/DbGrid.h"
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWidget>
+#include <functional>
+
+class QMdiSubWindow;
+
+namespace orven {
+
+class ListWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Search variant: the first swallows a locate error, the second shows it.
+    enum class SearchVariant { First, Second, None };
+    // Title click: the first click sorts ascending ("F:A;") or descending ("F:D;" with "F;" for ascending).
+    enum class TitleVariant { AscendingFirst, DescendingFirst };
+    enum class OnActivate { Nothing, Refresh, RefreshActionsOn };
+    enum class OnDeactivate { Nothing, Refresh, RefreshActionsSuspended };
+
+    struct Behaviour {
+        SearchVariant search = SearchVariant::First;
+        bool clearOnCellClick = true;
+        bool clearOnEnter = true;
+        TitleVariant title = TitleVariant::AscendingFirst;
+        OnActivate activate = OnActivate::RefreshActionsOn;
+        OnDeactivate deactivate = OnDeactivate::RefreshActionsSuspended;
+    };
+
+    explicit ListWindow(QWidget* parent = nullptr);
+    ~ListWindow() override;
+
+    Dataset* list() const { return m_list; }
+    ui::DbGrid* grid() const { return DBGrid1; }
+    QStatusBar* statusBar() const { return StatusBar1; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    const QString& szukanyTekst() const { return SzukanyTekst; }
+    bool actionsSuspended() const { return m_suspended; }
+    Behaviour& behaviour() { return m_behaviour; }
+
+    // The register's key field (an integer column).
+    void setKeyField(const QString& f) { m_keyField = f; }
+    const QString& keyField() const { return m_keyField; }
+    Value currentKey() const;
+
+    // Adds a tool bar action whose shortcut only works while this window is the active one.
+    QAction* addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
+                           std::function<void()> run);
+
+    // The standard actions (created by the constructor; a register hides what it lacks).
+    QAction* AC_Pokaz = nullptr;
+    QAction* AC_Dodaj = nullptr;
+    QAction* AC_Popraw = nullptr;
+    QAction* AC_Usun = nullptr;
+    QAction* AC_Sortuj = nullptr;
+    QAction* AC_Odswiez = nullptr;
+
+    // "Odśwież": re-read and return to the remembered key.
+    void odswiez();
+    // Title click on a grid column.
+    void sortujKolumne(int column);
+    // "Sortuj": the sort dialog for the grid.
+    void sortuj();
+
+    // Activation as an MDI child (also callable directly).
+    void windowActivated();
+    void windowDeactivated();
+
+    // The sort dialog, installed by the module that provides it.
+    static std::function<void(QWidget* owner, Dataset* ds, ui::DbGrid* grid)> sortDialog;
+
+protected:
+    // Opens the register's edit window in a mode (1 show, 2 modify, 3 add, 4 delete) and
+    // returns when it is closed. An empty key for "Dodaj".
+    virtual void otworzEdycje(int mode, const Value& key) { Q_UNUSED(mode); Q_UNUSED(key); }
+    // What a register does with its transaction before the list is re-read.
+    virtual void przedOdswiezeniem() {}
+    // Runs an edit action: the edit window, then "Odśwież".
+    void edycja(int mode);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
+
+    void wyczyscSzukanie();
+    void szukaj(const QString& typed);
+
+    Dataset* m_list;
+    ui::DbGrid* DBGrid1;
+    QStatusBar* StatusBar1;
+    QLabel* m_statusText;
+    QToolBar* m_toolBar;
+    QString SzukanyTekst;
+    QString m_keyField;
+    Behaviour m_behaviour;
+    bool m_suspended = false;
+    QMdiSubWindow* m_subWindow = nullptr;
+};
+
+// Entries of an index field list with their explicit suffix kept ('A', 'D' or 0 for none).
+struct IndexEntry {
+    QString field;
+    char suffix = 0;
+};
+QVector<IndexEntry> splitIndexEntries(const QString& spec);
+
+} // namespace orven

@@ -2,6 +2,8 @@
 
 #include "common/SystemSettings.h"
 
+#include <QDir>
+
 using namespace orven;
 using namespace orven::dbconfig;
 using dbconfig_test::DbconfigFixture;
@@ -186,7 +188,9 @@ TEST(KonfiguracjaPolaczenSerwer, WrongPasswordIsRefusedByTheServer)
     const QString server = qEnvironmentVariable("ORVEN_FB_SERVER");
     if (server.isEmpty())
         GTEST_SKIP() << "ORVEN_FB_SERVER not set: a wrong password means something only to a server";
-    QTemporaryDir dir;
+    // The private server only opens databases in its own folder.
+    QTemporaryDir dir(qEnvironmentVariable("ORVEN_FB_DIR", QDir::tempPath()) + "/dbconfig-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("SERWER.FDB");
     ConnectionParams admin = ConnectionParams::fromList(
         {"Database=" + path, "User_Name=" + qEnvironmentVariable("ORVEN_FB_USER"),

@@ -1,0 +1,532 @@
+// The data module on real embedded databases: settings, version check, upgrade
+// loop, registry update, login, password change, main window actions.
+#include "CoreTestApp.h"
+#include "CoreTestDb.h"
+#include "core/AboutBox.h"
+#include "core/Dm_main.h"
+#include "core/Fm_identi.h"
+#include "core/Fm_main.h"
+#include "core/Fm_zmianahasla.h"
+#include "core/Passwords.h"
+#include "core/SchemaUpgrade.h"
+#include "core/WindowRegistry.h"
+#include "platform/ui/Messages.h"
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace orven;
+using namespace orven::coretest;
+namespace ui = orven::ui;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class DataModule : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        setPasswordCost(PasswordCost::Minimal);
+    }
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationVersion("1.16.0");
+        orvenPath = orven::test::freshOrvenDb();
+        sysPath = orven::test::freshUdxSysDb();
+        orven.open(params(orvenPath));
+        udx.open(params(sysPath));
+        exec(udx, "INSERT INTO DEF_DB (ID_DEF_DB, NAZWA, DB_NAME) VALUES (2, 'ORVEN', NULL)");
+        exec(udx, "INSERT INTO DEF_DB (ID_DEF_DB, NAZWA, DB_NAME) VALUES (3, 'INNA', 'inna.fdb')");
+        ini = dir.filePath("Orven_Sys.ini");
+        writeSettings();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        orven.close();
+        udx.close();
+    }
+    void writeSettings(const QByteArray& extra = {})
+    {
+        writeFile(ini, "[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
+                       "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
+                       + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n" + extra);
+    }
+    void upgradeTo16()
+    {
+        QString err;
+        ASSERT_TRUE(upgradeDatabase(orven, 1, &err)) << err.toStdString();
+    }
+    TDataModule1& create()
+    {
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        return *dm;
+    }
+    // Login through the window as a user would, with the given texts.
+    bool login(const QString& user, const QString& pass)
+    {
+        Tform_identi w(nullptr, QStringList{});
+        w.e_user->setText(user);
+        w.e_pass->setText(pass);
+        w.BitBtn1Click();
+        return w.result() == QDialog::Accepted;
+    }
+    int version() { return scalar(orven, "SELECT WERSJA FROM WERSJA_DB").toInt(); }
+
+    QTemporaryDir dir;
+    QString orvenPath, sysPath, ini;
+    Connection orven, udx;
+    std::unique_ptr<TDataModule1> dm;
+};
+
+TEST(SettingsPath, InisysSwitch)
+{
+    struct Case { QStringList args; QString path; };
+    const Case cases[] = {
+        {{}, ".\\Orven_Sys.ini"},
+        {{"/INISYS:/opt/orven/Orven_Sys.ini"}, "/opt/orven/Orven_Sys.ini"},
+        {{"x/INISYS:/a.ini"}, "/a.ini"},                         // anywhere in the parameter
+        {{"/INISYS:/a.ini", "/USER:JAN", "/INISYS:/b.ini"}, "/b.ini"},   // the last wins
+        {{"/inisys:/a.ini"}, ".\\Orven_Sys.ini"},                 // case-sensitive
+        {{"/INISYS:"}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TDataModule1::SciezkaUstawien(c.args), c.path) << c.args.join(' ').toStdString();
+}
+
+TEST_F(DataModule, MembersAfterConstructionAndConnectionLists)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    EXPECT_EQ(d.IdUzytkownika, 1);
+    EXPECT_EQ(d.PlikIni, ".\\ORVEN.INI");
+    EXPECT_FALSE(d.StopPracy);
+    EXPECT_TRUE(d.UkladySiatek);
+    EXPECT_EQ(d.KolorTylkoDoOdczytu, QColor(231, 252, 143));
+    EXPECT_EQ(d.KolorPrzyciskow, QColor(0, 0, 183));
+    EXPECT_TRUE(d.WersjaProgramu.isEmpty());
+    EXPECT_TRUE(d.PlikIniRaportow.isEmpty());
+    EXPECT_TRUE(d.ADConnection1->isOpen());
+    EXPECT_TRUE(d.con_an->isOpen());
+    EXPECT_EQ(TDataModule1::ListaParametrow(d.UstawieniaOrven),
+              (QStringList{"Database=" + orvenPath, "User_Name=SYSDBA", "Password=masterkey", "Protocol=Local",
+                           "Server=", "CharacterSet=WIN1250", "DriverID=IB"}));
+}
+
+TEST_F(DataModule, SettingsFileCases)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    struct Case {
+        const char* name;
+        QByteArray text;
+        UstawieniaBazy orven, sys;
+        QString wyn, user, pass;
+        int id;
+    };
+    const UstawieniaBazy defOrven{"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN\\ORVEN.FDB"};
+    const UstawieniaBazy defSys{"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"};
+    const Case cases[] = {
+        {"missing", QByteArray(), defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
+        {"empty", "", defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
+        {"binary", QByteArray("\x00\x01\xff\xfe[\x00]\x00=\x02", 10), defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
+        {"common server, empty user and password",
+         "[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=7\n[WspolnySerwer]\nSerwer=srv\nProtocol=TCPIP\nUserName=\nPassword=\n"
+         "[OrvenSerwer]\nSerwer=o\nUserName=OU\nPassword=OP\nDatabase_Orven=/o.fdb\n[UDXSerwer]\nSerwer=u\nUserName=UU\n"
+         "Database_SYS=/s.fdb\nDatabase_WYN=/w.fdb\n[RUN_APP]\nUzytkownik=ADMIN\nHaslo=tajne\n",
+         {"srv", "TCPIP", "SYSDBA", "masterkey", "/o.fdb"}, {"srv", "TCPIP", "SYSDBA", "masterkey", "/s.fdb"}, "/w.fdb",
+         "ADMIN", "tajne", 7},
+        {"own sections",
+         "[GLOBALNE]\nWspolnySerwer=0\n[WspolnySerwer]\nSerwer=srv\nUserName=W\nPassword=W\n"
+         "[OrvenSerwer]\nSerwer=o\nProtocol=Local\nUserName=OU\nPassword=OP\n[UDXSerwer]\nSerwer=u\nUserName=UU\nPassword=\n",
+         {"o", "Local", "OU", "OP", "d:\\ORVEN\\ORVEN.FDB"}, {"u", "TCPIP", "UU", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"},
+         "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ini");
+        if (!c.text.isNull())
+            writeFile(path, c.text);
+        EXPECT_EQ(d.WczytajUstawienia(path), 1);
+        auto same = [&](const UstawieniaBazy& a, const UstawieniaBazy& b) {
+            EXPECT_EQ(a.Serwer, b.Serwer) << c.name;
+            EXPECT_EQ(a.Protokol, b.Protokol) << c.name;
+            EXPECT_EQ(a.Uzytkownik, b.Uzytkownik) << c.name;
+            EXPECT_EQ(a.Haslo, b.Haslo) << c.name;
+            EXPECT_EQ(a.Baza, b.Baza) << c.name;
+        };
+        same(d.UstawieniaOrven, c.orven);
+        same(d.UstawieniaUdxSys, c.sys);
+        UstawieniaBazy wyn = c.sys;
+        wyn.Baza = c.wyn;
+        same(d.UstawieniaUdxWyn, wyn);
+        EXPECT_EQ(d.DomyslnyUzytkownik, c.user) << c.name;
+        EXPECT_EQ(d.DomyslneHaslo, c.pass) << c.name;
+        EXPECT_EQ(d.IdBazyUdx, c.id) << c.name;
+    }
+}
+
+TEST_F(DataModule, UnreachableDatabaseIsAClearErrorNamingIt)
+{
+    writeFile(ini, "[WspolnySerwer]\nSerwer=\nProtocol=Local\n[UDXSerwer]\nDatabase_SYS=" + sysPath.toUtf8()
+                       + "\n[OrvenSerwer]\nDatabase_Orven=" + dir.filePath("brak.fdb").toUtf8() + "\n");
+    try {
+        create();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(dir.filePath("brak.fdb"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith("Nie można połączyć się z bazą danych"));
+        EXPECT_FALSE(e.text().contains("masterkey"));
+    }
+}
+
+TEST_F(DataModule, CurrentDatabaseUpdatesRegistryWithoutQuestions)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    d.DataModuleCreate();
+    EXPECT_TRUE(msgs.entries.isEmpty());
+    EXPECT_FALSE(d.StopPracy);
+    EXPECT_EQ(d.WersjaProgramu, "1.16.0");
+    // The row whose path was NULL is written; the other row is left alone.
+    EXPECT_EQ(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 2").toString(), orvenPath);
+    EXPECT_EQ(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 3").toString(), "inna.fdb");
+    // Before the login no permission is granted.
+    EXPECT_FALSE(d.MaUprawnienie(1));
+}
+
+TEST_F(DataModule, NewerDatabaseStops)
+{
+    upgradeTo16();
+    exec(orven, "UPDATE WERSJA_DB SET WERSJA = 17");
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    d.DataModuleCreate();
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_EQ(msgs.entries[0].kind, "ShowMessage");
+    EXPECT_EQ(msgs.last(), "Wersja bazy danych jest niezgodna z wersją programu.\nWersja bazy danych: 17\n"
+                           "Wersja obsługiwana przez program: 16\n\nDalsza praca niemożliwa.");
+    EXPECT_TRUE(d.StopPracy);
+    EXPECT_EQ(version(), 17);
+}
+
+TEST_F(DataModule, OlderDatabaseRefusedOrConverted)
+{
+    QString err;
+    ASSERT_TRUE(upgradeDatabase(orven, 1, &err)) << err.toStdString();
+    exec(orven, "ALTER TABLE KONTRAH DROP UWAGI, DROP ZGODA, DROP UWAGI_DOD");
+    exec(orven, "UPDATE WERSJA_DB SET WERSJA = 14");
+    {
+        TDataModule1& d = create();
+        ui::ScriptedMessages msgs;
+        msgs.answer(ui::No);
+        d.DataModuleCreate();
+        ASSERT_FALSE(msgs.entries.isEmpty());
+        EXPECT_EQ(msgs.entries[0].text, "Wymagana konwersja bazy danych.\n\nWersja bazy danych: 14\nWersja programu: 16"
+                                        "\n\nCzy rozpocząć konwersję bazy danych?");
+        EXPECT_TRUE(d.StopPracy);
+        EXPECT_EQ(version(), 14);
+        dm.reset();
+    }
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    msgs.answer(ui::Yes);
+    d.DataModuleCreate();
+    EXPECT_FALSE(d.StopPracy);
+    EXPECT_EQ(version(), 16);
+}
+
+TEST_F(DataModule, FailingStepShowsErrorRollsBackAndStops)
+{
+    upgradeTo16();
+    exec(orven, "ALTER TABLE KONTRAH DROP UWAGI_DOD");
+    exec(orven, "UPDATE WERSJA_DB SET WERSJA = 15");
+    exec(orven, "CREATE EXCEPTION E_STOP 'stop'");
+    {
+        Transaction t(orven);
+        execRaw(t, "CREATE TRIGGER WERSJA_BU FOR WERSJA_DB BEFORE UPDATE AS BEGIN EXCEPTION E_STOP; END");
+        t.commit();
+    }
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    EXPECT_EQ(d.AktualizujBaze(1), 0);   // no step for 1
+    EXPECT_TRUE(msgs.entries.isEmpty());
+    EXPECT_EQ(d.AktualizujBaze(16), 1);
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_EQ(msgs.entries[0].kind, "ShowMessage");
+    EXPECT_TRUE(msgs.last().contains("stop")) << msgs.last().toStdString();
+    EXPECT_TRUE(d.StopPracy);
+    EXPECT_FALSE(d.ADTransaction1->active());
+    EXPECT_EQ(version(), 15);
+    EXPECT_EQ(scalar(orven, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KONTRAH' "
+                            "AND RDB$FIELD_NAME = 'UWAGI_DOD'").toInt(), 0);
+}
+
+TEST_F(DataModule, LoginChecksInOrder)
+{
+    upgradeTo16();
+    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+                "VALUES (30, 'JAN', 'Kowalski', 'Jan', 'Tajne1', 1)");   // a clear password of an older database
+    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+                "VALUES (31, 'OLA', 'Nowak', 'Ola', '', 1)");            // no node 1
+    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, HASLO, AKTYWNY) VALUES (32, 'NIEAKT', '', 0)");
+    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, HASLO, AKTYWNY) VALUES (33, 'male', '', 1)");
+    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 30, 0, 1)");
+    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 31, 0, 0)");
+    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 33, 0, 1)");
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    ui::ScriptedMessages msgs;
+    struct Case { QString user, pass; bool ok; QString msg; int id; };
+    const Case cases[] = {
+        {"NIKT", "x", false, "Błędne dane użytkownika lub hasła.", 0},
+        {"NIEAKT", "", false, "Błędne dane użytkownika lub hasła.", 0},
+        {"male", "", false, "Błędne dane użytkownika lub hasła.", 0},
+        {"ADMIN", "QUIBE", false, "Błędne dane użytkownika lub hasła.", 0},
+        {"OLA", "", false, "Brak uprawnień.", 0},
+        {"jan", "Tajne1", true, "", 30},        // typed in lower case, clear password accepted once
+        {"ADMIN", "quibe", true, "", 1},
+    };
+    for (const Case& c : cases) {
+        msgs.clear();
+        EXPECT_EQ(login(c.user, c.pass), c.ok) << c.user.toStdString();
+        EXPECT_EQ(d.IdUzytkownika, c.id) << c.user.toStdString();
+        if (c.msg.isEmpty()) {
+            EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
+        } else {
+            ASSERT_EQ(msgs.entries.size(), 1) << c.user.toStdString();
+            EXPECT_EQ(msgs.entries[0].text, c.msg);
+            EXPECT_EQ(msgs.entries[0].kind, "MessageDlg");
+        }
+    }
+    EXPECT_EQ(d.NazwaUzytkownika, "Administrator Systemu");
+    EXPECT_TRUE(d.MaUprawnienie(14));
+    EXPECT_FALSE(d.MaUprawnienie(15));
+    // Jan's clear password was replaced by its hash, which still logs in.
+    const QString stored = scalar(orven, "SELECT HASLO FROM USERS WHERE ID_USER = 30").toString();
+    EXPECT_TRUE(isPasswordHash(stored));
+    EXPECT_TRUE(login("JAN", "Tajne1"));
+    EXPECT_FALSE(login("JAN", "tajne1"));
+}
+
+TEST_F(DataModule, LoginSwitchesAndFocus)
+{
+    upgradeTo16();
+    writeSettings("[RUN_APP]\nUzytkownik=ADMIN\nHaslo=x\n");
+    TDataModule1& d = create();
+    struct Case { QStringList args; QString user, pass; const char* focus; };
+    const Case cases[] = {
+        {{}, "ADMIN", "x", "e_user"},
+        {{"/user:jan", "/pass:sekret"}, "jan", "sekret", "BitBtn1"},
+        {{"/PASS:p", "/USER:U"}, "U", "p", "e_pass"},
+        {{"x/USER:JAN"}, "ADMIN", "x", "e_user"},
+        {{"/USER:JAN"}, "JAN", "x", "e_pass"},
+    };
+    for (const Case& c : cases) {
+        Tform_identi w(nullptr, c.args);
+        EXPECT_EQ(d.IdUzytkownika, 0);
+        EXPECT_EQ(w.e_user->text(), c.user) << c.args.join(' ').toStdString();
+        EXPECT_EQ(w.e_pass->text(), c.pass) << c.args.join(' ').toStdString();
+        EXPECT_EQ(w.Fokus()->objectName(), c.focus) << c.args.join(' ').toStdString();
+        EXPECT_EQ(w.l_udx->text(), "UDX Engine: (17)");
+        EXPECT_EQ(w.e_pass->echoMode(), QLineEdit::Password);
+    }
+}
+
+TEST_F(DataModule, PasswordChangeCommitsBeforeItSaysSo)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    ASSERT_TRUE(login("ADMIN", "quibe"));
+    EXPECT_EQ(ZmienHaslo(d, 99, "quibe", "a", "a"), "Błędny użytkownik.");
+    EXPECT_EQ(ZmienHaslo(d, 1, "zle", "a", "a"), "Błędne hasło.");
+    EXPECT_EQ(ZmienHaslo(d, 1, "quibe", "a", "b"), "Podane nowe hasło i potwierdzenie nowego hasła są rózne.");
+    EXPECT_EQ(ZmienHaslo(d, 1, "quibe", "Nowe-Haslo", "Nowe-Haslo"), "Hasło zostało zmienione.");
+    // Seen at once by another connection: committed.
+    const QString stored = scalar(orven, "SELECT HASLO FROM USERS WHERE ID_USER = 1").toString();
+    EXPECT_TRUE(checkPassword(stored, "Nowe-Haslo"));
+    EXPECT_FALSE(stored.contains("Nowe-Haslo"));
+    // An empty new password is allowed.
+    EXPECT_EQ(ZmienHaslo(d, 1, "Nowe-Haslo", "", ""), "Hasło zostało zmienione.");
+    EXPECT_TRUE(login("ADMIN", ""));
+}
+
+// The main window with the login scripted.
+class MainWindow : public DataModule {
+protected:
+    std::unique_ptr<Tform_main> open(const QString& user, const QString& pass, const QString& exe = "/opt/orven/Orven")
+    {
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* dlg) {
+            auto* w = static_cast<Tform_identi*>(dlg);
+            w->e_user->setText(user);
+            w->e_pass->setText(pass);
+            w->BitBtn1->click();
+            return w->result();
+        });
+        auto m = std::make_unique<Tform_main>(nullptr, QStringList{}, exe);
+        EXPECT_EQ(modal.shown, QStringList{"form_identi"});
+        return m;
+    }
+    void TearDown() override
+    {
+        core::rejestrOkien().clear();
+        DataModule::TearDown();
+    }
+};
+
+TEST_F(MainWindow, LoginStatusBarAndReportFile)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "quibe", "/opt/.\\orven/Orven");
+    EXPECT_FALSE(m->Zakonczony());
+    EXPECT_EQ(d.PlikIniRaportow, "/opt/orven/Rap_Orven.ini");
+    m->show();
+    EXPECT_EQ(m->StatusBar1[0]->text(), "1.16.0");
+    EXPECT_EQ(m->StatusBar1[1]->text(), "Administrator Systemu");
+    EXPECT_EQ(m->StatusBar1[2]->text(), "Database=" + orvenPath);
+    EXPECT_EQ(m->windowTitle(), "Orven");
+    EXPECT_TRUE(msgs.entries.isEmpty());
+}
+
+TEST_F(MainWindow, NobodyLoggedInEndsTheProgram)
+{
+    upgradeTo16();
+    create().DataModuleCreate();
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "zle");
+    EXPECT_TRUE(m->Zakonczony());
+}
+
+TEST_F(MainWindow, StopFlagClosesTheWindowWhenShown)
+{
+    upgradeTo16();
+    exec(orven, "UPDATE WERSJA_DB SET WERSJA = 17");
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    d.DataModuleCreate();
+    ASSERT_TRUE(d.StopPracy);
+    auto m = open("ADMIN", "quibe");   // the login is shown all the same
+    m->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m->isVisible());
+}
+
+TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
+{
+    upgradeTo16();
+    exec(orven, "UPDATE UPRAWNIENIA SET UPR = 0 WHERE ID_UPRAWNIENIA = 4");
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    int made = 0;
+    core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*) { ++made; return new QWidget; });
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "quibe");
+    EXPECT_TRUE(m->findChild<QAction*>("AC_MN_Mod_Spolki")->isEnabled());
+    EXPECT_FALSE(m->findChild<QAction*>("AC_MN_Mod_Kth")->isEnabled());   // its window is not there yet
+    EXPECT_TRUE(m->findChild<QAction*>("ACT_UsunBlokady")->isEnabled());
+    m->Wykonaj("AC_MN_Mod_Spolki");
+    m->Wykonaj("AC_MN_Mod_Spolki");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(m->mdi->subWindowList().size(), 1);
+    ASSERT_NE(m->ZnajdzOkno("form_spolki"), nullptr);
+    m->Wykonaj("AC_MN_RAP_Kasa");
+    m->Wykonaj("AC_MN_RAP_Bank");
+    m->Wykonaj("AC_MN_RAP_Kasa");
+    EXPECT_EQ(made, 3);
+    EXPECT_NE(m->ZnajdzOkno("form_kasa"), nullptr);
+    EXPECT_NE(m->ZnajdzOkno("form_rap"), nullptr);
+    EXPECT_TRUE(msgs.entries.isEmpty());
+    m->Wykonaj("AC_MN_Dokumenty");   // node 4 taken away
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(msgs.texts(), QStringList{"Brak uprawnień na wykonanie operacji !!!"});
+    // A closed register is created anew the next time.
+    m->ZnajdzOkno("form_spolki")->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m->ZnajdzOkno("form_spolki"), nullptr);
+    m->Wykonaj("AC_MN_Mod_Spolki");
+    EXPECT_EQ(made, 4);
+}
+
+TEST_F(MainWindow, ClearingLocksAndAboutBox)
+{
+    upgradeTo16();
+    exec(orven, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, ADR_NR_DOMU, BLOKADA) VALUES (1, 'Nowak', '1', 7)");
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "quibe");
+    msgs.answer(ui::No);
+    m->Wykonaj("ACT_UsunBlokady");
+    EXPECT_EQ(scalar(orven, "SELECT BLOKADA FROM KONTRAH").toInt(), 7);
+    msgs.clear();
+    msgs.answer(ui::Yes);
+    m->Wykonaj("ACT_UsunBlokady");
+    EXPECT_EQ(scalar(orven, "SELECT BLOKADA FROM KONTRAH").toInt(), 0);
+    ASSERT_EQ(msgs.entries.size(), 2);
+    EXPECT_EQ(msgs.entries[0].text, "Czy usunąć wszystkie blokady założone na tabelach?\nUWAGA !!!\nOpcję nalezy "
+                                    "uruchomić w przypadku wystąpienia awarii, po której zostały blokady tabel.");
+    EXPECT_EQ(msgs.entries[1].text, "Operacja zakończona.");
+
+    ui::ScriptedModal modal;
+    QString ver, udx;
+    modal.push([&](QDialog* dlg) {
+        auto* a = static_cast<TAboutBox*>(dlg);
+        ver = a->l_ver->text();
+        udx = a->l_udx->text();
+        return int(QDialog::Accepted);
+    });
+    m->MNI_OprogramieClick();
+    EXPECT_EQ(ver, "Wersja: 1.16.0");
+    EXPECT_EQ(udx, "UDX Engine: (17)");
+    EXPECT_EQ(modal.shown, QStringList{"AboutBox"});
+}
+
+TEST_F(MainWindow, PasswordChangeThroughTheDialog)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "quibe");
+    ui::ScriptedModal modal;
+    modal.push([](QDialog* dlg) {
+        auto* z = static_cast<Tform_zmianahasla*>(dlg);
+        EXPECT_EQ(z->l_user->text(), "Administrator Systemu");
+        z->e_old->setText("quibe");
+        z->e_new->setText("abc");
+        z->e_new1->setText("abc");
+        z->BitBtn1->click();
+        return z->result();
+    });
+    m->Wykonaj("ACT_Pass");
+    EXPECT_EQ(msgs.texts(), QStringList{"Hasło zostało zmienione."});
+    EXPECT_TRUE(checkPassword(scalar(orven, "SELECT HASLO FROM USERS WHERE ID_USER = 1").toString(), "abc"));
+    // Closing the dialog changes nothing.
+    msgs.clear();
+    modal.push([](QDialog*) { return int(QDialog::Rejected); });
+    m->Wykonaj("ACT_Pass");
+    EXPECT_TRUE(msgs.entries.isEmpty());
+}
+
+} // namespace

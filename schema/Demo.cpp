@@ -1,0 +1,666 @@
+#include "schema/Demo.h"
+
+#include "platform/data/Money.h"
+#include "platform/ini/IniFile.h"
+#include "schema/Schema.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <vector>
+
+namespace orven::schema {
+
+namespace {
+
+// splitmix64: fully specified, so a seed gives the same data on every platform
+// (the standard distributions are not).
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n <= 0 ? 0 : int(next() % std::uint64_t(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T> const T& pick(const std::vector<T>& v) { return v[size_t(below(int(v.size())))]; }
+    // Arguments of one call are evaluated in no fixed order: every draw is a
+    // statement of its own.
+    QDate date(int firstYear, int lastYear)
+    {
+        const int y = between(firstYear, lastYear);
+        const int m = between(1, 12);
+        const int d = between(1, 28);
+        return QDate(y, m, d);
+    }
+    QString digits(int count)
+    {
+        QString s;
+        for (int i = 0; i < count; ++i)
+            s += QChar('0' + below(10));
+        return s;
+    }
+private:
+    std::uint64_t m_state;
+};
+
+// ---------------------------------------------------------------------------
+// Territorial data: real voivodeships, districts, communes, localities and
+// postal codes of the regions where the demo companies work.
+
+struct CommuneDef {
+    const char* gmina;
+    const char* powiat;
+    const char* wojewodztwo;
+    const char* kod;          // postal code of the commune's post office
+    const char* poczta;
+    std::vector<const char*> villages;
+    std::vector<const char*> streets;   // streets of the seat when it is a town
+};
+
+const std::vector<const char*> kVoivodeships = {
+    "dolnośląskie", "kujawsko-pomorskie", "lubelskie", "lubuskie", "łódzkie", "małopolskie",
+    "mazowieckie", "opolskie", "podkarpackie", "podlaskie", "pomorskie", "śląskie",
+    "świętokrzyskie", "warmińsko-mazurskie", "wielkopolskie", "zachodniopomorskie"};
+
+const std::vector<CommuneDef>& communes()
+{
+    static const std::vector<CommuneDef> c = {
+        {"Gąbin", "płocki", "mazowieckie", "09-530", "Gąbin",
+         {"Dobrzyków", "Czermno", "Stefanów", "Korzeń", "Borki", "Białków Kościelny"},
+         {"Płocka", "Warszawska", "Stary Rynek", "Kościuszki", "Składowa", "Żytnia"}},
+        {"Słubice", "płocki", "mazowieckie", "09-533", "Słubice",
+         {"Wiączemin Polski", "Nowosiadło", "Piotrkówek", "Grabowiec", "Świniary"}, {}},
+        {"Łąck", "płocki", "mazowieckie", "09-520", "Łąck",
+         {"Zdwórz", "Sendeń Duży", "Koszelówka", "Podlasie", "Korzeń Królewski"}, {}},
+        {"Iłów", "sochaczewski", "mazowieckie", "96-520", "Iłów",
+         {"Brzozów Stary", "Giżyce", "Krzyżyk", "Lasotka", "Pieczyska Iłowskie"}, {}},
+        {"Brochów", "sochaczewski", "mazowieckie", "05-088", "Brochów",
+         {"Tułowice", "Kromnów", "Famułki Brochowskie", "Janów", "Plecewice"}, {}},
+        {"Lubraniec", "włocławski", "kujawsko-pomorskie", "87-890", "Lubraniec",
+         {"Kazanie", "Żydowo", "Sarnowo", "Milżyn", "Redecz Krukowy"},
+         {"Kościelna", "Kaliska", "Brzeska", "Wiejska", "Polna"}},
+        {"Brześć Kujawski", "włocławski", "kujawsko-pomorskie", "87-880", "Brześć Kujawski",
+         {"Pikutkowo", "Falborz", "Stary Brześć", "Guźlin", "Wieniec"},
+         {"Kościuszki", "Ogrodowa", "Topolowa", "Ks. Popiełuszki"}},
+        {"Dorohusk", "chełmski", "lubelskie", "22-175", "Dorohusk",
+         {"Okopy", "Husynne", "Świerże", "Brzeźno", "Turka"}, {}},
+        {"Sawin", "chełmski", "lubelskie", "22-107", "Sawin",
+         {"Bukowa Wielka", "Chutcze", "Wólka Petryłowska", "Petryłów", "Radzanów"}, {}},
+        {"Goniądz", "moniecki", "podlaskie", "19-110", "Goniądz",
+         {"Osowiec", "Klewianka", "Wroceń", "Downary", "Smogorówka Goniądzka"},
+         {"Kościuszki", "Mickiewicza", "Szkolna", "Rynek", "Nadbiebrzańska"}},
+        {"Grabów", "łęczycki", "łódzkie", "99-150", "Grabów",
+         {"Besiekiery", "Kadzidłowa", "Zawada", "Leszno", "Chorki"}, {}},
+    };
+    return c;
+}
+
+struct CompanyDef {
+    const char* nazwa1;
+    const char* nazwa2;
+    const char* kod;
+    std::vector<int> communes;    // indexes into communes(); the first is managed
+    const char* street;           // seat address
+    const char* house;
+    const char* bank;
+    const char* bankSort;         // 8-digit bank sort code
+    int weight;                   // share of the members
+};
+
+const std::vector<CompanyDef>& companies()
+{
+    static const std::vector<CompanyDef> c = {
+        {"Gminna Spółka Wodna w Gąbinie", "z siedzibą w Gąbinie", "GSWGAB", {0, 1, 2}, "Stary Rynek", "16",
+         "Bank Spółdzielczy w Gąbinie", "90090005", 35},
+        {"Gminna Spółka Wodna Iłów", "Iłów", "GSWILOW", {3, 4}, nullptr, "29",
+         "Bank Spółdzielczy w Sochaczewie", "92520006", 20},
+        {"Gminna Spółka Wodna w Lubrańcu", "z siedzibą w Lubrańcu", "GSWLUBR", {5, 6}, "Kościelna", "7",
+         "Kujawsko-Dobrzyński Bank Spółdzielczy", "95510004", 20},
+        {"Spółka Wodna Dorohusk", "gmina Dorohusk", "SWDOR", {7, 8}, nullptr, "5",
+         "Bank Spółdzielczy w Chełmie", "82040003", 15},
+        {"Spółka Wodna w Goniądzu", "Melioracje Nadbiebrzańskie", "SWGON", {9}, "Mickiewicza", "10",
+         "PKO Bank Polski S.A.", "10201332", 10},
+    };
+    return c;
+}
+
+const std::vector<const char*> kMaleNames = {
+    "Jan", "Stanisław", "Andrzej", "Józef", "Tadeusz", "Jerzy", "Zbigniew", "Krzysztof", "Henryk",
+    "Ryszard", "Kazimierz", "Marek", "Marian", "Piotr", "Grzegorz", "Tomasz", "Paweł", "Wiesław",
+    "Zdzisław", "Edward", "Mirosław", "Janusz", "Roman", "Wojciech", "Sławomir", "Dariusz",
+    "Mariusz", "Adam", "Michał", "Rafał", "Bogdan", "Czesław", "Leszek", "Waldemar"};
+
+const std::vector<const char*> kFemaleNames = {
+    "Maria", "Krystyna", "Anna", "Barbara", "Teresa", "Elżbieta", "Janina", "Zofia", "Jadwiga",
+    "Danuta", "Halina", "Irena", "Ewa", "Małgorzata", "Helena", "Grażyna", "Bożena", "Stanisława",
+    "Jolanta", "Urszula", "Wanda", "Alicja", "Agnieszka", "Joanna", "Katarzyna", "Genowefa"};
+
+// Masculine forms; feminine ones are derived.
+const std::vector<const char*> kSurnames = {
+    "Nowak", "Kowalski", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński", "Lewandowski",
+    "Zieliński", "Szymański", "Woźniak", "Dąbrowski", "Kozłowski", "Jankowski", "Mazur",
+    "Wojciechowski", "Kwiatkowski", "Krawczyk", "Kaczmarek", "Piotrowski", "Grabowski", "Zając",
+    "Pawłowski", "Michalski", "Król", "Wieczorek", "Jabłoński", "Wróbel", "Nowakowski", "Majewski",
+    "Olszewski", "Stępień", "Malinowski", "Jaworski", "Adamczyk", "Dudek", "Nowicki", "Pawlak",
+    "Górski", "Witkowski", "Walczak", "Sikora", "Baran", "Rutkowski", "Michalak", "Szewczyk",
+    "Ostrowski", "Tomaszewski", "Pietrzak", "Marciniak", "Wróblewski", "Zalewski", "Jakubowski",
+    "Jasiński", "Zawadzki", "Sadowski", "Bąk", "Chmielewski", "Włodarczyk", "Borkowski",
+    "Czarnecki", "Sawicki", "Sokołowski", "Urbański", "Kubiak", "Maciejewski", "Szczepański",
+    "Kucharski", "Wilk", "Kalinowski", "Lis", "Mazurek", "Wysocki", "Adamski", "Kaźmierczak",
+    "Wasilewski", "Sobczak", "Czerwiński", "Andrzejewski", "Cieślak", "Głowacki", "Zakrzewski",
+    "Kołodziej", "Sikorski", "Krajewski", "Gajewski", "Szymczak", "Baranowski", "Laskowski",
+    "Brzeziński", "Makowski", "Ziółkowski", "Przybylski", "Kurek", "Gołębiewski", "Bielecki"};
+
+const std::vector<const char*> kFirms = {
+    "Rolnicza Spółdzielnia Produkcyjna", "Gospodarstwo Rolne AGRO-POL Sp. z o.o.",
+    "Parafia Rzymskokatolicka", "Ochotnicza Straż Pożarna", "Gospodarstwo Ogrodnicze ZIELEŃ s.c."};
+
+QString feminine(const QString& surname)
+{
+    if (surname.endsWith(QStringLiteral("ski")) || surname.endsWith(QStringLiteral("cki"))
+        || surname.endsWith(QStringLiteral("dzki")))
+        return surname.left(surname.size() - 1) + QLatin1Char('a');
+    return surname;
+}
+
+// A PESEL with a valid check digit for a birth date and sex.
+QString pesel(Rng& rng, const QDate& born, bool male)
+{
+    int month = born.month();
+    if (born.year() >= 2000)
+        month += 20;
+    QString s = QStringLiteral("%1%2%3").arg(born.year() % 100, 2, 10, QLatin1Char('0'))
+                    .arg(month, 2, 10, QLatin1Char('0')).arg(born.day(), 2, 10, QLatin1Char('0'));
+    s += rng.digits(3);
+    int sexDigit = rng.below(5) * 2 + (male ? 1 : 0);
+    s += QChar('0' + sexDigit);
+    static const int w[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += (s[i].digitValue() * w[i]) % 10;
+    s += QChar('0' + (10 - sum % 10) % 10);
+    return s;
+}
+
+// A NIP with a valid check digit.
+QString nip(Rng& rng)
+{
+    static const int w[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+    for (;;) {
+        QString s = QString::number(rng.between(1, 9));
+        s += rng.digits(8);
+        int sum = 0;
+        for (int i = 0; i < 9; ++i)
+            sum += s[i].digitValue() * w[i];
+        const int c = sum % 11;
+        if (c == 10)
+            continue;
+        s += QChar('0' + c);
+        return QStringLiteral("%1-%2-%3-%4").arg(s.mid(0, 3), s.mid(3, 3), s.mid(6, 2), s.mid(8, 2));
+    }
+}
+
+// A Polish account number (NRB) with valid IBAN check digits, grouped by four.
+QString accountNumber(Rng& rng, const QString& sortCode)
+{
+    const QString bban = sortCode + rng.digits(16);
+    const QString check = bban + QStringLiteral("252100");   // "PL" = 25 21, then 00
+    int mod = 0;
+    for (QChar ch : check)
+        mod = (mod * 10 + ch.digitValue()) % 97;
+    const QString nrb = QStringLiteral("%1").arg(98 - mod, 2, 10, QLatin1Char('0')) + bban;
+    QString out = nrb.left(2);
+    for (int i = 2; i < nrb.size(); i += 4)
+        out += QLatin1Char(' ') + nrb.mid(i, 4);
+    return out;
+}
+
+QString phone(Rng& rng, const char* areaCode)
+{
+    if (rng.chance(55)) {
+        const QString a = QString::number(rng.between(500, 889));
+        const QString b = rng.digits(3);
+        return a + QLatin1Char(' ') + b + QLatin1Char(' ') + rng.digits(3);
+    }
+    const QString b = rng.digits(3);
+    const QString c = rng.digits(2);
+    return QLatin1String(areaCode) + QLatin1Char(' ') + b + QLatin1Char(' ') + c + QLatin1Char(' ') + rng.digits(2);
+}
+
+// An area in hectares with four decimals between lo and hi ten-thousandths.
+Money area(Rng& rng, int loUnits, int hiUnits)
+{
+    return Money::fromUnits(rng.between(loUnits, hiUnits));
+}
+
+struct Locality {
+    int id;
+    int commune;
+    bool seat;
+};
+
+void execBatchEnd(Transaction& tr)
+{
+    if (tr.active())
+        tr.commit();
+}
+
+bool columnExists(Transaction& tr, const char* table, const char* column)
+{
+    Query q(tr, QStringLiteral("select count(*) from rdb$relation_fields f "
+                               "where f.rdb$relation_name = :T and f.rdb$field_name = :C"));
+    q.bind(QStringLiteral("T"), QString::fromLatin1(table)).bind(QStringLiteral("C"), QString::fromLatin1(column));
+    return q.fetchOne().value(0).toInt() > 0;
+}
+
+// When the database has already been raised by the schema upgrade, the rows
+// written here get the defaults that the upgrade gives existing rows.
+void applyLaterColumnDefaults(Transaction& tr)
+{
+    struct Default { const char* table; const char* column; int value; };
+    static const Default defaults[] = {
+        {"SPOLKI", "DOMYSLNY_RAPORT_SKL", 100}, {"SPOLKI", "DOMYSLNY_RAPORT_UP", 200},
+        {"SPOLKI", "DOMYSLNY_RAPORT_WEZW", 300}, {"SPOLKI", "CZY_MIN_KWOTA", 0},
+        {"SPOLKI", "TYP_GRUNTU", 0}, {"SPOLKI", "DRUKUJ_PRZELEW", 0},
+        {"SPOLKI", "DRUKUJ_PRZELEW_WEZW", 0}, {"SPOLKI_OKR", "MIN_KWOTA_SKL", 0}};
+    for (const Default& d : defaults) {
+        if (!columnExists(tr, d.table, d.column))
+            continue;
+        // Identifiers come from the fixed list above, never from input.
+        Query q(tr, QStringLiteral("update %1 set %2 = :V where %2 is null")
+                        .arg(QLatin1String(d.table), QLatin1String(d.column)));
+        q.bind(QStringLiteral("V"), d.value).exec();
+    }
+}
+
+void restartSequence(Transaction& tr, const char* name, int lastUsed)
+{
+    Query q(tr, QStringLiteral("alter sequence %1 restart with %2").arg(QLatin1String(name)).arg(lastUsed));
+    q.exec();
+}
+
+} // namespace
+
+DemoFiles demoFiles(const QString& dir)
+{
+    const QString abs = QDir(dir).absolutePath();
+    DemoFiles f;
+    f.dir = abs;
+    f.orven = QDir(abs).filePath(QLatin1String(kDemoOrvenFile));
+    f.udxSys = QDir(abs).filePath(QLatin1String(kDemoUdxSysFile));
+    f.udxWyn = QDir(abs).filePath(QLatin1String(kDemoUdxWynFile));
+    f.settings = QDir(abs).filePath(QLatin1String(kDemoSettingsFile));
+    return f;
+}
+
+ConnectionParams demoParams(const QString& path)
+{
+    ConnectionParams p;
+    p.database = path;
+    p.userName = QStringLiteral("SYSDBA");
+    p.protocol = QStringLiteral("Local");
+    return p;
+}
+
+DemoFiles createDemoDatabases(const QString& dir)
+{
+    const DemoFiles f = demoFiles(dir);
+    for (const QString& path : {f.orven, f.udxSys, f.udxWyn})
+        if (QFileInfo::exists(path))
+            throw DbError(QStringLiteral("Plik bazy danych już istnieje: ") + path);
+    if (!QDir().mkpath(f.dir))
+        throw DbError(QStringLiteral("Nie można utworzyć katalogu: ") + f.dir);
+    // Demo databases hold no real work: buffered writes make them fast to build.
+    createOrvenDatabase(demoParams(f.orven), WriteMode::Buffered);
+    createUdxSysDatabase(demoParams(f.udxSys), WriteMode::Buffered);
+    createUdxWynDatabase(demoParams(f.udxWyn), WriteMode::Buffered);
+    return f;
+}
+
+DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams& udxSysParams, const DemoOptions& options)
+{
+    Rng rng(options.seed);
+    DemoSummary sum;
+    const int lastYear = options.lastYear > 0 ? options.lastYear : QDate::currentDate().year();
+    const int members = std::max(options.members, 1);
+
+    Connection conn;
+    conn.open(orvenParams);
+    Transaction tr(conn);
+
+    // Territorial dictionaries.
+    std::vector<Locality> localities;
+    std::vector<int> communeId(communes().size());
+    std::vector<std::vector<int>> communeLocalities(communes().size());
+    {
+        tr.start();
+        Query woj(tr, QStringLiteral("insert into rej_wojewodztw (id_wojewodztwo, wojewodztwo, blokada, uzyty) values (:ID, :N, 0, 0)"));
+        Query pow(tr, QStringLiteral("insert into rej_powiatow (id_powiat, powiat, id_wojewodztwo, blokada, uzyty) values (:ID, :N, :W, 0, 0)"));
+        Query gm(tr, QStringLiteral("insert into rej_gmin (id_gmina, gmina, id_powiat, blokada, uzyta) values (:ID, :N, :P, 0, 0)"));
+        Query loc(tr, QStringLiteral(
+            "insert into rej_miejscowosci (id_kody, kod_pocztowy, poczta, ulica, miejscowosc, id_gmina, id_powiat, id_wojewodztwo, blokada, uzyty) "
+            "values (:ID, :KOD, :POCZTA, null, :M, :G, :P, :W, 0, 0)"));
+        QHash<QString, int> wojIds;
+        int id = 0;
+        for (const char* w : kVoivodeships) {
+            woj.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("N"), QString::fromUtf8(w)).exec();
+            wojIds.insert(QString::fromUtf8(w), id);
+        }
+        restartSequence(tr, "GEN_REJ_WOJEWODZTW_ID", id);
+        QHash<QString, int> powIds;
+        int powId = 0, gmId = 0, locId = 0;
+        for (size_t c = 0; c < communes().size(); ++c) {
+            const CommuneDef& cd = communes()[c];
+            const QString powName = QString::fromUtf8(cd.powiat);
+            const int wId = wojIds.value(QString::fromUtf8(cd.wojewodztwo));
+            if (!powIds.contains(powName)) {
+                pow.bind(QStringLiteral("ID"), ++powId).bind(QStringLiteral("N"), powName).bind(QStringLiteral("W"), wId).exec();
+                powIds.insert(powName, powId);
+            }
+            const int pId = powIds.value(powName);
+            gm.bind(QStringLiteral("ID"), ++gmId).bind(QStringLiteral("N"), QString::fromUtf8(cd.gmina)).bind(QStringLiteral("P"), pId).exec();
+            communeId[c] = gmId;
+            auto addLocality = [&](const char* name, bool seat) {
+                loc.bind(QStringLiteral("ID"), ++locId)
+                    .bind(QStringLiteral("KOD"), QString::fromLatin1(cd.kod))
+                    .bind(QStringLiteral("POCZTA"), QString::fromUtf8(cd.poczta))
+                    .bind(QStringLiteral("M"), QString::fromUtf8(name))
+                    .bind(QStringLiteral("G"), gmId).bind(QStringLiteral("P"), pId).bind(QStringLiteral("W"), wId)
+                    .exec();
+                localities.push_back({locId, int(c), seat});
+                communeLocalities[c].push_back(int(localities.size() - 1));
+            };
+            addLocality(cd.gmina, true);
+            for (const char* v : cd.villages)
+                addLocality(v, false);
+        }
+        restartSequence(tr, "GEN_REJ_POWIATOW_ID", powId);
+        restartSequence(tr, "GEN_REJ_GMIN_ID", gmId);
+        restartSequence(tr, "GEN_REJ_MIEJSCOWOSCI_ID", locId);
+        execBatchEnd(tr);
+        sum.localities = locId;
+    }
+
+    // Periods: three years, the oldest closed.
+    std::vector<int> periodIds;
+    {
+        tr.start();
+        Query q(tr, QStringLiteral("insert into dok_okres (id_okres, nazwa, data_od, data_do, data_platnosci) values (:ID, :N, :OD, :DO, :PL)"));
+        int id = 0;
+        for (int y = lastYear - 2; y <= lastYear; ++y) {
+            q.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("N"), QString::number(y))
+                .bind(QStringLiteral("OD"), QDate(y, 1, 1)).bind(QStringLiteral("DO"), QDate(y, 12, 31))
+                .bind(QStringLiteral("PL"), QDate(y, 3, 15)).exec();
+            periodIds.push_back(id);
+        }
+        restartSequence(tr, "GEN_DOK_OKRES_ID", id);
+        execBatchEnd(tr);
+        sum.periods = id;
+    }
+
+    // Companies with their persons, rates and bank accounts.
+    const auto& comps = companies();
+    {
+        tr.start();
+        Query sp(tr, QStringLiteral(
+            "insert into spolki (id_spolki, nazwa1, nazwa2, kod, aktywna, uzyta, blokada, id_kody, adr_ulica, adr_nr_domu, "
+            "adr_nr_lokalu, id_gmina_zarz, data_ods_dz, data_ods_mc, zaokr_skl, zaokr_ods, nip, regon, kw_data_wpisu, "
+            "kw_pozycja, bo_zamkniete) values (:ID, :N1, :N2, :KOD, 1, 0, 0, :KODY, :UL, :DOM, null, :GM, :DZ, :MC, :ZS, :ZO, "
+            ":NIP, :REGON, :KW, :KWP, 0)"));
+        Query os(tr, QStringLiteral("insert into spolki_osoby (id_spolki_osoby, id_spolki, lp, gdzie, osoba, stanowisko) values (:ID, :S, :LP, :G, :O, :ST)"));
+        Query okr(tr, QStringLiteral(
+            "insert into spolki_okr (id_spolki, id_okres, kwota_m, kwota_d, koszty_upomnienia, odsetki, zamkniety) "
+            "values (:S, :O, :M, :D, :K, :ODS, :Z)"));
+        Query rach(tr, QStringLiteral(
+            "insert into rachunki (id_rachunek, konto, bank, kod, bo, databo, aktywny, uzyty, czy_dok, rozrachunki) "
+            "values (:ID, :KONTO, :BANK, :KOD, :BO, :DATABO, 1, 0, 0, 1)"));
+        Query wyst(tr, QStringLiteral("insert into wyst_sp_rach (id_spolki, id_rachunek) values (:S, :R)"));
+        int osId = 0, rachId = 0;
+        static const char* board[] = {"Przewodniczący Zarządu", "Zastępca Przewodniczącego", "Członek Zarządu"};
+        static const char* audit[] = {"Przewodniczący Komisji", "Członek Komisji"};
+        for (size_t c = 0; c < comps.size(); ++c) {
+            const CompanyDef& cd = comps[c];
+            const int seatIdx = communeLocalities[size_t(cd.communes.front())].front();
+            sp.bind(QStringLiteral("ID"), int(c + 1))
+                .bind(QStringLiteral("N1"), QString::fromUtf8(cd.nazwa1))
+                .bind(QStringLiteral("N2"), QString::fromUtf8(cd.nazwa2))
+                .bind(QStringLiteral("KOD"), QString::fromLatin1(cd.kod))
+                .bind(QStringLiteral("KODY"), localities[size_t(seatIdx)].id)
+                .bind(QStringLiteral("UL"), cd.street ? Value(QString::fromUtf8(cd.street)) : Value::null(FieldType::String))
+                .bind(QStringLiteral("DOM"), QString::fromLatin1(cd.house))
+                .bind(QStringLiteral("GM"), communeId[size_t(cd.communes.front())])
+                .bind(QStringLiteral("DZ"), 15).bind(QStringLiteral("MC"), 3)
+                .bind(QStringLiteral("ZS"), c % 2 == 0 ? -2 : 0).bind(QStringLiteral("ZO"), -2)
+                .bind(QStringLiteral("NIP"), nip(rng))
+                .bind(QStringLiteral("REGON"), rng.digits(9))
+                .bind(QStringLiteral("KW"), rng.date(1962, 1998))
+                .bind(QStringLiteral("KWP"), QStringLiteral("Poz. %1/%2").arg(rng.between(1, 240)).arg(rng.between(1, 9)))
+                .exec();
+            for (int i = 0; i < 5; ++i) {
+                const bool male = rng.chance(70);
+                const QString surname = QString::fromUtf8(rng.pick(kSurnames));
+                const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames)) + QLatin1Char(' ')
+                                     + (male ? surname : feminine(surname));
+                const bool isBoard = i < 3;
+                os.bind(QStringLiteral("ID"), ++osId).bind(QStringLiteral("S"), int(c + 1))
+                    .bind(QStringLiteral("LP"), isBoard ? i + 1 : i - 2).bind(QStringLiteral("G"), isBoard ? 1 : 2)
+                    .bind(QStringLiteral("O"), person)
+                    .bind(QStringLiteral("ST"), QString::fromUtf8(isBoard ? board[i] : audit[i - 3])).exec();
+            }
+            // Rates per hectare grow a little every year.
+            const int baseM = rng.between(1800, 3200);   // grosze
+            const int baseD = rng.between(3500, 6800);
+            for (size_t p = 0; p < periodIds.size(); ++p) {
+                const int growth = int(p) * rng.between(50, 250);
+                okr.bind(QStringLiteral("S"), int(c + 1)).bind(QStringLiteral("O"), periodIds[p])
+                    .bind(QStringLiteral("M"), Money::fromUnits(std::int64_t(baseM + growth) * 100))
+                    .bind(QStringLiteral("D"), Money::fromUnits(std::int64_t(baseD + growth) * 100))
+                    .bind(QStringLiteral("K"), Money::fromUnits(116000))
+                    .bind(QStringLiteral("ODS"), Money::fromUnits(p + 1 == periodIds.size() ? 100000 : 145000))
+                    .bind(QStringLiteral("Z"), p == 0 ? 1 : 0).exec();
+            }
+            const int accounts = c % 2 == 0 ? 2 : 1;
+            for (int a = 0; a < accounts; ++a) {
+                rach.bind(QStringLiteral("ID"), ++rachId)
+                    .bind(QStringLiteral("KONTO"), accountNumber(rng, QString::fromLatin1(a == 0 ? cd.bankSort : "10201332")))
+                    .bind(QStringLiteral("BANK"), QString::fromUtf8(a == 0 ? cd.bank : "PKO Bank Polski S.A."))
+                    .bind(QStringLiteral("KOD"), a == 0 ? QStringLiteral("BS") : QStringLiteral("PKO"))
+                    .bind(QStringLiteral("BO"), Money::fromUnits(std::int64_t(rng.between(50000, 2500000)) * 100))
+                    .bind(QStringLiteral("DATABO"), QDate(lastYear - 2, 1, 1)).exec();
+                wyst.bind(QStringLiteral("S"), int(c + 1)).bind(QStringLiteral("R"), rachId).exec();
+            }
+        }
+        restartSequence(tr, "GEN_SPOLKI_ID", int(comps.size()));
+        restartSequence(tr, "GEN_SPOLKI_OSOBY_ID", osId);
+        restartSequence(tr, "GEN_RACHUNKI_ID", rachId);
+        applyLaterColumnDefaults(tr);
+        execBatchEnd(tr);
+        sum.companies = int(comps.size());
+        sum.accounts = rachId;
+    }
+
+    // Members: each lives in the area of one company.
+    int totalWeight = 0;
+    for (const auto& cd : comps)
+        totalWeight += cd.weight;
+    std::vector<int> memberCompany(size_t(members) + 1);
+    std::vector<std::vector<int>> companyMembers(comps.size());
+    {
+        tr.start();
+        Query k(tr, QStringLiteral(
+            "insert into kontrah (id_kontrah, nazwisko, imie, imie2, imie_ojca, id_kody, adr_ulica, adr_nr_domu, adr_nr_lokalu, "
+            "nip, pesel, telefon, plec, blokada) values (:ID, :NAZWISKO, :IMIE, :IMIE2, :OJCIEC, :KODY, :UL, :DOM, :LOK, "
+            ":NIP, :PESEL, :TEL, :PLEC, 0)"));
+        static const char* areaCodes[] = {"24", "46", "54", "82", "85"};
+        for (int id = 1; id <= members; ++id) {
+            int r = rng.below(totalWeight);
+            size_t c = 0;
+            while (r >= comps[c].weight) {
+                r -= comps[c].weight;
+                ++c;
+            }
+            memberCompany[size_t(id)] = int(c);
+            companyMembers[c].push_back(id);
+            const auto& cds = comps[c].communes;
+            const int commune = cds[size_t(rng.below(int(cds.size())))];
+            const Locality& l = localities[size_t(communeLocalities[size_t(commune)][size_t(rng.below(int(communeLocalities[size_t(commune)].size())))])];
+            const CommuneDef& cd = communes()[size_t(l.commune)];
+            const bool town = l.seat && !cd.streets.empty();
+            const bool firm = rng.chance(3);
+            const bool male = rng.chance(52);
+            Value nazwisko, imie, imie2 = Value::null(FieldType::String), ojciec = Value::null(FieldType::String);
+            Value peselV = Value::null(FieldType::String), nipV = Value::null(FieldType::String);
+            int plec = male ? 1 : 0;
+            if (firm) {
+                nazwisko = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
+                imie = Value::null(FieldType::String);
+                nipV = nip(rng);
+                plec = 0;
+            } else {
+                const QString surname = QString::fromUtf8(rng.pick(kSurnames));
+                nazwisko = male ? surname : feminine(surname);
+                imie = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+                if (rng.chance(30))
+                    imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+                if (rng.chance(65))
+                    ojciec = QString::fromUtf8(rng.pick(kMaleNames));
+                const QDate born = rng.date(1938, 2002);
+                peselV = pesel(rng, born, male);
+                if (rng.chance(8))
+                    nipV = nip(rng);
+            }
+            QString house = QString::number(rng.between(1, town ? 60 : 140));
+            if (rng.chance(8))
+                house += QChar('A' + rng.below(3));
+            const bool flat = town && rng.chance(25);
+            k.bind(QStringLiteral("ID"), id)
+                .bind(QStringLiteral("NAZWISKO"), nazwisko).bind(QStringLiteral("IMIE"), imie)
+                .bind(QStringLiteral("IMIE2"), imie2).bind(QStringLiteral("OJCIEC"), ojciec)
+                .bind(QStringLiteral("KODY"), l.id)
+                .bind(QStringLiteral("UL"), town ? Value(QString::fromUtf8(rng.pick(cd.streets))) : Value::null(FieldType::String))
+                .bind(QStringLiteral("DOM"), house)
+                .bind(QStringLiteral("LOK"), flat ? Value(QString::number(rng.between(1, 24))) : Value::null(FieldType::String))
+                .bind(QStringLiteral("NIP"), nipV).bind(QStringLiteral("PESEL"), peselV)
+                .bind(QStringLiteral("TEL"), rng.chance(60) ? Value(phone(rng, areaCodes[c])) : Value::null(FieldType::String))
+                .bind(QStringLiteral("PLEC"), plec)
+                .exec();
+        }
+        restartSequence(tr, "GEN_KONTRAH_ID", members);
+        execBatchEnd(tr);
+        sum.members = members;
+    }
+
+    // Parcels in the villages of each member's company, some leased.
+    {
+        tr.start();
+        Query d(tr, QStringLiteral(
+            "insert into dzialki (id_dzialki, id_kontrah_wl, id_kontrah_dz, dzierzawa, czy_jest_koniec_dzier, data_dzierzawy_do, "
+            "platnik_dzierzawca, nr_dzialki, id_kody, id_spolki, aktywna, pow_m, pow_d, pow, uzyta, data_zakupu, sprzedana) "
+            "values (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, :NR, :KODY, :S, :AKT, :PM, :PD, :P, 0, :ZAKUP, 0)"));
+        int id = 0;
+        for (int m = 1; m <= members; ++m) {
+            const size_t c = size_t(memberCompany[size_t(m)]);
+            int count = rng.between(1, 4);
+            if (rng.chance(15))
+                count += rng.between(1, 4);
+            for (int i = 0; i < count; ++i) {
+                const auto& cds = comps[c].communes;
+                const int commune = cds[size_t(rng.below(int(cds.size())))];
+                const auto& locs = communeLocalities[size_t(commune)];
+                const Locality& l = localities[size_t(locs[size_t(rng.below(int(locs.size())))])];
+                Money pm = rng.chance(90) ? area(rng, 500, 60000) : Money();
+                Money pd = rng.chance(45) ? area(rng, 1000, 40000) : Money();
+                if (pm.isZero() && pd.isZero())
+                    pm = area(rng, 500, 20000);
+                QString nr = QString::number(rng.between(1, 1450));
+                if (rng.chance(45))
+                    nr += QLatin1Char('/') + QString::number(rng.between(1, 12));
+                const auto& mates = companyMembers[c];
+                const bool leased = mates.size() > 1 && rng.chance(8);
+                int lessee = 0;
+                if (leased) {
+                    do
+                        lessee = mates[size_t(rng.below(int(mates.size())))];
+                    while (lessee == m);
+                }
+                const bool leaseEnds = leased && rng.chance(50);
+                d.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("WL"), m)
+                    .bind(QStringLiteral("DZ"), lessee).bind(QStringLiteral("DZIERZAWA"), leased ? 1 : 0)
+                    .bind(QStringLiteral("KONIEC"), leaseEnds ? 1 : 0)
+                    .bind(QStringLiteral("DO"), leaseEnds ? Value(QDate(lastYear + rng.between(1, 6), 12, 31)) : Value::null(FieldType::Date))
+                    .bind(QStringLiteral("PLATNIK"), leased && rng.chance(50) ? 1 : 0)
+                    .bind(QStringLiteral("NR"), nr).bind(QStringLiteral("KODY"), l.id)
+                    .bind(QStringLiteral("S"), int(c + 1)).bind(QStringLiteral("AKT"), rng.chance(97) ? 1 : 0)
+                    .bind(QStringLiteral("PM"), pm).bind(QStringLiteral("PD"), pd).bind(QStringLiteral("P"), pm + pd)
+                    .bind(QStringLiteral("ZAKUP"), rng.chance(40)
+                              ? Value(rng.date(1975, lastYear - 1))
+                              : Value::null(FieldType::Date))
+                    .exec();
+            }
+        }
+        restartSequence(tr, "GEN_DZIALKI_ID", id);
+        execBatchEnd(tr);
+        sum.parcels = id;
+    }
+    conn.close();
+
+    // The UDX registry: the level's in-memory database and the ORVEN database.
+    Connection udx;
+    udx.open(udxSysParams);
+    Transaction ut(udx);
+    ut.start();
+    Query reg(ut, QStringLiteral(
+        "update or insert into def_db (id_def_db, nazwa, aktywna, opis, db_driver_id, db_name, db_user, db_pass, "
+        "db_server, db_protocol, db_character_set, uzyta) values (:ID, :N, 1, :OPIS, :DRV, :DB, :U, :PASS, :SRV, :PROT, :CS, 0) "
+        "matching (id_def_db)"));
+    reg.bind(QStringLiteral("ID"), 1).bind(QStringLiteral("N"), QStringLiteral("SQLite"))
+        .bind(QStringLiteral("OPIS"), QStringLiteral("Baza lokalna poziomu analizy"))
+        .bind(QStringLiteral("DRV"), QStringLiteral("SQLite")).bind(QStringLiteral("DB"), QStringLiteral(":memory:"))
+        .bind(QStringLiteral("U"), QString()).bind(QStringLiteral("PASS"), QString())
+        .bind(QStringLiteral("SRV"), QString()).bind(QStringLiteral("PROT"), QString())
+        .bind(QStringLiteral("CS"), QStringLiteral("UTF8")).exec();
+    reg.bind(QStringLiteral("ID"), kDemoOrvenRegistryId).bind(QStringLiteral("N"), QStringLiteral("ORVEN"))
+        .bind(QStringLiteral("OPIS"), QStringLiteral("Baza danych ORVEN"))
+        .bind(QStringLiteral("DRV"), QStringLiteral("IB")).bind(QStringLiteral("DB"), orvenParams.database)
+        .bind(QStringLiteral("U"), orvenParams.userName.isEmpty() ? QStringLiteral("SYSDBA") : orvenParams.userName)
+        .bind(QStringLiteral("PASS"), orvenParams.password)
+        .bind(QStringLiteral("SRV"), orvenParams.server)
+        .bind(QStringLiteral("PROT"), orvenParams.protocol.isEmpty() ? QStringLiteral("Local") : orvenParams.protocol)
+        .bind(QStringLiteral("CS"), QStringLiteral("WIN1250")).exec();
+    ut.commit();
+    udx.close();
+    return sum;
+}
+
+void writeDemoSettings(const DemoFiles& files)
+{
+    IniFile ini(files.settings);
+    const QString local = QStringLiteral("Local");
+    const QString user = QStringLiteral("SYSDBA");
+    ini.writeInteger(QStringLiteral("GLOBALNE"), QStringLiteral("WspolnySerwer"), 1);
+    for (const char* section : {"WspolnySerwer", "OrvenSerwer", "UDXSerwer"}) {
+        const QString s = QString::fromLatin1(section);
+        ini.writeString(s, QStringLiteral("Serwer"), QString());
+        ini.writeString(s, QStringLiteral("Protocol"), local);
+        ini.writeString(s, QStringLiteral("UserName"), user);
+        ini.writeString(s, QStringLiteral("Password"), QString());
+    }
+    ini.writeString(QStringLiteral("OrvenSerwer"), QStringLiteral("Database_Orven"), files.orven);
+    ini.writeString(QStringLiteral("UDXSerwer"), QStringLiteral("Database_SYS"), files.udxSys);
+    ini.writeString(QStringLiteral("UDXSerwer"), QStringLiteral("Database_WYN"), files.udxWyn);
+    ini.writeInteger(QStringLiteral("GLOBALNE"), QStringLiteral("ID_BAZA_ORVEN_UDX"), kDemoOrvenRegistryId);
+    ini.writeString(QStringLiteral("RUN_APP"), QStringLiteral("Uzytkownik"), QStringLiteral("ADMIN"));
+    ini.writeString(QStringLiteral("RUN_APP"), QStringLiteral("Haslo"), QString());
+    ini.save(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace orven::schema

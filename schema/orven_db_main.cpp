@@ -1,0 +1,93 @@
+// orven-db: creates the ORVEN and UDX databases from the schema scripts and
+// builds the demo databases with sample data.
+#include "platform/ini/IniFile.h"
+#include "schema/Demo.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int usage(QTextStream& err)
+{
+    err << "Użycie:\n"
+           "  orven-db create-orven PATH\n"
+           "  orven-db create-udx-sys PATH\n"
+           "  orven-db create-udx-wyn PATH\n"
+           "  orven-db demo DIR [--members N]\n";
+    err.flush();
+    return 2;
+}
+
+orven::ConnectionParams embedded(const QString& path)
+{
+    return orven::schema::demoParams(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage(err);
+    const QString cmd = args[0];
+    const QString target = args[1];
+    try {
+        if (cmd == QLatin1String("create-orven") && args.size() == 2) {
+            orven::schema::createOrvenDatabase(embedded(target));
+        } else if (cmd == QLatin1String("create-udx-sys") && args.size() == 2) {
+            orven::schema::createUdxSysDatabase(embedded(target));
+        } else if (cmd == QLatin1String("create-udx-wyn") && args.size() == 2) {
+            orven::schema::createUdxWynDatabase(embedded(target));
+        } else if (cmd == QLatin1String("demo")) {
+            orven::schema::DemoOptions options;
+            for (int i = 2; i < args.size(); ++i) {
+                if (args[i] == QLatin1String("--members") && i + 1 < args.size()) {
+                    bool ok = false;
+                    options.members = args[++i].toInt(&ok);
+                    if (!ok || options.members < 1) {
+                        err << "Nieprawidłowa liczba członków: " << args[i] << "\n";
+                        return 2;
+                    }
+                } else {
+                    return usage(err);
+                }
+            }
+            QElapsedTimer timer;
+            timer.start();
+            const auto files = orven::schema::createDemoDatabases(target);
+            orven::schema::DemoSummary sum;
+            try {
+                sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
+                                              orven::schema::demoParams(files.udxSys), options);
+                orven::schema::writeDemoSettings(files);
+            } catch (...) {
+                // A half-filled demo is of no use and would block the next run.
+                for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
+                    QFile::remove(path);
+                throw;
+            }
+            out << "Spółki: " << sum.companies << ", okresy: " << sum.periods << ", rachunki: " << sum.accounts
+                << ", miejscowości: " << sum.localities << ", członkowie: " << sum.members
+                << ", działki: " << sum.parcels << " (" << timer.elapsed() << " ms)\n"
+                << files.orven << "\n" << files.udxSys << "\n" << files.udxWyn << "\n" << files.settings << "\n";
+        } else {
+            return usage(err);
+        }
+    } catch (const orven::DbError& e) {
+        err << e.text() << "\n";
+        return 1;
+    } catch (const orven::IniError& e) {
+        err << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}

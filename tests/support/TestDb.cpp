@@ -1,0 +1,76 @@
+#include "tests/support/TestDb.h"
+
+#include "schema/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <mutex>
+
+namespace orven::test {
+
+namespace {
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orven-testdb-XXXXXX"));
+    if (!dir.isValid())
+        throw DbError(QStringLiteral("Cannot create the test database folder: ") + dir.errorString());
+    return dir;
+}
+
+using Creator = void (*)(const ConnectionParams&, schema::WriteMode);
+
+QString templatePath(const QString& name, Creator create)
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    const QString path = folder().filePath(QStringLiteral("template_") + name + QStringLiteral(".fdb"));
+    if (!QFile::exists(path))
+        create(embeddedParams(path), schema::WriteMode::Buffered);
+    return path;
+}
+
+QString freshCopy(const QString& name, Creator create)
+{
+    static std::atomic<int> counter{0};
+    const QString from = templatePath(name, create);
+    const QString to = folder().filePath(QStringLiteral("%1_%2.fdb").arg(name).arg(++counter));
+    if (!QFile::copy(from, to))
+        throw DbError(QStringLiteral("Cannot copy the test database to ") + to);
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return to;
+}
+
+} // namespace
+
+QString testDbDir()
+{
+    return folder().path();
+}
+
+QString freshOrvenDb()
+{
+    return freshCopy(QStringLiteral("orven"), &schema::createOrvenDatabase);
+}
+
+QString freshUdxSysDb()
+{
+    return freshCopy(QStringLiteral("udx_sys"), &schema::createUdxSysDatabase);
+}
+
+QString freshUdxWynDb()
+{
+    return freshCopy(QStringLiteral("udx_wyn"), &schema::createUdxWynDatabase);
+}
+
+ConnectionParams embeddedParams(const QString& path)
+{
+    ConnectionParams p;
+    p.database = path;
+    p.userName = QStringLiteral("SYSDBA");
+    return p;
+}
+
+} // namespace orven::test

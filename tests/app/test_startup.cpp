@@ -1,0 +1,52 @@
+// The program itself on real databases: started with ORVEN_SMOKE_LOGIN=1 it
+// reaches the login window and ends with code 0.
+#include "core/SchemaUpgrade.h"
+#include "core/Passwords.h"
+#include "tests/support/TestDb.h"
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orven;
+
+namespace {
+
+QString program() { return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QStringLiteral("/app/Orven"); }
+
+void writeSettings(const QString& path, const QString& orvenDb, const QString& sysDb)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
+            "[OrvenSerwer]\nDatabase_Orven=" + orvenDb.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + sysDb.toUtf8() + "\n");
+}
+
+TEST(Startup, SmokeLoginReachesTheLoginWindow)
+{
+    setPasswordCost(PasswordCost::Minimal);
+    const QString orvenDb = orven::test::freshOrvenDb();
+    {
+        Connection c;
+        c.open(orven::test::embeddedParams(orvenDb));
+        QString err;
+        ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
+    }
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Orven_Sys.ini");
+    writeSettings(ini, orvenDb, orven::test::freshUdxSysDb());
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVEN_SMOKE_LOGIN", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(program(), {"/INISYS:" + ini});
+    ASSERT_TRUE(p.waitForFinished(120000)) << p.errorString().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().contains("ORVEN_LOGIN_SHOWN"));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
 #include "schema/Schema.h"
+#include "core/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,8 @@ namespace {
 int usage(QTextStream& err)
 {
     err << "Użycie:\n"
-           "  orven-db create-orven PATH\n"
+           "  orven-db create-orven PATH [--upgrade]\n"
+           "  orven-db upgrade PATH\n"
            "  orven-db create-udx-sys PATH\n"
            "  orven-db create-udx-wyn PATH\n"
            "  orven-db demo DIR [--members N]\n";
@@ -26,6 +28,20 @@ int usage(QTextStream& err)
 orven::ConnectionParams embedded(const QString& path)
 {
     return orven::schema::demoParams(QFileInfo(path).absoluteFilePath());
+}
+
+// Raises an ORVEN database to the program's schema version with the program's own steps.
+void upgrade(const QString& path)
+{
+    orven::Connection c;
+    c.open(embedded(path));
+    orven::Transaction tr(c);
+    const int from = orven::readSchemaVersion(tr);
+    tr.commit();
+    QString error;
+    int failed = 0;
+    if (!orven::upgradeDatabase(c, from, &error, {}, &failed))
+        throw orven::DbError(QStringLiteral("Aktualizacja bazy do wersji %1 nie powiodła się:\n%2").arg(failed).arg(error));
 }
 
 } // namespace
@@ -41,8 +57,13 @@ int main(int argc, char** argv)
     const QString cmd = args[0];
     const QString target = args[1];
     try {
-        if (cmd == QLatin1String("create-orven") && args.size() == 2) {
+        if (cmd == QLatin1String("create-orven") && (args.size() == 2
+                   || (args.size() == 3 && args[2] == QLatin1String("--upgrade")))) {
             orven::schema::createOrvenDatabase(embedded(target));
+            if (args.size() == 3)
+                upgrade(target);
+        } else if (cmd == QLatin1String("upgrade") && args.size() == 2) {
+            upgrade(target);
         } else if (cmd == QLatin1String("create-udx-sys") && args.size() == 2) {
             orven::schema::createUdxSysDatabase(embedded(target));
         } else if (cmd == QLatin1String("create-udx-wyn") && args.size() == 2) {
@@ -68,6 +89,8 @@ int main(int argc, char** argv)
             try {
                 sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
                                               orven::schema::demoParams(files.udxSys), options);
+                // Filled first, so that the upgrade gives the sample companies its defaults too.
+                upgrade(files.orven);
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

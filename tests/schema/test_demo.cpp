@@ -189,8 +189,9 @@ TEST(OrvenDbTool, DemoLeavesThreeDatabasesAndTheSettingsFile)
     {
         Transaction t(c);
         t.start();
+        // The demo is raised to the program's schema version by the program's own upgrade.
         Query v(t, "select wersja from wersja_db");
-        EXPECT_EQ(v.fetchOne().value(0).toInt(), 1);
+        EXPECT_EQ(v.fetchOne().value(0).toInt(), 16);
         Query k(t, "select count(*) from kontrah");
         EXPECT_EQ(k.fetchOne().value(0).toInt(), 40);
     }

@@ -1,0 +1,95 @@
+#pragma once
+// The shape every edit window of the registers shares: Otworz(mode, key) with
+// 1 show, 2 modify (under the record lock), 3 add (new key from the table's
+// SP_GEN_*_ID procedure), 4 delete; "Zapisz" and "Rezygnuj"; a close handler that
+// drops what was not saved, releases the lock and commits.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+
+namespace orven {
+
+class EditWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
+
+    explicit EditWindow(QWidget* owner = nullptr);
+    ~EditWindow() override;
+
+    // Opens the window in a mode; modes 1 to 3 show it modally and return when it
+    // has closed. Errors before the window is shown leave this call.
+    void Otworz(int tryb, const Value& klucz);
+
+    // The window works on the connection's default transaction unless given
+    // another. A lent transaction is never restarted here, and a window opened
+    // only to show a record never commits it.
+    void ustawTransakcje(Transaction* tr, bool pozyczona);
+    Transaction* transakcja() const { return m_trs; }
+
+    bool BlokadaWlasna = false;
+    bool DoZatwierdzenia = false;
+
+    QAction* AC_Zapisz = nullptr;
+    QAction* Ac_Rezygnuj = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr;   // "Zapisz" ("Zamknij" when only showing)
+
+    void AC_ZapiszExecute();
+    void Ac_RezygnujExecute();
+
+    int tryb() const { return m_tryb; }
+    Dataset* tabela() const { return m_tabela; }
+
+    static const QString& tekstZmienione();
+    static const QString& tekstZablokowany();
+
+    void done(int r) override;
+
+protected:
+    // What a window sets in its constructor.
+    struct Opis {
+        QString tabela;          // REJ_GMIN
+        QString klucz;           // ID_GMINA
+        QString procedura;       // SP_GEN_REJ_GMIN_ID
+        QString flagaUzycia;     // UZYTA, written 0 on add; empty for none
+    };
+    // Creates the main table component (name as t_gmina) over the one row edited.
+    void ustawTabele(const QString& nazwa, const Opis& opis);
+    // Lays out the form's controls above the two buttons.
+    void ustawUklad(QLayout* pola, bool zapiszDomyslny = true);
+
+    // Opens the lookups (the main table is opened by the base).
+    virtual void otworzSlowniki() {}
+    virtual void zamknijSlowniki() {}
+    // Defaults of a new row besides its key and usage flag.
+    virtual void nowyRekord() {}
+    // The modal showing (styling first, then the modal seam).
+    virtual void pokazModalnie();
+    // The text shown when the row is locked ("Dokument zablokowany ..." elsewhere).
+    virtual QString tekstBlokady() const { return tekstZablokowany(); }
+
+    void FormClose();
+    Value kluczBiezacy() const;
+
+    Dataset* m_tabela = nullptr;
+    Opis m_opis;
+    Transaction* m_trs = nullptr;
+    bool m_pozyczona = false;
+    int m_tryb = 0;
+    bool m_zamknieta = true;
+
+private:
+    void restartTransakcji();
+    void otworzTabele(const Value& klucz);
+    bool znajdz(const Value& klucz);
+    void trybPopraw(const Value& klucz);
+    void trybDodaj();
+    void trybUsun(const Value& klucz);
+    void zamknijTabele();
+    template <typename F> void chronione(F&& f);
+};
+
+} // namespace orven

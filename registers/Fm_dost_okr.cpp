@@ -1,0 +1,53 @@
+#include "Fm_dost_okr.h"
+#include "PickerCommon.h"
+#include "core/Dm_main.h"
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_dost_okr* form_dost_okr = nullptr;
+
+Tform_dost_okr::Tform_dost_okr(QWidget* owner) : QDialog(owner)
+{
+    form_dost_okr = this;
+    setObjectName(QStringLiteral("form_dost_okr"));
+    setWindowTitle(QStringLiteral("Wybierz okres sprzedaży"));
+    setWindowFlag(Qt::Tool, true);
+
+    q_dost_okr = new Dataset(this);
+    q_dost_okr->setObjectName(QStringLiteral("q_dost_okr"));
+    q_dost_okr->setSession(DataModule1->ADTransaction1);
+    // A period without a closed flag is not listed (NULL <> 1 is not true).
+    q_dost_okr->setSql(QStringLiteral(
+        "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO FROM SPOLKI_OKR so "
+        "JOIN DOK_OKRES o ON o.ID_OKRES = so.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI AND so.ZAMKNIETY <> 1 "
+        "ORDER BY o.NAZWA"));
+    q_dost_okr->params().set("ID_SPOLKI", Value::null(FieldType::Integer));
+
+    DBGrid1 = new ui::DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(q_dost_okr);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setColumns({{"NAZWA", QStringLiteral("Okres"), 208, false}});
+
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("Wybierz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(DBGrid1, 1);
+    lay->addLayout(rzadPrzyciskow(BitBtn1, BitBtn2));
+    resize(260, 300);
+}
+
+Tform_dost_okr::~Tform_dost_okr()
+{
+    if (form_dost_okr == this)
+        form_dost_okr = nullptr;
+}

@@ -1,0 +1,54 @@
+#include "Fm_gmina.h"
+#include "Fm_gmina_edit.h"
+#include "core/WindowRegistry.h"
+
+using namespace orven;
+
+Tform_gmina* form_gmina = nullptr;
+
+namespace {
+
+SlownikLista::Opis opis()
+{
+    SlownikLista::Opis o;
+    o.nazwa = QStringLiteral("form_gmina");
+    o.tytul = QStringLiteral("Gminy");
+    o.sql = QStringLiteral("SELECT g.ID_GMINA, g.GMINA, g.ID_POWIAT, p.POWIAT, p.ID_WOJEWODZTWO, w.WOJEWODZTWO, "
+                           "CASE WHEN g.UZYTA = 1 THEN 'Tak' ELSE '' END S_UZYTA "
+                           "FROM REJ_GMIN g LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+                           "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO "
+                           "ORDER BY w.WOJEWODZTWO, p.POWIAT, g.GMINA");
+    o.klucz = QStringLiteral("ID_GMINA");
+    o.kolumnaUzycia = QStringLiteral("S_UZYTA");
+    o.pytanie = QStringLiteral("Czy usunąć wybraną gminę?");
+    o.odmowa = QStringLiteral("Gmina została użyta.\n\nUsuwanie zablokowane.");
+    o.kolumny = {{"GMINA", QStringLiteral("Gmina"), 200, true},
+                 {"POWIAT", QStringLiteral("Powiat"), 200, false},
+                 {"WOJEWODZTWO", QStringLiteral("Województwo"), 200, false},
+                 {"S_UZYTA", QStringLiteral("Użyta"), 64, false}};
+    return o;
+}
+
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner) -> QWidget* {
+    return new Tform_gmina(owner);
+});
+
+} // namespace
+
+Tform_gmina::Tform_gmina(QWidget* owner) : SlownikLista(owner, opis())
+{
+    form_gmina = this;
+    (void)zarejestrowano;
+    FormCreate();
+}
+
+Tform_gmina::~Tform_gmina()
+{
+    if (form_gmina == this)
+        form_gmina = nullptr;
+}
+
+EditWindow* Tform_gmina::utworzEdycje()
+{
+    return new Tform_gmina_edit(this);
+}

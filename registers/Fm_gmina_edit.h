@@ -1,0 +1,24 @@
+#pragma once
+// Edit window of one commune (REJ_GMIN).
+#include "DbControls.h"
+#include "EditWindow.h"
+
+class Tform_gmina_edit : public orven::EditWindow {
+    Q_OBJECT
+public:
+    explicit Tform_gmina_edit(QWidget* owner = nullptr);
+    ~Tform_gmina_edit() override;
+
+    orven::Dataset* t_gmina = nullptr;
+    orven::Dataset* q_pow = nullptr;
+    orven::DbEdit* DBEdit1 = nullptr;                    // GMINA
+    orven::DbCheckBox* DBCheckBox1 = nullptr;            // UZYTA
+    orven::DbLookupCombo* DBLookupComboBox2 = nullptr;   // ID_POWIAT
+    orven::DbEdit* DBEdit2 = nullptr;                    // voivodeship of the chosen district
+
+protected:
+    void otworzSlowniki() override;
+    void zamknijSlowniki() override;
+};
+
+extern Tform_gmina_edit* form_gmina_edit;

@@ -1,0 +1,129 @@
+#include "Fm_lista_kth.h"
+#include "PickerCommon.h"
+#include "core/Dm_main.h"
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_lista_kth* form_lista_kth = nullptr;
+
+Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
+{
+    form_lista_kth = this;
+    setObjectName(QStringLiteral("form_lista_kth"));
+    setWindowTitle(QStringLiteral("Lista kontrahentów"));
+
+    lista = new ListaWyboru(this);
+    q_kth = lista->list();
+    q_kth->setObjectName(QStringLiteral("q_kth"));
+    DBGrid1 = lista->grid();
+    lista->setKeyField(QStringLiteral("ID_KONTRAH"));
+    auto& b = lista->behaviour();
+    b.search = ListWindow::SearchVariant::Second;
+    b.clearOnCellClick = true;
+    b.clearOnEnter = false;
+    b.title = ListWindow::TitleVariant::DescendingFirst;
+    b.activate = ListWindow::OnActivate::Nothing;
+    b.deactivate = ListWindow::OnDeactivate::Nothing;
+    lista->przedOdswiezeniemFn = [this] {
+        q_kth->close();
+        restartDomyslnejTransakcji();
+        q_kth->open();
+    };
+
+    q_kth->setSession(DataModule1->ADTransaction1);
+    // A missing part of a name or address leaves the rest shown (NULL would blank it all).
+    q_kth->setSql(QStringLiteral(
+        "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
+        "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, "
+        "CAST(COALESCE(m.MIEJSCOWOSC, '') || COALESCE(', ul. ' || k.ADR_ULICA, '') || ' ' || COALESCE(k.ADR_NR_DOMU, '') "
+        "|| CASE WHEN COALESCE(k.ADR_NR_LOKALU, '') = '' THEN '' ELSE '/' || k.ADR_NR_LOKALU END AS VARCHAR(208)) ADRES, "
+        "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
+        "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
+        "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+        "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+        "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO "
+        "ORDER BY 2"));
+    const QVector<ui::DbGrid::Column> kolumny = {
+        {"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
+        {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
+        {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
+        {"ADRES", QStringLiteral("Adres"), 250, false},
+        {"GMINA", QStringLiteral("Gmina"), 150, false},
+        {"POWIAT", QStringLiteral("Powiat"), 150, false},
+        {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
+        {"PESEL", QStringLiteral("PESEL"), 90, false},
+        {"NIP", QStringLiteral("NIP"), 100, false},
+        {"S_UZYTY", QStringLiteral("Użyty"), 50, false}};
+    for (const auto& c : kolumny)
+        q_kth->setDisplayLabel(c.field, c.title);
+    DBGrid1->setColumns(kolumny);
+    q_kth->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
+
+    AC_Wybierz = new QAction(QStringLiteral("Wybierz"), this);
+    AC_Wybierz->setObjectName(QStringLiteral("AC_Wybierz"));
+    AC_Wybierz->setShortcut(Qt::Key_F10);
+    addAction(AC_Wybierz);
+    AC_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
+    AC_Rezygnuj->setObjectName(QStringLiteral("AC_Rezygnuj"));
+    connect(AC_Wybierz, &QAction::triggered, this, [this] { chronione([this] { AC_WybierzExecute(); }); });
+    connect(AC_Rezygnuj, &QAction::triggered, this, [this] { AC_RezygnujExecute(); });
+    connect(lista, &ListaWyboru::wybor, AC_Wybierz, &QAction::trigger);
+    connect(lista, &ListaWyboru::rezygnacja, AC_Rezygnuj, &QAction::trigger);
+
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("Wybierz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, AC_Rezygnuj, &QAction::trigger);
+    connect(BitBtn2, &QPushButton::clicked, AC_Wybierz, &QAction::trigger);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(lista, 1);
+    lay->addLayout(rzadPrzyciskow(BitBtn1, BitBtn2));
+    resize(900, 500);
+
+    // The layout needs the query's fields, so the query opens first.
+    FormActivate();
+    DataModule1->WczytajUkladSiatek(this);
+}
+
+Tform_lista_kth::~Tform_lista_kth()
+{
+    chronione([this] { DataModule1->ZapiszUkladSiatek(this); });
+    if (form_lista_kth == this)
+        form_lista_kth = nullptr;
+}
+
+bool Tform_lista_kth::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        chronione([this] { FormActivate(); });
+    return QDialog::event(e);
+}
+
+void Tform_lista_kth::FormActivate()
+{
+    if (q_kth->isActive())
+        return;
+    DataModule1->ADTransaction1->ensureActive();
+    q_kth->open();
+}
+
+void Tform_lista_kth::AC_WybierzExecute()
+{
+    // A choice in an empty list would name a member that does not exist.
+    if (q_kth->isActive() && !q_kth->isEmpty()) {
+        IdKontrah = q_kth->value("ID_KONTRAH").toInt();
+        Wybrano = true;
+    }
+    accept();
+}
+
+void Tform_lista_kth::AC_RezygnujExecute()
+{
+    reject();
+}

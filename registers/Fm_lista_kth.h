@@ -1,0 +1,35 @@
+#pragma once
+// Member picker: every member with address and administrative units.
+#include "ListaWyboru.h"
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+
+class Tform_lista_kth : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_lista_kth(QWidget* owner = nullptr);
+    ~Tform_lista_kth() override;
+
+    bool Wybrano = false;
+    int IdKontrah = 0;
+    const QString& SzukanyTekst() const { return lista->szukanyTekst(); }
+
+    orven::ListaWyboru* lista = nullptr;
+    orven::Dataset* q_kth = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QAction* AC_Wybierz = nullptr;
+    QAction* AC_Rezygnuj = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+
+    void FormActivate();
+    void AC_WybierzExecute();
+    void AC_RezygnujExecute();
+    void AC_OdswiezExecute() { lista->odswiez(); }
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+extern Tform_lista_kth* form_lista_kth;

@@ -1,0 +1,126 @@
+#include "Fm_lista_spolek.h"
+#include "PickerCommon.h"
+#include "core/Dm_main.h"
+#include "core/WindowRegistry.h"
+#include "platform/ui/Messages.h"
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_lista_spolek* form_lista_spolek = nullptr;
+
+namespace {
+
+// The main window's opening-balance action picks its company here.
+const bool zarejestrowano = core::rejestrOkien().wyborSpolki([](QWidget* owner) -> std::optional<int> {
+    Tform_lista_spolek picker(owner, -1);
+    ui::execModal(&picker);
+    if (!picker.Wybrano)
+        return std::nullopt;
+    return picker.IdSpolki;
+});
+
+} // namespace
+
+Tform_lista_spolek::Tform_lista_spolek(QWidget* owner, int idSpolki) : QDialog(owner), IdSpolki(idSpolki)
+{
+    (void)zarejestrowano;
+    form_lista_spolek = this;
+    setObjectName(QStringLiteral("form_lista_spolek"));
+    setWindowTitle(QStringLiteral("Rejestr Spółek"));
+
+    trs = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    lista = new ListaWyboru(this);
+    lista->toolBar()->hide();
+    lista->statusBar()->hide();
+    lista->AC_Sortuj->setEnabled(false);
+    lista->AC_Odswiez->setEnabled(false);
+    q_spolki = lista->list();
+    q_spolki->setObjectName(QStringLiteral("q_spolki"));
+    DBGrid1 = lista->grid();
+    lista->setKeyField(QStringLiteral("ID_SPOLKI"));
+    auto& b = lista->behaviour();
+    b.search = ListWindow::SearchVariant::None;
+    b.clearOnCellClick = false;
+    b.clearOnEnter = false;
+    b.title = ListWindow::TitleVariant::AscendingFirst;
+    b.activate = ListWindow::OnActivate::Nothing;
+    b.deactivate = ListWindow::OnDeactivate::Nothing;
+
+    q_spolki->setSession(trs.get());
+    q_spolki->setSql(QStringLiteral(
+        "SELECT ID_SPOLKI, KOD, NAZWA1, NAZWA2, ID_GMINA_ZARZ FROM SPOLKI WHERE AKTYWNA = 1 ORDER BY KOD"));
+    const QVector<ui::DbGrid::Column> kolumny = {{"KOD", QStringLiteral("Kod spółki"), 80, false},
+                                                 {"NAZWA1", QStringLiteral("Nazwa spółki"), 250, false},
+                                                 {"NAZWA2", QStringLiteral("Nazwa spółki cd."), 250, false}};
+    for (const auto& c : kolumny)
+        q_spolki->setDisplayLabel(c.field, c.title);
+    DBGrid1->setColumns(kolumny);
+    connect(lista, &ListaWyboru::wybor, this, [this] { chronione([this] { BitBtn1Click(); }); });
+    connect(lista, &ListaWyboru::rezygnacja, this, &QDialog::reject);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { chronione([this] { BitBtn1Click(); }); });
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(lista, 1);
+    lay->addLayout(rzadPrzyciskow(nullptr, BitBtn1));
+    resize(640, 420);
+
+    // The stored layout needs the fields; it also gives the first row to callers
+    // that use the picker without showing it.
+    FormActivate();
+    DataModule1->WczytajUkladSiatek(this);
+    q_spolki->first();
+    q_spolki->locate("ID_SPOLKI", Value(IdSpolki));
+}
+
+Tform_lista_spolek::~Tform_lista_spolek()
+{
+    chronione([this] { DataModule1->ZapiszUkladSiatek(this); });
+    q_spolki->close();
+    if (trs->active())
+        chronione([this] { trs->commit(); });
+    if (form_lista_spolek == this)
+        form_lista_spolek = nullptr;
+}
+
+bool Tform_lista_spolek::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        chronione([this] { FormActivate(); });
+    else if (e->type() == QEvent::WindowDeactivate)
+        chronione([this] { FormDeactivate(); });
+    return QDialog::event(e);
+}
+
+void Tform_lista_spolek::FormActivate()
+{
+    // A fresh transaction each time, so the list is current when the window comes to the front.
+    if (trs->active())
+        trs->commit();
+    trs->start();
+    q_spolki->close();
+    q_spolki->open();
+    q_spolki->locate("ID_SPOLKI", Value(IdSpolki));
+}
+
+void Tform_lista_spolek::FormDeactivate()
+{
+    if (trs->active())
+        trs->commit();
+}
+
+void Tform_lista_spolek::BitBtn1Click()
+{
+    if (q_spolki->isActive() && !q_spolki->isEmpty()) {
+        Wybrano = true;
+        IdSpolki = q_spolki->value("ID_SPOLKI").toInt();
+        IdGminaZarz = q_spolki->value("ID_GMINA_ZARZ").toInt();
+        NazwaSpolki = q_spolki->value("NAZWA1").toString();
+    }
+    accept();
+}

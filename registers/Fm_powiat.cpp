@@ -1,0 +1,54 @@
+#include "Fm_powiat.h"
+#include "Fm_powiat_edit.h"
+#include "core/WindowRegistry.h"
+
+using namespace orven;
+
+Tform_pow* form_pow = nullptr;
+
+namespace {
+
+SlownikLista::Opis opis()
+{
+    SlownikLista::Opis o;
+    o.nazwa = QStringLiteral("form_pow");
+    o.tytul = QStringLiteral("Powiaty");
+    o.sql = QStringLiteral("SELECT p.ID_POWIAT, p.POWIAT, p.ID_WOJEWODZTWO, w.WOJEWODZTWO, "
+                           "CASE WHEN p.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY "
+                           "FROM REJ_POWIATOW p LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO "
+                           "ORDER BY w.WOJEWODZTWO, p.POWIAT");
+    o.klucz = QStringLiteral("ID_POWIAT");
+    o.kolumnaUzycia = QStringLiteral("S_UZYTY");
+    o.pytanie = QStringLiteral("Czy usunąć wybrany powiat?");
+    o.odmowa = QStringLiteral("Powiat został użyty.\n\nUsuwanie zablokowane.");
+    o.indeks = QStringLiteral("WOJEWODZTWO;POWIAT");
+    o.kolumny = {{"WOJEWODZTWO", QStringLiteral("Województwo(1)"), 200, true},
+                 {"POWIAT", QStringLiteral("Powiat(2)"), 200, true},
+                 {"S_UZYTY", QStringLiteral("Użyty"), 64, false}};
+    o.wyczyscPrzyKolumnie = true;
+    return o;
+}
+
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner) -> QWidget* {
+    return new Tform_pow(owner);
+});
+
+} // namespace
+
+Tform_pow::Tform_pow(QWidget* owner) : SlownikLista(owner, opis())
+{
+    form_pow = this;
+    (void)zarejestrowano;
+    FormCreate();
+}
+
+Tform_pow::~Tform_pow()
+{
+    if (form_pow == this)
+        form_pow = nullptr;
+}
+
+EditWindow* Tform_pow::utworzEdycje()
+{
+    return new Tform_pow_edit(this);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Edit window of one district (REJ_POWIATOW).
+#include "DbControls.h"
+#include "EditWindow.h"
+
+class Tform_pow_edit : public orven::EditWindow {
+    Q_OBJECT
+public:
+    explicit Tform_pow_edit(QWidget* owner = nullptr);
+    ~Tform_pow_edit() override;
+
+    orven::Dataset* t_pow = nullptr;
+    orven::Dataset* q_woj = nullptr;
+    orven::DbEdit* DBEdit1 = nullptr;                    // POWIAT
+    orven::DbCheckBox* DBCheckBox1 = nullptr;            // UZYTY
+    orven::DbLookupCombo* DBLookupComboBox1 = nullptr;   // ID_WOJEWODZTWO
+
+protected:
+    void otworzSlowniki() override;
+    void zamknijSlowniki() override;
+};
+
+extern Tform_pow_edit* form_pow_edit;

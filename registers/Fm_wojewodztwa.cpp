@@ -1,0 +1,56 @@
+#include "Fm_wojewodztwa.h"
+#include "Fm_wojewodztwa_edit.h"
+#include "core/WindowRegistry.h"
+#include "core/WindowServices.h"
+
+using namespace orven;
+
+Tform_woj* form_woj = nullptr;
+
+namespace {
+
+SlownikLista::Opis opis()
+{
+    SlownikLista::Opis o;
+    o.nazwa = QStringLiteral("form_woj");
+    o.tytul = QStringLiteral("Rejestr województw");
+    o.sql = QStringLiteral("SELECT w.ID_WOJEWODZTWO, w.WOJEWODZTWO, "
+                           "CASE WHEN w.UZYTY = 1 THEN 'Tak' ELSE '' END UZYTE "
+                           "FROM REJ_WOJEWODZTW w ORDER BY w.WOJEWODZTWO");
+    o.klucz = QStringLiteral("ID_WOJEWODZTWO");
+    o.kolumnaUzycia = QStringLiteral("UZYTE");
+    o.pytanie = QStringLiteral("Czy usunąć wybrane województwo?");
+    o.odmowa = QStringLiteral("Województwo zostało użyte.\n\nUsuwanie zablokowane.");
+    o.indeks = QStringLiteral("WOJEWODZTWO;");
+    o.kolumny = {{"WOJEWODZTWO", QStringLiteral("Województwo"), 250, true}, {"UZYTE", QStringLiteral("Użyte"), 64, false}};
+    // Only this list keeps its transaction on "Odśwież".
+    o.restartTransakcji = false;
+    o.wyczyscPrzyKolumnie = true;
+    return o;
+}
+
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner) -> QWidget* {
+    return new Tform_woj(owner);
+});
+
+} // namespace
+
+Tform_woj::Tform_woj(QWidget* owner) : SlownikLista(owner, opis())
+{
+    form_woj = this;
+    (void)zarejestrowano;
+    behaviour().activate = OnActivate::Refresh;
+    core::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
+    FormCreate();
+}
+
+Tform_woj::~Tform_woj()
+{
+    if (form_woj == this)
+        form_woj = nullptr;
+}
+
+EditWindow* Tform_woj::utworzEdycje()
+{
+    return new Tform_woj_edit(this);
+}

@@ -1,0 +1,33 @@
+#include "Fm_wojewodztwa_edit.h"
+#include <QFormLayout>
+
+using namespace orven;
+
+Tform_woj_edit* form_woj_edit = nullptr;
+
+Tform_woj_edit::Tform_woj_edit(QWidget* owner) : EditWindow(owner)
+{
+    form_woj_edit = this;
+    setObjectName(QStringLiteral("form_woj_edit"));
+    setWindowTitle(QStringLiteral("Województwo"));
+    ustawTabele(QStringLiteral("t_woj"), {"REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "SP_GEN_REJ_WOJEWODZTW_ID", "UZYTY"});
+    t_woj = m_tabela;
+    t_woj->setDisplayLabel("WOJEWODZTWO", QStringLiteral("Województwo"));
+
+    DBEdit1 = new DbEdit(t_woj, "WOJEWODZTWO", this);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    // The box has never been bound to the usage column; it stays clear.
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_woj, QString(), this);
+    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Województwo"), DBEdit1);
+    f->addRow(QString(), DBCheckBox1);
+    ustawUklad(f, true);
+}
+
+Tform_woj_edit::~Tform_woj_edit()
+{
+    if (form_woj_edit == this)
+        form_woj_edit = nullptr;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Edit window of one voivodeship (REJ_WOJEWODZTW).
+#include "DbControls.h"
+#include "EditWindow.h"
+
+class Tform_woj_edit : public orven::EditWindow {
+    Q_OBJECT
+public:
+    explicit Tform_woj_edit(QWidget* owner = nullptr);
+    ~Tform_woj_edit() override;
+
+    orven::Dataset* t_woj = nullptr;
+    orven::DbEdit* DBEdit1 = nullptr;             // WOJEWODZTWO
+    orven::DbCheckBox* DBCheckBox1 = nullptr;     // "Użyte", bound to no column
+};
+
+extern Tform_woj_edit* form_woj_edit;

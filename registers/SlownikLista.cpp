@@ -1,0 +1,163 @@
+#include "SlownikLista.h"
+#include "core/Dm_main.h"
+#include "core/WindowServices.h"
+#include "platform/ui/Messages.h"
+#include <QItemSelectionModel>
+
+namespace orven {
+
+SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner), m_opis(opis)
+{
+    setObjectName(opis.nazwa);
+    setWindowTitle(opis.tytul);
+    setKeyField(opis.klucz);
+    m_list->setObjectName(opis.nazwa.mid(opis.nazwa.indexOf('_') + 1).prepend(QStringLiteral("q_")));
+    m_list->setSession(DataModule1->ADTransaction1);
+    m_list->setSql(opis.sql);
+    // Title clicks put back the field's display label: the labels are the plain titles.
+    for (const auto& c : opis.kolumny) {
+        QString etykieta = c.title;
+        const int nawias = etykieta.indexOf('(');
+        if (nawias > 0)
+            etykieta.truncate(nawias);
+        m_list->setDisplayLabel(c.field, etykieta);
+    }
+    DBGrid1->setColumns(opis.kolumny);
+
+    auto& b = behaviour();
+    b.search = SearchVariant::Second;
+    b.clearOnCellClick = opis.wyczyscPrzyKolumnie;
+    b.clearOnEnter = false;
+    b.title = TitleVariant::AscendingFirst;
+    b.activate = OnActivate::Nothing;
+    b.deactivate = OnDeactivate::Nothing;
+    if (opis.wyczyscPrzyKolumnie && DBGrid1->selectionModel())
+        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+                [this] { wyczyscSzukanie(); });
+
+    // The four edit actions of a dictionary differ from the plain list's.
+    przepnij(AC_Pokaz, &SlownikLista::AC_PokazExecute);
+    przepnij(AC_Dodaj, &SlownikLista::AC_DodajExecute);
+    przepnij(AC_Popraw, &SlownikLista::AC_PoprawExecute);
+    przepnij(AC_Usun, &SlownikLista::AC_UsunExecute);
+    // Pokaż, Dodaj, Popraw, Usuń, a gap, then Sortuj, Odśwież.
+    m_toolBar->clear();
+    m_toolBar->addAction(AC_Pokaz);
+    m_toolBar->addAction(AC_Dodaj);
+    m_toolBar->addAction(AC_Popraw);
+    m_toolBar->addAction(AC_Usun);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(AC_Sortuj);
+    m_toolBar->addAction(AC_Odswiez);
+}
+
+SlownikLista::~SlownikLista()
+{
+    // FormDestroy: the layout is stored while the grid and its dataset still exist.
+    if (m_utworzona && DataModule1) {
+        try {
+            DataModule1->ZapiszUkladSiatek(this);
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void SlownikLista::FormCreate()
+{
+    if (!m_opis.indeks.isEmpty())
+        m_list->setIndexFieldNames(m_opis.indeks);
+    DataModule1->ADTransaction1->ensureActive();
+    m_list->open();
+    DataModule1->WczytajUkladSiatek(this);
+    m_utworzona = true;
+}
+
+void SlownikLista::showEvent(QShowEvent* e)
+{
+    ListWindow::showEvent(e);
+    DataModule1->UstawFormatke(this, m_list->state() == Dataset::State::Browse);
+}
+
+void SlownikLista::przepnij(QAction* a, void (SlownikLista::*f)())
+{
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    connect(a, &QAction::triggered, this, [this, f] {
+        if (actionsSuspended())
+            return;
+        try {
+            (this->*f)();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void SlownikLista::przedOdswiezeniem()
+{
+    if (!m_opis.restartTransakcji)
+        return;
+    Transaction& tr = *DataModule1->ADTransaction1;
+    m_list->close();
+    if (tr.active())
+        tr.rollback();
+    tr.start();
+    m_list->open();
+}
+
+void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
+{
+    std::unique_ptr<EditWindow> okno(utworzEdycje());
+    okno->Otworz(tryb, klucz);
+}
+
+void SlownikLista::AC_PokazExecute()
+{
+    otworzEdycjeW(EditWindow::Pokaz, currentKey());
+}
+
+void SlownikLista::AC_DodajExecute()
+{
+    otworzEdycjeW(EditWindow::Dodaj, Value(0));
+    // Returns to the row that was current before the add.
+    odswiez();
+}
+
+void SlownikLista::AC_PoprawExecute()
+{
+    const Value klucz = currentKey();
+    odswiez();
+    if (m_opis.blokujSiatkePrzyPoprawie)
+        DBGrid1->setEnabled(false);
+    try {
+        otworzEdycjeW(EditWindow::Popraw, klucz);
+    } catch (...) {
+        DBGrid1->setEnabled(true);
+        throw;
+    }
+    odswiez();
+    if (m_opis.blokujSiatkePrzyPoprawie) {
+        DBGrid1->setEnabled(true);
+        DBGrid1->setFocus();
+    }
+}
+
+void SlownikLista::AC_UsunExecute()
+{
+    const Value klucz = currentKey();
+    odswiez();
+    if (!m_list->locate(m_opis.klucz, klucz)) {
+        ui::ShowMessage(EditWindow::tekstZmienione());
+        return;
+    }
+    if (m_list->value(m_opis.kolumnaUzycia).toString().trimmed() == QLatin1String("Tak")) {
+        ui::ShowMessage(m_opis.odmowa);
+        return;
+    }
+    if (ui::MessageBox(m_opis.pytanie, QStringLiteral("Usuwanie !!!"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return;
+    otworzEdycjeW(EditWindow::Usun, klucz);
+    m_list->refresh();
+}
+
+} // namespace orven

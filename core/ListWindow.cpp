@@ -1,5 +1,7 @@
 #include "ListWindow.h"
+#include "SortKey.h"
 #include "platform/ui/Messages.h"
+#include <QFocusEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,21 +15,9 @@ std::function<void(QWidget*, Dataset*, ui::DbGrid*)> ListWindow::sortDialog;
 QVector<IndexEntry> splitIndexEntries(const QString& spec)
 {
     QVector<IndexEntry> out;
-    const QStringList parts = spec.split(QLatin1Char(';'));
-    for (const QString& raw : parts) {
-        QString e = raw.trimmed();
-        if (e.isEmpty())
-            continue;
-        IndexEntry entry;
-        int colon = e.indexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            QString suffix = e.mid(colon + 1).trimmed().toUpper();
-            entry.suffix = suffix == QLatin1String("D") ? 'D' : (suffix == QLatin1String("A") ? 'A' : 0);
-            e = e.left(colon).trimmed();
-        }
-        entry.field = e;
-        out << entry;
-    }
+    for (const core::WpisSortowania& w : core::rozbijKluczSortowania(spec))
+        if (!w.pole.isEmpty())
+            out << IndexEntry{w.pole, w.przyrostek};
     return out;
 }
 
@@ -71,7 +61,7 @@ ListWindow::~ListWindow()
 }
 
 QAction* ListWindow::addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
-                                   std::function<void()> run)
+                                   std::function<void()> run, QAction* before)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(objectName);
@@ -88,8 +78,13 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
             ui::ShowException(QString::fromUtf8(e.what()));
         }
     });
-    addAction(a);
-    m_toolBar->addAction(a);
+    if (before) {
+        insertAction(before, a);
+        m_toolBar->insertAction(before, a);
+    } else {
+        addAction(a);
+        m_toolBar->addAction(a);
+    }
     return a;
 }
 
@@ -265,7 +260,9 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         if (m_behaviour.clearOnCellClick)
             wyczyscSzukanie();
     } else if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
-        if (m_behaviour.clearOnEnter)
+        // Coming back from another window or a popup is not entering the grid.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (m_behaviour.clearOnEnter && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             wyczyscSzukanie();
     }
     return QWidget::eventFilter(watched, event);

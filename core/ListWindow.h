@@ -50,9 +50,10 @@ public:
     const QString& keyField() const { return m_keyField; }
     Value currentKey() const;
 
-    // Adds a tool bar action whose shortcut only works while this window is the active one.
+    // Adds a tool bar action whose shortcut only works while this window is the active one;
+    // its button stands before `before` (at the end without it).
     QAction* addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
-                           std::function<void()> run);
+                           std::function<void()> run, QAction* before = nullptr);
 
     // The standard actions (created by the constructor; a register hides what it lacks).
     QAction* AC_Pokaz = nullptr;

@@ -1,7 +1,7 @@
 #include "Instalacja.h"
 #include "Payload.h"
 #include "Skrot.h"
-#include "platform/ini/IniFile.h"
+#include "common/SystemSettings.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,21 +37,12 @@ QString plikSkrotu(int folderSpecjalny)
 void zapiszUstawieniaInstalatora(const QString& plik, const QString& katalog)
 {
     try {
-        IniFile ini(plik);
-        ini.writeInteger(QStringLiteral("GLOBALNE"), QStringLiteral("WspolnySerwer"), 1);
-        ini.writeInteger(QStringLiteral("GLOBALNE"), QStringLiteral("ID_BAZA_ORVEN_UDX"), 2);
-        ini.writeString(QStringLiteral("RUN_APP"), QStringLiteral("Uzytkownik"), QStringLiteral("admin"));
-        ini.writeString(QStringLiteral("RUN_APP"), QStringLiteral("haslo"), QString());
-        ini.writeString(QStringLiteral("WspolnySerwer"), QStringLiteral("Serwer"), QStringLiteral("127.0.0.1"));
-        // The embedded engine opens the installed files; a server is set up later
-        // with the configuration program.
-        ini.writeString(QStringLiteral("WspolnySerwer"), QStringLiteral("Protocol"), QStringLiteral("Local"));
-        ini.writeString(QStringLiteral("OrvenSerwer"), QStringLiteral("Database_ORVEN"),
-                        wKatalogu(katalog, QStringLiteral("DAT/Orven.fdb")));
-        ini.writeString(QStringLiteral("UDXSerwer"), QStringLiteral("Database_SYS"),
-                        wKatalogu(katalog, QStringLiteral("DAT/UDX_SYS.fdb")));
-        ini.writeString(QStringLiteral("UDXSerwer"), QStringLiteral("Database_WYN"),
-                        wKatalogu(katalog, QStringLiteral("DAT/UDX_WYN.fdb")));
+        writeInstallerSettings(plik, katalog);
+        // The embedded engine opens the installed files; a workstation that uses a
+        // server is set up later with the configuration program.
+        IniFile ini = openSettingsFile(plik);
+        ini.writeString(QString::fromLatin1(settings_keys::WspolnySerwer), QString::fromLatin1(settings_keys::Protocol),
+                        QStringLiteral("Local"));
         ini.save();
     } catch (const IniError& e) {
         throw BladInstalacji(e.text());

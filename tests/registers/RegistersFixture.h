@@ -1,0 +1,139 @@
+#pragma once
+// A workstation of the main program for register tests: a fresh ORVEN database at
+// version 16, the data module on it (embedded, user 1), and helpers to read and
+// write the database as another workstation would.
+#include "core/Dm_main.h"
+#include "core/Passwords.h"
+#include "core/SchemaUpgrade.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestDb.h"
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orven::regtest {
+
+inline void ensureApp()
+{
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "orven_registers_test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+// Types text into an edit as a user would (any character, not only ASCII).
+inline void wpisz(QLineEdit* e, const QString& t)
+{
+    for (QChar c : t) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(e, &k);
+    }
+}
+inline void wyczysc(QLineEdit* e)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+}
+
+class Stanowisko : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        setPasswordCost(PasswordCost::Minimal);
+    }
+
+    void SetUp() override
+    {
+        orvenPath = orven::test::freshOrvenDb();
+        const QString sysPath = orven::test::freshUdxSysDb();
+        inna = std::make_unique<Connection>();
+        ConnectionParams p = orven::test::embeddedParams(orvenPath);
+        p.lockTimeoutSeconds = 1;   // a second workstation never waits long in a test
+        inna->open(p);
+        QString err;
+        ASSERT_TRUE(upgradeDatabase(*inna, 1, &err)) << err.toStdString();
+
+        const QString ini = dir.filePath("Orven_Sys.ini");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
+                "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
+                + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n");
+        f.close();
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm->PlikIni = dir.filePath("ORVEN.INI");
+        dm->IdUzytkownika = 1;
+        dm->ADTransaction1->start();
+    }
+
+    void TearDown() override
+    {
+        dm.reset();
+        inna.reset();
+    }
+
+    // Another workstation: its own transaction, committed.
+    void exec(const QString& sql, const Params& p = {})
+    {
+        Transaction tr(*inna);
+        tr.start();
+        Query q(tr, sql);
+        q.bind(p);
+        q.exec();
+        tr.commit();
+    }
+    Value scalar(const QString& sql, const Params& p = {})
+    {
+        Transaction tr(*inna);
+        tr.start();
+        Query q(tr, sql);
+        q.bind(p);
+        const Row r = q.fetchOne();
+        tr.commit();
+        return r.isEmpty() ? Value() : r.value(0);
+    }
+    int blokada(const QString& tabela, const QString& klucz, int id)
+    {
+        return scalar(QStringLiteral("SELECT COALESCE(BLOKADA, 0) FROM %1 WHERE %2 = %3").arg(tabela, klucz).arg(id)).toInt();
+    }
+
+    // The territorial rows most tests start from: voivodeship 1 (used by district 10),
+    // voivodeship 2 (free), district 10 (used by commune 100), district 11 (free),
+    // commune 100 (used by locality 1000), commune 101 (free, no district),
+    // localities 1000 (used by member 1) and 1001 (free).
+    void slowniki()
+    {
+        exec("INSERT INTO REJ_WOJEWODZTW (ID_WOJEWODZTWO, WOJEWODZTWO) VALUES (1, 'mazowieckie')");
+        exec("INSERT INTO REJ_WOJEWODZTW (ID_WOJEWODZTWO, WOJEWODZTWO) VALUES (2, 'łódzkie')");
+        exec("INSERT INTO REJ_POWIATOW (ID_POWIAT, POWIAT, ID_WOJEWODZTWO) VALUES (10, 'płocki', 1)");
+        exec("INSERT INTO REJ_POWIATOW (ID_POWIAT, POWIAT, ID_WOJEWODZTWO) VALUES (11, 'sierpecki', 2)");
+        exec("UPDATE REJ_WOJEWODZTW SET UZYTY = 0 WHERE ID_WOJEWODZTWO = 2");
+        exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA, ID_POWIAT) VALUES (100, 'Gąbin', 10)");
+        exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (101, 'Żuromin')");
+        exec("UPDATE REJ_POWIATOW SET UZYTY = 0 WHERE ID_POWIAT = 11");
+        exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
+             "VALUES (1000, '09-530', 'Gąbin', 'Gąbin', 100, 10, 1)");
+        exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
+             "VALUES (1001, '09-500', 'Gostynin', 'Sokołów', 100, 10, 1)");
+        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1000, '5')");
+        exec("UPDATE REJ_MIEJSCOWOSCI SET UZYTY = 0 WHERE ID_KODY = 1001");
+        // Generators past the seeded keys.
+        for (const char* g : {"GEN_REJ_WOJEWODZTW_ID", "GEN_REJ_POWIATOW_ID", "GEN_REJ_GMIN_ID", "GEN_REJ_MIEJSCOWOSCI_ID"})
+            exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 5000").arg(QLatin1String(g)));
+    }
+
+    QTemporaryDir dir;
+    QString orvenPath;
+    std::unique_ptr<Connection> inna;
+    std::unique_ptr<TDataModule1> dm;
+};
+
+} // namespace orven::regtest

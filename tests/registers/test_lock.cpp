@@ -1,0 +1,160 @@
+// The record lock between two workstations on one database.
+#include "RegistersFixture.h"
+#include "registers/Fm_gmina_edit.h"
+#include "registers/RecordLock.h"
+
+using namespace orven;
+using namespace orven::regtest;
+
+namespace {
+
+class Blokada : public Stanowisko {
+protected:
+    void SetUp() override
+    {
+        Stanowisko::SetUp();
+        slowniki();
+    }
+};
+
+TEST_F(Blokada, TakenOnlyOnAFreeRowAndNeverTwice)
+{
+    Connection b;
+    ConnectionParams p = test::embeddedParams(orvenPath);
+    p.lockTimeoutSeconds = 1;
+    b.open(p);
+    Transaction ta(*dm->ADConnection1), tb(b);
+
+    // A holds a committed lock: B's attempt changes nothing.
+    ta.start();
+    EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 1), RecordLock::Wynik::Zalozona);
+    ta.commit();
+    tb.start();
+    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 2), RecordLock::Wynik::Zablokowana);
+    tb.commit();
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+
+    // The holder's own id is no pass either.
+    tb.start();
+    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 1), RecordLock::Wynik::Zablokowana);
+    tb.rollback();
+
+    // Both at the same moment: A's lock not yet committed, B is refused, not let in.
+    ta.start();
+    EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(100), 1), RecordLock::Wynik::Zalozona);
+    tb.start();
+    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(100), 2), RecordLock::Wynik::Zablokowana);
+    tb.rollback();
+    ta.commit();
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 100), 1);
+
+    // A row that is gone.
+    tb.start();
+    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(999), 2), RecordLock::Wynik::BrakRekordu);
+    tb.rollback();
+}
+
+TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
+{
+    Connection b;
+    b.open(test::embeddedParams(orvenPath));
+    Transaction tb(b);
+
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    bool bOdmowiona = false;
+    modal.push([&](QDialog* d) {
+        auto* a = static_cast<Tform_gmina_edit*>(d);
+        // The lock is committed while A's window is open.
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+        wpisz(a->DBEdit1, "X");
+        {
+            Tform_gmina_edit drugie(nullptr);
+            drugie.ustawTransakcje(&tb, false);
+            drugie.Otworz(2, Value(101));
+            bOdmowiona = msgs.last() == QStringLiteral("Rekord zablokowany przez innego użytkownika.");
+            // Deleting is refused the same way.
+            msgs.clear();
+            drugie.Otworz(4, Value(101));
+            EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
+        }
+        a->BitBtn1->click();   // Rezygnuj
+        return d->result();
+    });
+    Tform_gmina_edit okno(nullptr);
+    okno.Otworz(2, Value(101));
+    EXPECT_TRUE(bOdmowiona);
+    EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});   // B's window was never shown
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 1);
+
+    // Now B gets the row.
+    msgs.clear();
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_gmina_edit*>(d);
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+        wyczysc(w->DBEdit1);
+        wpisz(w->DBEdit1, "Żuromin-Wieś");
+        w->BitBtn2->click();   // Zapisz
+        return d->result();
+    });
+    Tform_gmina_edit drugie(nullptr);
+    drugie.ustawTransakcje(&tb, false);
+    drugie.Otworz(2, Value(101));
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin-Wieś"));
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+}
+
+TEST_F(Blokada, ClosingTheWindowWithoutSaveReleasesTheLock)
+{
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_gmina_edit*>(d);
+        wpisz(w->DBEdit1, "zzz");
+        d->close();   // the title bar's close box
+        return d->result();
+    });
+    Tform_gmina_edit okno(nullptr);
+    okno.Otworz(2, Value(100));
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 100), 0);
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 100").toString(), QStringLiteral("Gąbin"));
+}
+
+TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
+{
+    {
+        // A workstation takes the lock and dies with the window open.
+        Connection c;
+        c.open(test::embeddedParams(orvenPath));
+        Transaction tc(c);
+        tc.start();
+        ASSERT_EQ(RecordLock(tc, "REJ_MIEJSCOWOSCI", "ID_KODY").zaloz(Value(1001), 7), RecordLock::Wynik::Zalozona);
+        tc.commit();
+    }
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    Tform_gmina_edit okno(nullptr);
+    exec("UPDATE REJ_GMIN SET BLOKADA = 7 WHERE ID_GMINA = 100");
+    okno.Otworz(2, Value(100));
+    EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
+    EXPECT_TRUE(modal.shown.isEmpty());
+
+    exec("EXECUTE PROCEDURE USUN_BLOKADY");
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 100), 0);
+    EXPECT_EQ(blokada("REJ_MIEJSCOWOSCI", "ID_KODY", 1001), 0);
+
+    msgs.clear();
+    modal.push([](QDialog* d) {
+        static_cast<Tform_gmina_edit*>(d)->BitBtn1->click();
+        return d->result();
+    });
+    Tform_gmina_edit znowu(nullptr);
+    znowu.Otworz(2, Value(100));
+    EXPECT_TRUE(msgs.entries.isEmpty());
+    EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});
+}
+
+} // namespace

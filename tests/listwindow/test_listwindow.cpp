@@ -1,6 +1,7 @@
 #include "core/ListWindow.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestApp.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -10,14 +11,7 @@ using namespace orven;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QApplication& app()
-{
-    static QApplication a(argc, argv);
-    return a;
-}
+void app() { orven::test::ensureApp(); }
 
 // A users-like list over an in-memory database, recording the edit calls.
 class UsersList : public ListWindow {

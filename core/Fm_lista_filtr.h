@@ -1,0 +1,38 @@
+#pragma once
+// "Dostępne filtry": the stored filters of one window and grid; choosing one asks
+// the values of its ask-at-run conditions and returns its text with them put in.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include <QDialog>
+
+class QPushButton;
+
+namespace orven::ui { class DbGrid; }
+
+class Tform_lista_filtrow : public QDialog {
+    Q_OBJECT
+public:
+    // `polaczenie`: the ORVEN connection (the data module's ADConnection1 when null).
+    Tform_lista_filtrow(QWidget* owner, const QString& nazwaFormy, const QString& nazwaSiatki,
+                        orven::Connection* polaczenie = nullptr);
+    ~Tform_lista_filtrow() override;
+
+    QString TekstFiltru;
+    int IdFiltru = 0;
+    int CzyPytac = 0;
+
+    orven::Dataset* q_lista_filtrow = nullptr;   // ID_FILTR, NAZWA, MAKS_ZAPYTAJ, FILTR
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn2 = nullptr;   // "Rezygnuj"
+
+    // "Wybierz": takes the current row and asks its values. False when the user gave
+    // up the questions: the picker then stays open and nothing is chosen.
+    bool BitBtn1Click();
+    void DBGrid1DblClick();
+
+private:
+    orven::Connection* m_conn = nullptr;
+};
+
+extern Tform_lista_filtrow* form_lista_filtrow;

@@ -97,19 +97,25 @@ void EditWindow::chronione(F&& f)
     try {
         f();
     } catch (const DbError& e) {
-        // Engine errors in the shared Polish wording; the window stays as it was.
-        QString tekst = e.text();
-        if (DataModule1) {
-            try {
-                DataModule1->TlumaczBladBazy(m_tabela, e);
-            } catch (const DbError& t) {
-                tekst = t.text();
-            }
-        }
-        ui::ShowException(tekst);
+        // The window stays as it was.
+        ui::ShowException(tlumaczony(e).text());
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
     }
+}
+
+DbError EditWindow::tlumaczony(const DbError& e) const
+{
+    // Engine errors (they carry an SQLCODE) get the shared Polish wording; the
+    // data-access layer's own refusals are worded already.
+    if (e.sqlCode() == 0 || !DataModule1)
+        return e;
+    try {
+        DataModule1->TlumaczBladBazy(m_tabela, e);
+    } catch (const DbError& t) {
+        return t;
+    }
+    return e;
 }
 
 Value EditWindow::kluczBiezacy() const
@@ -240,7 +246,7 @@ void EditWindow::trybUsun(const Value& klucz)
     } catch (const DbError& e) {
         if (m_trs->active())
             m_trs->rollback();
-        DataModule1->TlumaczBladBazy(m_tabela, e);
+        throw tlumaczony(e);
     }
 }
 

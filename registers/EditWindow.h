@@ -73,6 +73,8 @@ protected:
 
     void FormClose();
     Value kluczBiezacy() const;
+    // A database error as the user sees it.
+    DbError tlumaczony(const DbError& e) const;
 
     Dataset* m_tabela = nullptr;
     Opis m_opis;

@@ -115,10 +115,11 @@ protected:
         exec("INSERT INTO REJ_WOJEWODZTW (ID_WOJEWODZTWO, WOJEWODZTWO) VALUES (2, 'łódzkie')");
         exec("INSERT INTO REJ_POWIATOW (ID_POWIAT, POWIAT, ID_WOJEWODZTWO) VALUES (10, 'płocki', 1)");
         exec("INSERT INTO REJ_POWIATOW (ID_POWIAT, POWIAT, ID_WOJEWODZTWO) VALUES (11, 'sierpecki', 2)");
-        exec("UPDATE REJ_WOJEWODZTW SET UZYTY = 0 WHERE ID_WOJEWODZTWO = 2");
         exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA, ID_POWIAT) VALUES (100, 'Gąbin', 10)");
         exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (101, 'Żuromin')");
+        // Clearing a flag is an update, which marks the parent used again: parents last.
         exec("UPDATE REJ_POWIATOW SET UZYTY = 0 WHERE ID_POWIAT = 11");
+        exec("UPDATE REJ_WOJEWODZTW SET UZYTY = 0 WHERE ID_WOJEWODZTWO = 2");
         exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
              "VALUES (1000, '09-530', 'Gąbin', 'Gąbin', 100, 10, 1)");
         exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
@@ -127,7 +128,7 @@ protected:
         exec("UPDATE REJ_MIEJSCOWOSCI SET UZYTY = 0 WHERE ID_KODY = 1001");
         // Generators past the seeded keys.
         for (const char* g : {"GEN_REJ_WOJEWODZTW_ID", "GEN_REJ_POWIATOW_ID", "GEN_REJ_GMIN_ID", "GEN_REJ_MIEJSCOWOSCI_ID"})
-            exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 5000").arg(QLatin1String(g)));
+            exec(QStringLiteral("SET GENERATOR %1 TO 4999").arg(QLatin1String(g)));
     }
 
     QTemporaryDir dir;

@@ -28,6 +28,8 @@ public:
     QColor KolorWylaczony = QColor(0, 0, 0xB7);    // $B70000 in blue-green-red order
     void setPrzycisk(QToolButton* b);
     void setAkcja(QAction* a) { m_akcja = a; }
+    // The ORVEN connection of the dialogs (the data module's when null).
+    void setPolaczenie(Connection* c) { m_conn = c; }
 
     void AC_FiltrExecute();
     void AC_FiltrListaExecute();

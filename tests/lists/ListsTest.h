@@ -3,20 +3,12 @@
 // list (display labels as the registers set them).
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
-#include <QApplication>
+#include "tests/support/TestApp.h"
 #include <memory>
 
 namespace orven::liststest {
 
-inline void ensureApp()
-{
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "orven_lists_test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+inline void ensureApp() { orven::test::ensureApp(); }
 
 inline FieldDef pole(const char* name, FieldType t, const QString& label, int scale = 0, int size = 0)
 {

@@ -268,9 +268,8 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
     Rejestr okno;
     AkcjeFiltru a = dodajAkcjeFiltru(&okno);
     PrzelacznikFiltru* p = a.przelacznik;
-    // The tests' connection stands in for the data module's.
-    delete p;
-    p = new PrzelacznikFiltru(&okno, okno.list(), okno.grid(), a.AC_Filtr, nullptr, &conn);
+    p->setPolaczenie(&conn);   // the tests' connection stands in for the data module's
+    EXPECT_EQ(a.AC_FiltrLista->text(), QStringLiteral("Lista filtrów"));
 
     ui::ScriptedModal modal;
     modal.push([](QDialog* d) {   // the untouched first row
@@ -278,7 +277,7 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
         f->BitBtn1->click();
         return f->result();
     });
-    p->AC_FiltrExecute();
+    a.AC_Filtr->trigger();
     EXPECT_EQ(msgs.texts(), QStringList{"Ustaw poprawnie filtr"});
     EXPECT_EQ(p->Tag, 0);
     EXPECT_EQ(a.AC_Filtr->text(), QStringLiteral("Wł. filtr"));
@@ -309,7 +308,7 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
         l->BitBtn1->click();
         return l->result();
     });
-    p->AC_FiltrListaExecute();
+    a.AC_FiltrLista->trigger();
     EXPECT_EQ(msgs.texts(), QStringList{"Ustaw poprawnie filtr"});
     EXPECT_EQ(p->Tag, 0);
     EXPECT_FALSE(okno.list()->filtered());

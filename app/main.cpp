@@ -3,6 +3,7 @@
 #include "SmokeLogin.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
+#include "core/Fm_users.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
     orven::ui::applyTurquoiseGrayStyle(app);
+    orven::core::zarejestrujOknaUzytkownikow();
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())
         smoke = std::make_unique<SmokeLoginSeam>();

@@ -1,0 +1,96 @@
+#pragma once
+// The data module on a fresh ORVEN database brought to version 16, logged in as ADMIN.
+#include "core/Dm_main.h"
+#include "core/Passwords.h"
+#include "core/SchemaUpgrade.h"
+#include "core/WindowRegistry.h"
+#include "tests/support/TestDb.h"
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orven::userstest {
+
+inline void ensureApp()
+{
+    if (!qApp) {
+        static int argc = 1;
+        static char name[] = "users_test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+class UsersDb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        setPasswordCost(PasswordCost::Minimal);
+    }
+    void SetUp() override
+    {
+        orvenPath = test::freshOrvenDb();
+        const QString sysPath = test::freshUdxSysDb();
+        {
+            Connection c;
+            c.open(test::embeddedParams(orvenPath));
+            QString err;
+            ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
+        }
+        const QString ini = dir.filePath("Orven_Sys.ini");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
+                "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
+                + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n");
+        f.close();
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm->DataModuleCreate();
+        zaloguj(1);
+        other.open(test::embeddedParams(orvenPath));
+    }
+    void TearDown() override
+    {
+        core::rejestrOkien().clear();
+        other.close();
+        dm.reset();
+    }
+    // The rights of the logged-in user as the login reads them.
+    void zaloguj(int idUser)
+    {
+        dm->IdUzytkownika = idUser;
+        dm->q_upr->close();
+        dm->q_upr->params().set("ID_USER", idUser);
+        dm->q_upr->open();
+    }
+    // What another workstation sees (committed data only).
+    Value scalar(const QString& sql, const Params& p = {})
+    {
+        Transaction tr(other);
+        tr.start();
+        Query q(tr, sql);
+        q.bind(p);
+        const Row r = q.fetchOne();
+        tr.commit();
+        return r.isEmpty() ? Value() : r.value(0);
+    }
+    void exec(const QString& sql, const Params& p = {})
+    {
+        Transaction tr(other);
+        tr.start();
+        Query q(tr, sql);
+        q.bind(p);
+        q.exec();
+        tr.commit();
+    }
+
+    QTemporaryDir dir;
+    QString orvenPath;
+    std::unique_ptr<TDataModule1> dm;
+    Connection other;
+};
+
+} // namespace orven::userstest

@@ -18,7 +18,7 @@ auto czytaj(Connection& c, F&& f)
 void sprawdzDlugosc(const QString& text, int max, const QString& what)
 {
     if (text.size() > max)
-        throw DbError(QStringLiteral("%1 może mieć najwyżej %2 znaków (jest %3).").arg(what).arg(max).arg(text.size()));
+        throw DbError(QStringLiteral("%1: za długi tekst (dozwolona długość %2, wpisano %3).").arg(what).arg(max).arg(text.size()));
 }
 
 } // namespace

@@ -419,8 +419,16 @@ void pokazObliczenia(QWidget* okno)
 {
     std::unique_ptr<Tform_zlicz> dlg(new Tform_zlicz(okno));
     form_zlicz = dlg.get();
-    if (dlg->Przygotuj(okno))
-        ui::execModal(dlg.get());
+    try {
+        if (!dlg->Przygotuj(okno))
+            return;
+    } catch (const std::exception& e) {
+        // A failing copy of the source query: the error is shown, no dialog.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        ui::ShowException(db ? db->text() : QString::fromUtf8(e.what()));
+        return;
+    }
+    ui::execModal(dlg.get());
 }
 
 QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz)

@@ -4,6 +4,7 @@
 #include "core/Fm_filtr.h"
 #include "core/Fm_zlicz.h"
 #include "core/ListWindow.h"
+#include "platform/data/Sqlite.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
@@ -321,6 +322,26 @@ TEST_F(Sums, ListWindowActionOpensTheDialog)
     EXPECT_EQ(title, "Sumowanie");
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(form_zlicz, nullptr);
+}
+
+TEST_F(Sums, AFailingCopyIsShownAndNoDialogOpens)
+{
+    SqliteDatabase db;
+    Query(db, "create table T (GMINA TEXT, KWOTA NUMERIC(18,2))").exec();
+    Rejestr r(czlonkowie());
+    r.list()->close();
+    r.list()->setSession(&db);
+    r.list()->setSql("select GMINA, KWOTA from T");
+    r.list()->open();
+    r.grid()->setColumns({{"GMINA", "Gmina", 80, false}});
+    r.show();
+    r.grid()->setFocus();
+    Query(db, "drop table T").exec();   // the source query no longer runs
+    ui::ScriptedModal modal;
+    pokazObliczenia(&r);
+    EXPECT_TRUE(modal.shown.isEmpty());
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_TRUE(msgs.last().contains("T")) << msgs.last().toStdString();
 }
 
 } // namespace

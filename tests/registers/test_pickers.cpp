@@ -1,0 +1,203 @@
+// Each picker's choice and cancel, and the current period over the database.
+#include "RegistersFixture.h"
+#include "core/WindowRegistry.h"
+#include "registers/Fm_dost_okr.h"
+#include "registers/Fm_lista_kth.h"
+#include "registers/Fm_lista_miejsc.h"
+#include "registers/Fm_lista_okresow.h"
+#include "registers/Fm_lista_rachunkow_spolek.h"
+#include "registers/Fm_lista_spolek.h"
+
+using namespace orven;
+using namespace orven::regtest;
+
+namespace {
+
+class Wybory : public Stanowisko {
+protected:
+    void SetUp() override
+    {
+        Stanowisko::SetUp();
+        slowniki();
+        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_ULICA, ADR_NR_DOMU, ADR_NR_LOKALU) "
+             "VALUES (2, 'Adamczyk', 'Ewa', 1001, 'Polna', '3', '7')");
+        exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, AKTYWNA, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC) "
+             "VALUES (1, 'Spółka Wodna Gąbin', 'SWG', 1, 1000, 100, 1, 1)");
+        exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, AKTYWNA, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC) "
+             "VALUES (2, 'Spółka Wodna Łąck', 'SWL', 1, 1000, 101, 1, 1)");
+        exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, AKTYWNA, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC) "
+             "VALUES (3, 'Nieczynna', 'AAA', 0, 1000, 100, 1, 1)");
+        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (1, '2024', '2024-01-01', '2024-12-31')");
+        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (2, '2023', '2023-01-01', '2023-12-31')");
+        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (3, '2025', '2025-01-01', '2025-12-31')");
+        exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (1, 1, 1)");
+        exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (1, 2, 0)");
+        exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (1, 3, NULL)");
+        exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, AKTYWNY) VALUES (1, '22 1020', 'PKO', 1)");
+        exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, AKTYWNY) VALUES (2, '11 1020', 'BGŻ', 1)");
+        exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, AKTYWNY) VALUES (3, '00 0000', 'Stary', 0)");
+        for (int r : {1, 2, 3})
+            exec("INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, :R)", {{"R", Value(r)}});
+    }
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+};
+
+TEST_F(Wybory, MemberPicker)
+{
+    Tform_lista_kth p(nullptr);
+    ASSERT_EQ(p.q_kth->rowCount(), 2);
+    EXPECT_EQ(p.q_kth->value("NAZWISKO_IMIE").toString(), QStringLiteral("Adamczyk Ewa"));
+    ASSERT_TRUE(p.q_kth->locate("ID_KONTRAH", Value(2)));
+    EXPECT_EQ(p.q_kth->value("ADRES").toString(), QStringLiteral("Sokołów, ul. Polna 3/7"));
+    ASSERT_TRUE(p.q_kth->locate("ID_KONTRAH", Value(1)));
+    EXPECT_EQ(p.q_kth->value("ADRES").toString(), QStringLiteral("Gąbin 5"));
+    EXPECT_EQ(p.q_kth->value("GMINA").toString(), QStringLiteral("Gąbin"));
+
+    // Typing searches the selected column; Enter chooses the found row.
+    p.DBGrid1->setCurrentIndex(p.DBGrid1->model()->index(0, 1));
+    p.q_kth->first();
+    QTest::keyClicks(p.DBGrid1, "kow");
+    EXPECT_EQ(p.SzukanyTekst(), QStringLiteral("kow"));
+    EXPECT_EQ(p.q_kth->value("ID_KONTRAH").toInt(), 1);
+    QTest::keyClick(p.DBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(p.Wybrano);
+    EXPECT_EQ(p.IdKontrah, 1);
+
+    // A title click sorts descending first.
+    Tform_lista_kth q(nullptr);
+    q.lista->sortujKolumne(1);
+    EXPECT_EQ(q.q_kth->indexFieldNames(), QStringLiteral("NAZWISKO_IMIE:D;"));
+    EXPECT_EQ(q.DBGrid1->columns()[1].title, QStringLiteral("Nazwisko Imię(*)"));
+    q.BitBtn1->click();   // Rezygnuj
+    EXPECT_FALSE(q.Wybrano);
+    EXPECT_EQ(q.IdKontrah, 0);
+}
+
+TEST_F(Wybory, LocalityPicker)
+{
+    Tform_lista_miejsc p(nullptr, -1, 1001);
+    EXPECT_EQ(p.q_kody->rowCount(), 2);
+    EXPECT_EQ(p.q_kody->value("ID_KODY").toInt(), 1001);
+    EXPECT_EQ(p.DBGrid1->columns()[2].title, QStringLiteral("Miejscowość(3)"));
+    p.BitBtn1->click();   // Wybierz
+    EXPECT_TRUE(p.Wybrano);
+    EXPECT_EQ(p.IdKody, 1001);
+    EXPECT_EQ(p.Miejscowosc, QStringLiteral("Sokołów"));
+
+    // One commune only; a locality whose commune row is missing is never listed.
+    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Sierota', 999)");
+    Tform_lista_miejsc jednej(nullptr, 101, 1000);
+    EXPECT_TRUE(jednej.q_kody->isEmpty());
+    Tform_lista_miejsc wszystkie(nullptr, -1, -1);
+    EXPECT_EQ(wszystkie.q_kody->rowCount(), 2);
+    EXPECT_EQ(wszystkie.q_kody->value("KOD_POCZTOWY").toString(), QStringLiteral("09-500"));
+    wszystkie.BitBtn2->click();   // Rezygnuj
+    EXPECT_FALSE(wszystkie.Wybrano);
+    EXPECT_EQ(wszystkie.IdKody, -1);
+    EXPECT_TRUE(wszystkie.Miejscowosc.isEmpty());
+}
+
+TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
+{
+    Tform_lista_okr p(nullptr, 1);
+    ASSERT_EQ(p.q_okresy->rowCount(), 3);
+    EXPECT_EQ(p.q_okresy->valueAt(0, p.q_okresy->fieldIndex("NAZWA")).toString(), QStringLiteral("2023"));
+    EXPECT_EQ(p.q_okresy->value("ID_OKRES").toInt(), 1);
+    // The companies for which the current period is closed.
+    ASSERT_EQ(p.q_spolki_okr->rowCount(), 1);
+    EXPECT_EQ(p.q_spolki_okr->value("SZAM").toString(), QStringLiteral("Tak"));
+    EXPECT_EQ(p.BiezacyOkres(QDate(2024, 3, 1)), 1);
+    EXPECT_EQ(p.BiezacyOkres(QDate(2031, 3, 1)), 3);
+    EXPECT_EQ(p.BiezacyOkres(QDate(2023, 12, 31)), 2);
+
+    p.q_okresy->locate("ID_OKRES", Value(3));
+    p.BitBtn2->click();   // Wybierz
+    EXPECT_TRUE(p.Wybrano);
+    EXPECT_EQ(p.IdOkres, 3);
+    EXPECT_EQ(p.NazwaOkresu, QStringLiteral("2025"));
+    EXPECT_EQ(p.DataOd, QDate(2025, 1, 1));
+    EXPECT_EQ(p.DataDo, QDate(2025, 12, 31));
+
+    Tform_lista_okr q(nullptr, 2);
+    q.BitBtn1->click();   // Rezygnuj
+    EXPECT_FALSE(q.Wybrano);
+    EXPECT_EQ(q.IdOkres, 2);
+    EXPECT_TRUE(q.NazwaOkresu.isEmpty());
+}
+
+TEST_F(Wybory, BankAccountPicker)
+{
+    Tform_lista_rach_sp p(nullptr);
+    p.q_rachunki->params().set("ID_SPOLKI", Value(1));
+    p.q_rachunki->open();
+    ASSERT_EQ(p.q_rachunki->rowCount(), 2);   // active accounts only, by number
+    EXPECT_EQ(p.q_rachunki->value("KONTO").toString(), QStringLiteral("11 1020"));
+    EXPECT_EQ(p.l_nazwa1->text(), QStringLiteral("Spółka Wodna Gąbin"));
+    p.BitBtn1->click();
+    EXPECT_TRUE(p.Wybrano);
+    EXPECT_EQ(p.IdRachunek, 2);
+
+    // No account: the button closes without a choice.
+    Tform_lista_rach_sp pusty(nullptr);
+    pusty.q_rachunki->params().set("ID_SPOLKI", Value(2));
+    pusty.q_rachunki->open();
+    pusty.BitBtn1->click();
+    EXPECT_FALSE(pusty.Wybrano);
+    EXPECT_EQ(pusty.IdRachunek, -1);
+    EXPECT_EQ(pusty.result(), QDialog::Accepted);
+}
+
+TEST_F(Wybory, CompanyPickerAndItsMenuUse)
+{
+    {
+        Tform_lista_spolek p(nullptr, 2);
+        ASSERT_EQ(p.q_spolki->rowCount(), 2);   // active only
+        EXPECT_EQ(p.q_spolki->value("ID_SPOLKI").toInt(), 2);
+        // A title click sorts ascending first, then descending.
+        p.lista->sortujKolumne(0);
+        p.lista->sortujKolumne(0);
+        EXPECT_EQ(p.q_spolki->indexFieldNames(), QStringLiteral("KOD:D;"));
+        p.q_spolki->first();
+        p.BitBtn1->click();   // OK
+        EXPECT_TRUE(p.Wybrano);
+        EXPECT_EQ(p.IdSpolki, 2);
+        EXPECT_EQ(p.IdGminaZarz, 101);
+        EXPECT_EQ(p.NazwaSpolki, QStringLiteral("Spółka Wodna Łąck"));
+    }
+    // The stored order comes back: used without showing, the first row follows it.
+    {
+        Tform_lista_spolek p(nullptr, -1);
+        EXPECT_EQ(p.q_spolki->indexFieldNames(), QStringLiteral("KOD:D;"));
+        EXPECT_EQ(p.q_spolki->value("ID_SPOLKI").toInt(), 2);
+        p.close();
+        EXPECT_FALSE(p.Wybrano);
+        EXPECT_EQ(p.IdSpolki, -1);
+    }
+    // The main window's opening-balance action picks through it.
+    const auto& wybor = core::rejestrOkien().wyborSpolkiFn();
+    ASSERT_TRUE(bool(wybor));
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_spolek*>(d)->BitBtn1->click();
+        return d->result();
+    });
+    EXPECT_EQ(wybor(nullptr), std::optional<int>(2));
+    modal.push([](QDialog* d) { d->reject(); return d->result(); });
+    EXPECT_EQ(wybor(nullptr), std::nullopt);
+}
+
+TEST_F(Wybory, OpenPeriodPicker)
+{
+    Tform_dost_okr p(nullptr);
+    p.q_dost_okr->params().set("ID_SPOLKI", Value(1));
+    p.q_dost_okr->open();
+    // Closed and flagless periods are not offered.
+    ASSERT_EQ(p.q_dost_okr->rowCount(), 1);
+    EXPECT_EQ(p.q_dost_okr->value("ID_OKRES").toInt(), 2);
+    modal.push([](QDialog* d) { static_cast<Tform_dost_okr*>(d)->BitBtn2->click(); return d->result(); });
+    EXPECT_EQ(ui::execModal(&p), QDialog::Accepted);
+    modal.push([](QDialog* d) { static_cast<Tform_dost_okr*>(d)->BitBtn1->click(); return d->result(); });
+    EXPECT_EQ(ui::execModal(&p), QDialog::Rejected);
+}
+
+} // namespace

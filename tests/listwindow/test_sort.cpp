@@ -4,6 +4,7 @@
 #include "core/SortKey.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestApp.h"
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@ using namespace orven::core;
 
 namespace {
 
-void ensureApp()
-{
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "sort_test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+void ensureApp() { orven::test::ensureApp(); }
 
 const QVector<KolumnaSortowania> kKolumny = {
     {"NAZWISKO_IMIE", "Nazwisko Imię"}, {"ADRES", "Adres"}, {"R_ZAMK", "Zamknięty"}, {"DATA_OD", "Od"},

@@ -4,6 +4,7 @@
 #include "core/Passwords.h"
 #include "core/SchemaUpgrade.h"
 #include "core/WindowRegistry.h"
+#include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QFile>
@@ -13,15 +14,7 @@
 
 namespace orven::userstest {
 
-inline void ensureApp()
-{
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "users_test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+inline void ensureApp() { orven::test::ensureApp(); }
 
 class UsersDb : public ::testing::Test {
 protected:

@@ -209,8 +209,8 @@ void Tform_sort::Zainstaluj()
     ListWindow::sortDialog = [](QWidget* owner, Dataset* ds, ui::DbGrid* grid) {
         std::unique_ptr<Tform_sort> d(new Tform_sort(owner));
         form_sort = d.get();
+        struct Zeruj { ~Zeruj() { form_sort = nullptr; } } zeruj;
         d->Wczytaj(ds, grid);
         ui::execModal(d.get());
-        form_sort = nullptr;
     };
 }

@@ -230,7 +230,10 @@ QString tlumaczBladBazy(const DbError& e, const QObject* sender)
     if (code == 335544347) {
         QString kolumna;
         const int at = msg.indexOf(QLatin1String("column"));
-        if (at >= 0) {
+        // The dataset's own required-field check already names the field in Polish.
+        if (at < 0)
+            return msg;
+        {
             const int from = at + 7;
             const int comma = msg.indexOf(QLatin1Char(','), from);
             kolumna = bareName(msg.mid(from, comma < 0 ? -1 : comma - from));

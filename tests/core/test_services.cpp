@@ -25,6 +25,8 @@ TEST(TlumaczBladBazy, EngineErrorForms)
          "Pole \"ADR_NR_DOMU\" nie może pozostać puste."},
         {335544347, "validation error for column \"KONTRAH\".\"ADR_NR_DOMU\", value \"*** null ***\"",
          "Pole \"ADR_NR_DOMU\" nie może pozostać puste."},
+        // The dataset's own required-field check is already worded for the user.
+        {335544347, "Pole \"Gmina\" nie może pozostać puste.", "Pole \"Gmina\" nie może pozostać puste."},
         {335544349, "attempt to store duplicate value (visible to active transactions) in unique index \"RDB$PRIMARY5\"",
          "Duplikacja klucza na polu \"RDB$PRIMARY5\"."},
         {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"PK_KONTRAH\" on table \"KONTRAH\"\n"

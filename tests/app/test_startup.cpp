@@ -25,13 +25,7 @@ void writeSettings(const QString& path, const QString& orvenDb, const QString& s
 TEST(Startup, SmokeLoginReachesTheLoginWindow)
 {
     setPasswordCost(PasswordCost::Minimal);
-    const QString orvenDb = orven::test::freshOrvenDb();
-    {
-        Connection c;
-        c.open(orven::test::embeddedParams(orvenDb));
-        QString err;
-        ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
-    }
+    const QString orvenDb = orven::test::freshUpgradedOrvenDb();
     QTemporaryDir dir;
     const QString ini = dir.filePath("Orven_Sys.ini");
     writeSettings(ini, orvenDb, orven::test::freshUdxSysDb());

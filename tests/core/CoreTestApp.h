@@ -1,15 +1,8 @@
 #pragma once
 // A QApplication for widget tests (gtest_main creates none).
+#include "tests/support/TestApp.h"
 #include <QApplication>
 
 namespace orven::coretest {
-inline void ensureApp()
-{
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "orven_core_test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+inline void ensureApp() { orven::test::ensureApp(); }
 } // namespace orven::coretest

@@ -1,4 +1,5 @@
 // The company settlement report of the print data module over a real embedded database.
+#include "tests/support/TestApp.h"
 #include "documents/DM_Raporty.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -18,13 +19,7 @@ using namespace orven;
 
 namespace {
 
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "documents_test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+void ensureApp() { orven::test::ensureApp(); }
 
 class RozlSp : public ::testing::Test {
 protected:

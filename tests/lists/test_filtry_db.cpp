@@ -35,20 +35,9 @@ protected:
     }
     void SetUp() override
     {
-        conn.open(orven::test::embeddedParams(orven::test::freshOrvenDb()));
-        QString err;
-        ASSERT_TRUE(upgradeDatabase(conn, 1, &err)) << err.toStdString();
+        conn.open(orven::test::embeddedParams(orven::test::freshUpgradedOrvenDb()));
     }
-    Value scalar(const QString& sql, const Params& p = {})
-    {
-        Transaction tr(conn);
-        tr.start();
-        Query q(tr, sql);
-        q.bind(p);
-        const Row r = q.fetchOne();
-        tr.commit();
-        return r.isEmpty() ? Value() : r.value(0);
-    }
+    Value scalar(const QString& sql, const Params& p = {}) { return orven::test::scalarCommitted(conn, sql, p); }
     int count(const char* table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
     static PozycjaFiltru poz(const char* caption, const char* pole, int war, const QString& value, int lacznik = 0,
                              bool ask = false, bool mid = false)

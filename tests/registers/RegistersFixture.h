@@ -2,6 +2,7 @@
 // A workstation of the main program for register tests: a fresh ORVEN database at
 // version 16, the data module on it (embedded, user 1), and helpers to read and
 // write the database as another workstation would.
+#include "tests/support/TestApp.h"
 #include "core/Dm_main.h"
 #include "core/Passwords.h"
 #include "core/SchemaUpgrade.h"
@@ -18,15 +19,7 @@
 
 namespace orven::regtest {
 
-inline void ensureApp()
-{
-    if (!qApp) {
-        static int argc = 1;
-        static char name[] = "orven_registers_test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+inline void ensureApp() { orven::test::ensureApp(); }
 
 // Types text into an edit as a user would (any character, not only ASCII).
 inline void wpisz(QLineEdit* e, const QString& t)
@@ -52,14 +45,12 @@ protected:
 
     void SetUp() override
     {
-        orvenPath = orven::test::freshOrvenDb();
+        orvenPath = orven::test::freshUpgradedOrvenDb();
         const QString sysPath = orven::test::freshUdxSysDb();
         inna = std::make_unique<Connection>();
         ConnectionParams p = orven::test::embeddedParams(orvenPath);
         p.lockTimeoutSeconds = 1;   // a second workstation never waits long in a test
         inna->open(p);
-        QString err;
-        ASSERT_TRUE(upgradeDatabase(*inna, 1, &err)) << err.toStdString();
 
         const QString ini = dir.filePath("Orven_Sys.ini");
         QFile f(ini);
@@ -81,25 +72,8 @@ protected:
     }
 
     // Another workstation: its own transaction, committed.
-    void exec(const QString& sql, const Params& p = {})
-    {
-        Transaction tr(*inna);
-        tr.start();
-        Query q(tr, sql);
-        q.bind(p);
-        q.exec();
-        tr.commit();
-    }
-    Value scalar(const QString& sql, const Params& p = {})
-    {
-        Transaction tr(*inna);
-        tr.start();
-        Query q(tr, sql);
-        q.bind(p);
-        const Row r = q.fetchOne();
-        tr.commit();
-        return r.isEmpty() ? Value() : r.value(0);
-    }
+    void exec(const QString& sql, const Params& p = {}) { orven::test::execCommitted(*inna, sql, p); }
+    Value scalar(const QString& sql, const Params& p = {}) { return orven::test::scalarCommitted(*inna, sql, p); }
     int blokada(const QString& tabela, const QString& klucz, int id)
     {
         return scalar(QStringLiteral("SELECT COALESCE(BLOKADA, 0) FROM %1 WHERE %2 = %3").arg(tabela, klucz).arg(id)).toInt();

@@ -1,6 +1,7 @@
 #include "tests/support/TestDb.h"
 
 #include "schema/Schema.h"
+#include "core/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,55 @@ QString testDbDir()
 QString freshOrvenDb()
 {
     return freshCopy(QStringLiteral("orven"), &schema::createOrvenDatabase);
+}
+
+namespace {
+void createUpgradedOrven(const ConnectionParams& p, schema::WriteMode mode)
+{
+    schema::createOrvenDatabase(p, mode);
+    Connection c;
+    c.open(p);
+    QString error;
+    if (!upgradeDatabase(c, 1, &error))
+        throw DbError(QStringLiteral("Upgrading the test database failed: ") + error);
+}
+} // namespace
+
+QString freshUpgradedOrvenDb()
+{
+    return freshCopy(QStringLiteral("orven16"), &createUpgradedOrven);
+}
+
+void execCommitted(Connection& c, const QString& sql, const Params& p)
+{
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, sql);
+    q.bind(p);
+    q.exec();
+    tr.commit();
+}
+
+Value scalarCommitted(Connection& c, const QString& sql, const Params& p)
+{
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, sql);
+    q.bind(p);
+    const Row r = q.fetchOne();
+    tr.commit();
+    return r.isEmpty() ? Value() : r.value(0);
+}
+
+ResultSet rowsCommitted(Connection& c, const QString& sql, const Params& p)
+{
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, sql);
+    q.bind(p);
+    ResultSet rs = q.fetchAll();
+    tr.commit();
+    return rs;
 }
 
 QString freshUdxSysDb()

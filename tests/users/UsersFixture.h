@@ -25,14 +25,8 @@ protected:
     }
     void SetUp() override
     {
-        orvenPath = test::freshOrvenDb();
+        orvenPath = test::freshUpgradedOrvenDb();
         const QString sysPath = test::freshUdxSysDb();
-        {
-            Connection c;
-            c.open(test::embeddedParams(orvenPath));
-            QString err;
-            ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
-        }
         const QString ini = dir.filePath("Orven_Sys.ini");
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -60,25 +54,8 @@ protected:
         dm->q_upr->open();
     }
     // What another workstation sees (committed data only).
-    Value scalar(const QString& sql, const Params& p = {})
-    {
-        Transaction tr(other);
-        tr.start();
-        Query q(tr, sql);
-        q.bind(p);
-        const Row r = q.fetchOne();
-        tr.commit();
-        return r.isEmpty() ? Value() : r.value(0);
-    }
-    void exec(const QString& sql, const Params& p = {})
-    {
-        Transaction tr(other);
-        tr.start();
-        Query q(tr, sql);
-        q.bind(p);
-        q.exec();
-        tr.commit();
-    }
+    Value scalar(const QString& sql, const Params& p = {}) { return test::scalarCommitted(other, sql, p); }
+    void exec(const QString& sql, const Params& p = {}) { test::execCommitted(other, sql, p); }
 
     QTemporaryDir dir;
     QString orvenPath;

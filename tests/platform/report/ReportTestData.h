@@ -1,18 +1,13 @@
 #pragma once
 // Small in-memory data sets and the application object for report tests.
+#include "tests/support/TestApp.h"
 #include "platform/data/Dataset.h"
 #include <QApplication>
 #include <memory>
 
 namespace orven::test {
 
-inline void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "report_test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+inline void ensureGuiApp() { orven::test::ensureApp(); }
 
 struct Col { const char* name; FieldType type; };
 

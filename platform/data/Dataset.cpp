@@ -747,18 +747,29 @@ bool Dataset::writesToDatabase()
 
 namespace {
 
-struct WriteTarget {
-    QStringList columns;   // written columns
-    QVector<int> colIdx;
-    QVector<int> keyIdx;
-};
-
 bool writable(const FieldDef& f, const QString& table)
 {
     return !f.readOnly && (f.origin.isEmpty() || f.origin.compare(table, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
+
+// "K1 = :<prefix>K1 AND ..." over the key fields, with the row's key values bound.
+QString Dataset::keyCondition(const Row& oldRow, Params& params, const QString& prefix) const
+{
+    QStringList where;
+    for (const QString& k : m_keys) {
+        checkIdentifier(k, "pola klucza");
+        const int i = fieldIndex(k);
+        if (i < 0)
+            throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(k));
+        if (oldRow[i].isNull())
+            throw DbError(QStringLiteral("Pole klucza \"%1\" jest puste.").arg(k));
+        where << k + QStringLiteral(" = :") + prefix + k;
+        params.set(prefix + k, oldRow[i]);
+    }
+    return where.join(QStringLiteral(" AND "));
+}
 
 void Dataset::writeUpdate(const Row& oldRow, const Row& newRow)
 {
@@ -777,19 +788,9 @@ void Dataset::writeUpdate(const Row& oldRow, const Row& newRow)
     }
     if (sets.isEmpty())
         return;   // nothing changed
-    QStringList where;
-    for (const QString& k : m_keys) {
-        checkIdentifier(k, "pola klucza");
-        const int i = fieldIndex(k);
-        if (i < 0)
-            throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(k));
-        if (oldRow[i].isNull())
-            throw DbError(QStringLiteral("Pole klucza \"%1\" jest puste.").arg(k));
-        where << k + QStringLiteral(" = :OLD_") + k;
-        params.set(QStringLiteral("OLD_") + k, oldRow[i]);
-    }
+    const QString where = keyCondition(oldRow, params, QStringLiteral("OLD_"));
     Query q(*m_session, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+                            .arg(m_table, sets.join(QStringLiteral(", ")), where));
     q.bind(params);
     if (q.exec() == 0)
         throw DbError(QStringLiteral("Nie zapisano zmian: rekordu nie ma już w tabeli %1 (mógł go usunąć inny użytkownik).")
@@ -824,19 +825,9 @@ void Dataset::writeDelete(const Row& oldRow)
     checkIdentifier(m_table, "tabeli");
     if (m_keys.isEmpty())
         throw DbError(QStringLiteral("Tabela %1 nie ma pól klucza do usunięcia rekordu.").arg(m_table));
-    QStringList where;
     Params params;
-    for (const QString& k : m_keys) {
-        checkIdentifier(k, "pola klucza");
-        const int i = fieldIndex(k);
-        if (i < 0)
-            throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(k));
-        if (oldRow[i].isNull())
-            throw DbError(QStringLiteral("Pole klucza \"%1\" jest puste.").arg(k));
-        where << k + QStringLiteral(" = :") + k;
-        params.set(k, oldRow[i]);
-    }
-    Query q(*m_session, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND "))));
+    const QString where = keyCondition(oldRow, params, {});
+    Query q(*m_session, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
     q.bind(params);
     if (q.exec() == 0)
         throw DbError(QStringLiteral("Nie usunięto rekordu: nie ma go już w tabeli %1.").arg(m_table));

@@ -123,6 +123,7 @@ private:
     void writeUpdate(const Row& oldRow, const Row& newRow);
     void writeInsert(const Row& newRow);
     void writeDelete(const Row& oldRow);
+    QString keyCondition(const Row& oldRow, Params& params, const QString& prefix) const;
     [[noreturn]] void raise(const DbError& e);
 
     SqlSession* m_session = nullptr;

@@ -184,7 +184,7 @@ struct Transaction::Impl {
     Connection::Impl& connection() const
     {
         if (!conn)
-            throw DbError(QStringLiteral("The transaction's connection is gone"));
+            throw DbError(QStringLiteral("Połączenie transakcji zostało zamknięte."));
         return *conn;
     }
     void end(int how);   // 0 commit, 1 commit retaining, 2 rollback
@@ -222,6 +222,7 @@ private:
     void decodeRow(Row& row);
     QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray& data);
+    void closeBlob(IBlob* blob);
 
     Transaction::Impl* m_tr;
     Connection::Impl* m_conn;
@@ -346,14 +347,14 @@ void FbStatement::release()
 Connection::Impl& FbStatement::conn() const
 {
     if (!m_conn || !m_stmt)
-        throw DbError(QStringLiteral("The statement's connection is closed"));
+        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
     return *m_conn;
 }
 
 ITransaction* FbStatement::transaction() const
 {
     if (!m_tr)
-        conn().raise(DbError(QStringLiteral("The statement's transaction is gone")));
+        conn().raise(DbError(QStringLiteral("Transakcja polecenia SQL już nie istnieje.")));
     m_tr->owner->ensureActive();
     return m_tr->tra;
 }
@@ -392,12 +393,18 @@ ISC_QUAD FbStatement::writeBlob(const QByteArray& data)
             blob->release();
         conn().raise(st);
     }
+    closeBlob(blob);
+    return id;
+}
+
+void FbStatement::closeBlob(IBlob* blob)
+{
+    Status st;
     blob->close(&st);
     if (st.failed()) {
         blob->release();
         conn().raise(st);
     }
-    return id;
 }
 
 QByteArray FbStatement::readBlob(ISC_QUAD id)
@@ -421,11 +428,7 @@ QByteArray FbStatement::readBlob(ISC_QUAD id)
         blob->release();
         conn().raise(st);
     }
-    blob->close(&st);
-    if (st.failed()) {
-        blob->release();
-        conn().raise(st);
-    }
+    closeBlob(blob);
     return out;
 }
 
@@ -454,7 +457,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
     Connection::Impl& c = conn();
     const unsigned count = unsigned(m_inCols.size());
     if (unsigned(values.size()) != count)
-        c.raise(DbError(QStringLiteral("The statement expects %1 parameters, %2 given").arg(count).arg(values.size())));
+        c.raise(DbError(QStringLiteral("Polecenie SQL oczekuje %1 parametrów, podano %2.").arg(count).arg(values.size())));
 
     // Each parameter travels in the form that keeps it exact; the engine converts the rest
     // (text to dates or numbers) and reports what it cannot.
@@ -505,7 +508,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
             }
             const __int128 u = detail::rescale(d->unscaled, d->scale, -scale);
             if (u > std::numeric_limits<std::int64_t>::max() || u < std::numeric_limits<std::int64_t>::min())
-                c.raise(DbError(QStringLiteral("Parameter %1: value %2 is out of range").arg(i + 1).arg(v.toString())));
+                c.raise(DbError(QStringLiteral("Parametr %1: wartość %2 jest poza zakresem.").arg(i + 1).arg(v.toString())));
             enc[i] = Enc::Int64;
             ints[i] = std::int64_t(u);
             s = InSpec{SQL_INT64, 8, scale, 0, 0};
@@ -908,7 +911,7 @@ void Transaction::start()
         return;
     Connection::Impl& c = d->connection();
     if (!c.att)
-        c.raise(DbError(QStringLiteral("The connection is not open")));
+        c.raise(DbError(QStringLiteral("Połączenie z bazą danych nie jest otwarte.")));
     Status st;
     IXpbBuilder* b = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     if (st.failed())

@@ -51,7 +51,7 @@ i128 divRound(i128 num, i128 den, Mode mode)
 std::int64_t narrow(i128 v)
 {
     if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("amount out of range");
+        throw std::overflow_error("Kwota poza zakresem.");
     return std::int64_t(v);
 }
 
@@ -160,7 +160,7 @@ Money Money::fromDouble(double v)
 {
     const double scaled = std::nearbyint(v * double(kOne));   // default mode: half to even
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
-        throw std::overflow_error("amount out of range");
+        throw std::overflow_error("Kwota poza zakresem.");
     return fromUnits(std::int64_t(scaled));
 }
 
@@ -173,27 +173,23 @@ Money Money::roundHalfEven(int decimals) const { return roundTo(*this, decimals,
 Money Money::roundHalfUp(int decimals) const { return roundTo(*this, decimals, Mode::HalfUp); }
 Money Money::truncate(int decimals) const { return roundTo(*this, decimals, Mode::Down); }
 
-QString Money::toString(int decimals) const
+namespace {
+
+QString formatMoney(const Money& m, int decimals, char point, bool grouped)
 {
     if (decimals < 0)
         decimals = 0;
-    const int keep = decimals > kScale ? kScale : decimals;
-    QString s = detail::formatDecimal(roundHalfEven(keep).toScaled(keep), keep, '.', false);
+    const int keep = decimals > Money::kScale ? Money::kScale : decimals;
+    QString s = detail::formatDecimal(m.roundHalfEven(keep).toScaled(keep), keep, point, grouped);
     if (decimals > keep)
         s += QString(decimals - keep, '0');
     return s;
 }
 
-QString Money::toDisplay(int decimals) const
-{
-    if (decimals < 0)
-        decimals = 0;
-    const int keep = decimals > kScale ? kScale : decimals;
-    QString s = detail::formatDecimal(roundHalfEven(keep).toScaled(keep), keep, ',', true);
-    if (decimals > keep)
-        s += QString(decimals - keep, '0');
-    return s;
-}
+} // namespace
+
+QString Money::toString(int decimals) const { return formatMoney(*this, decimals, '.', false); }
+QString Money::toDisplay(int decimals) const { return formatMoney(*this, decimals, ',', true); }
 
 Money Money::operator*(Money o) const
 {

@@ -126,7 +126,7 @@ void runScript(Transaction& tr, const QString& script)
                 tr.commitRetaining();
         } catch (const DbError& e) {
             const QString firstLine = stmt.section('\n', 0, 0).trimmed();
-            throw DbError(QStringLiteral("Script statement failed: %1\n%2").arg(firstLine, e.text()), e.gdsCode(), e.sqlCode());
+            throw DbError(QStringLiteral("Błąd polecenia skryptu: %1\n%2").arg(firstLine, e.text()), e.gdsCode(), e.sqlCode());
         }
     }
 }

@@ -138,7 +138,7 @@ QVector<Value> Query::positional() const
     out.reserve(m_parsed.names.size());
     for (const QString& n : m_parsed.names) {
         if (!m_params.contains(n))
-            throw DbError(QStringLiteral("Parameter :%1 has no value in statement: %2").arg(n, m_sql.simplified().left(200)));
+            throw DbError(QStringLiteral("Parametr :%1 nie ma wartości w poleceniu: %2").arg(n, m_sql.simplified().left(200)));
         out.append(m_params.value(n));
     }
     return out;
@@ -182,7 +182,7 @@ Value Query::value(const QString& field) const
     for (int i = 0; i < f.size(); ++i)
         if (f[i].name.compare(field, Qt::CaseInsensitive) == 0)
             return m_row.value(i);
-    throw DbError(QStringLiteral("Field %1 not found").arg(field));
+    throw DbError(QStringLiteral("Nie ma pola %1.").arg(field));
 }
 
 const QVector<FieldDef>& Query::fields()
@@ -227,11 +227,11 @@ namespace {
 QString procSql(const QString& procName, const QStringList& inputNames)
 {
     if (!isSqlIdentifier(procName))
-        throw DbError(QStringLiteral("Invalid procedure name: %1").arg(procName));
+        throw DbError(QStringLiteral("Niedozwolona nazwa procedury: %1").arg(procName));
     QStringList args;
     for (const QString& n : inputNames) {
         if (!isSqlIdentifier(n))
-            throw DbError(QStringLiteral("Invalid parameter name: %1").arg(n));
+            throw DbError(QStringLiteral("Niedozwolona nazwa parametru: %1").arg(n));
         args.append(':' + n);
     }
     QString sql = QStringLiteral("EXECUTE PROCEDURE ") + procName;
@@ -260,7 +260,7 @@ Value StoredProc::output(const QString& name) const
 {
     const int i = m_out.fieldIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Procedure output %1 not found").arg(name));
+        throw DbError(QStringLiteral("Procedura nie ma wyniku %1.").arg(name));
     return m_out.rows.isEmpty() ? Value::null(m_out.fields[i].type) : m_out.rows.first().value(i);
 }
 

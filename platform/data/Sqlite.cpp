@@ -160,7 +160,7 @@ public:
         sqlite3_clear_bindings(m_st);
         const int expected = sqlite3_bind_parameter_count(m_st);
         if (positional.size() != expected)
-            throw DbError(QStringLiteral("SQLite: statement expects %1 parameters, got %2").arg(expected).arg(positional.size()));
+            throw DbError(QStringLiteral("SQLite: polecenie oczekuje %1 parametrów, podano %2.").arg(expected).arg(positional.size()));
         for (int i = 0; i < positional.size(); ++i)
             bind(i + 1, positional[i]);
         m_changes = 0;
@@ -351,7 +351,7 @@ private:
 QString quoteIdent(const QString& name)
 {
     if (name.trimmed().isEmpty())
-        throw DbError(QStringLiteral("SQLite: empty table or column name"));
+        throw DbError(QStringLiteral("SQLite: pusta nazwa tabeli lub kolumny."));
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
@@ -402,10 +402,10 @@ std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positi
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
         fail(m_db);
     if (!st)
-        throw DbError(QStringLiteral("SQLite: empty statement"));
+        throw DbError(QStringLiteral("SQLite: puste polecenie."));
     if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(st);
-        throw DbError(QStringLiteral("SQLite: one statement at a time"));
+        throw DbError(QStringLiteral("SQLite: tylko jedno polecenie naraz."));
     }
     return std::make_unique<SqliteStatement>(m_db, st);
 }
@@ -413,7 +413,7 @@ std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positi
 void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& fields, const QVector<Row>& rows)
 {
     if (fields.isEmpty())
-        throw DbError(QStringLiteral("SQLite: table %1 has no columns").arg(table));
+        throw DbError(QStringLiteral("SQLite: tabela %1 nie ma kolumn.").arg(table));
     QStringList cols, marks;
     for (const FieldDef& f : fields) {
         const QString decl = declFor(f);
@@ -428,7 +428,7 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
         auto ins = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(tableName, marks.join(QStringLiteral(", "))));
         for (const Row& r : rows) {
             if (r.size() != fields.size())
-                throw DbError(QStringLiteral("SQLite: a row of %1 has %2 values for %3 columns")
+                throw DbError(QStringLiteral("SQLite: wiersz tabeli %1 ma %2 wartości dla %3 kolumn.")
                                   .arg(table).arg(r.size()).arg(fields.size()));
             ins->execute(r);
         }

@@ -5,21 +5,12 @@
 #include <numeric>
 #include <random>
 
+#include "RowsFixture.h"
+
 using namespace orven;
+using namespace orven::test;
 
 namespace {
-
-FieldDef fd(const QString& name, FieldType t, int scale = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = t;
-    f.scale = scale;
-    return f;
-}
-
-Value dec(std::int64_t unscaled, int scale) { return Value(Decimal{unscaled, scale}); }
-Value nul(FieldType t) { return Value::null(t); }
 
 // Ties, Polish letters, NULLs, mixed scales and texts that look like numbers.
 ResultSet sample()

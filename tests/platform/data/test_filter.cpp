@@ -2,21 +2,12 @@
 #include "platform/data/DatasetFilter.h"
 #include <gtest/gtest.h>
 
+#include "RowsFixture.h"
+
 using namespace orven;
+using namespace orven::test;
 
 namespace {
-
-FieldDef fd(const QString& name, FieldType t, int scale = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = t;
-    f.scale = scale;
-    return f;
-}
-
-Value dec(std::int64_t unscaled, int scale) { return Value(Decimal{unscaled, scale}); }
-Value nul(FieldType t) { return Value::null(t); }
 
 ResultSet sample()
 {

@@ -4,18 +4,12 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "RowsFixture.h"
+
 using namespace orven;
+using namespace orven::test;
 
 namespace {
-
-FieldDef fd(const QString& name, FieldType t, int scale = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = t;
-    f.scale = scale;
-    return f;
-}
 
 ResultSet sample()
 {

@@ -129,7 +129,7 @@ TEST(Sqlite, ErrorsCarrySqliteMessages)
     const struct { const char* sql; const char* text; } cases[] = {
         {"SELECT * FROM NIEMA", "no such table: NIEMA"},
         {"SELEC 1", "syntax error"},
-        {"INSERT INTO T VALUES (1); DROP TABLE T", "one statement"},
+        {"INSERT INTO T VALUES (1); DROP TABLE T", "jedno polecenie"},
     };
     for (const auto& c : cases) {
         try {

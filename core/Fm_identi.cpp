@@ -1,4 +1,5 @@
 #include "Fm_identi.h"
+#include "AboutBox.h"
 #include "Dm_main.h"
 #include "Passwords.h"
 #include "platform/ui/Messages.h"
@@ -30,28 +31,17 @@ void Tform_identi::build()
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     DataModule1->IdUzytkownika = 0;
 
-    auto* panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto* pl = new QVBoxLayout(panel);
-    l_ver = new QLabel(panel);
-    l_ver->setObjectName("l_ver");
-    auto* opis = new QLabel(QStringLiteral("Program dla Spółek wodnych"), panel);
-    QFont f = opis->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    opis->setFont(f);
-    l_udx = new QLabel(panel);
-    l_udx->setObjectName("l_udx");
-    pl->addWidget(l_ver);
-    pl->addWidget(opis);
-    pl->addWidget(l_udx);
+    QFrame* panel = PanelProgramu(this, &l_ver, &l_udx);
 
     e_user = new QLineEdit(this);
     e_user->setObjectName("e_user");
-    // Every letter typed becomes a capital.
-    connect(e_user, &QLineEdit::textEdited, this, [this](const QString& t) {
+    // Every letter becomes a capital, typed or prefilled (settings, "/USER:").
+    connect(e_user, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const QString duze = t.toUpper();
+        if (duze == t)
+            return;
         const int pos = e_user->cursorPosition();
-        e_user->setText(t.toUpper());
+        e_user->setText(duze);
         e_user->setCursorPosition(pos);
     });
     e_pass = new QLineEdit(this);
@@ -88,8 +78,7 @@ void Tform_identi::build()
 
 void Tform_identi::FormCreate(const QStringList& args)
 {
-    l_ver->setText(QStringLiteral("Wersja: ") + DataModule1->WersjaProgramu);
-    l_udx->setText(QStringLiteral("UDX Engine: (") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")"));
+    OpiszWersje(l_ver, l_udx);
     e_user->setText(DataModule1->DomyslnyUzytkownik);
     e_pass->setText(DataModule1->DomyslneHaslo);
     m_fokus = e_user;

@@ -324,6 +324,19 @@ QWidget* Tform_main::ZnajdzOkno(const QString& nazwa) const
     return nullptr;
 }
 
+bool Tform_main::pokazOkno(const QString& nazwa)
+{
+    bool znaleziono = false;
+    for (QMdiSubWindow* s : mdi->subWindowList()) {
+        if (s->widget() && s->widget()->objectName() == nazwa) {
+            s->show();
+            mdi->setActiveSubWindow(s);
+            znaleziono = true;
+        }
+    }
+    return znaleziono;
+}
+
 QMdiSubWindow* Tform_main::dodajDziecko(QWidget* w, const QString& nazwa)
 {
     w->setObjectName(nazwa);
@@ -338,21 +351,18 @@ void Tform_main::otworzMdi(const QString& akcja, int bramka, const QString& nazw
 {
     if (bramka && !SprawdzUprawnienie(bramka))
         return;
-    bool znaleziono = false;
-    for (QMdiSubWindow* s : mdi->subWindowList()) {
-        if (s->widget() && s->widget()->objectName() == nazwa) {
-            s->show();
-            mdi->setActiveSubWindow(s);
-            znaleziono = true;
-        }
-    }
-    if (znaleziono)
+    if (pokazOkno(nazwa))
         return;
     const auto fabryka = core::rejestrOkien().fabrykaMdi(akcja);
     if (!fabryka)
         return;
-    if (QWidget* w = fabryka(this))
-        dodajDziecko(w, nazwa);
+    QWidget* w = fabryka(this);
+    if (!w)
+        return;
+    // The cash reports are the bank-statement register renamed and retitled.
+    if (akcja == QLatin1String("AC_MN_RAP_Kasa"))
+        w->setWindowTitle(QStringLiteral("Raporty kasowe"));
+    dodajDziecko(w, nazwa);
 }
 
 void Tform_main::otworzModalne(const QString& akcja)
@@ -369,12 +379,8 @@ void Tform_main::ACT_BOExecute()
 {
     if (!SprawdzUprawnienie(13))
         return;
-    for (QMdiSubWindow* s : mdi->subWindowList())
-        if (s->widget() && s->widget()->objectName() == QLatin1String("form_bo")) {
-            s->show();
-            mdi->setActiveSubWindow(s);
-            return;
-        }
+    if (pokazOkno(QStringLiteral("form_bo")))
+        return;
     const auto& r = core::rejestrOkien();
     if (!r.wyborSpolkiFn() || !r.fabrykaBilansu())
         return;

@@ -42,6 +42,7 @@ private:
     void budujMenu();
     void otworzMdi(const QString& akcja, int bramka, const QString& nazwa);
     void otworzModalne(const QString& akcja);
+    bool pokazOkno(const QString& nazwa);   // brings every child of that name forward
     QMdiSubWindow* dodajDziecko(QWidget* w, const QString& nazwa);
     bool m_zakonczony = false;
     bool m_pokazany = false;

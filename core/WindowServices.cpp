@@ -343,26 +343,39 @@ QString kol(int j, const char* what) { return QStringLiteral("KOL%1_%2").arg(j).
 
 const QString kIloscKolumn = QStringLiteral("Ilość kolumn");
 
+// The layout file; null when it exists but cannot be read.
+std::unique_ptr<IniFile> otworzIni(const QString& plikIni)
+{
+    try {
+        return std::make_unique<IniFile>(plikIni);
+    } catch (const IniError&) {
+        return nullptr;
+    }
+}
+
+// A layout that cannot be written is no error: the window keeps working.
+void zapiszIni(IniFile& ini)
+{
+    try {
+        ini.save();
+    } catch (const IniError&) {
+    }
+}
+
 } // namespace
 
 void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wersja)
 {
     if (!okno)
         return;
-    std::unique_ptr<IniFile> ini;
-    try {
-        ini = std::make_unique<IniFile>(plikIni);
-    } catch (const IniError&) {
+    const std::unique_ptr<IniFile> ini = otworzIni(plikIni);
+    if (!ini)
         return;   // an unreadable file changes nothing
-    }
     const QString okienko = okno->objectName();
     if (ini->readString(okienko, "Wersja", QString()) != wersja) {
         // A layout of another program version is dropped, window by window.
         ini->eraseSection(okienko);
-        try {
-            ini->save();
-        } catch (const IniError&) {
-        }
+        zapiszIni(*ini);
         return;
     }
     for (ui::DbGrid* g : siatki(okno)) {
@@ -399,12 +412,9 @@ void zapiszUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wer
 {
     if (!okno)
         return;
-    std::unique_ptr<IniFile> ini;
-    try {
-        ini = std::make_unique<IniFile>(plikIni);
-    } catch (const IniError&) {
+    const std::unique_ptr<IniFile> ini = otworzIni(plikIni);
+    if (!ini)
         return;
-    }
     const QString okienko = okno->objectName();
     ini->writeString(okienko, "Wersja", wersja);
     for (ui::DbGrid* g : siatki(okno)) {
@@ -419,10 +429,7 @@ void zapiszUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wer
             ini->writeInteger(s, kol(j, "Style"), cols[j].titleBold ? 1 : 0);
         }
     }
-    try {
-        ini->save();
-    } catch (const IniError&) {
-    }
+    zapiszIni(*ini);
 }
 
 } // namespace orven::core

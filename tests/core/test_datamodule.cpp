@@ -18,6 +18,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMenuBar>
+#include <QMenu>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -330,10 +335,11 @@ TEST_F(DataModule, LoginSwitchesAndFocus)
     struct Case { QStringList args; QString user, pass; const char* focus; };
     const Case cases[] = {
         {{}, "ADMIN", "x", "e_user"},
-        {{"/user:jan", "/pass:sekret"}, "jan", "sekret", "BitBtn1"},
+        {{"/user:jan", "/pass:sekret"}, "JAN", "sekret", "BitBtn1"},   // the identifier edit shows capitals
         {{"/PASS:p", "/USER:U"}, "U", "p", "e_pass"},
         {{"x/USER:JAN"}, "ADMIN", "x", "e_user"},
         {{"/USER:JAN"}, "JAN", "x", "e_pass"},
+        {{"/USER:łódź"}, "ŁÓDŹ", "x", "e_pass"},
     };
     for (const Case& c : cases) {
         Tform_identi w(nullptr, c.args);
@@ -344,6 +350,23 @@ TEST_F(DataModule, LoginSwitchesAndFocus)
         EXPECT_EQ(w.l_udx->text(), "UDX Engine: (17)");
         EXPECT_EQ(w.e_pass->echoMode(), QLineEdit::Password);
     }
+}
+
+TEST_F(DataModule, IdentifierEditShowsCapitals)
+{
+    upgradeTo16();
+    writeSettings("[RUN_APP]\nUzytkownik=admin\nHaslo=quibe\n");
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    Tform_identi w(nullptr, QStringList{});
+    EXPECT_EQ(w.e_user->text(), "ADMIN");
+    w.e_user->clear();
+    QTest::keyClicks(w.e_user, "admin");
+    EXPECT_EQ(w.e_user->text(), "ADMIN");
+    ui::ScriptedMessages msgs;
+    w.BitBtn1Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(d.IdUzytkownika, 1);
 }
 
 TEST_F(DataModule, PasswordChangeCommitsBeforeItSaysSo)
@@ -466,6 +489,150 @@ TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
     EXPECT_EQ(m->ZnajdzOkno("form_spolki"), nullptr);
     m->Wykonaj("AC_MN_Mod_Spolki");
     EXPECT_EQ(made, 4);
+}
+
+// The whole menu bar as text: submenus in brackets, "-" for a separator.
+QString menuText(const QList<QAction*>& actions)
+{
+    QStringList out;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            out << "-";
+        else if (a->menu())
+            out << a->text() + "[" + menuText(a->menu()->actions()) + "]";
+        else
+            out << a->text();
+    }
+    return out.join('|');
+}
+
+TEST_F(MainWindow, MenuToolBarAndStatusBarAsDesigned)
+{
+    upgradeTo16();
+    create().DataModuleCreate();
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "quibe");
+    EXPECT_EQ(menuText(m->menuBar()->actions()),
+              "Moduły[Spółki|Kontrahenci|Rejestr działek|Dokumenty|Raporty kasowe|Wyciągi bankowe|-|"
+              "Administracja[Bilans otwarcia|Usuń blokady tabel]|-|Wyjście]|"
+              "Słowniki[Terytorialne[Województwa|Powiaty|Gminy|Kody pocztowe]|Definicje dekretów]|"
+              "Raporty[Raporty na podstawie dokumentów[Wykaz użytkowników i obszarów dla miejscowości|"
+              "Wykaz zobowiązanych do świadczeń (wg zamieszkania)|"
+              "Wykaz zobowiązanych do świadczeń (Kwitariusz wg zamieszkania)|"
+              "Wykaz zobowiązanych do świadczeń według miejscowości (wg zamieszkania)]|"
+              "Raporty na podstawie rejestru działek[Zestawienie obszarów działek według miejscowości|"
+              "Zestawienie obszarów według miejscowości|Raport sprzedaży działek]]|"
+              "Użytkownicy[Użytkownicy|Zmiana hasła]|"
+              "Okno[&Kaskada|Sąsiadująco - poziomo|Sąsiadująco - pionowo|Zamknij aktywne okno|-]|"
+              "O programie");
+    for (QAction* a : m->findChildren<QAction*>())
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+
+    auto* pasek = m->findChild<QToolBar*>("CoolBar1");
+    ASSERT_NE(pasek, nullptr);
+    QStringList przyciski;
+    for (QAction* a : pasek->actions()) {
+        auto* b = qobject_cast<QToolButton*>(pasek->widgetForAction(a));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->size(), QSize(110, 30));
+        EXPECT_TRUE(b->font().bold());
+        przyciski << b->defaultAction()->objectName() + "=" + b->defaultAction()->text();
+    }
+    EXPECT_EQ(przyciski, (QStringList{"AC_MN_Mod_Spolki=Spółki", "AC_MN_Mod_Kth=Kontrahenci", "AC_MN_Dokumenty=Dokumenty",
+                                      "AC_MN_RAP_Kasa=Raporty kasowe", "AC_MN_RAP_Bank=Wyciągi bankowe",
+                                      "AC_MN_Rozrachunki=Rozrachunki", "AC_MN_Dzialki=Rejestr działek",
+                                      "AC_MN_AnalizyUDX=Analizy UDX"}));
+    // Design captions of the status bar, replaced once the window shows.
+    Tform_main* raw = m.get();
+    EXPECT_EQ(raw->StatusBar1[0]->minimumWidth(), 100);
+    EXPECT_EQ(raw->StatusBar1[1]->minimumWidth(), 250);
+    EXPECT_EQ(raw->StatusBar1[2]->minimumWidth(), 400);
+    EXPECT_EQ(raw->StatusBar1[0]->text(), "Wersja");
+    EXPECT_EQ(raw->StatusBar1[2]->text(), "Baza danych");
+}
+
+// Each guarded entry tests exactly its node; the others open with no test at all.
+TEST_F(MainWindow, EveryEntryItsOwnGate)
+{
+    upgradeTo16();
+    TDataModule1& d = create();
+    d.DataModuleCreate();
+    struct Row { const char* akcja; int wezel; const char* okno; };
+    const Row table[] = {
+        {"AC_MN_Mod_Spolki", 2, "form_spolki"}, {"AC_MN_Mod_Kth", 3, "form_kontrah"},
+        {"AC_MN_Dzialki", 9, "form_dzialki"}, {"AC_MN_Dokumenty", 4, "form_dok"},
+        {"AC_MN_RAP_Kasa", 6, "form_kasa"}, {"AC_MN_RAP_Bank", 7, "form_rap"},
+        {"ACT_BO", 13, "form_bo"}, {"AC_MN_Dekrety", 14, "form_dekrety"},
+        {"ACT_Users", 10, "form_users"}, {"AC_MN_Rozrachunki", 8, "form_rozrachunki"},
+        {"AC_MN_Woj", 0, "form_woj"}, {"AC_MN_Pow", 0, "form_pow"}, {"AC_MN_Gmina", 0, "form_gmina"},
+        {"AC_MN_Kody", 0, "form_kody"}, {"AC_MN_AnalizyUDX", 0, "form_an_run"},
+    };
+    const char* const raporty[] = {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit",
+                                   "ACT_Rap_ZobDoSwiadMc", "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"};
+    auto& r = core::rejestrOkien();
+    for (const Row& row : table)
+        if (QLatin1String(row.akcja) != QLatin1String("ACT_BO"))
+            r.mdi(row.akcja, [](QWidget*) { return new QWidget; });
+    for (const char* a : raporty)
+        r.modalne(a, [a](QWidget* owner) { auto* dlg = new QDialog(owner); dlg->setObjectName(a); return dlg; });
+    int wybor = 0;
+    r.wyborSpolki([&](QWidget*) -> std::optional<int> { ++wybor; return 5; });
+    r.bilansOtwarcia([](QWidget*, int) { return new QWidget; });
+    ui::ScriptedMessages msgs;
+    auto m = open("ADMIN", "quibe");
+    for (QAction* a : m->findChildren<QAction*>()) {
+        if (!a->objectName().isEmpty() && !a->objectName().startsWith("Window")) {
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        }
+    }
+
+    auto tylkoBez = [&](int wezel) {
+        exec(orven, "UPDATE UPRAWNIENIA SET UPR = IIF(ID_UPRAWNIENIA = :W, 0, 1) WHERE ID_UZYTKOWNIK = 1",
+             Params{{"W", wezel}});
+        d.q_upr->close();
+        d.q_upr->open();
+    };
+    for (const Row& row : table) {
+        if (!row.wezel)
+            continue;
+        tylkoBez(row.wezel);
+        msgs.clear();
+        m->Wykonaj(row.akcja);
+        EXPECT_EQ(msgs.texts(), QStringList{"Brak uprawnień na wykonanie operacji !!!"}) << row.akcja;
+        EXPECT_EQ(m->ZnajdzOkno(row.okno), nullptr) << row.akcja;
+    }
+    EXPECT_EQ(wybor, 0);
+    // Every node but 1 taken away: the unguarded entries still open.
+    exec(orven, "UPDATE UPRAWNIENIA SET UPR = 0 WHERE ID_UPRAWNIENIA <> 1");
+    d.q_upr->close();
+    d.q_upr->open();
+    msgs.clear();
+    for (const Row& row : table) {
+        if (row.wezel)
+            continue;
+        m->Wykonaj(row.akcja);
+        EXPECT_NE(m->ZnajdzOkno(row.okno), nullptr) << row.akcja;
+    }
+    ui::ScriptedModal modal;
+    for (const char* a : raporty) {
+        modal.push([](QDialog*) { return int(QDialog::Accepted); });
+        m->Wykonaj(a);
+    }
+    EXPECT_EQ(modal.shown, (QStringList{std::begin(raporty), std::end(raporty)}));
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
+    // With every node: the opening balance goes through the company picker.
+    exec(orven, "UPDATE UPRAWNIENIA SET UPR = 1");
+    d.q_upr->close();
+    d.q_upr->open();
+    m->Wykonaj("ACT_BO");
+    EXPECT_EQ(wybor, 1);
+    EXPECT_NE(m->ZnajdzOkno("form_bo"), nullptr);
+    m->Wykonaj("ACT_BO");
+    EXPECT_EQ(wybor, 1);   // brought forward, no second picker
+    // The cash reports are retitled by the main window.
+    m->Wykonaj("AC_MN_RAP_Kasa");
+    ASSERT_NE(m->ZnajdzOkno("form_kasa"), nullptr);
+    EXPECT_EQ(m->ZnajdzOkno("form_kasa")->windowTitle(), "Raporty kasowe");
 }
 
 TEST_F(MainWindow, ClearingLocksAndAboutBox)

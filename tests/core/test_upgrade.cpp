@@ -171,6 +171,241 @@ TEST_F(Upgrade, ProceduresOfStepsFiveAndNine)
     EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM ROZRACHUNKI").toInt(), 0);
 }
 
+// Every object the steps create, with its exact shape: columns, keys, triggers,
+// comments, grants, and every seed row of the permission tree and legal texts.
+TEST_F(Upgrade, ObjectsAndSeedsExactly)
+{
+    seedCompanyAndMember();
+    QString err;
+    ASSERT_TRUE(upgradeDatabase(conn, 1, &err)) << err.toStdString();
+
+    auto shape = [&](const QString& table, const QString& col) {
+        const ResultSet r = rows(conn, QStringLiteral(
+            "SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, "
+            "COALESCE(RF.RDB$NULL_FLAG, 0), TRIM(COALESCE(C.RDB$COLLATION_NAME, '')), "
+            "CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, '') AS VARCHAR(100)) "
+            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "LEFT JOIN RDB$COLLATIONS C ON C.RDB$COLLATION_ID = RF.RDB$COLLATION_ID "
+            "AND C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+            "WHERE RF.RDB$RELATION_NAME = '%1' AND RF.RDB$FIELD_NAME = '%2'").arg(table, col));
+        if (r.rows.isEmpty())
+            return QStringLiteral("missing");
+        const Row& f = r.rows[0];
+        QString t;
+        switch (f[0].toInt()) {
+        case 7: t = "SMALLINT"; break;
+        case 8: t = f[3].toInt() ? QStringLiteral("NUMERIC(%1,%2)").arg(f[2].toInt()).arg(-f[3].toInt()) : "INTEGER"; break;
+        case 16: t = QStringLiteral("NUMERIC(%1,%2)").arg(f[2].toInt()).arg(-f[3].toInt()); break;
+        case 37: t = QStringLiteral("VARCHAR(%1)").arg(f[1].toInt()); break;
+        default: t = QString::number(f[0].toInt());
+        }
+        if (f[4].toInt())
+            t += " NOT NULL";
+        if (f[5].toString() == "PXW_PLK")
+            t += " PXW_PLK";
+        if (!f[6].toString().isEmpty())
+            t += " " + f[6].toString().simplified().toUpper();
+        return t;
+    };
+    struct Col { const char* table; const char* col; const char* shape; };
+    const Col cols[] = {
+        {"KONTRAH", "ADR_NR_DOMU", "VARCHAR(10) NOT NULL"},
+        {"VRK_FILTR", "ID_FILTR", "INTEGER NOT NULL"},
+        {"VRK_FILTR", "VRK_GRID", "VARCHAR(60) NOT NULL PXW_PLK"},
+        {"VRK_FILTR", "VRK_FORM", "VARCHAR(60) NOT NULL PXW_PLK"},
+        {"VRK_FILTR", "VER_ORVEN", "VARCHAR(15) PXW_PLK"},
+        {"VRK_FILTR", "NAZWA", "VARCHAR(150) PXW_PLK"},
+        {"VRK_FILTR", "FILTR", "VARCHAR(1024) PXW_PLK"},
+        {"VKQ_FILTR_POZ", "ID_FILTR_POZ", "INTEGER NOT NULL"},
+        {"VKQ_FILTR_POZ", "ID_FILTR", "INTEGER NOT NULL"},
+        {"VKQ_FILTR_POZ", "POLE", "VARCHAR(60) NOT NULL"},
+        {"VKQ_FILTR_POZ", "NAZWA_POLA", "VARCHAR(120)"},
+        {"VKQ_FILTR_POZ", "ID_FILTR_WAR", "INTEGER"},
+        {"VKQ_FILTR_POZ", "WART_OD", "VARCHAR(60)"},
+        {"VKQ_FILTR_POZ", "WART_DO", "VARCHAR(60)"},
+        {"VKQ_FILTR_POZ", "OPERATOR", "SMALLINT"},
+        {"VKQ_FILTR_POZ", "ZAPYTAJ", "SMALLINT"},
+        {"VKQ_FILTR_POZ", "W_SRODKU", "SMALLINT"},
+        {"VKQ_FILTR_POZ", "NAWIAS_OTW", "SMALLINT"},
+        {"VKQ_FILTR_POZ", "NAWIAS_ZAM", "SMALLINT"},
+        {"DOK_TYPY", "CZY_NALICZAC_ODSETKI", "INTEGER"},
+        {"DOK", "POMIN_ROZRACH", "SMALLINT"},
+        {"SPOLKI", "MIN_KWOTA_SKL_PODSTAWA", "VARCHAR(512)"},
+        {"SPOLKI", "DOMYSLNY_RAPORT_SKL", "INTEGER"},
+        {"SPOLKI", "DOMYSLNY_RAPORT_UP", "INTEGER"},
+        {"SPOLKI", "DOMYSLNY_RAPORT_WEZW", "INTEGER"},
+        {"SPOLKI", "CZY_MIN_KWOTA", "SMALLINT"},
+        {"SPOLKI_OKR", "MIN_KWOTA_SKL", "NUMERIC(15,2)"},
+        {"SPOLKI", "TYP_GRUNTU", "INTEGER"},
+        {"KONTRAH", "KOR_ID_KODY", "INTEGER"},
+        {"KONTRAH", "KOR_ADR_NR_DOMU", "VARCHAR(10)"},
+        {"KONTRAH", "KOR_ADR_NR_LOKALU", "VARCHAR(10)"},
+        {"KONTRAH", "KOR_ADR_ULICA", "VARCHAR(80)"},
+        {"KONTRAH", "KOR_ADR", "SMALLINT"},
+        {"SPOLKI", "DRUKUJ_PRZELEW", "SMALLINT"},
+        {"SPOLKI", "DRUKUJ_PRZELEW_WEZW", "SMALLINT"},
+        {"UPRAWNIENIA", "ID_UPRAWNIENIA", "INTEGER NOT NULL"},
+        {"UPRAWNIENIA", "ID_GRUPY", "INTEGER"},
+        {"UPRAWNIENIA", "ID_UZYTKOWNIK", "INTEGER"},
+        {"UPRAWNIENIA", "ID_BAZY", "INTEGER NOT NULL"},
+        {"UPRAWNIENIA", "UPR", "SMALLINT NOT NULL"},
+        {"UPRAWNIENIA_SCHEMAT", "ID_UPRAWNIENIA", "INTEGER"},
+        {"UPRAWNIENIA_SCHEMAT", "LEVEL", "SMALLINT"},
+        {"UPRAWNIENIA_SCHEMAT", "NAME", "VARCHAR(255)"},
+        {"UPRAWNIENIA_SCHEMAT", "INDEKS", "SMALLINT"},
+        {"UPRAWNIENIA_SCHEMAT", "ID_PARENT", "INTEGER DEFAULT -1"},
+        {"UPRAWNIENIA_SCHEMAT", "DEF", "VARCHAR(64)"},
+        {"UPRAWNIENIA_SCHEMAT", "DEF_PROSTA", "VARCHAR(16)"},
+        {"UPRAWNIENIA_SCHEMAT", "PROGRAM", "SMALLINT"},
+        {"UPRAWNIENIA_SCHEMAT", "DOMYSLNA", "SMALLINT"},
+        {"UPRAWNIENIA_SCHEMAT", "ID_LINIA", "INTEGER"},
+        {"UPRAWNIENIA_SCHEMAT", "ID_STANOWISKA", "INTEGER"},
+        {"USERS", "ID_USER", "INTEGER NOT NULL"},
+        {"USERS", "IDENTYFIKATOR", "VARCHAR(30) PXW_PLK"},
+        {"USERS", "NAZWISKO", "VARCHAR(50) PXW_PLK"},
+        {"USERS", "IMIE", "VARCHAR(50) PXW_PLK"},
+        {"USERS", "HASLO", "VARCHAR(128)"},   // holds a hash, never the clear password
+        {"USERS", "AKTYWNY", "SMALLINT"},
+        {"USERS", "BLOKADA", "INTEGER"},
+        {"USERS", "UZYTY", "SMALLINT"},
+        {"USERS", "ID_KTH_AN", "INTEGER"},
+        {"USERS", "ADRES_EMAIL", "VARCHAR(120)"},
+        {"SPOLKI", "RODO_INFO", "VARCHAR(1024)"},
+        {"SPOLKI", "PODSTAWA_PRAWNA_1", "VARCHAR(2048)"},
+        {"SPOLKI", "PODSTAWA_PRAWNA_2", "VARCHAR(2048)"},
+        {"KONFIG", "VER_UDX_ENGINE", "INTEGER"},
+        {"KONFIG", "PATH_UDX", "VARCHAR(512)"},
+        {"WERSJA_DB", "WERSJA_UDX", "INTEGER"},
+        {"RPT_UDX", "ID_RPT_UDX", "INTEGER"},
+        {"RPT_UDX", "ID_RPT_ZRODLO", "INTEGER"},
+        {"RPT_UDX", "ID_SPOLKI", "INTEGER"},
+        {"RPT_UDX", "ID_AN", "INTEGER"},
+        {"RPT_UDX", "ID_AN_RAPORT", "INTEGER"},
+        {"RPT_UDX", "OPIS", "VARCHAR(120)"},
+        {"RPT_ZRODLO", "ID_RPT_ZRODLO", "INTEGER"},
+        {"RPT_ZRODLO", "OPIS", "VARCHAR(60)"},
+        {"SPOLKI", "CZY_RPT_ZRODLO_SKL", "SMALLINT"},
+        {"SPOLKI", "CZY_RPT_ZRODLO_UP", "SMALLINT"},
+        {"SPOLKI", "CZY_RPT_ZRODLO_WEZW", "SMALLINT"},
+        {"DOK_TYPY", "ID_RPT_ZRODLO", "INTEGER"},
+        {"KONTRAH", "UWAGI", "VARCHAR(1024)"},
+        {"KONTRAH", "ZGODA", "INTEGER"},
+        {"KONTRAH", "UWAGI_DOD", "VARCHAR(1024)"},
+    };
+    for (const Col& c : cols)
+        EXPECT_EQ(shape(c.table, c.col), c.shape) << c.table << "." << c.col;
+
+    // Keys and indices: name, table, fields in order.
+    const ResultSet idx = rows(conn, "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), "
+                                     "LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$INDICES I "
+                                     "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                     "WHERE I.RDB$RELATION_NAME IN ('VRK_FILTR', 'VKQ_FILTR_POZ', 'UPRAWNIENIA') "
+                                     "GROUP BY 1, 2 ORDER BY 1");
+    QStringList indices;
+    for (const Row& r : idx.rows)
+        indices << r[0].toString() + " " + r[1].toString() + "(" + r[2].toString() + ")";
+    EXPECT_EQ(indices, (QStringList{"PK_VKQ_FILTR_POZ VKQ_FILTR_POZ(ID_FILTR,ID_FILTR_POZ)",
+                                    "PK_VRK_FILTR VRK_FILTR(ID_FILTR)", "UPRAWNIENIA_IDX1 UPRAWNIENIA(ID_UZYTKOWNIK)",
+                                    "UPRAWNIENIA_IDX2 UPRAWNIENIA(ID_UPRAWNIENIA)", "VRK_FILTR_IDX1 VRK_FILTR(VRK_GRID,VRK_FORM)"}));
+    EXPECT_TRUE(scalar(conn, "SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME IN "
+                             "('UPRAWNIENIA', 'UPRAWNIENIA_SCHEMAT', 'USERS', 'RPT_UDX', 'RPT_ZRODLO') "
+                             "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'").isNull());
+
+    // Key triggers: active, before insert, position 0.
+    const ResultSet trg = rows(conn, "SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), RDB$TRIGGER_TYPE, "
+                                     "RDB$TRIGGER_SEQUENCE, COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
+                                     "WHERE RDB$TRIGGER_NAME IN ('VRK_FILTR_BI', 'VKQ_FILTR_POZ_BI', "
+                                     "'UPRAWNIENIA_SCHEMAT_BI', 'USERS_BI', 'RPT_UDX_BI') ORDER BY 1");
+    QStringList triggers;
+    for (const Row& r : trg.rows)
+        triggers << QStringLiteral("%1 %2 %3 %4 %5").arg(r[0].toString(), r[1].toString()).arg(r[2].toInt())
+                        .arg(r[3].toInt()).arg(r[4].toInt());
+    EXPECT_EQ(triggers, (QStringList{"RPT_UDX_BI RPT_UDX 1 0 0", "UPRAWNIENIA_SCHEMAT_BI UPRAWNIENIA_SCHEMAT 1 0 0",
+                                     "USERS_BI USERS 1 0 0", "VKQ_FILTR_POZ_BI VKQ_FILTR_POZ 1 0 0",
+                                     "VRK_FILTR_BI VRK_FILTR 1 0 0"}));
+
+    // Column comments of steps 6 and 7 (and the operator codes of step 2).
+    struct Comment { const char* table; const char* col; const char* text; };
+    const Comment comments[] = {
+        {"DOK", "POMIN_ROZRACH", "1-pomijany w rozrachunkach"},
+        {"SPOLKI", "DOMYSLNY_RAPORT_SKL", "pole tag w raporcie od 100"},
+        {"SPOLKI", "DOMYSLNY_RAPORT_UP", "pole tag w raporcie od 200"},
+        {"SPOLKI", "DOMYSLNY_RAPORT_WEZW", "pole tag w raporcie od 300"},
+        {"SPOLKI", "TYP_GRUNTU", "0-wszystkie 1-mel 2-dreny"},
+    };
+    for (const Comment& c : comments)
+        EXPECT_EQ(scalar(conn, QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$RELATION_FIELDS "
+                                              "WHERE RDB$RELATION_NAME = '%1' AND RDB$FIELD_NAME = '%2'")
+                                   .arg(c.table, c.col)).toString(), QString::fromUtf8(c.text)) << c.col;
+    const QString op = scalar(conn, "SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$RELATION_FIELDS "
+                                    "WHERE RDB$RELATION_NAME = 'VKQ_FILTR_POZ' AND RDB$FIELD_NAME = 'OPERATOR'").toString();
+    for (const char* code : {"0", "1-OR", "2-AND"})
+        EXPECT_TRUE(op.contains(code)) << op.toStdString();
+
+    // The lock-clearing procedure may read and write exactly the nine lockable tables.
+    const ResultSet gr = rows(conn, "SELECT TRIM(RDB$RELATION_NAME), LIST(TRIM(RDB$PRIVILEGE), '') FROM "
+                                    "(SELECT RDB$RELATION_NAME, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES "
+                                    "WHERE RDB$USER = 'USUN_BLOKADY' ORDER BY RDB$PRIVILEGE) GROUP BY 1 ORDER BY 1");
+    QStringList grants;
+    for (const Row& r : gr.rows)
+        grants << r[0].toString() + ":" + r[1].toString();
+    EXPECT_EQ(grants, (QStringList{"DEKRETY:SU", "DOK:SU", "DOK_TYPY:SU", "KONTRAH:SU", "REJ_GMIN:SU",
+                                   "REJ_MIEJSCOWOSCI:SU", "REJ_POWIATOW:SU", "REJ_WOJEWODZTW:SU", "SPOLKI:SU"}));
+    for (const char* proc : {"SP_GEN_VRK_FILTR_ID", "SP_GEN_VKQ_FILTR_POZ_ID", "USUN_BLOKADY",
+                             "SP_GEN_UPRAWNIENIA_SCHEMAT_ID"})
+        EXPECT_FALSE(scalar(conn, QStringLiteral("SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'SYSDBA' "
+                                                 "AND RDB$RELATION_NAME = '%1' AND RDB$PRIVILEGE = 'X'").arg(proc))
+                         .isNull()) << proc;
+
+    // The permission tree, node by node.
+    struct Node { int id, level; const char* name; int indeks, parent; const char* def; const char* prosta; };
+    const Node tree[] = {
+        {1, 0, "ORVEN", 0, -1, "OVN", "OVN"},
+        {2, 1, "Spółki", 1, 1, "OVN_SPOLKI", "SPOLKI"},
+        {3, 1, "Kontrahenci", 2, 1, "OVN_KTH", "KTH"},
+        {4, 1, "Dokumenty", 3, 1, "OVN_DOK", "DOK"},
+        {5, 2, "Generowanie dokumentów", 1, 4, "OVN_UPR", "UPR"},
+        {6, 1, "Raporty kasowe", 4, 1, "OVN_KASA", "KASA"},
+        {7, 1, "Wyciągi bankowe", 5, 1, "OVN_BANK", "BANK"},
+        {8, 1, "Rozrachunki", 6, 1, "OVN_ROZ", "ROZ"},
+        {9, 1, "Rejestr działek", 7, 1, "OVN_DZIALKI", "DZIALKI"},
+        {10, 1, "Użytkownicy", 8, 1, "OVN_USERS", "USERS"},
+        {11, 2, "Nadawanie uprawnień", 1, 10, "OVN_USERS_UPR", "UPR"},
+        {12, 1, "Inne", 9, 1, "OVN_INNE", "OVN_INNE"},
+        {13, 2, "Bilans otwarcia", 1, 12, "OVN_INNE_BO", "BO"},
+        {14, 2, "Definicje dekretów", 2, 12, "OVN_INNE_DEKR", "OVN_DEKR"},
+    };
+    const ResultSet t = rows(conn, "SELECT ID_UPRAWNIENIA, \"LEVEL\", NAME, INDEKS, ID_PARENT, DEF, DEF_PROSTA "
+                                   "FROM UPRAWNIENIA_SCHEMAT ORDER BY 1");
+    ASSERT_EQ(t.rows.size(), 14);
+    for (int i = 0; i < 14; ++i) {
+        const Row& r = t.rows[i];
+        const Node& n = tree[i];
+        EXPECT_EQ(r[0].toInt(), n.id);
+        EXPECT_EQ(r[1].toInt(), n.level) << n.id;
+        EXPECT_EQ(r[2].toString(), QString::fromUtf8(n.name)) << n.id;
+        EXPECT_EQ(r[3].toInt(), n.indeks) << n.id;
+        EXPECT_EQ(r[4].toInt(), n.parent) << n.id;
+        EXPECT_EQ(r[5].toString(), n.def) << n.id;
+        EXPECT_EQ(r[6].toString(), n.prosta) << n.id;
+    }
+    EXPECT_EQ(scalar(conn, "SELECT LIST(ID_UPRAWNIENIA, ',') FROM (SELECT ID_UPRAWNIENIA FROM UPRAWNIENIA "
+                           "WHERE ID_UZYTKOWNIK = 1 ORDER BY 1)").toString(), "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+
+    // The legal texts, character for character (two blanks after "w", none before "zł").
+    EXPECT_EQ(scalar(conn, "SELECT PODSTAWA_PRAWNA_1 FROM SPOLKI").toString(),
+              "Zgodnie z art. 452 oraz 454 Ustawy prawo wodne z 20 lipca 2017 (Dz.U. 2017 poz. 1566 ze zm.) oraz "
+              "zatwierdzonym budżetem: #SPOLKA_NAZWA#; #SPOLKA_ADRES#; #SPOLKA_KOD_POCZTOWY# wymierza się składkę "
+              "udziałową na rok #DATA_DOK_ROK# za grunty Pana/Pani objęte działalnością Spółki jak następuje:");
+    EXPECT_EQ(scalar(conn, "SELECT PODSTAWA_PRAWNA_2 FROM SPOLKI").toString(),
+              "Nieuiszczona w  terminie składka udziałowa na postawie art. 454 ust. 4 ww. Ustawy zostanie przymusowo "
+              "ściągnięta wraz z odsetkami za zwłokę Wg Rozporządzenia Ministra Finansów z dnia 11 września 2015 r. w "
+              "sprawie wysokości kosztów upomnienia skierowanego przez wierzyciela do zobowiązanego przed wszczęciem "
+              "egzekucji administracyjnej (Dz. U. z 2015 r., poz. 1526) wskazuje wysokość kosztów upomnienia, (art. 15 "
+              "§ 1 ust. z 17 czerwca 1966 r. o postępowaniu egzekucyjnym administracji), które wynoszą "
+              "#KOSZT_UPOMNIENIA#zł");
+}
+
 TEST_F(Upgrade, FromMiddleVersionRunsOnlyTheRest)
 {
     QString err;

@@ -1,4 +1,7 @@
 #include "PreparedReport.h"
+#include "platform/ini/IniFile.h"
+#include <QBuffer>
+#include <QSaveFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMap>
@@ -27,6 +30,7 @@ void PreparedReport::clear() {
     m_fonts.clear();
     m_images.clear();
     m_imageKeys.clear();
+    m_outline.clear();
 }
 
 PreparedPage& PreparedReport::addPage(QSizeF paper) {
@@ -115,9 +119,9 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
     p.restore();
 }
 
-void PreparedReport::exportPdf(const QString& path) const {
+void PreparedReport::writePdf(QIODevice* out, const QString& what) const {
     if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
-    QPdfWriter w(path);
+    QPdfWriter w(out);
     w.setResolution(300);
     w.setTitle(m_title);
     w.setCreator(QStringLiteral("ORVEN"));
@@ -126,7 +130,7 @@ void PreparedReport::exportPdf(const QString& path) const {
     };
     w.setPageLayout(layout(m_pages.front().paper));
     QPainter p;
-    if (!p.begin(&w)) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
+    if (!p.begin(&w)) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(what));
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0) {
             w.setPageLayout(layout(m_pages[size_t(i)].paper));
@@ -135,6 +139,87 @@ void PreparedReport::exportPdf(const QString& path) const {
         renderPage(i, p, w.resolution() / 25.4);
     }
     p.end();
+}
+
+void PreparedReport::exportPdf(const QString& path) const {
+    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
+    writePdf(&f, path);
+    if (!f.commit()) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
+}
+
+QByteArray PreparedReport::pdfData() const {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    writePdf(&buf, QStringLiteral("(pamięć)"));
+    buf.close();
+    return bytes;
+}
+
+namespace {
+
+void writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw ReportError(QStringLiteral("Nie można zapisać pliku \"%1\".").arg(path));
+}
+
+QString csvCell(const QString& text, QChar sep) {
+    if (!text.contains(sep) && !text.contains(u'"') && !text.contains(u'\n')) return text;
+    QString t = text;
+    t.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+QByteArray rtfText(const QString& text) {
+    QByteArray out;
+    for (QChar c : text) {
+        ushort u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') { out += '\\'; out += char(u); }
+        else if (c == u'\n') out += "\\line ";
+        else if (u < 128) out += char(u);
+        else out += "\\u" + QByteArray::number(qint16(u)) + '?';
+    }
+    return out;
+}
+
+} // namespace
+
+void PreparedReport::exportCsv(const QString& path, QChar separator) const {
+    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+    QString text;
+    for (int i = 0; i < pageCount(); ++i) {
+        for (const QStringList& row : pageRows(i)) {
+            QStringList cells;
+            for (const QString& c : row) cells << csvCell(c, separator);
+            text += cells.join(separator) + QStringLiteral("\r\n");
+        }
+    }
+    QByteArray bytes;
+    try {
+        bytes = orven::IniFile::encode1250(text);
+    } catch (const orven::IniError& e) {
+        throw ReportError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, e.text()));
+    }
+    writeWhole(path, bytes);
+}
+
+void PreparedReport::exportRtf(const QString& path) const {
+    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+    auto twips = [](double mm) { return QByteArray::number(std::lround(mm / 25.4 * 1440)); };
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Arial;}}\\uc1\n";
+    for (int i = 0; i < pageCount(); ++i) {
+        const QSizeF paper = m_pages[size_t(i)].paper;
+        out += i == 0 ? "" : "\\sect";
+        out += "\\sectd\\pgwsxn" + twips(paper.width()) + "\\pghsxn" + twips(paper.height())
+             + (paper.width() > paper.height() ? "\\lndscpsxn" : "") + "\n";
+        for (const QStringList& row : pageRows(i))
+            out += "\\pard\\f0\\fs18 " + rtfText(row.join(u'\t')).replace("\t", "\\tab ") + "\\par\n";
+    }
+    out += "}\n";
+    writeWhole(path, out);
 }
 
 void PreparedReport::print(QPrinter& printer) const {
@@ -157,23 +242,29 @@ void PreparedReport::print(QPrinter& printer) const {
     p.end();
 }
 
+QList<QStringList> PreparedReport::pageRows(int index) const {
+    // Rows of objects by their top edge (to 0.1 mm), cells left to right.
+    QMap<long, QMap<long, QStringList>> rows;
+    for (const DrawOp& o : page(index).ops) {
+        if (o.kind != DrawOp::Text || o.text.isEmpty()) continue;
+        QString t = o.text;
+        t.replace(u'\n', u' ');
+        rows[std::lround(o.y * 10)][std::lround(o.x * 10)] << t;
+    }
+    QList<QStringList> out;
+    for (auto& row : rows) {
+        QStringList cells;
+        for (auto& c : row) cells << c;
+        out << cells;
+    }
+    return out;
+}
+
 QString PreparedReport::textDump() const {
     QString out;
     for (int i = 0; i < pageCount(); ++i) {
         out += QStringLiteral("=== page %1 ===\n").arg(i + 1);
-        // Rows of objects by their top edge (to 0.1 mm), cells left to right.
-        QMap<long, QMap<long, QStringList>> rows;
-        for (const DrawOp& o : m_pages[size_t(i)].ops) {
-            if (o.kind != DrawOp::Text || o.text.isEmpty()) continue;
-            QString t = o.text;
-            t.replace(u'\n', u' ');
-            rows[std::lround(o.y * 10)][std::lround(o.x * 10)] << t;
-        }
-        for (auto& row : rows) {
-            QStringList cells;
-            for (auto& c : row) cells << c;
-            out += cells.join(QStringLiteral(" | ")) + u'\n';
-        }
+        for (const QStringList& cells : pageRows(i)) out += cells.join(QStringLiteral(" | ")) + u'\n';
     }
     return out;
 }

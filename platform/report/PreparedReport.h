@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -30,6 +31,13 @@ struct PreparedPage {
     std::vector<DrawOp> ops;
 };
 
+// An entry of the preview's outline: a group's text and the page it starts on.
+struct OutlineEntry {
+    QString text;
+    int page = 0;              // 0-based
+    int level = 0;             // 0 for the outermost group
+};
+
 class PreparedReport {
 public:
     void clear();
@@ -43,16 +51,25 @@ public:
     PreparedPage& addPage(QSizeF paper);
     quint16 fontIndex(const FontSpec& f);
     quint16 imageIndex(const QImage& img, qint64 key);
+    void addOutline(const QString& text, int level) { m_outline.push_back({text, pageCount() - 1, level}); }
     const std::vector<FontSpec>& fonts() const { return m_fonts; }
+    const std::vector<OutlineEntry>& outline() const { return m_outline; }
 
     // Draws one page with (0,0) at the page's top-left corner; `pxPerMm` device pixels per mm.
     void renderPage(int index, QPainter& p, double pxPerMm) const;
     // Every page to a PDF file / to a printer (its resolution, each page its own paper).
     void exportPdf(const QString& path) const;       // throws ReportError
+    QByteArray pdfData() const;                       // the same PDF in memory
     void print(QPrinter& printer) const;              // throws ReportError
+    // The texts of the pages row by row (cells left to right): CSV in code page
+    // 1250 with the given separator, and RTF (a paragraph a row, a page break a page).
+    void exportCsv(const QString& path, QChar separator = u';') const;   // throws ReportError
+    void exportRtf(const QString& path) const;                           // throws ReportError
     // The texts of each page, one line per row of objects (cells joined by " | "),
     // pages headed "=== page N ===".
     QString textDump() const;
+    // The cells of one page: rows by their top edge, each row's texts left to right.
+    QList<QStringList> pageRows(int index) const;
     std::size_t approxBytes() const;
 
 private:
@@ -60,7 +77,10 @@ private:
     std::vector<FontSpec> m_fonts;
     std::vector<QImage> m_images;
     std::vector<qint64> m_imageKeys;
+    std::vector<OutlineEntry> m_outline;
     QString m_title;
+
+    void writePdf(QIODevice* out, const QString& what) const;
 };
 
 // Layout units: the QFont of a spec sized for layout (1 unit = 1/720 inch).

@@ -4,6 +4,7 @@
 #include "platform/ui/Messages.h"
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <cmath>
 
 namespace orven::report {
@@ -196,6 +197,8 @@ private:
         return out;
     }
 
+    static QString text(const Value& v) { return formatValue(v, {}, {}); }
+
     QString text(const ReportObject& o) const {
         QString s;
         for (const TextPart& p : o.parts)
@@ -345,6 +348,8 @@ private:
             printBand(*grp.header);
             if (grp.header->repeat) m_repeat.push_back(grp.header.get());
         }
+        // After the header, which may have moved to the next page.
+        if (grp.outline && !m_dry) m_r.m_prepared.addOutline(text(evaluate(*grp.outline, *this)), g);
     }
 
     void endGroup(const DataBlock& d, int g) {
@@ -452,6 +457,17 @@ void Report::bindDataset(const QString& name, Dataset* ds) {
     m_datasets[size_t(i)] = ds;
 }
 
+void Report::unbindDatasets() {
+    std::fill(m_datasets.begin(), m_datasets.end(), nullptr);
+}
+
+bool Report::setQuotedVariable(const QString& name, const QString& quoted) {
+    QString text = quoted;
+    if (text.size() >= 2 && (text.front() == u'\'' || text.front() == u'"') && text.back() == text.front())
+        text = text.mid(1, text.size() - 2);
+    return setVariable(name, Value(text));
+}
+
 bool Report::setVariable(const QString& name, const Value& v) {
     if (!m_tmpl) return false;
     int i = m_tmpl->variableIndex(name);
@@ -486,7 +502,13 @@ void Report::print(QPrinter& printer) const { m_prepared.print(printer); }
 
 void Report::printDirect(const QString& printerName) const {
     QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    if (!printerName.isEmpty()) {
+        // Qt would quietly fall back to another printer for an unknown name.
+        if (!QPrinterInfo::availablePrinterNames().contains(printerName))
+            throw ReportError(QStringLiteral("Nie znaleziono drukarki \"%1\".").arg(printerName));
+        printer.setPrinterName(printerName);
+    }
+    if (!printer.isValid()) throw ReportError(QStringLiteral("Nie można rozpocząć wydruku."));
     m_prepared.print(printer);
 }
 

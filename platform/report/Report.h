@@ -29,9 +29,14 @@ public:
     // A data set that a data band walks has its cursor moved row by row, so datasets
     // that follow it (detail queries) can reopen; the cursor is put back afterwards.
     void bindDataset(const QString& name, Dataset* ds);
+    void unbindDatasets();
     // Variables are data: printed as text, never evaluated. Returns false (and does
     // nothing) when the template has no such variable.
     bool setVariable(const QString& name, const Value& v);
+    // The printing code hands variables over as quoted report expressions ('text' or
+    // "text"): one pair of enclosing quotes is taken off and the rest kept as text,
+    // never evaluated (a quote inside stays as it is).
+    bool setQuotedVariable(const QString& name, const QString& quoted);
     void clearVariables();
 
     // Lays the report out on new pages, after the kept ones unless clearPrevious.
@@ -47,10 +52,14 @@ public:
     // Prepares and shows the preview.
     int showReport(QWidget* parent = nullptr, bool clearPrevious = true);
     // Printing without preview: the prepared pages on the given printer, or on the
-    // named (else the default) printer without a print dialog.
+    // named (else the default) printer without a print dialog. ReportError when the
+    // named printer does not exist or printing cannot start.
     void print(QPrinter& printer) const;
     void printDirect(const QString& printerName = {}) const;
     void exportPdf(const QString& path) const { m_prepared.exportPdf(path); }
+    QByteArray pdfData() const { return m_prepared.pdfData(); }
+    void exportCsv(const QString& path, QChar separator = u';') const { m_prepared.exportCsv(path, separator); }
+    void exportRtf(const QString& path) const { m_prepared.exportRtf(path); }
 
 private:
     friend class Engine;

@@ -11,7 +11,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace orven::report {
@@ -74,8 +76,10 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     m_zoom->setCurrentIndex(2);
     auto* print = button(QStringLiteral("Drukuj"), "btnPrint", this);
     auto* pdf = button(QStringLiteral("Zapisz PDF"), "btnPdf", this);
+    auto* rtf = button(QStringLiteral("Zapisz RTF"), "btnRtf", this);
+    auto* csv = button(QStringLiteral("Zapisz CSV"), "btnCsv", this);
     auto* close = button(QStringLiteral("Zamknij"), "btnClose", this);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_prev, m_pageSpin, m_pageCount, m_next, m_last, m_zoom, print, pdf})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_prev, m_pageSpin, m_pageCount, m_next, m_last, m_zoom, print, pdf, rtf, csv})
         top->addWidget(w);
     top->addStretch();
     top->addWidget(close);
@@ -86,9 +90,30 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     m_view = new PageView(m_pages, m_scroll);
     m_scroll->setWidget(m_view);
 
+    m_outline = new QTreeWidget(this);
+    m_outline->setObjectName("outline");
+    m_outline->setHeaderHidden(true);
+    std::vector<QTreeWidgetItem*> parents;
+    for (const OutlineEntry& e : pages.outline()) {
+        parents.resize(size_t(std::clamp<int>(e.level, 0, int(parents.size()))));
+        auto* item = parents.empty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.back());
+        item->setText(0, e.text);
+        item->setData(0, Qt::UserRole, e.page);
+        parents.push_back(item);
+    }
+    m_outline->expandAll();
+    m_outline->setVisible(!pages.outline().empty());
+    connect(m_outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { setCurrentPage(item->data(0, Qt::UserRole).toInt()); });
+    auto* split = new QSplitter(this);
+    split->addWidget(m_outline);
+    split->addWidget(m_scroll);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 800});
+
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
-    lay->addWidget(m_scroll, 1);
+    lay->addWidget(split, 1);
     resize(1000, 800);
 
     m_pageSpin->setRange(pages.isEmpty() ? 0 : 1, std::max(1, pages.pageCount()));
@@ -101,6 +126,8 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
     connect(print, &QToolButton::clicked, this, [this] { printPages(); });
     connect(pdf, &QToolButton::clicked, this, [this] { savePdf(); });
+    connect(rtf, &QToolButton::clicked, this, [this] { saveRtf(); });
+    connect(csv, &QToolButton::clicked, this, [this] { saveCsv(); });
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     applyZoom();
 }
@@ -131,21 +158,37 @@ void ReportPreview::updateState() {
     m_last->setEnabled(i + 1 < n);
 }
 
-bool ReportPreview::savePdf() {
-    QFileDialog dlg(this, QStringLiteral("Zapisz jako PDF"));
-    dlg.setObjectName("SavePdfDialog");
+bool ReportPreview::saveFile(const QString& title, const QString& filter, const QString& suffix,
+                             const std::function<void(const QString&)>& write) {
+    QFileDialog dlg(this, title);
+    dlg.setObjectName(QStringLiteral("Save%1Dialog").arg(suffix.at(0).toUpper() + suffix.mid(1)));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dlg.setDefaultSuffix(QStringLiteral("pdf"));
+    dlg.setNameFilter(filter);
+    dlg.setDefaultSuffix(suffix);
     if (orven::ui::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     try {
-        m_pages.exportPdf(dlg.selectedFiles().first());
+        write(dlg.selectedFiles().first());
     } catch (const std::exception& e) {
         orven::ui::MessageDlg(QString::fromUtf8(e.what()), orven::ui::DlgType::Error, {orven::ui::Ok});
         return false;
     }
     return true;
+}
+
+bool ReportPreview::savePdf() {
+    return saveFile(QStringLiteral("Zapisz jako PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+                    [this](const QString& f) { m_pages.exportPdf(f); });
+}
+
+bool ReportPreview::saveRtf() {
+    return saveFile(QStringLiteral("Zapisz jako RTF"), QStringLiteral("RTF (*.rtf)"), QStringLiteral("rtf"),
+                    [this](const QString& f) { m_pages.exportRtf(f); });
+}
+
+bool ReportPreview::saveCsv() {
+    return saveFile(QStringLiteral("Zapisz jako CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
+                    [this](const QString& f) { m_pages.exportCsv(f, u';'); });
 }
 
 bool ReportPreview::printPages() {

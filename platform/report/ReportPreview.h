@@ -1,12 +1,14 @@
 #pragma once
 // The preview window of prepared pages: page navigation, zoom, print and PDF.
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
+class QTreeWidget;
 
 namespace orven::report {
 
@@ -20,17 +22,23 @@ public:
     int currentPage() const;          // 0-based
     void setCurrentPage(int index);
     double zoom() const;              // 1.0 = 100 %
-    // Asks for a file (through the modal seam) and writes the pages; false when cancelled.
+    // Ask for a file (through the modal seam) and write the pages; false when
+    // cancelled or failed (the failure is shown).
     bool savePdf();
+    bool saveRtf();
+    bool saveCsv();          // separator ";", code page 1250
     bool printPages();
 
 private:
     void applyZoom();
     void updateState();
+    bool saveFile(const QString& title, const QString& filter, const QString& suffix,
+                  const std::function<void(const QString&)>& write);
 
     const PreparedReport& m_pages;
     PageView* m_view;
     QScrollArea* m_scroll;
+    QTreeWidget* m_outline;    // shown only when the report has outline entries
     QSpinBox* m_pageSpin;
     QLabel* m_pageCount;
     QComboBox* m_zoom;

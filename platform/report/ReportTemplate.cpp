@@ -153,6 +153,7 @@ public:
         if (roots.size() > 1) failAt(roots[1].line, QStringLiteral("jeden raport w szablonie"));
         m_t.name = r.attrs.value("name");
         m_t.title = r.attrs.value("title");
+        if (r.attrs.contains("language")) m_t.scriptLanguage = r.attrs.value("language");
         m_defaultFont.family = r.attrs.value("font", QStringLiteral("DejaVu Sans"));
         if (r.attrs.contains("size")) m_defaultFont.size = toMm(r.attrs.value("size"), r.line);
         readPaper(r);
@@ -388,6 +389,7 @@ private:
                 g.newPage = flag(c, "newpage");
                 g.resetPage = flag(c, "resetpage");
                 m_group = int(m_t.blocks[id].groups.size());
+                if (c.attrs.contains("outline")) g.outline = expr(c.attrs.value("outline"), c.line);
                 for (const Node& gc : c.children) {
                     if (gc.keyword == "header") g.header = band(gc, Band::GroupHeader);
                     else if (gc.keyword == "footer") g.footer = band(gc, Band::GroupFooter);

@@ -62,6 +62,7 @@ struct Group {
     ExprPtr key;
     bool newPage = false;       // each group after the first starts a new page
     bool resetPage = false;     // page numbers start again with each group
+    ExprPtr outline;            // text of the preview's outline entry for each group
     BandPtr header, footer;
 };
 
@@ -96,6 +97,9 @@ public:
     static std::shared_ptr<ReportTemplate> load(const QString& resourceOrFile);
 
     QString name, title;
+    // The script language the template was designed for; only its quote character
+    // matters to callers (no script is ever run).
+    QString scriptLanguage = QStringLiteral("PascalScript");
     QSizeF paper{210, 297};                 // mm, as printed (landscape already swapped)
     QMarginsF margins{10, 10, 10, 10};      // mm
     QStringList datasets;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -262,6 +263,131 @@ TEST_F(ReportEngine, BindingFaultsAreClearErrors) {
     Dataset closed;
     r.bindDataset("ds", &closed);
     EXPECT_THROW(r.prepare(), ReportError);
+    // A run that binds its data sets anew starts from none.
+    r.bindDataset("ds", ds.get());
+    r.unbindDatasets();
+    EXPECT_THROW(r.prepare(), ReportError);
+}
+
+TEST_F(ReportEngine, QuotedVariablesArePrintedAsText) {
+    struct Case { const char* given; const char* printed; };
+    const Case cases[] = {{"'1.16.0 (17)'", "1.16.0 (17)"},
+                          {"\"Za Zarząd\"", "Za Zarząd"},
+                          {"'O'Brien'", "O'Brien"},            // not escaped: the inner quote stays
+                          {"'[Page#] + 1'", "[Page#] + 1"},     // never evaluated
+                          {"bez cudzysłowu", "bez cudzysłowu"},
+                          {"'", "'"},
+                          {"'ab\"", "'ab\""}};
+    for (const Case& c : cases) {
+        Report r;
+        r.loadFromString("report name=Q\n  variable Wersja\n  title height=6\n    text 0 0 150 6 : ORVEN ver. [Wersja]\n");
+        EXPECT_TRUE(r.setQuotedVariable("WERSJA", QString::fromUtf8(c.given)));
+        r.prepare();
+        EXPECT_EQ(r.textDump(), "=== page 1 ===\nORVEN ver. " + QString::fromUtf8(c.printed) + "\n") << c.given;
+        EXPECT_FALSE(r.setQuotedVariable("UZYTKOWNIK", "'x'"));
+    }
+    // The template names the script language it was designed for (only its quote matters).
+    Report pas, cpp;
+    pas.loadFromString("report name=A\n");
+    cpp.loadFromString("report name=B language=C++Script\n");
+    EXPECT_EQ(pas.reportTemplate()->scriptLanguage, "PascalScript");
+    EXPECT_EQ(cpp.reportTemplate()->scriptLanguage, "C++Script");
+}
+
+TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
+    auto ds = test::tableOf({{"MIEJSC", FieldType::String}, {"NAZWISKO", FieldType::String}, {"KWOTA", FieldType::Numeric}},
+                            {{Value("Łężyca"), Value("Kowalski; Jan"), zl("1234.5")},
+                             {Value("Łężyca"), Value("Nowak \"Senior\""), zl("10")},
+                             {Value("Żary"), Value("Wiśniewski"), zl("2")}});
+    Report r;
+    r.loadFromString(R"(report name=K title="Kwitariusz" paper=A4
+  dataset ds
+  data D dataset=ds height=6
+    text 0 0 60 6 : [ds.NAZWISKO]
+    text 70 0 40 6 format="# ### ##0.00 zł" : [ds.KWOTA]
+    group M key="ds.MIEJSC" newpage resetpage outline="'Miejscowość ' + ds.MIEJSC"
+      header height=6 repeat
+        text 0 0 100 6 : [ds.MIEJSC]
+  pagefooter height=6
+    text 0 0 100 6 : Strona [Page]
+)");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    const auto& outline = r.prepared().outline();
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[0].text, "Miejscowość Łężyca");
+    EXPECT_EQ(outline[0].page, 0);
+    EXPECT_EQ(outline[1].text, "Miejscowość Żary");
+    EXPECT_EQ(outline[1].page, 1);
+    EXPECT_TRUE(r.pdfData().startsWith("%PDF"));
+
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath("k.csv"), rtfPath = dir.filePath("k.rtf");
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* pv = qobject_cast<ReportPreview*>(d);
+        EXPECT_NE(pv, nullptr);
+        if (!pv) return int(QDialog::Rejected);
+        auto* tree = pv->findChild<QTreeWidget*>("outline");
+        EXPECT_FALSE(tree->isHidden());
+        EXPECT_EQ(tree->topLevelItemCount(), 2);
+        emit tree->itemClicked(tree->topLevelItem(1), 0);
+        EXPECT_EQ(pv->currentPage(), 1);
+        pv->findChild<QToolButton*>("btnCsv")->click();
+        pv->findChild<QToolButton*>("btnRtf")->click();
+        return int(QDialog::Accepted);
+    });
+    auto choose = [&](const QString& path) {
+        return [path](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            if (!fd) return int(QDialog::Rejected);
+            fd->selectFile(path);
+            return int(QDialog::Accepted);
+        };
+    };
+    modal.push(choose(csvPath));
+    modal.push(choose(rtfPath));
+    EXPECT_EQ(r.showPrepared(), QDialog::Accepted);
+    EXPECT_EQ(modal.shown, QStringList({"ReportPreview", "SaveCsvDialog", "SaveRtfDialog"}));
+
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    // Code page 1250, ";" between cells, quoted where a cell holds ";" or a quote.
+    const QByteArray want = QByteArray("\xa3\xea\xbfyca\r\n") + "\"Kowalski; Jan\";1 234,50 z\xb3\r\n"
+                          + "\"Nowak \"\"Senior\"\"\";10,00 z\xb3\r\nStrona 1\r\n"
+                          + "\xaf" "ary\r\nWi\x9cniewski;2,00 z\xb3\r\nStrona 1\r\n";
+    EXPECT_EQ(csv.readAll(), want);
+
+    QFile rtf(rtfPath);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray rtfText = rtf.readAll();
+    EXPECT_TRUE(rtfText.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtfText.contains("Kowalski; Jan\\tab 1 234,50 z\\u322?\\par")) << rtfText.constData();
+    EXPECT_EQ(rtfText.count("\\sectd"), 2);
+
+    // Nothing to write: the preview says so and reports no success.
+    Report empty;
+    empty.loadFromString("report name=E\n");
+    ReportPreview pv(empty.prepared());
+    ui::ScriptedModal modal2;
+    modal2.push(choose(dir.filePath("e.csv")));
+    ui::ScriptedMessages msgs;
+    EXPECT_FALSE(pv.saveCsv());
+    EXPECT_EQ(msgs.last(), "Raport nie ma stron do zapisania.");
+    EXPECT_FALSE(QFile::exists(dir.filePath("e.csv")));
+}
+
+TEST_F(ReportEngine, PrintingWithoutPreviewOnAMissingPrinterFails) {
+    Report r;
+    r.loadFromString("report name=P\n  title height=6\n    text 0 0 50 6 : Wydruk\n");
+    r.prepare();
+    try {
+        r.printDirect("Nie ma takiej drukarki");
+        ADD_FAILURE();
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.text(), "Nie znaleziono drukarki \"Nie ma takiej drukarki\".");
+    }
 }
 
 TEST_F(ReportEngine, PdfPrintAndPreview) {

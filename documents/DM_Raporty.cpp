@@ -1,4 +1,6 @@
 #include "DM_Raporty.h"
+#include "core/Dm_main.h"
+#include "platform/data/Firebird.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
 
@@ -69,6 +71,11 @@ TDM_Raporty::TDM_Raporty(QObject* owner) : QObject(owner) {
     q_rozl_sp_dok->params().set("ID_SPOLKI", orven::Value::null(orven::FieldType::Integer));
     q_rozl_sp_dok->params().set("ID_OKRES", orven::Value::null(orven::FieldType::Integer));
     connect(q_rozl_sp, &orven::Dataset::afterScroll, this, &TDM_Raporty::q_rozl_spAfterScroll);
+    if (DataModule1 && DataModule1->ADConnection1) {
+        tr_rap = std::make_unique<orven::Transaction>(*DataModule1->ADConnection1);
+        q_rozl_sp->setSession(tr_rap.get());
+        q_rozl_sp_dok->setSession(tr_rap.get());
+    }
 
     frxRep_RozlSp = new orven::report::Report(this);
     frxRep_RozlSp->setObjectName("frxRep_RozlSp");
@@ -79,6 +86,9 @@ TDM_Raporty::TDM_Raporty(QObject* owner) : QObject(owner) {
 
 TDM_Raporty::~TDM_Raporty() {
     if (DM_Raporty == this) DM_Raporty = nullptr;
+    // The queries go before the transaction they may stand on.
+    delete q_rozl_sp_dok;
+    delete q_rozl_sp;
 }
 
 // The detail query follows the company row: new parameters, and reopened when open.

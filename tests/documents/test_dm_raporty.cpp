@@ -1,6 +1,7 @@
 // The company settlement report of the print data module over a real embedded database.
 #include "tests/support/TestApp.h"
 #include "documents/DM_Raporty.h"
+#include "core/Dm_main.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/report/Report.h"
@@ -181,3 +182,28 @@ TEST_F(RozlSp, PeriodWithoutDocumentsPrintsOnlyTheHeader) {
     DM_Raporty->frxRep_RozlSp->prepare();
     EXPECT_EQ(DM_Raporty->frxRep_RozlSp->textDump(), "=== page 1 ===\nRaport: Rozliczenia spółek\n");
 }
+
+#ifdef ORVEN_HAVE_TESTDB
+TEST_F(RozlSp, QueriesStandOnTheModulesOwnTransactionByDefault) {
+    tr->commit();   // the rows are seen from the module's transaction
+    QTemporaryDir d;
+    const QString ini = d.filePath("Orven_Sys.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[GLOBALNE]\nWspolnySerwer=1\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven="
+            + params.database.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + test::freshUdxSysDb().toUtf8()
+            + "\nDatabase_WYN=wyn.fdb\n");
+    f.close();
+    TDataModule1 dm(nullptr, QStringList{"/INISYS:" + ini});
+    DM_Raporty = new TDM_Raporty();
+    ASSERT_NE(DM_Raporty->tr_rap, nullptr);
+    EXPECT_EQ(&DM_Raporty->tr_rap->connection(), dm.ADConnection1);
+    DM_Raporty->q_rozl_sp->params().set("ID_OKRES", 5);
+    DM_Raporty->q_rozl_sp->open();
+    DM_Raporty->q_rozl_sp_dok->open();
+    EXPECT_EQ(DM_Raporty->q_rozl_sp->rowCount(), 2);
+    DM_Raporty->frxRep_RozlSp->prepare();
+    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->pageCount(), 2);
+    delete DM_Raporty;
+}
+#endif

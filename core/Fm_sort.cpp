@@ -92,8 +92,8 @@ Tform_sort::Tform_sort(QWidget* owner) : QDialog(owner)
 
     connect(lba, &QListWidget::itemDoubleClicked, this, [this] { JedenWPrawoExecute(); });
     connect(lbc, &QListWidget::itemDoubleClicked, this, [this] { JedenWLewoExecute(); });
-    if (owner && owner->window())
-        move(owner->window()->geometry().center() - rect().center());
+    // Not moved here: the size is known only when shown, and an unmoved dialog is
+    // centred on its owner's top-level window, the main window.
 }
 
 QVector<KolumnaSortowania> Tform_sort::kolumny() const

@@ -214,3 +214,17 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
     EXPECT_EQ(w.list()->value("ID").toInt(), 2);
     EXPECT_EQ(form_sort, nullptr);
 }
+
+TEST_F(SortDialog, CentredOnTheMainWindowWhenShown)
+{
+    QWidget glowne;
+    glowne.setGeometry(20, 10, 760, 560);   // within the offscreen screen of 800 x 600
+    glowne.show();
+    auto* okno = new QWidget(&glowne);   // an MDI child stands inside the main window
+    Tform_sort d(okno);
+    d.Wczytaj(&ds, &grid);
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE((d.frameGeometry().center() - glowne.frameGeometry().center()).manhattanLength(), 4)
+        << d.frameGeometry().x() << "," << d.frameGeometry().y() << " " << d.width() << "x" << d.height();
+}

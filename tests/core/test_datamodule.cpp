@@ -280,6 +280,40 @@ TEST_F(DataModule, FailingStepShowsErrorRollsBackAndStops)
                             "AND RDB$FIELD_NAME = 'UWAGI_DOD'").toInt(), 0);
 }
 
+// Version 12 converted: steps 13, 14, 15, 16 in order, none after the first failure.
+TEST_F(DataModule, UpgradeLoopStopsAtTheFirstFailingStep)
+{
+    {
+        Transaction t(orven);
+        QString err;
+        for (int v = 2; v <= 12; ++v)
+            ASSERT_TRUE(runUpgradeStep(t, v, &err)) << v << err.toStdString();
+    }
+    exec(orven, "CREATE EXCEPTION E_STOP 'krok 14'");
+    {
+        Transaction t(orven);
+        execRaw(t, "CREATE TRIGGER WERSJA_BU FOR WERSJA_DB BEFORE UPDATE AS BEGIN "
+                   "IF (NEW.WERSJA = 14) THEN EXCEPTION E_STOP; END");
+        t.commit();
+    }
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    msgs.answer(ui::Yes);
+    d.DataModuleCreate();
+    ASSERT_EQ(msgs.entries.size(), 2);
+    EXPECT_TRUE(msgs.entries[0].text.contains("Wersja bazy danych: 12\n"));
+    EXPECT_EQ(msgs.entries[1].kind, "ShowMessage");
+    EXPECT_TRUE(msgs.entries[1].text.contains("krok 14")) << msgs.entries[1].text.toStdString();
+    EXPECT_TRUE(d.StopPracy);
+    EXPECT_EQ(version(), 13);
+    EXPECT_TRUE(scalar(orven, "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KONTRAH' "
+                              "AND RDB$FIELD_NAME = 'UWAGI'").isNull());   // step 15 never ran
+    EXPECT_FALSE(scalar(orven, "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SPOLKI' "
+                               "AND RDB$FIELD_NAME = 'PODSTAWA_PRAWNA_1'").isNull());
+    // The rest of the start-up still runs: the registry row follows the settings.
+    EXPECT_EQ(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 2").toString(), orvenPath);
+}
+
 TEST_F(DataModule, LoginChecksInOrder)
 {
     upgradeTo16();

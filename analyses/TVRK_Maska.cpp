@@ -1,7 +1,5 @@
 #include "analyses/TVRK_Maska.h"
 
-#include <cstdint>
-
 namespace orven {
 
 std::vector<TVRK_Maska> TVRK_Maska::Podziel(const QString& maska)
@@ -28,54 +26,42 @@ std::vector<TVRK_Maska> TVRK_Maska::Podziel(const QString& maska)
 
 namespace {
 
-class Dopasowanie {
-public:
-    Dopasowanie(const QString& tekst, const std::vector<TVRK_Maska>& segmenty)
-        : m_tekst(tekst), m_seg(segmenty),
-          m_pamiec(std::size_t(tekst.size() + 1) * (segmenty.size() + 1), -1) {}
-
-    // The text from tOd to its end against the segments from sOd to the last.
-    bool koncowka(qsizetype tOd, std::size_t sOd)
-    {
-        std::int8_t& zapamietane = m_pamiec[std::size_t(tOd) * (m_seg.size() + 1) + sOd];
-        if (zapamietane < 0)
-            zapamietane = czesc(tOd, m_tekst.size(), sOd, m_seg.size()) ? 1 : 0;
-        return zapamietane == 1;
-    }
-
-private:
-    bool czesc(qsizetype tOd, qsizetype tDo, std::size_t sOd, std::size_t sDo)
-    {
-        std::size_t k = sOd;
-        while (k < sDo && m_seg[k].Rodzaj != TVRK_Maska::Literal) ++k;
-        if (k == sDo)
-            return bezLiteralow(tDo - tOd, sOd, sDo);
-
-        // The first literal: try every place it occurs, overlapping ones included,
-        // so that "AAA" matches "?AA" and "ABABAB" matches "*BAB".
-        const QString& literal = m_seg[k].Tekst;
-        for (qsizetype poz = m_tekst.indexOf(literal, tOd); poz >= 0 && poz + literal.size() <= tDo;
-             poz = m_tekst.indexOf(literal, poz + 1)) {
-            if (bezLiteralow(poz - tOd, sOd, k) && koncowka(poz + literal.size(), k + 1))
-                return true;
+// Walks the segments left to right; on a dead end the last "*" takes one more
+// character and the walk goes on from there. This finds a match whenever any
+// placing of the literals gives one (overlapping occurrences included, so "AAA"
+// matches "?AA"), with no recursion and no memory beyond the segments, however
+// long the text or the mask.
+bool dopasuj(const QString& tekst, const std::vector<TVRK_Maska>& seg)
+{
+    const qsizetype n = tekst.size();
+    const std::size_t m = seg.size();
+    qsizetype t = 0;
+    std::size_t s = 0;
+    std::size_t poGwiazdce = 0;   // segment after the last "*" passed
+    qsizetype odGwiazdki = -1;    // where the text after that "*" starts
+    for (;;) {
+        if (s < m) {
+            const TVRK_Maska& g = seg[s];
+            if (g.Rodzaj == TVRK_Maska::Gwiazdka) {
+                poGwiazdce = ++s;
+                odGwiazdki = t;
+                continue;
+            }
+            if (g.Rodzaj == TVRK_Maska::Znak ? t < n
+                                              : QStringView(tekst).sliced(t).startsWith(g.Tekst)) {
+                t += g.Rodzaj == TVRK_Maska::Znak ? 1 : g.Tekst.size();
+                ++s;
+                continue;
+            }
+        } else if (t == n) {
+            return true;
         }
-        return false;
+        if (odGwiazdki < 0 || odGwiazdki >= n)
+            return false;
+        t = ++odGwiazdki;
+        s = poGwiazdce;
     }
-
-    bool bezLiteralow(qsizetype dlugosc, std::size_t sOd, std::size_t sDo) const
-    {
-        qsizetype gwiazdki = 0, znaki = 0;
-        for (std::size_t i = sOd; i < sDo; ++i)
-            (m_seg[i].Rodzaj == TVRK_Maska::Gwiazdka ? gwiazdki : znaki)++;
-        if (gwiazdki > 0)
-            return dlugosc >= znaki;
-        return dlugosc == znaki;   // also: an empty mask matches only the empty text
-    }
-
-    const QString& m_tekst;
-    const std::vector<TVRK_Maska>& m_seg;
-    std::vector<std::int8_t> m_pamiec;
-};
+}
 
 } // namespace
 
@@ -85,9 +71,7 @@ bool PasujeDoMaski(const QString& tekst, const QString& maska, bool wielkoscLite
     const QString m = wielkoscLiter ? maska : maska.toUpper();
     if (t == m)
         return true;
-    const std::vector<TVRK_Maska> segmenty = TVRK_Maska::Podziel(m);
-    Dopasowanie d(t, segmenty);
-    return d.koncowka(0, 0);
+    return dopasuj(t, TVRK_Maska::Podziel(m));
 }
 
 } // namespace orven

@@ -42,3 +42,18 @@ TEST(MaskaTest, ManyStarsOnALongTextEndQuickly)
     EXPECT_FALSE(PasujeDoMaski(tekst, "*A*A*A*A*A*A*B", false));
     EXPECT_TRUE(PasujeDoMaski(tekst + "B", "*A*A*A*A*A*A*B", false));
 }
+
+// Matching keeps no table of text by mask positions: a long text against a long
+// mask used to need gigabytes.
+TEST(MaskaTest, LongTextAgainstLongMask)
+{
+    QString tekst, maska;
+    for (int i = 0; i < 200000; ++i) {
+        tekst += i % 2 ? u'A' : u'B';
+        maska += i % 2 ? QStringLiteral("A") : QStringLiteral("?");
+    }
+    EXPECT_TRUE(PasujeDoMaski(tekst, maska + "*", false));
+    EXPECT_FALSE(PasujeDoMaski(tekst, maska + "*Z", false));
+    EXPECT_TRUE(PasujeDoMaski(tekst + "XYZ", maska + "*Y?", false));
+    EXPECT_FALSE(PasujeDoMaski(QString(1000000, u'A'), "*A*A*A*A*A*A*A*A*A*A*B", false));
+}

@@ -486,7 +486,9 @@ void TVrkParser::Tokenizuj(const QString& w)
             i = j;
             continue;
         }
-        Blad(2, QString(c));
+        // The whole character, also when it lies outside the basic plane.
+        const qsizetype dl = c.isHighSurrogate() && i + 1 < n && w.at(i + 1).isLowSurrogate() ? 2 : 1;
+        Blad(2, w.mid(i, dl));
     }
     if (otwarte != zamkniete || zlaKolejnosc)
         Blad(1, QString());
@@ -529,8 +531,11 @@ TVrkWartosc TVrkParser::Oblicz(const QString& wyrazenie, bool saSymbole)
         throw TVrkParserException(-1, e.Komunikat() + kWyrazenie + wyrazenie, QString());
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {
-        throw TVrkParserException(-1, kNaruszeniePamieci + kWyrazenie + wyrazenie, QString());
+    } catch (const std::exception& e) {
+        // Any other failure (of an overridden hook, say) keeps its own message.
+        const QString komunikat = QString::fromUtf8(e.what());
+        throw TVrkParserException(-1, (komunikat.isEmpty() ? kNaruszeniePamieci : komunikat) + kWyrazenie + wyrazenie,
+                                  QString());
     }
 }
 
@@ -554,6 +559,9 @@ TVrkWartosc TVrkParser::ObliczPodwyrazenie(ListaSymboli symbole, TVrkListaZmienn
             m_symbolBledu = dziecko.m_symbolBledu;
         }
         throw;
+    } catch (const TVrkBladObliczen& e) {
+        // Conversion and arithmetic failures reach the caller as parser exceptions too.
+        throw TVrkParserException(-1, e.Komunikat() + kWyrazenie + m_wyrazenie, QString());
     }
 }
 

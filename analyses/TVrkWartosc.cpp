@@ -1,5 +1,6 @@
 #include "analyses/TVrkWartosc.h"
 #include "analyses/TVrkBladObliczen.h"
+#include "platform/data/Value.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,52 @@ QString nieMoznaPrzeksztalcic(const char* naTyp)
 }
 
 } // namespace
+
+TVrkWartosc TVrkWartosc::zWartosci(const Value& v)
+{
+    if (v.isNull())
+        return null();
+    switch (v.type()) {
+    case FieldType::Integer: {
+        // The field's width is not known here; the value decides (ZAOKR takes 32 bits).
+        const std::int64_t i = v.toInt64();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return TVrkWartosc(int(i));
+        return TVrkWartosc(i);
+    }
+    case FieldType::Numeric: {
+        const Decimal d = v.toDecimal();
+        if (d.scale <= Money::kScale)
+            return waluta(d.toMoney().units());
+        return TVrkWartosc(double(d.unscaled) / std::pow(10.0, d.scale));
+    }
+    case FieldType::Double: return TVrkWartosc(v.toDouble());
+    case FieldType::Boolean: return TVrkWartosc(v.toBool() ? 1 : 0);
+    case FieldType::Date: return TVrkWartosc(v.toDate());
+    case FieldType::Time: return TVrkWartosc(QDateTime(dzienZero().date(), v.toTime()));
+    case FieldType::Timestamp: return TVrkWartosc(v.toDateTime());
+    case FieldType::String:
+    case FieldType::Blob:
+    case FieldType::Unknown: return TVrkWartosc(v.toString());
+    }
+    return TVrkWartosc(v.toString());
+}
+
+Value TVrkWartosc::naWartosc() const
+{
+    switch (m_rodzaj) {
+    case Rodzaj::Pusta:
+    case Rodzaj::Null: return Value();
+    case Rodzaj::Krotka:
+    case Rodzaj::Calkowita:
+    case Rodzaj::Calkowita64: return Value(m_calkowita);
+    case Rodzaj::Rzeczywista: return Value(m_liczba);
+    case Rodzaj::Waluta: return Value(Money::fromUnits(m_calkowita));
+    case Rodzaj::Data: return Value(m_data);
+    case Rodzaj::Tekst: return Value(m_tekst);
+    }
+    return Value();
+}
 
 std::optional<double> TVrkWartosc::czytajLiczbe(const QString& tekst)
 {
@@ -147,6 +194,9 @@ QString TVrkWartosc::tekst() const
     case Rodzaj::Rzeczywista: return tekstLiczby(m_liczba);
     case Rodzaj::Waluta: return tekstWaluty(m_calkowita);
     case Rodzaj::Data:
+        // Day zero holds a time alone (a TIME field): only the time is shown.
+        if (m_data.date() == dzienZero().date())
+            return m_data.toString(QStringLiteral("hh:mm:ss"));
         return m_data.time() == QTime(0, 0) ? m_data.toString(QStringLiteral("yyyy-MM-dd"))
                                             : m_data.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case Rodzaj::Tekst: return m_tekst;

@@ -9,6 +9,8 @@
 
 namespace orven {
 
+class Value;
+
 class TVrkWartosc {
 public:
     enum class Rodzaj : std::uint8_t {
@@ -39,6 +41,16 @@ public:
     static TVrkWartosc waluta(std::int64_t jednostki) {
         TVrkWartosc w; w.m_rodzaj = Rodzaj::Waluta; w.m_calkowita = jednostki; return w;
     }
+
+    // A database value as the formulas see it (field values of a result row,
+    // parameter values): NULL of any type is null; integers that fit 32 bits are
+    // the integer kind, wider ones 64-bit; NUMERIC up to four decimals an amount,
+    // beyond that a double; a boolean 1 or 0; a time a date on day zero; a text
+    // or a text blob a text.
+    static TVrkWartosc zWartosci(const Value& v);
+    // The reverse, for a formula result that goes back into a query parameter:
+    // null and empty give NULL, amounts stay exact, dates become timestamps.
+    Value naWartosc() const;
 
     Rodzaj rodzaj() const { return m_rodzaj; }
     bool czyPusta() const { return m_rodzaj == Rodzaj::Pusta; }

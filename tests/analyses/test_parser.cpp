@@ -1,6 +1,7 @@
 // The expression language of colour rules and computed parameters: values,
 // priorities, conversions, functions and the error table, driven by expressions.
 #include "analyses/TVrkParser.h"
+#include "platform/data/Value.h"
 #include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,7 @@ TEST(WyrazeniaTest, TableErrors)
         {"POTĘGA(2)", 11, "Błędna ilość parametrów funkcji. \"\""},
         {"IF(1=1;2)", 11, "Błędna ilość parametrów funkcji. \"\""},
         {"POTĘGA(2;X(1)", 1, "Błędna ilość nawiasów\"\""},
+        {"2😀", 2, "Nieobsługiwany znak w wyrażeniu arytmetycznym.\"😀\""},
     });
 }
 
@@ -402,6 +404,23 @@ TEST(WyrazeniaTest, OverridableHooks)
     EXPECT_EQ(komunikaty.last(), "ZAŻÓŁĆ GĘŚLĄ JAŹŃ 1");
 }
 
+TEST(WyrazeniaTest, FailureOfAHookKeepsItsOwnMessage)
+{
+    class ParserBezPolaczenia : public TVrkParser {
+    public:
+        TVrkWartosc WartoscZmiennej(const QString&) override { throw std::runtime_error("Brak połączenia z bazą"); }
+    };
+    ParserBezPolaczenia p;
+    p.DodajZmienna("X");
+    try {
+        p.Oblicz("X+1", false);
+        ADD_FAILURE();
+    } catch (const TVrkParserException& e) {
+        EXPECT_EQ(e.Kod(), -1);
+        EXPECT_EQ(e.Tekst(), "Brak połączenia z bazą\nWyrażenie: X+1");
+    }
+}
+
 TEST(WyrazeniaTest, SubexpressionCopiesTheChildError)
 {
     TVrkParser p;
@@ -422,6 +441,17 @@ TEST(WyrazeniaTest, SubexpressionCopiesTheChildError)
         EXPECT_EQ(p.KodBledu(), 3);
         EXPECT_EQ(p.TekstBledu(), "Nieznana zmienna.");
         EXPECT_EQ(p.SymbolBledu(), "X");
+    }
+
+    // Other failures come as parser exceptions too, not as a bare conversion error.
+    TVrkParser dzielenie;
+    dzielenie.Rozbierz("Y/0");
+    try {
+        p.ObliczPodwyrazenie(dzielenie.Symbole(), &p.Zmienne());
+        ADD_FAILURE();
+    } catch (const TVrkParserException& e) {
+        EXPECT_EQ(e.Kod(), -1);
+        EXPECT_TRUE(e.Tekst().startsWith("Dzielenie przez zero\nWyrażenie: ")) << e.what();
     }
 }
 
@@ -446,4 +476,77 @@ TEST(WyrazeniaTest, ArgumentCountsAndDirectCalls)
     EXPECT_TRUE(TVrkParser::RozbierzKod("VRK_0102-0003", a, b, c));
     EXPECT_EQ(std::tuple(a, b, c), std::tuple(1, 2, 3));
     EXPECT_FALSE(TVrkParser::RozbierzKod("VRK_0102-99999999999", a, b, c));
+}
+
+// Row values of a result grid or a parameter reach the formulas through the
+// conversion from the data layer's value; the kind decides what a formula may do.
+TEST(WyrazeniaTest, DatabaseValuesAsVariables)
+{
+    struct Przypadek { Value pole; const char* rodzaj; const char* wyrazenie; const char* wynik; };
+    const std::vector<Przypadek> przypadki = {
+        {Value(), "NULL", "IFNULL(V;5)", "R:5"},
+        {Value::null(FieldType::Numeric), "NULL", "V+1", "NULL"},
+        {Value(42), "C:42", "ZAOKR(V;(-1))", "R:40"},
+        {Value(std::int64_t(-5000000000)), "C:-5000000000", "V+V", "C:-10000000000"},
+        {Value(Decimal{12345, 2}), "W:123,45", "V+0,55", "R:124"},
+        {Value(Money::fromUnits(-5)), "W:-0,0005", "IF(V<0;255;(-1))", "R:255"},
+        {Value(Decimal{1234567, 6}), "R:1,234567", "ZAOKR(V;2)", "R:1,23"},
+        {Value(2.5), "R:2,5", "V*2", "R:5"},
+        {Value(true), "C:1", "IF(V=1;\"tak\";\"nie\")", "T:tak"},
+        {Value(false), "C:0", "V+MASKA(\"a\";\"a\")", "C:1"},
+        {Value(QDate(2024, 1, 31)), "D:2024-01-31", "V+1", "D:2024-02-01"},
+        {Value(QTime(13, 45, 10)), "D:13:45:10", "TEKST(V)", "T:\"13:45:10\""},
+        {Value(QDateTime(QDate(2024, 1, 31), QTime(8, 30))), "D:2024-01-31 08:30:00", "IF(V>\"2024-01-31\";1;2)", "R:1"},
+        {Value("Wólka"), "T:Wólka", "MASKA(V;\"W?LKA\")", "C:1"},
+        {Value("12,5"), "T:12,5", "V*2", "R:25"},
+        {Value(""), "T:", "IFNULL(V;5)", "R:5"},
+        {Value(QByteArray("abc")), "T:abc", "V+\"d\"", "T:abcd"},
+    };
+    for (const auto& c : przypadki) {
+        const TVrkWartosc w = TVrkWartosc::zWartosci(c.pole);
+        EXPECT_EQ(opis(w), QString::fromUtf8(c.rodzaj)) << c.wyrazenie;
+        TVrkParser p;
+        p.DodajZmienna("V");
+        p.Zmienne()[0].Wartosc = w;
+        try {
+            EXPECT_EQ(opis(p.Oblicz(QString::fromUtf8(c.wyrazenie), false)), QString::fromUtf8(c.wynik)) << c.wyrazenie;
+        } catch (const TVrkParserException& e) {
+            ADD_FAILURE() << c.wyrazenie << " failed: " << e.what();
+        }
+    }
+    // Integers wider than 32 bits and amounts are no numbers for ZAOKR.
+    for (const Value& v : {Value(std::int64_t(5000000000)), Value(Decimal{125, 1})}) {
+        TVrkParser p;
+        p.DodajZmienna("V");
+        p.Zmienne()[0].Wartosc = TVrkWartosc::zWartosci(v);
+        EXPECT_THROW(p.Oblicz("ZAOKR(V;0)", false), TVrkParserException);
+        EXPECT_EQ(p.KodBledu(), 8);
+    }
+}
+
+// A formula result goes back into a query parameter.
+TEST(WyrazeniaTest, ResultsBackAsDatabaseValues)
+{
+    struct Przypadek { TVrkWartosc wynik; FieldType typ; const char* tekst; };
+    const std::vector<Przypadek> przypadki = {
+        {TVrkWartosc(), FieldType::Unknown, ""},
+        {TVrkWartosc::null(), FieldType::Unknown, ""},
+        {TVrkWartosc(7), FieldType::Integer, "7"},
+        {TVrkWartosc(std::int16_t(-3)), FieldType::Integer, "-3"},
+        {TVrkWartosc(std::int64_t(5000000000)), FieldType::Integer, "5000000000"},
+        {TVrkWartosc(0.1), FieldType::Double, "0.1"},
+        {TVrkWartosc::waluta(123456789), FieldType::Numeric, "12345.6789"},
+        {TVrkWartosc(QDate(2024, 2, 29)), FieldType::Timestamp, "2024-02-29 00:00:00"},
+        {TVrkWartosc("Żółw"), FieldType::String, "Żółw"},
+    };
+    for (const auto& c : przypadki) {
+        const Value v = c.wynik.naWartosc();
+        EXPECT_EQ(v.type(), c.typ) << c.tekst;
+        EXPECT_EQ(v.isNull(), c.typ == FieldType::Unknown) << c.tekst;
+        EXPECT_EQ(v.toString(), QString::fromUtf8(c.tekst));
+    }
+    // Exact both ways for the kinds a data set gives.
+    for (const Value& v : {Value(12), Value(Money::fromUnits(-987654321)), Value(1.0 / 3), Value("ąę"),
+                           Value(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)))})
+        EXPECT_EQ(TVrkWartosc::zWartosci(v).naWartosc(), v) << v.toString().toStdString();
 }

@@ -374,7 +374,8 @@ CREATE TABLE DEF_ZMIENNE_DEK (
 );
 
 -- Number counters of GEN_NR_DOK: a drawn number is consumed even when the
--- document is never written. ID_OKRES 0 holds the company-wide full number.
+-- document is never written. The row with ID_OKRES and ID_RAPORT -1 holds
+-- the full number, counted over all periods of the company.
 CREATE TABLE DOK_NUMERACJA (
   ID_DOK_TYP INTEGER NOT NULL,
   ID_SPOLKI INTEGER NOT NULL,

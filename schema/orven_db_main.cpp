@@ -111,6 +111,10 @@ int main(int argc, char** argv)
     } catch (const orven::IniError& e) {
         err << e.text() << "\n";
         return 1;
+    } catch (const std::exception& e) {
+        // Anything else still ends with a message and a failure code, never an abort.
+        err << QString::fromUtf8(e.what()) << "\n";
+        return 1;
     }
     return 0;
 }

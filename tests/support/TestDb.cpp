@@ -60,11 +60,21 @@ namespace {
 void createUpgradedOrven(const ConnectionParams& p, schema::WriteMode mode)
 {
     schema::createOrvenDatabase(p, mode);
-    Connection c;
-    c.open(p);
     QString error;
-    if (!upgradeDatabase(c, 1, &error))
+    bool ok = false;
+    // A half-upgraded template would be handed out to every later test.
+    try {
+        Connection c;
+        c.open(p);
+        ok = upgradeDatabase(c, 1, &error);
+    } catch (...) {
+        QFile::remove(p.database);
+        throw;
+    }
+    if (!ok) {
+        QFile::remove(p.database);
         throw DbError(QStringLiteral("Upgrading the test database failed: ") + error);
+    }
 }
 } // namespace
 

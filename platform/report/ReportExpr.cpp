@@ -1,5 +1,7 @@
 #include "ReportExpr.h"
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace orven::report {
@@ -206,14 +208,22 @@ private:
             e->index = m_scope.aggregate(fn, arg, band);
             return e;
         }
-        int want = fn == "IIF" ? 3 : fn == "ABS" ? 1 : (fn == "MAX" || fn == "MIN") ? 2 : -1;
-        if (want < 0) fail(QStringLiteral("nieznana funkcja \"%1\"").arg(name));
+        // Fewest and most arguments of each function.
+        static const QHash<QString, QPair<int, int>> arity = {
+            {"IIF", {3, 3}}, {"ABS", {1, 1}}, {"MAX", {2, 2}}, {"MIN", {2, 2}}, {"ROUND", {1, 2}}, {"FORMAT", {2, 2}}};
+        auto it = arity.constFind(fn);
+        if (it == arity.constEnd()) fail(QStringLiteral("nieznana funkcja \"%1\"").arg(name));
         if (!isOp(")")) {
             args.push_back(parseOr());
             while (isOp(",")) { advance(); args.push_back(parseOr()); }
         }
         expect(")");
-        if (int(args.size()) != want) fail(QStringLiteral("funkcja %1 wymaga %2 argumentów").arg(fn).arg(want));
+        const int n = int(args.size());
+        if (n < it->first || n > it->second) {
+            const QString want = it->first == it->second ? QString::number(it->first)
+                                                         : QStringLiteral("%1 lub %2").arg(it->first).arg(it->second);
+            fail(QStringLiteral("funkcja %1 wymaga %2 argumentów").arg(fn, want));
+        }
         auto e = std::make_shared<Expr>();
         e->kind = Expr::Func;
         e->op = fn;
@@ -327,6 +337,22 @@ QString numberText(const Value& v, int decimals, int minDecimals, int minInt, bo
     return neg ? u'-' + out : out;
 }
 
+// Half to even on the exact value (money and areas), like the rest of the system.
+Value roundValue(const Value& v, int decimals) {
+    if (v.isNull() || v.type() == FieldType::String) return v;
+    if (v.type() == FieldType::Double) {
+        const double scale = std::pow(10.0, std::clamp(decimals, -15, 15));
+        return Value(std::nearbyint(v.toDouble() * scale) / scale);
+    }
+    if (v.type() == FieldType::Integer && decimals >= 0) return v;
+    if (decimals >= Money::kScale) return Value(v.toMoney());
+    if (decimals >= 0) return Value(v.toMoney().roundHalfEven(decimals));
+    // Tens, hundreds...: through the whole number of those units.
+    Money unit = Money::fromInt(1);
+    for (int i = 0; i < -decimals && i < 15; ++i) unit = unit * Money::fromInt(10);
+    return Value((v.toMoney() / unit).roundHalfEven(0) * unit);
+}
+
 } // namespace
 
 ExprPtr parseExpression(const QString& text, NameScope& scope) {
@@ -360,6 +386,11 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
     case Expr::Func: {
         if (e.op == "IIF") return evaluate(*e.args[0], ctx).toBool() ? evaluate(*e.args[1], ctx) : evaluate(*e.args[2], ctx);
         Value a = evaluate(*e.args[0], ctx);
+        if (e.op == "ROUND") return roundValue(a, e.args.size() > 1 ? evaluate(*e.args[1], ctx).toInt() : 0);
+        if (e.op == "FORMAT") {
+            const QString pattern = evaluate(*e.args[1], ctx).toString();
+            return Value(formatValue(a, pattern, pattern));
+        }
         if (e.op == "ABS") return compareValues(a, Value(std::int64_t(0))) < 0 ? arith("-", Value(std::int64_t(0)), a) : a;
         Value b = evaluate(*e.args[1], ctx);
         int c = compareValues(a, b);

@@ -47,7 +47,7 @@ struct Expr {
     enum Kind { Const, Field, Var, Builtin_, Agg, Neg, Not, Bin, Func } kind = Const;
     Value constant;
     int index = 0;               // field ref, variable, builtin or aggregate
-    QString op;                  // Bin: + - * / = <> < <= > >= and or; Func: IIF ABS MAX MIN
+    QString op;                  // Bin: + - * / = <> < <= > >= and or; Func: IIF ABS MAX MIN ROUND FORMAT
     std::vector<std::shared_ptr<const Expr>> args;
     bool usesTotalPages() const;
     bool usesPage() const;

@@ -59,6 +59,24 @@ TEST(ReportFormat, ExpressionsEvaluateWithoutScript) {
     }
 }
 
+TEST(ReportFormat, RoundingAndFormattingInsideExpressions) {
+    // Half to even on the exact value; FORMAT lets one text mix several formats.
+    QStringList exprs = {"ROUND(2.5)", "ROUND(3.5)", "ROUND(ds.A)", "ROUND(12.25, 1)", "ROUND(12.35, 1)",
+                         "ROUND(1250, -2)", "ROUND(ds.A * 2.5)",
+                         "'Należność w kwocie ' + FORMAT(ds.A - 20, '# ### ##0.00') + ' zł. (' + FORMAT(ds.B, '0') + ')'"};
+    QStringList want = {"0=2,00", "1=4,00", "2=10,00", "3=12,20", "4=12,40", "5=1200,00", "6=26,00",
+                        "7=Należność w kwocie -9,50 zł. (3)"};
+    QString dump = evalAll(exprs, "##0.00");
+    for (const QString& w : want) EXPECT_TRUE(dump.contains(w + "\n")) << qPrintable(w) << "\n" << qPrintable(dump);
+    auto ds = test::tableOf({{"D", FieldType::Date}}, {{Value(QDate(2024, 3, 5))}});
+    Report r;
+    r.loadFromString("report name=Y\n  dataset ds\n  data D dataset=ds height=6\n"
+                     "    text 0 0 150 6 : za okres [FORMAT(ds.D, 'yyyy')], dnia [ds.D]\n");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    EXPECT_EQ(r.textDump(), "=== page 1 ===\nza okres 2024, dnia 2024-03-05\n");
+}
+
 TEST(ReportFormat, TemplateFaultsAreRefusedAtLoad) {
     test::ensureGuiApp();
     const QString head = "report name=Z\n  dataset ds\n  variable Wersja\n  data D dataset=ds height=5\n";
@@ -73,6 +91,8 @@ TEST(ReportFormat, TemplateFaultsAreRefusedAtLoad) {
         {"    text 0 0 10 5 : [ds.A; ds.B]", "niedozwolony znak \";\""},
         {"    bogus 0 0 1 1", "nieznany obiekt \"bogus\""},
         {"    text 0 0 10 : x", "obiekt wymaga"},
+        {"    text 0 0 10 5 : [ROUND(ds.A, 1, 2)]", "funkcja ROUND wymaga 1 lub 2 argumentów"},
+        {"    text 0 0 10 5 : [FORMAT(ds.A)]", "funkcja FORMAT wymaga 2 argumentów"},
     };
     for (const Case& c : cases) {
         try {

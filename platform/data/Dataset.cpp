@@ -317,12 +317,7 @@ void Dataset::open()
         raise(e);
     }
     m_openedBySql = true;
-    placeCursor(m_view.isEmpty() ? -1 : 0);
-    m_bof = true;
-    if (!wasActive)
-        emit stateChanged();
-    emit dataChanged();
-    notifyScroll(true);
+    announceOpened(wasActive);
 }
 
 void Dataset::openFrom(const ResultSet& rs)
@@ -333,6 +328,12 @@ void Dataset::openFrom(const ResultSet& rs)
     ResultSet copy = rs;
     load(std::move(copy));
     m_openedBySql = false;
+    announceOpened(wasActive);
+}
+
+// Cursor on the first row, then the signals of a freshly opened dataset.
+void Dataset::announceOpened(bool wasActive)
+{
     placeCursor(m_view.isEmpty() ? -1 : 0);
     m_bof = true;
     if (!wasActive)

@@ -114,6 +114,7 @@ private:
     void checkActive() const;
     void checkBrowseMode();                       // posts a pending edit
     void load(ResultSet&& rs);
+    void announceOpened(bool wasActive);
     void refilter();
     int currentRowIndex() const;                  // index in m_rows, -1 when none
     void placeCursor(int visibleRow);             // no signals

@@ -97,7 +97,7 @@ DbSettings SystemSettings::udxWynDb() const
     return fromSection(wspolnySerwer != 0 ? wspolny : udx, databaseWyn, adminPassword);
 }
 
-void writeInstallerSettings(const QString& iniPath, const QString& installFolder)
+void writeInstallerSettings(const QString& iniPath, const QString& installFolder, const QString& protocol)
 {
     IniFile ini = openSettingsFile(iniPath);
     const QString dat = QDir::cleanPath(installFolder) + QStringLiteral("/DAT/");
@@ -106,7 +106,7 @@ void writeInstallerSettings(const QString& iniPath, const QString& installFolder
     ini.writeString(k::RUN_APP, k::Uzytkownik, QStringLiteral("admin"));
     ini.writeString(k::RUN_APP, QStringLiteral("haslo"), QString());
     ini.writeString(k::WspolnySerwer, k::Serwer, QStringLiteral("127.0.0.1"));
-    ini.writeString(k::WspolnySerwer, k::Protocol, QStringLiteral("TCPIP"));
+    ini.writeString(k::WspolnySerwer, k::Protocol, protocol);
     ini.writeString(k::OrvenSerwer, QStringLiteral("Database_ORVEN"), dat + QStringLiteral("Orven.fdb"));
     ini.writeString(k::UDXSerwer, k::Database_SYS, dat + QStringLiteral("UDX_SYS.fdb"));
     ini.writeString(k::UDXSerwer, k::Database_WYN, dat + QStringLiteral("UDX_WYN.fdb"));

@@ -81,9 +81,10 @@ inline constexpr char kMainDefaultDatabaseSys[] = "d:\\ORVEN_UDX\\UDX_SYS.FDB";
 inline constexpr char kMainDefaultDatabaseWyn[] = "d:\\ORVEN_UDX\\UDX_WYN.FDB";
 
 // The installer's writer: its nine keys in its order and with its spellings
-// ("Database_ORVEN", "haslo"), database files under installFolder/DAT; other keys of
-// an existing file stay. Written at once with mode 0600; throws IniError.
-void writeInstallerSettings(const QString& iniPath, const QString& installFolder);
+// ("Database_ORVEN", "haslo"), database files under installFolder/DAT, the common
+// server's protocol as given; other keys of an existing file stay. Written once,
+// whole, with mode 0600; throws IniError.
+void writeInstallerSettings(const QString& iniPath, const QString& installFolder, const QString& protocol);
 
 // Opens the file for a writer: throws IniError when it is written in another code page.
 IniFile openSettingsFile(const QString& path);

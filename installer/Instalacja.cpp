@@ -37,13 +37,9 @@ QString plikSkrotu(int folderSpecjalny)
 void zapiszUstawieniaInstalatora(const QString& plik, const QString& katalog)
 {
     try {
-        writeInstallerSettings(plik, katalog);
         // The embedded engine opens the installed files; a workstation that uses a
         // server is set up later with the configuration program.
-        IniFile ini = openSettingsFile(plik);
-        ini.writeString(QString::fromLatin1(settings_keys::WspolnySerwer), QString::fromLatin1(settings_keys::Protocol),
-                        QStringLiteral("Local"));
-        ini.save();
+        writeInstallerSettings(plik, katalog, QStringLiteral("Local"));
     } catch (const IniError& e) {
         throw BladInstalacji(e.text());
     }

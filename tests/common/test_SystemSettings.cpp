@@ -54,7 +54,7 @@ TEST_F(SettingsFileTest, MissingFileAndBadIntegersGiveEachReadersDefaults)
 TEST_F(SettingsFileTest, InstallerFileSavedByTheConfigurationProgramKeepsOneLinePerKeyAndForeignLines)
 {
     put("; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n[OrvenSerwer]\r\nDodatkowy=1\r\n");
-    writeInstallerSettings(ini(), dir.filePath("ORVEN"));
+    writeInstallerSettings(ini(), dir.filePath("ORVEN"), "TCPIP");
     const QByteArray dat = dir.filePath("ORVEN/DAT/").toUtf8();
     const QByteArray installed =
         "; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n"
@@ -121,7 +121,7 @@ TEST_F(SettingsFileTest, FileInAnotherCodePageIsRefusedAndLeftAsItWas)
         EXPECT_TRUE(e.text().contains("Windows-1250")) << e.text().toStdString();
     }
     EXPECT_THROW(SystemSettings().save(ini()), IniError);
-    EXPECT_THROW(writeInstallerSettings(ini(), dir.path()), IniError);
+    EXPECT_THROW(writeInstallerSettings(ini(), dir.path(), "TCPIP"), IniError);
     EXPECT_EQ(get(), utf8);
 }
 

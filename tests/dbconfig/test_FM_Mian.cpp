@@ -93,7 +93,7 @@ TEST_F(WindowTest, StartsWithTheInitialTextsDisabledServerEditsAndMaskedPassword
 TEST_F(WindowTest, LoadEditAndSaveThroughTheButtons)
 {
     const QString ini = dir.filePath("Orven_Sys.ini");
-    writeInstallerSettings(ini, dir.path());
+    writeInstallerSettings(ini, dir.path(), "TCPIP");
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
     QStringList shown;

@@ -1,11 +1,11 @@
 #pragma once
-// Real embedded databases for the configuration program's tests: an empty database
-// standing for ORVEN and a UDX_SYS database with registry rows.
+// Real embedded databases for the configuration program's tests: a fresh ORVEN
+// database and a fresh UDX_SYS database with registry rows.
 #include "dbconfig/KonfiguracjaPolaczen.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestDb.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,37 +13,23 @@ namespace dbconfig_test {
 
 inline orven::ConnectionParams local(const QString& path)
 {
-    return orven::ConnectionParams::fromList({"Database=" + path, "User_Name=SYSDBA", "Password=masterkey",
-                                              "Protocol=Local", "Server="});
-}
-
-inline QString udxSysScript()
-{
-    QFile f(qEnvironmentVariable("ORVEN_TEST_SCHEMA_DIR") + "/udx_sys.sql");
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
+    return orven::test::embeddedParams(path);
 }
 
 class DbconfigFixture : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir dir;   // for paths that must not exist
     QString orvenDb, udxSysDb;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        orvenDb = dir.filePath("ORVEN.FDB");
-        udxSysDb = dir.filePath("UDX_SYS.FDB");
-        orven::Connection::createDatabase(local(orvenDb));
-        orven::Connection::createDatabase(local(udxSysDb));
-        const QString script = udxSysScript();
-        ASSERT_FALSE(script.isEmpty()) << "udx_sys.sql not found";
+        orvenDb = orven::test::freshOrvenDb();
+        udxSysDb = orven::test::freshUdxSysDb();
         orven::Connection c;
         c.open(local(udxSysDb));
         orven::Transaction tr(c);
         tr.start();
-        orven::runScript(tr, script);
         const char* rows[] = {
             "insert into DEF_DB (ID_DEF_DB, NAZWA, AKTYWNA, DB_DRIVER_ID, DB_SERVER, DB_PROTOCOL, DB_NAME, DB_USER, DB_PASS, OPIS) "
             "values (1, 'Analizy', 1, 'IB', 'a', 'TCPIP', '/a.fdb', 'ua', 'pa', 'zostaje')",

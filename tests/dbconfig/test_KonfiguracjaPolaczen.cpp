@@ -3,6 +3,7 @@
 #include "common/SystemSettings.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace orven;
 using namespace orven::dbconfig;
@@ -57,7 +58,7 @@ TEST(KonfiguracjaPolaczen, InstallerFileLoadedAndSavedKeepsForeignLinesAndOneLin
     QTemporaryDir dir;
     const QString ini = dir.filePath("Orven_Sys.ini");
     put(ini, "[Obca]\nklucz=warto\x9C\xE6\n");
-    writeInstallerSettings(ini, "/opt/orven");
+    writeInstallerSettings(ini, "/opt/orven", "TCPIP");
     ui::ScriptedMessages msg;
     KonfiguracjaPolaczen k;
     ASSERT_TRUE(k.zaladuj(ini));

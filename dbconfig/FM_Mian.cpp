@@ -269,25 +269,26 @@ void Tform_main::cbx_wspolnyClick()
         w->setEnabled(own);
 }
 
-void Tform_main::SpeedButton1Click()
+void Tform_main::wybierzBaze(QLineEdit* sciezka)
 {
     const QString f = wybierzPlik(QStringLiteral("OpenDialog1"), QString(), QStringLiteral("Baza danych FDB (*.FDB *.fdb)"));
     if (!f.isEmpty())
-        e_qeb_baza->setText(f);
+        sciezka->setText(f);
+}
+
+void Tform_main::SpeedButton1Click()
+{
+    wybierzBaze(e_qeb_baza);
 }
 
 void Tform_main::SpeedButton2Click()
 {
-    const QString f = wybierzPlik(QStringLiteral("OpenDialog1"), QString(), QStringLiteral("Baza danych FDB (*.FDB *.fdb)"));
-    if (!f.isEmpty())
-        e_udx_baza_sys->setText(f);
+    wybierzBaze(e_udx_baza_sys);
 }
 
 void Tform_main::SpeedButton3Click()
 {
-    const QString f = wybierzPlik(QStringLiteral("OpenDialog1"), QString(), QStringLiteral("Baza danych FDB (*.FDB *.fdb)"));
-    if (!f.isEmpty())
-        e_udx_baza_wyn->setText(f);
+    wybierzBaze(e_udx_baza_wyn);
 }
 
 void Tform_main::SpeedButton6Click()

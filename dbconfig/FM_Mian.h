@@ -54,4 +54,5 @@ private:
     void zczytajPola();           // widgets -> rules
     void pokazPola();             // rules -> widgets
     QString wybierzPlik(const QString& name, const QString& caption, const QString& filter);
+    void wybierzBaze(QLineEdit* sciezka);   // "..." beside a database path
 };

@@ -153,7 +153,7 @@ bool KonfiguracjaPolaczen::testuj(Baza b)
         ui::MessageDlg(bladPolaczenia(b, e.text()), DlgType::Error, {ui::Ok});
         return false;
     } catch (const std::exception& e) {
-        ui::MessageDlg(bladPolaczenia(b, QString::fromLocal8Bit(e.what())), DlgType::Error, {ui::Ok});
+        ui::MessageDlg(bladPolaczenia(b, QString::fromUtf8(e.what())), DlgType::Error, {ui::Ok});
         return false;
     }
     ui::ShowMessage(QStringLiteral("Połączenie zostało nawiązane."));
@@ -169,20 +169,8 @@ bool KonfiguracjaPolaczen::polaczenieTestoweOtwarte() const
 
 DbSettings KonfiguracjaPolaczen::wierszOrven() const
 {
-    DbSettings d;
-    d.baza = pola.qebBaza;
-    if (pola.wspolny) {
-        d.serwer = pola.wspSerwer;
-        d.protokol = pola.wspProt;
-        d.uzytkownik = pola.wspUser;
-        d.haslo = pola.wspHaslo;
-    } else {
-        d.serwer = pola.qebSer;
-        d.protokol = pola.qebProt;
-        d.uzytkownik = pola.qebUser;
-        d.haslo = pola.qebPass;
-    }
-    return d.withAdminFallback(hasloAdministratora);
+    // The registry row gets exactly what the ORVEN test connects with.
+    return polaczenie(Baza::Orven);
 }
 
 QString KonfiguracjaPolaczen::sqlListyRejestru()
@@ -251,7 +239,7 @@ bool KonfiguracjaPolaczen::aktualizujRejestr(const WyborWiersza& wybierz)
         // The transaction rolls back as it goes out of scope; the connection closes with it.
         ui::MessageDlg(bladPolaczenia(Baza::UdxSys, e.text()), DlgType::Error, {ui::Ok});
     } catch (const std::exception& e) {
-        ui::MessageDlg(bladPolaczenia(Baza::UdxSys, QString::fromLocal8Bit(e.what())), DlgType::Error, {ui::Ok});
+        ui::MessageDlg(bladPolaczenia(Baza::UdxSys, QString::fromUtf8(e.what())), DlgType::Error, {ui::Ok});
     }
     return false;
 }

@@ -1,31 +1,11 @@
 #include "Payload.h"
+#include "platform/ini/IniFile.h"
 #include <QIODevice>
 #include <QtEndian>
-#include <cerrno>
-#include <iconv.h>
 
 namespace orven::installer {
 
 namespace {
-
-// One-shot iconv conversion; false on any byte that has no counterpart.
-bool konwertuj(const char* z, const char* na, const QByteArray& we, QByteArray& wy)
-{
-    iconv_t cd = iconv_open(na, z);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    wy.resize(we.size() * 4 + 8);
-    char* in = const_cast<char*>(we.constData());
-    size_t inLeft = static_cast<size_t>(we.size());
-    char* out = wy.data();
-    size_t outLeft = static_cast<size_t>(wy.size());
-    size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1) || inLeft != 0)
-        return false;
-    wy.resize(wy.size() - static_cast<qsizetype>(outLeft));
-    return true;
-}
 
 qint32 int32At(const QByteArray& b, int off)
 {
@@ -43,16 +23,23 @@ QString cytat(const QString& s) { return QStringLiteral("\"") + s + QStringLiter
 
 bool zCp1250(const QByteArray& bajty, QString& tekst)
 {
-    QByteArray utf8;
-    if (!konwertuj("CP1250", "UTF-8", bajty, utf8))
+    // The settings file's converter; a byte the code page leaves undefined comes back
+    // as U+FFFD, which no defined byte gives.
+    const QString t = IniFile::decode1250(bajty);
+    if (t.contains(QChar(QChar::ReplacementCharacter)))
         return false;
-    tekst = QString::fromUtf8(utf8);
+    tekst = t;
     return true;
 }
 
 bool naCp1250(const QString& tekst, QByteArray& bajty)
 {
-    return konwertuj("UTF-8", "CP1250", tekst.toUtf8(), bajty);
+    try {
+        bajty = IniFile::encode1250(tekst);
+    } catch (const IniError&) {
+        return false;
+    }
+    return true;
 }
 
 QString sprawdzNazwe(const QString& nazwa, bool podkatalog)

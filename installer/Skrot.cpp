@@ -3,21 +3,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace orven::installer {
 
 QString PobierzFolderSpecjalny(int numer)
 {
-    const QString home = qEnvironmentVariable("HOME");
+    // Without a home folder there is no desktop or menu of the user to write into.
+    if (qEnvironmentVariable("HOME").isEmpty())
+        return {};
     switch (numer) {
     case FolderPulpit: {
         const QString xdg = qEnvironmentVariable("XDG_DESKTOP_DIR");
         if (!xdg.isEmpty())
             return QDir::cleanPath(xdg);
-        return home.isEmpty() ? QString() : QDir::cleanPath(home + QStringLiteral("/Desktop"));
+        // user-dirs.dirs names the desktop in the user's language ("Pulpit").
+        return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     }
     case FolderMenu:
-        return home.isEmpty() ? QString() : QDir::cleanPath(home + QStringLiteral("/.local/share/applications"));
+        return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     default:
         return {};
     }

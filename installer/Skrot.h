@@ -7,9 +7,10 @@ namespace orven::installer {
 inline constexpr int FolderPulpit = 0;   // the desktop
 inline constexpr int FolderMenu = 11;    // the applications menu
 
-// The folder of a special-folder number: 0 $XDG_DESKTOP_DIR (else ~/Desktop),
-// 11 ~/.local/share/applications; empty when it cannot be found (no home folder,
-// unknown number).
+// The folder of a special-folder number: 0 the desktop ($XDG_DESKTOP_DIR, else the
+// user's xdg-user-dirs entry, else ~/Desktop), 11 the applications menu
+// ($XDG_DATA_HOME/applications, else ~/.local/share/applications); empty when it
+// cannot be found (no home folder, unknown number).
 QString PobierzFolderSpecjalny(int numer);
 
 // Result codes kept from the shell-link API the messages are keyed on.

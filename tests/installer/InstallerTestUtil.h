@@ -4,11 +4,41 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstring>
+#include <memory>
 
 namespace insttest {
+
+// HOME pointed at a test folder, and the variables that move the desktop and the
+// menu folders unset, until the object goes.
+class TemporaryHome {
+public:
+    explicit TemporaryHome(const QString& home)
+    {
+        for (const char* v : {"HOME", "XDG_DESKTOP_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            m_saved.append({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
+            qunsetenv(v);
+        }
+        qputenv("HOME", home.toUtf8());
+    }
+    ~TemporaryHome()
+    {
+        for (const Saved& s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+private:
+    struct Saved { const char* name; bool set; QByteArray value; };
+    QList<Saved> m_saved;
+};
 
 inline void le32(QByteArray& b, int off, qint32 v)
 {

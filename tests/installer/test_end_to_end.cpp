@@ -60,11 +60,7 @@ TEST(EndToEnd, BuiltPayloadInstallsAndItsShortcutStartsOrven)
     ASSERT_TRUE(tmp.isValid());
     const QString home = tmp.filePath("home");
     QDir().mkpath(home);
-    const QByteArray savedHome = qgetenv("HOME");
-    const bool xdgSet = qEnvironmentVariableIsSet("XDG_DESKTOP_DIR");
-    const QByteArray savedXdg = qgetenv("XDG_DESKTOP_DIR");
-    qputenv("HOME", home.toUtf8());
-    qunsetenv("XDG_DESKTOP_DIR");
+    auto homeEnv = std::make_unique<insttest::TemporaryHome>(home);
     const QString target = tmp.filePath("Program ORVEN");
     OpcjeInstalacji o;
     o.Katalog = target;
@@ -75,9 +71,7 @@ TEST(EndToEnd, BuiltPayloadInstallsAndItsShortcutStartsOrven)
     } catch (const BladInstalacji& e) {
         error = e.text();
     }
-    qputenv("HOME", savedHome);
-    if (xdgSet)
-        qputenv("XDG_DESKTOP_DIR", savedXdg);
+    homeEnv.reset();
     ASSERT_EQ(error, QString());
     for (const auto& p : table) {
         const QString path = target + "/" + (p.Podkatalog.isEmpty() ? p.Nazwa : p.Podkatalog + "/" + p.Nazwa);

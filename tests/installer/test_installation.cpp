@@ -36,24 +36,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        saved = {{"HOME", qgetenv("HOME")}, {"XDG_DESKTOP_DIR", qgetenv("XDG_DESKTOP_DIR")}};
-        savedSet = {{"HOME", qEnvironmentVariableIsSet("HOME")},
-                    {"XDG_DESKTOP_DIR", qEnvironmentVariableIsSet("XDG_DESKTOP_DIR")}};
         home = tmp.filePath(QStringLiteral("home of user"));
         QDir().mkpath(home);
-        qputenv("HOME", home.toUtf8());
-        qunsetenv("XDG_DESKTOP_DIR");
+        env = std::make_unique<insttest::TemporaryHome>(home);
         payloadPath = tmp.filePath(QStringLiteral("OrvenInstall.DAT"));
     }
-    void TearDown() override
-    {
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-            if (savedSet.value(it.key()))
-                qputenv(it.key().toLatin1(), it.value());
-            else
-                qunsetenv(it.key().toLatin1());
-        }
-    }
+    void TearDown() override { env.reset(); }
     OpcjeInstalacji options(const QString& target) const
     {
         OpcjeInstalacji o;
@@ -78,8 +66,7 @@ protected:
     QTemporaryDir tmp;
     QString home;
     QString payloadPath;
-    QHash<QString, QByteArray> saved;
-    QHash<QString, bool> savedSet;
+    std::unique_ptr<insttest::TemporaryHome> env;
     qint64 maximum = -1;
     QList<qint64> progress;
 };
@@ -176,15 +163,27 @@ TEST_F(Installation, InstallsFilesSettingsAndShortcutsIntoFoldersWithSpecialChar
     }
 }
 
-TEST_F(Installation, DesktopFolderFromXdgDesktopDir)
+TEST_F(Installation, ShortcutFoldersFollowTheUsersXdgSettings)
 {
     ASSERT_TRUE(writeFile(payloadPath, payload(sampleFiles())));
+    // The desktop named by the environment.
     const QString desk = tmp.filePath(QStringLiteral("my desk"));
     qputenv("XDG_DESKTOP_DIR", desk.toUtf8());
     ASSERT_EQ(install(options(tmp.filePath("t"))), QString());
     EXPECT_TRUE(QFileInfo::exists(desk + "/Orven.desktop"));
     EXPECT_FALSE(QFileInfo::exists(home + "/Desktop/Orven.desktop"));
     EXPECT_TRUE(QFileInfo::exists(home + "/.local/share/applications/Orven.desktop"));
+
+    // A Polish desktop from xdg-user-dirs, the menu under XDG_DATA_HOME.
+    qunsetenv("XDG_DESKTOP_DIR");
+    QDir().mkpath(home + "/.config");
+    ASSERT_TRUE(writeFile(home + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Pulpit\"\n"));
+    const QString data = tmp.filePath(QStringLiteral("dane"));
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    ASSERT_EQ(install(options(tmp.filePath("t2"))), QString());
+    EXPECT_TRUE(QFileInfo::exists(home + "/Pulpit/Orven.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/Desktop/Orven.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/applications/Orven.desktop"));
 }
 
 TEST_F(Installation, KeepModeAndExistingSettings)

@@ -79,13 +79,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        savedHome = qgetenv("HOME");
         home = tmp.filePath("home");
         QDir().mkpath(home);
-        qputenv("HOME", home.toUtf8());
-        savedXdg = qgetenv("XDG_DESKTOP_DIR");
-        xdgSet = qEnvironmentVariableIsSet("XDG_DESKTOP_DIR");
-        qunsetenv("XDG_DESKTOP_DIR");
+        env = std::make_unique<insttest::TemporaryHome>(home);
         w = new TForm1;
         w->PlikPakietu = tmp.filePath("OrvenInstall.DAT");
         w->show();
@@ -94,9 +90,7 @@ protected:
     void TearDown() override
     {
         delete w;
-        qputenv("HOME", savedHome);
-        if (xdgSet)
-            qputenv("XDG_DESKTOP_DIR", savedXdg);
+        env.reset();
     }
     // Pages 0 -> 3 with the agreement accepted.
     void goToPage3()
@@ -110,8 +104,7 @@ protected:
 
     QTemporaryDir tmp;
     QString home;
-    QByteArray savedHome, savedXdg;
-    bool xdgSet = false;
+    std::unique_ptr<insttest::TemporaryHome> env;
     TForm1* w = nullptr;
     ScriptedMessages msgs;
 };

@@ -1,13 +1,12 @@
 // Orven_DBConfig: the connection configuration program. It keeps the platform's
 // own look: the turquoise style belongs to the main program.
+#include "common/Aplikacja.h"
 #include "dbconfig/FM_Mian.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    orven::Aplikacja app(argc, argv);
     try {
         Tform_main form_main;
         form_main.show();

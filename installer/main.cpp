@@ -1,31 +1,12 @@
 // OrvenInstall: installs ORVEN from OrvenInstall.DAT into a chosen folder.
 #include "FM_Main.h"
 #include "FM_NewDir.h"
-#include "platform/ui/Messages.h"
+#include "common/Aplikacja.h"
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
-#include <exception>
 
 namespace {
-
-// An exception that escapes a handler is shown and ends the program.
-class Aplikacja : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* o, QEvent* e) override
-    {
-        try {
-            return QApplication::notify(o, e);
-        } catch (const std::exception& ex) {
-            orven::ui::ShowException(QString::fromUtf8(ex.what()));
-        } catch (...) {
-            orven::ui::ShowException(QStringLiteral("Nieznany błąd."));
-        }
-        exit(1);
-        return false;
-    }
-};
 
 // "Aqua Graphite": Fusion with a graphite palette.
 void ustawStyl(QApplication& app)
@@ -48,7 +29,7 @@ void ustawStyl(QApplication& app)
 
 int main(int argc, char** argv)
 {
-    Aplikacja app(argc, argv);
+    orven::Aplikacja app(argc, argv);
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);
     Form1 = new TForm1;

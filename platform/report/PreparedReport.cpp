@@ -119,26 +119,31 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
     p.restore();
 }
 
+// Every page on a paged device (PDF or printer), each page with its own paper.
+void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const {
+    auto layout = [](QSizeF mm) {
+        return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    dev.setPageLayout(layout(m_pages.front().paper));
+    QPainter p;
+    if (!p.begin(&dev)) throw ReportError(failText);
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0) {
+            dev.setPageLayout(layout(m_pages[size_t(i)].paper));
+            dev.newPage();
+        }
+        renderPage(i, p, resolution / 25.4);
+    }
+    p.end();
+}
+
 void PreparedReport::writePdf(QIODevice* out, const QString& what) const {
     if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
     QPdfWriter w(out);
     w.setResolution(300);
     w.setTitle(m_title);
     w.setCreator(QStringLiteral("ORVEN"));
-    auto layout = [](QSizeF mm) {
-        return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    };
-    w.setPageLayout(layout(m_pages.front().paper));
-    QPainter p;
-    if (!p.begin(&w)) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(what));
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0) {
-            w.setPageLayout(layout(m_pages[size_t(i)].paper));
-            w.newPage();
-        }
-        renderPage(i, p, w.resolution() / 25.4);
-    }
-    p.end();
+    paintPages(w, w.resolution(), QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(what));
 }
 
 void PreparedReport::exportPdf(const QString& path) const {
@@ -225,21 +230,8 @@ void PreparedReport::exportRtf(const QString& path) const {
 void PreparedReport::print(QPrinter& printer) const {
     if (m_pages.empty()) return;
     printer.setFullPage(true);
-    auto layout = [](QSizeF mm) {
-        return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    };
-    printer.setPageLayout(layout(m_pages.front().paper));
     if (printer.docName().isEmpty()) printer.setDocName(m_title);
-    QPainter p;
-    if (!p.begin(&printer)) throw ReportError(QStringLiteral("Nie można rozpocząć wydruku."));
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0) {
-            printer.setPageLayout(layout(m_pages[size_t(i)].paper));
-            printer.newPage();
-        }
-        renderPage(i, p, printer.resolution() / 25.4);
-    }
-    p.end();
+    paintPages(printer, printer.resolution(), QStringLiteral("Nie można rozpocząć wydruku."));
 }
 
 QList<QStringList> PreparedReport::pageRows(int index) const {

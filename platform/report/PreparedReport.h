@@ -81,6 +81,7 @@ private:
     QString m_title;
 
     void writePdf(QIODevice* out, const QString& what) const;
+    void paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const;
 };
 
 // Layout units: the QFont of a spec sized for layout (1 unit = 1/720 inch).

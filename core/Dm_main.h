@@ -4,6 +4,7 @@
 // services every window uses (styling, grid layouts, colours, error texts, rights).
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
+#include "SchemaUpgrade.h"
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -25,8 +26,8 @@ struct UstawieniaBazy {
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
-    static constexpr int WersjaBazy = 16;
-    static constexpr int WersjaUdx = 17;
+    static constexpr int WersjaBazy = orven::kWersjaBazy;   // 16
+    static constexpr int WersjaUdx = orven::kWersjaUdx;     // 17
 
     // Finds and reads the settings file and opens both connections; throws what
     // opening a connection throws. `args`: the command line without the program path.

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace orven {
@@ -46,6 +48,13 @@ ListWindow::ListWindow(QWidget* parent) : QWidget(parent)
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& was) {
+                // A model reset passes through no column; only a move between columns counts.
+                if (m_behaviour.clearOnColumnEnter && m_behaviour.search != SearchVariant::None && was.isValid()
+                    && now.isValid())
+                    wyczyscSzukanie();
+            });
 
     AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(1); });
     AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(3); });
@@ -69,11 +78,13 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
         a->setShortcut(key);
     // Shortcuts of a register that is not the active window do nothing.
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(a, &QAction::triggered, this, [this, run] {
+    m_runs.insert(a, std::move(run));
+    connect(a, &QAction::triggered, this, [this, a] {
         if (m_suspended)
             return;
         try {
-            run();
+            if (const auto f = m_runs.value(a))
+                f();
         } catch (const std::exception& e) {
             ui::ShowException(QString::fromUtf8(e.what()));
         }
@@ -86,6 +97,24 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
         m_toolBar->addAction(a);
     }
     return a;
+}
+
+void ListWindow::replaceListAction(QAction* action, std::function<void()> run)
+{
+    if (!m_runs.contains(action))
+        throw std::logic_error("replaceListAction: not an action of this list");
+    m_runs[action] = std::move(run);
+}
+
+void ListWindow::setListColumns(const QVector<ui::DbGrid::Column>& columns)
+{
+    static const QRegularExpression mark(QStringLiteral("\\((\\d+|\\*)\\)$"));
+    for (const auto& c : columns) {
+        QString label = c.title;
+        label.remove(mark);
+        m_list->setDisplayLabel(c.field, label);
+    }
+    DBGrid1->setColumns(columns);
 }
 
 Value ListWindow::currentKey() const
@@ -237,7 +266,7 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Enter:
         case Qt::Key_Escape:
             wyczyscSzukanie();
-            return true;
+            return !m_behaviour.passEnterEsc;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_End:

@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -29,6 +30,11 @@ public:
         SearchVariant search = SearchVariant::First;
         bool clearOnCellClick = true;
         bool clearOnEnter = true;
+        // Moving to another column clears the search text (the lists that clear on "entering a column").
+        bool clearOnColumnEnter = false;
+        // Enter and Esc clear the search text and go on to the window, so that a picker's
+        // default and cancel buttons answer them.
+        bool passEnterEsc = false;
         TitleVariant title = TitleVariant::AscendingFirst;
         OnActivate activate = OnActivate::RefreshActionsOn;
         OnDeactivate deactivate = OnDeactivate::RefreshActionsSuspended;
@@ -54,6 +60,13 @@ public:
     // its button stands before `before` (at the end without it).
     QAction* addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
                            std::function<void()> run, QAction* before = nullptr);
+    // Gives an action of this list (a standard one or one added above) another effect,
+    // with the same guard: nothing while suspended, errors shown.
+    void replaceListAction(QAction* action, std::function<void()> run);
+
+    // Sets the grid's columns and the dataset's display labels from their titles; a sort
+    // mark at the end of a title ("(1)", "(*)") is not part of the label.
+    void setListColumns(const QVector<ui::DbGrid::Column>& columns);
 
     // The standard actions (created by the constructor; a register hides what it lacks).
     QAction* AC_Pokaz = nullptr;
@@ -100,6 +113,7 @@ protected:
     QString SzukanyTekst;
     QString m_keyField;
     Behaviour m_behaviour;
+    QHash<QAction*, std::function<void()>> m_runs;
     bool m_suspended = false;
     QMdiSubWindow* m_subWindow = nullptr;
 };

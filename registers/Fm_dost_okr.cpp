@@ -14,29 +14,17 @@ Tform_dost_okr::Tform_dost_okr(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Wybierz okres sprzedaży"));
     setWindowFlag(Qt::Tool, true);
 
-    q_dost_okr = new Dataset(this);
-    q_dost_okr->setObjectName(QStringLiteral("q_dost_okr"));
-    q_dost_okr->setSession(DataModule1->ADTransaction1);
     // A period without a closed flag is not listed (NULL <> 1 is not true).
-    q_dost_okr->setSql(QStringLiteral(
+    q_dost_okr = zapytanieWyboru(this, "q_dost_okr", QStringLiteral(
         "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO FROM SPOLKI_OKR so "
         "JOIN DOK_OKRES o ON o.ID_OKRES = so.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI AND so.ZAMKNIETY <> 1 "
         "ORDER BY o.NAZWA"));
     q_dost_okr->params().set("ID_SPOLKI", Value::null(FieldType::Integer));
+    DBGrid1 = siatkaWierszy(this, "DBGrid1", q_dost_okr, {{"NAZWA", QStringLiteral("Okres"), 208, false}});
 
-    DBGrid1 = new ui::DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q_dost_okr);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setColumns({{"NAZWA", QStringLiteral("Okres"), 208, false}});
-
-    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("Wybierz"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    const PrzyciskiWyboru p = przyciskiWyboru(this, "BitBtn1", "BitBtn2");
+    BitBtn1 = p.rezygnuj;
+    BitBtn2 = p.wybierz;
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,5 +1,4 @@
 #include "Fm_gmina.h"
-#include "Fm_gmina_edit.h"
 #include "core/WindowRegistry.h"
 
 using namespace orven;
@@ -35,20 +34,8 @@ const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* 
 
 } // namespace
 
-Tform_gmina::Tform_gmina(QWidget* owner) : SlownikLista(owner, opis())
+Tform_gmina::Tform_gmina(QWidget* owner) : SlownikListaZ(owner, opis())
 {
-    form_gmina = this;
     (void)zarejestrowano;
     FormCreate();
-}
-
-Tform_gmina::~Tform_gmina()
-{
-    if (form_gmina == this)
-        form_gmina = nullptr;
-}
-
-EditWindow* Tform_gmina::utworzEdycje()
-{
-    return new Tform_gmina_edit(this);
 }

@@ -10,6 +10,7 @@ Tform_gmina_edit::Tform_gmina_edit(QWidget* owner) : EditWindow(owner)
     form_gmina_edit = this;
     setObjectName(QStringLiteral("form_gmina_edit"));
     setWindowTitle(QStringLiteral("Gmina"));
+    setWindowFlag(Qt::Tool, true);
     ustawTabele(QStringLiteral("t_gmina"), {"REJ_GMIN", "ID_GMINA", "SP_GEN_REJ_GMIN_ID", "UZYTA"});
     t_gmina = m_tabela;
     t_gmina->setDisplayLabel("GMINA", QStringLiteral("Gmina"));

@@ -1,5 +1,4 @@
 #include "Fm_kodypoczt.h"
-#include "Fm_kodypoczt_edit.h"
 #include "core/WindowRegistry.h"
 
 using namespace orven;
@@ -43,20 +42,8 @@ const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* o
 
 } // namespace
 
-Tform_kody::Tform_kody(QWidget* owner) : SlownikLista(owner, opis())
+Tform_kody::Tform_kody(QWidget* owner) : SlownikListaZ(owner, opis())
 {
-    form_kody = this;
     (void)zarejestrowano;
     FormCreate();
-}
-
-Tform_kody::~Tform_kody()
-{
-    if (form_kody == this)
-        form_kody = nullptr;
-}
-
-EditWindow* Tform_kody::utworzEdycje()
-{
-    return new Tform_kody_edit(this);
 }

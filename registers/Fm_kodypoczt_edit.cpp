@@ -10,6 +10,7 @@ Tform_kody_edit::Tform_kody_edit(QWidget* owner) : EditWindow(owner)
     form_kody_edit = this;
     setObjectName(QStringLiteral("form_kody_edit"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
+    setWindowFlag(Qt::Tool, true);
     ustawTabele(QStringLiteral("t_kody"), {"REJ_MIEJSCOWOSCI", "ID_KODY", "SP_GEN_REJ_MIEJSCOWOSCI_ID", "UZYTY"});
     t_kody = m_tabela;
     t_kody->setDisplayLabel("KOD_POCZTOWY", QStringLiteral("Kod pocztowy"));

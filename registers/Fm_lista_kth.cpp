@@ -14,25 +14,11 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("form_lista_kth"));
     setWindowTitle(QStringLiteral("Lista kontrahentów"));
 
-    lista = new ListaWyboru(this);
+    lista = new ListaWyboru(this, QStringLiteral("ID_KONTRAH"));
     q_kth = lista->list();
     q_kth->setObjectName(QStringLiteral("q_kth"));
     DBGrid1 = lista->grid();
-    lista->setKeyField(QStringLiteral("ID_KONTRAH"));
-    auto& b = lista->behaviour();
-    b.search = ListWindow::SearchVariant::Second;
-    b.clearOnCellClick = true;
-    b.clearOnEnter = false;
-    b.title = ListWindow::TitleVariant::DescendingFirst;
-    b.activate = ListWindow::OnActivate::Nothing;
-    b.deactivate = ListWindow::OnDeactivate::Nothing;
-    lista->przedOdswiezeniemFn = [this] {
-        q_kth->close();
-        restartDomyslnejTransakcji();
-        q_kth->open();
-    };
 
-    q_kth->setSession(DataModule1->ADTransaction1);
     // A missing part of a name or address leaves the rest shown (NULL would blank it all).
     q_kth->setSql(QStringLiteral(
         "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
@@ -45,39 +31,25 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
         "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
         "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO "
         "ORDER BY 2"));
-    const QVector<ui::DbGrid::Column> kolumny = {
-        {"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
-        {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
-        {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
-        {"ADRES", QStringLiteral("Adres"), 250, false},
-        {"GMINA", QStringLiteral("Gmina"), 150, false},
-        {"POWIAT", QStringLiteral("Powiat"), 150, false},
-        {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
-        {"PESEL", QStringLiteral("PESEL"), 90, false},
-        {"NIP", QStringLiteral("NIP"), 100, false},
-        {"S_UZYTY", QStringLiteral("Użyty"), 50, false}};
-    for (const auto& c : kolumny)
-        q_kth->setDisplayLabel(c.field, c.title);
-    DBGrid1->setColumns(kolumny);
+    lista->setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
+                           {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
+                           {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
+                           {"ADRES", QStringLiteral("Adres"), 250, false},
+                           {"GMINA", QStringLiteral("Gmina"), 150, false},
+                           {"POWIAT", QStringLiteral("Powiat"), 150, false},
+                           {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
+                           {"PESEL", QStringLiteral("PESEL"), 90, false},
+                           {"NIP", QStringLiteral("NIP"), 100, false},
+                           {"S_UZYTY", QStringLiteral("Użyty"), 50, false}});
     q_kth->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
 
-    AC_Wybierz = new QAction(QStringLiteral("Wybierz"), this);
-    AC_Wybierz->setObjectName(QStringLiteral("AC_Wybierz"));
-    AC_Wybierz->setShortcut(Qt::Key_F10);
-    addAction(AC_Wybierz);
+    AC_Wybierz = lista->dodajWybierz(this, [this] { AC_WybierzExecute(); });
     AC_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
     AC_Rezygnuj->setObjectName(QStringLiteral("AC_Rezygnuj"));
-    connect(AC_Wybierz, &QAction::triggered, this, [this] { chronione([this] { AC_WybierzExecute(); }); });
     connect(AC_Rezygnuj, &QAction::triggered, this, [this] { AC_RezygnujExecute(); });
-    connect(lista, &ListaWyboru::wybor, AC_Wybierz, &QAction::trigger);
-    connect(lista, &ListaWyboru::rezygnacja, AC_Rezygnuj, &QAction::trigger);
-
-    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("Wybierz"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    const PrzyciskiWyboru p = przyciskiWyboru(this, "BitBtn1", "BitBtn2");
+    BitBtn1 = p.rezygnuj;
+    BitBtn2 = p.wybierz;
     connect(BitBtn1, &QPushButton::clicked, AC_Rezygnuj, &QAction::trigger);
     connect(BitBtn2, &QPushButton::clicked, AC_Wybierz, &QAction::trigger);
 

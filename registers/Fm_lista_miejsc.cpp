@@ -14,25 +14,11 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
     setObjectName(QStringLiteral("form_lista_miejsc"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
 
-    lista = new ListaWyboru(this);
+    lista = new ListaWyboru(this, QStringLiteral("ID_KODY"));
     q_kody = lista->list();
     q_kody->setObjectName(QStringLiteral("q_kody"));
     DBGrid1 = lista->grid();
-    lista->setKeyField(QStringLiteral("ID_KODY"));
-    auto& b = lista->behaviour();
-    b.search = ListWindow::SearchVariant::Second;
-    b.clearOnCellClick = true;
-    b.clearOnEnter = false;
-    b.title = ListWindow::TitleVariant::DescendingFirst;
-    b.activate = ListWindow::OnActivate::Nothing;
-    b.deactivate = ListWindow::OnDeactivate::Nothing;
-    lista->przedOdswiezeniemFn = [this] {
-        q_kody->close();
-        restartDomyslnejTransakcji();
-        q_kody->open();
-    };
 
-    q_kody->setSession(DataModule1->ADTransaction1);
     // A locality whose commune row is missing is never listed: the commune id is
     // compared with itself, which is NULL for it.
     q_kody->setSql(QStringLiteral(
@@ -43,36 +29,20 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
         "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
         "WHERE (CASE WHEN CAST(:ID_GMINA AS INTEGER) = -1 THEN g.ID_GMINA ELSE CAST(:ID_GMINA AS INTEGER) END) = g.ID_GMINA "
         "ORDER BY m.KOD_POCZTOWY, m.MIEJSCOWOSC, m.POCZTA"));
-    const QVector<ui::DbGrid::Column> kolumny = {
-        {"KOD_POCZTOWY", QStringLiteral("Kod pocztowy(1)"), 90, true},
-        {"POCZTA", QStringLiteral("Poczta(2)"), 150, true},
-        {"MIEJSCOWOSC", QStringLiteral("Miejscowość(3)"), 150, true},
-        {"GMINA", QStringLiteral("Gmina"), 150, false},
-        {"POWIAT", QStringLiteral("Powiat"), 150, false},
-        {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
-        {"ULICA", QStringLiteral("Ulica"), 150, false}};
-    for (const auto& c : kolumny) {
-        QString etykieta = c.title;
-        etykieta.truncate(etykieta.indexOf('(') > 0 ? etykieta.indexOf('(') : etykieta.size());
-        q_kody->setDisplayLabel(c.field, etykieta);
-    }
-    DBGrid1->setColumns(kolumny);
+    // The three sorted columns start marked in key order, as the sort dialog marks them.
+    lista->setListColumns({{"KOD_POCZTOWY", QStringLiteral("Kod pocztowy(1)"), 90, true},
+                           {"POCZTA", QStringLiteral("Poczta(2)"), 150, true},
+                           {"MIEJSCOWOSC", QStringLiteral("Miejscowość(3)"), 150, true},
+                           {"GMINA", QStringLiteral("Gmina"), 150, false},
+                           {"POWIAT", QStringLiteral("Powiat"), 150, false},
+                           {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
+                           {"ULICA", QStringLiteral("Ulica"), 150, false}});
     q_kody->setIndexFieldNames(QStringLiteral("KOD_POCZTOWY;POCZTA;MIEJSCOWOSC"));
 
-    AC_Wybierz = new QAction(QStringLiteral("Wybierz"), this);
-    AC_Wybierz->setObjectName(QStringLiteral("AC_Wybierz"));
-    AC_Wybierz->setShortcut(Qt::Key_F10);
-    addAction(AC_Wybierz);
-    connect(AC_Wybierz, &QAction::triggered, this, [this] { chronione([this] { AC_WybierzExecute(); }); });
-    connect(lista, &ListaWyboru::wybor, AC_Wybierz, &QAction::trigger);
-    connect(lista, &ListaWyboru::rezygnacja, this, &Tform_lista_miejsc::BitBtn2Click);
-
-    BitBtn2 = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn1 = new QPushButton(QStringLiteral("Wybierz"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
+    AC_Wybierz = lista->dodajWybierz(this, [this] { AC_WybierzExecute(); });
+    const PrzyciskiWyboru p = przyciskiWyboru(this, "BitBtn2", "BitBtn1");
+    BitBtn2 = p.rezygnuj;
+    BitBtn1 = p.wybierz;
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_lista_miejsc::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, AC_Wybierz, &QAction::trigger);
 

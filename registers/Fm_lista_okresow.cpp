@@ -15,25 +15,15 @@ Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), 
     setWindowTitle(QStringLiteral("Okresy rozliczeniowe"));
     setWindowFlag(Qt::Tool, true);
 
-    q_okresy = new Dataset(this);
-    q_okresy->setObjectName(QStringLiteral("q_okresy"));
-    q_okresy->setSession(DataModule1->ADTransaction1);
-    q_okresy->setSql(QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
-    q_spolki_okr = new Dataset(this);
-    q_spolki_okr->setObjectName(QStringLiteral("q_spolki_okr"));
-    q_spolki_okr->setSession(DataModule1->ADTransaction1);
-    q_spolki_okr->setSql(QStringLiteral(
+    q_okresy = zapytanieWyboru(this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
+    q_spolki_okr = zapytanieWyboru(this, "q_spolki_okr", QStringLiteral(
         "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
         "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
 
-    DBGrid1 = new ui::DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q_okresy);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setColumns({{"NAZWA", QStringLiteral("Nazwa"), 120, false},
-                         {"DATA_OD", QStringLiteral("Data OD"), 90, false},
-                         {"DATA_DO", QStringLiteral("Data DO"), 90, false}});
+    DBGrid1 = siatkaWierszy(this, "DBGrid1", q_okresy,
+                            {{"NAZWA", QStringLiteral("Nazwa"), 120, false},
+                             {"DATA_OD", QStringLiteral("Data OD"), 90, false},
+                             {"DATA_DO", QStringLiteral("Data DO"), 90, false}});
     DBGrid2 = new ui::DbGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(q_spolki_okr);
@@ -44,12 +34,9 @@ Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { chronione([this] { DBGrid1DblClick(); }); });
     connect(q_okresy, &Dataset::afterScroll, this, [this] { chronione([this] { pokazSpolki(); }); });
 
-    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("Wybierz"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    const PrzyciskiWyboru p = przyciskiWyboru(this, "BitBtn1", "BitBtn2");
+    BitBtn1 = p.rezygnuj;
+    BitBtn2 = p.wybierz;
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { DBGrid1DblClick(); }); });
 

@@ -13,11 +13,10 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("form_lista_rach_sp"));
     setWindowTitle(QStringLiteral("Dostępne rachunki Spółki"));
     setWindowFlag(Qt::Tool, true);
+    // Without a cancel button Esc leaves nothing; the close box does.
+    bezAnulowania(this);
 
-    q_rachunki = new Dataset(this);
-    q_rachunki->setObjectName(QStringLiteral("q_rachunki"));
-    q_rachunki->setSession(DataModule1->ADTransaction1);
-    q_rachunki->setSql(QStringLiteral(
+    q_rachunki = zapytanieWyboru(this, "q_rachunki", QStringLiteral(
         "SELECT r.ID_RACHUNEK, s.NAZWA1, s.NAZWA2, r.BANK, r.KONTO FROM WYST_SP_RACH wr "
         "JOIN SPOLKI s ON s.ID_SPOLKI = wr.ID_SPOLKI JOIN RACHUNKI r ON r.ID_RACHUNEK = wr.ID_RACHUNEK "
         "WHERE wr.ID_SPOLKI = :ID_SPOLKI AND r.AKTYWNY = 1"));

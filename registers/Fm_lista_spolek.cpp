@@ -31,34 +31,30 @@ Tform_lista_spolek::Tform_lista_spolek(QWidget* owner, int idSpolki) : QDialog(o
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
     trs = std::make_unique<Transaction>(*DataModule1->ADConnection1);
-    lista = new ListaWyboru(this);
+    lista = new ListaWyboru(this, QStringLiteral("ID_SPOLKI"));
     lista->toolBar()->hide();
     lista->statusBar()->hide();
     lista->AC_Sortuj->setEnabled(false);
     lista->AC_Odswiez->setEnabled(false);
+    lista->restartPrzyOdswiezeniu = false;
     q_spolki = lista->list();
     q_spolki->setObjectName(QStringLiteral("q_spolki"));
     DBGrid1 = lista->grid();
-    lista->setKeyField(QStringLiteral("ID_SPOLKI"));
+    // Title clicks only: no search, the first click ascending, activation handled here.
     auto& b = lista->behaviour();
     b.search = ListWindow::SearchVariant::None;
     b.clearOnCellClick = false;
-    b.clearOnEnter = false;
     b.title = ListWindow::TitleVariant::AscendingFirst;
-    b.activate = ListWindow::OnActivate::Nothing;
-    b.deactivate = ListWindow::OnDeactivate::Nothing;
 
     q_spolki->setSession(trs.get());
     q_spolki->setSql(QStringLiteral(
         "SELECT ID_SPOLKI, KOD, NAZWA1, NAZWA2, ID_GMINA_ZARZ FROM SPOLKI WHERE AKTYWNA = 1 ORDER BY KOD"));
-    const QVector<ui::DbGrid::Column> kolumny = {{"KOD", QStringLiteral("Kod spółki"), 80, false},
-                                                 {"NAZWA1", QStringLiteral("Nazwa spółki"), 250, false},
-                                                 {"NAZWA2", QStringLiteral("Nazwa spółki cd."), 250, false}};
-    for (const auto& c : kolumny)
-        q_spolki->setDisplayLabel(c.field, c.title);
-    DBGrid1->setColumns(kolumny);
+    lista->setListColumns({{"KOD", QStringLiteral("Kod spółki"), 80, false},
+                           {"NAZWA1", QStringLiteral("Nazwa spółki"), 250, false},
+                           {"NAZWA2", QStringLiteral("Nazwa spółki cd."), 250, false}});
     connect(lista, &ListaWyboru::wybor, this, [this] { chronione([this] { BitBtn1Click(); }); });
-    connect(lista, &ListaWyboru::rezygnacja, this, &QDialog::reject);
+    // Without a cancel button Esc leaves nothing; the close box does.
+    bezAnulowania(this);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -1,5 +1,4 @@
 #include "Fm_powiat.h"
-#include "Fm_powiat_edit.h"
 #include "core/WindowRegistry.h"
 
 using namespace orven;
@@ -35,20 +34,8 @@ const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* ow
 
 } // namespace
 
-Tform_pow::Tform_pow(QWidget* owner) : SlownikLista(owner, opis())
+Tform_pow::Tform_pow(QWidget* owner) : SlownikListaZ(owner, opis())
 {
-    form_pow = this;
     (void)zarejestrowano;
     FormCreate();
-}
-
-Tform_pow::~Tform_pow()
-{
-    if (form_pow == this)
-        form_pow = nullptr;
-}
-
-EditWindow* Tform_pow::utworzEdycje()
-{
-    return new Tform_pow_edit(this);
 }

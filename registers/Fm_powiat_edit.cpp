@@ -10,6 +10,7 @@ Tform_pow_edit::Tform_pow_edit(QWidget* owner) : EditWindow(owner)
     form_pow_edit = this;
     setObjectName(QStringLiteral("form_pow_edit"));
     setWindowTitle(QStringLiteral("Powiat"));
+    setWindowFlag(Qt::Tool, true);
     ustawTabele(QStringLiteral("t_pow"), {"REJ_POWIATOW", "ID_POWIAT", "SP_GEN_REJ_POWIATOW_ID", "UZYTY"});
     t_pow = m_tabela;
     t_pow->setDisplayLabel("POWIAT", QStringLiteral("Powiat"));

@@ -1,5 +1,4 @@
 #include "Fm_wojewodztwa.h"
-#include "Fm_wojewodztwa_edit.h"
 #include "core/WindowRegistry.h"
 #include "core/WindowServices.h"
 
@@ -35,22 +34,10 @@ const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* ow
 
 } // namespace
 
-Tform_woj::Tform_woj(QWidget* owner) : SlownikLista(owner, opis())
+Tform_woj::Tform_woj(QWidget* owner) : SlownikListaZ(owner, opis())
 {
-    form_woj = this;
     (void)zarejestrowano;
     behaviour().activate = OnActivate::Refresh;
     core::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
     FormCreate();
-}
-
-Tform_woj::~Tform_woj()
-{
-    if (form_woj == this)
-        form_woj = nullptr;
-}
-
-EditWindow* Tform_woj::utworzEdycje()
-{
-    return new Tform_woj_edit(this);
 }

@@ -10,6 +10,7 @@ Tform_woj_edit::Tform_woj_edit(QWidget* owner) : EditWindow(owner)
     form_woj_edit = this;
     setObjectName(QStringLiteral("form_woj_edit"));
     setWindowTitle(QStringLiteral("Województwo"));
+    setWindowFlag(Qt::Tool, true);
     ustawTabele(QStringLiteral("t_woj"), {"REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "SP_GEN_REJ_WOJEWODZTW_ID", "UZYTY"});
     t_woj = m_tabela;
     t_woj->setDisplayLabel("WOJEWODZTWO", QStringLiteral("Województwo"));

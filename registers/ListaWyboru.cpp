@@ -1,9 +1,10 @@
 #include "ListaWyboru.h"
-#include <QKeyEvent>
+#include "PickerCommon.h"
+#include "core/Dm_main.h"
 
 namespace orven {
 
-ListaWyboru::ListaWyboru(QWidget* parent) : ListWindow(parent)
+ListaWyboru::ListaWyboru(QWidget* parent, const QString& keyField) : ListWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun}) {
@@ -14,27 +15,37 @@ ListaWyboru::ListaWyboru(QWidget* parent) : ListWindow(parent)
     m_toolBar->clear();
     m_toolBar->addAction(AC_Sortuj);
     m_toolBar->addAction(AC_Odswiez);
-    // Installed after the list's own filter, so it sees Enter and Esc first.
-    DBGrid1->installEventFilter(this);
+    setKeyField(keyField);
+    m_list->setSession(DataModule1->ADTransaction1);
+
+    m_behaviour.search = SearchVariant::Second;
+    m_behaviour.clearOnCellClick = true;
+    m_behaviour.clearOnEnter = false;
+    m_behaviour.passEnterEsc = true;
+    m_behaviour.title = TitleVariant::DescendingFirst;
+    m_behaviour.activate = OnActivate::Nothing;
+    m_behaviour.deactivate = OnDeactivate::Nothing;
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { emit wybor(); });
 }
 
-bool ListaWyboru::eventFilter(QObject* watched, QEvent* event)
+void ListaWyboru::przedOdswiezeniem()
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            wyczyscSzukanie();
-            emit wybor();
-            return true;
-        }
-        if (ke->key() == Qt::Key_Escape) {
-            wyczyscSzukanie();
-            emit rezygnacja();
-            return true;
-        }
-    }
-    return ListWindow::eventFilter(watched, event);
+    if (!restartPrzyOdswiezeniu)
+        return;
+    m_list->close();
+    restartDomyslnejTransakcji();
+    m_list->open();
+}
+
+QAction* ListaWyboru::dodajWybierz(QDialog* okno, std::function<void()> wybierz)
+{
+    auto* a = new QAction(QStringLiteral("Wybierz"), okno);
+    a->setObjectName(QStringLiteral("AC_Wybierz"));
+    a->setShortcut(Qt::Key_F10);
+    okno->addAction(a);
+    connect(a, &QAction::triggered, okno, [wybierz] { chronione(wybierz); });
+    connect(this, &ListaWyboru::wybor, a, &QAction::trigger);
+    return a;
 }
 
 } // namespace orven

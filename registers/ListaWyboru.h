@@ -1,8 +1,9 @@
 #pragma once
 // The list part of a picker: the register list's search, title sort, sort dialog
-// and refresh inside a modal window, without the edit actions. Enter and a double
-// click choose, Esc leaves.
+// and refresh inside a modal window, without the edit actions. A double click
+// chooses; Enter and Esc go on to the picker's default and cancel buttons.
 #include "core/ListWindow.h"
+#include <QDialog>
 #include <functional>
 
 namespace orven {
@@ -10,16 +11,22 @@ namespace orven {
 class ListaWyboru : public ListWindow {
     Q_OBJECT
 public:
-    explicit ListaWyboru(QWidget* parent = nullptr);
-    // What "Odśwież" does with the transaction before the list is re-read.
-    std::function<void()> przedOdswiezeniemFn;
-    void wyczysc() { wyczyscSzukanie(); }
+    // Set up as the member and locality pickers work: the second search variant,
+    // cleared by a cell click, first title click descending, nothing on activation,
+    // the list on the connection's default transaction, which "Odśwież" restarts.
+    ListaWyboru(QWidget* parent, const QString& keyField);
+
+    // "Odśwież" closes the list, rolls back and restarts the default transaction and reopens it.
+    bool restartPrzyOdswiezeniu = true;
+
+    // The picker's "Wybierz" action (F10), also run by a double click in the grid.
+    QAction* dodajWybierz(QDialog* okno, std::function<void()> wybierz);
+
 signals:
     void wybor();
-    void rezygnacja();
+
 protected:
-    void przedOdswiezeniem() override { if (przedOdswiezeniemFn) przedOdswiezeniemFn(); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void przedOdswiezeniem() override;
 };
 
 } // namespace orven

@@ -1,6 +1,10 @@
 #pragma once
-// Small pieces the pickers share: the bottom button row and the guard that shows
-// an action's error the way the application's exception display does.
+// Small pieces the pickers share: the bottom button row, the queries and grids of the
+// pickers without a list window, Esc where there is no cancel button, and the guard
+// that shows an action's error the way the application's exception display does.
+#include "platform/data/Dataset.h"
+#include "platform/ui/DbGrid.h"
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <functional>
@@ -8,6 +12,22 @@
 namespace orven {
 
 QHBoxLayout* rzadPrzyciskow(QPushButton* lewy, QPushButton* prawy);
+
+// "Rezygnuj" (Esc through the dialog) and the default "Wybierz" (Enter), with their object names.
+struct PrzyciskiWyboru {
+    QPushButton* rezygnuj = nullptr;
+    QPushButton* wybierz = nullptr;
+};
+PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const char* nazwaWybierz);
+
+// A picker's query on the connection's default transaction.
+Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql);
+// A read-only grid that selects whole rows.
+ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const QVector<ui::DbGrid::Column>& kolumny);
+
+// A picker without a cancel button is not left with Esc.
+void bezAnulowania(QDialog* okno);
+
 void chronione(const std::function<void()>& f);
 // Restarts the connection's default transaction (the pickers' "Odśwież").
 void restartDomyslnejTransakcji();

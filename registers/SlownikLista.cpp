@@ -2,7 +2,6 @@
 #include "core/Dm_main.h"
 #include "core/WindowServices.h"
 #include "platform/ui/Messages.h"
-#include <QItemSelectionModel>
 
 namespace orven {
 
@@ -15,14 +14,7 @@ SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner)
     m_list->setSession(DataModule1->ADTransaction1);
     m_list->setSql(opis.sql);
     // Title clicks put back the field's display label: the labels are the plain titles.
-    for (const auto& c : opis.kolumny) {
-        QString etykieta = c.title;
-        const int nawias = etykieta.indexOf('(');
-        if (nawias > 0)
-            etykieta.truncate(nawias);
-        m_list->setDisplayLabel(c.field, etykieta);
-    }
-    DBGrid1->setColumns(opis.kolumny);
+    setListColumns(opis.kolumny);
 
     auto& b = behaviour();
     b.search = SearchVariant::Second;
@@ -31,15 +23,13 @@ SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner)
     b.title = TitleVariant::AscendingFirst;
     b.activate = OnActivate::Nothing;
     b.deactivate = OnDeactivate::Nothing;
-    if (opis.wyczyscPrzyKolumnie && DBGrid1->selectionModel())
-        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-                [this] { wyczyscSzukanie(); });
+    b.clearOnColumnEnter = opis.wyczyscPrzyKolumnie;
 
     // The four edit actions of a dictionary differ from the plain list's.
-    przepnij(AC_Pokaz, &SlownikLista::AC_PokazExecute);
-    przepnij(AC_Dodaj, &SlownikLista::AC_DodajExecute);
-    przepnij(AC_Popraw, &SlownikLista::AC_PoprawExecute);
-    przepnij(AC_Usun, &SlownikLista::AC_UsunExecute);
+    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
+    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
+    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
+    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
     // Pokaż, Dodaj, Popraw, Usuń, a gap, then Sortuj, Odśwież.
     m_toolBar->clear();
     m_toolBar->addAction(AC_Pokaz);
@@ -77,20 +67,6 @@ void SlownikLista::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
     DataModule1->UstawFormatke(this, m_list->state() == Dataset::State::Browse);
-}
-
-void SlownikLista::przepnij(QAction* a, void (SlownikLista::*f)())
-{
-    disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [this, f] {
-        if (actionsSuspended())
-            return;
-        try {
-            (this->*f)();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
 }
 
 void SlownikLista::przedOdswiezeniem()

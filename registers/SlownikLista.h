@@ -42,10 +42,24 @@ protected:
     void FormCreate();
 
 private:
-    void przepnij(QAction* a, void (SlownikLista::*f)());
     void otworzEdycjeW(int tryb, const Value& klucz);
     Opis m_opis;
     bool m_utworzona = false;
+};
+
+// A dictionary list of one class with its edit window and its unit's global pointer.
+template <class Okno, class Edycja, Okno*& globalny>
+class SlownikListaZ : public SlownikLista {
+public:
+    SlownikListaZ(QWidget* owner, const Opis& opis) : SlownikLista(owner, opis) { globalny = static_cast<Okno*>(this); }
+    ~SlownikListaZ() override
+    {
+        if (globalny == static_cast<Okno*>(this))
+            globalny = nullptr;
+    }
+
+protected:
+    EditWindow* utworzEdycje() override { return new Edycja(this); }
 };
 
 } // namespace orven

@@ -169,3 +169,60 @@ TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
     w.AC_Pokaz->trigger();
     EXPECT_EQ(w.calls.size(), 1);
 }
+
+TEST_F(ListFixture, ReplacedActionKeepsTheGuardOfTheList)
+{
+    ui::ScriptedMessages msgs;
+    UsersList w(db);
+    w.show();
+    int zastapione = 0;
+    w.replaceListAction(w.AC_Popraw, [&] { ++zastapione; });
+    w.AC_Popraw->trigger();
+    EXPECT_EQ(zastapione, 1);
+    EXPECT_TRUE(w.calls.isEmpty());                 // the standard edit no longer runs
+    w.windowDeactivated();
+    w.AC_Popraw->trigger();
+    EXPECT_EQ(zastapione, 1);                       // suspended like every list action
+    w.windowActivated();
+    w.replaceListAction(w.AC_Popraw, [] { throw DbError(QStringLiteral("błąd")); });
+    w.AC_Popraw->trigger();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("błąd")});
+    QAction obca;
+    EXPECT_THROW(w.replaceListAction(&obca, [] {}), std::logic_error);
+}
+
+TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
+{
+    struct Przypadek {
+        bool kolumna, przepusc;
+    };
+    for (const Przypadek p : {Przypadek{false, false}, Przypadek{true, true}}) {
+        SCOPED_TRACE(p.kolumna);
+        UsersList w(db);
+        w.behaviour().clearOnColumnEnter = p.kolumna;
+        w.behaviour().passEnterEsc = p.przepusc;
+        w.show();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));
+        QTest::keyClicks(w.grid(), "ko");
+        w.grid()->setCurrentIndex(w.grid()->model()->index(w.list()->recNo(), 2));
+        EXPECT_EQ(w.szukanyTekst().isEmpty(), p.kolumna);
+
+        // Enter clears the text either way; it reaches the window only when passed on.
+        QTest::keyClicks(w.grid(), "a");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w.grid(), &enter);
+        EXPECT_TRUE(w.szukanyTekst().isEmpty());
+        EXPECT_EQ(enter.isAccepted(), !p.przepusc);
+    }
+}
+
+TEST_F(ListFixture, ListColumnsGiveLabelsWithoutTheSortMark)
+{
+    UsersList w(db);
+    w.setListColumns({{"NAZWISKO", QStringLiteral("Nazwisko(1)"), 100, true}, {"IMIE", QStringLiteral("Imię (drugie)"), 100}});
+    EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko(1)"));
+    EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("NAZWISKO")].displayLabel, QStringLiteral("Nazwisko"));
+    EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("IMIE")].displayLabel, QStringLiteral("Imię (drugie)"));
+    w.sortujKolumne(1);
+    EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko"));
+}

@@ -7,6 +7,8 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
+#include <functional>
+#include <memory>
 
 using namespace orven;
 using namespace orven::regtest;
@@ -54,8 +56,14 @@ TEST_F(Wybory, MemberPicker)
     EXPECT_EQ(p.q_kth->value("ADRES").toString(), QStringLiteral("Gąbin 5"));
     EXPECT_EQ(p.q_kth->value("GMINA").toString(), QStringLiteral("Gąbin"));
 
-    // Typing searches the selected column; Enter chooses the found row.
+    // Typing searches the selected column; Backspace clears the text, Enter goes on
+    // to the default "Wybierz" and chooses the found row.
+    p.show();
     p.DBGrid1->setCurrentIndex(p.DBGrid1->model()->index(0, 1));
+    QTest::keyClicks(p.DBGrid1, "x");
+    QTest::keyClick(p.DBGrid1, Qt::Key_Backspace);
+    EXPECT_TRUE(p.SzukanyTekst().isEmpty());
+    EXPECT_TRUE(p.isVisible());
     p.q_kth->first();
     QTest::keyClicks(p.DBGrid1, "kow");
     EXPECT_EQ(p.SzukanyTekst(), QStringLiteral("kow"));
@@ -63,6 +71,7 @@ TEST_F(Wybory, MemberPicker)
     QTest::keyClick(p.DBGrid1, Qt::Key_Return);
     EXPECT_TRUE(p.Wybrano);
     EXPECT_EQ(p.IdKontrah, 1);
+    EXPECT_EQ(p.result(), QDialog::Accepted);
 
     // A title click sorts descending first.
     Tform_lista_kth q(nullptr);
@@ -184,6 +193,48 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
     EXPECT_EQ(wybor(nullptr), std::optional<int>(2));
     modal.push([](QDialog* d) { d->reject(); return d->result(); });
     EXPECT_EQ(wybor(nullptr), std::nullopt);
+}
+
+// Esc leaves a picker only where it has a cancel button; Enter always reaches the
+// default button, whatever the search held.
+TEST_F(Wybory, EnterAndEscOnTheGrid)
+{
+    struct Przypadek {
+        const char* nazwa;
+        std::function<QDialog*()> utworz;
+        std::function<bool(QDialog*)> wybrano;
+        bool escZamyka;
+    };
+    const QVector<Przypadek> przypadki = {
+        {"member", [] { return new Tform_lista_kth(nullptr); },
+         [](QDialog* d) { return static_cast<Tform_lista_kth*>(d)->Wybrano; }, true},
+        {"locality", [] { return new Tform_lista_miejsc(nullptr, -1, 1000); },
+         [](QDialog* d) { return static_cast<Tform_lista_miejsc*>(d)->Wybrano; }, true},
+        {"company", [] { return new Tform_lista_spolek(nullptr, 1); },
+         [](QDialog* d) { return static_cast<Tform_lista_spolek*>(d)->Wybrano; }, false},
+        {"bank account",
+         [] {
+             auto* p = new Tform_lista_rach_sp(nullptr);
+             p->q_rachunki->params().set("ID_SPOLKI", Value(1));
+             p->q_rachunki->open();
+             return p;
+         },
+         [](QDialog* d) { return static_cast<Tform_lista_rach_sp*>(d)->Wybrano; }, false},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        std::unique_ptr<QDialog> d(c.utworz());
+        auto* siatka = d->findChild<ui::DbGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_TRUE(siatka);
+        d->show();
+        QTest::keyClick(siatka, Qt::Key_Escape);
+        EXPECT_EQ(d->isVisible(), !c.escZamyka);
+        EXPECT_FALSE(c.wybrano(d.get()));
+        d->show();
+        QTest::keyClick(siatka, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(c.wybrano(d.get()));
+    }
 }
 
 TEST_F(Wybory, OpenPeriodPicker)

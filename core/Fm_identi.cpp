@@ -2,6 +2,7 @@
 #include "AboutBox.h"
 #include "Dm_main.h"
 #include "Passwords.h"
+#include "SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -123,12 +124,17 @@ void Tform_identi::BitBtn1Click()
     }
     const int idUser = q_user->value("ID_USER").toInt();
     if (doZmiany) {
-        // A clear password from an older database is replaced by its hash at once.
+        // A clear password from an older database is replaced by its hash at once,
+        // where the column can hold one: a database left unconverted (HASLO still 20
+        // characters) keeps it until it is converted, and the login goes on.
         Transaction tr(*dm->ADConnection1);
         tr.start();
-        Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER AND HASLO IS NOT DISTINCT FROM :STARE");
-        upd.bind("HASLO", hashPassword(e_pass->text())).bind("ID_USER", idUser).bind("STARE", zapisane);
-        upd.exec();
+        if (passwordColumnHoldsHash(tr)) {
+            Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER "
+                            "AND HASLO IS NOT DISTINCT FROM :STARE");
+            upd.bind("HASLO", hashPassword(e_pass->text())).bind("ID_USER", idUser).bind("STARE", zapisane);
+            upd.exec();
+        }
         tr.commit();
     }
     dm->IdUzytkownika = idUser;

@@ -544,7 +544,9 @@ bool upgradeDatabase(Connection& c, int fromVersion, QString* error, const Upgra
     return upgradeDatabase(tr, fromVersion, error, opt, failedStep);
 }
 
-void ensurePasswordColumn(Transaction& tr)
+namespace {
+// Characters USERS.HASLO holds; -1 when there is no such column.
+int passwordColumnLength(Transaction& tr)
 {
     tr.ensureActive();
     Query q(tr, "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
@@ -552,7 +554,16 @@ void ensurePasswordColumn(Transaction& tr)
                 "WHERE RF.RDB$RELATION_NAME = 'USERS' AND RF.RDB$FIELD_NAME = 'HASLO'");
     const Row r = q.fetchOne();
     q.close();
-    if (r.isEmpty() || r.value(0).toInt() >= 128)
+    return r.isEmpty() ? -1 : r.value(0).toInt();
+}
+} // namespace
+
+bool passwordColumnHoldsHash(Transaction& tr) { return passwordColumnLength(tr) >= 128; }
+
+void ensurePasswordColumn(Transaction& tr)
+{
+    const int n = passwordColumnLength(tr);
+    if (n < 0 || n >= 128)
         return;
     execRaw(tr, "ALTER TABLE USERS ALTER HASLO TYPE VARCHAR(128)");
     tr.commit();

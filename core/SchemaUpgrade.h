@@ -55,6 +55,9 @@ bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error,
 bool upgradeDatabase(Connection& c, int fromVersion, QString* error,
                      const UpgradeOptions& opt = {}, int* failedStep = nullptr);
 
+// True when USERS.HASLO is wide enough for a password hash.
+bool passwordColumnHoldsHash(Transaction& tr);
+
 // USERS.HASLO widened to hold password hashes (a database converted by an older
 // program kept clear passwords in 20 characters). Commits on `tr`.
 void ensurePasswordColumn(Transaction& tr);

@@ -361,6 +361,42 @@ TEST_F(DataModule, LoginChecksInOrder)
     EXPECT_FALSE(login("JAN", "tajne1"));
 }
 
+// A database converted to 12 by an older program (clear passwords in 20 characters)
+// whose conversion is refused: the login still works, the password stays as it is,
+// and the program then stops as it should.
+TEST_F(DataModule, RefusedConversionStillLogsInWithAClearPassword)
+{
+    {
+        Transaction t(orven);
+        QString err;
+        for (int v = 2; v <= 10; ++v)
+            ASSERT_TRUE(runUpgradeStep(t, v, &err)) << v << err.toStdString();
+    }
+    exec(orven, "CREATE TABLE USERS (ID_USER INTEGER NOT NULL, IDENTYFIKATOR VARCHAR(30), NAZWISKO VARCHAR(50), "
+                "IMIE VARCHAR(50), HASLO VARCHAR(20), AKTYWNY SMALLINT, BLOKADA INTEGER, UZYTY SMALLINT, "
+                "ID_KTH_AN INTEGER, ADRES_EMAIL VARCHAR(120))");
+    {
+        Transaction t(orven);
+        QString err;
+        ASSERT_TRUE(runUpgradeStep(t, 11, &err)) << err.toStdString();
+    }
+    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+                "VALUES (1, 'ADMIN', 'Systemu', 'Administrator', 'quibe', 1)");
+    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 1, 0, 1)");
+    exec(orven, "UPDATE WERSJA_DB SET WERSJA = 12");
+    TDataModule1& d = create();
+    ui::ScriptedMessages msgs;
+    msgs.answer(ui::No);
+    d.DataModuleCreate();
+    ASSERT_TRUE(d.StopPracy);
+    msgs.clear();
+    EXPECT_TRUE(login("ADMIN", "quibe"));
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
+    EXPECT_EQ(d.IdUzytkownika, 1);
+    EXPECT_EQ(scalar(orven, "SELECT HASLO FROM USERS WHERE ID_USER = 1").toString(), "quibe");
+    EXPECT_EQ(version(), 12);
+}
+
 TEST_F(DataModule, LoginSwitchesAndFocus)
 {
     upgradeTo16();

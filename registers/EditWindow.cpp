@@ -179,23 +179,30 @@ void EditWindow::Otworz(int tryb, const Value& klucz)
     }
 }
 
-void EditWindow::trybPopraw(const Value& klucz)
+bool EditWindow::zalozBlokade(const Value& klucz)
 {
     if (!znajdz(klucz)) {
         ui::ShowMessage(tekstZmienione());
-        return;
+        return false;
     }
     RecordLock blokada(*m_trs, m_opis.tabela, m_opis.klucz);
     switch (blokada.zaloz(klucz, DataModule1->IdUzytkownika)) {
     case RecordLock::Wynik::BrakRekordu:
         ui::ShowMessage(tekstZmienione());
-        return;
+        return false;
     case RecordLock::Wynik::Zablokowana:
         ui::ShowMessage(tekstBlokady());
-        return;
+        return false;
     case RecordLock::Wynik::Zalozona:
         break;
     }
+    return true;
+}
+
+void EditWindow::trybPopraw(const Value& klucz)
+{
+    if (!zalozBlokade(klucz))
+        return;
     BlokadaWlasna = true;
     // Committed at once, so every other workstation sees the row held.
     m_trs->commit();
@@ -224,21 +231,8 @@ void EditWindow::trybDodaj()
 
 void EditWindow::trybUsun(const Value& klucz)
 {
-    if (!znajdz(klucz)) {
-        ui::ShowMessage(tekstZmienione());
+    if (!zalozBlokade(klucz))
         return;
-    }
-    RecordLock blokada(*m_trs, m_opis.tabela, m_opis.klucz);
-    switch (blokada.zaloz(klucz, DataModule1->IdUzytkownika)) {
-    case RecordLock::Wynik::BrakRekordu:
-        ui::ShowMessage(tekstZmienione());
-        return;
-    case RecordLock::Wynik::Zablokowana:
-        ui::ShowMessage(tekstBlokady());
-        return;
-    case RecordLock::Wynik::Zalozona:
-        break;
-    }
     // The lock taken above keeps other workstations off the row until the delete commits.
     try {
         m_tabela->remove();

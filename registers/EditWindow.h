@@ -87,6 +87,8 @@ private:
     void restartTransakcji();
     void otworzTabele(const Value& klucz);
     bool znajdz(const Value& klucz);
+    // Locates the row and takes its lock; a missing or held row is reported and false returned.
+    bool zalozBlokade(const Value& klucz);
     void trybPopraw(const Value& klucz);
     void trybDodaj();
     void trybUsun(const Value& klucz);

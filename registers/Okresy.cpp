@@ -1,5 +1,6 @@
 #include "Okresy.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/Sql.h"
 #include <algorithm>
 
 namespace orven {
@@ -27,6 +28,20 @@ int BiezacyOkres(const Dataset& okresy, const QDate& dzis)
     QVector<OkresDaty> lista;
     for (const Row& r : okresy.allRows())
         lista.push_back({int(r[id].toInt64()), r[od].toDate(), r[d].toDate()});
+    return BiezacyOkres(lista, dzis);
+}
+
+int BiezacyOkresSpolki(SqlSession& s, int idSpolki, const QDate& dzis)
+{
+    Query q(s, QStringLiteral("SELECT o.ID_OKRES, o.DATA_OD, o.DATA_DO FROM DOK_OKRES o "
+                              "JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI "
+                              "ORDER BY o.DATA_OD"));
+    q.bind("ID_SPOLKI", Value(idSpolki));
+    QVector<OkresDaty> lista;
+    q.open();
+    while (q.next())
+        lista.push_back({int(q.value(0).toInt64()), q.value(1).toDate(), q.value(2).toDate()});
+    q.close();
     return BiezacyOkres(lista, dzis);
 }
 

@@ -6,6 +6,7 @@
 namespace orven {
 
 class Dataset;
+class SqlSession;
 
 struct OkresDaty {
     int idOkres = 0;
@@ -19,5 +20,8 @@ int BiezacyOkres(const QVector<OkresDaty>& okresy, const QDate& dzis = QDate::cu
 // The same over the rows of an open dataset with ID_OKRES, DATA_OD and DATA_DO
 // (every row, whatever the dataset's own order).
 int BiezacyOkres(const Dataset& okresy, const QDate& dzis = QDate::currentDate());
+
+// The same over one company's periods (those with a SPOLKI_OKR row of the company).
+int BiezacyOkresSpolki(SqlSession& s, int idSpolki, const QDate& dzis = QDate::currentDate());
 
 } // namespace orven

@@ -310,6 +310,29 @@ TEST_F(Slowniki, LocalityCopiesItsCommunesDistrictAndVoivodeship)
     EXPECT_EQ(lista.list()->value("POWIAT").toString(), QStringLiteral("płocki"));
 }
 
+// The districts and voivodeships lists empty the search when another column is
+// entered; the communes and localities lists keep it.
+TEST_F(Slowniki, SearchTextAndColumnEntry)
+{
+    const std::pair<std::function<SlownikLista*()>, bool> przypadki[] = {
+        {[] { return new Tform_woj(nullptr); }, true},
+        {[] { return new Tform_pow(nullptr); }, true},
+        {[] { return new Tform_gmina(nullptr); }, false},
+        {[] { return new Tform_kody(nullptr); }, false},
+    };
+    for (const auto& [utworz, czysci] : przypadki) {
+        std::unique_ptr<SlownikLista> lista(utworz());
+        SCOPED_TRACE(lista->objectName().toStdString());
+        lista->show();
+        auto* g = lista->grid();
+        g->setCurrentIndex(g->model()->index(0, 0));
+        QTest::keyClicks(g, "m");
+        EXPECT_EQ(lista->szukanyTekst(), QStringLiteral("m"));
+        g->setCurrentIndex(g->model()->index(lista->list()->recNo(), 1));
+        EXPECT_EQ(lista->szukanyTekst().isEmpty(), czysci);
+    }
+}
+
 TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
 {
     Tform_pow pow(nullptr);

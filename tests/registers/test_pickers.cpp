@@ -7,6 +7,7 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
+#include "registers/Okresy.h"
 #include <functional>
 #include <memory>
 
@@ -127,6 +128,14 @@ TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
     EXPECT_EQ(p.NazwaOkresu, QStringLiteral("2025"));
     EXPECT_EQ(p.DataOd, QDate(2025, 1, 1));
     EXPECT_EQ(p.DataDo, QDate(2025, 12, 31));
+
+    // Over one company's periods only: company 2 has just the 2023 period, which is
+    // then its current one also in 2024; a company without periods has none.
+    exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (2, 2, 0)");
+    DataModule1->ADTransaction1->ensureActive();
+    EXPECT_EQ(BiezacyOkresSpolki(*DataModule1->ADTransaction1, 1, QDate(2024, 3, 1)), 1);
+    EXPECT_EQ(BiezacyOkresSpolki(*DataModule1->ADTransaction1, 2, QDate(2024, 3, 1)), 2);
+    EXPECT_EQ(BiezacyOkresSpolki(*DataModule1->ADTransaction1, 3, QDate(2024, 3, 1)), 0);
 
     Tform_lista_okr q(nullptr, 2);
     q.BitBtn1->click();   // Rezygnuj

@@ -2,6 +2,25 @@
 // A report template: our own indented text format, loaded from a string, a Qt
 // resource or a database column. Loading parses every expression, so a template
 // that names an unknown data set, variable, band or function is refused here.
+//
+//   report name=N title="T" paper=A4|A5|WxH orientation=portrait|landscape margins=l,t,r,b
+//          font=F size=9 language=PascalScript
+//     dataset NAME                      (bound by the program at run time)
+//     variable NAME default="text"      (set by the program; printed as text)
+//     image NAME src=":/res.png" | data="base64"
+//     title | pageheader [firstpage=no] | pagefooter | summary   height=mm [stretch] [visible="expr"]
+//     data BAND dataset=NAME height=mm [key=DET=MAS;...] [newpage] [stretch] [breakable]
+//       header [repeat] | footer | data ... (nested detail)
+//       group G key="expr" [newpage] [resetpage] [outline="expr"]
+//         header [repeat] | footer
+//       child height=mm [visible="expr"]    (after its band)
+//   objects: text|rect|picture x y w h | line x1 y1 x2 y2, with format="# ### ##0.00 zł"
+//     dateformat="yyyy-MM-dd" align= valign= wrap stretch frame=all|ltrb width= color=#rrggbb
+//     fill=#rrggbb bold italic underline font= size= visible="expr" image=NAME; text content
+//     after ":" with [expression] parts ([[ for a bracket).
+//   expressions: DS.FIELD, DS."FIELD", variables, Page# TotalPages# Page TotalPages Date
+//     Time Line#, + - * / = <> < <= > >= and or not, IIF ABS MAX MIN ROUND FORMAT,
+//     SUM(expr[, BAND]) COUNT([BAND]).
 #include "ReportExpr.h"
 #include <QImage>
 #include <QMarginsF>

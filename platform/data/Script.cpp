@@ -74,26 +74,8 @@ QStringList splitScript(const QString& script)
             out.append(stmt);
     };
     while (i < n) {
-        const QChar c = script[i];
-        if (c == '\'' || c == '"') {
-            int j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = std::min(j + 1, n);
-        } else if (c == '-' && i + 1 < n && script[i + 1] == '-') {
-            const int e = script.indexOf('\n', i);
-            i = e < 0 ? n : e + 1;
-        } else if (c == '/' && i + 1 < n && script[i + 1] == '*') {
-            const int e = script.indexOf(QStringLiteral("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
+        if (const int j = skipSqlLiteral(script, i); j >= 0) {
+            i = j;
         } else if (QStringView(script).mid(i).startsWith(term)) {
             const int len = term.size();   // flush may change the terminator
             flush(i);

@@ -34,30 +34,7 @@ ParsedSql parseNamedParams(const QString& sql)
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == '\'' || c == '"') {
-            // Quoted text or identifier; a doubled quote stays inside.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
-            out.sql += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            int j = sql.indexOf('\n', i);
-            j = j < 0 ? n : j;
-            out.sql += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
+        if (const int j = skipSqlLiteral(sql, i); j >= 0) {
             out.sql += QStringView(sql).mid(i, j - i);
             i = j;
         } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
@@ -76,6 +53,36 @@ ParsedSql parseNamedParams(const QString& sql)
         }
     }
     return out;
+}
+
+int skipSqlLiteral(const QString& sql, int i)
+{
+    const int n = sql.size();
+    const QChar c = sql[i];
+    if (c == '\'' || c == '"') {
+        // Quoted text or identifier; a doubled quote stays inside.
+        int j = i + 1;
+        while (j < n) {
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+        const int j = sql.indexOf('\n', i);
+        return j < 0 ? n : j;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+        const int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    return -1;
 }
 
 QString quoteSqlLiteral(const QString& text)

@@ -53,6 +53,9 @@ struct ParsedSql {
     QStringList names;
 };
 ParsedSql parseNamedParams(const QString& sql);
+// When a quoted text, a quoted identifier or a comment starts at `i`, the index just
+// past its end; otherwise -1. Shared by every scanner of SQL text.
+int skipSqlLiteral(const QString& sql, int i);
 
 // Quotes a literal for SQL text that must be composed (one function for every such place).
 QString quoteSqlLiteral(const QString& text);

@@ -52,13 +52,7 @@ protected:
         p.lockTimeoutSeconds = 1;   // a second workstation never waits long in a test
         inna->open(p);
 
-        const QString ini = dir.filePath("Orven_Sys.ini");
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
-                "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
-                + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n");
-        f.close();
+        const QString ini = orven::test::writeTestSettings(dir.path(), orvenPath, sysPath);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
         dm->PlikIni = dir.filePath("ORVEN.INI");
         dm->IdUzytkownika = 1;

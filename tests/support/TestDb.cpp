@@ -115,6 +115,18 @@ ResultSet rowsCommitted(Connection& c, const QString& sql, const Params& p)
     return rs;
 }
 
+QString writeTestSettings(const QString& dir, const QString& orvenPath, const QString& udxSysPath)
+{
+    const QString ini = QDir(dir).filePath(QStringLiteral("Orven_Sys.ini"));
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("Cannot write the test settings file ") + ini);
+    f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
+            "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
+            + udxSysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n");
+    return ini;
+}
+
 QString freshUdxSysDb()
 {
     return freshCopy(QStringLiteral("udx_sys"), &schema::createUdxSysDatabase);

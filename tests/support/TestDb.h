@@ -22,6 +22,10 @@ void execCommitted(Connection& c, const QString& sql, const Params& p = {});
 Value scalarCommitted(Connection& c, const QString& sql, const Params& p = {});
 ResultSet rowsCommitted(Connection& c, const QString& sql, const Params& p = {});
 
+// Writes Orven_Sys.ini in `dir` naming the two databases (embedded, common server);
+// returns its path.
+QString writeTestSettings(const QString& dir, const QString& orvenPath, const QString& udxSysPath);
+
 // The folder (kept for the whole test process) in which the copies are made.
 QString testDbDir();
 

@@ -27,13 +27,7 @@ protected:
     {
         orvenPath = test::freshUpgradedOrvenDb();
         const QString sysPath = test::freshUdxSysDb();
-        const QString ini = dir.filePath("Orven_Sys.ini");
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
-                "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
-                + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n");
-        f.close();
+        const QString ini = test::writeTestSettings(dir.path(), orvenPath, sysPath);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
         dm->DataModuleCreate();
         zaloguj(1);

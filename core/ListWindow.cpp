@@ -14,10 +14,10 @@ namespace orven {
 
 std::function<void(QWidget*, Dataset*, ui::DbGrid*)> ListWindow::sortDialog;
 
-QVector<IndexEntry> splitIndexEntries(const QString& spec)
+QVector<IndexEntry> splitIndexEntries(const QString& order)
 {
     QVector<IndexEntry> out;
-    for (const core::WpisSortowania& w : core::rozbijKluczSortowania(spec))
+    for (const core::WpisSortowania& w : core::rozbijKluczSortowania(order))
         if (!w.pole.isEmpty())
             out << IndexEntry{w.pole, w.przyrostek};
     return out;
@@ -165,12 +165,12 @@ void ListWindow::sortujKolumne(int column)
         if (e.field.compare(field, Qt::CaseInsensitive) == 0 && e.suffix == probe)
             present = true;
     bool descending = m_behaviour.title == TitleVariant::AscendingFirst ? present : !present;
-    QString spec;
+    QString order;
     if (descending)
-        spec = field + QStringLiteral(":D;");
+        order = field + QStringLiteral(":D;");
     else
-        spec = field + (m_behaviour.title == TitleVariant::AscendingFirst ? QStringLiteral(":A;") : QStringLiteral(";"));
-    m_list->setIndexFieldNames(spec);
+        order = field + (m_behaviour.title == TitleVariant::AscendingFirst ? QStringLiteral(":A;") : QStringLiteral(";"));
+    m_list->setIndexFieldNames(order);
     DBGrid1->setColumnTitle(column, labelOf(field) + (descending ? QStringLiteral("(*)") : QString()));
     DBGrid1->setColumnTitleBold(column, true);
 }

@@ -123,6 +123,6 @@ struct IndexEntry {
     QString field;
     char suffix = 0;
 };
-QVector<IndexEntry> splitIndexEntries(const QString& spec);
+QVector<IndexEntry> splitIndexEntries(const QString& order);
 
 } // namespace orven

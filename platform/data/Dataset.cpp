@@ -14,13 +14,13 @@ int indexIn(const QVector<FieldDef>& fields, const QString& name)
     return -1;
 }
 
-QVector<QPair<int, bool>> resolveKeys(const QString& spec, const QVector<FieldDef>& fields)
+QVector<QPair<int, bool>> resolveKeys(const QString& order, const QVector<FieldDef>& fields)
 {
     QVector<QPair<int, bool>> out;
-    for (const auto& [name, desc] : parseIndexFieldNames(spec)) {
+    for (const auto& [name, desc] : parseIndexFieldNames(order)) {
         const int i = indexIn(fields, name);
         if (i < 0)
-            throw DbError(QStringLiteral("Nieznane pole \"%1\" w kolejności sortowania \"%2\".").arg(name, spec));
+            throw DbError(QStringLiteral("Nieznane pole \"%1\" w kolejności sortowania \"%2\".").arg(name, order));
         out.push_back({i, desc});
     }
     return out;
@@ -184,16 +184,16 @@ struct SortColumn {
 
 } // namespace
 
-QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& spec)
+QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order)
 {
     QVector<QPair<QString, bool>> out;
-    const QStringList parts = spec.split(QLatin1Char(';'));
+    const QStringList parts = order.split(QLatin1Char(';'));
     for (int i = 0; i < parts.size(); ++i) {
         const QString entry = parts[i].trimmed();
         if (entry.isEmpty()) {
             if (i == parts.size() - 1)   // the closing ';' of the last entry, or an empty list
                 continue;
-            throw DbError(QStringLiteral("Pusta pozycja w kolejności sortowania \"%1\".").arg(spec));
+            throw DbError(QStringLiteral("Pusta pozycja w kolejności sortowania \"%1\".").arg(order));
         }
         QString name = entry;
         bool desc = false;
@@ -204,10 +204,10 @@ QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& spec)
             if (dir.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
                 desc = true;
             else if (dir.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
-                throw DbError(QStringLiteral("Nieznany kierunek \"%1\" w kolejności sortowania \"%2\".").arg(dir, spec));
+                throw DbError(QStringLiteral("Nieznany kierunek \"%1\" w kolejności sortowania \"%2\".").arg(dir, order));
         }
         if (name.isEmpty())
-            throw DbError(QStringLiteral("Brak nazwy pola w kolejności sortowania \"%1\".").arg(spec));
+            throw DbError(QStringLiteral("Brak nazwy pola w kolejności sortowania \"%1\".").arg(order));
         out.push_back({name, desc});
     }
     return out;
@@ -589,16 +589,16 @@ void Dataset::refilter()
     notifyScroll(false);
 }
 
-void Dataset::setIndexFieldNames(const QString& spec)
+void Dataset::setIndexFieldNames(const QString& order)
 {
     if (!isActive()) {
-        parseIndexFieldNames(spec);   // syntax now, field names at open
-        m_indexSpec = spec;
+        parseIndexFieldNames(order);   // syntax now, field names at open
+        m_indexSpec = order;
         return;
     }
-    auto keys = resolveKeys(spec, m_fields);
+    auto keys = resolveKeys(order, m_fields);
     checkBrowseMode();
-    m_indexSpec = spec;
+    m_indexSpec = order;
     m_sortKeys = std::move(keys);
     refilter();
 }

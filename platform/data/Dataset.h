@@ -63,7 +63,7 @@ public:
     const Row& rowAt(int visibleRow) const;
 
     // "F1:A;F2:D;" (bare entries ascending, last ';' optional); stable.
-    void setIndexFieldNames(const QString& spec);   // throws DbError for an unknown field
+    void setIndexFieldNames(const QString& order);   // throws DbError for an unknown field
     const QString& indexFieldNames() const { return m_indexSpec; }
 
     // Client-side filter ("POLE = 'x' and KWOTA >= 10", Like with %); an invalid
@@ -154,7 +154,7 @@ private:
 
 // Parses "F1:A;F2:D;" into field names with their descending flag.
 // Names are compared as whole names, never as substrings.
-QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& spec);
+QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order);
 QString buildIndexFieldNames(const QVector<QPair<QString, bool>>& keys);
 
 } // namespace orven

@@ -208,13 +208,13 @@ public:
     void detachTransaction() { m_tr = nullptr; }
 
 private:
-    struct InSpec {
+    struct InType {
         unsigned type = 0;
         unsigned length = 0;
         int scale = 0;
         int subType = 0;
         unsigned charSet = 0;
-        bool operator==(const InSpec&) const = default;
+        bool operator==(const InType&) const = default;
     };
     Connection::Impl& conn() const;
     ITransaction* transaction() const;
@@ -237,8 +237,8 @@ private:
     std::vector<unsigned char> m_outBuf;
 
     std::vector<ColumnInfo> m_inCols;     // as the statement describes its parameters
-    std::vector<InSpec> m_inSpecs;        // what the current input message carries
-    IMessageMetadata* m_inMeta = nullptr;  // built for m_inSpecs
+    std::vector<InType> m_inTypes;        // what the current input message carries
+    IMessageMetadata* m_inMeta = nullptr;  // built for m_inTypes
     std::vector<unsigned> m_inOffsets, m_inNullOffsets;
     std::vector<unsigned char> m_inBuf;
 };
@@ -330,7 +330,7 @@ void FbStatement::release()
     if (m_inMeta) {
         m_inMeta->release();
         m_inMeta = nullptr;
-        m_inSpecs.clear();
+        m_inTypes.clear();
     }
     if (m_outMeta) {
         m_outMeta->release();
@@ -462,26 +462,26 @@ void FbStatement::buildInput(const QVector<Value>& values)
     // Each parameter travels in the form that keeps it exact; the engine converts the rest
     // (text to dates or numbers) and reports what it cannot.
     enum class Enc { Null, Int64, Double, Date, Time, Timestamp, Bool, Text, Blob };
-    std::vector<InSpec> specs(count);
+    std::vector<InType> inTypes(count);
     std::vector<Enc> enc(count);
     std::vector<std::int64_t> ints(count);
     std::vector<QByteArray> bytes(count);
     for (unsigned i = 0; i < count; ++i) {
         const ColumnInfo& col = m_inCols[i];
         const Value& v = values[int(i)];
-        InSpec& s = specs[i];
-        s = InSpec{col.type, col.length, col.scale, col.subType, col.charSet};
+        InType& s = inTypes[i];
+        s = InType{col.type, col.length, col.scale, col.subType, col.charSet};
         auto asText = [&] {
             enc[i] = Enc::Text;
             bytes[i] = v.type() == FieldType::Blob ? v.toBytes() : v.toString().toUtf8();
             const unsigned cs = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.charSet : kCsUtf8;
             const unsigned declared = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.length : 0;
-            s = InSpec{SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
+            s = InType{SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
         };
         if (v.isNull()) {
             enc[i] = Enc::Null;
             if (col.type == SQL_NULL)
-                s = InSpec{SQL_VARYING, 1, 0, 0, kCsUtf8};
+                s = InType{SQL_VARYING, 1, 0, 0, kCsUtf8};
             continue;
         }
         unsigned baseType = col.type;
@@ -511,13 +511,13 @@ void FbStatement::buildInput(const QVector<Value>& values)
                 c.raise(DbError(QStringLiteral("Parametr %1: wartość %2 jest poza zakresem.").arg(i + 1).arg(v.toString())));
             enc[i] = Enc::Int64;
             ints[i] = std::int64_t(u);
-            s = InSpec{SQL_INT64, 8, scale, 0, 0};
+            s = InType{SQL_INT64, 8, scale, 0, 0};
             break;
         }
         case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
             if (isNumberValue(v) || exactNumber(v)) {
                 enc[i] = Enc::Double;
-                s = InSpec{SQL_DOUBLE, 8, 0, 0, 0};
+                s = InType{SQL_DOUBLE, 8, 0, 0, 0};
             } else {
                 asText();
             }
@@ -530,13 +530,13 @@ void FbStatement::buildInput(const QVector<Value>& values)
                 break;
             }
             enc[i] = baseType == SQL_TYPE_DATE ? Enc::Date : baseType == SQL_TYPE_TIME ? Enc::Time : Enc::Timestamp;
-            s = InSpec{baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
+            s = InType{baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
             break;
         }
         case SQL_BOOLEAN:
             if (isNumberValue(v)) {
                 enc[i] = Enc::Bool;
-                s = InSpec{SQL_BOOLEAN, 1, 0, 0, 0};
+                s = InType{SQL_BOOLEAN, 1, 0, 0, 0};
             } else {
                 asText();
             }
@@ -544,7 +544,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
         case SQL_BLOB:
             enc[i] = Enc::Blob;
             bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes() : v.toString().toUtf8();
-            s = InSpec{SQL_BLOB, 8, 0, col.subType, col.charSet};
+            s = InType{SQL_BLOB, 8, 0, col.subType, col.charSet};
             break;
         default:
             asText();
@@ -552,7 +552,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
         }
     }
 
-    if (!m_inMeta || specs != m_inSpecs) {
+    if (!m_inMeta || inTypes != m_inTypes) {
         Status st;
         IMessageMetadata* base = m_stmt->getInputMetadata(&st);
         if (st.failed())
@@ -562,11 +562,11 @@ void FbStatement::buildInput(const QVector<Value>& values)
         if (st.failed())
             c.raise(st);
         for (unsigned i = 0; i < count; ++i) {
-            b->setType(&st, i, specs[i].type);
-            b->setLength(&st, i, specs[i].length);
-            b->setScale(&st, i, specs[i].scale);
-            b->setSubType(&st, i, specs[i].subType);
-            b->setCharSet(&st, i, specs[i].charSet);
+            b->setType(&st, i, inTypes[i].type);
+            b->setLength(&st, i, inTypes[i].length);
+            b->setScale(&st, i, inTypes[i].scale);
+            b->setSubType(&st, i, inTypes[i].subType);
+            b->setCharSet(&st, i, inTypes[i].charSet);
         }
         IMessageMetadata* meta = b->getMetadata(&st);
         b->release();
@@ -575,7 +575,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
         if (m_inMeta)
             m_inMeta->release();
         m_inMeta = meta;
-        m_inSpecs = specs;
+        m_inTypes = inTypes;
         m_inOffsets.resize(count);
         m_inNullOffsets.resize(count);
         for (unsigned i = 0; i < count; ++i) {

@@ -84,7 +84,7 @@ private:
     void paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const;
 };
 
-// Layout units: the QFont of a spec sized for layout (1 unit = 1/720 inch).
+// Layout units: the QFont of a font description sized for layout (1 unit = 1/720 inch).
 QFont layoutFont(const FontSpec& f);
 constexpr double kUnitsPerMm = 720.0 / 25.4;
 

@@ -45,7 +45,7 @@ QVector<int> ids(const Dataset& ds)
 TEST(IndexFieldNames, ParsesEntries)
 {
     using K = QVector<QPair<QString, bool>>;
-    const struct { const char* spec; K keys; } cases[] = {
+    const struct { const char* order; K keys; } cases[] = {
         {"A", {{"A", false}}},
         {"A:D;B", {{"A", true}, {"B", false}}},
         {"ID_DOK_TYP:A;ID_DOK:D", {{"ID_DOK_TYP", false}, {"ID_DOK", true}}},
@@ -55,9 +55,9 @@ TEST(IndexFieldNames, ParsesEntries)
         {"", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parseIndexFieldNames(c.spec), c.keys) << c.spec;
+        EXPECT_EQ(parseIndexFieldNames(c.order), c.keys) << c.order;
         // What the sort dialog writes reads back the same.
-        EXPECT_EQ(parseIndexFieldNames(buildIndexFieldNames(c.keys)), c.keys) << c.spec;
+        EXPECT_EQ(parseIndexFieldNames(buildIndexFieldNames(c.keys)), c.keys) << c.order;
     }
     for (const char* bad : {"A:X", ":D", "A;;B", "A:D:D", ";"})
         EXPECT_THROW(parseIndexFieldNames(bad), DbError) << bad;
@@ -65,7 +65,7 @@ TEST(IndexFieldNames, ParsesEntries)
 
 TEST(DatasetSort, OrdersStablyByIndexFieldNames)
 {
-    const struct { const char* spec; QVector<int> order; } cases[] = {
+    const struct { const char* key; QVector<int> order; } cases[] = {
         {"", {1, 2, 3, 4, 5, 6, 7, 8}},
         {"NAZWA", {8, 5, 3, 4, 7, 6, 2, 1}},               // NULL first, C < Ć < L < Ł < Z < Ż, ties kept
         {"NAZWA:D", {1, 2, 6, 7, 3, 4, 5, 8}},
@@ -78,8 +78,8 @@ TEST(DatasetSort, OrdersStablyByIndexFieldNames)
     for (const auto& c : cases) {
         Dataset ds;
         ds.openFrom(sample());
-        ds.setIndexFieldNames(c.spec);
-        EXPECT_EQ(ids(ds), c.order) << c.spec;
+        ds.setIndexFieldNames(c.key);
+        EXPECT_EQ(ids(ds), c.order) << c.key;
     }
 }
 
@@ -104,13 +104,13 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
         const Value mixed = gen() % 2 ? Value(t) : num;   // no common kind: compared by Value::compare
         rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed});
     }
-    for (const char* spec : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T"}) {
+    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T"}) {
         Dataset ds;
         ds.openFrom(rs);
-        ds.setIndexFieldNames(spec);
+        ds.setIndexFieldNames(order);
         QVector<int> ref(rs.rows.size());
         std::iota(ref.begin(), ref.end(), 0);
-        const auto keys = parseIndexFieldNames(spec);
+        const auto keys = parseIndexFieldNames(order);
         std::stable_sort(ref.begin(), ref.end(), [&](int a, int b) {
             for (const auto& [name, desc] : keys) {
                 const int f = rs.fieldIndex(name);
@@ -123,7 +123,7 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
         bool same = true;
         for (int r = 0; r < ref.size() && same; ++r)
             same = &ds.rowAt(r) == &ds.allRows()[ref[r]];
-        EXPECT_TRUE(same) << spec;
+        EXPECT_TRUE(same) << order;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "Fm_lista_okresow.h"
-#include "Okresy.h"
+#include "registers/rules/Okresy.h"
 #include "PickerCommon.h"
 #include "core/Dm_main.h"
 #include <QVBoxLayout>

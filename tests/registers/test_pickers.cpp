@@ -7,7 +7,7 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
-#include "registers/Okresy.h"
+#include "registers/rules/Okresy.h"
 #include <functional>
 #include <memory>
 

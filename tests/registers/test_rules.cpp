@@ -1,5 +1,5 @@
 // The current-period rule as a table of days.
-#include "registers/Okresy.h"
+#include "registers/rules/Okresy.h"
 #include <gtest/gtest.h>
 
 using namespace orven;

@@ -1,4 +1,4 @@
-#include "Okresy.h"
+#include "registers/rules/Okresy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sql.h"
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "schema/Demo.h"
 #include "schema/Schema.h"
 #include "core/SchemaUpgrade.h"
+#include "schema/DemoSpolki.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
                                               orven::schema::demoParams(files.udxSys), options);
                 // Filled first, so that the upgrade gives the sample companies its defaults too.
                 upgrade(files.orven);
+                orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

@@ -86,7 +86,6 @@ public:
 
     // The person group of the grid holding the focus: 1 board, 2 audit committee, 0 none.
     int grupaOsob() const { return m_grupaOsob; }
-    void ustawGrupeOsob(int g) { m_grupaOsob = g; }
     // The card holds changes not yet saved (typed fields, choices, rows of its tabs).
     bool niezapisaneZmiany() const;
 

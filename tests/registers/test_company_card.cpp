@@ -7,7 +7,10 @@
 #include "registers/Fm_rach_edit.h"
 #include "registers/Fm_spolki.h"
 #include "registers/Fm_spolki_edit.h"
+#include "registers/Fm_spolki_edit_osoby.h"
 #include "registers/Fm_spolki_edit_skladki.h"
+#include "documents/DM_Raporty.h"
+#include "platform/report/Report.h"
 #include "registers/RecordLock.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/ZamykanieOkresu.h"
@@ -232,6 +235,59 @@ TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete
     r.AC_Usun->trigger();
     EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Spółek nie można usuwać.")));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI").toInt(), 2);
+}
+
+TEST_F(CompanyCard, PersonsGoToTheGridHoldingTheFocus)
+{
+    exec("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA) VALUES (1, 1, 1, 1, 'Jan Zarządca')");
+    exec("SET GENERATOR GEN_SPOLKI_OSOBY_ID TO 10");
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        k.AC_OsobyDodaj->trigger();
+        EXPECT_EQ(msg.last(), QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."));
+        // The board panel's button with the focus in the audit committee's grid.
+        k.show();
+        k.activateWindow();
+        k.PageControl1->setCurrentIndex(3);
+        k.DBGrid3->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(k.grupaOsob(), 2);
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_spolki_osoby*>(d);
+            o->e_osoba->setText(QStringLiteral("Anna Rewizorka"));
+            o->e_stanowisko->setText(QString(71, QChar('x')));
+            o->BitBtn2->click();
+            EXPECT_TRUE(msg.last().contains(QStringLiteral("Stanowsiko")));
+            o->e_stanowisko->setText(QStringLiteral("Przewodnicząca"));
+            o->BitBtn2->click();
+            return d->result();
+        });
+        k.AC_OsobyDodaj->trigger();
+        EXPECT_EQ(k.q_komisja->rowCount(), 1);
+        EXPECT_EQ(k.q_zarzad->rowCount(), 1);
+        k.hide();
+        k.BitBtn2->click();
+    });
+    EXPECT_EQ(scalar("SELECT LP FROM SPOLKI_OSOBY WHERE GDZIE = 2 AND OSOBA = 'Anna Rewizorka'").toInt(), 1);
+}
+
+TEST_F(CompanyCard, RegisterReportCoversEveryCompanyOfThePeriod)
+{
+    exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, ZAMKNIETY) VALUES (2, 1, 10, 0)");
+    dokument(1, 1, 1, "80.00", "30.00", 1);
+    dokument(2, 1, 1, "12.00", "12.00", 0, 2);   // the inactive company
+    TDM_Raporty rap;
+    DM_Raporty = &rap;
+    Tform_spolki r;
+    QString strony;
+    modal.push([&](QDialog* d) {
+        strony = rap.frxRep_RozlSp->textDump();
+        return d->result();
+    });
+    r.AC_Raport->trigger();
+    DM_Raporty = nullptr;
+    EXPECT_TRUE(strony.contains(QStringLiteral("Spółka Wodna Gąbin"))) << strony.toStdString();
+    EXPECT_TRUE(strony.contains(QStringLiteral("Bractwo Nieczynne")));
+    EXPECT_FALSE(rap.q_rozl_sp->isActive());
 }
 
 } // namespace

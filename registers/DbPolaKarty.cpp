@@ -20,6 +20,9 @@ bool maWiersz(const Dataset* ds)
     return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert);
 }
 
+// While a window writes its fields, what the user typed stays as typed.
+int g_zapisywanie = 0;
+
 template <typename W>
 void podlacz(W* w, Dataset* ds)
 {
@@ -114,6 +117,11 @@ DbPoleEdit::DbPoleEdit(Dataset* ds, const QString& field, const QString& label, 
     setProperty("dataField", field);
     setProperty("dataset", QVariant::fromValue<QObject*>(ds));
     podlacz(this, ds);
+    // A value the window sets itself (a new row's defaults) is shown at once.
+    connect(ds, &Dataset::fieldChanged, this, [this](const QString& f) {
+        if (g_zapisywanie == 0 && f.compare(m_field, Qt::CaseInsensitive) == 0)
+            pokaz();
+    });
 }
 
 QString DbPoleEdit::tekst() const
@@ -131,6 +139,10 @@ DbMemo::DbMemo(Dataset* ds, const QString& field, const QString& label, QWidget*
     setProperty("dataset", QVariant::fromValue<QObject*>(ds));
     setTabChangesFocus(true);
     podlacz(this, ds);
+    connect(ds, &Dataset::fieldChanged, this, [this](const QString& f) {
+        if (g_zapisywanie == 0 && f.compare(m_field, Qt::CaseInsensitive) == 0)
+            pokaz();
+    });
 }
 
 namespace {
@@ -150,6 +162,8 @@ QVector<DbPole*> polaOkna(QWidget* okno)
 bool zapiszPola(QWidget* okno, Dataset* ds, QString* blad)
 {
     const QVector<DbPole*> pola = polaOkna(okno);
+    ++g_zapisywanie;
+    struct Koniec { ~Koniec() { --g_zapisywanie; } } koniec;
     // Values are written one by one; a refusal puts back what this call set.
     QVector<QPair<QString, Value>> poprzednie;
     for (DbPole* p : pola) {

@@ -545,6 +545,14 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     t_spolki->close();
     t_spolki->params().set("KLUCZ", Value(m_id));
     t_spolki->open();
+    // The names the required-field refusals give.
+    const QPair<const char*, QString> etykiety[] = {
+        {"NAZWA1", QStringLiteral("Nazwa")}, {"KOD", QStringLiteral("Kod Spółki")},
+        {"ID_KODY", QStringLiteral("Miejscowość")}, {"ID_GMINA_ZARZ", QStringLiteral("Gmina, którą Spółka zarządza")},
+        {"DATA_ODS_DZ", QStringLiteral("Dzień")}, {"DATA_ODS_MC", QStringLiteral("Miesiąc")}};
+    for (const auto& e : etykiety)
+        if (t_spolki->fieldIndex(QLatin1String(e.first)) >= 0)
+            t_spolki->setDisplayLabel(QLatin1String(e.first), e.second);
     otworzZbiory();
 
     // Name, code and identifiers are typed when a company is added.

@@ -4,6 +4,7 @@
 // confirmed delete, the print-definition picker's refusals, show mode writing
 // nothing, and the register's refresh leaving other windows' work alone.
 #include "SpolkiFixture.h"
+#include "registers/Fm_lista_miejsc.h"
 #include "registers/Fm_rach_edit.h"
 #include "registers/Fm_spolki.h"
 #include "registers/Fm_spolki_edit.h"
@@ -235,6 +236,33 @@ TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete
     r.AC_Usun->trigger();
     EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Spółek nie można usuwać.")));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI").toInt(), 2);
+}
+
+TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
+{
+    Tform_spolki_edit k;
+    modal.push([&](QDialog*) {
+        wpiszPole(&k, "DBEdit_NAZWA1", QStringLiteral("Spółka Wodna Sokołów"));
+        k.BitBtn2->click();   // no code, no locality yet
+        EXPECT_EQ(k.result(), 0);
+        EXPECT_FALSE(msg.texts().isEmpty());
+        wpiszPole(&k, "DBEdit_KOD", "SWS");
+        modal.push([](QDialog* d) {
+            auto* m = static_cast<Tform_lista_miejsc*>(d);
+            m->Wybrano = true;
+            m->IdKody = 1001;
+            return int(QDialog::Accepted);
+        });
+        k.findChild<QAction*>("Act_ListaKodow")->trigger();
+        k.findChild<DbLookupCombo*>("DBLookupComboBox_GMINA_ZARZ")->wybierz(Value(101));
+        k.BitBtn2->click();
+        return k.result();
+    });
+    k.Otworz(Tform_spolki_edit::Dodaj, Value());
+    EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste.")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI WHERE NAZWA1 = :N AND KOD = 'SWS' AND ID_KODY = 1001 "
+                     "AND ID_GMINA_ZARZ = 101 AND AKTYWNA = 1 AND COALESCE(BLOKADA, 0) = 0",
+                     Params{{"N", Value(QStringLiteral("Spółka Wodna Sokołów"))}}).toInt(), 1);
 }
 
 TEST_F(CompanyCard, PersonsGoToTheGridHoldingTheFocus)

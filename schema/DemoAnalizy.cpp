@@ -66,9 +66,9 @@ void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
                         "from spolki_okr so\n"
                         "where so.id_okres = (select max(o.id_okres) from dok_okres o)")},
         {13, 1, 1, 1, QStringLiteral("SKLADKI_GM"),
-         QStringLiteral("select d.gmina as gmina, count(*) as dzialek,\n"
-                        "  round(sum(d.pow_m), 4) as pow_m, round(sum(d.pow_d), 4) as pow_d,\n"
-                        "  round(sum(d.pow_m * s.kwota_m + d.pow_d * s.kwota_d), 2) as skladka\n"
+         QStringLiteral("select d.gmina as GMINA, count(*) as DZIALEK,\n"
+                        "  round(sum(d.pow_m), 4) as POW_M, round(sum(d.pow_d), 4) as POW_D,\n"
+                        "  round(sum(d.pow_m * s.kwota_m + d.pow_d * s.kwota_d), 2) as SKLADKA\n"
                         "from DZIALKI_GM d join STAWKI s on (s.id_spolki = d.id_spolki)\n"
                         "group by d.gmina order by d.gmina"),
          1, QStringLiteral("Składka według gmin"), QStringLiteral("Składki według gmin")},

@@ -1,5 +1,6 @@
 // A two-level analysis: 100 000 rows read from a Firebird database at level 1,
-// then moved into the level-2 SQLite database and summed by local SQL.
+// then moved into the level-2 SQLite database and summed by local SQL (argument
+// 1); argument 2 runs the first level alone.
 #include "analyses/Dm_analizy.h"
 #include "schema/DefinicjeAnaliz.h"
 #include "schema/Schema.h"
@@ -69,26 +70,45 @@ struct Bazy {
              QStringLiteral("select grupa, count(*) as ile, sum(kwota) as suma, max(data) as ostatnia from POZIOM1 group by grupa")},
         };
         zapiszAnalize(ut, a);
+        // The same first level alone: what the local SQL adds is the difference.
+        AnalizaDef b;
+        b.id = 2;
+        b.nazwa = QStringLiteral("Jeden poziom");
+        b.idZapytaniaWyn = 3;
+        b.bazy = {2};
+        b.zapytania = {{3, 1, 2, 1, QStringLiteral("POZIOM1"), QStringLiteral("select id, grupa, kwota, data from bench_dane")}};
+        zapiszAnalize(ut, b);
         ut.commit();
+        // The databases stay open between runs, as on a server: every run attaches and
+        // detaches, but the engine keeps its page cache.
+        for (const QString& path : {sys, wyn, dane})
+            otwarte.emplace_back(std::make_unique<Connection>())->open(embedded(path));
     }
+    std::vector<std::unique_ptr<Connection>> otwarte;
+};
+
+// The result is handed to a viewer that shows nothing, so only the run is timed.
+struct BezPodgladu : PrzegladarkaWyniku {
+    bool pokaz(TDM_An&, int, const QVector<int>&, int&) override { return false; }
 };
 
 void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
 {
-    Bazy bazy(int(state.range(0)));
+    static BezPodgladu podglad;
+    ustawPrzegladarkeWyniku(&podglad);
+    static Bazy bazy(int(state.range(0)));
     for (auto _ : state) {
         TDM_An an(nullptr, QStringLiteral("bench"), 4, true, QStringLiteral("Database=") + bazy.sys,
                   QStringLiteral("Database=") + bazy.wyn, QStringLiteral("User_Name=SYSDBA"), QStringLiteral("Password="),
                   QStringLiteral("CharacterSet=WIN1250"), QStringLiteral("Protocol="), QStringLiteral("Server="),
                   QStringLiteral("DriverID=IB"));
-        an.PokazWynik = false;
-        if (!an.Uruchom(1, 0, 3, true, 0, true))
+        if (!an.Uruchom(int(state.range(1)), 0, 3, true, 0, true))
             state.SkipWithError(an.Komunikat.toStdString().c_str());
         benchmark::DoNotOptimize(an.Wynik);
     }
     state.counters["rows"] = double(state.range(0));
 }
-BENCHMARK(BM_TwoLevelsThroughLocalSql)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TwoLevelsThroughLocalSql)->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

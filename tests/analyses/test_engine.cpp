@@ -4,10 +4,12 @@
 #include "analyses/TabelaWynikowa.h"
 #include "platform/ui/Messages.h"
 #include "schema/DefinicjeAnaliz.h"
+#include "schema/Demo.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -504,4 +506,34 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     brak->WczytajParametry(12);
     EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
     EXPECT_EQ(brak->Komunikat, QString::fromUtf8("Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
+}
+
+TEST(AnalizyDemo, RunOverTheDemoData)
+{
+    ensureApp();
+    QTemporaryDir tmp;
+    const DemoFiles files = createDemoDatabases(tmp.filePath("demo"));
+    DemoOptions options;
+    options.members = 40;
+    fillDemo(demoParams(files.orven), demoParams(files.udxSys), options);
+    auto run = [&](int id, int raport) {
+        TDM_An an(nullptr, kWersja, 4, true, "Database=" + files.udxSys, "Database=" + files.udxWyn, "User_Name=SYSDBA",
+                  "Password=", "CharacterSet=WIN1250", "Protocol=", "Server=", "DriverID=IB");
+        an.PokazWynik = false;
+        EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
+        return an.Wynik;
+    };
+    // Contributions by commune: summed by local SQL and appended to ANALIZA_1.
+    const QString skladki = run(1, 0);
+    EXPECT_TRUE(skladki.contains("GMINA=\"")) << skladki.left(600).toStdString();
+    EXPECT_TRUE(skladki.contains("SKLADKA=\""));
+    {
+        Connection c;
+        c.open(demoParams(files.udxWyn));
+        EXPECT_GT(scalarCommitted(c, "select count(*) from analiza_1").toInt(), 0);
+    }
+    // Overdue members: the IN macro over the overdue receivables.
+    EXPECT_TRUE(run(2, 0).contains("<DATAPACKET"));
+    // The printed list of members, as a PDF.
+    EXPECT_TRUE(QByteArray::fromBase64(run(3, 31).toLatin1()).startsWith("%PDF"));
 }

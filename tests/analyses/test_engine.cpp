@@ -35,12 +35,14 @@ public:
                 p.Wartosc = wartosci.value(p.Nazwa);
                 p.TekstWyswietlany = p.Wartosc.toString();
             }
+        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
         return !anuluj;
     }
     void wczytajDomyslne(TDM_An&) override {}
     void obliczParametry(TDM_An&) override {}
     QHash<QString, Value> wartosci;
     bool anuluj = false;
+    bool jakoTabela = false;
     int pokazano = 0;
 private:
     ObslugaParametrow* m_prev;
@@ -506,6 +508,38 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     brak->WczytajParametry(12);
     EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
     EXPECT_EQ(brak->Komunikat, QString::fromUtf8("Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
+
+    // Asked for as a table: the viewer instead of the preview.
+    SkryptPrzegladarki przegladarka;
+    okno.jakoTabela = true;
+    auto tabela = silnik();
+    ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
+    EXPECT_EQ(przegladarka.pokazano, 1);
+    EXPECT_EQ(przegladarka.wiersze.size(), 2);
+    EXPECT_EQ(modal.shown.size(), 1);
+}
+
+TEST_F(Silnik, ExistingResultTableIsNotAltered)
+{
+    AnalizaDef a = prosta(13, "select id, nazwa from t_dane order by id");
+    a.parametry.clear();
+    a.doTabeli = 1;
+    zapisz(a);
+    {
+        Connection c;
+        c.open(embeddedParams(wyn));
+        execCommitted(c, "create table analiza_13 (run_date_x timestamp, id integer, inna varchar(5))");
+    }
+    SkryptPrzegladarki przegladarka;
+    ASSERT_TRUE(silnik()->Uruchom(13, 0, 3, true, 7, true));
+    const ResultSet w = wynRows("select run_date_x, id, inna from analiza_13 order by id");
+    ASSERT_EQ(w.rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(w.rows[i][0].isNull());
+        EXPECT_EQ(w.rows[i][1].toInt(), i + 1);
+        EXPECT_TRUE(w.rows[i][2].isNull());
+    }
+    EXPECT_EQ(wynRows("select 1 from rdb$relation_fields where rdb$relation_name = 'ANALIZA_13'").rows.size(), 3);
 }
 
 TEST(AnalizyDemo, RunOverTheDemoData)
@@ -536,4 +570,29 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     EXPECT_TRUE(run(2, 0).contains("<DATAPACKET"));
     // The printed list of members, as a PDF.
     EXPECT_TRUE(QByteArray::fromBase64(run(3, 31).toLatin1()).startsWith("%PDF"));
+}
+
+TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
+{
+    const QString server = qEnvironmentVariable("ORVEN_FB_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "ORVEN_FB_SERVER is not set: start a server with eval \"$(scripts/fbserver start)\"";
+    wykonajSys([&](Transaction& t) {
+        Query(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+                 "db_server, db_character_set) values (5, 'SERWER', 1, 'FB', :DB, :U, 'Zle#Haslo9', 'TCPIP', :S, 'WIN1250')")
+            .bind("DB", qEnvironmentVariable("ORVEN_FB_DIR") + "/orven_analizy.fdb")
+            .bind("U", qEnvironmentVariable("ORVEN_FB_USER")).bind("S", server).exec();
+    });
+    AnalizaDef a = prosta(20, "select 1 as x from rdb$database");
+    a.parametry.clear();
+    a.bazy = {5};
+    a.zapytania[0].idDefDb = 5;
+    zapisz(a);
+    auto an = silnik();
+    EXPECT_FALSE(an->Uruchom(20, 0, 3, true, 7, true));
+    EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n"))) << an->Komunikat.toStdString();
+    EXPECT_FALSE(an->Komunikat.contains("Zle#Haslo9"));
+    const ResultSet l = log();
+    ASSERT_EQ(l.rows.size(), 1);
+    EXPECT_FALSE(l.rows[0][5].toString().contains("Zle#Haslo9"));
 }

@@ -1,4 +1,5 @@
 #include "schema/Demo.h"
+#include "schema/DefinicjeAnaliz.h"
 
 #include "platform/data/Money.h"
 #include "platform/ini/IniFile.h"
@@ -638,6 +639,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
         .bind(QStringLiteral("CS"), QStringLiteral("WIN1250")).exec();
     ut.commit();
     udx.close();
+    wypelnijAnalizyDemo(udxSysParams, kDemoOrvenRegistryId);
     return sum;
 }
 

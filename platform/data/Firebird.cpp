@@ -296,6 +296,8 @@ FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql) : m_tr(tr), 
         f.scale = c.scale < 0 ? -c.scale : 0;
         if (c.type == SQL_TEXT || c.type == SQL_VARYING)
             f.size = int(c.length) / bytesPerChar(c.charSet);
+        else if (c.type == SQL_SHORT || c.type == SQL_LONG || c.type == SQL_INT64)
+            f.bytes = int(c.length);
         f.required = !m_outMeta->isNullable(&st, i);
         f.displayLabel = f.name;
     }

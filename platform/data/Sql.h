@@ -17,6 +17,7 @@ struct FieldDef {
     FieldType type = FieldType::Unknown;
     int scale = 0;         // NUMERIC digits after the point
     int size = 0;          // characters for texts
+    int bytes = 0;         // stored width of an integer or scaled numeric (2, 4, 8) when known
     QString displayLabel;  // defaults to name
     QString origin;        // relation (table) name when the engine knows it
     bool required = false;

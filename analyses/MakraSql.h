@@ -1,0 +1,42 @@
+#pragma once
+// The IN and PSTR macros of analysis SQL: replaced by literal SQL text built from
+// the records of an earlier query of the same run, just before a query opens.
+#include "platform/data/Sql.h"
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace orven::analizy {
+
+// A failure of a macro, with the text the user sees.
+class BladMakra : public std::runtime_error {
+public:
+    explicit BladMakra(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+// A query a macro may refer to: found by name; open or not yet.
+struct ZrodloMakra {
+    bool otwarte = false;
+    const QVector<FieldDef>* pola = nullptr;
+    const QVector<Row>* wiersze = nullptr;
+};
+// Looks a query up by name (upper-cased on both sides); nullopt when the run has none.
+using SzukajZrodla = std::function<std::optional<ZrodloMakra>(const QString& tabela)>;
+
+// Writes one value as an SQL literal: texts and dates quoted with the quote doubled,
+// numbers with a point, NULL as NULL, so that no value changes the structure of the SQL.
+QString literalSql(const Value& v);
+// The text of one value inside a packed PSTR argument (numbers with a point, dates
+// yyyy-MM-dd), before the whole argument is quoted.
+QString tekstPola(const Value& v);
+
+// Expand every macro of their kind in the lines; true when at least one was replaced.
+// Throw BladMakra with the user's text.
+bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj);
+bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj);
+
+} // namespace orven::analizy

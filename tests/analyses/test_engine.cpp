@@ -1,0 +1,598 @@
+// The analysis engine on real UDX_SYS, UDX_WYN and ORVEN fixture databases, with
+// SQLite for local SQL; the parameter window and the result viewer are scripted.
+#include "analyses/Dm_analizy.h"
+#include "analyses/TabelaWynikowa.h"
+#include "platform/ui/Messages.h"
+#include "schema/DefinicjeAnaliz.h"
+#include "schema/Demo.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/TestDb.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace orven;
+using namespace orven::analizy;
+using namespace orven::schema;
+using namespace orven::test;
+
+namespace {
+
+const QString kWersja = QStringLiteral("1.16.0(17)");
+
+// Scripted parameter window: sets each named value, or cancels.
+class SkryptParametrow : public ObslugaParametrow {
+public:
+    SkryptParametrow() { m_prev = ustawObslugeParametrow(this); }
+    ~SkryptParametrow() override { ustawObslugeParametrow(m_prev); }
+    bool pobierzWartosci(TDM_An& an) override
+    {
+        ++pokazano;
+        for (auto& p : an.Parametry)
+            if (wartosci.contains(p.Nazwa)) {
+                p.Wartosc = wartosci.value(p.Nazwa);
+                p.TekstWyswietlany = p.Wartosc.toString();
+            }
+        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
+        return !anuluj;
+    }
+    void wczytajDomyslne(TDM_An&) override {}
+    void obliczParametry(TDM_An&) override {}
+    QHash<QString, Value> wartosci;
+    bool anuluj = false;
+    bool jakoTabela = false;
+    int pokazano = 0;
+private:
+    ObslugaParametrow* m_prev;
+};
+
+// Scripted viewer: records what it was given.
+class SkryptPrzegladarki : public PrzegladarkaWyniku {
+public:
+    SkryptPrzegladarki() { m_prev = ustawPrzegladarkeWyniku(this); }
+    ~SkryptPrzegladarki() override { ustawPrzegladarkeWyniku(m_prev); }
+    bool pokaz(TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
+    {
+        ++pokazano;
+        nazwa = an.Zapytania[size_t(glowny)]->NAZWA_Q;
+        wiersze = an.Zapytania[size_t(glowny)]->dane->allRows();
+        strony = s;
+        wybrana = glowny;
+        return true;
+    }
+    int pokazano = 0;
+    QString nazwa;
+    QVector<Row> wiersze;
+    QVector<int> strony;
+private:
+    PrzegladarkaWyniku* m_prev;
+};
+
+class Silnik : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sys = freshUdxSysDb();
+        wyn = freshUdxWynDb();
+        orven = freshOrvenDb();
+        {
+            Connection c;
+            c.open(embeddedParams(orven));
+            Transaction t(c);
+            runScript(t,
+                      "CREATE TABLE T_DANE (ID INTEGER, MALA SMALLINT, DUZA BIGINT, NAZWA VARCHAR(20), KWOTA NUMERIC(15,2), "
+                      "DATA DATE, FLAGA BOOLEAN, NOTATKA BLOB SUB_TYPE TEXT);\n"
+                      "CREATE TABLE T_SLAD (ID_X INTEGER, TYP INTEGER);\n"
+                      "SET TERM ^ ;\n"
+                      "CREATE PROCEDURE P_PRZED (ID_X INTEGER, TYP_URUCHOM INTEGER) AS BEGIN "
+                      "INSERT INTO T_SLAD (ID_X, TYP) VALUES (:ID_X, :TYP_URUCHOM); END^\n"
+                      "SET TERM ; ^\n");
+            t.commit();
+            t.start();
+            Query ins(t, "insert into t_dane values (:ID, :M, :D, :N, :K, :DT, :F, :NT)");
+            const char* nazwy[] = {"Gąbin", "O'Brien", "Łąck"};
+            for (int i = 1; i <= 3; ++i)
+                ins.bind("ID", i).bind("M", i).bind("D", Value(std::int64_t(i) * std::int64_t(10000000000))).bind("N", QString::fromUtf8(nazwy[i - 1]))
+                    .bind("K", Value(Decimal{i * 1000 + 5, 2})).bind("DT", QDate(2024, i, 1)).bind("F", i == 2)
+                    .bind("NT", "uwagi").exec();
+            t.commit();
+        }
+        wykonajSys([&](Transaction& t) {
+            Query reg(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+                         "db_server, db_character_set) values (:ID, :N, 1, :DRV, :DB, 'SYSDBA', :P, '', '', 'WIN1250')");
+            reg.bind("ID", 1).bind("N", "SQLite").bind("DRV", "SQLite").bind("DB", ":memory:").bind("P", "").exec();
+            reg.bind("ID", 2).bind("N", "ORVEN").bind("DRV", "IB").bind("DB", orven).bind("P", "").exec();
+            reg.bind("ID", 3).bind("N", "NIEOSIAGALNA").bind("DRV", "IB").bind("DB", "/nie/ma/takiej/bazy.fdb")
+                .bind("P", "Tajne#Haslo1").exec();
+            reg.bind("ID", 4).bind("N", "SQLSERVER").bind("DRV", "MSSQL").bind("DB", "ksiegowosc").bind("P", "Tajne#Haslo2").exec();
+        });
+    }
+
+    void wykonajSys(const std::function<void(Transaction&)>& f)
+    {
+        Connection c;
+        c.open(embeddedParams(sys));
+        Transaction t(c);
+        t.start();
+        f(t);
+        t.commit();
+    }
+    void zapisz(const AnalizaDef& a) { wykonajSys([&](Transaction& t) { zapiszAnalize(t, a); }); }
+
+    std::unique_ptr<TDM_An> silnik()
+    {
+        return std::make_unique<TDM_An>(nullptr, kWersja, 4, true, "Database=" + sys, "Database=" + wyn,
+                                        "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250", "Protocol=",
+                                        "Server=", "DriverID=IB");
+    }
+
+    ResultSet log()
+    {
+        Connection c;
+        c.open(embeddedParams(sys));
+        return rowsCommitted(c, "select id_analizy, id_raportu, id_user, przeznaczenie, program, err from log_run_an "
+                                "order by data_uruchomienia");
+    }
+    ResultSet orvenRows(const QString& sql)
+    {
+        Connection c;
+        c.open(embeddedParams(orven));
+        return rowsCommitted(c, sql);
+    }
+    ResultSet wynRows(const QString& sql)
+    {
+        Connection c;
+        c.open(embeddedParams(wyn));
+        return rowsCommitted(c, sql);
+    }
+
+    // One result query over T_DANE filtered by an integer parameter.
+    static AnalizaDef prosta(int id, const QString& sql = "select id, nazwa from t_dane where id >= :ID_MIN order by id")
+    {
+        AnalizaDef a;
+        a.id = id;
+        a.nazwa = "Analiza " + QString::number(id);
+        a.idZapytaniaWyn = id * 10 + 1;
+        a.bazy = {2};
+        a.parametry = {{id * 10 + 1, "Od numeru", "ID_MIN", 2}};
+        a.zapytania = {{id * 10 + 1, 1, 2, 1, "WYNIK", sql, 1}};
+        return a;
+    }
+
+    QString sys, wyn, orven;
+};
+
+} // namespace
+
+TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
+{
+    zapisz(prosta(1));
+    SkryptParametrow okno;
+    okno.wartosci.insert("ID_MIN", Value(2));
+    SkryptPrzegladarki przegladarka;
+
+    struct Tryb { int tryb; QString pakiet; int wierszPakietu; bool pokazuje; };
+    const Tryb tryby[] = {
+        {0, {}, -1, true},
+        {1, "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/></FIELDS></METADATA>"
+            "<ROWDATA><ROW ID_AN_PARAM=\"11\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>", -1, false},
+        {2, "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_MIN\"/></FIELDS></METADATA>"
+            "<ROWDATA><ROW ID_MIN=\"9\"/><ROW ID_MIN=\"2\"/></ROWDATA></DATAPACKET>", 2, false},
+        {3, {}, -1, true},
+    };
+    for (const Tryb& t : tryby) {
+        SCOPED_TRACE(t.tryb);
+        auto an = silnik();
+        an->PakietXml = t.pakiet;
+        an->NumerWierszaPakietu = t.wierszPakietu;
+        if (t.tryb == 3) {
+            EXPECT_EQ(an->WczytajParametry(1), QStringList{"ID_MIN"});
+            an->UstawParametr("id_min", true, Value(2));
+            an->UstawParametr("NIE_MA", false, Value(5));
+            EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), DbError);
+        }
+        const int przed = przegladarka.pokazano;
+        ASSERT_TRUE(an->Uruchom(1, 0, t.tryb, true, 7, true)) << an->Komunikat.toStdString();
+        EXPECT_EQ(an->Komunikat, "");
+        if (t.pokazuje) {
+            EXPECT_EQ(przegladarka.pokazano, przed + 1);
+            EXPECT_EQ(przegladarka.nazwa, "WYNIK");
+            ASSERT_EQ(przegladarka.wiersze.size(), 2);
+            EXPECT_EQ(przegladarka.wiersze[0][1].toString(), "O'Brien");
+            EXPECT_TRUE(an->Wybrano);
+        } else {
+            EXPECT_EQ(przegladarka.pokazano, przed);
+            EXPECT_TRUE(an->Wynik.contains("NAZWA=\"O&apos;Brien\"") || an->Wynik.contains("NAZWA=\"O'Brien\"")) << an->Wynik.toStdString();
+            EXPECT_TRUE(an->Wynik.contains(QString::fromUtf8("NAZWA=\"Łąck\"")));
+            EXPECT_FALSE(an->Wynik.contains(QString::fromUtf8("Gąbin")));
+        }
+    }
+    EXPECT_EQ(okno.pokazano, 1);
+    const ResultSet l = log();
+    ASSERT_EQ(l.rows.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(l.rows[i][0].toInt(), 1);
+        EXPECT_EQ(l.rows[i][2].toInt(), 7);   // the user who ran it
+        EXPECT_EQ(l.rows[i][3].toInt(), tryby[i].tryb);
+        EXPECT_EQ(l.rows[i][4].toInt(), 4);
+        EXPECT_TRUE(l.rows[i][5].isNull());
+    }
+}
+
+TEST_F(Silnik, ParametersMissingOrCancelledStopBeforeAnythingRuns)
+{
+    zapisz(prosta(1));
+    SkryptParametrow okno;
+    okno.anuluj = true;
+    {
+        auto an = silnik();
+        EXPECT_FALSE(an->Uruchom(1, 0, 0, true, 7, true));
+        EXPECT_EQ(an->Komunikat, QString::fromUtf8("Przerwano wprowadzanie parametrów wejściowych."));
+    }
+    for (const auto& [tryb, tekst] : {std::pair{1, "Brak wartości parametrów otrzymanych z WebService."},
+                                      std::pair{2, "Brak wartości parametrów otrzymanych z UDX Serwer."}}) {
+        auto an = silnik();
+        EXPECT_FALSE(an->Uruchom(1, 0, tryb, true, 7, true));
+        EXPECT_EQ(an->Komunikat, QString::fromUtf8(tekst));
+    }
+    EXPECT_TRUE(log().rows.isEmpty());
+}
+
+TEST_F(Silnik, InactiveOrMissingAnalysisIsNotFoundUnlessTesting)
+{
+    AnalizaDef a = prosta(5, "select id from t_dane");
+    a.parametry.clear();
+    a.aktywna = 0;
+    zapisz(a);
+    SkryptPrzegladarki przegladarka;
+    for (int id : {5, 0}) {
+        auto an = silnik();
+        EXPECT_FALSE(an->Uruchom(id, 0, 3, true, 7, true));
+        EXPECT_EQ(an->Komunikat, QString("Brak analizy o podanym ID: %1.").arg(id));
+    }
+    EXPECT_TRUE(log().rows.isEmpty());
+    auto an = silnik();
+    an->CzyTest = 1;
+    EXPECT_TRUE(an->Uruchom(5, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    EXPECT_EQ(przegladarka.pokazano, 1);
+}
+
+TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
+{
+    // A non-result query with a before-procedure, then a result query.
+    auto definicja = [](int id, const QString& wynikowe) {
+        AnalizaDef a;
+        a.id = id;
+        a.nazwa = "Z procedurą";
+        a.idZapytaniaWyn = id * 10 + 2;
+        a.bazy = {2};
+        ZapytanieDef przed{id * 10 + 1, 1, 2, 0, "ZRODLO", "select id from t_dane"};
+        przed.procPrzed = "P_PRZED";
+        a.zapytania = {przed, {id * 10 + 2, 1, 2, 1, "WYNIK", wynikowe, 1}};
+        return a;
+    };
+    zapisz(definicja(1, "select id from t_dane where"));
+    zapisz(definicja(2, "select count(*) as ile from t_slad"));
+    SkryptPrzegladarki przegladarka;
+    {
+        auto an = silnik();
+        EXPECT_FALSE(an->Uruchom(1, 0, 3, true, 7, true));
+        EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n"))) << an->Komunikat.toStdString();
+        EXPECT_TRUE(orvenRows("select * from t_slad").rows.isEmpty());
+        const ResultSet l = log();
+        ASSERT_EQ(l.rows.size(), 1);
+        EXPECT_EQ(l.rows[0][5].toString(), an->Komunikat.left(256));
+        EXPECT_EQ(l.rows[0][3].toInt(), 3);
+        EXPECT_EQ(l.rows[0][4].toInt(), 4);
+    }
+    // The same procedure commits with the run: 0 where no name binds, the mode in TYP_URUCHOM;
+    // the result query of the same transaction sees its row.
+    auto an = silnik();
+    ASSERT_TRUE(an->Uruchom(2, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    ASSERT_EQ(przegladarka.wiersze.size(), 1);
+    EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 1);
+    const ResultSet slad = orvenRows("select id_x, typ from t_slad");
+    ASSERT_EQ(slad.rows.size(), 1);
+    EXPECT_EQ(slad.rows[0][0].toInt(), 0);
+    EXPECT_EQ(slad.rows[0][1].toInt(), 3);
+}
+
+TEST_F(Silnik, ResultTableHasTheExactDdlAndRunsAppend)
+{
+    AnalizaDef a = prosta(4, "select * from t_dane order by id");
+    a.parametry.clear();
+    a.doTabeli = 1;
+    zapisz(a);
+    SkryptPrzegladarki przegladarka;
+    for (int run = 0; run < 2; ++run) {
+        auto an = silnik();
+        ASSERT_TRUE(an->Uruchom(4, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+        QThread::msleep(20);
+    }
+    {
+        // Integer widths come from the database's own metadata.
+        Connection c;
+        c.open(embeddedParams(orven));
+        Transaction t(c);
+        t.start();
+        Query q(t, "select id, mala, duza, kwota from t_dane");
+        const auto pola = q.fields();
+        EXPECT_EQ(pola[0].bytes, 4);
+        EXPECT_EQ(pola[1].bytes, 2);
+        EXPECT_EQ(pola[2].bytes, 8);
+        EXPECT_EQ(pola[3].bytes, 8);
+    }
+    const ResultSet kolumny = wynRows(
+        "select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$field_sub_type, f.rdb$field_precision, f.rdb$field_scale, "
+        "f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on (f.rdb$field_name = rf.rdb$field_source) "
+        "where rf.rdb$relation_name = 'ANALIZA_4' order by rf.rdb$field_position");
+    QStringList opis;
+    for (const Row& r : kolumny.rows)
+        opis << QString("%1:%2:%3:%4").arg(r[0].toString()).arg(r[1].toInt()).arg(r[4].toInt()).arg(r[5].toInt());
+    // TIMESTAMP 35, INTEGER 8, SMALLINT 7, BIGINT 16, VARCHAR 37, NUMERIC(18,2) as BIGINT 16 scale -2, DATE 12;
+    // the boolean and the memo get no column.
+    EXPECT_EQ(opis, (QStringList{"RUN_DATE_X:35:0:0", "ID:8:0:0", "MALA:7:0:0", "DUZA:16:0:0", "NAZWA:37:0:20",
+                                 "KWOTA:16:-2:0", "DATA:12:0:0"}));
+    const ResultSet w = wynRows("select run_date_x, id, nazwa, kwota from analiza_4 order by run_date_x, id");
+    ASSERT_EQ(w.rows.size(), 6);
+    EXPECT_EQ(w.rows[1][2].toString(), "O'Brien");
+    EXPECT_EQ(w.rows[0][3].toMoney(), Money::fromScaled(1005, 2));
+    EXPECT_EQ(w.rows[0][0].toDateTime(), w.rows[2][0].toDateTime());
+    EXPECT_NE(w.rows[0][0].toDateTime(), w.rows[3][0].toDateTime());
+}
+
+TEST(TabelaWynikowa, DdlFromFieldTypes)
+{
+    auto f = [](const char* n, FieldType t, int size = 0, int bytes = 0, int scale = 0) {
+        FieldDef d;
+        d.name = n;
+        d.type = t;
+        d.size = size;
+        d.bytes = bytes;
+        d.scale = scale;
+        return d;
+    };
+    const QVector<FieldDef> pola{f("A", FieldType::String, 20), f("B", FieldType::Integer, 0, 2), f("C", FieldType::Integer, 0, 4),
+                                 f("D", FieldType::Double), f("E", FieldType::Numeric, 0, 8, 2), f("F", FieldType::Date),
+                                 f("G", FieldType::Time), f("H", FieldType::Integer), f("I", FieldType::Timestamp),
+                                 f("MEMO", FieldType::String), f("FLAGA", FieldType::Boolean), f("BIN", FieldType::Blob)};
+    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", pola),
+              "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP, A VARCHAR(20), B SMALLINT, C INTEGER, D FLOAT, "
+              "E NUMERIC(18,2), F DATE, G TIME, H BIGINT, I TIMESTAMP );");
+    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", {f("FLAGA", FieldType::Boolean)}), "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP );");
+    // Names become DDL: anything but a plain identifier is refused before it runs.
+    for (const char* zla : {"X); DROP TABLE T; --", "Suma składek", "RUN_DATE_X", "1A"})
+        EXPECT_THROW(ddlTabeliWynikowej("ANALIZA_7", {f(zla, FieldType::Integer)}), DbError) << zla;
+}
+
+TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
+{
+    AnalizaDef a;
+    a.id = 6;
+    a.nazwa = "Dwa poziomy";
+    a.idZapytaniaWyn = 63;
+    a.bazy = {1, 2};
+    a.zapytania = {
+        {61, 1, 2, 0, "WYBRANE", "select id from t_dane where id <> 2"},
+        {62, 1, 2, 1, "DANE", "select id, nazwa, kwota from t_dane\nwhere id in <IN:wybrane.ID:IN>", 1},
+        {63, 2, 1, 1, "SUMA", "select count(*) as ile, sum(kwota) as suma, min(nazwa) as pierwsza from DANE", 1},
+    };
+    zapisz(a);
+    SkryptPrzegladarki przegladarka;
+    auto an = silnik();
+    ASSERT_TRUE(an->Uruchom(6, 0, 0, true, 7, false)) << an->Komunikat.toStdString();
+    ASSERT_EQ(przegladarka.wiersze.size(), 1);
+    EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 2);
+    EXPECT_DOUBLE_EQ(przegladarka.wiersze[0][1].toDouble(), 10.05 + 30.05);
+    EXPECT_EQ(przegladarka.wiersze[0][2].toString(), QString::fromUtf8("Gąbin"));
+    EXPECT_EQ(przegladarka.strony, QVector<int>{1});   // the other RAPORT query gets its page
+    EXPECT_EQ(an->Poziomy.size(), 2u);
+    EXPECT_FALSE(an->Poziomy[0]->polaczenie);
+    EXPECT_EQ(an->Poziomy[1]->nazwa, "baza_SQLite_2");
+
+    // A refresh expands the macro from the definition again and re-reads the level below.
+    {
+        Connection c;
+        c.open(embeddedParams(orven));
+        execCommitted(c, "insert into t_dane (id, nazwa, kwota) values (4, 'Nowa', 1)");
+    }
+    an->Odswiez();
+    const Dataset& suma = *an->Zapytania[2]->dane;
+    EXPECT_EQ(suma.valueAt(0, 0).toInt(), 3);
+    EXPECT_TRUE(an->Zapytania[1]->sql.join("\n").contains("(1, 3, 4)")) << an->Zapytania[1]->sql.join("\n").toStdString();
+    an->Zwolnij();
+}
+
+TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
+{
+    struct Przypadek { const char* nazwa; int baza; QString sql; QString poczatek; };
+    const Przypadek przypadki[] = {
+        {"database not answering", 3, "select 1 as x from rdb$database", QString::fromUtf8("Błąd połączenia z bazą: NIEOSIAGALNA\n")},
+        {"another kind of database", 4, "select 1 as x", QString::fromUtf8("Błąd połączenia z bazą: SQLSERVER\nSterownik MSSQL nie jest obsługiwany")},
+        {"syntax error", 2, "select id frm t_dane", QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")},
+        {"parameter of the wrong type", 2, "select id from t_dane where id = :ID_MIN", QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")},
+    };
+    SkryptPrzegladarki przegladarka;
+    int id = 10;
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        AnalizaDef a = prosta(++id, p.sql);
+        a.bazy = {p.baza};
+        a.zapytania[0].idDefDb = p.baza;
+        a.doTabeli = 1;
+        zapisz(a);
+        auto an = silnik();
+        an->WczytajParametry(id);
+        an->UstawParametr("ID_MIN", true, Value("nie liczba"));
+        EXPECT_FALSE(an->Uruchom(id, 0, 3, true, 7, true));
+        EXPECT_TRUE(an->Komunikat.startsWith(p.poczatek)) << an->Komunikat.toStdString();
+        EXPECT_FALSE(an->Komunikat.contains("Tajne#Haslo"));
+        const ResultSet l = log();
+        ASSERT_FALSE(l.rows.isEmpty());
+        EXPECT_EQ(l.rows.last()[0].toInt(), id);
+        EXPECT_TRUE(l.rows.last()[5].toString().startsWith(p.poczatek.left(20)));
+        EXPECT_FALSE(l.rows.last()[5].toString().contains("Tajne#Haslo"));
+        EXPECT_TRUE(wynRows(QString("select 1 from rdb$relations where rdb$relation_name = 'ANALIZA_%1'").arg(id)).rows.isEmpty());
+    }
+    EXPECT_EQ(przegladarka.pokazano, 0);
+}
+
+TEST_F(Silnik, MissingMainResultFailsInsteadOfReportingSuccess)
+{
+    AnalizaDef a = prosta(7, "select id from t_dane");
+    a.parametry.clear();
+    a.idZapytaniaWyn = 999;
+    zapisz(a);
+    auto an = silnik();
+    EXPECT_FALSE(an->Uruchom(7, 0, 3, true, 7, true));
+    EXPECT_EQ(an->Komunikat, "Analiza nie ma zapytania wynikowego o ID: 999 (ID_ZAPYTANIA_WYN).");
+    EXPECT_EQ(log().rows.size(), 1);
+}
+
+TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
+{
+    AnalizaDef dobra = prosta(8, "select id from t_dane");
+    dobra.parametry.clear();
+    dobra.logOff = 1;
+    AnalizaDef zla = prosta(9, "select nic from nigdzie");
+    zla.parametry.clear();
+    zla.logOff = 1;
+    zapisz(dobra);
+    zapisz(zla);
+    SkryptPrzegladarki przegladarka;
+    EXPECT_TRUE(silnik()->Uruchom(8, 0, 3, true, 7, true));
+    EXPECT_FALSE(silnik()->Uruchom(9, 0, 3, true, 7, true));
+    EXPECT_TRUE(log().rows.isEmpty());
+}
+
+TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
+{
+    AnalizaDef a = prosta(12);
+    a.typ = 2;
+    a.idRaportu = 5;
+    a.nazwaRaportu = "Wydruk";
+    a.raport =
+        "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
+        "  dataset _WYNIK\n"
+        "  variable Wersja\n"
+        "  variable ID_MIN\n"
+        "  variable S_ID_MIN\n"
+        "  title height=10\n"
+        "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN]\n"
+        "  data D dataset=_WYNIK height=6\n"
+        "    text 0 0 100 6 : [_WYNIK.\"NAZWA\"]\n";
+    zapisz(a);
+    SkryptParametrow okno;
+    okno.wartosci.insert("ID_MIN", Value(2));
+    ensureApp();
+    ui::ScriptedModal modal;
+    modal.push([](QDialog*) { return int(QDialog::Accepted); });
+    auto an = silnik();
+    ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
+    EXPECT_EQ(modal.shown.size(), 1);
+    const QString strony = an->raport().textDump();
+    EXPECT_TRUE(strony.contains("W=1.16.0(17) P=2 S=2")) << strony.toStdString();
+    EXPECT_TRUE(strony.contains("O'Brien"));
+    EXPECT_FALSE(strony.contains(QString::fromUtf8("Gąbin")));
+
+    // Handed over as a PDF, and refused for a report row that is not there.
+    auto host = silnik();
+    host->PokazWynik = false;
+    host->WczytajParametry(12);
+    host->UstawParametr("ID_MIN", true, Value(1));
+    ASSERT_TRUE(host->Uruchom(12, 5, 3, true, 7, true)) << host->Komunikat.toStdString();
+    EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
+    auto brak = silnik();
+    brak->WczytajParametry(12);
+    EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
+    EXPECT_EQ(brak->Komunikat, QString::fromUtf8("Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
+
+    // Asked for as a table: the viewer instead of the preview.
+    SkryptPrzegladarki przegladarka;
+    okno.jakoTabela = true;
+    auto tabela = silnik();
+    ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
+    EXPECT_EQ(przegladarka.pokazano, 1);
+    EXPECT_EQ(przegladarka.wiersze.size(), 2);
+    EXPECT_EQ(modal.shown.size(), 1);
+}
+
+TEST_F(Silnik, ExistingResultTableIsNotAltered)
+{
+    AnalizaDef a = prosta(13, "select id, nazwa from t_dane order by id");
+    a.parametry.clear();
+    a.doTabeli = 1;
+    zapisz(a);
+    {
+        Connection c;
+        c.open(embeddedParams(wyn));
+        execCommitted(c, "create table analiza_13 (run_date_x timestamp, id integer, inna varchar(5))");
+    }
+    SkryptPrzegladarki przegladarka;
+    ASSERT_TRUE(silnik()->Uruchom(13, 0, 3, true, 7, true));
+    const ResultSet w = wynRows("select run_date_x, id, inna from analiza_13 order by id");
+    ASSERT_EQ(w.rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(w.rows[i][0].isNull());
+        EXPECT_EQ(w.rows[i][1].toInt(), i + 1);
+        EXPECT_TRUE(w.rows[i][2].isNull());
+    }
+    EXPECT_EQ(wynRows("select 1 from rdb$relation_fields where rdb$relation_name = 'ANALIZA_13'").rows.size(), 3);
+}
+
+TEST(AnalizyDemo, RunOverTheDemoData)
+{
+    ensureApp();
+    QTemporaryDir tmp;
+    const DemoFiles files = createDemoDatabases(tmp.filePath("demo"));
+    DemoOptions options;
+    options.members = 40;
+    fillDemo(demoParams(files.orven), demoParams(files.udxSys), options);
+    auto run = [&](int id, int raport) {
+        TDM_An an(nullptr, kWersja, 4, true, "Database=" + files.udxSys, "Database=" + files.udxWyn, "User_Name=SYSDBA",
+                  "Password=", "CharacterSet=WIN1250", "Protocol=", "Server=", "DriverID=IB");
+        an.PokazWynik = false;
+        EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
+        return an.Wynik;
+    };
+    // Contributions by commune: summed by local SQL and appended to ANALIZA_1.
+    const QString skladki = run(1, 0);
+    EXPECT_TRUE(skladki.contains("GMINA=\"")) << skladki.left(600).toStdString();
+    EXPECT_TRUE(skladki.contains("SKLADKA=\""));
+    {
+        Connection c;
+        c.open(demoParams(files.udxWyn));
+        EXPECT_GT(scalarCommitted(c, "select count(*) from analiza_1").toInt(), 0);
+    }
+    // Overdue members: the IN macro over the overdue receivables.
+    EXPECT_TRUE(run(2, 0).contains("<DATAPACKET"));
+    // The printed list of members, as a PDF.
+    EXPECT_TRUE(QByteArray::fromBase64(run(3, 31).toLatin1()).startsWith("%PDF"));
+}
+
+TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
+{
+    const QString server = qEnvironmentVariable("ORVEN_FB_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "ORVEN_FB_SERVER is not set: start a server with eval \"$(scripts/fbserver start)\"";
+    wykonajSys([&](Transaction& t) {
+        Query(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+                 "db_server, db_character_set) values (5, 'SERWER', 1, 'FB', :DB, :U, 'Zle#Haslo9', 'TCPIP', :S, 'WIN1250')")
+            .bind("DB", qEnvironmentVariable("ORVEN_FB_DIR") + "/orven_analizy.fdb")
+            .bind("U", qEnvironmentVariable("ORVEN_FB_USER")).bind("S", server).exec();
+    });
+    AnalizaDef a = prosta(20, "select 1 as x from rdb$database");
+    a.parametry.clear();
+    a.bazy = {5};
+    a.zapytania[0].idDefDb = 5;
+    zapisz(a);
+    auto an = silnik();
+    EXPECT_FALSE(an->Uruchom(20, 0, 3, true, 7, true));
+    EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n"))) << an->Komunikat.toStdString();
+    EXPECT_FALSE(an->Komunikat.contains("Zle#Haslo9"));
+    const ResultSet l = log();
+    ASSERT_EQ(l.rows.size(), 1);
+    EXPECT_FALSE(l.rows[0][5].toString().contains("Zle#Haslo9"));
+}

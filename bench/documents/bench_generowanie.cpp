@@ -4,6 +4,8 @@
 // and opening the register's document list on the generated period.
 #include "core/SchemaUpgrade.h"
 #include "documents/rules/GenerowanieSkladek.h"
+#include "documents/rules/RejestrDokumentow.h"
+#include "platform/data/Dataset.h"
 #include "registers/rules/Okresy.h"
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
@@ -229,6 +231,43 @@ void BM_GenerowanieExecuteBlock(benchmark::State& state)
     state.counters["dokumenty"] = n;
 }
 BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The register's document list of the company with the most documents, opened
+// (all rows fetched) on the generated period.
+void BM_OtwarcieRejestru(benchmark::State& state)
+{
+    Demo& d = demo();
+    static const QString p = [&] {
+        const QString kopia = d.kopia("rejestr.fdb");
+        Connection c;
+        c.open(schema::demoParams(kopia));
+        generujProgramem(c, d.okres);
+        return kopia;
+    }();
+    Connection c;
+    c.open(schema::demoParams(p));
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, "SELECT FIRST 1 ID_SPOLKI FROM DOK GROUP BY ID_SPOLKI ORDER BY COUNT(*) DESC");
+    const int spolka = q.fetchOne().value(0).toInt();
+    q.close();
+    Query o(tr, "SELECT DATA_OD, DATA_DO FROM DOK_OKRES WHERE ID_OKRES = :O");
+    const Row okres = o.bind("O", d.okres).fetchOne();
+    o.close();
+    int wiersze = 0;
+    for (auto _ : state) {
+        Dataset ds;
+        ds.setSession(&tr);
+        ds.setSql(dok::SqlListyDokumentow());
+        ds.params() = dok::ParametryListyDokumentow(spolka, d.okres, okres.value(0).toDate(), okres.value(1).toDate(),
+                                                    dok::FiltrRejestru{});
+        ds.open();
+        ds.setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
+        wiersze = ds.rowCount();
+    }
+    state.counters["wiersze"] = wiersze;
+}
+BENCHMARK(BM_OtwarcieRejestru)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

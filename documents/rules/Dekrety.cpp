@@ -1,5 +1,4 @@
 #include "Dekrety.h"
-#include "DokTypy.h"
 
 namespace orven::dok {
 

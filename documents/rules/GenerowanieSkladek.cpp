@@ -109,6 +109,10 @@ GenerowanieSkladek::Szablony GenerowanieSkladek::szablony()
 GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
                                                        const std::function<bool(int, int)>& postep)
 {
+    // The refusals hold whoever calls the run, not only the dialog.
+    const QString odmowa = sprawdz(p);
+    if (!odmowa.isEmpty())
+        throw DbError(odmowa);
     const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
     Wynik w;
     Transaction tr(m_conn);

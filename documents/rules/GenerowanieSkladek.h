@@ -64,8 +64,8 @@ public:
         int pozycje = 0;
         bool przerwano = false;   // the progress callback asked to stop; nothing written
     };
-    // Runs after sprawdz() found nothing; throws DbError (after rolling back) when
-    // anything fails. `postep(zrobione, wszystkie)` returning false stops the run.
+    // Refuses with sprawdz()'s message (a DbError, nothing written) and throws
+    // DbError (after rolling back) when anything fails. `postep(zrobione, wszystkie)` returning false stops the run.
     Wynik generuj(const ParametrySkladek& p, const std::function<bool(int, int)>& postep = {});
 
     // The closing message of a run.

@@ -190,7 +190,16 @@ TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
     p.dataOdsetek = o.dataOds;
     GenerowanieSkladek g(*conn);
     EXPECT_EQ(g.sprawdz(p), QString::fromUtf8(o.komunikat)) << o.opis;
+    if (*o.komunikat) {
+        try {
+            g.generuj(p);
+            ADD_FAILURE() << o.opis << ": the run went on";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(o.komunikat));
+        }
+    }
     EXPECT_EQ(ile("DOK"), 0);
+    EXPECT_EQ(ile("DOK_NUMERACJA"), 0);
 }
 
 const char kPrzerwane[] = "\n\nGenerowanie dokumenów składek przerwane.";

@@ -187,6 +187,8 @@ void TDataModule1::DataModuleCreate()
     }
     if (!StopPracy)
         ensurePasswordColumn(*ADTransaction1);
+    if (!StopPracy)
+        naprawRozepnijSplaty(*ADTransaction1);
 
     q_upr->close();
     q_upr->open();

@@ -178,13 +178,18 @@ UpgradeStep step8()
 }
 
 // New open amount K added back to one document; ROZLICZONY from the amount
-// before the update (Firebird reads old values on the right-hand side).
+// before the update (Firebird reads old values on the right-hand side). The full
+// value is made up by the document's CZY_ flags, as SET_ROZLICZENIE_DOK makes it:
+// a reminder's value is its costs alone, and once fully unpinned it is open again.
 QString restoreDocument(const QString& idVar)
 {
     return QStringLiteral(
         "      UPDATE DOK SET\n"
         "        ROZLICZONY = CASE\n"
-        "          WHEN COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL = COALESCE(KWOTA, 0) + COALESCE(ODSETKI, 0) + COALESCE(KOSZTY_UPOMNIENIA, 0) THEN 0\n"
+        "          WHEN COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL =\n"
+        "            CASE WHEN CZY_KWOTA = 1 THEN COALESCE(KWOTA, 0) ELSE 0 END\n"
+        "            + CASE WHEN CZY_ODSETKI = 1 THEN COALESCE(ODSETKI, 0) ELSE 0 END\n"
+        "            + CASE WHEN CZY_KOSZTY_UPOMNIENIA = 1 THEN COALESCE(KOSZTY_UPOMNIENIA, 0) ELSE 0 END THEN 0\n"
         "          WHEN COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL = 0 THEN 2\n"
         "          ELSE 1 END,\n"
         "        KWOTA_DO_ROZL = COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL\n"
@@ -535,7 +540,33 @@ bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error, const Upg
             return false;
         }
     }
+    try {
+        naprawRozepnijSplaty(tr);
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
     return true;
+}
+
+void naprawRozepnijSplaty(Transaction& tr)
+{
+    tr.ensureActive();
+    // Only a procedure created before the value followed the flags is replaced.
+    if (!exists(tr, "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOK_ROZEPNIJ_SPLATY' "
+                    "AND RDB$PROCEDURE_SOURCE NOT CONTAINING 'CZY_KOSZTY_UPOMNIENIA'")) {
+        tr.commit();
+        return;
+    }
+    try {
+        runStatements(tr, step9().firstPart);
+        tr.commit();
+    } catch (...) {
+        if (tr.active())
+            tr.rollback();
+        throw;
+    }
 }
 
 bool upgradeDatabase(Connection& c, int fromVersion, QString* error, const UpgradeOptions& opt, int* failedStep)

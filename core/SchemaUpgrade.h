@@ -55,6 +55,12 @@ bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error,
 bool upgradeDatabase(Connection& c, int fromVersion, QString* error,
                      const UpgradeOptions& opt = {}, int* failedStep = nullptr);
 
+// DOK_ROZEPNIJ_SPLATY of a database already at the program's version replaced by
+// the one whose document state follows the value its flags make up (the same
+// rule as SET_ROZLICZENIE_DOK); nothing happens when it is the current one.
+// Commits on `tr`; run by the upgrade and at every start-up. Throws DbError.
+void naprawRozepnijSplaty(Transaction& tr);
+
 // True when USERS.HASLO is wide enough for a password hash.
 bool passwordColumnHoldsHash(Transaction& tr);
 

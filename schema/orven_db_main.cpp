@@ -2,6 +2,7 @@
 // builds the demo databases with sample data.
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
+#include "schema/DemoDokumenty.h"
 #include "schema/Schema.h"
 #include "core/SchemaUpgrade.h"
 #include "schema/DemoSpolki.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
                 // Filled first, so that the upgrade gives the sample companies its defaults too.
                 upgrade(files.orven);
                 orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
+                orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

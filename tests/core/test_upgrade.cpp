@@ -158,10 +158,10 @@ TEST_F(Upgrade, ProceduresOfStepsFiveAndNine)
     // A receivable of 100 (open 30) settled by a payment of 70 (open 0): undoing
     // restores both sides and deletes the settlement rows.
     exec(conn, "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, KWOTA, ODSETKI, KOSZTY_UPOMNIENIA, "
-               "KWOTA_DO_ROZL, ROZLICZONY) VALUES (1, 1, 1, 1, 1, 100, 0, 0, 30, 1)");
+               "KWOTA_DO_ROZL, ROZLICZONY, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA) VALUES (1, 1, 1, 1, 1, 100, 0, 0, 30, 1, 1, 0, 0)");
     const int platnosc = scalar(conn, "SELECT MIN(ID_DOK_TYP) FROM DOK_TYPY WHERE CZY_NALEZNOSC = 0").toInt();
-    exec(conn, "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, KWOTA, KWOTA_DO_ROZL, ROZLICZONY) "
-               "VALUES (2, :T, 1, 1, 1, 70, 0, 2)", Params{{"T", platnosc}});
+    exec(conn, "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, KWOTA, KWOTA_DO_ROZL, ROZLICZONY, CZY_KWOTA) "
+               "VALUES (2, :T, 1, 1, 1, 70, 0, 2, 1)", Params{{"T", platnosc}});
     exec(conn, "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA) VALUES (1, 1, 2, 70)");
     exec(conn, "EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY 1");
     EXPECT_EQ(scalar(conn, "SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 1").toMoney(), Money::fromScaled(10000, 2));

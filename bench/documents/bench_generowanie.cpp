@@ -1,0 +1,274 @@
+// The contribution run over the demo at 10 000 members (about 30 000 parcels),
+// against the same rows written inside the engine by one EXECUTE BLOCK
+// (documents, positions, postings), each on a fresh copy of the same database;
+// and opening the register's document list on the generated period.
+#include "core/SchemaUpgrade.h"
+#include "documents/rules/GenerowanieSkladek.h"
+#include "documents/rules/RejestrDokumentow.h"
+#include "platform/data/Dataset.h"
+#include "registers/rules/Okresy.h"
+#include "schema/Demo.h"
+#include "schema/DemoDokumenty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace orven;
+
+namespace {
+
+const QDate kDzis(2026, 6, 15);
+
+// The demo at 10 000 members with the posting templates, built once.
+struct Demo {
+    QTemporaryDir dir;
+    QString orven;
+    int okres = 0;
+    Demo()
+    {
+        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
+        schema::DemoOptions o;
+        o.members = 10000;
+        o.lastYear = kDzis.year();
+        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        Connection c;
+        c.open(schema::demoParams(files.orven));
+        QString err;
+        if (!upgradeDatabase(c, 1, &err))
+            throw DbError(err);
+        schema::addDemoPostingTemplates(c);
+        Transaction tr(c);
+        tr.start();
+        okres = BiezacyOkresSpolki(tr, 1, kDzis);
+        tr.commit();
+        orven = files.orven;
+    }
+    QString kopia(const QString& nazwa) const
+    {
+        const QString p = dir.filePath(nazwa);
+        QFile::remove(p);
+        QFile::copy(orven, p);
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        return p;
+    }
+};
+
+Demo& demo()
+{
+    static Demo d;
+    return d;
+}
+
+QVector<int> spolki(Connection& c)
+{
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, "SELECT ID_SPOLKI FROM SPOLKI ORDER BY ID_SPOLKI");
+    QVector<int> r;
+    for (const Row& row : q.fetchAll().rows)
+        r.append(row.value(0).toInt());
+    return r;
+}
+
+int generujProgramem(Connection& c, int okres)
+{
+    dok::GenerowanieSkladek g(c);
+    const auto sz = g.szablony();
+    int n = 0;
+    for (int s : spolki(c)) {
+        dok::ParametrySkladek p;
+        p.idSpolki = s;
+        p.idOkres = okres;
+        p.dataDok = kDzis;
+        p.dataPlatnosci = kDzis.addDays(30);
+        p.dataOdsetek = kDzis.addDays(30);
+        p.idDekret = sz.id.front();
+        p.dzis = kDzis;
+        if (g.sprawdz(p).isEmpty())
+            n += g.generuj(p).dokumenty;
+    }
+    return n;
+}
+
+// The variables replaced as the generator does for a document outside reports.
+QString podstaw(const char* pole)
+{
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(COALESCE(%1, ''), "
+                          "'[KTH_NR]', CAST(:POPRZEDNI AS VARCHAR(11))), '[DOK_TYP]', :KOD_TYPU), '[DOK_NR]', :NR_DOK), "
+                          "'[DOK_NR_PELNY]', :KOD_TYPU || :NR_DOK), '[RACH_KOD]', ''), '[RACH_NR]', ''), "
+                          "'[BANK_RAP_NR]', ''), '[KASA_RAP_NR]', '')").arg(QString::fromLatin1(pole));
+}
+
+// Ends the member's document: its amount (rounded half away from zero, which the
+// engine offers), or its removal when the amount is zero; then its postings.
+QString zamknijDokument()
+{
+    return QString(
+        "    T = SUMA_M * KM + SUMA_D * KD;\n"
+        "    IF (T > 0 AND T < 1) THEN KWOTA = CASE WHEN CZY_MIN = 1 AND MIN_K > 1 THEN MIN_K ELSE 1 END;\n"
+        "    ELSE BEGIN KWOTA = ROUND(T, -ZAOKR); IF (CZY_MIN = 1 AND KWOTA > 0 AND KWOTA < MIN_K) THEN KWOTA = MIN_K; END\n"
+        "    IF (KWOTA > 0) THEN BEGIN\n"
+        "      UPDATE DOK SET KWOTA = :KWOTA, KWOTA_DO_ROZL = :KWOTA WHERE ID_DOK = :ID_DOK;\n"
+        "      DOKUMENTY = DOKUMENTY + 1;\n"
+        "      FOR SELECT ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA_STR FROM DEKRETY_POZ WHERE ID_DEKRET = :DEKRET\n"
+        "        INTO :POZ_ID, :POZ_OPIS, :POZ_WN, :POZ_MA, :POZ_KW DO\n"
+        "        INSERT INTO DOK_DEKRETY (ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA) VALUES (:ID_DOK, :POZ_ID, "
+        + podstaw(":POZ_OPIS") + ", " + podstaw(":POZ_WN") + ", " + podstaw(":POZ_MA") +
+        ", CASE WHEN :POZ_KW = 'Kwota' THEN :KWOTA ELSE NULL END);\n"
+        "    END ELSE BEGIN\n"
+        "      DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK;\n"
+        "      DELETE FROM DOK WHERE ID_DOK = :ID_DOK;\n"
+        "    END\n");
+}
+
+QString blok()
+{
+    return QString(
+        "EXECUTE BLOCK (ID_OKRES INTEGER = ?, DATA_DOK DATE = ?, DATA_PLAT DATE = ?, DZIS DATE = ?)\n"
+        "RETURNS (DOKUMENTY INTEGER)\n"
+        "AS\n"
+        "DECLARE SPOLKA INTEGER; DECLARE KM NUMERIC(18,4); DECLARE KD NUMERIC(18,4); DECLARE ZAOKR INTEGER;\n"
+        "DECLARE CZY_MIN INTEGER; DECLARE MIN_K NUMERIC(18,2); DECLARE DATA_DO DATE; DECLARE OKRES_NAZWA VARCHAR(10);\n"
+        "DECLARE DEKRET INTEGER; DECLARE KOD_TYPU VARCHAR(10); DECLARE KTH INTEGER; DECLARE POPRZEDNI INTEGER;\n"
+        "DECLARE DZIALKA INTEGER; DECLARE PM NUMERIC(15,4); DECLARE PD NUMERIC(15,4);\n"
+        "DECLARE SUMA_M NUMERIC(18,4); DECLARE SUMA_D NUMERIC(18,4); DECLARE ID_DOK INTEGER; DECLARE NR INTEGER;\n"
+        "DECLARE NR_PELNY INTEGER; DECLARE NR_DOK VARCHAR(20); DECLARE T NUMERIC(18,8); DECLARE KWOTA NUMERIC(18,2);\n"
+        "DECLARE POZ_ID INTEGER; DECLARE POZ_OPIS VARCHAR(80); DECLARE POZ_WN VARCHAR(80); DECLARE POZ_MA VARCHAR(80);\n"
+        "DECLARE POZ_KW VARCHAR(30);\n"
+        "BEGIN\n"
+        "  DOKUMENTY = 0;\n"
+        "  SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = 1 INTO :KOD_TYPU;\n"
+        "  SELECT FIRST 1 ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = 1 ORDER BY DOMYSLNY DESC, NAZWA INTO :DEKRET;\n"
+        "  SELECT NAZWA, DATA_DO FROM DOK_OKRES WHERE ID_OKRES = :ID_OKRES INTO :OKRES_NAZWA, :DATA_DO;\n"
+        "  FOR SELECT SO.ID_SPOLKI, COALESCE(SO.KWOTA_M, 0), COALESCE(SO.KWOTA_D, 0), COALESCE(S.ZAOKR_SKL, -2),\n"
+        "      COALESCE(S.CZY_MIN_KWOTA, 0), COALESCE(SO.MIN_KWOTA_SKL, 0)\n"
+        "    FROM SPOLKI_OKR SO JOIN SPOLKI S ON S.ID_SPOLKI = SO.ID_SPOLKI\n"
+        "    WHERE SO.ID_OKRES = :ID_OKRES AND COALESCE(SO.ZAMKNIETY, 0) = 0 ORDER BY SO.ID_SPOLKI\n"
+        "    INTO :SPOLKA, :KM, :KD, :ZAOKR, :CZY_MIN, :MIN_K DO\n"
+        "  BEGIN\n"
+        "    POPRZEDNI = NULL; ID_DOK = NULL;\n"
+        "    FOR SELECT P.PLATNIK, P.ID_DZIALKI, P.PM, P.PD FROM (\n"
+        "        SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END AS PLATNIK,\n"
+        "          D.ID_DZIALKI, COALESCE(D.POW_M, 0) AS PM, COALESCE(D.POW_D, 0) AS PD\n"
+        "        FROM DZIALKI D WHERE D.ID_SPOLKI = :SPOLKA AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0\n"
+        "          AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO)\n"
+        "          AND NOT EXISTS (SELECT 1 FROM DOK_POZ X JOIN DOK K ON K.ID_DOK = X.ID_DOK WHERE X.ID_DZIALKI = D.ID_DZIALKI\n"
+        "            AND X.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 AND K.ID_OKRES = :ID_OKRES)) P\n"
+        "      JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY\n"
+        "      ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, K.ID_KONTRAH\n"
+        "      INTO :KTH, :DZIALKA, :PM, :PD DO\n"
+        "    BEGIN\n"
+        "      IF (POPRZEDNI IS DISTINCT FROM KTH) THEN BEGIN\n"
+        "        IF (ID_DOK IS NOT NULL) THEN BEGIN\n" + zamknijDokument() +
+        "        END\n"
+        "        POPRZEDNI = KTH; SUMA_M = 0; SUMA_D = 0;\n"
+        "        EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID_DOK;\n"
+        "        EXECUTE PROCEDURE GEN_NR_DOK (1, :ID_OKRES, :SPOLKA) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK;\n"
+        "        INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI,\n"
+        "          CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK,\n"
+        "          TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET)\n"
+        "        VALUES (:ID_DOK, 1, :KTH, :ID_OKRES, :SPOLKA, 0, 1, 0, 0, 1, 0, 0, :DZIS, :DATA_DOK, :DATA_PLAT, :DATA_PLAT,\n"
+        "          DATEDIFF(DAY FROM :DATA_DOK TO :DATA_PLAT), :NR_DOK, :NR, :NR_PELNY, 'Składka za okres: ' || :OKRES_NAZWA,\n"
+        "          0, 0, 0, 0, :DEKRET);\n"
+        "      END\n"
+        "      IF (PM + PD > 0) THEN BEGIN\n"
+        "        INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_SPOLKI, ID_OKRES)\n"
+        "        VALUES (:ID_DOK, :DZIALKA, 1, -1, ROUND(:PD * :KD + :PM * :KM, -:ZAOKR), :SPOLKA, :ID_OKRES);\n"
+        "        SUMA_M = SUMA_M + PM; SUMA_D = SUMA_D + PD;\n"
+        "      END\n"
+        "    END\n"
+        "    IF (ID_DOK IS NOT NULL) THEN BEGIN\n" + zamknijDokument() +
+        "    END\n"
+        "  END\n"
+        "  SUSPEND;\n"
+        "END");
+}
+
+int generujBlokiem(Connection& c, int okres)
+{
+    Transaction tr(c);
+    tr.start();
+    auto st = tr.prepare(blok());
+    st->execute({Value(okres), Value(kDzis), Value(kDzis.addDays(30)), Value(kDzis)});
+    Row r;
+    st->fetch(r);
+    st->closeCursor();
+    tr.commit();
+    return r.value(0).toInt();
+}
+
+void BM_GenerowanieSkladek(benchmark::State& state)
+{
+    Demo& d = demo();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString p = d.kopia("program.fdb");
+        auto c = std::make_unique<Connection>();
+        c->open(schema::demoParams(p));
+        state.ResumeTiming();
+        n = generujProgramem(*c, d.okres);
+    }
+    state.counters["dokumenty"] = n;
+}
+BENCHMARK(BM_GenerowanieSkladek)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GenerowanieExecuteBlock(benchmark::State& state)
+{
+    Demo& d = demo();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString p = d.kopia("blok.fdb");
+        auto c = std::make_unique<Connection>();
+        c->open(schema::demoParams(p));
+        state.ResumeTiming();
+        n = generujBlokiem(*c, d.okres);
+    }
+    state.counters["dokumenty"] = n;
+}
+BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The register's document list of the company with the most documents, opened
+// (all rows fetched) on the generated period.
+void BM_OtwarcieRejestru(benchmark::State& state)
+{
+    Demo& d = demo();
+    static const QString p = [&] {
+        const QString kopia = d.kopia("rejestr.fdb");
+        Connection c;
+        c.open(schema::demoParams(kopia));
+        generujProgramem(c, d.okres);
+        return kopia;
+    }();
+    Connection c;
+    c.open(schema::demoParams(p));
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, "SELECT FIRST 1 ID_SPOLKI FROM DOK GROUP BY ID_SPOLKI ORDER BY COUNT(*) DESC");
+    const int spolka = q.fetchOne().value(0).toInt();
+    q.close();
+    Query o(tr, "SELECT DATA_OD, DATA_DO FROM DOK_OKRES WHERE ID_OKRES = :O");
+    const Row okres = o.bind("O", d.okres).fetchOne();
+    o.close();
+    int wiersze = 0;
+    for (auto _ : state) {
+        Dataset ds;
+        ds.setSession(&tr);
+        ds.setSql(dok::SqlListyDokumentow());
+        ds.params() = dok::ParametryListyDokumentow(spolka, d.okres, okres.value(0).toDate(), okres.value(1).toDate(),
+                                                    dok::FiltrRejestru{});
+        ds.open();
+        ds.setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
+        wiersze = ds.rowCount();
+    }
+    state.counters["wiersze"] = wiersze;
+}
+BENCHMARK(BM_OtwarcieRejestru)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,243 @@
+#include "GenerowanieSkladek.h"
+#include "Dekrety.h"
+#include "DokTypy.h"
+#include <QHash>
+#include <QVector>
+
+namespace orven::dok {
+
+namespace {
+
+const QString kPrzerwane = QStringLiteral("\n\nGenerowanie dokumenów składek przerwane.");
+
+struct Dzialka {
+    int id = 0;
+    Money powM, powD;
+};
+
+} // namespace
+
+std::optional<QDate> DataOdsetekSpolki(int rok, int dzien, int miesiac)
+{
+    const QDate d(rok, miesiac, dzien);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString KomunikatZlejDatyOdsetek(const QString& spolka, int rok, int dzien, int miesiac)
+{
+    return QStringLiteral("Spółka %1 ma nieprawidłowy dzień (%2) lub miesiąc (%3) naliczania odsetek: "
+                          "w roku %4 nie ma takiej daty.\n\nPopraw dane spółki.")
+        .arg(spolka).arg(dzien).arg(miesiac).arg(rok);
+}
+
+GenerowanieSkladek::GenerowanieSkladek(Connection& c) : m_conn(c) {}
+
+SpolkaOkresSkladek GenerowanieSkladek::wczytaj(int idSpolki, int idOkres)
+{
+    Transaction tr(m_conn);
+    tr.start();
+    Query q(tr, QStringLiteral(
+        "SELECT S.NAZWA1, S.ZAOKR_SKL, S.CZY_MIN_KWOTA, S.DATA_ODS_DZ, S.DATA_ODS_MC, "
+        "O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ID_OKRES, SO.KWOTA_M, SO.KWOTA_D, SO.MIN_KWOTA_SKL, SO.ZAMKNIETY "
+        "FROM SPOLKI S CROSS JOIN DOK_OKRES O "
+        "LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI AND SO.ID_OKRES = O.ID_OKRES "
+        "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
+    q.bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres);
+    const Row r = q.fetchOne();
+    q.close();
+    tr.commit();
+    SpolkaOkresSkladek s;
+    if (r.isEmpty())
+        return s;
+    s.znaleziono = true;
+    s.spolka = r.value(0).toString();
+    // The column's default: a company written without it rounds to grosze.
+    s.zaokr = r.value(1).isNull() ? -2 : r.value(1).toInt();
+    s.minimum.czyMinKwota = r.value(2).toInt() == 1;
+    s.dzienOdsetek = r.value(3).toInt();
+    s.miesiacOdsetek = r.value(4).toInt();
+    s.okres = r.value(5).toString();
+    s.dataOd = r.value(6).toDate();
+    s.dataDo = r.value(7).toDate();
+    s.maStawki = !r.value(8).isNull();
+    s.stawkaM = r.value(9).toMoney();
+    s.stawkaD = r.value(10).toMoney();
+    s.minimum.minKwota = r.value(11).toMoney();
+    s.zamkniety = r.value(12).toInt() != 0;
+    return s;
+}
+
+QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p)
+{
+    const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
+    if (!s.znaleziono)
+        return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
+    if (s.zamkniety)
+        return QStringLiteral("Okres: ") + s.okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.");
+    if (!p.dataDok.isValid() || p.dataDok < s.dataOd || p.dataDok > s.dataDo)
+        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwane;
+    if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataDok)
+        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+    if (!p.dataOdsetek.isValid() || p.dataOdsetek < p.dataDok)
+        return QStringLiteral("Podana data odsetek musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+    // Without rates every document would come out zero and the run would claim
+    // that all parcels are already charged.
+    if (!s.maStawki || (s.stawkaM.isZero() && s.stawkaD.isZero()))
+        return QStringLiteral("Spółka ") + s.spolka + QStringLiteral(" nie ma stawek składek na okres ") + s.okres
+               + QStringLiteral(".") + kPrzerwane;
+    return {};
+}
+
+GenerowanieSkladek::Szablony GenerowanieSkladek::szablony()
+{
+    Transaction tr(m_conn);
+    tr.start();
+    Query q(tr, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
+                               "ORDER BY DOMYSLNY DESC, NAZWA"));
+    q.bind("ID_DOK_TYP", int(Skladka));
+    Szablony s;
+    for (const Row& r : q.fetchAll().rows) {
+        s.id.append(r.value(0).toInt());
+        s.nazwy.append(r.value(1).toString());
+    }
+    tr.commit();
+    return s;
+}
+
+GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
+                                                       const std::function<bool(int, int)>& postep)
+{
+    // The refusals hold whoever calls the run, not only the dialog.
+    const QString odmowa = sprawdz(p);
+    if (!odmowa.isEmpty())
+        throw DbError(odmowa);
+    const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
+    Wynik w;
+    Transaction tr(m_conn);
+    try {
+        tr.start();
+
+        // Every parcel the period still has to charge, grouped by its payer.
+        Query dz(tr, QStringLiteral(
+            "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END, "
+            "D.ID_DZIALKI, COALESCE(D.POW_M, 0), COALESCE(D.POW_D, 0) "
+            "FROM DZIALKI D "
+            "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0 "
+            "AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO) "
+            "AND EXISTS (SELECT 1 FROM SPOLKI_OKR SO WHERE SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES) "
+            "AND NOT EXISTS (SELECT 1 FROM DOK_POZ P JOIN DOK K ON K.ID_DOK = P.ID_DOK "
+            "  WHERE P.ID_DZIALKI = D.ID_DZIALKI AND P.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 "
+            "  AND K.ID_OKRES = :ID_OKRES)"));
+        dz.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DO", s.dataDo);
+        QHash<int, QVector<Dzialka>> wgPlatnika;
+        for (const Row& r : dz.fetchAll().rows) {
+            if (r.value(0).isNull())
+                continue;   // a lessee pays but none is named: nobody to charge
+            wgPlatnika[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toMoney()});
+        }
+
+        // Members in postal order; those without a locality are charged too (last).
+        Query kth(tr, QStringLiteral(
+            "SELECT K.ID_KONTRAH FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+            "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU"));
+        QVector<int> czlonkowie;
+        for (const Row& r : kth.fetchAll().rows) {
+            const int id = r.value(0).toInt();
+            if (wgPlatnika.contains(id))
+                czlonkowie.append(id);
+        }
+
+        Query typ(tr, QStringLiteral("SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = 1"));
+        const Row typRow = typ.fetchOne();
+        typ.close();
+        const QString kodTypu = typRow.isEmpty() ? skrotTypu(Skladka) : typRow.value(0).toString();
+
+        Query idDok(tr, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
+        Query nrDok(tr, QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(1, :ID_OKRES, :ID_SPOLKI)"));
+        nrDok.bind("ID_OKRES", p.idOkres).bind("ID_SPOLKI", p.idSpolki);
+        Query dok(tr, QStringLiteral(
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI, "
+            "CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK, "
+            "TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, "
+            "KWOTA_DO_ROZL, ID_DEKRET) VALUES (:ID_DOK, 1, :ID_KONTRAH, :ID_OKRES, :ID_SPOLKI, 0, 1, 0, 0, 1, 0, 0, "
+            ":DATA_WPR, :DATA_DOK, :DATA_PLATNOSCI, :DATA_ODSETEK, :TERMIN, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
+            ":OPIS, 0, 0, :KWOTA, :KWOTA, :ID_DEKRET)"));
+        dok.bind("ID_OKRES", p.idOkres).bind("ID_SPOLKI", p.idSpolki).bind("DATA_WPR", p.dzis)
+            .bind("DATA_DOK", p.dataDok).bind("DATA_PLATNOSCI", p.dataPlatnosci).bind("DATA_ODSETEK", p.dataOdsetek)
+            .bind("TERMIN", int(qAbs(p.dataDok.daysTo(p.dataPlatnosci))))
+            .bind("OPIS", QStringLiteral("Składka za okres: ") + s.okres).bind("ID_DEKRET", p.idDekret);
+        Query poz(tr, QStringLiteral(
+            "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_SPOLKI, ID_OKRES) "
+            "VALUES (:ID_DOK, :ID_DZIALKI, 1, -1, :KWOTA, :ID_SPOLKI, :ID_OKRES)"));
+        poz.bind("ID_OKRES", p.idOkres).bind("ID_SPOLKI", p.idSpolki);
+        GeneratorDekretow dekrety(tr);
+
+        const int wszyscy = int(czlonkowie.size());
+        int zrobione = 0;
+        for (int idKth : czlonkowie) {
+            const QVector<Dzialka>& dzialki = wgPlatnika[idKth];
+            // The id and the number are drawn before the amount is known, as every
+            // document kind draws them; a cancelled document does not give them back.
+            const int id = idDok.fetchOne().value(0).toInt();
+            idDok.close();
+            const Row nr = nrDok.fetchOne();
+            nrDok.close();
+
+            Money sumaM, sumaD;
+            for (const Dzialka& d : dzialki) {
+                if ((d.powM + d.powD) > Money()) {
+                    sumaM += d.powM;
+                    sumaD += d.powD;
+                }
+            }
+            const Money kwota = KwotaDokumentuSkladki(sumaM, sumaD, s.stawkaM, s.stawkaD, s.zaokr, s.minimum);
+            if (kwota > Money()) {
+                dok.bind("ID_DOK", id).bind("ID_KONTRAH", idKth).bind("NR_DOK", nr.value(2))
+                    .bind("NR_DOK_L", nr.value(0)).bind("NR_DOK_PELNY", nr.value(1)).bind("KWOTA", kwota);
+                dok.exec();
+                for (const Dzialka& d : dzialki) {
+                    if ((d.powM + d.powD) > Money()) {
+                        poz.bind("ID_DOK", id).bind("ID_DZIALKI", d.id)
+                            .bind("KWOTA", KwotaPozycjiSkladki(d.powM, d.powD, s.stawkaM, s.stawkaD, s.zaokr));
+                        poz.exec();
+                        ++w.pozycje;
+                    }
+                }
+                ZmienneDekretu z;
+                z.kthNr = idKth;
+                z.dokTyp = kodTypu;
+                z.dokNr = nr.value(2).toString();
+                dekrety.generujNowy(id, p.idDekret, z, kwota);
+                ++w.dokumenty;
+            }
+            ++zrobione;
+            if (postep && !postep(zrobione, wszyscy)) {
+                tr.rollback();
+                return Wynik{0, 0, true};
+            }
+        }
+        tr.commit();
+        return w;
+    } catch (const DbError& e) {
+        if (tr.active())
+            tr.rollback();
+        throw DbError(QStringLiteral("Błąd podczas generowania składek:\n\n%1\n\nNic nie zostało zapisane.").arg(e.text()),
+                      e.gdsCode(), e.sqlCode());
+    } catch (const std::exception& e) {
+        if (tr.active())
+            tr.rollback();
+        throw DbError(QStringLiteral("Błąd podczas generowania składek:\n\n%1\n\nNic nie zostało zapisane.")
+                          .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QString GenerowanieSkladek::komunikatKonca(int dokumenty)
+{
+    if (dokumenty == 0)
+        return QStringLiteral("Dla wszystkich działek zostały już wystawione dokumenty składek.");
+    return QStringLiteral("Wygenerowano %1 dokumentów składek.").arg(dokumenty);
+}
+
+} // namespace orven::dok

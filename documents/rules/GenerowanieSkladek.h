@@ -1,0 +1,78 @@
+#pragma once
+// Generation of contribution documents for one company and period: one document
+// per paying member for the parcels not yet charged in the period, with one
+// position per parcel and the postings of the chosen template. The run has its
+// own transaction: it commits once at the end, and a failure anywhere rolls all
+// of it back; nothing another window left pending is touched.
+#include "platform/data/Firebird.h"
+#include "Skladki.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace orven::dok {
+
+// The company's yearly interest date (day and month of SPOLKI) in a year;
+// nullopt when no such date exists (day 0, 31 April, 29 February of a common year).
+std::optional<QDate> DataOdsetekSpolki(int rok, int dzien, int miesiac);
+// The clear message for such a company.
+QString KomunikatZlejDatyOdsetek(const QString& spolka, int rok, int dzien, int miesiac);
+
+struct ParametrySkladek {
+    int idSpolki = 0;
+    int idOkres = 0;
+    QDate dataDok;
+    QDate dataPlatnosci;
+    QDate dataOdsetek;
+    int idDekret = 0;           // 0: no template
+    QDate dzis = QDate::currentDate();
+};
+
+// What the run needs to know of the company and its period.
+struct SpolkaOkresSkladek {
+    bool znaleziono = false;    // the company and the period exist
+    QString spolka;             // NAZWA1
+    QString okres;              // DOK_OKRES.NAZWA
+    QDate dataOd, dataDo;
+    bool maStawki = false;      // SPOLKI_OKR row of the period
+    bool zamkniety = false;
+    Money stawkaM, stawkaD;
+    int zaokr = -2;             // ZAOKR_SKL
+    MinimumSkladki minimum;
+    int dzienOdsetek = 0, miesiacOdsetek = 0;
+};
+
+class GenerowanieSkladek {
+public:
+    explicit GenerowanieSkladek(Connection& c);
+
+    // Company and period as the run sees them (read in a transaction of its own).
+    SpolkaOkresSkladek wczytaj(int idSpolki, int idOkres);
+
+    // The refusals before anything is written, in this order: closed period, the
+    // three dates, missing rates. Empty when the run may go.
+    QString sprawdz(const ParametrySkladek& p);
+
+    // The posting templates of contributions: ids and names, the default first.
+    struct Szablony { QVector<int> id; QStringList nazwy; };
+    Szablony szablony();
+
+    struct Wynik {
+        int dokumenty = 0;
+        int pozycje = 0;
+        bool przerwano = false;   // the progress callback asked to stop; nothing written
+    };
+    // Refuses with sprawdz()'s message (a DbError, nothing written) and throws
+    // DbError (after rolling back) when anything fails. `postep(zrobione, wszystkie)` returning false stops the run.
+    Wynik generuj(const ParametrySkladek& p, const std::function<bool(int, int)>& postep = {});
+
+    // The closing message of a run.
+    static QString komunikatKonca(int dokumenty);
+
+private:
+    Connection& m_conn;
+};
+
+} // namespace orven::dok

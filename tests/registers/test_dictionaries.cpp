@@ -8,6 +8,7 @@
 #include "registers/Fm_kodypoczt.h"
 #include "registers/Fm_kodypoczt_edit.h"
 #include "registers/Fm_powiat.h"
+#include "registers/Fm_powiat_edit.h"
 #include "registers/Fm_wojewodztwa.h"
 #include "registers/Fm_wojewodztwa_edit.h"
 #include <functional>
@@ -276,6 +277,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ZleDane{"duplicate key", 3, QStringLiteral("Nowa"), QStringLiteral("Duplikacja klucza na polu "), true},
                       ZleDane{"character outside WIN1250", 2, QStringLiteral("Gmina 漢"),
                               QStringLiteral("Pole \"Gmina\" zawiera znak „漢”, którego baza danych nie może zapisać.")}));
+
+// A row without its name (or a district without its voivodeship) is refused with the
+// wording of every required field; nothing is stored.
+TEST_F(Slowniki, NameAndVoivodeshipOfADistrictAreRequired)
+{
+    const int przed = scalar("SELECT COUNT(*) FROM REJ_POWIATOW").toInt();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QStringList komunikaty;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_pow_edit*>(d);
+        w->BitBtn2->click();
+        komunikaty << msgs.last();
+        wpisz(w->DBEdit1, QStringLiteral("Nowy"));
+        w->BitBtn2->click();
+        komunikaty << msgs.last();
+        w->BitBtn1->click();
+        return d->result();
+    });
+    Tform_pow_edit w(nullptr);
+    w.Otworz(3, Value(0));
+    EXPECT_EQ(komunikaty, (QStringList{"Pole \"Powiat\" nie może pozostać puste.",
+                                       "Pole \"Województwo\" nie może pozostać puste."}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_POWIATOW").toInt(), przed);
+}
 
 // Typing stops at the column's size, so a too long name never reaches the database.
 TEST_F(Slowniki, NameEditStopsAtTheColumnsSize)

@@ -5,6 +5,7 @@
 #include "core/Fm_main.h"
 #include "core/Fm_users.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include <QApplication>
 #include <memory>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
     orven::ui::applyTurquoiseGrayStyle(app);
+    orven::ui::przygotujProgram(app);
     orven::core::zarejestrujOknaUzytkownikow();
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())

@@ -6,6 +6,8 @@
 #include "platform/ui/Messages.h"
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +77,11 @@ void Tform_identi::build()
     q_user->setObjectName("q_user");
     q_user->setSession(DataModule1->ADTransaction1);
     q_user->setSql("select * from users u where u.aktywny = 1");
+
+    // In the middle of the screen: the main window behind it may not be shown yet.
+    adjustSize();
+    if (const QScreen* ekran = QGuiApplication::primaryScreen())
+        move(ekran->availableGeometry().center() - rect().center());
 }
 
 void Tform_identi::FormCreate(const QStringList& args)

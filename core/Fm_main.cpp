@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include "platform/ui/Kaskada.h"
 #include <QToolButton>
 #include <memory>
 
@@ -247,7 +248,7 @@ void Tform_main::budujMenu()
         a->setObjectName(nazwa);
         connect(a, &QAction::triggered, this, fn);
     };
-    dodaj(QStringLiteral("&Kaskada"), "WindowCascade1", [this] { mdi->cascadeSubWindows(); });
+    dodaj(QStringLiteral("&Kaskada"), "WindowCascade1", [this] { ui::kaskada(mdi); });
     dodaj(QStringLiteral("Sąsiadująco - poziomo"), "WindowTileHorizontal1", [this] {
         const auto okna = mdi->subWindowList();
         if (okna.isEmpty())
@@ -290,10 +291,11 @@ void Tform_main::budujMenu()
         auto* b = new QToolButton(pasek);
         b->setObjectName(QStringLiteral("sp_") + QLatin1String(a));
         b->setDefaultAction(akcje.value(QLatin1String(a)));
-        b->setFixedSize(110, 30);
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
+        // 110 x 30, widened where the bold caption would be clipped.
+        b->setFixedSize(std::max(110, QFontMetrics(f).horizontalAdvance(b->text()) + 16), 30);
         pasek->addWidget(b);
     }
 }

@@ -28,6 +28,8 @@ Tform_users_edit::Tform_users_edit(QWidget* owner) : QDialog(owner)
     t_users->setUpdateTable("USERS", {"ID_USER"});
     // A new user's key comes from the table's insert trigger.
     t_users->setRequired("ID_USER", false);
+    t_users->setDisplayLabel("IDENTYFIKATOR", QStringLiteral("Identyfikator"));
+    t_users->setRequired("IDENTYFIKATOR", true);
 
     auto edit = [this](const char* nazwa, int dlugosc) {
         auto* e = new QLineEdit(this);
@@ -107,6 +109,12 @@ void Tform_users_edit::otworzTabele()
     trs->ensureActive();
     t_users->close();
     t_users->open();
+    // Typing stops at the column's size (the password edit holds the clear text, not the hash).
+    const std::pair<QLineEdit*, const char*> pola[] = {
+        {dbe_identyfikator, "IDENTYFIKATOR"}, {dbe_imie, "IMIE"}, {dbe_nazwisko, "NAZWISKO"}, {dbe_email, "ADRES_EMAIL"}};
+    for (const auto& [e, pole] : pola)
+        if (const int i = t_users->fieldIndex(pole); i >= 0 && t_users->fields()[i].size > 0)
+            e->setMaxLength(t_users->fields()[i].size);
 }
 
 void Tform_users_edit::pokazRekord()

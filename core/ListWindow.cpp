@@ -1,4 +1,5 @@
 #include "ListWindow.h"
+#include "BledyBazy.h"
 #include "SortKey.h"
 #include "platform/ui/Messages.h"
 #include <QFocusEvent>
@@ -85,6 +86,9 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
         try {
             if (const auto f = m_runs.value(a))
                 f();
+        } catch (const DbError& e) {
+            // Engine errors reach the user as the shared Polish sentence.
+            ui::ShowException(core::opisBleduBazy(e, nullptr));
         } catch (const std::exception& e) {
             ui::ShowException(QString::fromUtf8(e.what()));
         }

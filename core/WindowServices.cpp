@@ -1,4 +1,5 @@
 #include "WindowServices.h"
+#include "BledyBazy.h"
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
@@ -207,68 +208,9 @@ void wykonajTlumaczac(QObject* dataset, const std::function<void()>& action)
     }
 }
 
-namespace {
-
-// Removes the quotes of an identifier; for "TABLE"."COLUMN" the column.
-QString bareName(QString s)
-{
-    s = s.trimmed();
-    const int dot = s.lastIndexOf(QLatin1String("\".\""));
-    if (dot >= 0)
-        s = s.mid(dot + 2);
-    s.remove(QLatin1Char('"'));
-    return s.trimmed();
-}
-
-} // namespace
-
 QString tlumaczBladBazy(const DbError& e, const QObject* sender)
 {
-    const QString msg = e.text();
-    const long code = e.gdsCode();
-    const QString q = QStringLiteral("\"");
-    if (code == 335544347) {
-        QString kolumna;
-        const int at = msg.indexOf(QLatin1String("column"));
-        // The dataset's own required-field check already names the field in Polish.
-        if (at < 0)
-            return msg;
-        {
-            const int from = at + 7;
-            const int comma = msg.indexOf(QLatin1Char(','), from);
-            kolumna = bareName(msg.mid(from, comma < 0 ? -1 : comma - from));
-        }
-        if (auto* ds = qobject_cast<const Dataset*>(sender); ds && !ds->updateTable().isEmpty()) {
-            const int f = ds->fieldIndex(kolumna);
-            if (f >= 0 && !ds->fields()[f].displayLabel.isEmpty())
-                kolumna = ds->fields()[f].displayLabel;
-        }
-        return QStringLiteral("Pole ") + q + kolumna + q + QStringLiteral(" nie może pozostać puste.");
-    }
-    if (code == 335544349 || code == 335544665) {
-        // Older servers name the unique index, Firebird 3 the key constraint.
-        QString nazwa;
-        int at = msg.indexOf(QLatin1String("index \""));
-        int skip = 7;
-        if (at < 0) {
-            at = msg.indexOf(QLatin1String("constraint \""));
-            skip = 12;
-        }
-        if (at >= 0) {
-            const int from = at + skip;
-            const int end = msg.indexOf(QLatin1Char('"'), from);
-            nazwa = msg.mid(from, end < 0 ? -1 : end - from);
-        }
-        return QStringLiteral("Duplikacja klucza na polu ") + q + nazwa + q + QStringLiteral(".");
-    }
-    QStringList lines;
-    lines << QStringLiteral("ErrorCount 1") << msg << QString() << QStringLiteral("platform/data/DbError.h")
-          << QStringLiteral("orven") << QStringLiteral("orven::DbError")
-          << QString::fromLatin1(sender ? sender->metaObject()->className() : "");
-    QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (auto* ds = qobject_cast<const Dataset*>(sender); ds && !ds->updateTable().isEmpty())
-        text += ds->updateTable();
-    return text;
+    return opisBleduBazy(e, qobject_cast<const Dataset*>(sender));
 }
 
 std::optional<KolorTypu> kolorTypuDokumentu(const QString& kod)

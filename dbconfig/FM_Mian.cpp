@@ -105,6 +105,9 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     SpeedButton3 = dots(gb_udx, "SpeedButton3");
     SpeedButton4 = testButton(gb_udx, "SpeedButton4");
     SpeedButton5 = testButton(gb_udx, "SpeedButton5");
+    // A whole path is visible without scrolling through it.
+    for (QLineEdit* e : {e_qeb_baza, e_udx_baza_sys, e_udx_baza_wyn})
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 64);
 
     e_id_bazy = edit(this, "e_id_bazy", p.idBazy);
     e_id_bazy->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e_id_bazy));

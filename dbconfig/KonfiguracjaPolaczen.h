@@ -20,10 +20,11 @@ struct Pola {
     bool wspolny = true;
     QString wspSerwer = QStringLiteral("127.0.0.1"), wspProt = QStringLiteral("TCPIP"), wspUser, wspHaslo;
     QString qebSer = QStringLiteral("127.0.0.1"), qebProt = QStringLiteral("TCPIP"), qebUser, qebPass;
-    QString qebBaza = QStringLiteral("D:\\ORVEN\\ORVEN.FDB");
+    // The packaged Firebird server's data folder (the default server is this machine).
+    QString qebBaza = QStringLiteral("/var/lib/firebird/3.0/data/Orven.fdb");
     QString udxSer = QStringLiteral("127.0.0.1"), udxProt = QStringLiteral("TCPIP"), udxUser, udxPass;
-    QString udxBazaSys = QStringLiteral("D:\\ORVEN\\UDX_SYS.FDB");
-    QString udxBazaWyn = QStringLiteral("D:\\ORVEN\\UDX_WYN.FDB");
+    QString udxBazaSys = QStringLiteral("/var/lib/firebird/3.0/data/UDX_SYS.fdb");
+    QString udxBazaWyn = QStringLiteral("/var/lib/firebird/3.0/data/UDX_WYN.fdb");
     QString idBazy = QStringLiteral("2");
     QString prgUser = QStringLiteral("ADMIN"), prgPass;
     bool operator==(const Pola&) const = default;

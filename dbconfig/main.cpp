@@ -3,10 +3,12 @@
 #include "common/Aplikacja.h"
 #include "dbconfig/FM_Mian.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Program.h"
 
 int main(int argc, char* argv[])
 {
     orven::Aplikacja app(argc, argv);
+    orven::ui::przygotujProgram(app);
     try {
         Tform_main form_main;
         form_main.show();

@@ -47,7 +47,9 @@ Tform_dir::Tform_dir(QWidget* owner) : QDialog(owner)
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_dir::BitBtn2Click);
     connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, &Tform_dir::listaDoubleClick);
 
-    if (!ustawKatalogListy(QDir::currentPath()))
+    // The user's home is where a folder of one's own is made (the program's working
+    // folder is wherever it was started from).
+    if (!ustawKatalogListy(QDir::homePath()))
         ustawKatalogListy(QDir::rootPath());
     Katalog = m_katalog;
     // Connected after the first fill so that setting the combo is not a user's change.
@@ -101,6 +103,9 @@ void Tform_dir::BitBtn1Click()
 {
     Wybrano = true;
     Katalog = m_katalog;
+    // A highlighted folder of the list is the one chosen, as it looks to the user.
+    if (QListWidgetItem* it = DirectoryListBox1->currentItem(); it && it->isSelected())
+        Katalog = QDir::cleanPath(QDir(m_katalog).absoluteFilePath(it->text()));
     accept();
 }
 

@@ -74,16 +74,24 @@ QPushButton* przycisk(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumWidth(96);
+    // One width for all, so that each button keeps its place from page to page.
+    b->setFixedWidth(110);
     return b;
 }
 
-QHBoxLayout* rzadPrzyciskow(std::initializer_list<QPushButton*> buttons)
+// Back, next (or install), cancel: always in these places; a page without a back
+// button leaves its place empty.
+QHBoxLayout* rzadPrzyciskow(QPushButton* wstecz, QPushButton* dalej, QPushButton* anuluj)
 {
     auto* h = new QHBoxLayout;
     h->addStretch();
-    for (QPushButton* b : buttons)
-        h->addWidget(b);
+    if (wstecz)
+        h->addWidget(wstecz);
+    else
+        h->addSpacing(110 + h->spacing());
+    h->addWidget(dalej);
+    h->addSpacing(12);
+    h->addWidget(anuluj);
     return h;
 }
 
@@ -125,7 +133,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         v->setContentsMargins(24, 8, 24, 16);
         v->addWidget(tytul(QStringLiteral("Program dla Spółek Wodnych"), s));
         v->addSpacing(12);
-        v->addWidget(etykieta(QStringLiteral("Wersja 1.0.14.81"), s, true));
+        v->addWidget(etykieta(QStringLiteral("Wersja " ORVEN_VERSION_TEXT), s, true));
         v->addWidget(etykieta(QStringLiteral("ORVEN - oprogramowanie dla spółek wodnych"), s));
         v->addSpacing(16);
         v->addWidget(etykieta(QStringLiteral("Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN."), s));
@@ -137,7 +145,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
                                              "części jest zabronione."), s));
         btn_anuluj0 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj0", s);
         btn_next0 = przycisk(QStringLiteral("Dalej >"), "btn_next0", s);
-        v->addLayout(rzadPrzyciskow({btn_anuluj0, btn_next0}));
+        v->addLayout(rzadPrzyciskow(nullptr, btn_next0, btn_anuluj0));
     }
     // 1 agreement
     {
@@ -160,7 +168,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         btn_prev1 = przycisk(QStringLiteral("< Wstecz"), "btn_prev1", s);
         btn_next1 = przycisk(QStringLiteral("Dalej > "), "btn_next1", s);
         btn_next1->setEnabled(false);
-        v->addLayout(rzadPrzyciskow({btn_anuluj1, btn_prev1, btn_next1}));
+        v->addLayout(rzadPrzyciskow(btn_prev1, btn_next1, btn_anuluj1));
     }
     // 2 target folder
     {
@@ -198,7 +206,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         btn_prev2 = przycisk(QStringLiteral("< Wstecz"), "btn_prev2", s);
         btn_next2 = przycisk(QStringLiteral("Dalej > "), "btn_next2", s);
         btn_anuluj2 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj2", s);
-        v->addLayout(rzadPrzyciskow({btn_prev2, btn_next2, btn_anuluj2}));
+        v->addLayout(rzadPrzyciskow(btn_prev2, btn_next2, btn_anuluj2));
     }
     // 3 confirmation
     {
@@ -222,7 +230,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         btn_zainstaluj = przycisk(QStringLiteral("Zainstaluj"), "btn_zainstaluj", s);
         btn_anuluj3 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj3", s);
         btn_prev3 = przycisk(QStringLiteral("< Wstecz"), "btn_prev3", s);
-        v->addLayout(rzadPrzyciskow({btn_zainstaluj, btn_anuluj3, btn_prev3}));
+        v->addLayout(rzadPrzyciskow(btn_prev3, btn_zainstaluj, btn_anuluj3));
     }
 
     for (QPushButton* b : {btn_next0, btn_next1, btn_next2, btn_zainstaluj})
@@ -259,9 +267,13 @@ void TForm1::btn_next1Click()
 {
     switch (Krok) {
     case 0:
-        MessageDlg(QStringLiteral("Po instalacji aplikacji ORVEN należy zainstalować Serwer Firebird.\n"
-                                  "Program instalacyjny Serwera Firebird znajduje sie w katalogu uruchomieniowym "
-                                  "aplikacji ORVEN.\n\nUruchom FirebirdWin32 lub FirebirdWin64.\nUwaga!!!\n   "
+        // On this platform the embedded engine comes with the programs' packages; a server
+        // is only for databases shared by several workstations.
+        MessageDlg(QStringLiteral("Silnik bazy danych Firebird działa razem z programami ORVEN: na jednym komputerze "
+                                  "nie trzeba instalować Serwera Firebird.\n\n"
+                                  "Serwer Firebird jest potrzebny tylko wtedy, gdy z tych samych baz korzysta kilka "
+                                  "stanowisk. Zainstaluj go wtedy na komputerze, który przechowuje bazy "
+                                  "(w systemie Debian: pakiet firebird3.0-server).\nUwaga!!!\n   "
                                   "Najnowszą wersję Serwera Firebird można pobrać ze strony producenta: ")
                        + QStringLiteral("https://firebirdsql.org"),
                    DlgType::Information, {Ok});

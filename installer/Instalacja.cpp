@@ -1,6 +1,8 @@
 #include "Instalacja.h"
 #include "Payload.h"
 #include "Skrot.h"
+#include "platform/ui/Program.h"
+#include <QImage>
 #include "common/SystemSettings.h"
 #include <QDir>
 #include <QFile>
@@ -121,6 +123,9 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
     if (o.PlikIni)
         zapiszUstawieniaInstalatora(plikUstawien(katalog), katalog);
 
+    // The launchers show the program's own icon, kept beside the programs.
+    if ((o.SkrotPulpit || o.SkrotMenu) && !ui::obrazIkony(256).save(QDir(katalog).filePath(QString::fromLatin1(PlikIkony))))
+        throw BladInstalacji(QStringLiteral("Błąd zapisu ikony programu."));
     const QString argument = QStringLiteral("/INISYS:") + plikUstawien(katalog);
     const QString opis = QString::fromUtf8(OpisSkrotu);
     if (o.SkrotPulpit && !UtworzSkrot(opis, plikSkrotu(FolderPulpit), argument, programGlowny(katalog)))

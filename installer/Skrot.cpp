@@ -88,10 +88,12 @@ WynikSkrotu ZapiszSkrot(const QString& opis, const QString& plikSkrotu, const QS
         + QStringLiteral("\nExec=") + argumentExec(prog.absoluteFilePath()) + QLatin1Char(' ') + argumentExec(argument)
         + QStringLiteral("\nPath=") + wartoscTekstowa(prog.absolutePath())
         + QStringLiteral("\nTerminal=false\n");
+    const QFileInfo ikona(prog.dir().filePath(QString::fromLatin1(PlikIkony)));
+    const QString wpis = ikona.exists() ? QStringLiteral("Icon=") + wartoscTekstowa(ikona.absoluteFilePath()) + QLatin1Char('\n') : QString();
     QSaveFile f(plikSkrotu);
     if (!f.open(QIODevice::WriteOnly))
         return WynikSkrotu::Fail;
-    f.write(tekst.toUtf8());
+    f.write((tekst + wpis).toUtf8());
     if (!f.commit())
         return WynikSkrotu::Fail;
     // Desktop environments start only launchers that are marked executable.

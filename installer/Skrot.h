@@ -4,6 +4,9 @@
 
 namespace orven::installer {
 
+// The icon file the installer writes beside the programs; launchers name it.
+inline constexpr const char* PlikIkony = "Orven.png";
+
 inline constexpr int FolderPulpit = 0;   // the desktop
 inline constexpr int FolderMenu = 11;    // the applications menu
 

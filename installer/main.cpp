@@ -2,6 +2,7 @@
 #include "FM_Main.h"
 #include "FM_NewDir.h"
 #include "common/Aplikacja.h"
+#include "platform/ui/Program.h"
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -22,6 +23,11 @@ void ustawStyl(QApplication& app)
     p.setColor(QPalette::ButtonText, QColor(24, 28, 34));
     p.setColor(QPalette::Highlight, QColor(84, 98, 118));
     p.setColor(QPalette::HighlightedText, Qt::white);
+    // A disabled button must look disabled: greyed text on a flatter face.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(132, 138, 146));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(132, 138, 146));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(132, 138, 146));
+    p.setColor(QPalette::Disabled, QPalette::Button, QColor(214, 218, 223));
     app.setPalette(p);
 }
 
@@ -32,6 +38,7 @@ int main(int argc, char** argv)
     orven::Aplikacja app(argc, argv);
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);
+    orven::ui::przygotujProgram(app);
     Form1 = new TForm1;
     form_new_dir = new Tform_new_dir;   // created as the original did; never shown
     Form1->show();

@@ -44,6 +44,13 @@ void DbEdit::pokaz()
     if (m_pokazuje)
         return;
     m_pokazuje = true;
+    // The column's size limits typing, so a too long text never reaches the database.
+    if (const int i = m_ds->fieldIndex(m_field); i >= 0) {
+        const FieldDef& f = m_ds->fields()[i];
+        const int limit = f.type == FieldType::String && f.size > 0 ? f.size : 32767;
+        if (maxLength() != limit)
+            setMaxLength(limit);
+    }
     const QString t = tekstPola(m_ds, m_field);
     if (t != text())
         setText(t);

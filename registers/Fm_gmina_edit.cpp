@@ -15,6 +15,7 @@ Tform_gmina_edit::Tform_gmina_edit(QWidget* owner) : EditWindow(owner)
     t_gmina = m_tabela;
     t_gmina->setDisplayLabel("GMINA", QStringLiteral("Gmina"));
     t_gmina->setDisplayLabel("ID_POWIAT", QStringLiteral("Powiat"));
+    t_gmina->setRequired("GMINA", true);
 
     q_pow = new Dataset(this);
     q_pow->setObjectName(QStringLiteral("q_pow"));

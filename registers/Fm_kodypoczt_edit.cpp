@@ -18,6 +18,8 @@ Tform_kody_edit::Tform_kody_edit(QWidget* owner) : EditWindow(owner)
     t_kody->setDisplayLabel("ULICA", QStringLiteral("Ulica"));
     t_kody->setDisplayLabel("MIEJSCOWOSC", QStringLiteral("Miejscowość"));
     t_kody->setDisplayLabel("ID_GMINA", QStringLiteral("Gmina/Dzielnica"));
+    // The locality names the row.
+    t_kody->setRequired("MIEJSCOWOSC", true);
 
     q_gmina = new Dataset(this);
     q_gmina->setObjectName(QStringLiteral("q_gmina"));

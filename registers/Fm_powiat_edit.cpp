@@ -15,6 +15,9 @@ Tform_pow_edit::Tform_pow_edit(QWidget* owner) : EditWindow(owner)
     t_pow = m_tabela;
     t_pow->setDisplayLabel("POWIAT", QStringLiteral("Powiat"));
     t_pow->setDisplayLabel("ID_WOJEWODZTWO", QStringLiteral("Województwo"));
+    // A district without a name or a voivodeship would be a blank row.
+    t_pow->setRequired("POWIAT", true);
+    t_pow->setRequired("ID_WOJEWODZTWO", true);
 
     q_woj = new Dataset(this);
     q_woj->setObjectName(QStringLiteral("q_woj"));

@@ -14,6 +14,7 @@ Tform_woj_edit::Tform_woj_edit(QWidget* owner) : EditWindow(owner)
     ustawTabele(QStringLiteral("t_woj"), {"REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "SP_GEN_REJ_WOJEWODZTW_ID", "UZYTY"});
     t_woj = m_tabela;
     t_woj->setDisplayLabel("WOJEWODZTWO", QStringLiteral("Województwo"));
+    t_woj->setRequired("WOJEWODZTWO", true);
 
     DBEdit1 = new DbEdit(t_woj, "WOJEWODZTWO", this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));

@@ -1,5 +1,6 @@
 // orven-db: creates the ORVEN and UDX databases from the schema scripts and
 // builds the demo databases with sample data.
+#include "platform/data/SilnikWbudowany.h"
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
@@ -51,6 +52,7 @@ void upgrade(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    orven::przygotujSilnikWbudowany();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);

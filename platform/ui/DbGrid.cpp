@@ -58,6 +58,8 @@ void DbGrid::setColumns(const QVector<Column>& cols)
     for (int i = 0; i < cols.size(); ++i) {
         setColumnWidth(i, cols[i].width);
         m_model->setHeaderData(i, Qt::Horizontal, cols[i].title, Qt::DisplayRole);
+        // A title the window defines as bold shows bold from the start.
+        m_model->setHeaderData(i, Qt::Horizontal, cols[i].titleBold, Qt::FontRole);
     }
 }
 

@@ -604,8 +604,11 @@ TEST_F(MainWindow, MenuToolBarAndStatusBarAsDesigned)
     for (QAction* a : pasek->actions()) {
         auto* b = qobject_cast<QToolButton*>(pasek->widgetForAction(a));
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->size(), QSize(110, 30));
         EXPECT_TRUE(b->font().bold());
+        // 110 x 30, wider only where the bold caption would be clipped.
+        EXPECT_EQ(b->height(), 30);
+        EXPECT_GE(b->width(), 110);
+        EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 12) << b->text().toStdString();
         przyciski << b->defaultAction()->objectName() + "=" + b->defaultAction()->text();
     }
     EXPECT_EQ(przyciski, (QStringList{"AC_MN_Mod_Spolki=Spółki", "AC_MN_Mod_Kth=Kontrahenci", "AC_MN_Dokumenty=Dokumenty",

@@ -17,31 +17,72 @@ using namespace orven::core;
 
 namespace {
 
-TEST(TlumaczBladBazy, EngineErrorForms)
-{
-    struct Case { long code; QString msg; QString expected; };
-    const Case cases[] = {
-        {335544347, "validation error for column ADR_NR_DOMU, value \"*** null ***\"",
-         "Pole \"ADR_NR_DOMU\" nie może pozostać puste."},
-        {335544347, "validation error for column \"KONTRAH\".\"ADR_NR_DOMU\", value \"*** null ***\"",
-         "Pole \"ADR_NR_DOMU\" nie może pozostać puste."},
-        // The dataset's own required-field check is already worded for the user.
-        {335544347, "Pole \"Gmina\" nie może pozostać puste.", "Pole \"Gmina\" nie może pozostać puste."},
-        {335544349, "attempt to store duplicate value (visible to active transactions) in unique index \"RDB$PRIMARY5\"",
-         "Duplikacja klucza na polu \"RDB$PRIMARY5\"."},
-        {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"PK_KONTRAH\" on table \"KONTRAH\"\n"
-                    "-Problematic key value is (\"ID_KONTRAH\" = 1)",
-         "Duplikacja klucza na polu \"PK_KONTRAH\"."},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(tlumaczBladBazy(DbError(c.msg, c.code), nullptr), c.expected) << c.msg.toStdString();
-
-    // Any other error: the diagnostic lines, the table name after the last break.
+// A dictionary row being written: a name of at most 10 characters and a code.
+struct WierszSlownika {
     Dataset t;
-    t.setUpdateTable("KONTRAH", {"ID_KONTRAH"});
-    const QString diag = tlumaczBladBazy(DbError("deadlock", 335544336), &t);
-    EXPECT_TRUE(diag.startsWith("ErrorCount 1\ndeadlock\n")) << diag.toStdString();
-    EXPECT_TRUE(diag.endsWith("orven::Dataset\nKONTRAH")) << diag.toStdString();
+    explicit WierszSlownika(const QString& nazwa)
+    {
+        ResultSet rs;
+        FieldDef id, n;
+        id.name = "ID_GMINY";
+        id.type = FieldType::Integer;
+        id.displayLabel = "Numer";
+        n.name = "GMINA";
+        n.type = FieldType::String;
+        n.size = 10;
+        n.displayLabel = "Gmina";
+        rs.fields << id << n;
+        rs.rows << Row{Value(1), Value(nazwa)};
+        t.openFrom(rs);
+        t.setUpdateTable("GMINY", {"ID_GMINY"});
+    }
+};
+
+TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
+{
+    const QString obcy = QStringLiteral("Ząb 😀");
+    struct Case { long code; QString msg; QString row; QString expected; };
+    const Case cases[] = {
+        {335544347, "validation error for column ADR_NR_DOMU, value \"*** null ***\"", "",
+         "Pole \"ADR_NR_DOMU\" nie może pozostać puste."},
+        {335544347, "validation error for column \"GMINY\".\"GMINA\", value \"*** null ***\"", "",
+         "Pole \"Gmina\" nie może pozostać puste."},
+        // The dataset's own required-field check is already worded for the user.
+        {335544347, "Pole \"Gmina\" nie może pozostać puste.", "", "Pole \"Gmina\" nie może pozostać puste."},
+        {335544349, "attempt to store duplicate value (visible to active transactions) in unique index \"RDB$PRIMARY5\"", "",
+         "Duplikacja klucza na polu \"RDB$PRIMARY5\"."},
+        // Firebird 3 quotes the key's columns: the field is named, by its label.
+        {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"PK_GMINY\" on table \"GMINY\"\n"
+                    "-Problematic key value is (\"ID_GMINY\" = 1)", "",
+         "Duplikacja klucza na polu \"Numer\"."},
+        {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"UQ_X\" on table \"GMINY\"", "",
+         "Duplikacja klucza na polu \"UQ_X\"."},
+        // Too long: the field over its size, with the column's limit.
+        {335544321, "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
+                    "-expected length 10, actual 14", "Gmina Dłużna",
+         "Tekst w polu \"Gmina\" jest za długi (najwyżej 10 znaków)."},
+        // No row to tell the field: the engine's limit still reaches the user.
+        {335544321, "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
+                    "-expected length 40, actual 52", "",
+         "Wpisany tekst jest za długi (najwyżej 40 znaków)."},
+        // A character code page 1250 has no place for, named.
+        {335544321, "arithmetic exception, numeric overflow, or string truncation\n"
+                    "-Cannot transliterate character between character sets", obcy,
+         "Pole \"Gmina\" zawiera znak „😀”, którego baza danych nie może zapisać."},
+        {335544565, "Cannot transliterate character between character sets", "",
+         "Wpisany tekst zawiera znak, którego baza danych nie może zapisać."},
+        // Anything else: our sentence first, the engine's words after it.
+        {335544336, "deadlock\n-update conflicts with concurrent update", "",
+         "Baza danych odrzuciła operację.\ndeadlock\n-update conflicts with concurrent update"},
+    };
+    for (const Case& c : cases) {
+        WierszSlownika w(c.row.isEmpty() ? QStringLiteral("Ząb") : c.row);
+        const QString tekst = tlumaczBladBazy(DbError(c.msg, c.code, -1), &w.t);
+        EXPECT_EQ(tekst, c.expected) << c.msg.toStdString();
+        // Never our internals.
+        for (const char* wnetrze : {"orven", "::", ".h", ".cpp", "Dataset", "DbError", "ErrorCount"})
+            EXPECT_FALSE(tekst.contains(QLatin1String(wnetrze))) << tekst.toStdString();
+    }
 }
 
 TEST(TlumaczBladBazy, DisplayLabelOfTheReportingTable)

@@ -73,7 +73,7 @@ TEST_F(WindowTest, StartsWithTheInitialTextsDisabledServerEditsAndMaskedPassword
     EXPECT_FALSE(QStringLiteral(ORVEN_VERSION_TEXT).isEmpty());
     EXPECT_TRUE(w.cbx_wspolny->isChecked());
     EXPECT_EQ(w.l_orven_sys->text(), "Orven_Sys.ini");
-    EXPECT_EQ(w.e_qeb_baza->text(), "D:\\ORVEN\\ORVEN.FDB");
+    EXPECT_EQ(w.e_qeb_baza->text(), "/var/lib/firebird/3.0/data/Orven.fdb");
     EXPECT_EQ(w.e_id_bazy->text(), "2");
     EXPECT_EQ(w.e_prg_user->text(), "ADMIN");
     for (QWidget* x : std::initializer_list<QWidget*>{w.e_qeb_pass, w.e_qeb_prot, w.e_qeb_ser, w.e_qeb_user, w.e_udx_pass,

@@ -2,6 +2,7 @@
 #include "installer/Instalacja.h"
 #include "installer/Payload.h"
 #include "installer/Skrot.h"
+#include <QImage>
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include <QDir>
@@ -159,6 +160,9 @@ TEST_F(Installation, InstallsFilesSettingsAndShortcutsIntoFoldersWithSpecialChar
             EXPECT_EQ(execArgs(e.value("Exec")),
                       (QStringList{target + "/Orven", "/INISYS:" + target + "/Orven_Sys.ini"}));
             EXPECT_EQ(runShortcut(link), (QStringList{target, "/INISYS:" + target + "/Orven_Sys.ini"}));
+            // The program's own icon, written beside the programs.
+            EXPECT_EQ(unescapeString(e.value("Icon")), target + "/Orven.png");
+            EXPECT_FALSE(QImage(target + "/Orven.png").isNull());
         }
     }
 }

@@ -119,7 +119,7 @@ TEST_F(Wizard, PagesTextsAndStartingState)
     EXPECT_EQ(visiblePage(*w), 0);
 
     const QStringList p0 = labelTexts(w->p_strona[0]);
-    for (const char* t : {"Program dla Spółek Wodnych", "Wersja 1.0.14.81",
+    for (const char* t : {"Program dla Spółek Wodnych", "Wersja " ORVEN_VERSION_TEXT,
                           "Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN.",
                           "Kliknij <Dalej>, aby kontynuować instalację. Kliknij <Anuluj>, jeśli chcesz zaniechać instalacji."})
         EXPECT_TRUE(p0.contains(QString::fromUtf8(t))) << t;
@@ -152,6 +152,45 @@ TEST_F(Wizard, PagesTextsAndStartingState)
     EXPECT_TRUE(w->pb_og->isHidden());
 }
 
+// Back, next (or install) and cancel stand in the same places on every page, left
+// to right; the first page leaves the back button's place empty.
+TEST_F(Wizard, ButtonsKeepTheirPlacesFromPageToPage)
+{
+    struct Strona { QPushButton* wstecz; QPushButton* dalej; QPushButton* anuluj; };
+    const Strona strony[] = {{nullptr, w->btn_next0, w->btn_anuluj0},
+                             {w->btn_prev1, w->btn_next1, w->btn_anuluj1},
+                             {w->btn_prev2, w->btn_next2, w->btn_anuluj2},
+                             {w->btn_prev3, w->btn_zainstaluj, w->btn_anuluj3}};
+    auto miejsce = [this](QPushButton* b) { return QRect(b->mapTo(w, QPoint(0, 0)), b->size()); };
+    const QRect dalej = miejsce(w->btn_next0), anuluj = miejsce(w->btn_anuluj0);
+    EXPECT_LT(dalej.right(), anuluj.left());
+    QRect wstecz;
+    // Walked as a user does: a page is laid out when it is shown.
+    auto dalejDo = [&](int i) {
+        if (i == 1)
+            QTest::mouseClick(w->btn_next0, Qt::LeftButton);
+        if (i == 2) {
+            clickBox(w->cbx_lic);
+            QTest::mouseClick(w->btn_next1, Qt::LeftButton);
+        }
+        if (i == 3)
+            QTest::mouseClick(w->btn_next2, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    for (int i = 1; i < 4; ++i) {
+        dalejDo(i);
+        ASSERT_EQ(visiblePage(*w), i);
+        const Strona& s = strony[i];
+        if (i == 1) {
+            wstecz = miejsce(s.wstecz);
+            EXPECT_LT(wstecz.right(), dalej.left());
+        }
+        EXPECT_EQ(miejsce(s.wstecz), wstecz) << "page " << i;
+        EXPECT_EQ(miejsce(s.dalej), dalej) << "page " << i;
+        EXPECT_EQ(miejsce(s.anuluj), anuluj) << "page " << i;
+    }
+}
+
 TEST_F(Wizard, ForwardAndBackThroughThePages)
 {
     QTest::mouseClick(w->btn_prev1, Qt::LeftButton);   // hidden page: no effect
@@ -162,9 +201,9 @@ TEST_F(Wizard, ForwardAndBackThroughThePages)
     EXPECT_EQ(visiblePage(*w), 1);
     ASSERT_EQ(msgs.entries.size(), 1);
     EXPECT_TRUE(msgs.last().startsWith(
-        "Po instalacji aplikacji ORVEN należy zainstalować Serwer Firebird.\nProgram instalacyjny Serwera Firebird "
-        "znajduje sie w katalogu uruchomieniowym aplikacji ORVEN.\n\nUruchom FirebirdWin32 lub FirebirdWin64.\nUwaga!!!\n"
-        "   Najnowszą wersję Serwera Firebird można pobrać ze strony producenta: http"));
+        "Silnik bazy danych Firebird działa razem z programami ORVEN: na jednym komputerze nie trzeba instalować "
+        "Serwera Firebird."));
+    EXPECT_FALSE(msgs.last().contains("Win")) << msgs.last().toStdString();
 
     // Unchecked agreement: the page stays and the box gets the focus, even after
     // the button was enabled by checking and unchecking.
@@ -247,6 +286,19 @@ TEST_F(Wizard, ChoosingAndCreatingTheTargetFolder)
     modal.push([](QDialog*) { return int(QDialog::Rejected); });
     QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
     EXPECT_EQ(w->e_path->text(), QDir::cleanPath(base + "/Nowy ORVEN"));
+
+    // The dialog opens in the home folder, and a highlighted folder is the one taken.
+    QDir().mkpath(base + "/Drugi");
+    modal.push([&](QDialog* d) {
+        auto* dir = qobject_cast<Tform_dir*>(d);
+        EXPECT_EQ(dir->katalogListy(), QDir::cleanPath(QDir::homePath()));
+        EXPECT_TRUE(dir->ustawKatalogListy(base));
+        dir->DirectoryListBox1->setCurrentItem(dir->DirectoryListBox1->findItems("Drugi", Qt::MatchExactly).value(0));
+        QTest::mouseClick(dir->BitBtn1, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(w->e_path->text(), QDir::cleanPath(base + "/Drugi"));
 }
 
 TEST_F(Wizard, InstallAsksThenInstallsAndCloses)

@@ -8,6 +8,7 @@
 #include "registers/Fm_kodypoczt.h"
 #include "registers/Fm_kodypoczt_edit.h"
 #include "registers/Fm_powiat.h"
+#include "registers/Fm_powiat_edit.h"
 #include "registers/Fm_wojewodztwa.h"
 #include "registers/Fm_wojewodztwa_edit.h"
 #include <functional>
@@ -250,8 +251,9 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
         wpisz(w->DBEdit1, z.tekst);
         w->BitBtn2->click();
         zamknietePoBledzie = zamkniete;
-        if (z.tryb == 2)   // the lock stays held until the user corrects or cancels
+        if (z.tryb == 2) {   // the lock stays held until the user corrects or cancels
             EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+        }
         w->BitBtn1->click();
         return d->result();
     });
@@ -262,8 +264,9 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
     EXPECT_FALSE(zamknietePoBledzie);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_GMIN").toInt(), przed + (z.kolizja ? 1 : 0));
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
-    if (z.kolizja)
+    if (z.kolizja) {
         EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 5000").toString(), QStringLiteral("Wczytana"));
+    }
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
 }
 
@@ -272,8 +275,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ZleDane{"required name emptied", 2, QString(), QStringLiteral("Pole \"Gmina\" nie może pozostać puste.")},
                       ZleDane{"required name of a new row", 3, QString(), QStringLiteral("Pole \"Gmina\" nie może pozostać puste.")},
                       ZleDane{"duplicate key", 3, QStringLiteral("Nowa"), QStringLiteral("Duplikacja klucza na polu "), true},
-                      ZleDane{"text too long", 2, QString(101, QLatin1Char('x')), QStringLiteral("ErrorCount 1")},
-                      ZleDane{"character outside WIN1250", 2, QStringLiteral("Gmina 漢"), QStringLiteral("ErrorCount 1")}));
+                      ZleDane{"character outside WIN1250", 2, QStringLiteral("Gmina 漢"),
+                              QStringLiteral("Pole \"Gmina\" zawiera znak „漢”, którego baza danych nie może zapisać.")}));
+
+// A row without its name (or a district without its voivodeship) is refused with the
+// wording of every required field; nothing is stored.
+TEST_F(Slowniki, NameAndVoivodeshipOfADistrictAreRequired)
+{
+    const int przed = scalar("SELECT COUNT(*) FROM REJ_POWIATOW").toInt();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QStringList komunikaty;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_pow_edit*>(d);
+        w->BitBtn2->click();
+        komunikaty << msgs.last();
+        wpisz(w->DBEdit1, QStringLiteral("Nowy"));
+        w->BitBtn2->click();
+        komunikaty << msgs.last();
+        w->BitBtn1->click();
+        return d->result();
+    });
+    Tform_pow_edit w(nullptr);
+    w.Otworz(3, Value(0));
+    EXPECT_EQ(komunikaty, (QStringList{"Pole \"Powiat\" nie może pozostać puste.",
+                                       "Pole \"Województwo\" nie może pozostać puste."}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_POWIATOW").toInt(), przed);
+}
+
+// Typing stops at the column's size, so a too long name never reaches the database.
+TEST_F(Slowniki, NameEditStopsAtTheColumnsSize)
+{
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_gmina_edit*>(d);
+        EXPECT_EQ(w->DBEdit1->maxLength(), 100);
+        wyczysc(w->DBEdit1);
+        wpisz(w->DBEdit1, QString(101, QLatin1Char('x')));
+        EXPECT_EQ(w->DBEdit1->text().size(), 100);
+        w->BitBtn2->click();
+        return d->result();
+    });
+    Tform_gmina_edit w(nullptr);
+    w.Otworz(2, Value(101));
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QString(100, QLatin1Char('x')));
+}
 
 TEST_F(Slowniki, LocalityCopiesItsCommunesDistrictAndVoivodeship)
 {

@@ -107,6 +107,18 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
     EXPECT_EQ(msgs.last(), "Użytkownik o identyfikatorze \"JAN\" już istnieje.\nPodaj inny identyfikator.");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERS").toInt(), 2);
 
+    // Every field left empty: the identifier is required, worded as every required field.
+    modal.push([](QDialog* dlg) {
+        auto* e = static_cast<Tform_users_edit*>(dlg);
+        e->bt_zapisz->click();
+        EXPECT_NE(e->result(), QDialog::Accepted);
+        e->bt_rezygnuj->click();
+        return e->result();
+    });
+    w.AC_Dodaj->trigger();
+    EXPECT_EQ(msgs.last(), "Pole \"Identyfikator\" nie może pozostać puste.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERS").toInt(), 2);
+
     // Popraw with the password left empty: the card shows no password and keeps the hash.
     ASSERT_TRUE(w.q_users->locate("ID_USER", id));
     QStringList seen;
@@ -127,7 +139,7 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
     w.AC_Usun->trigger();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERS").toInt(), 1);
     EXPECT_EQ(w.q_users->rowCount(), 1);
-    EXPECT_EQ(modal.shown.size(), 3);                                             // delete shows no card
+    EXPECT_EQ(modal.shown.size(), 4);                                             // delete shows no card
 }
 
 TEST_F(UsersList, BuiltInUserAndMissingRows)

@@ -1,0 +1,174 @@
+#include "BledyBazy.h"
+#include "platform/data/Dataset.h"
+#include "platform/ini/IniFile.h"
+#include <QRegularExpression>
+
+namespace orven::core {
+
+namespace {
+
+const QString q = QStringLiteral("\"");
+
+// Removes the quotes of an identifier; for "TABLE"."COLUMN" the column.
+QString bareName(QString s)
+{
+    s = s.trimmed();
+    const int dot = s.lastIndexOf(QLatin1String("\".\""));
+    if (dot >= 0)
+        s = s.mid(dot + 2);
+    s.remove(QLatin1Char('"'));
+    return s.trimmed();
+}
+
+QString etykieta(const Dataset* ds, const QString& kolumna)
+{
+    // A query (no table behind it) names the raw column.
+    if (ds && !ds->updateTable().isEmpty()) {
+        const int f = ds->fieldIndex(kolumna);
+        if (f >= 0 && !ds->fields()[f].displayLabel.isEmpty())
+            return ds->fields()[f].displayLabel;
+    }
+    return kolumna;
+}
+
+bool maWiersz(const Dataset* ds)
+{
+    return ds && ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert);
+}
+
+// The text fields of the current row (edit buffer while editing).
+template <typename F>
+void dlaTekstow(const Dataset* ds, F&& f)
+{
+    if (!maWiersz(ds))
+        return;
+    const auto& pola = ds->fields();
+    for (int i = 0; i < pola.size(); ++i) {
+        if (pola[i].type != FieldType::String)
+            continue;
+        const Value v = ds->value(pola[i].name);
+        if (!v.isNull() && f(pola[i], v.toString()))
+            return;
+    }
+}
+
+// The first character of `t` that code page 1250 (the schema's) cannot hold.
+QString znakSpozaStrony(const QString& t)
+{
+    for (int i = 0; i < t.size();) {
+        const int n = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+        const QString znak = t.mid(i, n);
+        try {
+            IniFile::encode1250(znak);
+        } catch (const IniError&) {
+            return znak;
+        }
+        i += n;
+    }
+    return {};
+}
+
+QString wymagane(const QString& msg, const Dataset* ds)
+{
+    const int at = msg.indexOf(QLatin1String("column"));
+    // The dataset's own required-field check already names the field in Polish.
+    if (at < 0)
+        return msg;
+    const int from = at + 7;
+    const int comma = msg.indexOf(QLatin1Char(','), from);
+    const QString kolumna = bareName(msg.mid(from, comma < 0 ? -1 : comma - from));
+    return QStringLiteral("Pole ") + q + etykieta(ds, kolumna) + q + QStringLiteral(" nie może pozostać puste.");
+}
+
+QString duplikat(const QString& msg, const Dataset* ds)
+{
+    // Firebird 3 quotes the key's columns: Problematic key value is ("A" = 1, "B" = 'x').
+    QStringList pola;
+    const int klucz = msg.indexOf(QLatin1String("key value is ("));
+    if (klucz >= 0) {
+        static const QRegularExpression kolumna(QStringLiteral("\"([^\"]+)\"\\s*="));
+        auto it = kolumna.globalMatch(msg.mid(klucz));
+        while (it.hasNext())
+            pola << etykieta(ds, it.next().captured(1));
+    }
+    QString nazwa = pola.join(QStringLiteral(", "));
+    if (nazwa.isEmpty()) {
+        // Older servers name the unique index, Firebird 3 without the key value the constraint.
+        int at = msg.indexOf(QLatin1String("index \""));
+        int skip = 7;
+        if (at < 0) {
+            at = msg.indexOf(QLatin1String("constraint \""));
+            skip = 12;
+        }
+        if (at >= 0) {
+            const int from = at + skip;
+            const int end = msg.indexOf(QLatin1Char('"'), from);
+            nazwa = msg.mid(from, end < 0 ? -1 : end - from);
+        }
+    }
+    return QStringLiteral("Duplikacja klucza na polu ") + q + nazwa + q + QStringLiteral(".");
+}
+
+QString zaDlugi(const QString& msg, const Dataset* ds)
+{
+    QString pole;
+    int limit = 0;
+    dlaTekstow(ds, [&](const FieldDef& f, const QString& t) {
+        if (f.size > 0 && t.size() > f.size) {
+            pole = etykieta(ds, f.name);
+            limit = f.size;
+            return true;
+        }
+        return false;
+    });
+    if (limit == 0) {
+        static const QRegularExpression oczekiwana(QStringLiteral("expected length (\\d+)"));
+        const auto m = oczekiwana.match(msg);
+        if (m.hasMatch())
+            limit = m.captured(1).toInt();
+    }
+    const QString mieści = limit > 0 ? QStringLiteral(" (najwyżej %1 znaków).").arg(limit) : QStringLiteral(".");
+    if (pole.isEmpty())
+        return QStringLiteral("Wpisany tekst jest za długi") + mieści;
+    return QStringLiteral("Tekst w polu ") + q + pole + q + QStringLiteral(" jest za długi") + mieści;
+}
+
+QString nieDoZapisania(const Dataset* ds)
+{
+    QString pole, znak;
+    dlaTekstow(ds, [&](const FieldDef& f, const QString& t) {
+        znak = znakSpozaStrony(t);
+        if (znak.isEmpty())
+            return false;
+        pole = etykieta(ds, f.name);
+        return true;
+    });
+    if (pole.isEmpty())
+        return QStringLiteral("Wpisany tekst zawiera znak, którego baza danych nie może zapisać.");
+    return QStringLiteral("Pole ") + q + pole + q + QStringLiteral(" zawiera znak „") + znak
+        + QStringLiteral("”, którego baza danych nie może zapisać.");
+}
+
+} // namespace
+
+QString opisBleduBazy(const DbError& e, const Dataset* ds)
+{
+    const QString msg = e.text();
+    const long code = e.gdsCode();
+    // The data layer's own refusals carry no engine code and are worded already.
+    if (code == 0)
+        return msg;
+    if (code == 335544347)
+        return wymagane(msg, ds);
+    if (code == 335544349 || code == 335544665)
+        return duplikat(msg, ds);
+    // Firebird puts these under 335544321 (arithmetic exception ... or string truncation).
+    if (code == 335544914 || msg.contains(QLatin1String("string right truncation")))
+        return zaDlugi(msg, ds);
+    if (code == 335544565 || msg.contains(QLatin1String("Cannot transliterate")))
+        return nieDoZapisania(ds);
+    // Anything else: our sentence, then the engine's own words for whoever helps the user.
+    return QStringLiteral("Baza danych odrzuciła operację.\n") + msg;
+}
+
+} // namespace orven::core

@@ -1,0 +1,15 @@
+#pragma once
+// The sentence a user reads for a database error: Polish, naming the field (its
+// display label where the dataset has one), never our class or file names.
+#include "platform/data/DbError.h"
+#include <QString>
+
+namespace orven { class Dataset; }
+
+namespace orven::core {
+
+// `ds` is the dataset whose write failed (may be null); its edit buffer tells which
+// field was too long or holds a character the database cannot store.
+QString opisBleduBazy(const DbError& e, const Dataset* ds);
+
+} // namespace orven::core

@@ -1,0 +1,21 @@
+#pragma once
+// What every ORVEN program sets up first: the embedded engine's configuration,
+// Qt's own Polish texts for standard dialogs and buttons, the program's icon.
+#include <QIcon>
+
+class QApplication;
+class QImage;
+
+namespace orven::ui {
+
+// Call right after the application object, before any window or database call.
+void przygotujProgram(QApplication& app);
+
+// Loads Qt's Polish translations (package qt6-translations-l10n); false when missing.
+bool zaladujTlumaczeniaQt(QApplication& app);
+
+// The ORVEN icon (a water drop over a drained field), drawn at the usual sizes.
+QIcon ikonaProgramu();
+QImage obrazIkony(int rozmiar);
+
+} // namespace orven::ui

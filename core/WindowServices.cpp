@@ -261,6 +261,11 @@ QString tlumaczBladBazy(const DbError& e, const QObject* sender)
         }
         return QStringLiteral("Duplikacja klucza na polu ") + q + nazwa + q + QStringLiteral(".");
     }
+    if (code == 335544336 || code == 335544345 || code == 335544510 || code == 335544878) {
+        // Update conflict, lock conflict, lock time-out: another workstation writes the row.
+        return QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika. "
+                              "Operacja nie została wykonana; spróbuj ponownie za chwilę.");
+    }
     QStringList lines;
     lines << QStringLiteral("ErrorCount 1") << msg << QString() << QStringLiteral("platform/data/DbError.h")
           << QStringLiteral("orven") << QStringLiteral("orven::DbError")
@@ -387,10 +392,11 @@ void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& we
         } catch (const DbError&) {
             // A stored sort naming a field the dataset lost keeps the current order.
         }
-        const int n = ini->readInteger(s, kIloscKolumn, 0);
         QVector<ui::DbGrid::Column> cols = g->columns();
+        // The stored count is only a claim: no more entries than the section has keys.
+        const int n = std::min<qsizetype>(ini->readInteger(s, kIloscKolumn, 0), ini->keys(s).size());
         int c = 0;
-        for (int j = 0; j < n; ++j) {
+        for (int j = 0; j < n && c < cols.size(); ++j) {
             const QString field = ini->readString(s, kol(j, "FieldName"), QString());
             const int width = ini->readInteger(s, kol(j, "Width"), 0);
             const int style = ini->readInteger(s, kol(j, "Style"), 0);

@@ -3,9 +3,11 @@
 #include "common/Aplikacja.h"
 #include "dbconfig/FM_Mian.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Termination.h"
 
 int main(int argc, char* argv[])
 {
+    orven::ui::zakonczNaSygnal();
     orven::Aplikacja app(argc, argv);
     try {
         Tform_main form_main;

@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -32,6 +33,16 @@ TEST(TlumaczBladBazy, EngineErrorForms)
         {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"PK_KONTRAH\" on table \"KONTRAH\"\n"
                     "-Problematic key value is (\"ID_KONTRAH\" = 1)",
          "Duplikacja klucza na polu \"PK_KONTRAH\"."},
+        // Another workstation writing the same row, in the engine's words of each wait mode.
+        {335544336, "deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 1234",
+         "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
+         "spróbuj ponownie za chwilę."},
+        {335544345, "lock conflict on no wait transaction\n-deadlock\n-update conflicts with concurrent update",
+         "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
+         "spróbuj ponownie za chwilę."},
+        {335544510, "lock time-out on wait transaction\n-deadlock\n-update conflicts with concurrent update",
+         "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
+         "spróbuj ponownie za chwilę."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tlumaczBladBazy(DbError(c.msg, c.code), nullptr), c.expected) << c.msg.toStdString();
@@ -39,8 +50,8 @@ TEST(TlumaczBladBazy, EngineErrorForms)
     // Any other error: the diagnostic lines, the table name after the last break.
     Dataset t;
     t.setUpdateTable("KONTRAH", {"ID_KONTRAH"});
-    const QString diag = tlumaczBladBazy(DbError("deadlock", 335544336), &t);
-    EXPECT_TRUE(diag.startsWith("ErrorCount 1\ndeadlock\n")) << diag.toStdString();
+    const QString diag = tlumaczBladBazy(DbError("arithmetic exception", 335544321), &t);
+    EXPECT_TRUE(diag.startsWith("ErrorCount 1\narithmetic exception\n")) << diag.toStdString();
     EXPECT_TRUE(diag.endsWith("orven::Dataset\nKONTRAH")) << diag.toStdString();
 }
 
@@ -214,6 +225,32 @@ TEST_F(GridLayout, StaleVersionAndVanishedFields)
     EXPECT_EQ(grid->columns()[0].width, 33);
     EXPECT_EQ(grid->columns()[1].field, "DATA_DOK");
     EXPECT_EQ(ds.indexFieldNames(), "NR_DOK:D;ID_DOK;");
+}
+
+TEST_F(GridLayout, DamagedColumnCountIsBoundedByTheFile)
+{
+    // The count is a claim of the file: the entries it really holds and the grid's
+    // columns bound the work, whatever number it says.
+    struct Case { const char* count; int stored; QString first; };
+    const Case cases[] = {
+        {"2147483647", 1, "KWOTA"},
+        {"999999999999", 0, "NR_DOK"},   // not an integer: no layout
+        {"-7", 0, "NR_DOK"},
+        {"1000000", 1, "KWOTA"},
+    };
+    for (const Case& c : cases) {
+        grid->setColumns({{"NR_DOK", "Numer", 80, false}, {"DATA_DOK", "Data", 90, true}, {"KWOTA", "Kwota", 70, false}});
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[form_dok]\nWersja=1.16.0\n[form_dok.DBGrid2]\n") + IniFile::encode1250("Ilość kolumn=")
+                + c.count + "\nKOL0_FieldName=KWOTA\nKOL0_Width=44\n");
+        f.close();
+        wczytajUkladSiatek(&okno, ini, "1.16.0");
+        const auto cols = grid->columns();
+        ASSERT_EQ(cols.size(), 3) << c.count;
+        EXPECT_EQ(cols[0].field, c.first) << c.count;
+        EXPECT_EQ(cols[1].field, "DATA_DOK") << c.count;
+    }
 }
 
 TEST(UstawFormatke, ReadOnlyRules)

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TVrkParser p;
+    orven::TVrkParser p;
     p.DodajZmienna(QStringLiteral("KWOTA"));
     p.DodajZmienna(QStringLiteral("NAZWA"));
     try {

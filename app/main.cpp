@@ -7,6 +7,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
+#include "platform/ui/Termination.h"
+#include "registers/RecordLock.h"
 #include <QApplication>
 #include <memory>
 #ifdef ORVEN_HAS_DM_RAPORTY
@@ -15,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread or database: the signal ends the program, with its work rolled back.
+    orven::ui::zakonczNaSygnal([] { orven::RecordLock::zwolnijTrzymane(); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));

@@ -10,7 +10,8 @@ IniFile openSettingsFile(const QString& path)
 {
     IniFile ini(path);
     if (!ini.codePageProblem().isEmpty())
-        throw IniError(QStringLiteral("Plik ustawień \"%1\" nie jest zapisany w stronie kodowej Windows-1250. %2")
+        throw IniError(QStringLiteral("Plik ustawień \"%1\" nie został wczytany. %2 Zapisz go ponownie "
+                                      "w stronie kodowej Windows-1250 (Europa Środkowa) i uruchom program jeszcze raz.")
                            .arg(path, ini.codePageProblem()));
     return ini;
 }
@@ -63,6 +64,9 @@ SystemSettings SystemSettings::load(const QString& path, SettingsReader reader)
     const QString admin = ini.readString(k::GLOBALNE, k::HasloSYSDBA);
     if (!admin.isEmpty())
         s.adminPassword = admin;
+    const int limit = ini.readInteger(k::GLOBALNE, k::LimitCzasuPolaczenia, s.limitCzasuPolaczenia);
+    if (limit >= 1 && limit <= 600)
+        s.limitCzasuPolaczenia = limit;
     return s;
 }
 

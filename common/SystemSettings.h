@@ -30,6 +30,8 @@ inline constexpr char Haslo[] = "Haslo";
 // The administrator's password used where the settings leave it empty; no program
 // writes it, a site that changed SYSDBA's password adds it by hand.
 inline constexpr char HasloSYSDBA[] = "HasloSYSDBA";
+// Seconds a database server may take to answer a new connection; added by hand.
+inline constexpr char LimitCzasuPolaczenia[] = "LimitCzasuPolaczenia";
 }
 
 // One server section ([WspolnySerwer], [OrvenSerwer], [UDXSerwer]).
@@ -56,6 +58,7 @@ struct SystemSettings {
     QString uzytkownik;               // [RUN_APP] Uzytkownik
     QString haslo;                    // [RUN_APP] Haslo
     QString adminPassword = QString::fromLatin1(kDefaultAdminPassword);   // [GLOBALNE] HasloSYSDBA
+    int limitCzasuPolaczenia = 5;     // [GLOBALNE] LimitCzasuPolaczenia, 1..600 s (else the default)
 
     // Missing file or key: the reader's default; a value that is not an integer
     // counts as missing. Throws IniError for a file that exists but cannot be read

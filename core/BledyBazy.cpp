@@ -167,6 +167,11 @@ QString opisBleduBazy(const DbError& e, const Dataset* ds)
         return zaDlugi(msg, ds);
     if (code == 335544565 || msg.contains(QLatin1String("Cannot transliterate")))
         return nieDoZapisania(ds);
+    if (code == 335544336 || code == 335544345 || code == 335544510 || code == 335544878) {
+        // Update conflict, lock conflict, lock time-out: another workstation writes the row.
+        return QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika. "
+                              "Operacja nie została wykonana; spróbuj ponownie za chwilę.");
+    }
     // Anything else: our sentence, then the engine's own words for whoever helps the user.
     return QStringLiteral("Baza danych odrzuciła operację.\n") + msg;
 }

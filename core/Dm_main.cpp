@@ -104,6 +104,7 @@ void TDataModule1::init(const QStringList& args)
 void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
 {
     ConnectionParams p = ConnectionParams::fromList(ListaParametrow(u));
+    p.connectTimeoutSeconds = LimitCzasuPolaczenia;
     c->setParams(p);
     try {
         c->open();
@@ -122,7 +123,10 @@ int TDataModule1::WczytajUstawienia(const QString& path)
     try {
         s = SystemSettings::load(plik, SettingsReader::MainProgram);
     } catch (const IniError&) {
-        s = SystemSettings::load(QString(), SettingsReader::MainProgram);   // unreadable: every value its default
+        // A file that is there but unreadable is said so: its defaults would only lead
+        // to a failed connection to a database the user never named.
+        StopPracy = true;
+        throw;
     }
     auto przepisz = [](const DbSettings& d, UstawieniaBazy& u) {
         u.Serwer = d.serwer;
@@ -137,6 +141,7 @@ int TDataModule1::WczytajUstawienia(const QString& path)
     DomyslnyUzytkownik = s.uzytkownik;
     DomyslneHaslo = s.haslo;
     IdBazyUdx = s.idBazaOrvenUdx;
+    LimitCzasuPolaczenia = s.limitCzasuPolaczenia;
 
     HasloAdministratora = defaultAdminPassword();
     try {

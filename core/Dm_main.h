@@ -63,6 +63,7 @@ public:
     int IdBazyUdx = 2;
     QString PlikUstawien;             // the settings file that was read
     QString HasloAdministratora;      // first password of ADMIN, hashed when seeded
+    int LimitCzasuPolaczenia = 5;     // seconds a server may take to answer a new connection
 
     int WczytajUstawienia(const QString& path);
     void PobierzWersjeProgramu();

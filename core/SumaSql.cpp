@@ -1,5 +1,6 @@
 #include "SumaSql.h"
 #include "platform/ini/IniFile.h"
+#include <algorithm>
 
 namespace orven {
 
@@ -170,8 +171,9 @@ QString sekcjaSchematow(const QString& okno, const QString& siatka, const QStrin
 QStringList nazwySchematow(const IniFile& ini, const QString& sekcja)
 {
     QStringList out;
-    const int count = ini.readInteger(sekcja, QStringLiteral("Count"), 0);
-    for (int i = 0; i < count; ++i)
+    // Stored counts are bounded by the keys the section really holds.
+    const qsizetype count = std::min<qsizetype>(ini.readInteger(sekcja, QStringLiteral("Count"), 0), ini.keys(sekcja).size());
+    for (qsizetype i = 0; i < count; ++i)
         out << ini.readString(sekcja, QStringLiteral("Set%1").arg(i));
     return out;
 }
@@ -181,8 +183,8 @@ SchematSumy wczytajSchemat(const IniFile& ini, const QString& sekcja, int i)
     SchematSumy s;
     const QString sek = sekcja + QStringLiteral("_NO%1").arg(i);
     auto czytaj = [&](const char* prefix, const char* countKey, QVector<WierszSumy>& out) {
-        const int count = ini.readInteger(sek, QLatin1String(countKey), 0);
-        for (int n = 1; n <= count; ++n) {
+        const qsizetype count = std::min<qsizetype>(ini.readInteger(sek, QLatin1String(countKey), 0), ini.keys(sek).size());
+        for (qsizetype n = 1; n <= count; ++n) {
             const QString k = QLatin1String(prefix) + QString::number(n);
             out.push_back({ini.readString(sek, k + QStringLiteral("Name")), ini.readString(sek, k + QStringLiteral("Oper")),
                            ini.readString(sek, k + QStringLiteral("Field"))});

@@ -329,10 +329,11 @@ void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& we
         } catch (const DbError&) {
             // A stored sort naming a field the dataset lost keeps the current order.
         }
-        const int n = ini->readInteger(s, kIloscKolumn, 0);
         QVector<ui::DbGrid::Column> cols = g->columns();
+        // The stored count is only a claim: no more entries than the section has keys.
+        const int n = std::min<qsizetype>(ini->readInteger(s, kIloscKolumn, 0), ini->keys(s).size());
         int c = 0;
-        for (int j = 0; j < n; ++j) {
+        for (int j = 0; j < n && c < cols.size(); ++j) {
             const QString field = ini->readString(s, kol(j, "FieldName"), QString());
             const int width = ini->readInteger(s, kol(j, "Width"), 0);
             const int style = ini->readInteger(s, kol(j, "Style"), 0);

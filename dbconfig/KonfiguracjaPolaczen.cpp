@@ -70,6 +70,7 @@ bool KonfiguracjaPolaczen::zaladuj(const QString& path)
     p.prgPass = s.haslo;
     pola = p;
     hasloAdministratora = s.adminPassword;
+    limitCzasuPolaczenia = s.limitCzasuPolaczenia;
     PolaczenieSprawdzone = false;
     return true;
 }
@@ -147,7 +148,9 @@ bool KonfiguracjaPolaczen::testuj(Baza b)
     con_db.reset();
     try {
         auto c = std::make_unique<Connection>();
-        c->open(ConnectionParams::fromList(parametry(b)));
+        ConnectionParams p = ConnectionParams::fromList(parametry(b));
+        p.connectTimeoutSeconds = limitCzasuPolaczenia;
+        c->open(p);
         con_db = std::move(c);
     } catch (const DbError& e) {
         ui::MessageDlg(bladPolaczenia(b, e.text()), DlgType::Error, {ui::Ok});
@@ -187,7 +190,8 @@ bool KonfiguracjaPolaczen::aktualizujRejestr(const WyborWiersza& wybierz)
         ui::MessageDlg(QStringLiteral("Należy przeprowadzić test połączenia z bazą ORVEN."), DlgType::Error, {ui::Ok});
         return false;
     }
-    const ConnectionParams params = ConnectionParams::fromList(parametry(Baza::UdxSys));
+    ConnectionParams params = ConnectionParams::fromList(parametry(Baza::UdxSys));
+    params.connectTimeoutSeconds = limitCzasuPolaczenia;
     const DbSettings wiersz = wierszOrven();
     try {
         Connection con_an;

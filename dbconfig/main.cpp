@@ -4,9 +4,11 @@
 #include "dbconfig/FM_Mian.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
+#include "platform/ui/Termination.h"
 
 int main(int argc, char* argv[])
 {
+    orven::ui::zakonczNaSygnal();
     orven::Aplikacja app(argc, argv);
     orven::ui::przygotujProgram(app);
     try {

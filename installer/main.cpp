@@ -3,6 +3,7 @@
 #include "FM_NewDir.h"
 #include "common/Aplikacja.h"
 #include "platform/ui/Program.h"
+#include "platform/ui/Termination.h"
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -35,6 +36,7 @@ void ustawStyl(QApplication& app)
 
 int main(int argc, char** argv)
 {
+    orven::ui::zakonczNaSygnal();
     orven::Aplikacja app(argc, argv);
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);

@@ -51,6 +51,7 @@ EditWindow::EditWindow(QWidget* owner) : QDialog(owner)
 
 EditWindow::~EditWindow()
 {
+    RecordLock::oddana(this);
     // Whatever was left pending is dropped with the datasets, never committed here.
     if (m_tabela && edytowany(m_tabela))
         m_tabela->cancel();
@@ -206,6 +207,7 @@ void EditWindow::trybPopraw(const Value& klucz)
     BlokadaWlasna = true;
     // Committed at once, so every other workstation sees the row held.
     m_trs->commit();
+    RecordLock::trzymana(this, m_trs->connection(), m_opis.tabela, m_opis.klucz, klucz, DataModule1->IdUzytkownika);
     m_trs->start();
     DoZatwierdzenia = true;
     m_tabela->refresh();
@@ -301,6 +303,7 @@ void EditWindow::FormClose()
         }
         m_trs->commit();
     }
+    RecordLock::oddana(this);
     zamknijTabele();
 }
 

@@ -6,6 +6,8 @@
 
 namespace orven {
 
+class Connection;
+
 class RecordLock {
 public:
     enum class Wynik { Zalozona, Zablokowana, BrakRekordu };
@@ -24,7 +26,17 @@ public:
     // True for the engine's errors of a row another transaction is writing.
     static bool konfliktBlokady(const DbError& e);
 
+    // Locks committed for an open window (`wlasciciel`), remembered so that an end on a
+    // signal gives them back; the window forgets its lock when it releases it.
+    static void trzymana(const void* wlasciciel, Connection& c, const QString& tabela, const QString& klucz,
+                         const Value& id, int idUzytkownika);
+    static void oddana(const void* wlasciciel);
+    // Clears every remembered lock, each in a transaction of its own; returns how many.
+    static int zwolnijTrzymane();
+
 private:
+    bool wlasnyZapis(const Value& id);
+
     SqlSession* m_s;
     QString m_tabela;
     QString m_klucz;

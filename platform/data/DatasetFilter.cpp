@@ -1,4 +1,5 @@
 #include "DatasetFilter.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -359,6 +360,7 @@ struct FilterExpression::Node {
     CmpOp op = CmpOp::Eq;
     bool negated = false;
     QString pattern;
+    int depth = 1;   // levels below and including this node
 
     const Value& lhs(const Row& r) const { return lhsField >= 0 ? r[lhsField] : lhsConst; }
     const Value& rhs(const Row& r) const { return rhsField >= 0 ? r[rhsField] : rhsConst; }
@@ -444,6 +446,10 @@ struct FilterExpression::Node {
 // Parser
 
 namespace {
+
+// A filter can come from a file or another workstation: its nesting (brackets, NOT,
+// chains of AND/OR) is bounded so that parsing and evaluating stay within the stack.
+constexpr int kMaxFilterDepth = 500;
 
 struct Token {
     enum Kind { End, Ident, QuotedIdent, String, Number, LParen, RParen, Op, Minus } kind = End;
@@ -582,7 +588,7 @@ private:
             n->kind = Node::Or;
             n->left = l;
             n->right = parseAnd();
-            l = n;
+            l = deeper(n);
         }
         return l;
     }
@@ -596,7 +602,7 @@ private:
             n->kind = Node::And;
             n->left = l;
             n->right = parseNot();
-            l = n;
+            l = deeper(n);
         }
         return l;
     }
@@ -604,13 +610,15 @@ private:
     NodeP parseNot()
     {
         if (isKeyword(cur(), "not")) {
+            const Nesting level(*this);
             ++m_pos;
             auto n = std::make_shared<Node>();
             n->kind = Node::Not;
             n->left = parseNot();
-            return n;
+            return deeper(n);
         }
         if (cur().kind == Token::LParen) {
+            const Nesting level(*this);
             const int open = cur().pos;
             ++m_pos;
             NodeP e = parseOr();
@@ -620,6 +628,30 @@ private:
             return e;
         }
         return parseCondition();
+    }
+
+    // One more bracket or NOT on the way down.
+    struct Nesting {
+        explicit Nesting(FilterParser& p) : m_p(p)
+        {
+            if (++m_p.m_nesting > kMaxFilterDepth)
+                m_p.tooDeep();
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        FilterParser& m_p;
+    };
+
+    [[noreturn]] void tooDeep() const
+    {
+        fail(QStringLiteral("wyrażenie jest zagnieżdżone głębiej niż %1 poziomów").arg(kMaxFilterDepth));
+    }
+
+    NodeP deeper(const std::shared_ptr<Node>& n) const
+    {
+        n->depth = 1 + std::max(n->left ? n->left->depth : 0, n->right ? n->right->depth : 0);
+        if (n->depth > kMaxFilterDepth)
+            tooDeep();
+        return n;
     }
 
     struct Operand {
@@ -753,6 +785,7 @@ private:
     const QVector<FieldDef>& m_fields;
     QVector<Token> m_tokens;
     int m_pos = 0;
+    int m_nesting = 0;
 };
 
 } // namespace

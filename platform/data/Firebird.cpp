@@ -3,6 +3,7 @@
 
 #include <firebird/Interface.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <cmath>
 #include <cstring>
@@ -79,6 +80,8 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
         b->insertString(&st, isc_dpb_password, pass.constData());
     b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     b->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    if (!p.embedded() && p.connectTimeoutSeconds > 0)
+        b->insertInt(&st, isc_dpb_connect_timeout, p.connectTimeoutSeconds);
     if (pageSize > 0) {
         b->insertInt(&st, isc_dpb_page_size, pageSize);
         const QByteArray cs = (p.characterSet.isEmpty() ? QStringLiteral("WIN1250") : p.characterSet).toUtf8();
@@ -784,13 +787,43 @@ void Connection::Impl::releaseAll()
     }
 }
 
+namespace {
+
+QSet<Connection*>& liveConnections()
+{
+    static QSet<Connection*> all;
+    return all;
+}
+
+} // namespace
+
 Connection::Connection(QObject* parent) : QObject(parent), d(new Impl)
 {
     d->owner = this;
+    liveConnections().insert(this);
+}
+
+void Connection::rollbackAll()
+{
+    for (Connection* c : std::as_const(liveConnections())) {
+        for (Transaction::Impl* t : std::as_const(c->d->transactions)) {
+            try {
+                t->end(2);   // a failed rollback still ends it on our side
+            } catch (const DbError&) {
+            }
+        }
+    }
+}
+
+void Connection::closeAll()
+{
+    for (Connection* c : std::as_const(liveConnections()))
+        c->close();
 }
 
 Connection::~Connection()
 {
+    liveConnections().remove(this);
     delete m_default;
     m_default = nullptr;
     close();
@@ -820,11 +853,24 @@ void Connection::open()
     Status st;
     IProvider* prov = master()->getDispatcher();
     const QByteArray path = connectionText(m_params).toUtf8();
+    QElapsedTimer czas;
+    czas.start();
     d->att = prov->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
     prov->release();
     if (st.failed()) {
         d->att = nullptr;
-        d->raise(st);
+        const DbError e = st.error();
+        // A server that took the connection and then said nothing: a network error or a
+        // rejected connection comes when the connect timeout has run out.
+        const int limit = m_params.connectTimeoutSeconds;
+        const bool siec = e.gdsCode() == 335544721 || e.gdsCode() == 335544421 || e.gdsCode() == 335544726;
+        if (!m_params.embedded() && limit > 0 && siec && czas.elapsed() >= limit * 1000 - 250)
+            d->raise(DbError(QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s. Sprawdź, czy serwer "
+                                            "Firebird działa pod tym adresem, albo zwiększ limit czasu połączenia "
+                                            "(LimitCzasuPolaczenia w sekcji [GLOBALNE] pliku ustawień).\n\n%3")
+                                 .arg(m_params.server).arg(limit).arg(e.text()),
+                             e.gdsCode(), e.sqlCode()));
+        d->raise(e);
     }
 }
 
@@ -911,6 +957,13 @@ void Transaction::start()
 {
     if (d->tra)
         return;
+    start(d->connection().owner->params().lockTimeoutSeconds);
+}
+
+void Transaction::start(int timeout)
+{
+    if (d->tra)
+        return;
     Connection::Impl& c = d->connection();
     if (!c.att)
         c.raise(DbError(QStringLiteral("Połączenie z bazą danych nie jest otwarte.")));
@@ -921,7 +974,6 @@ void Transaction::start()
     b->insertTag(&st, isc_tpb_read_committed);
     b->insertTag(&st, isc_tpb_rec_version);
     b->insertTag(&st, isc_tpb_write);
-    const int timeout = c.owner->params().lockTimeoutSeconds;
     if (timeout > 0) {
         b->insertTag(&st, isc_tpb_wait);
         b->insertInt(&st, isc_tpb_lock_timeout, timeout);

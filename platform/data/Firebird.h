@@ -16,6 +16,9 @@ struct ConnectionParams {
     QString characterSet = "WIN1250";   // schema's character set; the client talks UTF8
     QString driverId = "IB";
     int lockTimeoutSeconds = 10;
+    // How long a server may take to answer a new connection (TCP only); the engine's own
+    // default is three minutes without a window.
+    int connectTimeoutSeconds = 5;
 
     static ConnectionParams fromList(const QStringList& items);
     bool embedded() const;
@@ -44,6 +47,11 @@ public:
     // Called with every error raised through this connection (before it is thrown).
     std::function<void(const DbError&)> onError;
 
+    // Every connection of the process, for an orderly end on a signal: roll back the
+    // open transactions of each (the attachments stay), then close them all.
+    static void rollbackAll();
+    static void closeAll();
+
     static void createDatabase(const ConnectionParams& p, int pageSize = 8192);
     static void dropDatabase(const ConnectionParams& p);
 
@@ -66,6 +74,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void start();
+    // Starts with its own lock timeout instead of the connection's; 0: NO WAIT.
+    void start(int lockTimeoutSeconds);
     void commit();
     void commitRetaining();
     void rollback();

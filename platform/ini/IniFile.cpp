@@ -66,7 +66,20 @@ mode_t toMode(QFileDevice::Permissions p)
     return m;
 }
 
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+// The user reads these: Polish for what a settings file meets, the C library's text otherwise.
+QString errnoText(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM: return QStringLiteral("brak uprawnień do zapisu.");
+    case EROFS: return QStringLiteral("nośnik jest tylko do odczytu.");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("brak miejsca na dysku.");
+    case ENOENT: return QStringLiteral("katalog nie istnieje.");
+    case EIO: return QStringLiteral("błąd wejścia/wyjścia.");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
 
 void checkName(const QString& name, const char* what)
 {
@@ -431,8 +444,12 @@ void IniFile::save(QFileDevice::Permissions perms)
     if (fi.isSymLink())
         target = fi.symLinkTarget();
     fi = QFileInfo(target);
+    const bool existed = fi.exists();
     const auto fail = [&](const QString& why) {
-        return IniError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(m_path, why));
+        QString text = QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(m_path, why);
+        if (existed)
+            text += QStringLiteral(" Plik pozostał bez zmian.");
+        return IniError(text);
     };
     if (target.isEmpty())
         throw fail(QStringLiteral("nie podano nazwy pliku."));
@@ -447,8 +464,15 @@ void IniFile::save(QFileDevice::Permissions perms)
     const QByteArray bytes = toBytes();
     QByteArray tmpl = QFile::encodeName(dir + QLatin1String("/.") + fi.fileName() + QLatin1String(".XXXXXX"));
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        throw fail(errnoText(errno));
+    if (fd < 0) {
+        // The file is replaced through a new file beside it, so the folder must be writable
+        // even when the file itself is.
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS)
+            throw fail(QStringLiteral("nie można zapisywać w katalogu \"%1\" (%2).")
+                           .arg(QDir::toNativeSeparators(dir), errnoText(err).chopped(1)));
+        throw fail(errnoText(err));
+    }
     const auto abandon = [&](int err) {
         ::close(fd);
         ::unlink(tmpl.constData());

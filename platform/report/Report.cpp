@@ -321,7 +321,13 @@ private:
             Value v = evaluate(*def.arg, *this);
             if (v.isNull()) continue;
             if (v.type() == FieldType::Double) { acc.isDouble = true; acc.dsum += v.toDouble(); }
-            else acc.sum += v.toMoney();
+            else {
+                // Checked like the expressions: a sum out of range is a report error, not a wrong total.
+                std::int64_t r = 0;
+                if (__builtin_add_overflow(acc.sum.units(), v.toMoney().units(), &r))
+                    throw std::overflow_error("Kwota poza zakresem.");
+                acc.sum = Money::fromUnits(r);
+            }
         }
     }
 
@@ -441,8 +447,26 @@ private:
 Report::Report(QObject* parent) : QObject(parent) {}
 Report::~Report() = default;
 
-void Report::loadFromString(const QString& text) { setTemplate(ReportTemplate::parse(text)); }
-void Report::loadFromFile(const QString& path) { setTemplate(ReportTemplate::load(path)); }
+namespace {
+
+// Every failure of the engine reaches its callers as one type, ReportError.
+template <typename F>
+auto asReportError(F&& f) {
+    try {
+        return f();
+    } catch (const ReportError&) {
+        throw;
+    } catch (const std::overflow_error&) {
+        throw ReportError(QStringLiteral("Błąd raportu: wartość poza zakresem liczb."));
+    } catch (const std::exception& e) {
+        throw ReportError(QStringLiteral("Błąd raportu: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace
+
+void Report::loadFromString(const QString& text) { asReportError([&] { setTemplate(ReportTemplate::parse(text)); }); }
+void Report::loadFromFile(const QString& path) { asReportError([&] { setTemplate(ReportTemplate::load(path)); }); }
 
 void Report::setTemplate(std::shared_ptr<const ReportTemplate> t) {
     m_tmpl = std::move(t);
@@ -484,8 +508,10 @@ void Report::clearVariables() {
 
 void Report::prepare(bool clearPrevious) {
     if (!m_tmpl) throw ReportError(QStringLiteral("Raport nie ma szablonu."));
-    Engine e(*this);
-    e.run(clearPrevious);
+    asReportError([&] {
+        Engine e(*this);
+        e.run(clearPrevious);
+    });
 }
 
 int Report::showPrepared(QWidget* parent) {

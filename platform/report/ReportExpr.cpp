@@ -91,13 +91,31 @@ private:
         advance();
     }
 
-    static ExprPtr bin(const QString& op, ExprPtr a, ExprPtr b) {
+    ExprPtr bin(const QString& op, ExprPtr a, ExprPtr b) const {
         auto e = std::make_shared<Expr>();
         e->kind = Expr::Bin;
         e->op = op;
         e->args = {std::move(a), std::move(b)};
+        return deeper(e);
+    }
+
+    // Tree depth of a new node: chains of operators count as well as brackets.
+    ExprPtr deeper(const std::shared_ptr<Expr>& e) const {
+        int d = 0;
+        for (const auto& a : e->args) if (a) d = std::max(d, a->depth);
+        e->depth = d + 1;
+        if (e->depth > kMaxExprDepth) tooDeep();
         return e;
     }
+    [[noreturn]] void tooDeep() const {
+        fail(QStringLiteral("wyrażenie jest zagnieżdżone głębiej niż %1 poziomów").arg(kMaxExprDepth));
+    }
+    // One more bracket, sign, NOT or call on the way down.
+    struct Nesting {
+        explicit Nesting(Parser& p) : m_p(p) { if (++m_p.m_nesting > kMaxExprDepth) m_p.tooDeep(); }
+        ~Nesting() { --m_p.m_nesting; }
+        Parser& m_p;
+    };
 
     ExprPtr parseOr() {
         auto l = parseAnd();
@@ -111,11 +129,12 @@ private:
     }
     ExprPtr parseNot() {
         if (isWord("not")) {
+            const Nesting level(*this);
             advance();
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Not;
             e->args = {parseNot()};
-            return e;
+            return deeper(e);
         }
         return parseCmp();
     }
@@ -138,11 +157,12 @@ private:
     }
     ExprPtr parseUnary() {
         if (isOp("-")) {
+            const Nesting level(*this);
             advance();
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Neg;
             e->args = {parseUnary()};
-            return e;
+            return deeper(e);
         }
         return parsePrimary();
     }
@@ -157,7 +177,7 @@ private:
             return e;
         }
         if (m_tok.type == Token::String) { e->constant = Value(m_tok.text); advance(); return e; }
-        if (isOp("(")) { advance(); auto in = parseOr(); expect(")"); return in; }
+        if (isOp("(")) { const Nesting level(*this); advance(); auto in = parseOr(); expect(")"); return in; }
         if (m_tok.type != Token::Ident) fail(QStringLiteral("oczekiwano wartości"));
 
         QString name = m_tok.text;
@@ -187,6 +207,7 @@ private:
     }
 
     ExprPtr parseCall(const QString& name) {
+        const Nesting level(*this);
         expect("(");
         QString fn = name.toUpper();
         std::vector<ExprPtr> args;
@@ -205,6 +226,7 @@ private:
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Agg;
             e->op = fn;
+            if (arg) e->depth = arg->depth + 1;
             e->index = m_scope.aggregate(fn, arg, band);
             return e;
         }
@@ -228,12 +250,13 @@ private:
         e->kind = Expr::Func;
         e->op = fn;
         e->args = std::move(args);
-        return e;
+        return deeper(e);
     }
 
     QString m_text;
     NameScope& m_scope;
     int m_pos = 0;
+    int m_nesting = 0;
     Token m_tok;
 };
 
@@ -245,6 +268,10 @@ bool isNumeric(FieldType t) {
 Value zeroLike(const Value& other) {
     if (other.type() == FieldType::String) return Value(QString());
     return Value(std::int64_t(0));
+}
+
+[[noreturn]] void outOfRange() {
+    throw ReportError(QStringLiteral("Błąd wyrażenia: wynik poza zakresem liczb."));
 }
 
 Value arith(const QString& op, Value a, Value b) {
@@ -261,12 +288,22 @@ Value arith(const QString& op, Value a, Value b) {
         return Value(x / y);
     }
     if (a.type() == FieldType::Integer && b.type() == FieldType::Integer && op != "/") {
-        std::int64_t x = a.toInt64(), y = b.toInt64();
-        return Value(op == "+" ? x + y : op == "-" ? x - y : x * y);
+        std::int64_t x = a.toInt64(), y = b.toInt64(), r = 0;
+        const bool over = op == "+" ? __builtin_add_overflow(x, y, &r)
+                        : op == "-" ? __builtin_sub_overflow(x, y, &r)
+                                    : __builtin_mul_overflow(x, y, &r);
+        if (over) outOfRange();
+        return Value(r);
     }
+    // Money's own product and quotient check their range (std::overflow_error, turned
+    // into a ReportError by evaluate); sums are checked here.
     Money x = a.toMoney(), y = b.toMoney();
-    if (op == "+") return Value(x + y);
-    if (op == "-") return Value(x - y);
+    if (op == "+" || op == "-") {
+        std::int64_t r = 0;
+        if (op == "+" ? __builtin_add_overflow(x.units(), y.units(), &r) : __builtin_sub_overflow(x.units(), y.units(), &r))
+            outOfRange();
+        return Value(Money::fromUnits(r));
+    }
     if (op == "*") return Value(x * y);
     if (y.isZero()) return Value::null(FieldType::Numeric);
     return Value(x / y);
@@ -361,19 +398,21 @@ ExprPtr parseExpression(const QString& text, NameScope& scope) {
     return p.parseAll();
 }
 
-Value evaluate(const Expr& e, const EvalContext& ctx) {
+namespace {
+
+Value evalNode(const Expr& e, const EvalContext& ctx) {
     switch (e.kind) {
     case Expr::Const: return e.constant;
     case Expr::Field: return ctx.field(e.index);
     case Expr::Var: return ctx.variable(e.index);
     case Expr::Builtin_: return ctx.builtin(Builtin(e.index));
     case Expr::Agg: return ctx.aggregate(e.index);
-    case Expr::Neg: return arith("-", Value(std::int64_t(0)), evaluate(*e.args[0], ctx));
-    case Expr::Not: return Value(!evaluate(*e.args[0], ctx).toBool());
+    case Expr::Neg: return arith("-", Value(std::int64_t(0)), evalNode(*e.args[0], ctx));
+    case Expr::Not: return Value(!evalNode(*e.args[0], ctx).toBool());
     case Expr::Bin: {
-        if (e.op == "and") return Value(evaluate(*e.args[0], ctx).toBool() && evaluate(*e.args[1], ctx).toBool());
-        if (e.op == "or") return Value(evaluate(*e.args[0], ctx).toBool() || evaluate(*e.args[1], ctx).toBool());
-        Value a = evaluate(*e.args[0], ctx), b = evaluate(*e.args[1], ctx);
+        if (e.op == "and") return Value(evalNode(*e.args[0], ctx).toBool() && evalNode(*e.args[1], ctx).toBool());
+        if (e.op == "or") return Value(evalNode(*e.args[0], ctx).toBool() || evalNode(*e.args[1], ctx).toBool());
+        Value a = evalNode(*e.args[0], ctx), b = evalNode(*e.args[1], ctx);
         if (e.op.size() == 1 && QStringLiteral("+-*/").contains(e.op)) return arith(e.op, a, b);
         int c = compareValues(a, b);
         if (e.op == "=") return Value(c == 0);
@@ -384,15 +423,15 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
         return Value(c >= 0);
     }
     case Expr::Func: {
-        if (e.op == "IIF") return evaluate(*e.args[0], ctx).toBool() ? evaluate(*e.args[1], ctx) : evaluate(*e.args[2], ctx);
-        Value a = evaluate(*e.args[0], ctx);
-        if (e.op == "ROUND") return roundValue(a, e.args.size() > 1 ? evaluate(*e.args[1], ctx).toInt() : 0);
+        if (e.op == "IIF") return evalNode(*e.args[0], ctx).toBool() ? evalNode(*e.args[1], ctx) : evalNode(*e.args[2], ctx);
+        Value a = evalNode(*e.args[0], ctx);
+        if (e.op == "ROUND") return roundValue(a, e.args.size() > 1 ? evalNode(*e.args[1], ctx).toInt() : 0);
         if (e.op == "FORMAT") {
-            const QString pattern = evaluate(*e.args[1], ctx).toString();
+            const QString pattern = evalNode(*e.args[1], ctx).toString();
             return Value(formatValue(a, pattern, pattern));
         }
         if (e.op == "ABS") return compareValues(a, Value(std::int64_t(0))) < 0 ? arith("-", Value(std::int64_t(0)), a) : a;
-        Value b = evaluate(*e.args[1], ctx);
+        Value b = evalNode(*e.args[1], ctx);
         int c = compareValues(a, b);
         if (e.op == "MAX") return c >= 0 ? a : b;
         return c <= 0 ? a : b;
@@ -401,7 +440,39 @@ Value evaluate(const Expr& e, const EvalContext& ctx) {
     return {};
 }
 
+} // namespace
+
+Value evaluate(const Expr& e, const EvalContext& ctx) {
+    try {
+        return evalNode(e, ctx);
+    } catch (const std::overflow_error&) {
+        outOfRange();
+    } catch (const std::domain_error&) {
+        throw ReportError(QStringLiteral("Błąd wyrażenia: dzielenie przez zero."));
+    }
+}
+
+namespace {
+
+[[noreturn]] void badFormat(const QString& format, const QString& why) {
+    throw ReportError(QStringLiteral("Błąd formatu \"%1\": %2.").arg(format.left(64), why));
+}
+
+QString formatNumberUnchecked(const Value& v, const QString& format);
+
+} // namespace
+
 QString formatNumber(const Value& v, const QString& format) {
+    try {
+        return formatNumberUnchecked(v, format);
+    } catch (const std::overflow_error&) {
+        outOfRange();
+    }
+}
+
+namespace {
+
+QString formatNumberUnchecked(const Value& v, const QString& format) {
     if (format.isEmpty()) return v.toString();
     int pct = format.indexOf(u'%');
     if (pct >= 0) {
@@ -409,13 +480,18 @@ QString formatNumber(const Value& v, const QString& format) {
         auto m = re.match(format, pct);
         if (m.hasMatch()) {
             QChar kind = m.captured(4).at(0).toLower();
-            int prec = m.captured(3).isEmpty() ? 2 : m.captured(3).toInt();
+            // Digits beyond the bounds (or beyond int) are refused, not taken as 0 or allocated.
+            bool ok = true;
+            const int width = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt(&ok);
+            if (!ok || width > kMaxFormatWidth) badFormat(format, QStringLiteral("szerokość większa niż %1").arg(kMaxFormatWidth));
+            const int prec = m.captured(3).isEmpty() ? 2 : m.captured(3).toInt(&ok);
+            if (!ok || prec > kMaxFormatDecimals)
+                badFormat(format, QStringLiteral("więcej miejsc po przecinku niż %1").arg(kMaxFormatDecimals));
             QString body;
             if (kind == u'd') body = numberText(v, 0, 0, 1, false);
             else if (kind == u'f') body = numberText(v, prec, prec, 1, false);
             else if (kind == u'n' || kind == u'm') body = numberText(v, prec, prec, 1, true);
             else body = QString::number(v.toDouble(), kind.toLatin1(), prec);
-            int width = m.captured(2).toInt();
             body = m.captured(1).isEmpty() ? body.rightJustified(width) : body.leftJustified(width);
             return format.left(m.capturedStart()) + body + format.mid(m.capturedEnd());
         }
@@ -432,9 +508,14 @@ QString formatNumber(const Value& v, const QString& format) {
     int decimals = decPat.count(u'#') + decPat.count(u'0');
     int minDecimals = decPat.count(u'0');
     int minInt = std::max<qsizetype>(1, intPat.count(u'0'));
+    if (decimals > kMaxFormatDecimals)
+        badFormat(format, QStringLiteral("więcej miejsc po przecinku niż %1").arg(kMaxFormatDecimals));
+    if (minInt > kMaxFormatWidth) badFormat(format, QStringLiteral("szerokość większa niż %1").arg(kMaxFormatWidth));
     bool grouped = intPat.contains(u' ') || intPat.contains(u',');
     return format.left(start) + numberText(v, decimals, minDecimals, minInt, grouped) + format.mid(end + 1);
 }
+
+} // namespace
 
 QString formatValue(const Value& v, const QString& numberFormat, const QString& dateFormat) {
     if (v.isNull()) return {};

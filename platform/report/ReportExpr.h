@@ -49,17 +49,26 @@ struct Expr {
     int index = 0;               // field ref, variable, builtin or aggregate
     QString op;                  // Bin: + - * / = <> < <= > >= and or; Func: IIF ABS MAX MIN ROUND FORMAT
     std::vector<std::shared_ptr<const Expr>> args;
+    int depth = 1;               // levels below and including this node
     bool usesTotalPages() const;
     bool usesPage() const;
 };
 using ExprPtr = std::shared_ptr<const Expr>;
 
+// Templates may come from a shared database: an expression nests at most this deep,
+// and a number format is at most this wide and has at most this many decimals.
+inline constexpr int kMaxExprDepth = 256;
+inline constexpr int kMaxFormatWidth = 255;
+inline constexpr int kMaxFormatDecimals = 18;
+
 // Throws ReportError with the expression and the reason.
 ExprPtr parseExpression(const QString& text, NameScope& scope);
+// Integer and money arithmetic is checked: an overflow is a ReportError, never a wrong number.
 Value evaluate(const Expr& e, const EvalContext& ctx);
 
 // Number formats "# ### ##0.00 zł", "## ##0.00", "%2.2n zł"; dates as Qt patterns
-// (default yyyy-MM-dd). Empty format: plain text of the value.
+// (default yyyy-MM-dd). Empty format: plain text of the value. ReportError for a
+// format beyond the bounds above or a value out of range.
 QString formatValue(const Value& v, const QString& numberFormat, const QString& dateFormat = {});
 QString formatNumber(const Value& v, const QString& format);
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <cmath>
 
 namespace orven::report {
 
@@ -17,6 +18,10 @@ struct Node {
     bool hasContent = false;
     std::vector<Node> children;
 };
+
+// A template may come from a shared database: its nesting and its sizes are bounded.
+constexpr int kMaxTemplateDepth = 32;
+constexpr double kMaxMm = 10000;
 
 [[noreturn]] void failAt(int line, const QString& why) {
     throw ReportError(QStringLiteral("Szablon raportu, wiersz %1: %2").arg(line).arg(why));
@@ -83,6 +88,8 @@ std::vector<Node> parseTree(const QString& text) {
         if (t.isEmpty() || t.startsWith(u'#')) continue;
         Node n = parseLine(raw, ln + 1);
         while (!frames.empty() && frames.back().indent >= n.indent) frames.pop_back();
+        if (frames.size() >= size_t(kMaxTemplateDepth))
+            failAt(n.line, QStringLiteral("zagnieżdżenie głębsze niż %1 poziomy").arg(kMaxTemplateDepth));
         std::vector<Node>* list = frames.empty() ? &roots : &(*frames.back().list)[frames.back().idx].children;
         list->push_back(std::move(n));
         frames.push_back({list->back().indent, list, list->size() - 1});
@@ -95,6 +102,7 @@ double toMm(const QString& s, int line) {
     bool ok;
     double v = s.toDouble(&ok);
     if (!ok) failAt(line, QStringLiteral("oczekiwano liczby zamiast \"%1\"").arg(s));
+    if (!(std::fabs(v) <= kMaxMm)) failAt(line, QStringLiteral("wartość \"%1\" poza zakresem %2 mm").arg(s).arg(kMaxMm));
     return v;
 }
 

@@ -2,6 +2,7 @@
 // loop, registry update, login, password change, main window actions.
 #include "CoreTestApp.h"
 #include "CoreTestDb.h"
+#include "common/SystemSettings.h"
 #include "core/AboutBox.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -181,6 +182,41 @@ TEST_F(DataModule, SettingsFileCases)
         EXPECT_EQ(d.DomyslneHaslo, c.pass) << c.name;
         EXPECT_EQ(d.IdBazyUdx, c.id) << c.name;
     }
+}
+
+TEST_F(DataModule, SettingsFileInAnotherEncodingStopsWithTheConfigurationProgramsMessage)
+{
+    // A text editor saved the file as UTF-8 with a Polish path in it: no connection to a
+    // built-in default is tried, the user is told what is wrong with the file.
+    const QByteArray utf8 = "[GLOBALNE]\nWspolnySerwer=1\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\n"
+                            "Database_Orven=/dane/Zak\xC5\x82\x61\x64/ORVEN.FDB\n";
+    writeFile(ini, utf8);
+    QString configText;
+    try {
+        SystemSettings::load(ini, SettingsReader::ConfigProgram);
+    } catch (const IniError& e) {
+        configText = e.text();
+    }
+    ASSERT_FALSE(configText.isEmpty());
+    try {
+        create();
+        FAIL() << "the file was dropped without a word";
+    } catch (const IniError& e) {
+        EXPECT_EQ(e.text(), configText);
+        EXPECT_TRUE(e.text().contains("UTF-8")) << e.text().toStdString();
+    }
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), utf8);
+}
+
+TEST_F(DataModule, ConnectTimeoutComesFromTheSettings)
+{
+    writeSettings("[GLOBALNE]\nLimitCzasuPolaczenia=7\n");
+    TDataModule1& d = create();
+    EXPECT_EQ(d.LimitCzasuPolaczenia, 7);
+    EXPECT_EQ(d.ADConnection1->params().connectTimeoutSeconds, 7);
+    EXPECT_EQ(d.con_an->params().connectTimeoutSeconds, 7);
 }
 
 TEST_F(DataModule, UnreachableDatabaseIsAClearErrorNamingIt)

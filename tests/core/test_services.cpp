@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -71,9 +72,19 @@ TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
          "Pole \"Gmina\" zawiera znak „😀”, którego baza danych nie może zapisać."},
         {335544565, "Cannot transliterate character between character sets", "",
          "Wpisany tekst zawiera znak, którego baza danych nie może zapisać."},
+        // Another workstation writing the same row, in the engine's words of each wait mode.
+        {335544336, "deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 1234", "",
+         "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
+         "spróbuj ponownie za chwilę."},
+        {335544345, "lock conflict on no wait transaction\n-deadlock\n-update conflicts with concurrent update", "",
+         "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
+         "spróbuj ponownie za chwilę."},
+        {335544510, "lock time-out on wait transaction\n-deadlock\n-update conflicts with concurrent update", "",
+         "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
+         "spróbuj ponownie za chwilę."},
         // Anything else: our sentence first, the engine's words after it.
-        {335544336, "deadlock\n-update conflicts with concurrent update", "",
-         "Baza danych odrzuciła operację.\ndeadlock\n-update conflicts with concurrent update"},
+        {335544321, "arithmetic exception", "",
+         "Baza danych odrzuciła operację.\narithmetic exception"},
     };
     for (const Case& c : cases) {
         WierszSlownika w(c.row.isEmpty() ? QStringLiteral("Ząb") : c.row);
@@ -255,6 +266,32 @@ TEST_F(GridLayout, StaleVersionAndVanishedFields)
     EXPECT_EQ(grid->columns()[0].width, 33);
     EXPECT_EQ(grid->columns()[1].field, "DATA_DOK");
     EXPECT_EQ(ds.indexFieldNames(), "NR_DOK:D;ID_DOK;");
+}
+
+TEST_F(GridLayout, DamagedColumnCountIsBoundedByTheFile)
+{
+    // The count is a claim of the file: the entries it really holds and the grid's
+    // columns bound the work, whatever number it says.
+    struct Case { const char* count; int stored; QString first; };
+    const Case cases[] = {
+        {"2147483647", 1, "KWOTA"},
+        {"999999999999", 0, "NR_DOK"},   // not an integer: no layout
+        {"-7", 0, "NR_DOK"},
+        {"1000000", 1, "KWOTA"},
+    };
+    for (const Case& c : cases) {
+        grid->setColumns({{"NR_DOK", "Numer", 80, false}, {"DATA_DOK", "Data", 90, true}, {"KWOTA", "Kwota", 70, false}});
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[form_dok]\nWersja=1.16.0\n[form_dok.DBGrid2]\n") + IniFile::encode1250("Ilość kolumn=")
+                + c.count + "\nKOL0_FieldName=KWOTA\nKOL0_Width=44\n");
+        f.close();
+        wczytajUkladSiatek(&okno, ini, "1.16.0");
+        const auto cols = grid->columns();
+        ASSERT_EQ(cols.size(), 3) << c.count;
+        EXPECT_EQ(cols[0].field, c.first) << c.count;
+        EXPECT_EQ(cols[1].field, "DATA_DOK") << c.count;
+    }
 }
 
 TEST(UstawFormatke, ReadOnlyRules)

@@ -181,3 +181,34 @@ TEST(SumRules, SchemasInTheProfileFile)
 }
 
 } // namespace
+
+TEST(SumRules, DamagedCountsAreBoundedByTheFile)
+{
+    // Counts far beyond what the file holds: no more entries than the section has keys.
+    struct Case { const char* name; QByteArray text; int names, operacje, grupy; };
+    const QString s = sekcjaSchematow("form_dok", "DBGrid3", "q_dok");
+    const QByteArray sek = s.toLatin1();
+    const Case cases[] = {
+        {"huge counts", "[" + sek + "]\nCount=2147483647\nSet0=roczny\n[" + sek + "_NO0]\nCountFilds=2147483647\n"
+                        "CountGroups=2147483647\nFRow1Name=Suma\nFRow1Oper=Suma\nFRow1Field=KWOTA\n", 2, 5, 5},
+        {"negative counts", "[" + sek + "]\nCount=-1\n[" + sek + "_NO0]\nCountFilds=-5\nCountGroups=-2147483648\n", 0, 0, 0},
+        {"counts without entries", "[" + sek + "]\nCount=1000000000\n[" + sek + "_NO0]\nCountFilds=1000000000\n", 1, 1, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        const IniFile ini(path);
+        EXPECT_EQ(nazwySchematow(ini, s).size(), c.names) << c.name;
+        const SchematSumy schemat = wczytajSchemat(ini, s, 0);
+        EXPECT_EQ(schemat.operacje.size(), c.operacje) << c.name;
+        EXPECT_EQ(schemat.grupy.size(), c.grupy) << c.name;
+    }
+    // What the file does hold is still read.
+    const IniFile ini(dir.filePath("huge counts.ini"));
+    EXPECT_EQ(nazwySchematow(ini, s).first(), "roczny");
+    EXPECT_EQ(wczytajSchemat(ini, s, 0).operacje.first().pole, "KWOTA");
+}

@@ -2,6 +2,8 @@
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
 #include "registers/RecordLock.h"
+#include <QElapsedTimer>
+#include <functional>
 
 using namespace orven;
 using namespace orven::regtest;
@@ -155,6 +157,88 @@ TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
     znowu.Otworz(2, Value(100));
     EXPECT_TRUE(msgs.entries.isEmpty());
     EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});
+}
+
+TEST_F(Blokada, AttemptAnswersAtOnceWhileAnotherWorkstationWritesTheRow)
+{
+    // The window's connection waits the engine's full lock timeout on other statements.
+    ASSERT_GE(dm->ADConnection1->params().lockTimeoutSeconds, 10);
+    Transaction pisze(*inna);
+    pisze.start();
+    Query(pisze, "UPDATE REJ_GMIN SET GMINA = 'w trakcie' WHERE ID_GMINA = 101").exec();   // not committed
+
+    struct Case { const char* name; std::function<void()> attempt; };
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    const Case cases[] = {
+        {"lock rule", [&] {
+             Transaction ta(*dm->ADConnection1);
+             ta.start();
+             EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 1), RecordLock::Wynik::Zablokowana);
+             ta.rollback();
+         }},
+        {"modify window", [&] {
+             Tform_gmina_edit okno(nullptr);
+             okno.Otworz(2, Value(101));
+             EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
+         }},
+        {"delete window", [&] {
+             Tform_gmina_edit okno(nullptr);
+             okno.Otworz(4, Value(101));
+             EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
+         }},
+    };
+    for (const Case& c : cases) {
+        msgs.clear();
+        QElapsedTimer t;
+        t.start();
+        c.attempt();
+        EXPECT_LT(t.elapsed(), 1000) << c.name;
+    }
+    EXPECT_TRUE(modal.shown.isEmpty());
+    pisze.rollback();
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+
+    // A row this very transaction wrote is not someone else's: the lock is taken.
+    Transaction ta(*dm->ADConnection1);
+    ta.start();
+    Query(ta, "UPDATE REJ_GMIN SET GMINA = 'własna' WHERE ID_GMINA = 100").exec();
+    EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(100), 1), RecordLock::Wynik::Zalozona);
+    ta.rollback();
+}
+
+TEST_F(Blokada, UpdateConflictIsReportedInPolish)
+{
+    // B writes the row behind the lock's back while A's window is open; A's save meets
+    // the conflict and the user reads the shared translator's text, not the engine's.
+    Connection a;
+    ConnectionParams p = test::embeddedParams(orvenPath);
+    p.lockTimeoutSeconds = 1;
+    a.open(p);
+    Transaction ta(a);
+    Transaction pisze(*inna);
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_gmina_edit*>(d);
+        pisze.start();
+        Query(pisze, "UPDATE REJ_GMIN SET GMINA = 'inna' WHERE ID_GMINA = 101").exec();
+        wpisz(w->DBEdit1, "X");
+        w->BitBtn2->click();   // Zapisz: refused, the window stays
+        EXPECT_TRUE(d->isVisible() || d->result() != QDialog::Accepted);
+        pisze.rollback();
+        w->BitBtn1->click();
+        return d->result();
+    });
+    Tform_gmina_edit okno(nullptr);
+    okno.ustawTransakcje(&ta, false);
+    okno.Otworz(2, Value(101));
+    ASSERT_FALSE(msgs.entries.isEmpty());
+    const QString tekst = msgs.entries.first().text;
+    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika."))) << tekst.toStdString();
+    EXPECT_FALSE(tekst.contains(QStringLiteral("deadlock"))) << tekst.toStdString();
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
 }
 
 } // namespace

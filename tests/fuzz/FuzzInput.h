@@ -1,0 +1,17 @@
+#pragma once
+// Helpers shared by the fuzz targets: the input as text in the forms our parsers meet.
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace orven::fuzz {
+
+inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+inline QString text(const uint8_t* data, size_t size) { return QString::fromUtf8(bytes(data, size)); }
+
+} // namespace orven::fuzz

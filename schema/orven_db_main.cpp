@@ -2,6 +2,7 @@
 // builds the demo databases with sample data.
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
+#include "schema/DemoKontrahenci.h"
 #include "schema/Schema.h"
 #include "core/SchemaUpgrade.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
                                               orven::schema::demoParams(files.udxSys), options);
                 // Filled first, so that the upgrade gives the sample companies its defaults too.
                 upgrade(files.orven);
+                orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

@@ -189,6 +189,37 @@ void KartaKontrahenta::okresZmieniony()
     odswiezDzialki();
 }
 
+bool KartaKontrahenta::wybierzSpolke(int spolka)
+{
+    if (!q_spolki->isActive() || !q_spolki->locate(QStringLiteral("ID_SPOLKI"), Value(spolka)))
+        return false;
+    spolkaZmieniona();
+    return true;
+}
+
+int dopiszDzialke(const KontekstKarty& k, const NowaDzialka& d)
+{
+    SqlSession& s = k.sesja();
+    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
+    gen.execute();
+    const int id = int(gen.output(QStringLiteral("ID")).toInt64());
+    Query q(s, QStringLiteral(
+                   "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, "
+                   "NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
+                   "VALUES (:ID, :WL, 0, 0, 0, :NR, :KODY, :S, 1, :PM, :PD, :P, 0, :ZAKUP, 0)"));
+    q.bind(QStringLiteral("ID"), id)
+        .bind(QStringLiteral("WL"), k.idKontrah())
+        .bind(QStringLiteral("NR"), d.nrDzialki)
+        .bind(QStringLiteral("KODY"), d.idKody ? Value(d.idKody) : Value::null(FieldType::Integer))
+        .bind(QStringLiteral("S"), k.idSpolki())
+        .bind(QStringLiteral("PM"), d.powM)
+        .bind(QStringLiteral("PD"), d.powD)
+        .bind(QStringLiteral("P"), d.powM + d.powD)
+        .bind(QStringLiteral("ZAKUP"), k.dataOd().isValid() ? Value(k.dataOd()) : Value::null(FieldType::Date));
+    q.exec();
+    return id;
+}
+
 bool KartaKontrahenta::wybierzOkres(int okres)
 {
     if (!q_okr->isActive() || !q_okr->locate(QStringLiteral("ID_OKRES"), Value(okres)))

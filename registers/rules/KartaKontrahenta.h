@@ -5,6 +5,7 @@
 // the card work in the card's transaction through KontekstKarty.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/Money.h"
 #include <QDate>
 #include <QObject>
 #include <functional>
@@ -55,6 +56,16 @@ private:
     bool m_doEdycji;
 };
 
+// A new parcel of the card's member in the card's company, bought on the first day
+// of the card's period; written in the card's transaction. Returns its id.
+struct NowaDzialka {
+    QString nrDzialki;
+    int idKody = 0;
+    Money powM;
+    Money powD;
+};
+int dopiszDzialke(const KontekstKarty& kontekst, const NowaDzialka& d);
+
 class KartaKontrahenta : public QObject {
 public:
     enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3 };
@@ -75,6 +86,8 @@ public:
     // Re-reads the lists that follow the selections.
     void spolkaZmieniona();
     void okresZmieniony();
+    // Selects a company (the lists follow); false when there is no such company.
+    bool wybierzSpolke(int idSpolki);
     // A period chosen elsewhere; false when the company has no row for it.
     bool wybierzOkres(int idOkres);
     // "Własne" / "Dzierżawione".

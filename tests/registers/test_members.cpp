@@ -10,6 +10,7 @@
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/Kontrahenci.h"
+#include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
 #include <QComboBox>
 #include <QPushButton>
@@ -504,6 +505,29 @@ TEST(KolorDzialek, TheFiveRulesInOrder)
         EXPECT_EQ(k.tekst, p.tekst);
         EXPECT_EQ(k.tlo, p.tlo);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Czlonkowie, StoredSortKeysStayClientSideAndKnownColumnsOnly)
+{
+    {
+        IniFile ini(dm->PlikIni);
+        ini.writeString("form_kontrah", "Wersja", dm->WersjaProgramu);
+        ini.writeString("form_kontrah.DBGrid1", "Sort", "NAZWISKO_IMIE:D;");
+        ini.writeString("form_kontrah.DBGrid2", "Sort", "NAZWA1; DELETE FROM SPOLKI");
+        ini.save();
+    }
+    Tform_kontrah rejestr(nullptr);
+    EXPECT_EQ(rejestr.q_kth->sql(), kontrahenci::sqlRejestrKontrahentow());
+    EXPECT_EQ(rejestr.q_spolki->sql(), kontrahenci::sqlRejestrSpolki());
+    rejestr.q_kth->first();
+    EXPECT_EQ(rejestr.q_kth->value("NAZWISKO_IMIE").toString(), QStringLiteral("Nowak Anna"));
+    EXPECT_TRUE(rejestr.q_spolki->indexFieldNames().isEmpty()) << rejestr.q_spolki->indexFieldNames().toStdString();
+    EXPECT_EQ(rejestr.q_spolki->rowCount(), 2);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM SPOLKI"), 2);
 }
 
 } // namespace

@@ -218,6 +218,8 @@ Tform_kontrah::~Tform_kontrah()
 
 void Tform_kontrah::FormCreate()
 {
+    // The lists are opened in order; the parcels follow once, at the end.
+    m_tworzenie = true;
     q_okr->params().set(QStringLiteral("ID_SPOLKI"), Value::null(FieldType::Integer));
     q_okr->open();
     IdOkres = BiezacyOkres(*q_okr);
@@ -226,6 +228,7 @@ void Tform_kontrah::FormCreate()
     q_spolki->params().set(QStringLiteral("ONLY_ACT"), Value::null(FieldType::Integer));
     q_spolki->open();
     q_kth->open();
+    m_tworzenie = false;
     q_spolkiAfterScroll();
     if (DataModule1)
         DataModule1->WczytajUkladSiatek(this);
@@ -246,6 +249,8 @@ void Tform_kontrah::pokazOkres()
 
 void Tform_kontrah::q_kthAfterScroll()
 {
+    if (m_tworzenie)
+        return;
     DBMemo1->setPlainText(q_kth->isActive() && !q_kth->isEmpty() ? q_kth->value(QStringLiteral("UWAGI")).toString()
                                                                  : QString());
     auto id = [](Dataset* d, const char* pole) {
@@ -262,6 +267,8 @@ void Tform_kontrah::q_kthAfterScroll()
 
 void Tform_kontrah::q_spolkiAfterScroll()
 {
+    if (m_tworzenie)
+        return;
     q_okr->params().set(QStringLiteral("ID_SPOLKI"),
                         q_spolki->isActive() && !q_spolki->isEmpty() ? q_spolki->value(QStringLiteral("ID_SPOLKI"))
                                                                      : Value::null(FieldType::Integer));

@@ -49,6 +49,7 @@ protected:
 private:
     void pokazOkres();
     orven::Connection* m_conn = nullptr;
+    bool m_tworzenie = false;
 };
 
 extern Tform_kontrah* form_kontrah;

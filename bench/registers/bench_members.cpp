@@ -125,3 +125,4 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+

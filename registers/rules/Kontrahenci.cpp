@@ -98,7 +98,9 @@ QString sqlRejestrDzialki()
                          "AND dp.ID_DOK_TYP_DOK = 1 "
                          "LEFT JOIN DOK dk ON dk.ID_DOK = dp.ID_DOK "
                          "LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
-                         "WHERE d.ID_SPOLKI = :ID_SPOLKI AND (kw.ID_KONTRAH = :ID_KONTRAH OR kd.ID_KONTRAH = :ID_KONTRAH) ")
+                         // The member's own ids on the parcel (the same rows as the joined members'
+                         // ids for a member that exists) let the engine use their indexes.
+                         "WHERE d.ID_SPOLKI = :ID_SPOLKI AND (d.ID_KONTRAH_WL = :ID_KONTRAH OR d.ID_KONTRAH_DZ = :ID_KONTRAH) ")
         + QString::fromUtf8(kWOkresie);
 }
 

@@ -23,6 +23,14 @@ int klucz(const Dataset* d, const char* pole)
     return v.isNull() ? 0 : int(v.toInt64());
 }
 
+// Only a free row is taken, so two workstations never both hold it.
+KartaKontrahenta::Otwarcie zalozBlokade(SqlSession& s, int id, int uzytkownik)
+{
+    Query u(s, QStringLiteral("UPDATE KONTRAH SET BLOKADA = :U WHERE ID_KONTRAH = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)"));
+    u.bind(QStringLiteral("U"), uzytkownik).bind(QStringLiteral("ID"), id);
+    return u.exec() == 1 ? KartaKontrahenta::Otwarcie::Pokaz : KartaKontrahenta::Otwarcie::Zablokowany;
+}
+
 } // namespace
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blokada, QObject* parent)
@@ -99,9 +107,7 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
             return Otwarcie::Zmieniony;
         if (!t_kth->value(QStringLiteral("BLOKADA")).isNull() && t_kth->value(QStringLiteral("BLOKADA")).toInt64() != 0)
             return Otwarcie::Zablokowany;
-        if (!m_blokada)
-            throw DbError(QStringLiteral("Karta kontrahenta nie ma blokady rekordu."));
-        const Otwarcie b = m_blokada(trs, kluczKth, m_idUzytkownika);
+        const Otwarcie b = m_blokada ? m_blokada(trs, kluczKth, m_idUzytkownika) : zalozBlokade(trs, kluczKth, m_idUzytkownika);
         if (b != Otwarcie::Pokaz)
             return b;
         BlokadaWlasna = true;

@@ -76,7 +76,8 @@ public:
     // that is missing or held, Otwarcie::Pokaz when taken (nothing committed).
     using Blokada = std::function<Otwarcie(SqlSession&, int idKontrah, int idUzytkownika)>;
 
-    // `blokada` is needed by the modify mode only.
+    // `blokada` takes the lock in modify mode; without one the card writes the
+    // lock itself with the same conditional update as the edit windows.
     KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blokada = {}, QObject* parent = nullptr);
     ~KartaKontrahenta() override;
 

@@ -14,9 +14,11 @@ const char* const kAdresKody =
     "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
     "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ";
 
-// The state of the contribution document of a parcel.
+// The state of the contribution document of a parcel. Texts chosen by CASE are
+// trimmed: as literals they come back blank-padded to the longest one.
 const char* const kRozlicz =
-    "CASE WHEN dk.ID_DOK IS NULL OR dk.ROZLICZONY = 0 THEN '' WHEN dk.ROZLICZONY = 1 THEN 'Częściowo' ELSE 'Tak' END";
+    "TRIM(CASE WHEN dk.ID_DOK IS NULL OR dk.ROZLICZONY = 0 THEN '' WHEN dk.ROZLICZONY = 1 THEN 'Częściowo' "
+    "ELSE 'Tak' END)";
 
 // Parcels as they stand in a period: bought by its end, not sold before it began.
 // Without a period (ID_OKRES 0) only parcels without a purchase date and not sold pass.
@@ -46,7 +48,7 @@ QString sqlRejestrKontrahentow()
     return QStringLiteral(
                "SELECT k.ID_KONTRAH, "
                "CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
-               "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, "
+               "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, "
                "CAST(m.MIEJSCOWOSC || CASE WHEN k.ADR_ULICA IS NOT NULL THEN ', ul. ' || k.ADR_ULICA ELSE '' END "
                "|| ' ' || COALESCE(k.ADR_NR_DOMU, '') "
                "|| CASE WHEN k.ADR_NR_LOKALU IS NULL OR k.ADR_NR_LOKALU = '' THEN '' ELSE '/' || k.ADR_NR_LOKALU END "
@@ -54,7 +56,7 @@ QString sqlRejestrKontrahentow()
                "CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
                "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, "
                "k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
-               "CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END S_ZGODA "
+               "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA "
                "FROM KONTRAH k ")
         + QString::fromUtf8(kAdresKody).arg(QStringLiteral("k.ID_KODY"))
         + QStringLiteral("ORDER BY k.NAZWISKO, k.IMIE");
@@ -70,7 +72,7 @@ QString sqlRejestrSpolki()
 QString sqlRejestrOkresy()
 {
     return QStringLiteral("SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, so.ZAMKNIETY, "
-                          "'Okres ' || o.NAZWA || CASE WHEN so.ZAMKNIETY = 1 THEN ' zamknięty' ELSE '' END SZAMK "
+                          "'Okres ' || o.NAZWA || TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN ' zamknięty' ELSE '' END) SZAMK "
                           "FROM DOK_OKRES o LEFT JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
                           "ORDER BY o.DATA_OD");
 }
@@ -79,15 +81,15 @@ QString sqlRejestrDzialki()
 {
     return QStringLiteral(
                "SELECT d.ID_DZIALKI, d.NR_DZIALKI, d.POW_M, d.POW_D, d.POW, "
-               "CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END SPRZ, "
+               "TRIM(CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END) SPRZ, "
                "kw.NAZWISKO || ' ' || COALESCE(kw.IMIE, '') WL_NAZWISKO, "
                "CASE WHEN d.DZIERZAWA = 1 THEN COALESCE(kd.NAZWISKO, '') || ' ' || COALESCE(kd.IMIE, '') ELSE '' END DZIER, "
-               "CASE WHEN d.DZIERZAWA = 1 THEN 'Tak' ELSE '' END DZIEZAWA, "
+               "TRIM(CASE WHEN d.DZIERZAWA = 1 THEN 'Tak' ELSE '' END) DZIEZAWA, "
                "m.MIEJSCOWOSC LOKALIZACJA, g.GMINA, "
-               "CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN 'Dzierżawca' ELSE 'Właściciel' END PLATNIK, "
+               "TRIM(CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN 'Dzierżawca' ELSE 'Właściciel' END) PLATNIK, "
                "t.KOD || ' ' || dk.NR_DOK NR_DOK, ")
         + QString::fromUtf8(kRozlicz)
-        + QStringLiteral(" ROZLICZ, dk.ID_DOK, CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END SAKTYWNA "
+        + QStringLiteral(" ROZLICZ, dk.ID_DOK, TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA "
                          "FROM DZIALKI d "
                          "LEFT JOIN DOK_OKRES o ON o.ID_OKRES = :ID_OKRES "
                          "LEFT JOIN KONTRAH kw ON kw.ID_KONTRAH = d.ID_KONTRAH_WL "
@@ -128,8 +130,8 @@ QString sqlKartaSpolki()
 QString sqlKartaOkresy()
 {
     return QStringLiteral("SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, o.DATA_PLATNOSCI, so.ZAMKNIETY, "
-                          "CASE WHEN so.ZAMKNIETY = 1 THEN 'Okres zamknięty' ELSE 'Okres' END SZAMK, "
-                          "CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAMK_KR "
+                          "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Okres zamknięty' ELSE 'Okres' END) SZAMK, "
+                          "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) SZAMK_KR "
                           "FROM DOK_OKRES o JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
                           "ORDER BY o.DATA_OD");
 }
@@ -145,13 +147,13 @@ QString sqlKartaDzialki()
     const QString wl = QStringLiteral("kw.NAZWISKO || ' ' || COALESCE(kw.IMIE, '')");
     return QStringLiteral(
                "SELECT d.ID_DZIALKI, d.NR_DZIALKI, d.POW_M, d.POW_D, d.POW, "
-               "CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END SPRZ, "
-               "CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END SAKTYWNA, d.DATA_SPRZEDARZY, ")
+               "TRIM(CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END) SPRZ, "
+               "TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA, d.DATA_SPRZEDARZY, ")
         + wl + QStringLiteral(" WL_NAZWISKO, CASE WHEN d.DZIERZAWA = 1 THEN ") + dzier
-        + QStringLiteral(" ELSE '' END DZIER, CASE WHEN d.DZIERZAWA = 1 THEN 'Tak' ELSE '' END DZIEZAWA, "
+        + QStringLiteral(" ELSE '' END DZIER, TRIM(CASE WHEN d.DZIERZAWA = 1 THEN 'Tak' ELSE '' END) DZIEZAWA, "
                          "m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO, "
                          "COALESCE(m.MIEJSCOWOSC, '') || ' ' || COALESCE(d.NR_DZIALKI, '') LOKALIZACJA, "
-                         "CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN 'Dzierżawca' ELSE 'Właściciel' END PLATNIK, "
+                         "TRIM(CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN 'Dzierżawca' ELSE 'Właściciel' END) PLATNIK, "
                          "CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN ")
         + dzier + QStringLiteral(" ELSE ") + wl
         + QStringLiteral(" END PATNIK_SKLADEK, dk.ID_DOK, "

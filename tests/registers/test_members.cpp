@@ -7,6 +7,7 @@
 #include "core/Fm_filtr.h"
 #include "core/Fm_lista_filtr.h"
 #include "core/Fm_zlicz.h"
+#include "core/WindowRegistry.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/Kontrahenci.h"
@@ -164,6 +165,12 @@ TEST_F(Czlonkowie, ShowModeCommitsNothingAndListsByPeriodAndRole)
         EXPECT_EQ(k->kontekst().idOkres(), 2);
         // The parcel sold last year is not listed this year; the leased one is.
         EXPECT_EQ(k->q_dzialki->rowCount(), 2);
+        // Chosen texts are not blank-padded: the colour rules test them for empty.
+        EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(10)));
+        EXPECT_EQ(k->q_dzialki->value("SPRZ").toString(), QString());
+        EXPECT_EQ(k->q_dzialki->value("ROZLICZ").toString(), QString());
+        EXPECT_EQ(k->q_dzialki->value("SAKTYWNA").toString(), QStringLiteral("Tak"));
+        EXPECT_EQ(k->q_okr->value("SZAMK").toString(), QStringLiteral("Okres"));
         k->cbx_wl->click();   // only the leased ones
         EXPECT_EQ(k->q_dzialki->rowCount(), 1);
         EXPECT_EQ(k->q_dzialki->value("DZIER").toString(), QStringLiteral("Kowalski Jan"));
@@ -381,9 +388,25 @@ TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)
 
 TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
 {
+    // The main menu's entry opens the register (its factory, as the main window calls it).
+    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Mod_Kth"));
+    ASSERT_TRUE(bool(fabryka));
+    std::unique_ptr<QWidget> zMenu(fabryka(nullptr));
+    EXPECT_EQ(zMenu->objectName(), QStringLiteral("form_kontrah"));
+    EXPECT_EQ(zMenu->windowTitle(), QStringLiteral("Rejestr kontrahentów"));
+    zMenu.reset();
+
     Tform_kontrah rejestr(nullptr);
     rejestr.przelacznikFiltru->setPolaczenie(dm->ADConnection1);
     ASSERT_EQ(rejestr.list()->rowCount(), 3);
+    // The toolbar in its order, with the filters and the sums at the end.
+    QStringList pasek;
+    for (QAction* a : rejestr.toolBar()->actions())
+        pasek << a->text();
+    EXPECT_EQ(pasek, (QStringList{"Pokaż", "Dodaj", "Popraw", "Usuń", "Sortuj", "Odśwież", "Lista filtrów", "Wł. filtr",
+                                  "Obliczenia"}));
+    // The parcels of the first member in the first company by code, this year.
+    EXPECT_EQ(rejestr.l_okres->text(), QStringLiteral("Okres ") + QString::number(QDate::currentDate().year()));
     // A firm has no first name and keeps its name in the list.
     ASSERT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(3)));
     EXPECT_EQ(rejestr.list()->value("NAZWISKO_IMIE").toString(), QStringLiteral("Agro-Rol Sp. z o.o."));

@@ -4,6 +4,7 @@
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
+#include "schema/DemoKontrahenci.h"
 #include "schema/Schema.h"
 #include "core/SchemaUpgrade.h"
 #include "schema/DemoSpolki.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
                 // Filled first, so that the upgrade gives the sample companies its defaults too.
                 upgrade(files.orven);
                 orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
+                orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
                 orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {

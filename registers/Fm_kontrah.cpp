@@ -1,0 +1,362 @@
+#include "Fm_kontrah.h"
+#include "EditWindow.h"
+#include "Fm_kontrah_edit.h"
+#include "Fm_lista_okresow.h"
+#include "SiatkiKontrahentow.h"
+#include "core/Dm_main.h"
+#include "core/Fm_zlicz.h"
+#include "core/WindowRegistry.h"
+#include "platform/ui/Messages.h"
+#include "registers/rules/Kontrahenci.h"
+#include "registers/rules/Okresy.h"
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_kontrah* form_kontrah = nullptr;
+
+namespace {
+
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Kth", [](QWidget* owner) -> QWidget* {
+    return new Tform_kontrah(owner);
+});
+
+const QString kInformacja = QStringLiteral("Informacja");
+
+} // namespace
+
+Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
+{
+    (void)zarejestrowano;
+    form_kontrah = this;
+    setObjectName(QStringLiteral("form_kontrah"));
+    setWindowTitle(QStringLiteral("Rejestr kontrahentów"));
+    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    if (!m_conn)
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    tr_kth = std::make_unique<Transaction>(*m_conn);
+    tr_kth->start();
+
+    q_kth = m_list;
+    q_kth->setObjectName(QStringLiteral("q_kth"));
+    q_kth->setSession(tr_kth.get());
+    q_kth->setSql(kontrahenci::sqlRejestrKontrahentow());
+    setKeyField(QStringLiteral("ID_KONTRAH"));
+
+    auto zbior = [this](const char* nazwa, const QString& sql) {
+        auto* d = new Dataset(this);
+        d->setObjectName(QString::fromLatin1(nazwa));
+        d->setSession(tr_kth.get());
+        d->setSql(sql);
+        return d;
+    };
+    q_spolki = zbior("q_spolki", kontrahenci::sqlRejestrSpolki());
+    q_okr = zbior("q_okr", kontrahenci::sqlRejestrOkresy());
+    q_dzialki = zbior("q_dzialki", kontrahenci::sqlRejestrDzialki());
+
+    // The member list above, its notes, then companies and parcels side by side.
+    auto* lay = static_cast<QVBoxLayout*>(layout());
+    lay->removeWidget(DBGrid1);
+    auto* pion = new QSplitter(Qt::Vertical, this);
+    auto* gora = new QWidget(pion);
+    auto* goraLay = new QVBoxLayout(gora);
+    goraLay->setContentsMargins(0, 0, 0, 0);
+    DBGrid1->setParent(gora);
+    goraLay->addWidget(DBGrid1, 1);
+    DBMemo1 = new QPlainTextEdit(gora);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setReadOnly(true);
+    DBMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    DBMemo1->setMaximumHeight(60);
+    goraLay->addWidget(DBMemo1);
+    pion->addWidget(gora);
+
+    auto* dol = new QSplitter(Qt::Horizontal, pion);
+    auto* spolki = new QWidget(dol);
+    auto* spLay = new QVBoxLayout(spolki);
+    spLay->setContentsMargins(0, 0, 0, 0);
+    auto* spNaglowek = new QHBoxLayout;
+    spNaglowek->addWidget(new QLabel(QStringLiteral("Spółki"), spolki));
+    cbx_only_act = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), spolki);
+    cbx_only_act->setObjectName(QStringLiteral("cbx_only_act"));
+    cbx_only_act->setChecked(true);
+    spNaglowek->addWidget(cbx_only_act);
+    spNaglowek->addStretch(1);
+    spLay->addLayout(spNaglowek);
+    DBGrid2 = new ui::DbGrid(spolki);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataset(q_spolki);
+    DBGrid2->setColumns({{"NAZWA1", QStringLiteral("Nazwa"), 200, false},
+                         {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 120, false}});
+    spLay->addWidget(DBGrid2, 1);
+    dol->addWidget(spolki);
+
+    auto* dzialki = new QWidget(dol);
+    auto* dzLay = new QVBoxLayout(dzialki);
+    dzLay->setContentsMargins(0, 0, 0, 0);
+    auto* dzNaglowek = new QHBoxLayout;
+    dzNaglowek->addWidget(new QLabel(QStringLiteral("Działki"), dzialki));
+    l_okres = new QLabel(dzialki);
+    l_okres->setObjectName(QStringLiteral("l_okres"));
+    dzNaglowek->addWidget(l_okres);
+    AC_ZmienaOkresu = new QAction(QStringLiteral("..."), this);
+    AC_ZmienaOkresu->setObjectName(QStringLiteral("AC_ZmienaOkresu"));
+    AC_ZmienaOkresu->setToolTip(QStringLiteral("Wybierz okres"));
+    connect(AC_ZmienaOkresu, &QAction::triggered, this, [this] {
+        try {
+            AC_ZmienaOkresuExecute();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+    auto* okrBtn = new QToolButton(dzialki);
+    okrBtn->setDefaultAction(AC_ZmienaOkresu);
+    dzNaglowek->addWidget(okrBtn);
+    dzNaglowek->addStretch(1);
+    dzLay->addLayout(dzNaglowek);
+    DBGrid3 = new ui::DbGrid(dzialki);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setDataset(q_dzialki);
+    DBGrid3->setColumns({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 120, false},
+                         {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+                         {"POW_M", QStringLiteral("Pow. zmelior."), 80, false},
+                         {"POW_D", QStringLiteral("Pow. zdren."), 80, false},
+                         {"POW", QStringLiteral("Powierzchia"), 80, false},
+                         {"WL_NAZWISKO", QStringLiteral("Właściciel"), 140, false},
+                         {"SPRZ", QStringLiteral("Sprzedana"), 60, false},
+                         {"DZIER", QStringLiteral("Dzierżawca"), 140, false},
+                         {"DZIEZAWA", QStringLiteral("Dzierżawa"), 60, false},
+                         {"GMINA", QStringLiteral("Gmina"), 100, false},
+                         {"PLATNIK", QStringLiteral("Płatnik"), 80, false},
+                         {"NR_DOK", QStringLiteral("Nr dok."), 80, false},
+                         {"ROZLICZ", QStringLiteral("Rozliczony"), 70, false},
+                         {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false}});
+    ustawKoloryDzialek(DBGrid3);
+    dzLay->addWidget(DBGrid3, 1);
+    dol->addWidget(dzialki);
+    dol->setStretchFactor(1, 2);
+    pion->addWidget(dol);
+    pion->setStretchFactor(0, 3);
+    pion->setStretchFactor(1, 2);
+    lay->insertWidget(1, pion, 1);
+
+    connect(DBGrid2, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid2, c); });
+    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid3, c); });
+
+    setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kth."), 60, false},
+                    {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
+                    {"IMIE_OJCA", QStringLiteral("Imię ojca"), 90, false},
+                    {"ADRES", QStringLiteral("Adres"), 220, false},
+                    {"GMINA", QStringLiteral("Gmina"), 110, false},
+                    {"POWIAT", QStringLiteral("Powiat"), 110, false},
+                    {"WOJEWODZTWO", QStringLiteral("Województwo"), 110, false},
+                    {"PESEL", QStringLiteral("PESEL"), 90, false},
+                    {"NIP", QStringLiteral("NIP"), 90, false},
+                    {"TELEFON", QStringLiteral("Telefon"), 90, false},
+                    {"S_ZGODA", QStringLiteral("RODO Zgoda"), 70, false}});
+
+    // "Sortuj" stands before "Odśwież"; then the filters and the sums.
+    toolBar()->removeAction(AC_Sortuj);
+    toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
+    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
+    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
+    replaceListAction(AC_Pokaz, [this] { otworzEdycje(1, currentKey()); });
+    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
+    const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
+    AC_FiltrLista = filtry.AC_FiltrLista;
+    AC_Filtr = filtry.AC_Filtr;
+    przelacznikFiltru = filtry.przelacznik;
+    if (m_conn)
+        przelacznikFiltru->setPolaczenie(m_conn);
+    AC_Obliczenia = dodajAkcjeObliczen(this);
+
+    // The popup menu of the member list.
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun})
+        DBGrid1->addAction(a);
+
+    connect(q_kth, &Dataset::afterScroll, this, [this] {
+        try {
+            q_kthAfterScroll();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(q_kth, &Dataset::dataChanged, this, [this] {
+        DBMemo1->setPlainText(q_kth->isActive() && !q_kth->isEmpty() ? q_kth->value(QStringLiteral("UWAGI")).toString()
+                                                                     : QString());
+    });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] {
+        try {
+            q_spolkiAfterScroll();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+
+    FormCreate();
+}
+
+Tform_kontrah::~Tform_kontrah()
+{
+    if (DataModule1)
+        DataModule1->ZapiszUkladSiatek(this);
+    for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kth})
+        d->close();
+    try {
+        if (tr_kth->active())
+            tr_kth->commit();
+    } catch (const std::exception&) {
+    }
+    if (form_kontrah == this)
+        form_kontrah = nullptr;
+}
+
+void Tform_kontrah::FormCreate()
+{
+    // The lists are opened in order; the parcels follow once, at the end.
+    m_tworzenie = true;
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), Value::null(FieldType::Integer));
+    q_okr->open();
+    IdOkres = BiezacyOkres(*q_okr);
+    if (IdOkres != 0)
+        q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
+    q_spolki->params().set(QStringLiteral("ONLY_ACT"), Value::null(FieldType::Integer));
+    q_spolki->open();
+    q_kth->open();
+    m_tworzenie = false;
+    q_spolkiAfterScroll();
+    if (DataModule1)
+        DataModule1->WczytajUkladSiatek(this);
+}
+
+void Tform_kontrah::showEvent(QShowEvent* e)
+{
+    ListWindow::showEvent(e);
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, q_kth->state() == Dataset::State::Browse);
+}
+
+void Tform_kontrah::pokazOkres()
+{
+    l_okres->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("SZAMK")).toString()
+                                                            : QString());
+}
+
+void Tform_kontrah::q_kthAfterScroll()
+{
+    if (m_tworzenie)
+        return;
+    DBMemo1->setPlainText(q_kth->isActive() && !q_kth->isEmpty() ? q_kth->value(QStringLiteral("UWAGI")).toString()
+                                                                 : QString());
+    auto id = [](Dataset* d, const char* pole) {
+        return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
+    };
+    q_dzialki->params().set(QStringLiteral("ID_KONTRAH"), id(q_kth, "ID_KONTRAH"));
+    q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), id(q_spolki, "ID_SPOLKI"));
+    q_dzialki->params().set(QStringLiteral("ID_OKRES"), id(q_okr, "ID_OKRES"));
+    if (q_dzialki->isActive())
+        q_dzialki->refresh();
+    else
+        q_dzialki->open();
+}
+
+void Tform_kontrah::q_spolkiAfterScroll()
+{
+    if (m_tworzenie)
+        return;
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"),
+                        q_spolki->isActive() && !q_spolki->isEmpty() ? q_spolki->value(QStringLiteral("ID_SPOLKI"))
+                                                                     : Value::null(FieldType::Integer));
+    q_okr->open();
+    if (IdOkres != 0)
+        q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
+    pokazOkres();
+    q_kthAfterScroll();
+}
+
+void Tform_kontrah::AC_ZmienaOkresuExecute()
+{
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, IdOkres));
+    ui::execModal(p.get());
+    if (!p->Wybrano)
+        return;
+    IdOkres = p->IdOkres;
+    q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
+    pokazOkres();
+    q_kthAfterScroll();
+}
+
+void Tform_kontrah::otworzEdycje(int mode, const Value& key)
+{
+    std::unique_ptr<Tform_kontrah_edit> karta(new Tform_kontrah_edit(this, m_conn));
+    form_kontrah_edit = karta.get();
+    karta->Otworz(mode, mode == 3 ? Value(0) : key);
+}
+
+void Tform_kontrah::AC_PoprawExecute()
+{
+    const Value key = currentKey();
+    odswiez();
+    otworzEdycje(2, key);
+    odswiez();
+}
+
+void Tform_kontrah::AC_SortujExecute()
+{
+    if (!sortDialog)
+        return;
+    QWidget* f = focusWidget();
+    if (f && (f == DBGrid3 || DBGrid3->isAncestorOf(f)))
+        sortDialog(this, q_dzialki, DBGrid3);
+    else if (f && (f == DBGrid2 || DBGrid2->isAncestorOf(f)))
+        sortDialog(this, q_spolki, DBGrid2);
+    else
+        sortDialog(this, q_kth, DBGrid1);
+}
+
+void Tform_kontrah::AC_UsunExecute()
+{
+    const int id = int(currentKey().toInt64());
+    q_kth->refresh();
+    if (id == 0 || !q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(id))) {
+        ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    if (tr_kth->active())
+        tr_kth->commit();
+    tr_kth->start();
+    switch (kontrahenci::sprawdzUsuniecie(*tr_kth, id)) {
+    case kontrahenci::Usuwanie::Brak:
+        ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    case kontrahenci::Usuwanie::Uzyty:
+        ui::MessageBox(kontrahenci::tekstUzyty(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    case kontrahenci::Usuwanie::Zablokowany:
+        ui::MessageBox(EditWindow::tekstZablokowany(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    case kontrahenci::Usuwanie::Wolny:
+        break;
+    }
+    const QString nazwa = q_kth->value(QStringLiteral("NAZWISKO_IMIE")).toString();
+    if (ui::MessageBox(kontrahenci::tekstPytanieUsun(nazwa), kInformacja, ui::MB_YESNO | ui::MB_ICONINFORMATION)
+        != ui::IDYES)
+        return;
+    // A card opened elsewhere since the test holds the row: nothing is deleted then.
+    if (!kontrahenci::usun(*tr_kth, id)) {
+        const bool brak = kontrahenci::sprawdzUsuniecie(*tr_kth, id) == kontrahenci::Usuwanie::Brak;
+        tr_kth->rollback();
+        tr_kth->start();
+        ui::MessageBox(brak ? EditWindow::tekstZmienione() : EditWindow::tekstZablokowany(), kInformacja,
+                       ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    tr_kth->commit();
+    tr_kth->start();
+    q_kth->refresh();
+}

@@ -1,0 +1,514 @@
+#include "Fm_kontrah_edit.h"
+#include "Fm_lista_miejsc.h"
+#include "Fm_lista_okresow.h"
+#include "RecordLock.h"
+#include "SiatkiKontrahentow.h"
+#include "core/Dm_main.h"
+#include "core/ListWindow.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Messages.h"
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_kontrah_edit* form_kontrah_edit = nullptr;
+
+static void initRegisterReports() { Q_INIT_RESOURCE(registers_reports); }
+
+namespace {
+
+QToolButton* przycisk(QAction* a, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setDefaultAction(a);
+    return b;
+}
+
+} // namespace
+
+Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) : QDialog(owner)
+{
+    form_kontrah_edit = this;
+    initRegisterReports();
+    setObjectName(QStringLiteral("form_kontrah_edit"));
+    m_tytul = QStringLiteral("Dane kontrahenta");
+    setWindowTitle(m_tytul);
+    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    if (!m_conn)
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    const int uzytkownik = DataModule1 ? DataModule1->IdUzytkownika : 0;
+    karta = std::make_unique<KartaKontrahenta>(*m_conn, uzytkownik, blokadaKontrahenta());
+    t_kth = karta->t_kth;
+    q_kody = karta->q_kody;
+    q_kody_kor = karta->q_kody_kor;
+    q_spolki = karta->q_spolki;
+    q_okr = karta->q_okr;
+    q_dzialki = karta->q_dzialki;
+
+    auto akcja = [this](const char* nazwa, const QString& tekst) {
+        auto* a = new QAction(tekst, this);
+        a->setObjectName(QString::fromLatin1(nazwa));
+        return a;
+    };
+    AC_Zapisz = akcja("AC_Zapisz", QStringLiteral("Zapisz"));
+    Ac_Rezygnuj = akcja("Ac_Rezygnuj", QStringLiteral("Rezygnuj"));
+    AC_ListaKodow = akcja("AC_ListaKodow", QStringLiteral("..."));
+    AC_ListaKodowKor = akcja("AC_ListaKodowKor", QStringLiteral("..."));
+    AC_ListaOkr = akcja("AC_ListaOkr", QStringLiteral("..."));
+    AC_Dz_Pokaz = akcja("AC_Dz_Pokaz", QStringLiteral("Pokaż"));
+    AC_Dz_DodajJakoWl = akcja("AC_Dz_DodajJakoWl", QStringLiteral("Dodaj jako właściciel"));
+    AC_Dz_DodajJakoDz = akcja("AC_Dz_DodajJakoDz", QStringLiteral("Dodaj jako dzierżawca"));
+    AC_Dz_Popraw = akcja("AC_Dz_Popraw", QStringLiteral("Popraw"));
+    AC_Dz_Usun = akcja("AC_Dz_Usun", QStringLiteral("Usuń"));
+    AC_Dz_Sortuj = akcja("AC_Dz_Sortuj", QStringLiteral("Sortuj"));
+    AC_Dz_Odswiez = akcja("AC_Dz_Odswiez", QStringLiteral("Odśwież"));
+    AC_Dz_Sprzedaz = akcja("AC_Dz_Sprzedaz", QStringLiteral("Sprzedaż/Podział"));
+    AC_Drukuj = akcja("AC_Drukuj", QStringLiteral("Drukuj"));
+    // The parcel window and the sale window come with the parcels: until then their
+    // actions stand disabled.
+    for (QAction* a : {AC_Dz_Pokaz, AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun, AC_Dz_Sprzedaz})
+        a->setEnabled(false);
+
+    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }); });
+    connect(AC_ListaKodow, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(false); }); });
+    connect(AC_ListaKodowKor, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(true); }); });
+    connect(AC_ListaOkr, &QAction::triggered, this, [this] { chronione([this] { AC_ListaOkrExecute(); }); });
+    connect(AC_Dz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDzialki(); }); });
+    connect(AC_Dz_Sortuj, &QAction::triggered, this, [this] {
+        chronione([this] {
+            if (ListWindow::sortDialog)
+                ListWindow::sortDialog(this, q_dzialki, DBGrid2);
+        });
+    });
+    connect(AC_Drukuj, &QAction::triggered, this, [this] { chronione([this] { AC_DrukujExecute(); }); });
+
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, Ac_Rezygnuj, &QAction::trigger);
+    connect(BitBtn2, &QPushButton::clicked, AC_Zapisz, &QAction::trigger);
+
+    // Companies and periods at the left, the tabs at the right.
+    DBGrid1 = new ui::DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(q_spolki);
+    DBGrid1->setColumns({{"NAZWA1", QStringLiteral("Nazwa Spółki"), 180, false},
+                         {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 120, false}});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid5 = new ui::DbGrid(this);
+    DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
+    DBGrid5->setDataset(q_okr);
+    DBGrid5->setColumns({{"NAZWA", QStringLiteral("Nazwa"), 120, false},
+                         {"SZAMK_KR", QStringLiteral("Zamknięty"), 70, false}});
+    auto* lewa = new QSplitter(Qt::Vertical, this);
+    lewa->addWidget(DBGrid1);
+    lewa->addWidget(DBGrid5);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(zakladkaDzialki(), QStringLiteral("Działki"));
+    // Settlements and documents of the member come with the documents.
+    auto* roz = new QWidget(PageControl1);
+    roz->setObjectName(QStringLiteral("TabRozrachunki"));
+    PageControl1->addTab(roz, QStringLiteral("Rozrachunki"));
+    auto* dok = new QWidget(PageControl1);
+    dok->setObjectName(QStringLiteral("TabDokumenty"));
+    auto* dokLay = new QHBoxLayout(dok);
+    dokLay->addWidget(przycisk(AC_ListaOkr, dok));
+    dokLay->addStretch(1);
+    PageControl1->addTab(dok, QStringLiteral("Dokumenty"));
+    auto* inne = new QWidget(PageControl1);
+    auto* inneLay = new QVBoxLayout(inne);
+    inneLay->addWidget(new QLabel(QStringLiteral("Uwagi"), inne));
+    m_uwagi = new QPlainTextEdit(inne);
+    m_uwagi->setObjectName(QStringLiteral("DBMemo1"));
+    inneLay->addWidget(m_uwagi, 1);
+    cbx_zgoda = new QCheckBox(QStringLiteral("Zgoda na przetwarzanie danych osobowych"), inne);
+    cbx_zgoda->setObjectName(QStringLiteral("cbx_zgoda"));
+    inneLay->addWidget(cbx_zgoda);
+    PageControl1->addTab(inne, QStringLiteral("Inne"));
+    PageControl1->setCurrentIndex(0);
+
+    auto* dol = new QSplitter(Qt::Horizontal, this);
+    dol->addWidget(lewa);
+    dol->addWidget(PageControl1);
+    dol->setStretchFactor(1, 3);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* gora = new QHBoxLayout;
+    gora->addWidget(grupaDanych(), 3);
+    gora->addWidget(grupaKorespondencji(), 2);
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addWidget(BitBtn1);
+    przyciski->addStretch(1);
+    przyciski->addWidget(BitBtn2);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(gora);
+    lay->addWidget(dol, 1);
+    lay->addWidget(StatusBar1);
+    lay->addLayout(przyciski);
+
+    // The editable fields that are not plain texts follow the row.
+    for (auto sygnal : {&Dataset::afterScroll, &Dataset::dataChanged, &Dataset::stateChanged})
+        connect(t_kth, sygnal, this, &Tform_kontrah_edit::pokazPolaWlasne);
+    connect(cbx_zgoda, &QCheckBox::clicked, this, [this](bool on) {
+        if (karta->edytowany())
+            t_kth->setValue(QStringLiteral("ZGODA"), Value(on ? 1 : 0));
+        pokazPolaWlasne();
+    });
+    connect(cbx_kor_adr, &QCheckBox::clicked, this, [this](bool on) {
+        if (karta->edytowany())
+            t_kth->setValue(QStringLiteral("KOR_ADR"), Value(on ? 1 : 0));
+        pokazPolaWlasne();
+    });
+    connect(m_uwagi, &QPlainTextEdit::textChanged, this, [this] {
+        if (!karta->edytowany())
+            return;
+        const QString t = m_uwagi->toPlainText();
+        if (t != t_kth->value(QStringLiteral("UWAGI")).toString())
+            t_kth->setValue(QStringLiteral("UWAGI"), t.isEmpty() ? Value::null(FieldType::String) : Value(t));
+    });
+
+    frxReport1 = new report::Report(this);
+    frxReport1->setObjectName(QStringLiteral("frxReport1"));
+    frxReport1->loadFromFile(QStringLiteral(":/registers/frxReport_dzialki_kth.orep"));
+    frxReport1->bindDataset(QStringLiteral("frx_q_dzialki"), q_dzialki);
+    frxReport1->bindDataset(QStringLiteral("frx_q_kody"), q_kody);
+    frxReport1->bindDataset(QStringLiteral("frx_q_okres"), q_okr);
+    frxReport1->bindDataset(QStringLiteral("frx_q_spolki"), q_spolki);
+    frxReport1->bindDataset(QStringLiteral("frx_t_kth"), t_kth);
+
+    resize(1000, 700);
+    if (DataModule1)
+        DataModule1->WczytajUkladSiatek(this);
+}
+
+Tform_kontrah_edit::~Tform_kontrah_edit()
+{
+    if (DataModule1)
+        DataModule1->ZapiszUkladSiatek(this);
+    if (form_kontrah_edit == this)
+        form_kontrah_edit = nullptr;
+}
+
+KartaKontrahenta::Blokada Tform_kontrah_edit::blokadaKontrahenta()
+{
+    return [](SqlSession& s, int id, int uzytkownik) {
+        switch (RecordLock(s, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")).zaloz(Value(id), uzytkownik)) {
+        case RecordLock::Wynik::Zalozona: return KartaKontrahenta::Otwarcie::Pokaz;
+        case RecordLock::Wynik::BrakRekordu: return KartaKontrahenta::Otwarcie::Zmieniony;
+        case RecordLock::Wynik::Zablokowana: break;
+        }
+        return KartaKontrahenta::Otwarcie::Zablokowany;
+    };
+}
+
+QWidget* Tform_kontrah_edit::grupaDanych()
+{
+    auto* g = new QGroupBox(QStringLiteral("Dane kontrahenta"), this);
+    g->setObjectName(QStringLiteral("gb_dane"));
+    auto* f = new QGridLayout(g);
+    auto pole = [&](const char* nazwa, const QString& etykieta, int w, int k) {
+        auto* e = new DbEdit(t_kth, QString::fromLatin1(nazwa), g);
+        e->setObjectName(QStringLiteral("dbe_") + QString::fromLatin1(nazwa).toLower());
+        f->addWidget(new QLabel(etykieta, g), w, k);
+        f->addWidget(e, w, k + 1);
+        return e;
+    };
+    auto kod = [&](Dataset* ds, const char* nazwa, const QString& etykieta, int w, int k) {
+        auto* e = new DbEdit(ds, QString::fromLatin1(nazwa), g);
+        e->setReadOnly(true);
+        f->addWidget(new QLabel(etykieta, g), w, k);
+        f->addWidget(e, w, k + 1);
+        return e;
+    };
+    e_nazwisko = pole("NAZWISKO", QStringLiteral("Nazwisko"), 0, 0);
+    pole("IMIE", QStringLiteral("Imię"), 0, 2);
+    pole("IMIE2", QStringLiteral("Drugie imię"), 1, 0);
+    pole("IMIE_OJCA", QStringLiteral("Imię ojca"), 1, 2);
+    kod(q_kody, "KOD_POCZTOWY", QStringLiteral("Kod pocztowy"), 2, 0);
+    f->addWidget(przycisk(AC_ListaKodow, g), 2, 4);
+    kod(q_kody, "POCZTA", QStringLiteral("Poczta"), 2, 2);
+    kod(q_kody, "MIEJSCOWOSC", QStringLiteral("Miejscowość"), 3, 0);
+    kod(q_kody, "WOJEWODZTWO", QStringLiteral("Województwo"), 3, 2);
+    kod(q_kody, "POWIAT", QStringLiteral("Powiat"), 4, 0);
+    kod(q_kody, "GMINA", QStringLiteral("Gmina/Dzielnica"), 4, 2);
+    e_ulica = pole("ADR_ULICA", QStringLiteral("Ulica"), 5, 0);
+    pole("ADR_NR_DOMU", QStringLiteral("Nr domu"), 5, 2);
+    pole("ADR_NR_LOKALU", QStringLiteral("Nr lokalu"), 6, 0);
+    pole("NIP", QStringLiteral("NIP"), 6, 2);
+    pole("PESEL", QStringLiteral("PESEL"), 7, 0);
+    pole("TELEFON", QStringLiteral("Telefon"), 7, 2);
+    return g;
+}
+
+QWidget* Tform_kontrah_edit::grupaKorespondencji()
+{
+    auto* g = new QGroupBox(QStringLiteral("Adres do korespondencji"), this);
+    g->setObjectName(QStringLiteral("gb_kor"));
+    auto* f = new QGridLayout(g);
+    cbx_kor_adr = new QCheckBox(QStringLiteral("Użyj adresu do korespondencji"), g);
+    cbx_kor_adr->setObjectName(QStringLiteral("cbx_kor_adr"));
+    f->addWidget(cbx_kor_adr, 0, 0, 1, 4);
+    auto kod = [&](const char* nazwa, const QString& etykieta, int w, int k) {
+        auto* e = new DbEdit(q_kody_kor, QString::fromLatin1(nazwa), g);
+        e->setReadOnly(true);
+        f->addWidget(new QLabel(etykieta, g), w, k);
+        f->addWidget(e, w, k + 1);
+    };
+    kod("KOD_POCZTOWY", QStringLiteral("Kod pocztowy"), 1, 0);
+    f->addWidget(przycisk(AC_ListaKodowKor, g), 1, 4);
+    kod("POCZTA", QStringLiteral("Poczta"), 1, 2);
+    kod("MIEJSCOWOSC", QStringLiteral("Miejscowość"), 2, 0);
+    kod("WOJEWODZTWO", QStringLiteral("Województwo"), 2, 2);
+    kod("POWIAT", QStringLiteral("Powiat"), 3, 0);
+    kod("GMINA", QStringLiteral("Gmina/Dzielnica"), 3, 2);
+    auto pole = [&](const char* nazwa, const QString& etykieta, int w, int k) {
+        auto* e = new DbEdit(t_kth, QString::fromLatin1(nazwa), g);
+        e->setObjectName(QStringLiteral("dbe_") + QString::fromLatin1(nazwa).toLower());
+        f->addWidget(new QLabel(etykieta, g), w, k);
+        f->addWidget(e, w, k + 1);
+        return e;
+    };
+    e_kor_ulica = pole("KOR_ADR_ULICA", QStringLiteral("Ulica"), 4, 0);
+    pole("KOR_ADR_NR_DOMU", QStringLiteral("Nr domu"), 4, 2);
+    pole("KOR_ADR_NR_LOKALU", QStringLiteral("Nr lokalu"), 5, 0);
+    return g;
+}
+
+QWidget* Tform_kontrah_edit::zakladkaDzialki()
+{
+    auto* w = new QWidget(this);
+    auto* lay = new QVBoxLayout(w);
+    auto* r1 = new QHBoxLayout;
+    for (QAction* a : {AC_Dz_Pokaz, AC_Dz_DodajJakoWl, AC_Dz_Popraw, AC_Dz_Usun, AC_Dz_Sortuj, AC_Dz_Odswiez})
+        r1->addWidget(przycisk(a, w));
+    r1->addStretch(1);
+    auto* r2 = new QHBoxLayout;
+    for (QAction* a : {AC_Drukuj, AC_Dz_DodajJakoDz, AC_Dz_Sprzedaz})
+        r2->addWidget(przycisk(a, w));
+    cbx_wl = new QCheckBox(QStringLiteral("Własne"), w);
+    cbx_wl->setObjectName(QStringLiteral("cbx_wl"));
+    cbx_wl->setChecked(true);
+    cbx_dz = new QCheckBox(QStringLiteral("Dzierżawione"), w);
+    cbx_dz->setObjectName(QStringLiteral("cbx_dz"));
+    cbx_dz->setChecked(true);
+    connect(cbx_wl, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }); });
+    connect(cbx_dz, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }); });
+    r2->addWidget(cbx_wl);
+    r2->addWidget(cbx_dz);
+    r2->addStretch(1);
+    DBGrid2 = new ui::DbGrid(w);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataset(q_dzialki);
+    DBGrid2->setColumns({{"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+                         {"POW_M", QStringLiteral("Pow. zmelior."), 80, false},
+                         {"POW_D", QStringLiteral("Pow zdren."), 80, false},
+                         {"POW", QStringLiteral("Powierzchnia"), 80, false},
+                         {"SPRZ", QStringLiteral("Sprzedana"), 60, false},
+                         {"WL_NAZWISKO", QStringLiteral("Właściciel"), 140, false},
+                         {"DZIER", QStringLiteral("Dzieżawca"), 140, false},
+                         {"DZIEZAWA", QStringLiteral("Dzierżawa"), 60, false},
+                         {"LOKALIZACJA", QStringLiteral("Lokalizacja działki"), 140, false},
+                         {"PLATNIK", QStringLiteral("Opłacający składki"), 90, false},
+                         {"NR_DOK", QStringLiteral("Nr dok. składki"), 90, false},
+                         {"ROZLICZ", QStringLiteral("Stan rozliczenia"), 80, false},
+                         {"PATNIK_SKLADEK", QStringLiteral("Płatnik składek"), 140, false},
+                         {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false},
+                         {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false}});
+    ustawKoloryDzialek(DBGrid2);
+    connect(DBGrid2, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid2, c); });
+    connect(DBGrid1, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid1, c); });
+    lay->addLayout(r1);
+    lay->addLayout(r2);
+    lay->addWidget(DBGrid2, 1);
+    return w;
+}
+
+void Tform_kontrah_edit::pokazPolaWlasne()
+{
+    const bool wiersz = t_kth->isActive() && (!t_kth->isEmpty() || karta->edytowany());
+    auto jeden = [&](const char* pole) { return wiersz && t_kth->value(QString::fromLatin1(pole)).toInt64() == 1; };
+    cbx_zgoda->setChecked(jeden("ZGODA"));
+    cbx_kor_adr->setChecked(jeden("KOR_ADR"));
+    const QString uwagi = wiersz ? t_kth->value(QStringLiteral("UWAGI")).toString() : QString();
+    if (m_uwagi->toPlainText() != uwagi) {
+        const QSignalBlocker b(m_uwagi);
+        m_uwagi->setPlainText(uwagi);
+    }
+    const bool tylkoOdczyt = !karta->edytowany();
+    cbx_zgoda->setEnabled(!tylkoOdczyt);
+    cbx_kor_adr->setEnabled(!tylkoOdczyt);
+    m_uwagi->setReadOnly(tylkoOdczyt);
+}
+
+template <typename F>
+bool Tform_kontrah_edit::chronione(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const DbError& e) {
+        // Engine errors get the shared Polish wording; the card's own checks are worded.
+        QString tekst = e.text();
+        if (e.sqlCode() != 0 && DataModule1) {
+            try {
+                DataModule1->TlumaczBladBazy(t_kth, e);
+            } catch (const DbError& t) {
+                tekst = t.text();
+            }
+        }
+        ui::ShowMessage(tekst);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
+{
+    if (tryb < 1 || tryb > 3)
+        return;
+    m_polaczone = false;
+    const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
+    switch (karta->otworz(tryb, k)) {
+    case KartaKontrahenta::Otwarcie::Nic:
+        return;
+    case KartaKontrahenta::Otwarcie::Zmieniony:
+        ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
+        return;
+    case KartaKontrahenta::Otwarcie::Zablokowany:
+        ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
+        return;
+    case KartaKontrahenta::Otwarcie::Pokaz:
+        break;
+    }
+    if (tryb == KartaKontrahenta::Pokaz) {
+        BitBtn1->hide();
+        BitBtn2->setText(QStringLiteral("Zamknij"));
+    }
+    pokazPolaWlasne();
+    m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
+    ui::execModal(this);
+    // A scripted or otherwise ended modal run still goes through the close handler.
+    while (!m_zamknieta)
+        done(QDialog::Rejected);
+}
+
+void Tform_kontrah_edit::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    QString stan;
+    switch (t_kth->state()) {
+    case Dataset::State::Browse: stan = QStringLiteral(" (Przeglądanie)"); break;
+    case Dataset::State::Edit: stan = QStringLiteral(" (Modyfikacja)"); break;
+    case Dataset::State::Insert: stan = QStringLiteral(" (Dodawanie)"); break;
+    default: break;
+    }
+    setWindowTitle(m_tytul + stan);
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, t_kth->state() == Dataset::State::Browse);
+    polaczPrzewijanie();
+    if (e_nazwisko)
+        e_nazwisko->setFocus();
+}
+
+void Tform_kontrah_edit::polaczPrzewijanie()
+{
+    // From now on a change of company or period refreshes the tabs.
+    if (m_polaczone)
+        return;
+    m_polaczone = true;
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { karta->spolkaZmieniona(); }); });
+    connect(q_okr, &Dataset::afterScroll, this, [this] {
+        chronione([this] {
+            if (q_okr->isActive() && q_okr->state() == Dataset::State::Browse)
+                karta->okresZmieniony();
+        });
+    });
+}
+
+void Tform_kontrah_edit::AC_ZapiszExecute()
+{
+    karta->zapisz();
+    accept();
+}
+
+void Tform_kontrah_edit::Ac_RezygnujExecute()
+{
+    karta->rezygnuj();
+    reject();
+}
+
+void Tform_kontrah_edit::done(int r)
+{
+    if (m_zamknieta) {
+        QDialog::done(r);
+        return;
+    }
+    if (chronione([this] { karta->zamknij(); })) {
+        m_zamknieta = true;
+        QDialog::done(r);
+        return;
+    }
+    // The close is refused and the card stays open; when it keeps failing (a lost
+    // connection) the user may give up the changes instead of being held here.
+    if (++m_nieudaneZamkniecia < 2)
+        return;
+    const int odp = ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
+                                   ui::DlgType::Confirmation, {ui::Yes, ui::No});
+    if (odp != ui::Yes)
+        return;
+    karta->porzuc();
+    m_zamknieta = true;
+    QDialog::done(r);
+}
+
+void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
+{
+    if (!karta->edytowany())
+        return;
+    const QString pole = korespondencyjny ? QStringLiteral("KOR_ID_KODY") : QStringLiteral("ID_KODY");
+    const Value biezacy = t_kth->value(pole);
+    std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
+    ui::execModal(p.get());
+    if (!p->Wybrano)
+        return;
+    karta->ustawMiejscowosc(korespondencyjny, p->IdKody);
+    (korespondencyjny ? e_kor_ulica : e_ulica)->setFocus();
+}
+
+void Tform_kontrah_edit::AC_ListaOkrExecute()
+{
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, karta->idOkres()));
+    ui::execModal(p.get());
+    if (p->Wybrano)
+        karta->wybierzOkres(p->IdOkres);
+}
+
+void Tform_kontrah_edit::cbx_wlClick()
+{
+    karta->ustawRole(cbx_wl->isChecked(), cbx_dz->isChecked());
+}
+
+void Tform_kontrah_edit::AC_DrukujExecute(bool przygotujTylko)
+{
+    if (przygotujTylko) {
+        frxReport1->prepare();
+        return;
+    }
+    frxReport1->showReport(this);
+}

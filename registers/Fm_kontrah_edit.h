@@ -1,0 +1,105 @@
+#pragma once
+// The member card: one member shown, modified or added, with its companies and
+// periods and its parcels in the selected ones. The card's rules and its
+// transaction are in KartaKontrahenta; the parcel and sale windows get its context.
+#include "DbControls.h"
+#include "platform/ui/DbGrid.h"
+#include "registers/rules/KartaKontrahenta.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <memory>
+
+namespace orven::report { class Report; }
+
+class Tform_kontrah_edit : public QDialog {
+    Q_OBJECT
+public:
+    // `polaczenie`: the ORVEN connection (the data module's when null).
+    explicit Tform_kontrah_edit(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    ~Tform_kontrah_edit() override;
+
+    // 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
+    void Otworz(int tryb, const orven::Value& klucz);
+
+    // What the parcel and sale windows work in.
+    orven::KontekstKarty kontekst() const { return karta->kontekst(); }
+
+    std::unique_ptr<orven::KartaKontrahenta> karta;
+    orven::Dataset* t_kth = nullptr;
+    orven::Dataset* q_kody = nullptr;
+    orven::Dataset* q_kody_kor = nullptr;
+    orven::Dataset* q_spolki = nullptr;
+    orven::Dataset* q_okr = nullptr;
+    orven::Dataset* q_dzialki = nullptr;
+
+    bool& DoZatwierdzenia() { return karta->DoZatwierdzenia; }
+    QString SzukanyTekst;
+
+    QAction* AC_Zapisz = nullptr;
+    QAction* Ac_Rezygnuj = nullptr;
+    QAction* AC_ListaKodow = nullptr;
+    QAction* AC_ListaKodowKor = nullptr;
+    QAction* AC_ListaOkr = nullptr;
+    QAction* AC_Dz_Pokaz = nullptr;
+    QAction* AC_Dz_DodajJakoWl = nullptr;
+    QAction* AC_Dz_DodajJakoDz = nullptr;
+    QAction* AC_Dz_Popraw = nullptr;
+    QAction* AC_Dz_Usun = nullptr;
+    QAction* AC_Dz_Sortuj = nullptr;
+    QAction* AC_Dz_Odswiez = nullptr;
+    QAction* AC_Dz_Sprzedaz = nullptr;
+    QAction* AC_Drukuj = nullptr;
+
+    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr;   // "Zapisz" ("Zamknij" when showing)
+    QTabWidget* PageControl1 = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;   // companies
+    orven::ui::DbGrid* DBGrid5 = nullptr;   // periods
+    orven::ui::DbGrid* DBGrid2 = nullptr;   // parcels
+    QCheckBox* cbx_wl = nullptr;
+    QCheckBox* cbx_dz = nullptr;
+    QCheckBox* cbx_kor_adr = nullptr;       // KOR_ADR
+    QCheckBox* cbx_zgoda = nullptr;         // ZGODA
+    QPlainTextEdit* m_uwagi = nullptr;      // UWAGI
+    QStatusBar* StatusBar1 = nullptr;
+    orven::DbEdit* e_nazwisko = nullptr;
+    orven::DbEdit* e_ulica = nullptr;
+    orven::DbEdit* e_kor_ulica = nullptr;
+    orven::report::Report* frxReport1 = nullptr;
+
+    void AC_ZapiszExecute();
+    void Ac_RezygnujExecute();
+    void AC_ListaKodowExecute(bool korespondencyjny);
+    void AC_ListaOkrExecute();
+    void cbx_wlClick();
+    // "Drukuj": the prepared printout of the member's parcels (preview unless `przygotujTylko`).
+    void AC_DrukujExecute(bool przygotujTylko = false);
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    static orven::KartaKontrahenta::Blokada blokadaKontrahenta();
+    QWidget* grupaDanych();
+    QWidget* grupaKorespondencji();
+    QWidget* zakladkaDzialki();
+    void pokazPolaWlasne();
+    void polaczPrzewijanie();
+    template <typename F> bool chronione(F&& f);
+
+    orven::Connection* m_conn = nullptr;
+    bool m_zamknieta = true;
+    bool m_polaczone = false;
+    int m_nieudaneZamkniecia = 0;
+    QString m_tytul;
+};
+
+extern Tform_kontrah_edit* form_kontrah_edit;

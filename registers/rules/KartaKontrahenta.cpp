@@ -1,0 +1,325 @@
+#include "KartaKontrahenta.h"
+#include "Kontrahenci.h"
+#include "Okresy.h"
+
+namespace orven {
+
+namespace {
+
+Dataset* zbior(QObject* parent, const char* nazwa, const QString& sql, SqlSession* s)
+{
+    auto* d = new Dataset(parent);
+    d->setObjectName(QString::fromLatin1(nazwa));
+    d->setSql(sql);
+    d->setSession(s);
+    return d;
+}
+
+int klucz(const Dataset* d, const char* pole)
+{
+    if (!d->isActive() || (d->isEmpty() && d->state() != Dataset::State::Insert))
+        return 0;
+    const Value v = d->value(QString::fromLatin1(pole));
+    return v.isNull() ? 0 : int(v.toInt64());
+}
+
+// Only a free row is taken, so two workstations never both hold it.
+KartaKontrahenta::Otwarcie zalozBlokade(SqlSession& s, int id, int uzytkownik)
+{
+    Query u(s, QStringLiteral("UPDATE KONTRAH SET BLOKADA = :U WHERE ID_KONTRAH = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)"));
+    u.bind(QStringLiteral("U"), uzytkownik).bind(QStringLiteral("ID"), id);
+    return u.exec() == 1 ? KartaKontrahenta::Otwarcie::Pokaz : KartaKontrahenta::Otwarcie::Zablokowany;
+}
+
+} // namespace
+
+KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blokada, QObject* parent)
+    : QObject(parent), trs(c), m_conn(&c), m_idUzytkownika(idUzytkownika), m_blokada(std::move(blokada))
+{
+    t_kth = zbior(this, "t_kth", kontrahenci::sqlKartaKontrahent(), &trs);
+    t_kth->setUpdateTable(QStringLiteral("KONTRAH"), {QStringLiteral("ID_KONTRAH")});
+    q_kody = zbior(this, "q_kody", kontrahenci::sqlKartaKody(), &trs);
+    q_kody_kor = zbior(this, "q_kody_kor", kontrahenci::sqlKartaKody(), &trs);
+    q_spolki = zbior(this, "q_spolki", kontrahenci::sqlKartaSpolki(), &trs);
+    q_okr = zbior(this, "q_okr", kontrahenci::sqlKartaOkresy(), &trs);
+    q_dzialki = zbior(this, "q_dzialki", kontrahenci::sqlKartaDzialki(), &trs);
+}
+
+KartaKontrahenta::~KartaKontrahenta()
+{
+    // Whatever was not committed by the close handler is dropped.
+    try {
+        if (edytowany())
+            t_kth->cancel();
+        for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kody_kor, q_kody, t_kth})
+            d->close();
+        if (trs.active())
+            trs.rollback();
+    } catch (const std::exception&) {
+    }
+}
+
+bool KartaKontrahenta::edytowany() const
+{
+    return t_kth->state() == Dataset::State::Edit || t_kth->state() == Dataset::State::Insert;
+}
+
+int KartaKontrahenta::idKontrah() const { return klucz(t_kth, "ID_KONTRAH"); }
+int KartaKontrahenta::idSpolki() const { return klucz(q_spolki, "ID_SPOLKI"); }
+int KartaKontrahenta::idOkres() const { return klucz(q_okr, "ID_OKRES"); }
+
+KontekstKarty KartaKontrahenta::kontekst() const
+{
+    const bool okres = idOkres() != 0;
+    return KontekstKarty(const_cast<Transaction&>(trs), idKontrah(), idSpolki(), idOkres(),
+                         okres ? q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate(),
+                         okres ? q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate(), m_tryb != Pokaz);
+}
+
+KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, const QDate& dzis)
+{
+    m_tryb = tryb;
+    for (Dataset* d : {t_kth, q_spolki, q_okr, q_kody, q_kody_kor, q_dzialki})
+        d->close();
+    if (trs.active())
+        trs.rollback();
+    trs.start();
+
+    t_kth->params().set(QStringLiteral("KLUCZ"), tryb == Dodaj ? Value::null(FieldType::Integer) : Value(kluczKth));
+    t_kth->open();
+    q_spolki->open();
+    q_spolki->first();
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
+    q_okr->open();
+    const int biezacy = BiezacyOkres(*q_okr, dzis);
+    if (biezacy != 0)
+        q_okr->locate(QStringLiteral("ID_OKRES"), Value(biezacy));
+
+    const QString id = QStringLiteral("ID_KONTRAH");
+    switch (tryb) {
+    case Pokaz:
+        if (!t_kth->locate(id, Value(kluczKth)))
+            return Otwarcie::Nic;
+        otworzListy();
+        return Otwarcie::Pokaz;
+    case Popraw: {
+        if (!t_kth->locate(id, Value(kluczKth)))
+            return Otwarcie::Zmieniony;
+        if (!t_kth->value(QStringLiteral("BLOKADA")).isNull() && t_kth->value(QStringLiteral("BLOKADA")).toInt64() != 0)
+            return Otwarcie::Zablokowany;
+        const Otwarcie b = m_blokada ? m_blokada(trs, kluczKth, m_idUzytkownika) : zalozBlokade(trs, kluczKth, m_idUzytkownika);
+        if (b != Otwarcie::Pokaz)
+            return b;
+        BlokadaWlasna = true;
+        // Committed at once, so every workstation sees the member held.
+        trs.commit();
+        trs.start();
+        t_kth->open();
+        otworzListy();
+        DoZatwierdzenia = true;
+        if (!t_kth->locate(id, Value(kluczKth)))
+            return Otwarcie::Zmieniony;
+        t_kth->edit();
+        return Otwarcie::Pokaz;
+    }
+    case Dodaj: {
+        // Drawn on the connection's default transaction: the number is used up even
+        // when the add is abandoned.
+        Transaction& domyslna = m_conn->defaultTransaction();
+        domyslna.ensureActive();
+        StoredProc gen(domyslna, QStringLiteral("SP_GEN_KONTRAH_ID"), {});
+        gen.execute();
+        t_kth->insert();
+        t_kth->setValue(id, gen.output(QStringLiteral("ID")));
+        otworzListy();
+        BlokadaWlasna = false;
+        DoZatwierdzenia = true;
+        return Otwarcie::Pokaz;
+    }
+    default:
+        return Otwarcie::Nic;
+    }
+}
+
+void KartaKontrahenta::otworzKody()
+{
+    q_kody->params().set(QStringLiteral("ID_KODY"), t_kth->value(QStringLiteral("ID_KODY")));
+    q_kody->open();
+    q_kody_kor->params().set(QStringLiteral("ID_KODY"), t_kth->value(QStringLiteral("KOR_ID_KODY")));
+    q_kody_kor->open();
+}
+
+void KartaKontrahenta::parametryDzialek()
+{
+    Params& p = q_dzialki->params();
+    p.set(QStringLiteral("ID_KONTRAH"), Value(idKontrah()));
+    p.set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
+    p.set(QStringLiteral("ID_OKRES"), Value(idOkres()));
+    p.set(QStringLiteral("CZY_WL"), Value(m_czyWl));
+    p.set(QStringLiteral("CZY_D"), Value(m_czyD));
+}
+
+void KartaKontrahenta::otworzListy()
+{
+    otworzKody();
+    odswiezDzialki();
+}
+
+void KartaKontrahenta::odswiezDzialki()
+{
+    parametryDzialek();
+    if (q_dzialki->isActive())
+        q_dzialki->refresh();
+    else
+        q_dzialki->open();
+}
+
+void KartaKontrahenta::spolkaZmieniona()
+{
+    if (!q_okr->isActive())
+        return;
+    const int okres = idOkres();
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
+    q_okr->open();
+    // The remembered period, or the new company's current one when it has no row for it.
+    if (okres == 0 || !q_okr->locate(QStringLiteral("ID_OKRES"), Value(okres))) {
+        const int biezacy = BiezacyOkres(*q_okr);
+        if (biezacy != 0)
+            q_okr->locate(QStringLiteral("ID_OKRES"), Value(biezacy));
+    }
+    okresZmieniony();
+}
+
+void KartaKontrahenta::okresZmieniony()
+{
+    odswiezDzialki();
+}
+
+bool KartaKontrahenta::wybierzSpolke(int spolka)
+{
+    if (!q_spolki->isActive() || !q_spolki->locate(QStringLiteral("ID_SPOLKI"), Value(spolka)))
+        return false;
+    spolkaZmieniona();
+    return true;
+}
+
+int dopiszDzialke(const KontekstKarty& k, const NowaDzialka& d)
+{
+    SqlSession& s = k.sesja();
+    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
+    gen.execute();
+    const int id = int(gen.output(QStringLiteral("ID")).toInt64());
+    Query q(s, QStringLiteral(
+                   "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, "
+                   "NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
+                   "VALUES (:ID, :WL, 0, 0, 0, :NR, :KODY, :S, 1, :PM, :PD, :P, 0, :ZAKUP, 0)"));
+    q.bind(QStringLiteral("ID"), id)
+        .bind(QStringLiteral("WL"), k.idKontrah())
+        .bind(QStringLiteral("NR"), d.nrDzialki)
+        .bind(QStringLiteral("KODY"), d.idKody ? Value(d.idKody) : Value::null(FieldType::Integer))
+        .bind(QStringLiteral("S"), k.idSpolki())
+        .bind(QStringLiteral("PM"), d.powM)
+        .bind(QStringLiteral("PD"), d.powD)
+        .bind(QStringLiteral("P"), d.powM + d.powD)
+        .bind(QStringLiteral("ZAKUP"), k.dataOd().isValid() ? Value(k.dataOd()) : Value::null(FieldType::Date));
+    q.exec();
+    return id;
+}
+
+bool KartaKontrahenta::wybierzOkres(int okres)
+{
+    if (!q_okr->isActive() || !q_okr->locate(QStringLiteral("ID_OKRES"), Value(okres)))
+        return false;
+    okresZmieniony();
+    return true;
+}
+
+void KartaKontrahenta::ustawRole(bool wlasne, bool dzierzawione)
+{
+    m_czyWl = wlasne ? 1 : 0;
+    m_czyD = dzierzawione ? 1 : 0;
+    odswiezDzialki();
+}
+
+void KartaKontrahenta::ustawMiejscowosc(bool korespondencyjny, int idKody)
+{
+    if (!edytowany())
+        return;
+    t_kth->setValue(korespondencyjny ? QStringLiteral("KOR_ID_KODY") : QStringLiteral("ID_KODY"), Value(idKody));
+    otworzKody();
+}
+
+void KartaKontrahenta::zapisz()
+{
+    if (!edytowany())
+        return;
+    const auto kod = [](Dataset* d) {
+        return d->isActive() && !d->isEmpty() ? d->value(QStringLiteral("KOD_POCZTOWY")).toString() : QString();
+    };
+    const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth, kod(q_kody), kod(q_kody_kor));
+    if (!blad.isEmpty())
+        throw DbError(blad);
+    // The user's changes and the release of the lock go in one write.
+    t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
+    t_kth->post();
+    DoZatwierdzenia = true;
+}
+
+void KartaKontrahenta::rezygnuj()
+{
+    if (!edytowany())
+        return;
+    const bool bylaEdycja = t_kth->state() == Dataset::State::Edit;
+    t_kth->cancel();
+    // Also undoes every parcel, sale and division change made through the card.
+    trs.rollback();
+    trs.start();
+    if (bylaEdycja) {
+        t_kth->edit();
+        t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
+        t_kth->post();
+    }
+    DoZatwierdzenia = true;
+}
+
+void KartaKontrahenta::zamknij()
+{
+    if (DoZatwierdzenia) {
+        if (edytowany()) {
+            t_kth->cancel();
+            trs.rollback();
+            trs.start();
+        }
+        if (BlokadaWlasna && t_kth->isActive() && !t_kth->isEmpty()) {
+            const Value b = t_kth->value(QStringLiteral("BLOKADA"));
+            if (!b.isNull() && b.toInt64() != 0) {
+                t_kth->edit();
+                t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
+                t_kth->post();
+            }
+        }
+        trs.commit();
+        DoZatwierdzenia = false;
+    }
+    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki})
+        d->close();
+}
+
+void KartaKontrahenta::porzuc()
+{
+    try {
+        if (edytowany())
+            t_kth->cancel();
+    } catch (const std::exception&) {
+    }
+    try {
+        if (trs.active())
+            trs.rollback();
+    } catch (const std::exception&) {
+    }
+    DoZatwierdzenia = false;
+    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki})
+        d->close();
+}
+
+} // namespace orven

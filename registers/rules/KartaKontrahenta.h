@@ -1,0 +1,143 @@
+#pragma once
+// The member card without its widgets: its own transaction, the member row with
+// its record lock, the company, period, address and parcel lists, and the ways
+// the card ends (save, cancel, close). The parcel and sale windows opened from
+// the card work in the card's transaction through KontekstKarty.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include "platform/data/Money.h"
+#include <QDate>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace orven {
+
+// What the card lends to the windows it opens (parcel window, sale and division):
+// the member, the selected company and period, and the card's transaction. Work
+// done through it is committed by the card's "Zapisz" and undone by "Rezygnuj";
+// the borrower gets the session, never the means to commit or roll back, except
+// zatwierdzTeraz for the one window that commits what it was lent.
+class KontekstKarty {
+public:
+    KontekstKarty(Transaction& trs, int idKontrah, int idSpolki, int idOkres, const QDate& dataOd, const QDate& dataDo,
+                  bool doEdycji)
+        : m_trs(&trs), m_idKontrah(idKontrah), m_idSpolki(idSpolki), m_idOkres(idOkres), m_dataOd(dataOd),
+          m_dataDo(dataDo), m_doEdycji(doEdycji)
+    {
+    }
+
+    // The card's transaction as a session: queries and commands run in it.
+    SqlSession& sesja() const
+    {
+        m_trs->ensureActive();
+        return *m_trs;
+    }
+    int idKontrah() const { return m_idKontrah; }
+    int idSpolki() const { return m_idSpolki; }
+    int idOkres() const { return m_idOkres; }
+    // The selected period's first day: a new parcel's purchase date.
+    const QDate& dataOd() const { return m_dataOd; }
+    const QDate& dataDo() const { return m_dataDo; }
+    // The member is being modified or added (in show mode the windows only show).
+    bool doEdycji() const { return m_doEdycji; }
+    // Makes the work done so far permanent while the card stays open (the
+    // cash-document window does this when it closes); the member row being edited
+    // is not posted by it.
+    void zatwierdzTeraz() const { m_trs->commitRetaining(); }
+
+private:
+    Transaction* m_trs;
+    int m_idKontrah;
+    int m_idSpolki;
+    int m_idOkres;
+    QDate m_dataOd;
+    QDate m_dataDo;
+    bool m_doEdycji;
+};
+
+// A new parcel of the card's member in the card's company, bought on the first day
+// of the card's period; written in the card's transaction. Returns its id.
+struct NowaDzialka {
+    QString nrDzialki;
+    int idKody = 0;
+    Money powM;
+    Money powD;
+};
+int dopiszDzialke(const KontekstKarty& kontekst, const NowaDzialka& d);
+
+class KartaKontrahenta : public QObject {
+public:
+    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3 };
+    // What Otworz ends with: the card is to be shown, or not, with a message or none.
+    enum class Otwarcie { Pokaz, Nic, Zmieniony, Zablokowany };
+
+    // Takes the record lock of a member for a user: the result of Otworz for a row
+    // that is missing or held, Otwarcie::Pokaz when taken (nothing committed).
+    using Blokada = std::function<Otwarcie(SqlSession&, int idKontrah, int idUzytkownika)>;
+
+    // `blokada` takes the lock in modify mode; without one the card writes the
+    // lock itself with the same conditional update as the edit windows.
+    KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blokada = {}, QObject* parent = nullptr);
+    ~KartaKontrahenta() override;
+
+    // The open steps before the card is shown (rows, lock, new key, lists).
+    Otwarcie otworz(int tryb, int klucz, const QDate& dzis = QDate::currentDate());
+
+    // Re-reads the lists that follow the selections.
+    void spolkaZmieniona();
+    void okresZmieniony();
+    // Selects a company (the lists follow); false when there is no such company.
+    bool wybierzSpolke(int idSpolki);
+    // A period chosen elsewhere; false when the company has no row for it.
+    bool wybierzOkres(int idOkres);
+    // "Własne" / "Dzierżawione".
+    void ustawRole(bool wlasne, bool dzierzawione);
+    void odswiezDzialki();
+    // A locality chosen for the main (ID_KODY) or correspondence (KOR_ID_KODY) address.
+    void ustawMiejscowosc(bool korespondencyjny, int idKody);
+    void otworzKody();
+
+    // The input checks, then BLOKADA 0 and post. Throws DbError: nothing written
+    // and the row stays in edit.
+    void zapisz();
+    // Drops the row's changes and everything done in the card's transaction.
+    void rezygnuj();
+    // The close handler: ends what is left, releases the lock, commits.
+    void zamknij();
+    // After a close that cannot commit: rolls back what it can and gives up
+    // the transaction, so that the card can go. Errors are swallowed.
+    void porzuc();
+
+    bool edytowany() const;
+    KontekstKarty kontekst() const;
+
+    int tryb() const { return m_tryb; }
+    int idKontrah() const;
+    int idSpolki() const;
+    int idOkres() const;
+
+    Transaction trs;
+    Dataset* t_kth;
+    Dataset* q_kody;
+    Dataset* q_kody_kor;
+    Dataset* q_spolki;
+    Dataset* q_okr;
+    Dataset* q_dzialki;
+
+    bool DoZatwierdzenia = false;
+    bool BlokadaWlasna = false;
+
+private:
+    void otworzListy();
+    void parametryDzialek();
+
+    Connection* m_conn;
+    int m_idUzytkownika;
+    Blokada m_blokada;
+    int m_tryb = 0;
+    int m_czyWl = 1;
+    int m_czyD = 1;
+};
+
+} // namespace orven

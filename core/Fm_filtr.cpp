@@ -1,5 +1,5 @@
 #include "Fm_filtr.h"
-#include "core/Dm_main.h"
+#include "core/KontekstOkien.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
@@ -38,8 +38,9 @@ Tform_filtr::Tform_filtr(QWidget* owner, Dataset* zapytanie, ui::DbGrid* kolumny
     NazwaFormy = nazwaFormy;
     NazwaSiatki = nazwaSiatki;
     IdFiltru = 0;
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
-    WersjaProgramu = DataModule1 ? DataModule1->WersjaProgramu : QCoreApplication::applicationVersion();
+    const bool maKontekst = orven::core::maKontekstOkien();
+    m_conn = polaczenie ? polaczenie : (maKontekst ? orven::core::kontekstOkien().orven : nullptr);
+    WersjaProgramu = maKontekst ? orven::core::kontekstOkien().ustawienia.wersjaProgramu : QCoreApplication::applicationVersion();
     utworzWiersz(0);   // row 0 leaves the scroll range as it is
     FormCreate();
 }

@@ -1,4 +1,5 @@
 #include "Fm_identi.h"
+#include "KontekstOkien.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
 #include "Passwords.h"
@@ -73,7 +74,7 @@ void Tform_identi::build()
 
     q_user = new Dataset(this);
     q_user->setObjectName("q_user");
-    q_user->setSession(DataModule1->ADTransaction1);
+    q_user->setSession(&orven::core::transakcjaDomyslna());
     q_user->setSql("select * from users u where u.aktywny = 1");
 }
 

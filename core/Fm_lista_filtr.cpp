@@ -1,5 +1,5 @@
 #include "Fm_lista_filtr.h"
-#include "core/Dm_main.h"
+#include "core/KontekstOkien.h"
 #include "core/FiltrBuilder.h"
 #include "core/FiltryZapisane.h"
 #include "core/Fm_filtr_zapytaj.h"
@@ -24,7 +24,7 @@ Tform_lista_filtrow::Tform_lista_filtrow(QWidget* owner, const QString& nazwaFor
     setWindowTitle(QStringLiteral("Dostępne filtry"));
     setWindowFlags(windowFlags() | Qt::Tool);
     resize(645, 314);
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    m_conn = polaczenie ? polaczenie : (orven::core::maKontekstOkien() ? orven::core::kontekstOkien().orven : nullptr);
 
     q_lista_filtrow = new Dataset(this);
     q_lista_filtrow->setObjectName(QStringLiteral("q_lista_filtrow"));

@@ -1,4 +1,5 @@
 #include "Fm_upr.h"
+#include "KontekstOkien.h"
 #include "Dm_main.h"
 #include "Uprawnienia.h"
 #include "platform/ui/Messages.h"
@@ -113,7 +114,7 @@ void Tform_upr::WczytajSchematUpr()
 {
     Zmieniono = false;
     TV->clear();
-    Transaction& tr = *DataModule1->ADTransaction1;
+    Transaction& tr = orven::core::transakcjaDomyslna();
     const QVector<core::WezelSchematu> wiersze = core::uporzadkujSchemat(core::wczytajSchemat(tr), 0);
     const QVector<core::WezelDrzewa> drzewo = core::zbudujDrzewo(wiersze);
     QVector<QTreeWidgetItem*> elementy;

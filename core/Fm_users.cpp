@@ -1,4 +1,5 @@
 #include "Fm_users.h"
+#include "KontekstOkien.h"
 #include "Dm_main.h"
 #include "Fm_main.h"
 #include "Fm_sort.h"
@@ -20,7 +21,7 @@ Tform_users::Tform_users(QWidget* owner) : ListWindow(owner)
     setWindowTitle(QStringLiteral("Użytkownicy"));
     q_users = m_list;
     q_users->setObjectName("q_users");
-    q_users->setSession(DataModule1->ADTransaction1);
+    q_users->setSession(&orven::core::transakcjaDomyslna());
     q_users->setSql("SELECT ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, "
                     "CASE WHEN AKTYWNY = 1 THEN CAST('Tak' AS VARCHAR(3)) ELSE CAST('' AS VARCHAR(3)) END AS S_AKT, BLOKADA "
                     "FROM USERS ORDER BY IDENTYFIKATOR");

@@ -1,5 +1,5 @@
 #include "Fm_zlicz.h"
-#include "core/Dm_main.h"
+#include "core/KontekstOkien.h"
 #include "core/ListWindow.h"
 #include "platform/data/DatasetModel.h"
 #include "platform/ini/IniFile.h"
@@ -48,7 +48,8 @@ QString komorka(const QTableWidget* t, int r, int c)
 
 QString Tform_zlicz::domyslnyPlikSchematow()
 {
-    const QString uklady = DataModule1 ? TDataModule1::SciezkaLokalna(DataModule1->PlikIni) : QStringLiteral("ORVEN.INI");
+    const QString uklady = orven::core::maKontekstOkien()
+        ? orven::core::sciezkaLokalna(orven::core::kontekstOkien().ustawienia.plikUkladow) : QStringLiteral("ORVEN.INI");
     return QFileInfo(uklady).dir().filePath(QStringLiteral("ORVEN_SUMY.INI"));
 }
 

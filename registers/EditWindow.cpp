@@ -1,6 +1,6 @@
 #include "EditWindow.h"
 #include "RecordLock.h"
-#include "core/Dm_main.h"
+#include "core/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -30,9 +30,6 @@ const QString& EditWindow::tekstZablokowany()
 
 EditWindow::EditWindow(QWidget* owner) : QDialog(owner)
 {
-    if (DataModule1)
-        m_trs = DataModule1->ADTransaction1;
-
     AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);
     AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
     Ac_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
@@ -54,6 +51,8 @@ EditWindow::~EditWindow()
     // Whatever was left pending is dropped with the datasets, never committed here.
     if (m_tabela && edytowany(m_tabela))
         m_tabela->cancel();
+    // An open savepoint of a lent transaction is undone; the owner's work stays.
+    m_jednostka.reset();
 }
 
 void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
@@ -62,6 +61,24 @@ void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
     m_pozyczona = pozyczona;
     if (m_tabela)
         m_tabela->setSession(tr);
+}
+
+Kontekst& EditWindow::kontekst() const
+{
+    return m_kontekst ? *m_kontekst : core::kontekstOkien();
+}
+
+Transaction* EditWindow::transakcja()
+{
+    if (!m_trs) {
+        // No transaction given: the window owns one on the ORVEN connection.
+        m_wlasna = std::make_unique<Transaction>(kontekst().polaczenie());
+        m_trs = m_wlasna.get();
+        m_pozyczona = false;
+        if (m_tabela)
+            m_tabela->setSession(m_trs);
+    }
+    return m_trs;
 }
 
 void EditWindow::ustawTabele(const QString& nazwa, const Opis& opis)
@@ -108,14 +125,9 @@ DbError EditWindow::tlumaczony(const DbError& e) const
 {
     // Engine errors (they carry an SQLCODE) get the shared Polish wording; the
     // data-access layer's own refusals are worded already.
-    if (e.sqlCode() == 0 || !DataModule1)
+    if (e.sqlCode() == 0)
         return e;
-    try {
-        DataModule1->TlumaczBladBazy(m_tabela, e);
-    } catch (const DbError& t) {
-        return t;
-    }
-    return e;
+    return core::przetlumaczony(e, m_tabela);
 }
 
 Value EditWindow::kluczBiezacy() const
@@ -127,11 +139,11 @@ Value EditWindow::kluczBiezacy() const
 
 void EditWindow::restartTransakcji()
 {
-    if (!m_trs)
-        throw DbError(QStringLiteral("Okno edycji nie ma transakcji."));
-    // A lent transaction carries its owner's pending work: it is left alone.
+    transakcja();
+    // A lent transaction carries its owner's pending work: the window works in a
+    // savepoint of it and never ends it.
     if (m_pozyczona) {
-        m_trs->ensureActive();
+        m_jednostka = std::make_unique<UnitOfWork>(*m_trs);
         return;
     }
     if (m_trs->active())
@@ -186,7 +198,7 @@ bool EditWindow::zalozBlokade(const Value& klucz)
         return false;
     }
     RecordLock blokada(*m_trs, m_opis.tabela, m_opis.klucz);
-    switch (blokada.zaloz(klucz, DataModule1->IdUzytkownika)) {
+    switch (blokada.zaloz(klucz, kontekst().uzytkownik.id)) {
     case RecordLock::Wynik::BrakRekordu:
         ui::ShowMessage(tekstZmienione());
         return false;
@@ -204,9 +216,12 @@ void EditWindow::trybPopraw(const Value& klucz)
     if (!zalozBlokade(klucz))
         return;
     BlokadaWlasna = true;
-    // Committed at once, so every other workstation sees the row held.
-    m_trs->commit();
-    m_trs->start();
+    // Committed at once, so every other workstation sees the row held. In a lent
+    // transaction the owner's uncommitted write holds the row instead.
+    if (!m_pozyczona) {
+        m_trs->commit();
+        m_trs->start();
+    }
     DoZatwierdzenia = true;
     m_tabela->refresh();
     if (!znajdz(klucz)) {
@@ -236,9 +251,14 @@ void EditWindow::trybUsun(const Value& klucz)
     // The lock taken above keeps other workstations off the row until the delete commits.
     try {
         m_tabela->remove();
-        m_trs->commit();
+        if (m_pozyczona)
+            m_jednostka->commit();
+        else
+            m_trs->commit();
     } catch (const DbError& e) {
-        if (m_trs->active())
+        if (m_pozyczona)
+            m_jednostka.reset();
+        else if (m_trs->active())
             m_trs->rollback();
         throw tlumaczony(e);
     }
@@ -246,8 +266,8 @@ void EditWindow::trybUsun(const Value& klucz)
 
 void EditWindow::pokazModalnie()
 {
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, m_tabela->state() == Dataset::State::Browse);
+    if (m_kontekst || core::maKontekstOkien())
+        core::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
     m_zamknieta = false;
     ui::execModal(this);
     if (!m_zamknieta)
@@ -299,9 +319,46 @@ void EditWindow::FormClose()
             m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
             m_tabela->post();
         }
-        m_trs->commit();
+        zatwierdzKoniec();
+    } else if (m_pozyczona) {
+        // Shown only, or nothing to keep: the savepoint is undone, the owner's work stays.
+        m_jednostka.reset();
     }
     zamknijTabele();
+}
+
+void EditWindow::zatwierdzKoniec()
+{
+    if (m_pozyczona) {
+        // The owner commits or rolls back; what the window did stays in its transaction.
+        if (m_jednostka)
+            m_jednostka->commit();
+        m_jednostka.reset();
+        return;
+    }
+    const Value klucz = kluczBiezacy();
+    try {
+        m_trs->commit();
+        return;
+    } catch (const DbError& e) {
+        if (m_trs->active())
+            m_trs->rollback();
+        // The lock was committed when the window opened; the failed commit carried its
+        // release, so it is released again in a unit of its own.
+        if (BlokadaWlasna && !klucz.isNull()) {
+            try {
+                UnitOfWork zwolnienie(kontekst().polaczenie());
+                RecordLock(zwolnienie, m_opis.tabela, m_opis.klucz).zwolnij(klucz, kontekst().uzytkownik.id);
+                zwolnienie.commit();
+            } catch (const DbError&) {
+                // The user is told of the first failure below; USUN_BLOKADY clears what is left.
+            }
+        }
+        BlokadaWlasna = false;
+        if (m_tabela->isActive())
+            m_tabela->close();
+        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + tlumaczony(e).text());
+    }
 }
 
 void EditWindow::zamknijTabele()

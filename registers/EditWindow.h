@@ -5,6 +5,8 @@
 // drops what was not saved, releases the lock and commits.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
+#include "common/Kontekst.h"
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
@@ -14,7 +16,7 @@ namespace orven {
 class EditWindow : public QDialog {
     Q_OBJECT
 public:
-    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
+    enum Tryb : int { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
 
     explicit EditWindow(QWidget* owner = nullptr);
     ~EditWindow() override;
@@ -23,11 +25,19 @@ public:
     // has closed. Errors before the window is shown leave this call.
     void Otworz(int tryb, const Value& klucz);
 
-    // The window works on the connection's default transaction unless given
-    // another. A lent transaction is never restarted here, and a window opened
-    // only to show a record never commits it.
+    // The window works on a transaction of its own unless given one. A given
+    // transaction that is not lent (pozyczona false) is the window's to restart and
+    // commit. A lent one is never committed, restarted or rolled back here: the
+    // window works in a savepoint of it, kept by "Zapisz" for the owner to commit
+    // and undone by "Rezygnuj"; its record lock is held by the owner's transaction.
     void ustawTransakcje(Transaction* tr, bool pozyczona);
-    Transaction* transakcja() const { return m_trs; }
+    Transaction* transakcja();
+    bool pozyczona() const { return m_pozyczona; }
+
+    // The connections, user and settings the window works with (the data module's
+    // unless set before Otworz).
+    void ustawKontekst(Kontekst* k) { m_kontekst = k; }
+    Kontekst& kontekst() const;
 
     bool BlokadaWlasna = false;
     bool DoZatwierdzenia = false;
@@ -84,7 +94,14 @@ protected:
     bool m_zamknieta = true;
 
 private:
+    // The savepoint of a lent transaction, open while the window works in it.
+    std::unique_ptr<UnitOfWork> m_jednostka;
+    std::unique_ptr<Transaction> m_wlasna;
+    Kontekst* m_kontekst = nullptr;
+
     void restartTransakcji();
+    // Commits the window's work; a failure is shown, undone and the lock released.
+    void zatwierdzKoniec();
     void otworzTabele(const Value& klucz);
     bool znajdz(const Value& klucz);
     // Locates the row and takes its lock; a missing or held row is reported and false returned.

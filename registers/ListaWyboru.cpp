@@ -1,6 +1,6 @@
 #include "ListaWyboru.h"
 #include "PickerCommon.h"
-#include "core/Dm_main.h"
+#include "core/KontekstOkien.h"
 
 namespace orven {
 
@@ -16,7 +16,7 @@ ListaWyboru::ListaWyboru(QWidget* parent, const QString& keyField) : ListWindow(
     m_toolBar->addAction(AC_Sortuj);
     m_toolBar->addAction(AC_Odswiez);
     setKeyField(keyField);
-    m_list->setSession(DataModule1->ADTransaction1);
+    m_list->setSession(&orven::core::transakcjaDomyslna());
 
     m_behaviour.search = SearchVariant::Second;
     m_behaviour.clearOnCellClick = true;

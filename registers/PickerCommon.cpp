@@ -1,5 +1,5 @@
 #include "PickerCommon.h"
-#include "core/Dm_main.h"
+#include "core/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QKeyEvent>
 
@@ -47,7 +47,7 @@ Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql)
 {
     auto* q = new Dataset(okno);
     q->setObjectName(QLatin1String(nazwa));
-    q->setSession(DataModule1->ADTransaction1);
+    q->setSession(&orven::core::transakcjaDomyslna());
     q->setSql(sql);
     return q;
 }
@@ -79,7 +79,7 @@ void chronione(const std::function<void()>& f)
 
 void restartDomyslnejTransakcji()
 {
-    Transaction& tr = *DataModule1->ADTransaction1;
+    Transaction& tr = orven::core::transakcjaDomyslna();
     if (tr.active())
         tr.rollback();
     tr.start();

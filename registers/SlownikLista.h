@@ -21,7 +21,7 @@ public:
         QString odmowa;                // refusal for a used row
         QString indeks;                // initial index field names (may be empty)
         QVector<ui::DbGrid::Column> kolumny;
-        bool restartTransakcji = true;   // "Odśwież" rolls back and restarts ADTransaction1
+        bool restartTransakcji = true;   // "Odśwież" rolls back and restarts the default transaction
         bool wyczyscPrzyKolumnie = false; // search text cleared by a cell click and a column change
         bool blokujSiatkePrzyPoprawie = false;
     };

@@ -250,8 +250,9 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
         wpisz(w->DBEdit1, z.tekst);
         w->BitBtn2->click();
         zamknietePoBledzie = zamkniete;
-        if (z.tryb == 2)   // the lock stays held until the user corrects or cancels
+        if (z.tryb == 2) {   // the lock stays held until the user corrects or cancels
             EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+        }
         w->BitBtn1->click();
         return d->result();
     });
@@ -262,8 +263,9 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
     EXPECT_FALSE(zamknietePoBledzie);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_GMIN").toInt(), przed + (z.kolizja ? 1 : 0));
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
-    if (z.kolizja)
+    if (z.kolizja) {
         EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 5000").toString(), QStringLiteral("Wczytana"));
+    }
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
 }
 

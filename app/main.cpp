@@ -39,12 +39,14 @@ int main(int argc, char** argv)
         DM_Raporty = new TDM_Raporty(&app);
 #endif
         okno->showMaximized();
-        app.exec();
+        const int kod = app.exec();
         form_main = nullptr;
+        return kod;
     } catch (const std::exception& e) {
         orven::ui::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         orven::ui::ShowException(QString());
     }
-    return 0;
+    // A fatal error was shown: the caller (a shortcut, a script) learns it failed.
+    return 1;
 }

@@ -3,7 +3,7 @@
 #include "SmokeLogin.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
-#include "core/Fm_users.h"
+#include "users/Fm_users.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
 #include <QApplication>

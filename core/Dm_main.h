@@ -4,7 +4,7 @@
 // services every window uses (styling, grid layouts, colours, error texts, rights).
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
-#include "SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "common/Kontekst.h"
 #include <QColor>
 #include <QObject>

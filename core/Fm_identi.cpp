@@ -1,9 +1,9 @@
 #include "Fm_identi.h"
-#include "KontekstOkien.h"
+#include "window/KontekstOkien.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
-#include "Passwords.h"
-#include "SchemaUpgrade.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
 #include <QCoreApplication>
 #include <QFormLayout>

@@ -4,8 +4,8 @@
 #include "Dm_main.h"
 #include "Fm_identi.h"
 #include "Fm_zmianahasla.h"
-#include "SchemaUpgrade.h"
-#include "WindowRegistry.h"
+#include "schema/SchemaUpgrade.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
 #include <QApplication>

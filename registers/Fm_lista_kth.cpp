@@ -1,6 +1,6 @@
 #include "Fm_lista_kth.h"
-#include "PickerCommon.h"
-#include "core/KontekstOkien.h"
+#include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
 #include <QEvent>
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
-#include "PickerCommon.h"
-#include "core/KontekstOkien.h"
+#include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
 #include <QVBoxLayout>
 
 using namespace orven;

@@ -1,6 +1,6 @@
 #include "SlownikLista.h"
-#include "core/KontekstOkien.h"
-#include "core/WindowServices.h"
+#include "window/KontekstOkien.h"
+#include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
 
 namespace orven {

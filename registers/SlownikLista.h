@@ -2,8 +2,8 @@
 // The list window of a territorial dictionary: the register list with its edit
 // window, the usage test before a delete and, for most of them, a refresh that
 // restarts the connection's default transaction.
-#include "EditWindow.h"
-#include "core/ListWindow.h"
+#include "window/EditWindow.h"
+#include "window/ListWindow.h"
 #include <memory>
 
 namespace orven {

@@ -3,7 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
 #include "schema/Schema.h"
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The record lock between two workstations on one database.
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
-#include "registers/RecordLock.h"
+#include "window/RecordLock.h"
 
 using namespace orven;
 using namespace orven::regtest;

@@ -1,6 +1,6 @@
 #include "ListaWyboru.h"
 #include "PickerCommon.h"
-#include "core/KontekstOkien.h"
+#include "window/KontekstOkien.h"
 
 namespace orven {
 

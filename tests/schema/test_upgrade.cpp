@@ -1,7 +1,7 @@
 // Schema upgrade 1 -> 16 on real embedded databases.
-#include "CoreTestDb.h"
-#include "core/Passwords.h"
-#include "core/SchemaUpgrade.h"
+#include "tests/core/CoreTestDb.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
 #include <gtest/gtest.h>
 
 using namespace orven;

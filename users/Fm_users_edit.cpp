@@ -1,7 +1,7 @@
 #include "Fm_users_edit.h"
-#include "Dm_main.h"
-#include "Passwords.h"
-#include "WindowServices.h"
+#include "core/Dm_main.h"
+#include "schema/Passwords.h"
+#include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
 #include <QCheckBox>
 #include <QFormLayout>

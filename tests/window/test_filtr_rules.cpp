@@ -1,7 +1,7 @@
 // The filter builder's texts: exact spacing and placeholders, quoting of typed
 // values, and that the dataset's filter language reads what the builder writes.
 #include "ListsTest.h"
-#include "core/FiltrBuilder.h"
+#include "window/FiltrBuilder.h"
 #include "platform/data/DatasetFilter.h"
 #include <gtest/gtest.h>
 

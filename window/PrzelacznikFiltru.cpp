@@ -1,7 +1,7 @@
 #include "PrzelacznikFiltru.h"
-#include "core/Fm_filtr.h"
-#include "core/Fm_lista_filtr.h"
-#include "core/ListWindow.h"
+#include "window/Fm_filtr.h"
+#include "window/Fm_lista_filtr.h"
+#include "window/ListWindow.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include <QAction>

@@ -1,7 +1,7 @@
 // The sum dialog's rules: usable fields, the local SQL from checked names only,
 // result titles, the clipboard text and the stored schemas.
 #include "ListsTest.h"
-#include "core/SumaSql.h"
+#include "window/SumaSql.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ini/IniFile.h"
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "PickerCommon.h"
-#include "core/KontekstOkien.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QKeyEvent>
 

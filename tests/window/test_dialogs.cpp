@@ -1,9 +1,9 @@
 // The filter builder window and the sum dialog offscreen, through the scripted
 // message and modal seams.
 #include "ListsTest.h"
-#include "core/Fm_filtr.h"
-#include "core/Fm_zlicz.h"
-#include "core/ListWindow.h"
+#include "window/Fm_filtr.h"
+#include "window/Fm_zlicz.h"
+#include "window/ListWindow.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"

@@ -2,7 +2,7 @@
 // The list part of a picker: the register list's search, title sort, sort dialog
 // and refresh inside a modal window, without the edit actions. A double click
 // chooses; Enter and Esc go on to the picker's default and cancel buttons.
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include <QDialog>
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"

@@ -1,6 +1,6 @@
 #include "Fm_upr.h"
-#include "KontekstOkien.h"
-#include "Dm_main.h"
+#include "window/KontekstOkien.h"
+#include "core/Dm_main.h"
 #include "Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include <QCloseEvent>

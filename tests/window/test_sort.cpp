@@ -1,7 +1,7 @@
 // The sort key as the sort dialog reads and writes it, and the dialog on a grid.
-#include "core/Fm_sort.h"
-#include "core/ListWindow.h"
-#include "core/SortKey.h"
+#include "window/Fm_sort.h"
+#include "window/ListWindow.h"
+#include "window/SortKey.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"

@@ -1,6 +1,6 @@
 #include "EditWindow.h"
 #include "RecordLock.h"
-#include "core/KontekstOkien.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>

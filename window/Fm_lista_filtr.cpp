@@ -1,8 +1,8 @@
 #include "Fm_lista_filtr.h"
-#include "core/KontekstOkien.h"
-#include "core/FiltrBuilder.h"
-#include "core/FiltryZapisane.h"
-#include "core/Fm_filtr_zapytaj.h"
+#include "window/KontekstOkien.h"
+#include "window/FiltrBuilder.h"
+#include "window/FiltryZapisane.h"
+#include "window/Fm_filtr_zapytaj.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include <QHBoxLayout>

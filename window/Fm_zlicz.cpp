@@ -1,6 +1,6 @@
 #include "Fm_zlicz.h"
-#include "core/KontekstOkien.h"
-#include "core/ListWindow.h"
+#include "window/KontekstOkien.h"
+#include "window/ListWindow.h"
 #include "platform/data/DatasetModel.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"

@@ -1,6 +1,6 @@
 #pragma once
 // "Użytkownicy": the users list with the user card and the permission editor.
-#include "ListWindow.h"
+#include "window/ListWindow.h"
 
 class Tform_users : public orven::ListWindow {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #include "Fm_upr_show.h"
-#include "Dm_main.h"
+#include "core/Dm_main.h"
 #include "Uprawnienia.h"
 #include <QLabel>
 #include <QPlainTextEdit>

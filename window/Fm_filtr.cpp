@@ -1,5 +1,5 @@
 #include "Fm_filtr.h"
-#include "core/KontekstOkien.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include <QAction>

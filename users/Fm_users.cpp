@@ -1,12 +1,12 @@
 #include "Fm_users.h"
-#include "KontekstOkien.h"
-#include "Dm_main.h"
-#include "Fm_main.h"
-#include "Fm_sort.h"
+#include "window/KontekstOkien.h"
+#include "core/Dm_main.h"
+#include "core/Fm_main.h"
+#include "window/Fm_sort.h"
 #include "Fm_upr.h"
 #include "Fm_upr_show.h"
 #include "Fm_users_edit.h"
-#include "WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include <QLineEdit>
 #include <memory>

@@ -3,12 +3,12 @@
 #include "SmokeLogin.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
-#include "core/Fm_users.h"
+#include "users/Fm_users.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
-#include "registers/RecordLock.h"
+#include "window/RecordLock.h"
 #include <QApplication>
 #include <memory>
 #ifdef ORVEN_HAS_DM_RAPORTY
@@ -45,12 +45,14 @@ int main(int argc, char** argv)
         DM_Raporty = new TDM_Raporty(&app);
 #endif
         okno->showMaximized();
-        app.exec();
+        const int kod = app.exec();
         form_main = nullptr;
+        return kod;
     } catch (const std::exception& e) {
         orven::ui::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         orven::ui::ShowException(QString());
     }
-    return 0;
+    // A fatal error was shown: the caller (a shortcut, a script) learns it failed.
+    return 1;
 }

@@ -1,7 +1,8 @@
 #include "Dm_main.h"
-#include "Passwords.h"
-#include "SchemaUpgrade.h"
-#include "WindowServices.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
+#include "window/KontekstOkien.h"
+#include "window/WindowServices.h"
 #include "common/SystemSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -22,6 +23,8 @@ TDataModule1::~TDataModule1()
 {
     if (DataModule1 == this)
         DataModule1 = nullptr;
+    if (orven::core::maKontekstOkien() && &orven::core::kontekstOkien() == &kontekst)
+        orven::core::ustawKontekstOkien(nullptr);
 }
 
 QString TDataModule1::SciezkaUstawien(const QStringList& args)
@@ -38,10 +41,7 @@ QString TDataModule1::SciezkaUstawien(const QStringList& args)
 
 QString TDataModule1::SciezkaLokalna(const QString& path)
 {
-    QString p = path;
-    if (p.startsWith(QLatin1String(".\\")))
-        p = p.mid(2);
-    return p;
+    return orven::core::sciezkaLokalna(path);
 }
 
 QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
@@ -52,6 +52,7 @@ QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
+    orven::core::ustawKontekstOkien(&kontekst);
     ADConnection1 = new Connection(this);
     ADConnection1->setObjectName("ADConnection1");
     con_an = new Connection(this);
@@ -256,19 +257,17 @@ void TDataModule1::UstawZakladki(QWidget* zakladki, bool tylkoOdczyt)
 
 void TDataModule1::WczytajUkladSiatek(QWidget* okno)
 {
-    if (!UkladySiatek)
-        return;
-    orven::core::wczytajUkladSiatek(okno, SciezkaLokalna(PlikIni), WersjaProgramu);
+    orven::core::wczytajUkladSiatek(kontekst, okno);
 }
 
 void TDataModule1::ZapiszUkladSiatek(QWidget* okno)
 {
-    orven::core::zapiszUkladSiatek(okno, SciezkaLokalna(PlikIni), WersjaProgramu);
+    orven::core::zapiszUkladSiatek(kontekst, okno);
 }
 
 void TDataModule1::TlumaczBladBazy(QObject* sender, const DbError& e)
 {
-    throw DbError(orven::core::tlumaczBladBazy(e, sender), e.gdsCode(), e.sqlCode());
+    throw orven::core::przetlumaczony(e, sender);
 }
 
 bool TDataModule1::MaUprawnienie(int idUprawnienia)

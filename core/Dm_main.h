@@ -4,7 +4,8 @@
 // services every window uses (styling, grid layouts, colours, error texts, rights).
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
-#include "SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
+#include "common/Kontekst.h"
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -13,15 +14,6 @@
 class QWidget;
 
 namespace orven::ui { class DbGrid; }
-
-// Connection settings of one database.
-struct UstawieniaBazy {
-    QString Serwer;
-    QString Protokol;
-    QString Uzytkownik;
-    QString Haslo;
-    QString Baza;
-};
 
 class TDataModule1 : public QObject {
     Q_OBJECT
@@ -35,10 +27,14 @@ public:
     explicit TDataModule1(QObject* owner);
     ~TDataModule1() override;
 
+    // The context windows and rules are given; the members below are views onto it.
+    orven::Kontekst kontekst;
+
     // Components (other windows bind to them by name).
-    orven::Connection* ADConnection1 = nullptr;
-    orven::Transaction* ADTransaction1 = nullptr;   // default transaction of ADConnection1
-    orven::Connection* con_an = nullptr;
+    orven::Connection*& ADConnection1 = kontekst.orven;
+    // The data module's own work (version, rights, users); windows get their transaction passed.
+    orven::Transaction* ADTransaction1 = nullptr;
+    orven::Connection*& con_an = kontekst.udxSys;
     std::unique_ptr<orven::Transaction> trn_udx;
     orven::Dataset* t_wersja = nullptr;
     orven::Dataset* q_upr = nullptr;
@@ -46,22 +42,22 @@ public:
     orven::Dataset* t_users = nullptr;
 
     // State read by every window.
-    int IdUzytkownika = 1;
-    QString NazwaUzytkownika;
-    QString WersjaProgramu;
-    QString PlikIni = QStringLiteral(".\\ORVEN.INI");
-    QString PlikIniRaportow;
+    int& IdUzytkownika = kontekst.uzytkownik.id;
+    QString& NazwaUzytkownika = kontekst.uzytkownik.nazwa;
+    QString& WersjaProgramu = kontekst.ustawienia.wersjaProgramu;
+    QString& PlikIni = kontekst.ustawienia.plikUkladow;
+    QString& PlikIniRaportow = kontekst.ustawienia.plikRaportow;
     bool StopPracy = false;
-    bool UkladySiatek = true;
-    QColor KolorTylkoDoOdczytu = QColor(231, 252, 143);
-    QColor KolorPrzyciskow = QColor(0, 0, 183);
-    UstawieniaBazy UstawieniaOrven;
-    UstawieniaBazy UstawieniaUdxSys;
-    UstawieniaBazy UstawieniaUdxWyn;
+    bool& UkladySiatek = kontekst.wyglad.ukladySiatek;
+    QColor& KolorTylkoDoOdczytu = kontekst.wyglad.kolorTylkoDoOdczytu;
+    QColor& KolorPrzyciskow = kontekst.wyglad.kolorPrzyciskow;
+    UstawieniaBazy& UstawieniaOrven = kontekst.ustawienia.orven;
+    UstawieniaBazy& UstawieniaUdxSys = kontekst.ustawienia.udxSys;
+    UstawieniaBazy& UstawieniaUdxWyn = kontekst.ustawienia.udxWyn;
     QString DomyslnyUzytkownik;
     QString DomyslneHaslo;
     int IdBazyUdx = 2;
-    QString PlikUstawien;             // the settings file that was read
+    QString& PlikUstawien = kontekst.ustawienia.plik;   // the settings file that was read
     QString HasloAdministratora;      // first password of ADMIN, hashed when seeded
     int LimitCzasuPolaczenia = 5;     // seconds a server may take to answer a new connection
 

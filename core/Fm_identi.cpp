@@ -1,8 +1,9 @@
 #include "Fm_identi.h"
+#include "window/KontekstOkien.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
-#include "Passwords.h"
-#include "SchemaUpgrade.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -75,7 +76,7 @@ void Tform_identi::build()
 
     q_user = new Dataset(this);
     q_user->setObjectName("q_user");
-    q_user->setSession(DataModule1->ADTransaction1);
+    q_user->setSession(&orven::core::transakcjaDomyslna());
     q_user->setSql("select * from users u where u.aktywny = 1");
 
     // In the middle of the screen: the main window behind it may not be shown yet.

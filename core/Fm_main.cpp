@@ -1,10 +1,11 @@
 #include "Fm_main.h"
+#include "platform/data/UnitOfWork.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
 #include "Fm_identi.h"
 #include "Fm_zmianahasla.h"
-#include "SchemaUpgrade.h"
-#include "WindowRegistry.h"
+#include "schema/SchemaUpgrade.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
 #include <QApplication>
@@ -415,10 +416,10 @@ void Tform_main::ACT_UsunBlokadyExecute()
         ui::DlgType::Confirmation, {ui::Yes, ui::No});
     if (odp != ui::Yes)
         return;
-    Transaction& tr = *DataModule1->ADTransaction1;
-    tr.ensureActive();
-    execRaw(tr, QStringLiteral("EXECUTE PROCEDURE USUN_BLOKADY"));
-    tr.commit();
+    // A unit of its own: whatever a window has pending on another transaction is not committed here.
+    UnitOfWork u(*DataModule1->ADConnection1);
+    execRaw(u, QStringLiteral("EXECUTE PROCEDURE USUN_BLOKADY"));
+    u.commit();
     ui::MessageDlg(QStringLiteral("Operacja zakończona."), ui::DlgType::Information, {ui::Ok});
 }
 

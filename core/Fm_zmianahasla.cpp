@@ -1,6 +1,6 @@
 #include "Fm_zmianahasla.h"
 #include "Dm_main.h"
-#include "Passwords.h"
+#include "schema/Passwords.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "Fm_dost_okr.h"
-#include "PickerCommon.h"
+#include "window/PickerCommon.h"
 #include "core/Dm_main.h"
 #include <QVBoxLayout>
 

@@ -1,5 +1,5 @@
 #include "Fm_gmina.h"
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 
 using namespace orven;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Edit window of one commune (REJ_GMIN).
-#include "DbControls.h"
-#include "EditWindow.h"
+#include "window/DbControls.h"
+#include "window/EditWindow.h"
 
 class Tform_gmina_edit : public orven::EditWindow {
     Q_OBJECT

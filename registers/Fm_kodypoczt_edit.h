@@ -1,7 +1,7 @@
 #pragma once
 // Edit window of one postal code with its locality (REJ_MIEJSCOWOSCI).
-#include "DbControls.h"
-#include "EditWindow.h"
+#include "window/DbControls.h"
+#include "window/EditWindow.h"
 
 class Tform_kody_edit : public orven::EditWindow {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #pragma once
 // "Rejestr kontrahentów": every member, with the selected member's notes, the
 // companies, and the member's parcels in the selected company and period.
-#include "core/ListWindow.h"
-#include "core/PrzelacznikFiltru.h"
+#include "window/ListWindow.h"
+#include "window/PrzelacznikFiltru.h"
 #include "platform/data/Firebird.h"
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "Fm_kontrah_edit.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_lista_okresow.h"
-#include "RecordLock.h"
+#include "window/RecordLock.h"
 #include "SiatkiKontrahentow.h"
 #include "core/Dm_main.h"
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // The member card: one member shown, modified or added, with its companies and
 // periods and its parcels in the selected ones. The card's rules and its
 // transaction are in KartaKontrahenta; the parcel and sale windows get its context.
-#include "DbControls.h"
+#include "window/DbControls.h"
 #include "platform/ui/DbGrid.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include <QAction>

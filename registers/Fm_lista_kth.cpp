@@ -1,6 +1,6 @@
 #include "Fm_lista_kth.h"
-#include "PickerCommon.h"
-#include "core/Dm_main.h"
+#include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -60,12 +60,12 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
 
     // The layout needs the query's fields, so the query opens first.
     FormActivate();
-    DataModule1->WczytajUkladSiatek(this);
+    orven::core::wczytajUkladSiatek(orven::core::kontekstOkien(), this);
 }
 
 Tform_lista_kth::~Tform_lista_kth()
 {
-    chronione([this] { DataModule1->ZapiszUkladSiatek(this); });
+    chronione([this] { orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this); });
     if (form_lista_kth == this)
         form_lista_kth = nullptr;
 }
@@ -81,7 +81,7 @@ void Tform_lista_kth::FormActivate()
 {
     if (q_kth->isActive())
         return;
-    DataModule1->ADTransaction1->ensureActive();
+    orven::core::transakcjaDomyslna().ensureActive();
     q_kth->open();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Member picker: every member with address and administrative units.
-#include "ListaWyboru.h"
+#include "window/ListaWyboru.h"
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>

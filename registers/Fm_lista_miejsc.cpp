@@ -1,6 +1,6 @@
 #include "Fm_lista_miejsc.h"
-#include "PickerCommon.h"
-#include "core/Dm_main.h"
+#include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -53,15 +53,15 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
 
     // FormCreate: the commune, the query, the stored layout, the starting row.
     q_kody->params().set("ID_GMINA", Value(IdGmina));
-    DataModule1->ADTransaction1->ensureActive();
+    orven::core::transakcjaDomyslna().ensureActive();
     q_kody->open();
-    DataModule1->WczytajUkladSiatek(this);
+    orven::core::wczytajUkladSiatek(orven::core::kontekstOkien(), this);
     q_kody->locate("ID_KODY", Value(IdKody));
 }
 
 Tform_lista_miejsc::~Tform_lista_miejsc()
 {
-    chronione([this] { DataModule1->ZapiszUkladSiatek(this); });
+    chronione([this] { orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this); });
     if (form_lista_miejsc == this)
         form_lista_miejsc = nullptr;
 }
@@ -69,7 +69,7 @@ Tform_lista_miejsc::~Tform_lista_miejsc()
 void Tform_lista_miejsc::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    DataModule1->UstawFormatke(this, true);
+    orven::core::ustawFormatke(orven::core::kontekstOkien(), this, true);
 }
 
 void Tform_lista_miejsc::AC_WybierzExecute()

@@ -1,6 +1,6 @@
 #pragma once
 // Locality picker: postal codes with their localities, of one commune or of all.
-#include "ListaWyboru.h"
+#include "window/ListaWyboru.h"
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>

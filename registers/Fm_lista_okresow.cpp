@@ -1,7 +1,7 @@
 #include "Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
-#include "PickerCommon.h"
-#include "core/Dm_main.h"
+#include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -47,7 +47,7 @@ Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), 
     resize(420, 420);
 
     // FormCreate
-    DataModule1->ADTransaction1->ensureActive();
+    orven::core::transakcjaDomyslna().ensureActive();
     q_okresy->open();
     pokazSpolki();
     q_okresy->locate("ID_OKRES", Value(IdOkres));

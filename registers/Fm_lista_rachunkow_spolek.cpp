@@ -1,5 +1,5 @@
 #include "Fm_lista_rachunkow_spolek.h"
-#include "PickerCommon.h"
+#include "window/PickerCommon.h"
 #include "core/Dm_main.h"
 #include <QVBoxLayout>
 

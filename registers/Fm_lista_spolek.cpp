@@ -1,7 +1,7 @@
 #include "Fm_lista_spolek.h"
-#include "PickerCommon.h"
+#include "window/PickerCommon.h"
 #include "core/Dm_main.h"
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include <QEvent>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // Company picker: the active companies, read in the picker's own transaction.
-#include "ListaWyboru.h"
+#include "window/ListaWyboru.h"
 #include "platform/data/Firebird.h"
 #include <QDialog>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 // Edit window of one district (REJ_POWIATOW).
-#include "DbControls.h"
-#include "EditWindow.h"
+#include "window/DbControls.h"
+#include "window/EditWindow.h"
 
 class Tform_pow_edit : public orven::EditWindow {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "Fm_lista_okresow.h"
 #include "Fm_spolki_edit.h"
 #include "core/Dm_main.h"
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "documents/DM_Raporty.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The company register: every company with the contribution totals of one period,
 // the company card to show, change or add a company, and the settlement report.
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include "platform/data/Firebird.h"
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "Fm_spolki_edit_osoby.h"
 #include "Fm_spolki_edit_skladki.h"
 #include "Fm_spolki_nalspl.h"
-#include "RecordLock.h"
+#include "window/RecordLock.h"
 #include "core/Dm_main.h"
 #include "documents/Fm_listarptdok.h"
 #include "platform/ui/Messages.h"

@@ -2,7 +2,7 @@
 // The company card: one SPOLKI row with its address, accounts, periods and rates,
 // persons, identifiers, legal-basis texts and print settings, on a transaction of
 // its own. Modes 1 show, 2 modify (under the record lock), 3 add.
-#include "DbControls.h"
+#include "window/DbControls.h"
 #include "DbPolaKarty.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"

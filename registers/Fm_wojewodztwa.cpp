@@ -1,6 +1,6 @@
 #include "Fm_wojewodztwa.h"
-#include "core/WindowRegistry.h"
-#include "core/WindowServices.h"
+#include "window/WindowRegistry.h"
+#include "window/WindowServices.h"
 
 using namespace orven;
 

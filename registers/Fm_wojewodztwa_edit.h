@@ -1,7 +1,7 @@
 #pragma once
 // Edit window of one voivodeship (REJ_WOJEWODZTW).
-#include "DbControls.h"
-#include "EditWindow.h"
+#include "window/DbControls.h"
+#include "window/EditWindow.h"
 
 class Tform_woj_edit : public orven::EditWindow {
     Q_OBJECT

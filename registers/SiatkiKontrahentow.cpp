@@ -1,5 +1,5 @@
 #include "SiatkiKontrahentow.h"
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include "registers/rules/Kontrahenci.h"
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "SlownikLista.h"
-#include "core/Dm_main.h"
-#include "core/WindowServices.h"
+#include "window/KontekstOkien.h"
+#include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
 
 namespace orven {
@@ -11,7 +11,7 @@ SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner)
     setWindowTitle(opis.tytul);
     setKeyField(opis.klucz);
     m_list->setObjectName(opis.nazwa.mid(opis.nazwa.indexOf('_') + 1).prepend(QStringLiteral("q_")));
-    m_list->setSession(DataModule1->ADTransaction1);
+    m_list->setSession(&orven::core::transakcjaDomyslna());
     m_list->setSql(opis.sql);
     // Title clicks put back the field's display label: the labels are the plain titles.
     setListColumns(opis.kolumny);
@@ -44,9 +44,9 @@ SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner)
 SlownikLista::~SlownikLista()
 {
     // FormDestroy: the layout is stored while the grid and its dataset still exist.
-    if (m_utworzona && DataModule1) {
+    if (m_utworzona && orven::core::maKontekstOkien()) {
         try {
-            DataModule1->ZapiszUkladSiatek(this);
+            orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this);
         } catch (const std::exception& e) {
             ui::ShowException(QString::fromUtf8(e.what()));
         }
@@ -57,23 +57,23 @@ void SlownikLista::FormCreate()
 {
     if (!m_opis.indeks.isEmpty())
         m_list->setIndexFieldNames(m_opis.indeks);
-    DataModule1->ADTransaction1->ensureActive();
+    orven::core::transakcjaDomyslna().ensureActive();
     m_list->open();
-    DataModule1->WczytajUkladSiatek(this);
+    orven::core::wczytajUkladSiatek(orven::core::kontekstOkien(), this);
     m_utworzona = true;
 }
 
 void SlownikLista::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    DataModule1->UstawFormatke(this, m_list->state() == Dataset::State::Browse);
+    orven::core::ustawFormatke(orven::core::kontekstOkien(), this, m_list->state() == Dataset::State::Browse);
 }
 
 void SlownikLista::przedOdswiezeniem()
 {
     if (!m_opis.restartTransakcji)
         return;
-    Transaction& tr = *DataModule1->ADTransaction1;
+    Transaction& tr = orven::core::transakcjaDomyslna();
     m_list->close();
     if (tr.active())
         tr.rollback();
@@ -84,6 +84,8 @@ void SlownikLista::przedOdswiezeniem()
 void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
 {
     std::unique_ptr<EditWindow> okno(utworzEdycje());
+    // A dictionary and its edit windows share the connection's default transaction.
+    okno->ustawTransakcje(&orven::core::transakcjaDomyslna(), false);
     okno->Otworz(tryb, klucz);
 }
 

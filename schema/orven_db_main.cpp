@@ -6,7 +6,7 @@
 #include "schema/DemoDokumenty.h"
 #include "schema/DemoKontrahenci.h"
 #include "schema/Schema.h"
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "schema/DemoSpolki.h"
 
 #include <QCoreApplication>

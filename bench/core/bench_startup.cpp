@@ -1,6 +1,6 @@
 // Start-up time of the main program: process start to the login window shown
 // (ORVEN_SMOKE_LOGIN=1), on demo databases with 10 000 members.
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // against the same rows written inside the engine by one EXECUTE BLOCK
 // (documents, positions, postings), each on a fresh copy of the same database;
 // and opening the register's document list on the generated period.
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/data/Dataset.h"

@@ -1,6 +1,6 @@
 // A list window over 100 000 rows: opening it (model reset to the first paint) and
 // one incremental-search keystroke (locate, cursor move, repaint).
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>

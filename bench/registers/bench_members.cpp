@@ -1,7 +1,7 @@
 // The member register on the 10 000-member demo database: opening it (the member,
 // company, period and parcel lists read and the window painted), one search
 // keystroke in the member list, and opening a member card in show mode.
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"

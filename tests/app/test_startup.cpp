@@ -1,7 +1,7 @@
 // The program itself on real databases: started with ORVEN_SMOKE_LOGIN=1 it
 // reaches the login window and ends with code 0.
-#include "core/SchemaUpgrade.h"
-#include "core/Passwords.h"
+#include "schema/SchemaUpgrade.h"
+#include "schema/Passwords.h"
 #include "tests/support/TestDb.h"
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // modal error box is open: open work rolled back, record locks given back, the process gone.
 #include "platform/data/Firebird.h"
 #include "platform/ui/Termination.h"
-#include "registers/RecordLock.h"
+#include "window/RecordLock.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
 #include "core/Fm_zmianahasla.h"
-#include "core/Passwords.h"
-#include "core/SchemaUpgrade.h"
-#include "core/WindowRegistry.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include <QFile>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // current period charged through the contribution run, every document posted.
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "tests/support/TestDb.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

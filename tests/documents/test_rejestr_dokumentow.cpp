@@ -3,7 +3,7 @@
 // deletion committed at once), and unpinning a reminder, also on a database whose
 // procedure predates the mend.
 #include "SkladkiFixture.h"
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include <QSet>
 #include <functional>

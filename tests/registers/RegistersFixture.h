@@ -4,8 +4,8 @@
 // write the database as another workstation would.
 #include "tests/support/TestApp.h"
 #include "core/Dm_main.h"
-#include "core/Passwords.h"
-#include "core/SchemaUpgrade.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The four territorial dictionaries through their list and edit windows, on a
 // real embedded database, offscreen.
 #include "RegistersFixture.h"
-#include "core/WindowRegistry.h"
-#include "registers/DbControls.h"
+#include "window/WindowRegistry.h"
+#include "window/DbControls.h"
 #include "registers/Fm_gmina.h"
 #include "registers/Fm_gmina_edit.h"
 #include "registers/Fm_kodypoczt.h"

@@ -1,7 +1,7 @@
 // The record lock between two workstations on one database.
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
-#include "registers/RecordLock.h"
+#include "window/RecordLock.h"
 #include <QElapsedTimer>
 #include <functional>
 
@@ -239,6 +239,75 @@ TEST_F(Blokada, UpdateConflictIsReportedInPolish)
     EXPECT_FALSE(tekst.contains(QStringLiteral("deadlock"))) << tekst.toStdString();
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+}
+
+TEST_F(Blokada, FailedFinalCommitIsToldAndLeavesNoLock)
+{
+    // The engine refuses the commit of any transaction that holds this name.
+    exec("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'");
+    exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
+         "IF (EXISTS (SELECT 1 FROM REJ_GMIN WHERE GMINA = 'Odrzucona')) THEN EXCEPTION E_ODRZUCONY; END");
+    const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();
+    // The window is given a context whose connection sees the new trigger.
+    Connection polaczenie;
+    polaczenie.open(test::embeddedParams(orvenPath));
+    Kontekst kontekst = dm->kontekst;
+    kontekst.orven = &polaczenie;
+
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_gmina_edit*>(d);
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+        wyczysc(w->DBEdit1);
+        wpisz(w->DBEdit1, QStringLiteral("Odrzucona"));
+        w->BitBtn2->click();
+        return d->result();
+    });
+    Tform_gmina_edit okno(nullptr);
+    okno.ustawKontekst(&kontekst);
+    okno.Otworz(2, Value(101));
+
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
+}
+
+TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
+{
+    const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();
+    for (const bool zapisz : {true, false}) {
+        SCOPED_TRACE(zapisz ? "Zapisz" : "Rezygnuj");
+        Transaction lent(*dm->ADConnection1);
+        lent.start();
+        Query(lent, "INSERT INTO REJ_WOJEWODZTW (ID_WOJEWODZTWO, WOJEWODZTWO) VALUES (77, 'właściciela')").exec();
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_gmina_edit*>(d);
+            wyczysc(w->DBEdit1);
+            wpisz(w->DBEdit1, QStringLiteral("Zmieniona"));
+            (zapisz ? w->BitBtn2 : w->BitBtn1)->click();
+            return d->result();
+        });
+        {
+            Tform_gmina_edit okno(nullptr);
+            okno.ustawTransakcje(&lent, true);
+            okno.Otworz(2, Value(101));
+        }
+        EXPECT_TRUE(msgs.entries.isEmpty());
+        // Nothing is committed behind the owner's back.
+        ASSERT_TRUE(lent.active());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_WOJEWODZTW WHERE ID_WOJEWODZTWO = 77").toInt(), 0);
+        EXPECT_NE(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Zmieniona"));
+        lent.commit();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_WOJEWODZTW WHERE ID_WOJEWODZTWO = 77").toInt(), 1);
+        EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString() == QStringLiteral("Zmieniona"), zapisz);
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+        exec("DELETE FROM REJ_WOJEWODZTW WHERE ID_WOJEWODZTWO = 77");
+        exec("UPDATE REJ_GMIN SET GMINA = :G WHERE ID_GMINA = 101", {{"G", Value(przed)}});
+    }
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 // workstations, the delete refusals, bad input, the filters and sums on the
 // register's rows, and the parcel printout.
 #include "RegistersFixture.h"
-#include "core/FiltryZapisane.h"
-#include "core/Fm_filtr.h"
-#include "core/Fm_lista_filtr.h"
-#include "core/Fm_zlicz.h"
-#include "core/WindowRegistry.h"
+#include "window/FiltryZapisane.h"
+#include "window/Fm_filtr.h"
+#include "window/Fm_lista_filtr.h"
+#include "window/Fm_zlicz.h"
+#include "window/WindowRegistry.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/Kontrahenci.h"

@@ -1,6 +1,6 @@
 // Each picker's choice and cancel, and the current period over the database.
 #include "RegistersFixture.h"
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "registers/Fm_dost_okr.h"
 #include "registers/Fm_lista_kth.h"
 #include "registers/Fm_lista_miejsc.h"

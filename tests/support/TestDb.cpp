@@ -1,7 +1,7 @@
 #include "tests/support/TestDb.h"
 
 #include "schema/Schema.h"
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFile>

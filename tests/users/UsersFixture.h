@@ -1,9 +1,9 @@
 #pragma once
 // The data module on a fresh ORVEN database brought to version 16, logged in as ADMIN.
 #include "core/Dm_main.h"
-#include "core/Passwords.h"
-#include "core/SchemaUpgrade.h"
-#include "core/WindowRegistry.h"
+#include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
+#include "window/WindowRegistry.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>

@@ -2,10 +2,10 @@
 #include "UsersFixture.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
-#include "core/Fm_upr.h"
-#include "core/Fm_upr_show.h"
-#include "core/Fm_users.h"
-#include "core/Uprawnienia.h"
+#include "users/Fm_upr.h"
+#include "users/Fm_upr_show.h"
+#include "users/Fm_users.h"
+#include "users/Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include <QLineEdit>
 #include <QMdiArea>

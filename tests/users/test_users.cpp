@@ -1,7 +1,7 @@
 // The users list and the user card on a real database.
 #include "UsersFixture.h"
-#include "core/Fm_users.h"
-#include "core/Fm_users_edit.h"
+#include "users/Fm_users.h"
+#include "users/Fm_users_edit.h"
 #include "platform/ui/Messages.h"
 #include <QCheckBox>
 #include <QHeaderView>

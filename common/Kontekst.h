@@ -1,0 +1,59 @@
+#pragma once
+// What windows and rules are given instead of reaching into the data module:
+// the connections, the logged-in user, the settings and the message service.
+// Header only and free of widgets, so the rules libraries can take it too.
+#include "platform/data/Firebird.h"
+#include <QColor>
+#include <QString>
+
+namespace orven::ui { class MessageService; }
+
+// Connection settings of one database.
+struct UstawieniaBazy {
+    QString Serwer;
+    QString Protokol;
+    QString Uzytkownik;
+    QString Haslo;
+    QString Baza;
+};
+
+namespace orven {
+
+struct Kontekst {
+    struct Uzytkownik {
+        int id = 1;
+        QString nazwa;
+    };
+    struct Ustawienia {
+        QString plik;                  // the settings file that was read
+        UstawieniaBazy orven;
+        UstawieniaBazy udxSys;
+        UstawieniaBazy udxWyn;
+        QString plikUkladow = QStringLiteral(".\\ORVEN.INI");   // stored grid layouts
+        QString plikRaportow;          // report parameters
+        QString wersjaProgramu;
+    };
+    // How windows look and keep their layouts.
+    struct Wyglad {
+        QColor kolorTylkoDoOdczytu = QColor(231, 252, 143);
+        QColor kolorPrzyciskow = QColor(0, 0, 183);
+        bool ukladySiatek = true;      // stored grid layouts are read
+    };
+
+    Connection* orven = nullptr;       // the ORVEN database
+    Connection* udxSys = nullptr;      // UDX_SYS
+    Uzytkownik uzytkownik;
+    Ustawienia ustawienia;
+    Wyglad wyglad;
+    // nullptr: the service in force (ui::messages()); a test or a batch run may set its own.
+    ui::MessageService* komunikaty = nullptr;
+
+    Connection& polaczenie() const
+    {
+        if (!orven)
+            throw DbError(QStringLiteral("Brak połączenia z bazą ORVEN."));
+        return *orven;
+    }
+};
+
+} // namespace orven

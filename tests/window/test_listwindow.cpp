@@ -1,0 +1,228 @@
+#include "window/ListWindow.h"
+#include "platform/data/Sqlite.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestApp.h"
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orven;
+
+namespace {
+
+void app() { orven::test::ensureApp(); }
+
+// A users-like list over an in-memory database, recording the edit calls.
+class UsersList : public ListWindow {
+public:
+    explicit UsersList(SqliteDatabase& db)
+    {
+        app();
+        setKeyField("ID_USER");
+        m_list->setSession(&db);
+        m_list->setSql("select ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE from USERS order by IDENTYFIKATOR");
+        m_list->open();
+        m_list->setDisplayLabel("NAZWISKO", QStringLiteral("Nazwisko"));
+        m_list->setDisplayLabel("IMIE", QStringLiteral("Imię"));
+        m_list->setDisplayLabel("ID_USER", QStringLiteral("Id"));
+        DBGrid1->setColumns({{"ID_USER", "Id", 40}, {"NAZWISKO", QStringLiteral("Nazwisko"), 200},
+                             {"IMIE", QStringLiteral("Imię"), 200}});
+    }
+    QList<QPair<int, Value>> calls;
+    int refreshes = 0;
+
+protected:
+    void otworzEdycje(int mode, const Value& key) override { calls << qMakePair(mode, key); }
+    void przedOdswiezeniem() override { ++refreshes; }
+};
+
+struct ListFixture : ::testing::Test {
+    SqliteDatabase db;
+    static void SetUpTestSuite() { app(); }
+    void SetUp() override
+    {
+        Query(db, "create table USERS (ID_USER INTEGER, IDENTYFIKATOR TEXT, NAZWISKO TEXT, IMIE TEXT)").exec();
+        const char* rows[][4] = {{"1", "ADMIN", "Administrator", "Jan"}, {"2", "AK", "Kowalska", "Anna"},
+                                 {"3", "BN", "nowak", "Łukasz"},        {"4", "CK", "KOZŁOWSKI", "Piotr"},
+                                 {"5", "DZ", "Żak", "Ewa"}};
+        Query ins(db, "insert into USERS values (:ID, :IDENT, :NAZ, :IMIE)");
+        for (auto& r : rows) {
+            ins.bind("ID", Value(QString(r[0]).toInt())).bind("IDENT", r[1]).bind("NAZ", QString::fromUtf8(r[2]))
+                .bind("IMIE", QString::fromUtf8(r[3]));
+            ins.exec();
+        }
+    }
+};
+
+QString surname(const ListWindow& w) { return w.list()->value("NAZWISKO").toString(); }
+
+} // namespace
+
+TEST_F(ListFixture, IncrementalSearchLocatesPartialCaseInsensitiveAndKeepsFailingUntilCleared)
+{
+    UsersList w(db);
+    w.show();
+    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));   // surname column
+    QTest::keyClicks(w.grid(), "ko");
+    EXPECT_EQ(surname(w), QStringLiteral("Kowalska"));
+    EXPECT_EQ(w.szukanyTekst(), "ko");
+    QTest::keyClicks(w.grid(), "q");
+    EXPECT_EQ(surname(w), QStringLiteral("Kowalska"));          // no match: cursor stays
+    EXPECT_EQ(w.szukanyTekst(), "koq");
+    EXPECT_EQ(w.statusBar()->findChild<QLabel*>()->text(), "koq");
+    QTest::keyClick(w.grid(), Qt::Key_Backspace);                  // clears the whole text
+    EXPECT_EQ(w.szukanyTekst(), "");
+    QTest::keyClicks(w.grid(), "koz");
+    EXPECT_EQ(surname(w), QStringLiteral("KOZŁOWSKI"));
+    QTest::keyClick(w.grid(), Qt::Key_Down);                       // navigation clears too
+    EXPECT_EQ(w.szukanyTekst(), "");
+}
+
+TEST_F(ListFixture, SearchOnNumericColumnFollowsTheVariant)
+{
+    ui::ScriptedMessages msgs;
+    UsersList w(db);
+    w.show();
+    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
+    QTest::keyClicks(w.grid(), "k");
+    EXPECT_TRUE(msgs.entries.isEmpty());                            // first variant: swallowed
+    EXPECT_EQ(w.list()->recNo(), 0);
+    QTest::keyClick(w.grid(), Qt::Key_Escape);
+    w.behaviour().search = ListWindow::SearchVariant::Second;
+    QTest::keyClicks(w.grid(), "k");
+    ASSERT_EQ(msgs.entries.size(), 1);                              // second variant: shown
+    QTest::keyClick(w.grid(), Qt::Key_Escape);
+    QTest::keyClicks(w.grid(), "4");
+    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 4);
+}
+
+TEST_F(ListFixture, TitleClickTogglesAndMarksTheSortedColumn)
+{
+    UsersList w(db);
+    w.show();
+    auto title = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    auto bold = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(); };
+    w.sortujKolumne(1);
+    EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:A;");
+    EXPECT_EQ(title(1), "Nazwisko");
+    EXPECT_TRUE(bold(1));
+    w.list()->first();
+    EXPECT_EQ(surname(w), "Administrator");
+    w.sortujKolumne(1);
+    EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:D;");
+    EXPECT_EQ(title(1), "Nazwisko(*)");
+    w.list()->first();
+    EXPECT_EQ(surname(w), QStringLiteral("Żak"));
+    w.sortujKolumne(2);
+    EXPECT_EQ(w.list()->indexFieldNames(), "IMIE:A;");
+    EXPECT_EQ(title(1), "Nazwisko");
+    EXPECT_FALSE(bold(1));
+
+    // An ascending key anywhere in a longer key makes the column descending alone.
+    w.list()->setIndexFieldNames("ID_USER:D;NAZWISKO:A;");
+    w.sortujKolumne(1);
+    EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:D;");
+}
+
+TEST_F(ListFixture, SecondTitleVariantSortsDescendingFirst)
+{
+    UsersList w(db);
+    w.behaviour().title = ListWindow::TitleVariant::DescendingFirst;
+    w.show();
+    w.sortujKolumne(2);
+    EXPECT_EQ(w.list()->indexFieldNames(), "IMIE:D;");
+    w.sortujKolumne(2);
+    EXPECT_EQ(w.list()->indexFieldNames(), "IMIE;");
+}
+
+TEST_F(ListFixture, EditActionsPassModeAndKeyThenRefreshToTheSameRow)
+{
+    UsersList w(db);
+    w.show();
+    w.list()->locate("ID_USER", Value(3));
+    w.AC_Popraw->trigger();
+    w.AC_Dodaj->trigger();
+    ASSERT_EQ(w.calls.size(), 2);
+    EXPECT_EQ(w.calls[0].first, 2);
+    EXPECT_EQ(w.calls[0].second.toInt(), 3);
+    EXPECT_EQ(w.calls[1].first, 3);
+    EXPECT_TRUE(w.calls[1].second.isNull());
+    EXPECT_EQ(w.refreshes, 2);
+    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 3);
+
+    // Another workstation deletes the row: refresh leaves the cursor where the re-read put it.
+    Query(db, "delete from USERS where ID_USER = 3").exec();
+    w.AC_Odswiez->trigger();
+    EXPECT_EQ(w.list()->rowCount(), 4);
+}
+
+TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
+{
+    UsersList w(db);
+    w.show();
+    w.windowDeactivated();
+    EXPECT_TRUE(w.actionsSuspended());
+    w.AC_Pokaz->trigger();
+    EXPECT_TRUE(w.calls.isEmpty());
+    w.windowActivated();
+    w.AC_Pokaz->trigger();
+    EXPECT_EQ(w.calls.size(), 1);
+}
+
+TEST_F(ListFixture, ReplacedActionKeepsTheGuardOfTheList)
+{
+    ui::ScriptedMessages msgs;
+    UsersList w(db);
+    w.show();
+    int zastapione = 0;
+    w.replaceListAction(w.AC_Popraw, [&] { ++zastapione; });
+    w.AC_Popraw->trigger();
+    EXPECT_EQ(zastapione, 1);
+    EXPECT_TRUE(w.calls.isEmpty());                 // the standard edit no longer runs
+    w.windowDeactivated();
+    w.AC_Popraw->trigger();
+    EXPECT_EQ(zastapione, 1);                       // suspended like every list action
+    w.windowActivated();
+    w.replaceListAction(w.AC_Popraw, [] { throw DbError(QStringLiteral("błąd")); });
+    w.AC_Popraw->trigger();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("błąd")});
+    QAction obca;
+    EXPECT_THROW(w.replaceListAction(&obca, [] {}), std::logic_error);
+}
+
+TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
+{
+    struct Przypadek {
+        bool kolumna, przepusc;
+    };
+    for (const Przypadek p : {Przypadek{false, false}, Przypadek{true, true}}) {
+        SCOPED_TRACE(p.kolumna);
+        UsersList w(db);
+        w.behaviour().clearOnColumnEnter = p.kolumna;
+        w.behaviour().passEnterEsc = p.przepusc;
+        w.show();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));
+        QTest::keyClicks(w.grid(), "ko");
+        w.grid()->setCurrentIndex(w.grid()->model()->index(w.list()->recNo(), 2));
+        EXPECT_EQ(w.szukanyTekst().isEmpty(), p.kolumna);
+
+        // Enter clears the text either way; it reaches the window only when passed on.
+        QTest::keyClicks(w.grid(), "a");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w.grid(), &enter);
+        EXPECT_TRUE(w.szukanyTekst().isEmpty());
+        EXPECT_EQ(enter.isAccepted(), !p.przepusc);
+    }
+}
+
+TEST_F(ListFixture, ListColumnsGiveLabelsWithoutTheSortMark)
+{
+    UsersList w(db);
+    w.setListColumns({{"NAZWISKO", QStringLiteral("Nazwisko(1)"), 100, true}, {"IMIE", QStringLiteral("Imię (drugie)"), 100}});
+    EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko(1)"));
+    EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("NAZWISKO")].displayLabel, QStringLiteral("Nazwisko"));
+    EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("IMIE")].displayLabel, QStringLiteral("Imię (drugie)"));
+    w.sortujKolumne(1);
+    EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko"));
+}

@@ -1,0 +1,54 @@
+#include "users/Fm_upr_show.h"
+#include "core/Dm_main.h"
+#include "users/Uprawnienia.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_upr_show* form_upr_show = nullptr;
+
+Tform_upr_show::Tform_upr_show(QWidget* owner, int id) : QDialog(owner), IdUprawnienia(id)
+{
+    setObjectName("form_upr_show");
+    setWindowTitle(QStringLiteral("Brak uprawnienia"));
+    setWindowFlags(windowFlags() | Qt::Tool);
+    auto* naglowek = new QLabel(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"), this);
+    QFont f = naglowek->font();
+    f.setBold(true);
+    naglowek->setFont(f);
+    m_sciezka = new QPlainTextEdit(this);
+    m_sciezka->setObjectName("m_sciezka");
+    m_sciezka->setReadOnly(true);
+    bt_zamknij = new QPushButton(QStringLiteral("Zamknij"), this);
+    bt_zamknij->setObjectName("bt_zamknij");
+    connect(bt_zamknij, &QPushButton::clicked, this, &QDialog::accept);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(naglowek);
+    lay->addWidget(m_sciezka, 1);
+    lay->addWidget(bt_zamknij, 0, Qt::AlignHCenter);
+    resize(360, 200);
+
+    m_sciezka->clear();
+    Dataset* q = DataModule1 ? DataModule1->q_upr_opis : nullptr;
+    if (!q)
+        return;
+    if (!q->isActive())
+        q->open();
+    if (!q->locate("ID_UPRAWNIENIA", Value(id)))
+        return;
+    QVector<QVariant> nazwy;
+    for (int i = 1; i <= 8; ++i) {
+        const Value v = q->value(QStringLiteral("N%1").arg(i));
+        nazwy << (v.isNull() ? QVariant() : QVariant(v.toString()));
+    }
+    m_sciezka->setPlainText(core::liniSciezki(nazwy).join(QLatin1Char('\n')));
+}
+
+Tform_upr_show::~Tform_upr_show()
+{
+    if (form_upr_show == this)
+        form_upr_show = nullptr;
+}

@@ -1,0 +1,112 @@
+#include "users/Fm_users.h"
+#include "window/KontekstOkien.h"
+#include "core/Dm_main.h"
+#include "core/Fm_main.h"
+#include "window/Fm_sort.h"
+#include "users/Fm_upr.h"
+#include "users/Fm_upr_show.h"
+#include "users/Fm_users_edit.h"
+#include "window/WindowRegistry.h"
+#include "platform/ui/Messages.h"
+#include <QLineEdit>
+#include <memory>
+
+using namespace orven;
+
+Tform_users* form_users = nullptr;
+
+Tform_users::Tform_users(QWidget* owner) : ListWindow(owner)
+{
+    setObjectName("form_users");
+    setWindowTitle(QStringLiteral("Użytkownicy"));
+    q_users = m_list;
+    q_users->setObjectName("q_users");
+    q_users->setSession(&orven::core::transakcjaDomyslna());
+    q_users->setSql("SELECT ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, "
+                    "CASE WHEN AKTYWNY = 1 THEN CAST('Tak' AS VARCHAR(3)) ELSE CAST('' AS VARCHAR(3)) END AS S_AKT, BLOKADA "
+                    "FROM USERS ORDER BY IDENTYFIKATOR");
+    setKeyField("ID_USER");
+
+    AC_Sort = AC_Sortuj;
+    AC_Sort->setObjectName("AC_Sort");
+    AC_NadajUprawnienia = addListAction("AC_NadajUprawnienia", QStringLiteral("&Uprawnienia"),
+                                        QKeySequence(Qt::ALT | Qt::Key_U), [this] { AC_NadajUprawnieniaExecute(); },
+                                        AC_Odswiez);
+    AC_NadajUprawnienia->setToolTip(QStringLiteral("Nadawanie uprawnień"));
+    AC_NadajUprawnienia->setStatusTip(QStringLiteral("Nadawanie uprawnień"));
+
+    DBGrid1->setColumns({{"IDENTYFIKATOR", QStringLiteral("Identyfikator"), 112},
+                         {"NAZWISKO", QStringLiteral("Nazwisko"), 229},
+                         {"IMIE", QStringLiteral("Imię"), 246},
+                         {"S_AKT", QStringLiteral("Aktywny"), 64}});
+    q_users->setDisplayLabel("IDENTYFIKATOR", QStringLiteral("Identyfikator"));
+    q_users->setDisplayLabel("NAZWISKO", QStringLiteral("Nazwisko"));
+    q_users->setDisplayLabel("IMIE", QStringLiteral("Imię"));
+    q_users->setDisplayLabel("S_AKT", QStringLiteral("Aktywny"));
+    // OnCreate: the list is open from the start.
+    q_users->open();
+    if (q_users->fieldIndex("S_AKT") >= 0)
+        q_users->field("S_AKT").readOnly = true;
+}
+
+Tform_users::~Tform_users()
+{
+    if (form_users == this)
+        form_users = nullptr;
+}
+
+void Tform_users::otworzEdycje(int mode, const Value& key)
+{
+    std::unique_ptr<Tform_users_edit> okno(new Tform_users_edit(this));
+    form_users_edit = okno.get();
+    struct Zeruj { ~Zeruj() { form_users_edit = nullptr; } } zeruj;
+    okno->Otworz(mode, key);
+}
+
+void Tform_users::AC_NadajUprawnieniaExecute()
+{
+    if (!core::sprawdzUprawnienie(this, 11))
+        return;
+    const int id = currentKey().toInt();
+    {
+        std::unique_ptr<Tform_upr> okno(new Tform_upr(this));
+        form_upr = okno.get();
+        struct Zeruj { ~Zeruj() { form_upr = nullptr; } } zeruj;
+        okno->IdUzytkownikaEdytowanego = id;
+        okno->WczytajSchematUpr();
+        okno->e_uzytkownik->setText(q_users->value("NAZWISKO").toString() + QStringLiteral(" ")
+                                    + q_users->value("IMIE").toString());
+        ui::execModal(okno.get());
+    }
+    // One's own new rights apply at once.
+    if (id == DataModule1->IdUzytkownika) {
+        DataModule1->q_upr->close();
+        DataModule1->q_upr->params().set("ID_USER", DataModule1->IdUzytkownika);
+        DataModule1->q_upr->open();
+    }
+}
+
+namespace orven::core {
+
+bool sprawdzUprawnienie(QWidget* owner, int idUprawnienia)
+{
+    if (form_main)
+        return form_main->SprawdzUprawnienie(idUprawnienia);
+    if (DataModule1->MaUprawnienie(idUprawnienia))
+        return true;
+    std::unique_ptr<Tform_upr_show> okno(new Tform_upr_show(owner, idUprawnienia));
+    form_upr_show = okno.get();
+    ui::execModal(okno.get());
+    form_upr_show = nullptr;
+    return false;
+}
+
+void zarejestrujOknaUzytkownikow()
+{
+    auto& r = rejestrOkien();
+    r.mdi("ACT_Users", [](QWidget* owner) -> QWidget* { return form_users = new Tform_users(owner); });
+    r.brakUprawnien([](QWidget* owner, int id) -> QDialog* { return form_upr_show = new Tform_upr_show(owner, id); });
+    Tform_sort::Zainstaluj();
+}
+
+} // namespace orven::core

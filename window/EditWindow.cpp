@@ -1,0 +1,375 @@
+#include "window/EditWindow.h"
+#include "window/RecordLock.h"
+#include "window/KontekstOkien.h"
+#include "platform/ui/Messages.h"
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orven {
+
+namespace {
+
+bool edytowany(const Dataset* ds)
+{
+    return ds && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert);
+}
+
+} // namespace
+
+const QString& EditWindow::tekstZmienione()
+{
+    static const QString t = QStringLiteral("Dane na formatce zostały zmienione.");
+    return t;
+}
+
+const QString& EditWindow::tekstZablokowany()
+{
+    static const QString t = QStringLiteral("Rekord zablokowany przez innego użytkownika.");
+    return t;
+}
+
+EditWindow::EditWindow(QWidget* owner) : QDialog(owner)
+{
+    AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);
+    AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
+    Ac_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
+    Ac_Rezygnuj->setObjectName(QStringLiteral("Ac_Rezygnuj"));
+    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }); });
+
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn1, &QPushButton::clicked, Ac_Rezygnuj, &QAction::trigger);
+    connect(BitBtn2, &QPushButton::clicked, AC_Zapisz, &QAction::trigger);
+}
+
+EditWindow::~EditWindow()
+{
+    RecordLock::oddana(this);
+    // Whatever was left pending is dropped with the datasets, never committed here.
+    if (m_tabela && edytowany(m_tabela))
+        m_tabela->cancel();
+    // An open savepoint of a lent transaction is undone; the owner's work stays.
+    m_jednostka.reset();
+}
+
+void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
+{
+    m_trs = tr;
+    m_pozyczona = pozyczona;
+    if (m_tabela)
+        m_tabela->setSession(tr);
+}
+
+Kontekst& EditWindow::kontekst() const
+{
+    return m_kontekst ? *m_kontekst : core::kontekstOkien();
+}
+
+Transaction* EditWindow::transakcja()
+{
+    if (!m_trs) {
+        // No transaction given: the window owns one on the ORVEN connection.
+        m_wlasna = std::make_unique<Transaction>(kontekst().polaczenie());
+        m_trs = m_wlasna.get();
+        m_pozyczona = false;
+        if (m_tabela)
+            m_tabela->setSession(m_trs);
+    }
+    return m_trs;
+}
+
+void EditWindow::ustawTabele(const QString& nazwa, const Opis& opis)
+{
+    m_opis = opis;
+    m_tabela = new Dataset(this);
+    m_tabela->setObjectName(nazwa);
+    m_tabela->setSession(m_trs);
+    // Only the edited row is read; identifiers are the window's own constants.
+    if (!isSqlIdentifier(opis.tabela) || !isSqlIdentifier(opis.klucz))
+        throw DbError(QStringLiteral("Niepoprawna nazwa tabeli: %1").arg(opis.tabela));
+    m_tabela->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :KLUCZ").arg(opis.tabela, opis.klucz));
+    m_tabela->setUpdateTable(opis.tabela, {opis.klucz});
+}
+
+void EditWindow::ustawUklad(QLayout* pola, bool zapiszDomyslny)
+{
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addWidget(BitBtn1);
+    przyciski->addStretch(1);
+    przyciski->addWidget(BitBtn2);
+    BitBtn2->setDefault(zapiszDomyslny);
+    BitBtn2->setAutoDefault(zapiszDomyslny);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(pola);
+    lay->addStretch(1);
+    lay->addLayout(przyciski);
+}
+
+template <typename F>
+void EditWindow::chronione(F&& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        // The window stays as it was.
+        ui::ShowException(tlumaczony(e).text());
+    } catch (const std::exception& e) {
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+DbError EditWindow::tlumaczony(const DbError& e) const
+{
+    // Engine errors (they carry an SQLCODE) get the shared Polish wording; the
+    // data-access layer's own refusals are worded already.
+    if (e.sqlCode() == 0)
+        return e;
+    return core::przetlumaczony(e, m_tabela);
+}
+
+Value EditWindow::kluczBiezacy() const
+{
+    if (!m_tabela || !m_tabela->isActive() || (m_tabela->isEmpty() && m_tabela->state() != Dataset::State::Insert))
+        return Value(0);
+    return m_tabela->value(m_opis.klucz);
+}
+
+void EditWindow::restartTransakcji()
+{
+    transakcja();
+    // A lent transaction carries its owner's pending work: the window works in a
+    // savepoint of it and never ends it.
+    if (m_pozyczona) {
+        m_jednostka = std::make_unique<UnitOfWork>(*m_trs);
+        return;
+    }
+    if (m_trs->active())
+        m_trs->rollback();
+    m_trs->start();
+}
+
+void EditWindow::otworzTabele(const Value& klucz)
+{
+    m_tabela->close();
+    m_tabela->params().set("KLUCZ", klucz.isNull() ? Value::null(FieldType::Integer) : Value(klucz.toInt64()));
+    m_tabela->open();
+    otworzSlowniki();
+}
+
+bool EditWindow::znajdz(const Value& klucz)
+{
+    return !klucz.isNull() && m_tabela->locate(m_opis.klucz, Value(klucz.toInt64()));
+}
+
+void EditWindow::Otworz(int tryb, const Value& klucz)
+{
+    m_tryb = tryb;
+    restartTransakcji();
+    otworzTabele(tryb == Dodaj ? Value() : klucz);
+    switch (tryb) {
+    case Pokaz:
+        if (!znajdz(klucz))
+            return;
+        BitBtn1->hide();
+        BitBtn2->setText(QStringLiteral("Zamknij"));
+        pokazModalnie();
+        break;
+    case Popraw:
+        trybPopraw(klucz);
+        break;
+    case Dodaj:
+        trybDodaj();
+        break;
+    case Usun:
+        trybUsun(klucz);
+        break;
+    default:
+        break;
+    }
+}
+
+bool EditWindow::zalozBlokade(const Value& klucz)
+{
+    if (!znajdz(klucz)) {
+        ui::ShowMessage(tekstZmienione());
+        return false;
+    }
+    RecordLock blokada(*m_trs, m_opis.tabela, m_opis.klucz);
+    switch (blokada.zaloz(klucz, kontekst().uzytkownik.id)) {
+    case RecordLock::Wynik::BrakRekordu:
+        ui::ShowMessage(tekstZmienione());
+        return false;
+    case RecordLock::Wynik::Zablokowana:
+        ui::ShowMessage(tekstBlokady());
+        return false;
+    case RecordLock::Wynik::Zalozona:
+        break;
+    }
+    return true;
+}
+
+void EditWindow::trybPopraw(const Value& klucz)
+{
+    if (!zalozBlokade(klucz))
+        return;
+    BlokadaWlasna = true;
+    // Committed at once, so every other workstation sees the row held. In a lent
+    // transaction the owner's uncommitted write holds the row instead.
+    if (!m_pozyczona) {
+        m_trs->commit();
+        m_trs->start();
+    }
+    RecordLock::trzymana(this, m_trs->connection(), m_opis.tabela, m_opis.klucz, klucz, kontekst().uzytkownik.id);
+    DoZatwierdzenia = true;
+    m_tabela->refresh();
+    if (!znajdz(klucz)) {
+        ui::ShowMessage(tekstZmienione());
+        return;
+    }
+    m_tabela->edit();
+    pokazModalnie();
+}
+
+void EditWindow::trybDodaj()
+{
+    m_tabela->insert();
+    StoredProc gen(*m_trs, m_opis.procedura, {});
+    gen.execute();
+    if (!m_opis.flagaUzycia.isEmpty())
+        m_tabela->setValue(m_opis.flagaUzycia, Value(0));
+    m_tabela->setValue(m_opis.klucz, gen.output("ID"));
+    nowyRekord();
+    pokazModalnie();
+}
+
+void EditWindow::trybUsun(const Value& klucz)
+{
+    if (!zalozBlokade(klucz))
+        return;
+    // The lock taken above keeps other workstations off the row until the delete commits.
+    try {
+        m_tabela->remove();
+        if (m_pozyczona)
+            m_jednostka->commit();
+        else
+            m_trs->commit();
+    } catch (const DbError& e) {
+        if (m_pozyczona)
+            m_jednostka.reset();
+        else if (m_trs->active())
+            m_trs->rollback();
+        throw tlumaczony(e);
+    }
+}
+
+void EditWindow::pokazModalnie()
+{
+    if (m_kontekst || core::maKontekstOkien())
+        core::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
+    m_zamknieta = false;
+    ui::execModal(this);
+    if (!m_zamknieta)
+        chronione([this] { FormClose(); });
+}
+
+void EditWindow::AC_ZapiszExecute()
+{
+    if (edytowany(m_tabela)) {
+        // The user's changes and the release of the lock go in one write.
+        m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
+        m_tabela->post();
+        DoZatwierdzenia = true;
+    }
+    accept();
+}
+
+void EditWindow::Ac_RezygnujExecute()
+{
+    if (edytowany(m_tabela)) {
+        const bool bylaEdycja = m_tabela->state() == Dataset::State::Edit;
+        m_tabela->cancel();
+        if (bylaEdycja) {
+            m_tabela->edit();
+            m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
+            m_tabela->post();
+        }
+        DoZatwierdzenia = true;
+    }
+    reject();
+}
+
+void EditWindow::done(int r)
+{
+    if (!m_zamknieta)
+        chronione([this] { FormClose(); });
+    QDialog::done(r);
+}
+
+void EditWindow::FormClose()
+{
+    m_zamknieta = true;
+    if (DoZatwierdzenia) {
+        if (edytowany(m_tabela))
+            m_tabela->cancel();
+        if (BlokadaWlasna && m_tabela->isActive() && !m_tabela->isEmpty()
+            && RecordLock::zajety(m_tabela->value(QStringLiteral("BLOKADA")))) {
+            m_tabela->edit();
+            m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
+            m_tabela->post();
+        }
+        zatwierdzKoniec();
+    } else if (m_pozyczona) {
+        // Shown only, or nothing to keep: the savepoint is undone, the owner's work stays.
+        m_jednostka.reset();
+    }
+    RecordLock::oddana(this);
+    zamknijTabele();
+}
+
+void EditWindow::zatwierdzKoniec()
+{
+    if (m_pozyczona) {
+        // The owner commits or rolls back; what the window did stays in its transaction.
+        if (m_jednostka)
+            m_jednostka->commit();
+        m_jednostka.reset();
+        return;
+    }
+    const Value klucz = kluczBiezacy();
+    try {
+        m_trs->commit();
+        return;
+    } catch (const DbError& e) {
+        if (m_trs->active())
+            m_trs->rollback();
+        // The lock was committed when the window opened; the failed commit carried its
+        // release, so it is released again in a unit of its own.
+        if (BlokadaWlasna && !klucz.isNull()) {
+            try {
+                UnitOfWork zwolnienie(kontekst().polaczenie());
+                RecordLock(zwolnienie, m_opis.tabela, m_opis.klucz).zwolnij(klucz, kontekst().uzytkownik.id);
+                zwolnienie.commit();
+            } catch (const DbError&) {
+                // The user is told of the first failure below; USUN_BLOKADY clears what is left.
+            }
+        }
+        BlokadaWlasna = false;
+        if (m_tabela->isActive())
+            m_tabela->close();
+        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + tlumaczony(e).text());
+    }
+}
+
+void EditWindow::zamknijTabele()
+{
+    if (edytowany(m_tabela))
+        m_tabela->cancel();
+    m_tabela->close();
+    zamknijSlowniki();
+}
+
+} // namespace orven

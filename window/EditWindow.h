@@ -1,0 +1,116 @@
+#pragma once
+// The shape every edit window of the registers shares: Otworz(mode, key) with
+// 1 show, 2 modify (under the record lock), 3 add (new key from the table's
+// SP_GEN_*_ID procedure), 4 delete; "Zapisz" and "Rezygnuj"; a close handler that
+// drops what was not saved, releases the lock and commits.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
+#include "common/Kontekst.h"
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+
+namespace orven {
+
+class EditWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum Tryb : int { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
+
+    explicit EditWindow(QWidget* owner = nullptr);
+    ~EditWindow() override;
+
+    // Opens the window in a mode; modes 1 to 3 show it modally and return when it
+    // has closed. Errors before the window is shown leave this call.
+    void Otworz(int tryb, const Value& klucz);
+
+    // The window works on a transaction of its own unless given one. A given
+    // transaction that is not lent (pozyczona false) is the window's to restart and
+    // commit. A lent one is never committed, restarted or rolled back here: the
+    // window works in a savepoint of it, kept by "Zapisz" for the owner to commit
+    // and undone by "Rezygnuj"; its record lock is held by the owner's transaction.
+    void ustawTransakcje(Transaction* tr, bool pozyczona);
+    Transaction* transakcja();
+    bool pozyczona() const { return m_pozyczona; }
+
+    // The connections, user and settings the window works with (the data module's
+    // unless set before Otworz).
+    void ustawKontekst(Kontekst* k) { m_kontekst = k; }
+    Kontekst& kontekst() const;
+
+    bool BlokadaWlasna = false;
+    bool DoZatwierdzenia = false;
+
+    QAction* AC_Zapisz = nullptr;
+    QAction* Ac_Rezygnuj = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr;   // "Zapisz" ("Zamknij" when only showing)
+
+    void AC_ZapiszExecute();
+    void Ac_RezygnujExecute();
+
+    int tryb() const { return m_tryb; }
+    Dataset* tabela() const { return m_tabela; }
+
+    static const QString& tekstZmienione();
+    static const QString& tekstZablokowany();
+
+    void done(int r) override;
+
+protected:
+    // What a window sets in its constructor.
+    struct Opis {
+        QString tabela;          // REJ_GMIN
+        QString klucz;           // ID_GMINA
+        QString procedura;       // SP_GEN_REJ_GMIN_ID
+        QString flagaUzycia;     // UZYTA, written 0 on add; empty for none
+    };
+    // Creates the main table component (name as t_gmina) over the one row edited.
+    void ustawTabele(const QString& nazwa, const Opis& opis);
+    // Lays out the form's controls above the two buttons.
+    void ustawUklad(QLayout* pola, bool zapiszDomyslny = true);
+
+    // Opens the lookups (the main table is opened by the base).
+    virtual void otworzSlowniki() {}
+    virtual void zamknijSlowniki() {}
+    // Defaults of a new row besides its key and usage flag.
+    virtual void nowyRekord() {}
+    // The modal showing (styling first, then the modal seam).
+    virtual void pokazModalnie();
+    // The text shown when the row is locked ("Dokument zablokowany ..." elsewhere).
+    virtual QString tekstBlokady() const { return tekstZablokowany(); }
+
+    void FormClose();
+    Value kluczBiezacy() const;
+    // A database error as the user sees it.
+    DbError tlumaczony(const DbError& e) const;
+
+    Dataset* m_tabela = nullptr;
+    Opis m_opis;
+    Transaction* m_trs = nullptr;
+    bool m_pozyczona = false;
+    int m_tryb = 0;
+    bool m_zamknieta = true;
+
+private:
+    // The savepoint of a lent transaction, open while the window works in it.
+    std::unique_ptr<UnitOfWork> m_jednostka;
+    std::unique_ptr<Transaction> m_wlasna;
+    Kontekst* m_kontekst = nullptr;
+
+    void restartTransakcji();
+    // Commits the window's work; a failure is shown, undone and the lock released.
+    void zatwierdzKoniec();
+    void otworzTabele(const Value& klucz);
+    bool znajdz(const Value& klucz);
+    // Locates the row and takes its lock; a missing or held row is reported and false returned.
+    bool zalozBlokade(const Value& klucz);
+    void trybPopraw(const Value& klucz);
+    void trybDodaj();
+    void trybUsun(const Value& klucz);
+    void zamknijTabele();
+    template <typename F> void chronione(F&& f);
+};
+
+} // namespace orven

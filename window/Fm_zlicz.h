@@ -1,0 +1,94 @@
+#pragma once
+// "Sumowanie": sums, averages, maxima and minima of a list's columns, optionally
+// grouped, computed by SQLite in memory over a copy of the rows of the grid that
+// has the focus in the calling window. Schemas of operations are kept by name.
+#include "window/SumaSql.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Sqlite.h"
+#include <QDialog>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace orven {
+class ListWindow;
+namespace ui { class DbGrid; }
+}
+
+class Tform_zlicz : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_zlicz(QWidget* owner);
+    ~Tform_zlicz() override;
+
+    // Takes `okno`'s active grid as the source; true when the dialog can be shown.
+    bool Przygotuj(QWidget* okno);
+
+    // The profile file of the schemas (beside the grid-layout file).
+    QString PlikSchematow;
+    static QString domyslnyPlikSchematow();
+
+    std::unique_ptr<orven::SqliteDatabase> el_Conn;   // in memory
+    orven::Dataset* q_zrodlo = nullptr;
+    orven::Dataset* q_wynik = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QTableWidget* vlist = nullptr;
+    QTableWidget* vlist_grupa = nullptr;
+    QComboBox* cbx_pola = nullptr;
+    QComboBox* cbx_grup = nullptr;
+    QComboBox* cbx_oper = nullptr;
+    QComboBox* cbx_schemat = nullptr;
+    QLineEdit* e_schemat = nullptr;
+    QPushButton* SpeedButton1 = nullptr;   // "Dodaj kolumnę"
+    QPushButton* SpeedButton2 = nullptr;   // "Dodaj grupowanie"
+    QPushButton* SpeedButton3 = nullptr;   // "Wyczyść" (groups)
+    QPushButton* SpeedButton4 = nullptr;   // "Wyczyść" (operations)
+    QPushButton* SpeedButton5 = nullptr;   // "Wczytaj"
+    QPushButton* SpeedButton6 = nullptr;   // "Zapisz"
+    QPushButton* BitBtn1 = nullptr;        // "OK"
+    QPushButton* BitBtn2 = nullptr;        // "Kopiuj dane"
+
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void cbx_polaSelect();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void cbx_schematSelect();
+
+    // The rows of the two grids (without their header).
+    QVector<orven::WierszSumy> operacje() const;
+    QVector<orven::WierszSumy> grupy() const;
+    const QString& sqlWyniku() const { return m_sqlWyniku; }
+    const QString& sekcja() const { return m_sekcja; }
+
+private:
+    void build();
+    void wyczysc(QTableWidget* t);
+    void dodaj(QTableWidget* t, QComboBox* pola, const QString& operacja);
+    static QVector<orven::WierszSumy> wiersze(const QTableWidget* t);
+    static void ustaw(QTableWidget* t, const QVector<orven::WierszSumy>& rows);
+    void wczytajListeSchematow();
+    void pokazWynik(orven::Dataset* d);
+
+    orven::Dataset* m_zrodlo = nullptr;         // the calling grid's dataset
+    QVector<orven::FieldDef> m_pola;            // usable fields, in field order
+    QString m_sqlWyniku = QStringLiteral("select * from q_zrodlo");
+    QString m_sekcja;
+};
+
+extern Tform_zlicz* form_zlicz;
+
+namespace orven {
+// "Obliczenia": the dialog over `okno`'s focused grid, shown when it can be prepared.
+void pokazObliczenia(QWidget* okno);
+// Adds "Obliczenia" to a list window's tool bar.
+QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz = {});
+} // namespace orven

@@ -1,0 +1,304 @@
+#include "window/ListWindow.h"
+#include "BledyBazy.h"
+#include "window/SortKey.h"
+#include "platform/ui/Messages.h"
+#include <QFocusEvent>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QItemSelectionModel>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace orven {
+
+std::function<void(QWidget*, Dataset*, ui::DbGrid*)> ListWindow::sortDialog;
+
+QVector<IndexEntry> splitIndexEntries(const QString& order)
+{
+    QVector<IndexEntry> out;
+    for (const core::WpisSortowania& w : core::rozbijKluczSortowania(order))
+        if (!w.pole.isEmpty())
+            out << IndexEntry{w.pole, w.przyrostek};
+    return out;
+}
+
+ListWindow::ListWindow(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_list = new Dataset(this);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    DBGrid1 = new ui::DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_statusText = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_statusText, 1);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_toolBar);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(StatusBar1);
+
+    DBGrid1->setDataset(m_list);
+    DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+    connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& was) {
+                // A model reset passes through no column; only a move between columns counts.
+                if (m_behaviour.clearOnColumnEnter && m_behaviour.search != SearchVariant::None && was.isValid()
+                    && now.isValid())
+                    wyczyscSzukanie();
+            });
+
+    AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(1); });
+    AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(3); });
+    AC_Popraw = addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(2); });
+    AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(4); });
+    AC_Odswiez = addListAction("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
+    AC_Sortuj = addListAction("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
+}
+
+ListWindow::~ListWindow()
+{
+    m_list->close();
+}
+
+QAction* ListWindow::addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
+                                   std::function<void()> run, QAction* before)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(objectName);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    // Shortcuts of a register that is not the active window do nothing.
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_runs.insert(a, std::move(run));
+    connect(a, &QAction::triggered, this, [this, a] {
+        if (m_suspended)
+            return;
+        try {
+            if (const auto f = m_runs.value(a))
+                f();
+        } catch (const DbError& e) {
+            // Engine errors reach the user as the shared Polish sentence.
+            ui::ShowException(core::opisBleduBazy(e, nullptr));
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+    if (before) {
+        insertAction(before, a);
+        m_toolBar->insertAction(before, a);
+    } else {
+        addAction(a);
+        m_toolBar->addAction(a);
+    }
+    return a;
+}
+
+void ListWindow::replaceListAction(QAction* action, std::function<void()> run)
+{
+    if (!m_runs.contains(action))
+        throw std::logic_error("replaceListAction: not an action of this list");
+    m_runs[action] = std::move(run);
+}
+
+void ListWindow::setListColumns(const QVector<ui::DbGrid::Column>& columns)
+{
+    static const QRegularExpression mark(QStringLiteral("\\((\\d+|\\*)\\)$"));
+    for (const auto& c : columns) {
+        QString label = c.title;
+        label.remove(mark);
+        m_list->setDisplayLabel(c.field, label);
+    }
+    DBGrid1->setColumns(columns);
+}
+
+Value ListWindow::currentKey() const
+{
+    if (m_keyField.isEmpty() || !m_list->isActive() || m_list->isEmpty())
+        return Value(0);
+    return Value(m_list->value(m_keyField).toInt64());
+}
+
+void ListWindow::edycja(int mode)
+{
+    // The list does not check for a selected row: an empty list hands key 0 on.
+    Value key = mode == 3 ? Value() : currentKey();
+    otworzEdycje(mode, key);
+    odswiez();
+}
+
+void ListWindow::odswiez()
+{
+    if (!m_list->isActive())
+        return;
+    Value key = currentKey();
+    przedOdswiezeniem();
+    m_list->refresh();
+    if (!m_keyField.isEmpty() && !key.isNull())
+        m_list->locate(m_keyField, key);
+}
+
+void ListWindow::sortujKolumne(int column)
+{
+    if (!m_list->isActive())
+        return;
+    const QString field = DBGrid1->columnField(column);
+    if (field.isEmpty())
+        return;
+    auto labelOf = [this](const QString& f) {
+        int i = m_list->fieldIndex(f);
+        return i >= 0 ? m_list->fields()[i].displayLabel : f;
+    };
+    for (int c = 0; c < DBGrid1->columns().size(); ++c) {
+        DBGrid1->setColumnTitleBold(c, false);
+        DBGrid1->setColumnTitle(c, labelOf(DBGrid1->columnField(c)));
+    }
+    // Whole field names are compared: "ID_DOK" is not an entry of "ID_DOK_TYP:A;".
+    const char probe = m_behaviour.title == TitleVariant::AscendingFirst ? 'A' : 'D';
+    bool present = false;
+    for (const auto& e : splitIndexEntries(m_list->indexFieldNames()))
+        if (e.field.compare(field, Qt::CaseInsensitive) == 0 && e.suffix == probe)
+            present = true;
+    bool descending = m_behaviour.title == TitleVariant::AscendingFirst ? present : !present;
+    QString order;
+    if (descending)
+        order = field + QStringLiteral(":D;");
+    else
+        order = field + (m_behaviour.title == TitleVariant::AscendingFirst ? QStringLiteral(":A;") : QStringLiteral(";"));
+    m_list->setIndexFieldNames(order);
+    DBGrid1->setColumnTitle(column, labelOf(field) + (descending ? QStringLiteral("(*)") : QString()));
+    DBGrid1->setColumnTitleBold(column, true);
+}
+
+void ListWindow::sortuj()
+{
+    if (sortDialog)
+        sortDialog(this, m_list, DBGrid1);
+}
+
+void ListWindow::windowActivated()
+{
+    switch (m_behaviour.activate) {
+    case OnActivate::Nothing: break;
+    case OnActivate::Refresh: odswiez(); break;
+    case OnActivate::RefreshActionsOn: odswiez(); m_suspended = false; break;
+    }
+}
+
+void ListWindow::windowDeactivated()
+{
+    switch (m_behaviour.deactivate) {
+    case OnDeactivate::Nothing: break;
+    case OnDeactivate::Refresh: odswiez(); break;
+    case OnDeactivate::RefreshActionsSuspended: odswiez(); m_suspended = true; break;
+    }
+}
+
+void ListWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && sub != m_subWindow) {
+        m_subWindow = sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+            bool wasActive = was.testFlag(Qt::WindowActive), isActive = now.testFlag(Qt::WindowActive);
+            try {
+                if (isActive && !wasActive)
+                    windowActivated();
+                else if (!isActive && wasActive)
+                    windowDeactivated();
+            } catch (const std::exception& ex) {
+                ui::ShowException(QString::fromUtf8(ex.what()));
+            }
+        });
+    }
+}
+
+void ListWindow::wyczyscSzukanie()
+{
+    SzukanyTekst.clear();
+    m_statusText->clear();
+}
+
+void ListWindow::szukaj(const QString& typed)
+{
+    SzukanyTekst += typed;
+    m_statusText->setText(SzukanyTekst);
+    const QString field = DBGrid1->columnField(DBGrid1->selectedColumn());
+    if (field.isEmpty() || !m_list->isActive())
+        return;
+    try {
+        int fi = m_list->fieldIndex(field);
+        FieldType t = fi >= 0 ? m_list->fields()[fi].type : FieldType::String;
+        Value v(SzukanyTekst);
+        if (t == FieldType::Integer) {
+            bool ok = false;
+            v = Value(std::int64_t(SzukanyTekst.toLongLong(&ok)));
+            if (!ok)
+                throw DbError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(SzukanyTekst));
+        } else if (t == FieldType::Numeric || t == FieldType::Double) {
+            auto m = Money::parse(SzukanyTekst);
+            if (!m)
+                throw DbError(QStringLiteral("'%1' nie jest poprawną liczbą").arg(SzukanyTekst));
+        }
+        if (t == FieldType::Integer)
+            m_list->locate(field, v, 0);
+        else
+            m_list->locate(field, Value(SzukanyTekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
+    } catch (const std::exception& e) {
+        if (m_behaviour.search == SearchVariant::Second)
+            ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+bool ListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_behaviour.search != SearchVariant::None) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        switch (ke->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            wyczyscSzukanie();
+            return !m_behaviour.passEnterEsc;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            wyczyscSzukanie();
+            return false;
+        default:
+            break;
+        }
+        const QString text = ke->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            szukaj(text);
+            return true;
+        }
+    } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        if (m_behaviour.clearOnCellClick)
+            wyczyscSzukanie();
+    } else if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
+        // Coming back from another window or a popup is not entering the grid.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (m_behaviour.clearOnEnter && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            wyczyscSzukanie();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace orven

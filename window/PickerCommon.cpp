@@ -1,0 +1,88 @@
+#include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
+#include "platform/ui/Messages.h"
+#include <QKeyEvent>
+
+namespace orven {
+
+namespace {
+
+class BezEsc : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+QHBoxLayout* rzadPrzyciskow(QPushButton* lewy, QPushButton* prawy)
+{
+    auto* l = new QHBoxLayout;
+    if (lewy)
+        l->addWidget(lewy);
+    l->addStretch(1);
+    if (prawy)
+        l->addWidget(prawy);
+    return l;
+}
+
+PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const char* nazwaWybierz)
+{
+    PrzyciskiWyboru p;
+    p.rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), okno);
+    p.rezygnuj->setObjectName(QLatin1String(nazwaRezygnuj));
+    p.rezygnuj->setAutoDefault(false);
+    p.wybierz = new QPushButton(QStringLiteral("Wybierz"), okno);
+    p.wybierz->setObjectName(QLatin1String(nazwaWybierz));
+    p.wybierz->setDefault(true);
+    return p;
+}
+
+Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql)
+{
+    auto* q = new Dataset(okno);
+    q->setObjectName(QLatin1String(nazwa));
+    q->setSession(&orven::core::transakcjaDomyslna());
+    q->setSql(sql);
+    return q;
+}
+
+ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const QVector<ui::DbGrid::Column>& kolumny)
+{
+    auto* g = new ui::DbGrid(okno);
+    g->setObjectName(QLatin1String(nazwa));
+    g->setDataset(ds);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setColumns(kolumny);
+    return g;
+}
+
+void bezAnulowania(QDialog* okno)
+{
+    okno->installEventFilter(new BezEsc(okno));
+}
+
+void chronione(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+void restartDomyslnejTransakcji()
+{
+    Transaction& tr = orven::core::transakcjaDomyslna();
+    if (tr.active())
+        tr.rollback();
+    tr.start();
+}
+
+} // namespace orven

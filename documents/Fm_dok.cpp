@@ -1,6 +1,7 @@
 #include "Fm_dok.h"
 #include "Fm_lista_typ_dok.h"
 #include "Fm_param_gen_skl.h"
+#include "Fm_pokaz_dekret.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "core/Fm_zlicz.h"
@@ -294,7 +295,13 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
                                         QKeySequence(Qt::SHIFT | Qt::Key_F10), [] {});
     AC_PokazDekret = addListAction(QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"),
-                                   QKeySequence(Qt::SHIFT | Qt::Key_F7), [] {});
+                                   QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
+                                       const int id = idWiersza(q_dok, "ID_DOK");
+                                       if (id < 1)
+                                           return;
+                                       std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(this, id, *tr_dok));
+                                       ui::execModal(p.get());
+                                   });
     AC_Dekretuj = new QAction(QStringLiteral("Dekretuj"), this);
     AC_Dekretuj->setObjectName(QStringLiteral("AC_Dekretuj"));
     AC_Dekretuj->setShortcut(Qt::Key_F7);
@@ -321,7 +328,7 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
 
     // Entries whose windows come later stay present and disabled; the document
     // window enables its three when it registers.
-    for (QAction* a : {AC_DrukujDOk, AC_DrukujAll, AC_DRK_Koperty, AC_DRK_PotwOdb, AC_PokazRozliczenia, AC_PokazDekret,
+    for (QAction* a : {AC_DrukujDOk, AC_DrukujAll, AC_DRK_Koperty, AC_DRK_PotwOdb, AC_PokazRozliczenia,
                        AC_Dekretuj, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki})
         a->setEnabled(false);
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})

@@ -7,6 +7,7 @@
 #include "documents/Fm_dok.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_param_gen_skl.h"
+#include "documents/Fm_pokaz_dekret.h"
 #include "documents/rules/Dekrety.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "tests/registers/RegistersFixture.h"
@@ -55,7 +56,7 @@ protected:
             exec(s);
         Transaction tr(*inna);
         tr.start();
-        dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
+        skladki = dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
                          {{0, QStringLiteral("Składka [DOK_NR]"), QStringLiteral("201-[KTH_NR]"), QStringLiteral("702"),
                            QStringLiteral("Kwota")}});
         alternatywny = dok::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
@@ -80,10 +81,12 @@ protected:
         p.idSpolki = 1;
         p.idOkres = 10;
         p.dataDok = p.dataPlatnosci = p.dataOdsetek = QDate(kRok, 3, 31);
+        p.idDekret = skladki;
         dok::GenerowanieSkladek(*inna).generuj(p);
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
     int alternatywny = 0;
+    int skladki = 0;
 };
 
 QStringList teksty(const QList<QAction*>& akcje)
@@ -133,7 +136,7 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
         {"AC_DrukujDOk", QKeySequence(Qt::Key_F9), false},
         {"AC_Zliczanie", QKeySequence(Qt::CTRL | Qt::Key_L), true},
         {"AC_PokazRozliczenia", QKeySequence(Qt::SHIFT | Qt::Key_F10), false},
-        {"AC_PokazDekret", QKeySequence(Qt::SHIFT | Qt::Key_F7), false},
+        {"AC_PokazDekret", QKeySequence(Qt::SHIFT | Qt::Key_F7), true},
         {"AC_Dekretuj", QKeySequence(Qt::Key_F7), false},
         {"AC_Gen_Skl", QKeySequence(), true},            {"AC_Gen_Odsetki", QKeySequence(), false},
         {"AC_RozepnijSplaty", QKeySequence(), true},     {"AC_Filtr", QKeySequence(), true},
@@ -173,6 +176,20 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     r->cbx_czy_all_kth->click();
     EXPECT_TRUE(r->p_kth->isHidden());
     EXPECT_EQ(r->q_dok->rowCount(), 3);
+
+    // The current document's postings, from its template.
+    ui::ScriptedModal modal;
+    QStringList opisy;
+    modal.push([&](QDialog* d) {
+        auto* p = qobject_cast<Tform_pokaz_dekret*>(d);
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Pozycje dekretu"));
+        for (p->q_dekret->first(); !p->q_dekret->eof(); p->q_dekret->next())
+            opisy << p->q_dekret->value("OPIS").toString() + QStringLiteral("|") + p->q_dekret->value("KONTO_WN").toString();
+        return int(QDialog::Accepted);
+    });
+    r->AC_PokazDekret->trigger();
+    EXPECT_EQ(opisy, QStringList{QStringLiteral("Składka %1|201-%2").arg(r->q_dok->value("NR_DOK").toString())
+                                     .arg(r->q_dok->value("ID_KONTRAH").toInt())});
 
     // Another company without the period: the notice, its closed period, the closed-period refusals.
     ui::ScriptedMessages msgs;

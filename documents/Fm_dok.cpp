@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
@@ -438,6 +439,16 @@ void Tform_dok::showEvent(QShowEvent* e)
         DataModule1->UstawFormatke(this, true);
 }
 
+void Tform_dok::closeEvent(QCloseEvent* e)
+{
+    // The run keeps the window's lists and bar: it is stopped with "Przerwij", not by closing.
+    if (m_biegnie) {
+        e->ignore();
+        return;
+    }
+    ListWindow::closeEvent(e);
+}
+
 dok::FiltrRejestru Tform_dok::filtr() const
 {
     dok::FiltrRejestru f;
@@ -789,6 +800,7 @@ void Tform_dok::AC_Gen_SklExecute()
 
     // The run: the window's actions wait; the bar shows the members walked.
     m_przerwij = false;
+    m_biegnie = true;
     m_suspended = true;
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
@@ -808,6 +820,7 @@ void Tform_dok::AC_Gen_SklExecute()
     ProgressBar1->setVisible(false);
     b_przerwij->setVisible(false);
     m_suspended = false;
+    m_biegnie = false;
     q_dok->refresh();
     pokazLicznik();
     if (!blad.isEmpty())

@@ -96,6 +96,7 @@ public:
 protected:
     void przedOdswiezeniem() override;
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void zmianaSpolki();
@@ -108,6 +109,7 @@ private:
     orven::Connection* m_conn = nullptr;
     bool m_wstrzymaj = false;   // box changes made in a batch re-read once
     bool m_przerwij = false;
+    bool m_biegnie = false;    // a generation run is going on
     bool m_tworzenie = true;
 };
 

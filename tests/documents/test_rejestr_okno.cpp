@@ -371,8 +371,10 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
             p->cbx_dekret->setCurrentIndex(szablon);
             if (przerwij)
                 QObject::connect(r->ProgressBar1, &QProgressBar::valueChanged, r->b_przerwij, [r](int v) {
-                    if (v >= 1)
-                        r->b_przerwij->click();
+                    if (v < 1)
+                        return;
+                    EXPECT_FALSE(r->close());   // a running run is stopped, not closed
+                    r->b_przerwij->click();
                 });
             p->Button1->click();
             return p->result();

@@ -1,0 +1,162 @@
+#include "Fm_dekrety_edit.h"
+#include "Fm_dekrety_poz_edit.h"
+#include "core/Dm_main.h"
+#include "platform/ui/Messages.h"
+#include <QFormLayout>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_dekrety_edit* form_dekrety_edit = nullptr;
+
+namespace {
+
+bool edytowany(const Dataset* d)
+{
+    return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert;
+}
+
+} // namespace
+
+Tform_dekrety_edit::Tform_dekrety_edit(QWidget* owner, int idDokGrupy) : EditWindow(owner), m_grupa(idDokGrupy)
+{
+    form_dekrety_edit = this;
+    setObjectName(QStringLiteral("form_dekrety_edit"));
+    setWindowTitle(QStringLiteral("Dekret"));
+    ustawTabele(QStringLiteral("t_dekrety"), {"DEKRETY", "ID_DEKRET", "SP_GEN_DEKRETY_ID", ""});
+    t_dekrety = m_tabela;
+    // Its own transaction: the positions written here stay undone until "Zapisz".
+    m_wlasna = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    ustawTransakcje(m_wlasna.get(), false);
+
+    q_poz = new Dataset(this);
+    q_poz->setObjectName(QStringLiteral("q_poz"));
+    q_poz->setSession(m_trs);
+    q_poz->setSql(QStringLiteral(
+        "SELECT DP.ID_DEKRET, DP.ID_DEKRET_POZ, DP.OPIS, DP.KWOTA_STR, "
+        "CASE WHEN DP.CZY_KONTO_WN = 1 THEN DP.KONTO_WN ELSE '' END AS KONTO_WN, "
+        "CASE WHEN DP.CZY_KONTO_MA = '1' THEN DP.KONTO_MA ELSE '' END AS KONTO_MA "
+        "FROM DEKRETY_POZ DP WHERE DP.ID_DEKRET = :ID_DEKRET ORDER BY DP.ID_DEKRET_POZ"));
+
+    e_nazwa = new DbEdit(t_dekrety, QStringLiteral("NAZWA"), this);
+    e_nazwa->setObjectName(QStringLiteral("e_nazwa"));
+    cbx_domyslny = new DbCheckBox(QStringLiteral("Domyślny"), t_dekrety, QStringLiteral("DOMYSLNY"), this);
+    cbx_domyslny->setObjectName(QStringLiteral("cbx_domyslny"));
+    auto tylkoOdczyt = [this](const char* nazwa) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nazwa));
+        e->setReadOnly(true);
+        return e;
+    };
+    e_grupa = tylkoOdczyt("e_grupa");
+    e_typ = tylkoOdczyt("e_typ");
+    e_kod = tylkoOdczyt("e_kod");
+
+    DBGrid1 = new ui::DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(q_poz);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setColumns({{"OPIS", QStringLiteral("Opis"), 200, false},
+                         {"KWOTA_STR", QStringLiteral("Rodzaj kwoty"), 110, false},
+                         {"KONTO_WN", QStringLiteral("Konto WN"), 110, false},
+                         {"KONTO_MA", QStringLiteral("Konto MA"), 110, false}});
+    auto* pasek = new QToolBar(this);
+    auto akcja = [this, pasek](const char* nazwa, const QString& tekst, const QKeySequence& k, int tryb) {
+        auto* a = new QAction(tekst, this);
+        a->setObjectName(QLatin1String(nazwa));
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (tryb)
+            connect(a, &QAction::triggered, this, [this, tryb] {
+                try {
+                    pozycja(tryb);
+                } catch (const DbError& e) {
+                    ui::ShowException(e.text());
+                }
+            });
+        pasek->addAction(a);
+        addAction(a);
+        return a;
+    };
+    AC_PozPokaz = akcja("AC_PozPokaz", QStringLiteral("Pokaż"), Qt::Key_F2, 1);
+    AC_PozDodaj = akcja("AC_PozDodaj", QStringLiteral("Dodaj"), Qt::Key_F3, 3);
+    AC_PozPopraw = akcja("AC_PozPopraw", QStringLiteral("Popraw"), Qt::Key_F5, 2);
+    AC_PozUsun = akcja("AC_PozUsun", QStringLiteral("Usuń"), Qt::Key_F8, 0);
+
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Grupa dokumentów"), e_grupa);
+    f->addRow(QStringLiteral("Typ dokumentu"), e_typ);
+    f->addRow(QStringLiteral("Kod"), e_kod);
+    f->addRow(QStringLiteral("Nazwa dekretu"), e_nazwa);
+    f->addRow(QString(), cbx_domyslny);
+    f->addRow(pasek);
+    f->addRow(DBGrid1);
+    ustawUklad(f, true);
+    resize(640, 420);
+    // "Rezygnuj" undoes the row and its positions together (done below).
+    disconnect(Ac_Rezygnuj, &QAction::triggered, this, nullptr);
+    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { reject(); });
+}
+
+Tform_dekrety_edit::~Tform_dekrety_edit()
+{
+    q_poz->close();
+    if (form_dekrety_edit == this)
+        form_dekrety_edit = nullptr;
+}
+
+void Tform_dekrety_edit::Otworz(int tryb, const Value& idDekret, int idDokTyp)
+{
+    m_typ = idDokTyp;
+    EditWindow::Otworz(tryb, idDekret);
+}
+
+void Tform_dekrety_edit::nowyRekord()
+{
+    t_dekrety->setValue(QStringLiteral("ID_DOK_TYP"), m_typ);
+    t_dekrety->setValue(QStringLiteral("DOMYSLNY"), 0);
+    t_dekrety->setValue(QStringLiteral("BLOKADA"), 0);
+    otworzSlowniki();
+}
+
+void Tform_dekrety_edit::otworzSlowniki()
+{
+    q_poz->setSession(m_trs);
+    q_poz->close();
+    q_poz->params().set(QStringLiteral("ID_DEKRET"),
+                        t_dekrety->isActive() ? t_dekrety->value(QStringLiteral("ID_DEKRET")) : Value(0));
+    q_poz->open();
+}
+
+void Tform_dekrety_edit::zamknijSlowniki()
+{
+    q_poz->close();
+}
+
+void Tform_dekrety_edit::pozycja(int tryb)
+{
+    const int id = q_poz->isEmpty() ? 0 : q_poz->value(QStringLiteral("ID_DEKRET_POZ")).toInt();
+    if (tryb != 3 && id == 0)
+        return;
+    std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(this, m_grupa));
+    p->ustawTransakcje(m_trs);
+    p->Otworz(tryb, id, t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
+    p.reset();
+    otworzSlowniki();
+    if (id)
+        q_poz->locate(QStringLiteral("ID_DEKRET_POZ"), Value(id));
+}
+
+void Tform_dekrety_edit::done(int r)
+{
+    // Without "Zapisz" the row and the positions written meanwhile go back; the
+    // base then releases the lock and commits only that.
+    if (r != QDialog::Accepted && edytowany(t_dekrety)) {
+        t_dekrety->cancel();
+        if (m_trs->active())
+            m_trs->rollback();
+        m_trs->start();
+    }
+    EditWindow::done(r);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// "Dekret": a posting template with its positions, under the record lock, on a
+// transaction of its own; "Rezygnuj" or a close without "Zapisz" undoes the
+// positions added or changed meanwhile.
+#include "registers/DbControls.h"
+#include "registers/EditWindow.h"
+#include "platform/ui/DbGrid.h"
+#include <QLineEdit>
+#include <memory>
+
+class Tform_dekrety_edit : public orven::EditWindow {
+    Q_OBJECT
+public:
+    Tform_dekrety_edit(QWidget* owner, int idDokGrupy);
+    ~Tform_dekrety_edit() override;
+
+    // 1 show, 2 modify, 3 add (a new template of the kind).
+    void Otworz(int tryb, const orven::Value& idDekret, int idDokTyp);
+
+    orven::Dataset* t_dekrety = nullptr;
+    orven::Dataset* q_poz = nullptr;
+    orven::DbEdit* e_nazwa = nullptr;
+    orven::DbCheckBox* cbx_domyslny = nullptr;
+    QLineEdit* e_grupa = nullptr;     // the browser's group name, kind name and code
+    QLineEdit* e_typ = nullptr;
+    QLineEdit* e_kod = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QAction* AC_PozPokaz = nullptr;
+    QAction* AC_PozDodaj = nullptr;
+    QAction* AC_PozPopraw = nullptr;
+    QAction* AC_PozUsun = nullptr;
+
+    void pozycja(int tryb);
+    void done(int r) override;
+
+protected:
+    void otworzSlowniki() override;
+    void zamknijSlowniki() override;
+    void nowyRekord() override;
+
+private:
+    std::unique_ptr<orven::Transaction> m_wlasna;
+    int m_grupa;
+    int m_typ = 0;
+};
+
+extern Tform_dekrety_edit* form_dekrety_edit;

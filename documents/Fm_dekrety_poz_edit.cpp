@@ -1,0 +1,177 @@
+#include "Fm_dekrety_poz_edit.h"
+#include "Fm_zmienne_dok.h"
+#include "core/Dm_main.h"
+#include "documents/rules/Dekrety.h"
+#include "platform/ui/Messages.h"
+#include "registers/EditWindow.h"
+#include "registers/PickerCommon.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_dekrety_poz_edit* form_dekrety_poz_edit = nullptr;
+
+namespace {
+
+bool edytowany(const Dataset* d)
+{
+    return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert;
+}
+
+} // namespace
+
+Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(QWidget* owner, int idDokGrupy) : QDialog(owner), m_grupa(idDokGrupy)
+{
+    form_dekrety_poz_edit = this;
+    setObjectName(QStringLiteral("form_dekrety_poz_edit"));
+    setWindowTitle(QStringLiteral("Pozycja dekretu"));
+    setWindowFlag(Qt::Tool, true);
+    t_poz = new Dataset(this);
+    t_poz->setObjectName(QStringLiteral("t_poz"));
+    t_poz->setSql(QStringLiteral("SELECT * FROM DEKRETY_POZ WHERE ID_DEKRET_POZ = :ID_DEKRET_POZ"));
+    t_poz->setUpdateTable(QStringLiteral("DEKRETY_POZ"), {QStringLiteral("ID_DEKRET_POZ")});
+
+    auto pole = [this](const char* nazwa, int dlugosc) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nazwa));
+        e->setMaxLength(dlugosc);
+        return e;
+    };
+    e_opis = pole("e_opis", 80);
+    e_konto_wn = pole("e_konto_wn", 80);
+    e_konto_ma = pole("e_konto_ma", 80);
+    cbx_konto_wn = new QCheckBox(QStringLiteral("Konto WN"), this);
+    cbx_konto_wn->setObjectName(QStringLiteral("cbx_konto_wn"));
+    cbx_konto_ma = new QCheckBox(QStringLiteral("Konto MA"), this);
+    cbx_konto_ma->setObjectName(QStringLiteral("cbx_konto_ma"));
+    cbx_kwota = new QComboBox(this);
+    cbx_kwota->setObjectName(QStringLiteral("cbx_kwota"));
+    cbx_kwota->addItems(dok::RodzajeKwotDekretu());
+    auto przycisk = [this](const char* nazwa, QLineEdit* cel) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(nazwa));
+        b->setText(QStringLiteral("..."));
+        connect(b, &QToolButton::clicked, this, [this, cel] { chronione([this, cel] { wstawZmienna(cel); }); });
+        return b;
+    };
+    b_zm_opis = przycisk("b_zm_opis", e_opis);
+    b_zm_wn = przycisk("b_zm_wn", e_konto_wn);
+    b_zm_ma = przycisk("b_zm_ma", e_konto_ma);
+
+    auto rzad = [](QWidget* a, QWidget* b, QWidget* c = nullptr) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(a, 1);
+        h->addWidget(b);
+        if (c)
+            h->addWidget(c);
+        return h;
+    };
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Opis pozycji"), rzad(e_opis, b_zm_opis));
+    f->addRow(QStringLiteral("Wzór konta WN"), rzad(e_konto_wn, b_zm_wn, cbx_konto_wn));
+    f->addRow(QStringLiteral("Wzór konta MA"), rzad(e_konto_ma, b_zm_ma, cbx_konto_ma));
+    f->addRow(QStringLiteral("Kwota pozycji"), cbx_kwota);
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { Zapisz(); }); });
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(f);
+    lay->addLayout(rzadPrzyciskow(BitBtn1, BitBtn2));
+}
+
+Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
+{
+    // Closing without "Zapisz" discards what is unsaved.
+    if (edytowany(t_poz))
+        t_poz->cancel();
+    t_poz->close();
+    if (form_dekrety_poz_edit == this)
+        form_dekrety_poz_edit = nullptr;
+}
+
+void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
+{
+    m_trs = tr;
+    t_poz->setSession(tr);
+}
+
+void Tform_dekrety_poz_edit::Otworz(int tryb, int idDekretPoz, int idDekret)
+{
+    if (!m_trs || tryb < 1 || tryb > 3)
+        return;
+    if (tryb == 3) {
+        StoredProc gen(*m_trs, QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
+        gen.execute();
+        idDekretPoz = gen.output(QStringLiteral("ID")).toInt();
+    }
+    t_poz->params().set(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
+    t_poz->open();
+    if (tryb == 3) {
+        t_poz->insert();
+        t_poz->setValue(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
+        t_poz->setValue(QStringLiteral("ID_DEKRET"), idDekret);
+        t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
+        t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
+        t_poz->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dok::kKwotaDokumentu));
+    } else if (t_poz->isEmpty()) {
+        if (tryb == 2)
+            ui::ShowMessage(EditWindow::tekstZmienione());
+        return;
+    } else if (tryb == 2) {
+        t_poz->edit();
+    } else {
+        BitBtn1->hide();
+        BitBtn2->setText(QStringLiteral("Zamknij"));
+    }
+    pokaz();
+    for (QWidget* w : std::initializer_list<QWidget*>{e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
+        w->setEnabled(tryb != 1);
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, tryb == 1);
+    ui::execModal(this);
+}
+
+void Tform_dekrety_poz_edit::pokaz()
+{
+    e_opis->setText(t_poz->value(QStringLiteral("OPIS")).toString());
+    e_konto_wn->setText(t_poz->value(QStringLiteral("KONTO_WN")).toString());
+    e_konto_ma->setText(t_poz->value(QStringLiteral("KONTO_MA")).toString());
+    cbx_konto_wn->setChecked(t_poz->value(QStringLiteral("CZY_KONTO_WN")).toInt() == 1);
+    cbx_konto_ma->setChecked(t_poz->value(QStringLiteral("CZY_KONTO_MA")).toString().trimmed() == QStringLiteral("1"));
+    const int i = cbx_kwota->findText(t_poz->value(QStringLiteral("KWOTA_STR")).toString());
+    cbx_kwota->setCurrentIndex(std::max(i, 0));
+}
+
+void Tform_dekrety_poz_edit::wstawZmienna(QLineEdit* pole)
+{
+    if (!edytowany(t_poz))
+        return;
+    std::unique_ptr<Tform_zmienne_dok> z(new Tform_zmienne_dok(this, m_grupa));
+    ui::execModal(z.get());
+    if (!z->Wybrano)
+        return;
+    const int kursor = pole->cursorPosition();
+    const QString wstawka = QStringLiteral("[") + z->KodZmiennej + QStringLiteral("]");
+    pole->setText(pole->text().insert(kursor, wstawka));
+    pole->setCursorPosition(kursor + int(wstawka.size()));
+}
+
+void Tform_dekrety_poz_edit::Zapisz()
+{
+    if (edytowany(t_poz)) {
+        t_poz->setValue(QStringLiteral("OPIS"), e_opis->text());
+        t_poz->setValue(QStringLiteral("KONTO_WN"), e_konto_wn->text());
+        t_poz->setValue(QStringLiteral("KONTO_MA"), e_konto_ma->text());
+        t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), cbx_konto_wn->isChecked() ? 1 : 0);
+        t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        t_poz->setValue(QStringLiteral("KWOTA_STR"), cbx_kwota->currentText());
+        t_poz->post();
+    }
+    accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// "Pozycja dekretu": one position of a posting template, on the template window's
+// transaction (the template's lock covers its positions).
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+class Tform_dekrety_poz_edit : public QDialog {
+    Q_OBJECT
+public:
+    Tform_dekrety_poz_edit(QWidget* owner, int idDokGrupy);
+    ~Tform_dekrety_poz_edit() override;
+
+    // The caller's transaction; set before Otworz.
+    void ustawTransakcje(orven::Transaction* tr);
+    // 1 show, 2 modify, 3 add.
+    void Otworz(int tryb, int idDekretPoz, int idDekret);
+
+    orven::Dataset* t_poz = nullptr;
+    QLineEdit* e_opis = nullptr;
+    QLineEdit* e_konto_wn = nullptr;
+    QLineEdit* e_konto_ma = nullptr;
+    QCheckBox* cbx_konto_wn = nullptr;
+    QCheckBox* cbx_konto_ma = nullptr;
+    QComboBox* cbx_kwota = nullptr;
+    QToolButton* b_zm_opis = nullptr;
+    QToolButton* b_zm_wn = nullptr;
+    QToolButton* b_zm_ma = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr;   // "Zapisz"
+
+    // "...": a variable chosen in the picker goes in at the caret.
+    void wstawZmienna(QLineEdit* pole);
+    void Zapisz();
+
+private:
+    void pokaz();
+    int m_grupa;
+    orven::Transaction* m_trs = nullptr;
+};
+
+extern Tform_dekrety_poz_edit* form_dekrety_poz_edit;

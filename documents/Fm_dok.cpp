@@ -1,0 +1,833 @@
+#include "Fm_dok.h"
+#include "Fm_lista_typ_dok.h"
+#include "Fm_param_gen_skl.h"
+#include "Fm_pokaz_dekret.h"
+#include "core/Dm_main.h"
+#include "core/Fm_main.h"
+#include "core/Fm_zlicz.h"
+#include "core/WindowRegistry.h"
+#include "core/WindowServices.h"
+#include "documents/rules/GenerowanieSkladek.h"
+#include "platform/ui/Messages.h"
+#include "registers/Fm_lista_okresow.h"
+#include "registers/rules/Okresy.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_dok* form_dok = nullptr;
+std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu;
+
+namespace {
+
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dokumenty", [](QWidget* owner) -> QWidget* {
+    return new Tform_dok(owner);
+});
+
+constexpr int kUprawnienieGenerowania = 5;   // "Generowanie dokumentów"
+
+const QString kZamknietyModyfikacja = QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.");
+const QString kZamknietyWprowadzanie = QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
+
+const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "BZ_N", "BZ_S"};
+
+QString sqlSpolki()
+{
+    return QStringLiteral(
+        "SELECT S.ID_SPOLKI, S.NAZWA1, G.GMINA AS GMINA_ZARZ, S.DATA_ODS_DZ, S.DATA_ODS_MC "
+        "FROM SPOLKI S LEFT JOIN REJ_GMIN G ON G.ID_GMINA = S.ID_GMINA_ZARZ "
+        "WHERE (:ONLY_ACT <> 1 OR S.AKTYWNA = 1) ORDER BY S.NAZWA1");
+}
+
+QString sqlOkresy()
+{
+    return QStringLiteral(
+        "SELECT O.ID_OKRES, O.NAZWA, O.DATA_OD, O.DATA_DO, O.DATA_PLATNOSCI, SO.ZAMKNIETY, "
+        "TRIM(CASE WHEN SO.ZAMKNIETY = 1 THEN 'Okres zamknięty' ELSE 'Okres' END) AS SZAMK, "
+        "SO.KOSZTY_UPOMNIENIA "
+        "FROM DOK_OKRES O JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI "
+        "ORDER BY O.DATA_OD");
+}
+
+QString sqlPlatnicy()
+{
+    return QStringLiteral(
+        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, "
+        "COALESCE(M.MIEJSCOWOSC, '') || COALESCE(', ul. ' || K.ADR_ULICA, '') || ' ' || COALESCE(K.ADR_NR_DOMU, '') "
+        "|| CASE WHEN COALESCE(K.ADR_NR_LOKALU, '') <> '' THEN '/' || K.ADR_NR_LOKALU ELSE '' END AS ADRES "
+        "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+        "WHERE EXISTS (SELECT 1 FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI AND K.ID_KONTRAH = "
+        "  CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END) "
+        "ORDER BY 2");
+}
+
+int idWiersza(const Dataset* d, const char* pole)
+{
+    return d->isActive() && !d->isEmpty() ? d->value(QLatin1String(pole)).toInt() : 0;
+}
+
+// Runs a handler and shows what escapes it as the application does.
+template <class F>
+void chron(F&& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        ui::ShowException(e.text());
+    } catch (const std::exception& e) {
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+QCheckBox* pudelko(QWidget* w, const QString& tekst, const QString& nazwa, bool stan)
+{
+    auto* c = new QCheckBox(tekst, w);
+    c->setObjectName(nazwa);
+    c->setChecked(stan);
+    return c;
+}
+
+} // namespace
+
+Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
+{
+    (void)zarejestrowano;
+    form_dok = this;
+    setObjectName(QStringLiteral("form_dok"));
+    setWindowTitle(QStringLiteral("Dokumenty składek"));
+    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    if (!m_conn)
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    tr_dok = std::make_unique<Transaction>(*m_conn);
+
+    q_dok = m_list;
+    q_dok->setObjectName(QStringLiteral("q_dok"));
+    q_dok->setSession(tr_dok.get());
+    q_dok->setSql(dok::SqlListyDokumentow());
+    setKeyField(QStringLiteral("ID_DOK"));
+    DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
+
+    auto zbior = [this](const char* nazwa, const QString& sql, SqlSession* s) {
+        auto* d = new Dataset(this);
+        d->setObjectName(QString::fromLatin1(nazwa));
+        d->setSession(s);
+        d->setSql(sql);
+        return d;
+    };
+    q_spolki = zbior("q_spolki", sqlSpolki(), &m_conn->defaultTransaction());
+    q_okr = zbior("q_okr", sqlOkresy(), tr_dok.get());
+    q_kth = zbior("q_kth", sqlPlatnicy(), &m_conn->defaultTransaction());
+
+    // Companies on top, the period and the boxes, then members and documents.
+    auto* lay = static_cast<QVBoxLayout*>(layout());
+    lay->removeWidget(DBGrid1);
+    auto* pion = new QSplitter(Qt::Vertical, this);
+
+    auto* spolki = new QWidget(pion);
+    auto* spLay = new QVBoxLayout(spolki);
+    spLay->setContentsMargins(0, 0, 0, 0);
+    cbx_only_act = pudelko(spolki, QStringLiteral("Pokaż tylko aktywne"), QStringLiteral("cbx_only_act"), true);
+    spLay->addWidget(cbx_only_act);
+    DBGrid_spolki = new ui::DbGrid(spolki);
+    DBGrid_spolki->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid_spolki->setDataset(q_spolki);
+    DBGrid_spolki->setColumns({{"NAZWA1", QStringLiteral("Nazwa"), 250, false},
+                               {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 150, false}});
+    spLay->addWidget(DBGrid_spolki, 1);
+    pion->addWidget(spolki);
+
+    auto* dolny = new QWidget(pion);
+    auto* dLay = new QVBoxLayout(dolny);
+    dLay->setContentsMargins(0, 0, 0, 0);
+
+    // Period, its state and the date range.
+    auto* okr = new QHBoxLayout;
+    l_zamk = new QLabel(dolny);
+    l_zamk->setObjectName(QStringLiteral("l_zamk"));
+    okr->addWidget(l_zamk);
+    e_okres = new QLineEdit(dolny);
+    e_okres->setObjectName(QStringLiteral("e_okres"));
+    e_okres->setReadOnly(true);
+    e_okres->setMaximumWidth(120);
+    okr->addWidget(e_okres);
+    AC_Okr = addListAction(QStringLiteral("AC_Okr"), QStringLiteral("..."), {}, [this] { AC_OkrExecute(); });
+    AC_Okr->setToolTip(QStringLiteral("Zmień okres"));
+    m_toolBar->removeAction(AC_Okr);
+    auto* bOkr = new QToolButton(dolny);
+    bOkr->setDefaultAction(AC_Okr);
+    okr->addWidget(bOkr);
+    e_data_od = new QDateEdit(dolny);
+    e_data_od->setObjectName(QStringLiteral("e_data_od"));
+    e_data_do = new QDateEdit(dolny);
+    e_data_do->setObjectName(QStringLiteral("e_data_do"));
+    for (QDateEdit* e : {e_data_od, e_data_do}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        okr->addWidget(e);
+    }
+    AC_DataOk = addListAction(QStringLiteral("AC_DataOk"), QStringLiteral("OK"), {}, [this] { AC_DataOkExecute(); });
+    AC_DataOk->setToolTip(QStringLiteral("Zmień okres"));
+    m_toolBar->removeAction(AC_DataOk);
+    auto* bOk = new QToolButton(dolny);
+    bOk->setDefaultAction(AC_DataOk);
+    okr->addWidget(bOk);
+    okr->addStretch(1);
+    dLay->addLayout(okr);
+
+    // The state and kind boxes, each group with its clear and tick buttons.
+    auto* pudla = new QHBoxLayout;
+    cbx_stan_nierozliczony = pudelko(dolny, QStringLiteral("Nierozliczone"), QStringLiteral("cbx_stan_nierozliczony"), true);
+    cbx_stan_czesciowo = pudelko(dolny, QStringLiteral("Częściowo"), QStringLiteral("cbx_stan_czesciowo"), true);
+    cbx_stan_rozliczony = pudelko(dolny, QStringLiteral("Rozliczone"), QStringLiteral("cbx_stan_rozliczony"), true);
+    const QVector<QCheckBox*> stany{cbx_stan_nierozliczony, cbx_stan_czesciowo, cbx_stan_rozliczony};
+    for (const char* t : kTypy)
+        cbx_typy << pudelko(dolny, QLatin1String(t), QStringLiteral("cbx_typ_") + QString::fromLatin1(t).toLower(), true);
+    auto grupa = [this, dolny, pudla](const QVector<QCheckBox*>& boxes, const char* nazwa) {
+        auto* g = new QGridLayout;
+        for (int i = 0; i < boxes.size(); ++i)
+            g->addWidget(boxes[i], i % 3, i / 3);
+        auto* przyc = new QVBoxLayout;
+        auto* wyczysc = new QToolButton(dolny);
+        wyczysc->setObjectName(QStringLiteral("b_wyczysc_") + QLatin1String(nazwa));
+        wyczysc->setText(QStringLiteral("-"));
+        auto* zaznacz = new QToolButton(dolny);
+        zaznacz->setObjectName(QStringLiteral("b_zaznacz_") + QLatin1String(nazwa));
+        zaznacz->setText(QStringLiteral("+"));
+        connect(wyczysc, &QToolButton::clicked, this, [this, boxes] { ustawPudelka(boxes, false); });
+        connect(zaznacz, &QToolButton::clicked, this, [this, boxes] { ustawPudelka(boxes, true); });
+        przyc->addWidget(wyczysc);
+        przyc->addWidget(zaznacz);
+        pudla->addLayout(g);
+        pudla->addLayout(przyc);
+    };
+    grupa(stany, "stany");
+    grupa(cbx_typy, "typy");
+    auto* kth = new QVBoxLayout;
+    cbx_czy_all_kth = pudelko(dolny, QStringLiteral("Pokaż dla wszystkich kontrahentów"), QStringLiteral("cbx_czy_all_kth"), true);
+    cbx_kth_spoza = pudelko(dolny, QStringLiteral("Pokaż dok. dla kth. spoza gminy zarządzanej"), QStringLiteral("cbx_kth_spoza"), false);
+    kth->addWidget(cbx_czy_all_kth);
+    kth->addWidget(cbx_kth_spoza);
+    pudla->addLayout(kth);
+    pudla->addStretch(1);
+    dLay->addLayout(pudla);
+
+    auto* poziom = new QSplitter(Qt::Horizontal, dolny);
+    p_kth = new QWidget(poziom);
+    p_kth->setObjectName(QStringLiteral("p_kth"));
+    auto* kLay = new QVBoxLayout(p_kth);
+    kLay->setContentsMargins(0, 0, 0, 0);
+    DBGrid3 = new ui::DbGrid(p_kth);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setDataset(q_kth);
+    DBGrid3->setColumns({{"ID_KONTRAH", QStringLiteral("Nr kth."), 60, false},
+                         {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 180, false},
+                         {"IMIE_OJCA", QStringLiteral("Imię ojca"), 80, false},
+                         {"ADRES", QStringLiteral("Adres zamieszkania"), 200, false}});
+    kLay->addWidget(DBGrid3);
+    p_kth->setVisible(false);
+    poziom->addWidget(p_kth);
+    DBGrid1->setParent(poziom);
+    poziom->addWidget(DBGrid1);
+    poziom->setStretchFactor(1, 3);
+    dLay->addWidget(poziom, 1);
+
+    auto* postep = new QHBoxLayout;
+    ProgressBar1 = new QProgressBar(dolny);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    b_przerwij = new QPushButton(QStringLiteral("Przerwij"), dolny);
+    b_przerwij->setObjectName(QStringLiteral("b_przerwij"));
+    connect(b_przerwij, &QPushButton::clicked, this, [this] { m_przerwij = true; });
+    postep->addWidget(ProgressBar1, 1);
+    postep->addWidget(b_przerwij);
+    ProgressBar1->setVisible(false);
+    b_przerwij->setVisible(false);
+    dLay->addLayout(postep);
+    pion->addWidget(dolny);
+    pion->setStretchFactor(0, 1);
+    pion->setStretchFactor(1, 4);
+    lay->insertWidget(1, pion, 1);
+
+    setListColumns({{"NR_PELNY", QStringLiteral("Nr dokumentu"), 110, false},
+                    {"KOD", QStringLiteral("Kod dok."), 50, false},
+                    {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false},
+                    {"DSATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                    {"NAZWISKO_IMIE", QStringLiteral("Nazwa kontrahenta"), 180, true},
+                    {"ADRES", QStringLiteral("Adres kontrahenta"), 180, false},
+                    {"GMINA_ZARZ", QStringLiteral("Gmina kth."), 100, false},
+                    {"KWOTA", QStringLiteral("Kwota"), 90, false},
+                    {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
+                    {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"), 80, false},
+                    {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczeń"), 90, false},
+                    {"ROZ", QStringLiteral("Rozliczony"), 70, false},
+                    {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false},
+                    {"OPIS", QStringLiteral("Opis dokumentu"), 200, false}});
+
+    // Actions: the list's own, then the register's.
+    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
+    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
+    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
+    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
+    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
+    AC_DrukujDOk = addListAction(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9, [] {});
+    if (QWidget* b = m_toolBar->widgetForAction(AC_DrukujDOk))
+        if (auto* tb = qobject_cast<QToolButton*>(b))
+            tb->setText(QStringLiteral("Drukuj"));
+    AC_DrukujAll = new QAction(QStringLiteral("Dokumenty"), this);
+    AC_DrukujAll->setObjectName(QStringLiteral("AC_DrukujAll"));
+    AC_DRK_Koperty = new QAction(QStringLiteral("Koperty"), this);
+    AC_DRK_Koperty->setObjectName(QStringLiteral("AC_DRK_Koperty"));
+    AC_DRK_PotwOdb = new QAction(QStringLiteral("Potwierdzenie odbioru"), this);
+    AC_DRK_PotwOdb->setObjectName(QStringLiteral("AC_DRK_PotwOdb"));
+    AC_Zliczanie = dodajAkcjeObliczen(this, QKeySequence(Qt::CTRL | Qt::Key_L));
+    AC_Zliczanie->setObjectName(QStringLiteral("AC_Zliczanie"));
+    const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
+    AC_Filtr = filtry.AC_Filtr;
+    AC_Filtr->setToolTip(QStringLiteral("Ustaw filtr"));
+    AC_FiltrLista = filtry.AC_FiltrLista;
+    przelacznikFiltru = filtry.przelacznik;
+    przelacznikFiltru->setPolaczenie(m_conn);
+    AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
+                                        QKeySequence(Qt::SHIFT | Qt::Key_F10), [] {});
+    AC_PokazDekret = addListAction(QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"),
+                                   QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
+                                       const int id = idWiersza(q_dok, "ID_DOK");
+                                       if (id < 1)
+                                           return;
+                                       std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(this, id, *tr_dok));
+                                       ui::execModal(p.get());
+                                   });
+    AC_Dekretuj = new QAction(QStringLiteral("Dekretuj"), this);
+    AC_Dekretuj->setObjectName(QStringLiteral("AC_Dekretuj"));
+    AC_Dekretuj->setShortcut(Qt::Key_F7);
+    AC_Dekretuj->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    AC_RozepnijSplaty = addListAction(QStringLiteral("AC_RozepnijSplaty"), QStringLiteral("Rozepnij spłaty dokumentu"), {},
+                                      [this] { AC_RozepnijSplatyExecute(); });
+    m_toolBar->removeAction(AC_RozepnijSplaty);
+    AC_Gen_Skl = addListAction(QStringLiteral("AC_Gen_Skl"), QStringLiteral("Składki"), {}, [this] { AC_Gen_SklExecute(); });
+    AC_Gen_Skl->setToolTip(QStringLiteral("Genrtuj składki dla działek"));
+    AC_Gen_Wezwania = new QAction(QStringLiteral("Wezwania"), this);
+    AC_Gen_Wezwania->setObjectName(QStringLiteral("AC_Gen_Wezwania"));
+    AC_Gen_Wezwania->setToolTip(QStringLiteral("Generuj wezwania"));
+    AC_Gen_Upomnienia = new QAction(QStringLiteral("Upomnienia"), this);
+    AC_Gen_Upomnienia->setObjectName(QStringLiteral("AC_Gen_Upomnienia"));
+    AC_Gen_Odsetki = new QAction(QStringLiteral("Odsetki"), this);
+    AC_Gen_Odsetki->setObjectName(QStringLiteral("AC_Gen_Odsetki"));
+    AC_Gen_Odsetki->setToolTip(QStringLiteral("Generuj odsetki"));
+    m_toolBar->removeAction(AC_Gen_Skl);
+    pm_generuj = new QMenu(this);
+    pm_generuj->setObjectName(QStringLiteral("pm_generuj"));
+    pm_generuj->addActions({AC_Gen_Skl, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki});
+    AC_Generuj = addListAction(QStringLiteral("AC_Generuj"), QStringLiteral("Generuj"), {},
+                               [this] { pm_generuj->popup(QCursor::pos()); });
+
+    // Entries whose windows come later stay present and disabled; the document
+    // window enables its three when it registers.
+    for (QAction* a : {AC_DrukujDOk, AC_DrukujAll, AC_DRK_Koperty, AC_DRK_PotwOdb, AC_PokazRozliczenia,
+                       AC_Dekretuj, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki})
+        a->setEnabled(false);
+    for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
+        a->setEnabled(bool(oknoDokumentu));
+
+    // The row counter at the right of the tool bar.
+    auto* odstep = new QWidget(m_toolBar);
+    odstep->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(odstep);
+    l_licznik = new QLabel(m_toolBar);
+    l_licznik->setObjectName(QStringLiteral("l_licznik"));
+    m_toolBar->addWidget(l_licznik);
+
+    // The document grid's menu, in its order.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions({AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(AC_Gen_Odsetki);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(AC_DrukujDOk);
+    QMenu* seryjne = PopupMenu1->addMenu(QStringLiteral("Wydruki seryjne"));
+    seryjne->addActions({AC_DRK_Koperty, AC_DRK_PotwOdb, AC_DrukujAll});
+    PopupMenu1->addAction(AC_PokazRozliczenia);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addActions({AC_PokazDekret, AC_Dekretuj});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(AC_RozepnijSplaty);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    core::KolorujTypDokumentu(DBGrid1);
+
+    // Boxes re-read the list; the member list follows the company, the list the member.
+    for (QCheckBox* c : stany + cbx_typy + QVector<QCheckBox*>{cbx_kth_spoza})
+        connect(c, &QCheckBox::clicked, this, [this] { chron([this] { if (!m_wstrzymaj) otworzDokumenty(); }); });
+    connect(cbx_czy_all_kth, &QCheckBox::clicked, this, [this] {
+        chron([this] {
+            const int kontrah = idWiersza(q_dok, "ID_KONTRAH");
+            p_kth->setVisible(!cbx_czy_all_kth->isChecked());
+            if (!cbx_czy_all_kth->isChecked() && kontrah) {
+                m_wstrzymaj = true;
+                q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrah));
+                m_wstrzymaj = false;
+            }
+            otworzDokumenty();
+        });
+    });
+    connect(cbx_only_act, &QCheckBox::clicked, this, [this] {
+        chron([this] {
+            q_spolki->close();
+            q_spolki->params().set(QStringLiteral("ONLY_ACT"), cbx_only_act->isChecked() ? 1 : 0);
+            q_spolki->open();
+            zmianaSpolki();
+        });
+    });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chron([this] { if (!m_tworzenie && !m_wstrzymaj) zmianaSpolki(); }); });
+    connect(q_kth, &Dataset::afterScroll, this, [this] {
+        chron([this] { if (!m_tworzenie && !m_wstrzymaj && !cbx_czy_all_kth->isChecked()) otworzDokumenty(); });
+    });
+    connect(q_dok, &Dataset::afterScroll, this, [this] { pokazLicznik(); });
+    connect(q_dok, &Dataset::dataChanged, this, [this] { pokazLicznik(); });
+    connect(DBGrid_spolki, &ui::DbGrid::titleClicked, this, [this](int c) { chron([&] { sortujTytulem(DBGrid_spolki, c); }); });
+    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { chron([&] { sortujTytulem(DBGrid3, c); }); });
+
+    // Creation: the first company, its current period, the list.
+    q_spolki->params().set(QStringLiteral("ONLY_ACT"), 1);
+    q_spolki->open();
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+    q_okr->open();
+    IdOkres = BiezacyOkres(*q_okr);
+    if (IdOkres)
+        q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
+    if (!q_okr->isEmpty())
+        ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+    pokazOkres();
+    otworzDokumenty();
+    q_dok->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
+    q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+    q_kth->open();
+    m_tworzenie = false;
+    pokazLicznik();
+    if (DataModule1)
+        DataModule1->WczytajUkladSiatek(this);
+}
+
+Tform_dok::~Tform_dok()
+{
+    if (DataModule1)
+        DataModule1->ZapiszUkladSiatek(this);
+    for (Dataset* d : {q_dok, q_okr, q_kth, q_spolki})
+        d->close();
+    try {
+        if (tr_dok->active())
+            tr_dok->commit();
+    } catch (const std::exception&) {
+    }
+    if (form_dok == this)
+        form_dok = nullptr;
+}
+
+void Tform_dok::showEvent(QShowEvent* e)
+{
+    ListWindow::showEvent(e);
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, true);
+}
+
+void Tform_dok::closeEvent(QCloseEvent* e)
+{
+    // The run keeps the window's lists and bar: it is stopped with "Przerwij", not by closing.
+    if (m_biegnie) {
+        e->ignore();
+        return;
+    }
+    ListWindow::closeEvent(e);
+}
+
+dok::FiltrRejestru Tform_dok::filtr() const
+{
+    dok::FiltrRejestru f;
+    f.nierozliczone = cbx_stan_nierozliczony->isChecked();
+    f.czesciowo = cbx_stan_czesciowo->isChecked();
+    f.rozliczone = cbx_stan_rozliczony->isChecked();
+    bool* typy[] = {&f.typSkl, &f.typOds, &f.typWezw, &f.typUp, &f.typUm, &f.typBoN, &f.typBoS, &f.typBzN, &f.typBzS};
+    for (int i = 0; i < cbx_typy.size(); ++i)
+        *typy[i] = cbx_typy[i]->isChecked();
+    f.wszyscyKth = cbx_czy_all_kth->isChecked();
+    f.idKontrah = idWiersza(q_kth, "ID_KONTRAH");
+    f.spoza = cbx_kth_spoza->isChecked();
+    return f;
+}
+
+void Tform_dok::otworzDokumenty()
+{
+    q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
+                                                     e_data_do->date(), filtr());
+    if (q_dok->isActive())
+        q_dok->refresh();
+    else
+        q_dok->open();
+    pokazLicznik();
+}
+
+bool Tform_dok::okresZamkniety() const
+{
+    return q_okr->isActive() && !q_okr->isEmpty() && q_okr->value(QStringLiteral("ZAMKNIETY")).toInt() != 0;
+}
+
+void Tform_dok::ustawDaty(const QDate& od, const QDate& do_)
+{
+    // Widened first, so that dates outside the old range can be set.
+    for (QDateEdit* e : {e_data_od, e_data_do})
+        e->setDateRange(std::min(e->minimumDate(), od), std::max(e->maximumDate(), do_));
+    e_data_od->setDate(od);
+    e_data_do->setDate(do_);
+    for (QDateEdit* e : {e_data_od, e_data_do})
+        e->setDateRange(od, do_);
+}
+
+void Tform_dok::pokazOkres()
+{
+    const bool jest = q_okr->isActive() && !q_okr->isEmpty();
+    e_okres->setText(jest ? q_okr->value(QStringLiteral("NAZWA")).toString() : QString());
+    l_zamk->setText(jest ? q_okr->value(QStringLiteral("SZAMK")).toString() : QString());
+}
+
+void Tform_dok::pokazLicznik()
+{
+    if (!l_licznik)
+        return;
+    const int n = q_dok->isActive() ? q_dok->rowCount() : 0;
+    l_licznik->setText(QStringLiteral("%1/%2").arg(n ? q_dok->recNo() + 1 : 0).arg(n));
+}
+
+void Tform_dok::zmianaSpolki()
+{
+    const int spolka = idWiersza(q_spolki, "ID_SPOLKI");
+    if (q_okr->isActive()) {
+        const QString staraNazwa = q_okr->isEmpty() ? QString() : q_okr->value(QStringLiteral("NAZWA")).toString();
+        const int staryOkres = IdOkres;
+        q_okr->close();
+        q_okr->params().set(QStringLiteral("ID_SPOLKI"), spolka);
+        q_okr->open();
+        if (!(staryOkres && q_okr->locate(QStringLiteral("ID_OKRES"), Value(staryOkres)))) {
+            q_okr->first();
+            IdOkres = idWiersza(q_okr, "ID_OKRES");
+            if (IdOkres && IdOkres != staryOkres)
+                ui::MessageDlg(dok::KomunikatZmianyOkresu(staraNazwa, q_okr->value(QStringLiteral("NAZWA")).toString()),
+                               ui::DlgType::Information, {ui::Ok});
+        }
+        if (!q_okr->isEmpty())
+            ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+        pokazOkres();
+    }
+    // The member list first, so that the list is read once for the new company.
+    m_wstrzymaj = true;
+    q_kth->close();
+    q_kth->params().set(QStringLiteral("ID_SPOLKI"), spolka);
+    q_kth->open();
+    m_wstrzymaj = false;
+    otworzDokumenty();
+}
+
+void Tform_dok::ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan)
+{
+    chron([&] {
+        m_wstrzymaj = true;
+        for (QCheckBox* c : grupa)
+            c->setChecked(stan);
+        m_wstrzymaj = false;
+        otworzDokumenty();
+        DBGrid1->setFocus();
+    });
+}
+
+void Tform_dok::przedOdswiezeniem()
+{
+    const int spolka = idWiersza(q_spolki, "ID_SPOLKI");
+    if (tr_dok->active())
+        tr_dok->commit();
+    tr_dok->start();
+    m_wstrzymaj = true;
+    q_spolki->refresh();
+    if (spolka)
+        q_spolki->locate(QStringLiteral("ID_SPOLKI"), Value(spolka));
+    m_wstrzymaj = false;
+    q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
+                                                     e_data_do->date(), filtr());
+}
+
+void Tform_dok::AC_OkrExecute()
+{
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, idWiersza(q_okr, "ID_OKRES")));
+    ui::execModal(p.get());
+    if (!p->Wybrano)
+        return;
+    // A period the company has no rates row for is not taken: the previous one stays.
+    if (!q_okr->locate(QStringLiteral("ID_OKRES"), Value(p->IdOkres))) {
+        q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
+        return;
+    }
+    IdOkres = p->IdOkres;
+    ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+    pokazOkres();
+    otworzDokumenty();
+}
+
+void Tform_dok::AC_DataOkExecute()
+{
+    otworzDokumenty();
+}
+
+void Tform_dok::sortujTytulem(ui::DbGrid* siatka, int kolumna)
+{
+    Dataset* d = siatka->dataset();
+    const QString pole = siatka->columnField(kolumna);
+    if (!d || !d->isActive() || pole.isEmpty())
+        return;
+    const bool rosnaco = !d->indexFieldNames().contains(pole + QStringLiteral(":A"));
+    d->setIndexFieldNames(pole + (rosnaco ? QStringLiteral(":A;") : QStringLiteral(":D;")));
+    for (int c = 0; c < siatka->columns().size(); ++c) {
+        const int i = d->fieldIndex(siatka->columnField(c));
+        siatka->setColumnTitle(c, i >= 0 ? d->fields()[i].displayLabel : siatka->columnField(c));
+        siatka->setColumnTitleBold(c, false);
+    }
+    if (!rosnaco)
+        siatka->setColumnTitle(kolumna, siatka->columns()[kolumna].title + QStringLiteral("(*)"));
+    siatka->setColumnTitleBold(kolumna, true);
+}
+
+void Tform_dok::AC_SortujExecute()
+{
+    if (!sortDialog)
+        return;
+    QWidget* f = focusWidget();
+    if (f && (f == DBGrid_spolki || DBGrid_spolki->isAncestorOf(f)))
+        sortDialog(this, q_spolki, DBGrid_spolki);
+    else if (f && (f == DBGrid3 || DBGrid3->isAncestorOf(f)))
+        return;
+    else
+        sortDialog(this, q_dok, DBGrid1);
+    pokazLicznik();
+}
+
+void Tform_dok::AC_PokazExecute()
+{
+    if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
+        return;
+    tr_dok->ensureActive();
+    oknoDokumentu(*this, 1, idWiersza(q_dok, "ID_DOK"), 0);
+    odswiez();
+}
+
+void Tform_dok::AC_PoprawExecute()
+{
+    if (!oknoDokumentu)
+        return;
+    if (okresZamkniety()) {
+        ui::ShowMessage(kZamknietyModyfikacja);
+        return;
+    }
+    const int id = idWiersza(q_dok, "ID_DOK");
+    if (id < 1)
+        return;
+    tr_dok->ensureActive();
+    oknoDokumentu(*this, 2, id, 0);
+    odswiez();
+    q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
+}
+
+void Tform_dok::AC_DodajExecute()
+{
+    if (!oknoDokumentu)
+        return;
+    if (okresZamkniety()) {
+        ui::ShowMessage(kZamknietyWprowadzanie);
+        return;
+    }
+    std::unique_ptr<Tform_lista_typ_dok> p(new Tform_lista_typ_dok(this));
+    p->IdDokGrupy = 1;
+    ui::execModal(p.get());
+    if (!p->Wybrano)
+        return;
+    tr_dok->ensureActive();
+    oknoDokumentu(*this, 3, 0, p->IdDokTyp);
+    odswiez();
+}
+
+void Tform_dok::AC_UsunExecute()
+{
+    const int id = idWiersza(q_dok, "ID_DOK");
+    if (id < 1)
+        return;
+    const QString nr = q_dok->value(QStringLiteral("NR_PELNY")).toString();
+    if (ui::MessageBox(dok::PytanieUsuniecia(nr), QStringLiteral("Pytanie"), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+        != ui::IDYES)
+        return;
+    q_dok->next();
+    const int nastepny = idWiersza(q_dok, "ID_DOK");
+    // Committed at once in a transaction of its own: nothing later brings it back.
+    const int wynik = dok::UsunDokument(*m_conn, id);
+    if (wynik > 0) {
+        q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
+        ui::MessageBox(dok::KomunikatUsuniecia(wynik, nr), QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    q_dok->refresh();
+    if (nastepny)
+        q_dok->locate(QStringLiteral("ID_DOK"), Value(nastepny));
+    pokazLicznik();
+}
+
+void Tform_dok::AC_RozepnijSplatyExecute()
+{
+    if (okresZamkniety()) {
+        ui::ShowMessage(kZamknietyModyfikacja);
+        return;
+    }
+    const int id = idWiersza(q_dok, "ID_DOK");
+    if (id < 1)
+        return;
+    if (tr_dok->active())
+        tr_dok->commit();
+    tr_dok->start();
+    try {
+        Query q(*tr_dok, QStringLiteral("SELECT D.ROZLICZONY, T.KOD, D.NR_DOK FROM DOK D "
+                                        "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE D.ID_DOK = :ID_DOK"));
+        q.bind(QStringLiteral("ID_DOK"), id);
+        const Row r = q.fetchOne();
+        q.close();
+        if (!r.isEmpty()) {
+            const QString nazwa = r.value(1).toString() + QStringLiteral(" ") + r.value(2).toString();
+            if (r.value(0).toInt() < 1) {
+                ui::MessageDlg(QStringLiteral("Dokument ") + nazwa + QStringLiteral(" nie wymaga rozpięcia spłat."),
+                               ui::DlgType::Confirmation, {ui::Ok});
+            } else if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa,
+                                      ui::DlgType::Confirmation, {ui::Yes, ui::No}) == ui::Yes) {
+                Query p(*tr_dok, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID_DOK)"));
+                p.bind(QStringLiteral("ID_DOK"), id);
+                p.exec();
+            }
+        }
+        tr_dok->commit();
+        tr_dok->start();
+        q_dok->refresh();
+        q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
+    } catch (const std::exception& e) {
+        if (tr_dok->active())
+            tr_dok->rollback();
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        ui::MessageDlg(QStringLiteral("Błąd !!!\n\n") + (db ? db->text() : QString::fromUtf8(e.what())),
+                       ui::DlgType::Error, {ui::Ok});
+    }
+}
+
+bool Tform_dok::sprawdzUprawnienie(int id)
+{
+    if (form_main)
+        return form_main->SprawdzUprawnienie(id);
+    if (DataModule1 && DataModule1->MaUprawnienie(id))
+        return true;
+    ui::ShowMessage(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"));
+    return false;
+}
+
+void Tform_dok::AC_Gen_SklExecute()
+{
+    if (!sprawdzUprawnienie(kUprawnienieGenerowania))
+        return;
+    if (q_spolki->isEmpty() || q_okr->isEmpty())
+        return;
+    const QString spolka = q_spolki->value(QStringLiteral("NAZWA1")).toString();
+    const QString okres = q_okr->value(QStringLiteral("NAZWA")).toString();
+    if (ui::MessageDlg(QStringLiteral("Czy wygenerować dokumenty składek dla wszystkich nierozliczonych działek?.\n\nSpółka: ")
+                           + spolka + QStringLiteral("\nOkres: ") + okres,
+                       ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        != ui::Yes)
+        return;
+    if (okresZamkniety()) {
+        ui::MessageDlg(QStringLiteral("Okres: ") + okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane."),
+                       ui::DlgType::Information, {ui::Ok});
+        return;
+    }
+    dok::GenerowanieSkladek gen(*m_conn);
+    std::unique_ptr<Tform_param_gen_skl> d(new Tform_param_gen_skl(this));
+    const auto szablony = gen.szablony();
+    d->IdDekretow = szablony.id;
+    d->cbx_dekret->addItems(szablony.nazwy);
+    if (d->cbx_dekret->count())
+        d->cbx_dekret->setCurrentIndex(0);
+
+    const QDate od = q_okr->value(QStringLiteral("DATA_OD")).toDate();
+    const int dz = q_spolki->value(QStringLiteral("DATA_ODS_DZ")).toInt();
+    const int mc = q_spolki->value(QStringLiteral("DATA_ODS_MC")).toInt();
+    const std::optional<QDate> ods = dok::DataOdsetekSpolki(od.year(), dz, mc);
+    if (!ods) {
+        ui::MessageDlg(dok::KomunikatZlejDatyOdsetek(spolka, od.year(), dz, mc), ui::DlgType::Error, {ui::Ok});
+        return;
+    }
+    d->e_data_dok->setText(Tform_param_gen_skl::tekstDaty(QDate::currentDate()));
+    d->e_data_ods->setText(Tform_param_gen_skl::tekstDaty(*ods));
+    d->e_data_plat->setText(Tform_param_gen_skl::tekstDaty(*ods));
+    if (ui::execModal(d.get()) != QDialog::Accepted)
+        return;
+
+    dok::ParametrySkladek p;
+    p.idSpolki = q_spolki->value(QStringLiteral("ID_SPOLKI")).toInt();
+    p.idOkres = q_okr->value(QStringLiteral("ID_OKRES")).toInt();
+    for (auto [pole, cel] : {std::pair{d->e_data_dok, &p.dataDok}, std::pair{d->e_data_plat, &p.dataPlatnosci},
+                             std::pair{d->e_data_ods, &p.dataOdsetek}}) {
+        const std::optional<QDate> v = Tform_param_gen_skl::data(pole);
+        if (!v) {
+            ui::MessageDlg(QStringLiteral("'") + pole->text() + QStringLiteral("' nie jest poprawną datą.\n\n"
+                                                                              "Generowanie dokumenów składek przerwane."),
+                           ui::DlgType::Error, {ui::Ok});
+            return;
+        }
+        *cel = *v;
+    }
+    p.idDekret = d->wybranyDekret();
+    const QString odmowa = gen.sprawdz(p);
+    if (!odmowa.isEmpty()) {
+        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+        return;
+    }
+
+    // The run: the window's actions wait; the bar shows the members walked.
+    m_przerwij = false;
+    m_biegnie = true;
+    m_suspended = true;
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    b_przerwij->setVisible(true);
+    dok::GenerowanieSkladek::Wynik w;
+    QString blad;
+    try {
+        w = gen.generuj(p, [this](int zrobione, int wszystkie) {
+            ProgressBar1->setMaximum(std::max(wszystkie, 1));
+            ProgressBar1->setValue(zrobione);
+            QCoreApplication::processEvents();
+            return !m_przerwij;
+        });
+    } catch (const DbError& e) {
+        blad = e.text();
+    }
+    ProgressBar1->setVisible(false);
+    b_przerwij->setVisible(false);
+    m_suspended = false;
+    m_biegnie = false;
+    q_dok->refresh();
+    pokazLicznik();
+    if (!blad.isEmpty())
+        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
+    else if (w.przerwano)
+        ui::MessageDlg(QStringLiteral("Generowanie dokumenów składek przerwane.\n\nNic nie zostało zapisane."),
+                       ui::DlgType::Information, {ui::Ok});
+    else
+        ui::MessageDlg(dok::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
+}

@@ -1,0 +1,116 @@
+#pragma once
+// "Dokumenty składek": the companies, the documents of the chosen company and period
+// filtered by state, kind and member, and the runs that generate documents.
+#include "core/ListWindow.h"
+#include "core/PrzelacznikFiltru.h"
+#include "documents/rules/RejestrDokumentow.h"
+#include "platform/data/Firebird.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+class Tform_dok : public orven::ListWindow {
+    Q_OBJECT
+public:
+    // `polaczenie`: the ORVEN connection (the data module's when null).
+    explicit Tform_dok(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    ~Tform_dok() override;
+
+    std::unique_ptr<orven::Transaction> tr_dok;
+    orven::Dataset* q_dok = nullptr;      // the list (ListWindow's)
+    orven::Dataset* q_spolki = nullptr;
+    orven::Dataset* q_okr = nullptr;
+    orven::Dataset* q_kth = nullptr;
+
+    // The document grid is ListWindow's grid, named DBGrid2 as the stored filters know it.
+    orven::ui::DbGrid* DBGrid_spolki = nullptr;   // "DBGrid1"
+    orven::ui::DbGrid* DBGrid3 = nullptr;         // members
+    QWidget* p_kth = nullptr;                     // the member panel
+
+    QCheckBox* cbx_only_act = nullptr;
+    QCheckBox* cbx_stan_nierozliczony = nullptr;
+    QCheckBox* cbx_stan_czesciowo = nullptr;
+    QCheckBox* cbx_stan_rozliczony = nullptr;
+    QVector<QCheckBox*> cbx_typy;   // SKL, ODS, WEZW, UP, UM, BO_N, BO_S, BZ_N, BZ_S
+    QCheckBox* cbx_czy_all_kth = nullptr;
+    QCheckBox* cbx_kth_spoza = nullptr;
+    QDateEdit* e_data_od = nullptr;
+    QDateEdit* e_data_do = nullptr;
+    QLineEdit* e_okres = nullptr;
+    QLabel* l_zamk = nullptr;
+    QLabel* l_licznik = nullptr;       // "n/m" of q_dok
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* b_przerwij = nullptr; // stops a generation run
+
+    QAction* AC_DrukujDOk = nullptr;
+    QAction* AC_DrukujAll = nullptr;
+    QAction* AC_DRK_Koperty = nullptr;
+    QAction* AC_DRK_PotwOdb = nullptr;
+    QAction* AC_Zliczanie = nullptr;
+    QAction* AC_Filtr = nullptr;
+    QAction* AC_FiltrLista = nullptr;
+    QAction* AC_Okr = nullptr;
+    QAction* AC_DataOk = nullptr;
+    QAction* AC_PokazRozliczenia = nullptr;
+    QAction* AC_PokazDekret = nullptr;
+    QAction* AC_Dekretuj = nullptr;
+    QAction* AC_RozepnijSplaty = nullptr;
+    QAction* AC_Generuj = nullptr;
+    QAction* AC_Gen_Skl = nullptr;
+    QAction* AC_Gen_Wezwania = nullptr;
+    QAction* AC_Gen_Upomnienia = nullptr;
+    QAction* AC_Gen_Odsetki = nullptr;
+    QMenu* PopupMenu1 = nullptr;      // the document grid's menu
+    QMenu* pm_generuj = nullptr;      // the generation menu
+    orven::PrzelacznikFiltru* przelacznikFiltru = nullptr;
+
+    int IdOkres = 0;
+    bool CzyWezwania = true;
+
+    // The document window (mode 1 show, 2 modify, 3 add; document id; kind for an add),
+    // registered by the module that builds it; "Pokaż", "Popraw" and "Dodaj" stay
+    // disabled without it.
+    static std::function<void(Tform_dok& rejestr, int tryb, int idDok, int idDokTyp)> oknoDokumentu;
+
+    void AC_PokazExecute();
+    void AC_DodajExecute();
+    void AC_PoprawExecute();
+    void AC_UsunExecute();
+    void AC_OdswiezExecute();
+    void AC_SortujExecute();
+    void AC_OkrExecute();
+    void AC_DataOkExecute();
+    void AC_RozepnijSplatyExecute();
+    void AC_Gen_SklExecute();
+
+    orven::dok::FiltrRejestru filtr() const;
+    void otworzDokumenty();     // sets the parameters from the boxes and re-reads the list
+    bool okresZamkniety() const;
+
+protected:
+    void przedOdswiezeniem() override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void zmianaSpolki();
+    void ustawDaty(const QDate& od, const QDate& do_);
+    void pokazOkres();
+    void pokazLicznik();
+    void ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan);
+    bool sprawdzUprawnienie(int id);
+    void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);
+    orven::Connection* m_conn = nullptr;
+    bool m_wstrzymaj = false;   // box changes made in a batch re-read once
+    bool m_przerwij = false;
+    bool m_biegnie = false;    // a generation run is going on
+    bool m_tworzenie = true;
+};
+
+extern Tform_dok* form_dok;

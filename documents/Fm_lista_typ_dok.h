@@ -1,0 +1,29 @@
+#pragma once
+// Document-kind picker: the active kinds of one document group, by code.
+#include "platform/data/Dataset.h"
+#include "platform/ui/DbGrid.h"
+#include <QDialog>
+#include <QPushButton>
+
+class Tform_lista_typ_dok : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_lista_typ_dok(QWidget* owner);
+    ~Tform_lista_typ_dok() override;
+
+    int IdDokGrupy = 1;
+    bool Wybrano = false;
+    int IdDokTyp = -1;
+
+    orven::Dataset* q_typ_dok = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+
+    void Wybierz();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+extern Tform_lista_typ_dok* form_lista_typ_dok;

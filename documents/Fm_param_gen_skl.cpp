@@ -1,0 +1,72 @@
+#include "Fm_param_gen_skl.h"
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+Tform_param_gen_skl* form_param_gen_skl = nullptr;
+
+namespace {
+
+QLineEdit* poleDaty(QWidget* okno, const char* nazwa)
+{
+    auto* e = new QLineEdit(okno);
+    e->setObjectName(QLatin1String(nazwa));
+    e->setInputMask(QStringLiteral("0000-00-00;_"));
+    e->setMaxLength(10);
+    return e;
+}
+
+} // namespace
+
+Tform_param_gen_skl::Tform_param_gen_skl(QWidget* owner) : QDialog(owner)
+{
+    form_param_gen_skl = this;
+    setObjectName(QStringLiteral("form_param_gen_skl"));
+    setWindowTitle(QStringLiteral("Podaj parametry generowania składek"));
+    setWindowFlag(Qt::Tool, true);
+    e_data_dok = poleDaty(this, "e_data_dok");
+    e_data_plat = poleDaty(this, "e_data_plat");
+    e_data_ods = poleDaty(this, "e_data_ods");
+    cbx_dekret = new QComboBox(this);
+    cbx_dekret->setObjectName(QStringLiteral("cbx_dekret"));
+    Button1 = new QPushButton(QStringLiteral("Generuj składki"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    QFont f = Button1->font();
+    f.setBold(true);
+    Button1->setFont(f);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Datę utworzonych dokumentów"), e_data_dok);
+    form->addRow(QStringLiteral("Datę płatności dokumentów"), e_data_plat);
+    form->addRow(QStringLiteral("Datę naliczania odsetek"), e_data_ods);
+    form->addRow(QStringLiteral("Schemat dekretacji"), cbx_dekret);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addWidget(Button1);
+}
+
+Tform_param_gen_skl::~Tform_param_gen_skl()
+{
+    if (form_param_gen_skl == this)
+        form_param_gen_skl = nullptr;
+}
+
+int Tform_param_gen_skl::wybranyDekret() const
+{
+    const int i = cbx_dekret->currentIndex();
+    return i >= 0 && i < IdDekretow.size() ? IdDekretow.at(i) : 0;
+}
+
+QString Tform_param_gen_skl::tekstDaty(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QDate> Tform_param_gen_skl::data(const QLineEdit* e)
+{
+    const QDate d = QDate::fromString(e->text(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Parameters of a contribution run: the three dates and the posting template.
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVector>
+#include <optional>
+
+class Tform_param_gen_skl : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_param_gen_skl(QWidget* owner);
+    ~Tform_param_gen_skl() override;
+
+    QLineEdit* e_data_dok = nullptr;
+    QLineEdit* e_data_plat = nullptr;
+    QLineEdit* e_data_ods = nullptr;
+    QComboBox* cbx_dekret = nullptr;
+    QPushButton* Button1 = nullptr;   // "Generuj składki"
+    QVector<int> IdDekretow;          // parallel to cbx_dekret's items
+
+    // The id of the chosen template; 0 when none is chosen.
+    int wybranyDekret() const;
+
+    // Dates are written and read as yyyy-MM-dd; nullopt for a text that is no date.
+    static QString tekstDaty(const QDate& d);
+    static std::optional<QDate> data(const QLineEdit* e);
+};
+
+extern Tform_param_gen_skl* form_param_gen_skl;

@@ -1,0 +1,20 @@
+#pragma once
+// "Pozycje dekretu": the postings of one document, read in the caller's transaction.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include "platform/ui/DbGrid.h"
+#include <QDialog>
+#include <QPushButton>
+
+class Tform_pokaz_dekret : public QDialog {
+    Q_OBJECT
+public:
+    Tform_pokaz_dekret(QWidget* owner, int idDok, orven::Transaction& trs);
+    ~Tform_pokaz_dekret() override;
+
+    orven::Dataset* q_dekret = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Zamknij"
+};
+
+extern Tform_pokaz_dekret* form_pokaz_dekret;

@@ -1,0 +1,25 @@
+#pragma once
+// The variables a posting pattern may use: those of one document group and of group 0.
+#include "platform/data/Dataset.h"
+#include "platform/ui/DbGrid.h"
+#include <QDialog>
+#include <QPushButton>
+
+class Tform_zmienne_dok : public QDialog {
+    Q_OBJECT
+public:
+    Tform_zmienne_dok(QWidget* owner, int idDokGrupy);
+    ~Tform_zmienne_dok() override;
+
+    bool Wybrano = false;
+    QString KodZmiennej;
+    int IdZmiennej = 0;
+
+    orven::Dataset* q_zmienne = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "OK"
+
+    void Wybierz();
+};
+
+extern Tform_zmienne_dok* form_zmienne_dok;

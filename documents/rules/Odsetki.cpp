@@ -1,5 +1,4 @@
 #include "Odsetki.h"
-#include <cfenv>
 #include <cmath>
 
 namespace orven::dok {
@@ -42,11 +41,12 @@ Money ZaokraglijOdsetki(long double x, int cyfra)
 {
     // Below the four decimals money keeps, the money rounding is the last one.
     const int c = cyfra < -Money::kScale ? -Money::kScale : cyfra;
-    long double y = c < 0 ? x * potega10(-c) : x / potega10(c);
-    const int tryb = std::fegetround();
-    std::fesetround(FE_TONEAREST);   // half to even
-    y = std::nearbyintl(y);
-    std::fesetround(tryb);
+    const long double y0 = c < 0 ? x * potega10(-c) : x / potega10(c);
+    // Half to even, whatever rounding mode the process is in.
+    long double y = std::floor(y0);
+    const long double reszta = y0 - y;
+    if (reszta > 0.5L || (reszta == 0.5L && std::fmod(y, 2.0L) != 0.0L))
+        y += 1.0L;
     return Money::fromUnits(std::llroundl(y * potega10(c + Money::kScale)));
 }
 

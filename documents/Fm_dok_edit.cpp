@@ -1,6 +1,7 @@
 #include "Fm_dok_edit.h"
 #include "core/Dm_main.h"
 #include "documents/rules/DokTypy.h"
+#include "documents/rules/PozycjeDokumentu.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "registers/RecordLock.h"
@@ -105,6 +106,15 @@ Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
     G_Pozycje->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Pozycje->verticalHeader()->hide();
     up->addWidget(G_Pozycje);
+    auto* pasek = new QHBoxLayout;
+    B_Pobierz = new QPushButton(QStringLiteral("Pobierz"), pozycje);
+    B_UsunPozycje = new QPushButton(QStringLiteral("Usuń pozycję"), pozycje);
+    pasek->addWidget(B_Pobierz);
+    pasek->addWidget(B_UsunPozycje);
+    pasek->addStretch();
+    up->addLayout(pasek);
+    connect(B_Pobierz, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_PobierzExecute);
+    connect(B_UsunPozycje, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_UsunExecute);
     uklad->addWidget(pozycje);
 
     auto* przyciski = new QHBoxLayout;
@@ -239,6 +249,7 @@ void Tform_dok_edit::wczytajPozycje()
         for (int i = 0; i < rs.rows.size(); ++i) {
             const Row& r = rs.rows[i];
             G_Pozycje->setItem(i, 0, new QTableWidgetItem(r.value(1).toString()));
+            G_Pozycje->item(i, 0)->setData(Qt::UserRole, r.value(0).toInt());
             G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.value(2).toString()));
             G_Pozycje->setItem(i, 2, new QTableWidgetItem(r.value(3).toMoney().toDisplay() + QStringLiteral(" ha")));
             G_Pozycje->setItem(i, 3, new QTableWidgetItem(r.value(4).toMoney().toDisplay() + QStringLiteral(" ha")));
@@ -280,6 +291,8 @@ void Tform_dok_edit::ograniczEdycje()
     E_DataDok->setReadOnly(true);
     E_Termin->setReadOnly(true);
     E_DataPlatnosci->setReadOnly(true);
+    B_Pobierz->setEnabled(false);
+    B_UsunPozycje->setEnabled(false);
 }
 
 void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI,
@@ -367,6 +380,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         } else {
             B_Zapisz->setText(QStringLiteral("Zamknij"));
             B_Rezygnuj->hide();
+            B_Pobierz->hide();
+            B_UsunPozycje->hide();
             for (QLineEdit* e : findChildren<QLineEdit*>())
                 e->setReadOnly(true);
             E_Termin->setReadOnly(true);
@@ -540,4 +555,41 @@ void Tform_dok_edit::opuszczonaDataDok()
         ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataDok->text());
         E_DataDok->setFocus();
     }
+}
+
+void Tform_dok_edit::AC_Poz_PobierzExecute()
+{
+    if (!m_edycja)
+        return;
+    if (m_dok.idDokTyp >= 5) {
+        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+        return;
+    }
+    if (!pobieraPozycje(m_dok.idDokTyp) || !pobierzZFormy())
+        return;
+    PobierzPozycje(*m_trs, m_dok);
+    pokazWartosci();
+    wczytajPozycje();
+}
+
+void Tform_dok_edit::AC_Poz_UsunExecute()
+{
+    if (!m_edycja)
+        return;
+    if (m_dok.idDokTyp != Skladka) {
+        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+        return;
+    }
+    const int wiersz = G_Pozycje->currentRow();
+    if (wiersz < 0 || !G_Pozycje->item(wiersz, 0))
+        return;
+    QTableWidgetItem* it = G_Pozycje->item(wiersz, 0);
+    if (ui::MessageDlg(QStringLiteral("Czy usunąć działkę o numerze: ") + it->text() + QStringLiteral("?"),
+                       ui::DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
+        return;
+    if (!pobierzZFormy())
+        return;
+    UsunPozycjeSkladki(*m_trs, m_dok, it->data(Qt::UserRole).toInt());
+    pokazWartosci();
+    wczytajPozycje();
 }

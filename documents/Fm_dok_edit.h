@@ -36,6 +36,8 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
+    void AC_Poz_PobierzExecute();
+    void AC_Poz_UsunExecute();
 
     const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
     int tryb() const { return m_tryb; }
@@ -49,6 +51,8 @@ public:
     QLineEdit* E_Opis = nullptr;
     QComboBox* CB_Dekret = nullptr;
     QTableWidget* G_Pozycje = nullptr;
+    QPushButton* B_Pobierz = nullptr;
+    QPushButton* B_UsunPozycje = nullptr;
     QPushButton* B_Rezygnuj = nullptr;
     QPushButton* B_Zapisz = nullptr;
     QLabel* L_Typ = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -179,6 +180,44 @@ TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
     EXPECT_TRUE(msgs.texts().isEmpty());
     EXPECT_EQ(blokada(), 0);
     EXPECT_EQ(okno.dokument().kwotaDoRozl, Money::fromInt(60));
+}
+
+TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
+{
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', 'Alfa', 'Alfa', 1)"));
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, SPRZEDANA, "
+        "ID_KODY, NR_DZIALKI) VALUES (1, 1, 1, 0, 1.2345, 0.5, 1, 0, 1, '12/3')"));
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    int wierszy = -1;
+    QString kwota;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_DataDok->setText(QStringLiteral("2026-06-01"));
+        kliknij(o->B_Pobierz);
+        wierszy = o->G_Pozycje->rowCount();
+        kwota = o->E_Kwota->text();
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    // 1.2345 ha x 10 + 0.5 ha x 5 = 14.845 -> 14.84 (half to even)
+    EXPECT_EQ(wierszy, 1);
+    EXPECT_EQ(kwota, QStringLiteral("14,84 zł"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+    const ResultSet r = test::rowsCommitted(*conn, QStringLiteral(
+        "SELECT d.KWOTA, d.KWOTA_DO_ROZL, p.KWOTA FROM DOK d JOIN DOK_POZ p ON p.ID_DOK = d.ID_DOK WHERE d.ID_DOK_TYP = 1 "
+        "AND d.ID_DOK <> 101"));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0].value(0).toMoney(), Money::fromUnits(148400));
+    EXPECT_EQ(r.rows[0].value(1).toMoney(), Money::fromUnits(148400));
+    EXPECT_EQ(r.rows[0].value(2).toMoney(), Money::fromUnits(148400));
 }
 
 } // namespace

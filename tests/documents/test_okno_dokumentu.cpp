@@ -182,6 +182,40 @@ TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
     EXPECT_EQ(okno.dokument().kwotaDoRozl, Money::fromInt(60));
 }
 
+TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
+{
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, "
+        "CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY) VALUES (102, 100, 10, 1, 1, 'BP 1', 20, 0, 1, 0, 0, 2)"));
+    test::execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 40, ROZLICZONY = 1 WHERE ID_DOK = 101"));
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA) VALUES (1, 101, 102, 20, '2026-04-01')"));
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    msgs.answer(ui::No);
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026"));
+    EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 1);
+    msgs.answer(ui::Yes);
+    Tform_dok_edit tak;
+    tak.ustawTransakcje(&tr);
+    tak.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 0);
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(), 1);   // not committed here
+    tr.commit();
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 101")).toInt(), 0);
+
+    Transaction tr2(*conn);
+    tr2.start();
+    Tform_dok_edit otwarty;
+    otwarty.ustawTransakcje(&tr2);
+    otwarty.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Dokument SKL 1/2026 nie wymaga rozpięcia spłat."));
+}
+
 TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
 {
     test::execCommitted(*conn, QStringLiteral(

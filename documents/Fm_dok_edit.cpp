@@ -219,7 +219,6 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    // Templates are read outside the document's transaction, as the list of names only.
     Query q(*m_trs, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
     q.bind(QStringLiteral("T"), m_dok.idDokTyp);
     for (const Row& r : q.fetchAll().rows)

@@ -111,6 +111,10 @@ Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
     B_UsunPozycje = new QPushButton(QStringLiteral("Usuń pozycję"), pozycje);
     pasek->addWidget(B_Pobierz);
     pasek->addWidget(B_UsunPozycje);
+    B_Odblokuj = new QPushButton(QStringLiteral("Odblokuj kwotę dokumentu"), pozycje);
+    B_Odblokuj->setToolTip(QStringLiteral("Odblokuj kwotę dokumentu - tulko dla dokumentów Umorzenia"));
+    pasek->addWidget(B_Odblokuj);
+    connect(B_Odblokuj, &QPushButton::clicked, this, &Tform_dok_edit::AC_PozZmienKwoteExecute);
     pasek->addStretch();
     up->addLayout(pasek);
     connect(B_Pobierz, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_PobierzExecute);
@@ -436,6 +440,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         DoZatwierdzenia = true;
         setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
     }
+    if (tryb != Dodaj && m_dok.idDokTyp != Umorzenie)
+        B_Odblokuj->hide();
     pokazWartosci();
     wczytajPozycje();
     wczytajDekrety();
@@ -451,6 +457,19 @@ bool Tform_dok_edit::pobierzZFormy()
         ui::ShowMessage(QStringLiteral("Błędna data: ") + (!dataDok ? E_DataDok->text() : E_DataPlatnosci->text()));
         (!dataDok ? E_DataDok : E_DataPlatnosci)->setFocus();
         return false;
+    }
+    if (!E_Kwota->isReadOnly()) {
+        // The unlocked write-off amount: a number with at most two decimals.
+        QString t = E_Kwota->text().trimmed();
+        if (t.endsWith(QStringLiteral("zł")))
+            t.chop(2);
+        const auto k = Money::parse(t);
+        if (!k || k->roundHalfEven(2) != *k) {
+            ui::ShowMessage(QStringLiteral("Błędna kwota: ") + E_Kwota->text());
+            E_Kwota->setFocus();
+            return false;
+        }
+        m_dok.kwota = *k;
     }
     m_dok.dataDok = *dataDok;
     m_dok.dataPlatnosci = *dataPlatnosci;
@@ -591,4 +610,19 @@ void Tform_dok_edit::AC_Poz_UsunExecute()
     UsunPozycjeSkladki(*m_trs, m_dok, it->data(Qt::UserRole).toInt());
     pokazWartosci();
     wczytajPozycje();
+}
+
+void Tform_dok_edit::AC_PozZmienKwoteExecute()
+{
+    if (!m_edycja) {
+        ui::ShowMessage(QStringLiteral("Opcja dostępna tylko w trybie edycji."));
+        return;
+    }
+    if (m_dok.idDokTyp != Umorzenie) {
+        ui::ShowMessage(QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
+        return;
+    }
+    E_Kwota->setReadOnly(false);
+    E_Kwota->setFocusPolicy(Qt::StrongFocus);
+    E_Kwota->setFocus();
 }

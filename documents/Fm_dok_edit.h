@@ -38,6 +38,7 @@ public:
     void AC_RezygnujExecute();
     void AC_Poz_PobierzExecute();
     void AC_Poz_UsunExecute();
+    void AC_PozZmienKwoteExecute();
 
     const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
     int tryb() const { return m_tryb; }
@@ -53,6 +54,7 @@ public:
     QTableWidget* G_Pozycje = nullptr;
     QPushButton* B_Pobierz = nullptr;
     QPushButton* B_UsunPozycje = nullptr;
+    QPushButton* B_Odblokuj = nullptr;
     QPushButton* B_Rezygnuj = nullptr;
     QPushButton* B_Zapisz = nullptr;
     QLabel* L_Typ = nullptr;

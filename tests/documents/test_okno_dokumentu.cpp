@@ -216,6 +216,54 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     EXPECT_EQ(msgs.last(), QStringLiteral("Dokument SKL 1/2026 nie wymaga rozpięcia spłat."));
 }
 
+TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
+{
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QStringList komunikaty;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_DataDok->setText(QStringLiteral("2026-06-01"));
+        kliknij(o->B_Pobierz);
+        EXPECT_EQ(o->E_Kwota->text(), QStringLiteral("60,00 zł"));
+        EXPECT_TRUE(o->E_Kwota->isReadOnly());
+        kliknij(o->B_Odblokuj);
+        EXPECT_FALSE(o->E_Kwota->isReadOnly());
+        for (const char* zle : {"12,345", "abc", ""}) {
+            o->E_Kwota->setText(QString::fromUtf8(zle));
+            kliknij(o->B_Zapisz);
+            komunikaty << msgs.last();
+        }
+        o->E_Kwota->setText(QStringLiteral("25,00"));
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 4, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    EXPECT_EQ(komunikaty, (QStringList{QStringLiteral("Błędna kwota: 12,345"), QStringLiteral("Błędna kwota: abc"),
+                                       QStringLiteral("Błędna kwota: ")}));
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 101")).toMoney(),
+              Money::fromInt(35));
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 101")).toInt(), 1);
+
+    // Other kinds are told why.
+    Transaction tr2(*conn);
+    tr2.start();
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        kliknij(o->B_Odblokuj);
+        kliknij(o->B_Rezygnuj);
+        return o->result();
+    });
+    Tform_dok_edit skladka;
+    skladka.ustawTransakcje(&tr2);
+    skladka.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
+}
+
 TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
 {
     test::execCommitted(*conn, QStringLiteral(

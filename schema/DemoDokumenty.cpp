@@ -1,4 +1,5 @@
 #include "DemoDokumenty.h"
+#include "DemoDokumentyOkna.h"
 #include "documents/rules/Dekrety.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
@@ -102,6 +103,7 @@ DemoDocumentsSummary fillDemoDocuments(const ConnectionParams& orven, const QDat
     DemoDocumentsSummary s;
     s.templates = addDemoPostingTemplates(c);
     s.contributions = generateDemoContributions(c, today);
+    addDemoDocumentsOfEachKind(c, today);
     return s;
 }
 

@@ -41,6 +41,12 @@ TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
     // Each document carries positions and its postings.
     EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK D WHERE NOT EXISTS (SELECT 1 FROM DOK_POZ P WHERE P.ID_DOK = D.ID_DOK) "
                                  "OR NOT EXISTS (SELECT 1 FROM DOK_DEKRETY K WHERE K.ID_DOK = D.ID_DOK)").toInt(), 0);
+    // A reminder, a demand letter and a write-off with its settlements, for the document window.
+    for (int typ : {0, 3, 4})
+        EXPECT_GT(scalarCommitted(c, QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = %1").arg(typ)).toInt(), 0) << typ;
+    EXPECT_GT(scalarCommitted(c, "SELECT COUNT(*) FROM ROZRACHUNKI R JOIN DOK S ON S.ID_DOK = R.ID_SPLATA "
+                                 "WHERE S.ID_DOK_TYP = 4").toInt(), 0);
+    EXPECT_GT(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 1 AND ROZLICZONY = 1").toInt(), 0);
     // A second run finds nothing left to charge.
     EXPECT_EQ(schema::generateDemoContributions(c, QDate(2026, 6, 15)), 0);
 }

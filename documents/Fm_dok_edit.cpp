@@ -1,0 +1,628 @@
+#include "Fm_dok_edit.h"
+#include "core/Dm_main.h"
+#include "documents/rules/DokTypy.h"
+#include "documents/rules/PozycjeDokumentu.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/Messages.h"
+#include "registers/RecordLock.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+using namespace orven;
+using namespace orven::dok;
+
+Tform_dok_edit* form_dok_edit = nullptr;
+
+namespace {
+
+const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+const char kPunkt[] = "OKNO_DOKUMENTU";
+
+QString tekstDaty(const QDate& d) { return d.isValid() ? d.toString(kFormatDaty) : QString(); }
+// An empty edit is no date; anything else must be a real day.
+std::optional<QDate> dataZTekstu(const QString& t)
+{
+    const QString s = t.trimmed();
+    if (s.isEmpty() || s == QStringLiteral("--"))
+        return QDate();
+    const QDate d = QDate::fromString(s, kFormatDaty);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+QString kwotaZl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
+
+QLineEdit* tylkoDoOdczytu(QLineEdit* e)
+{
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Dokument"));
+    if (DataModule1)
+        IdUzytkownika = DataModule1->IdUzytkownika;
+
+    auto* uklad = new QVBoxLayout(this);
+    auto* dokument = new QGroupBox(QStringLiteral("Dokument"), this);
+    auto* f = new QFormLayout(dokument);
+    L_Typ = new QLabel(dokument);
+    QFont pogrubiona = L_Typ->font();
+    pogrubiona.setBold(true);
+    L_Typ->setFont(pogrubiona);
+    L_Numer = new QLabel(dokument);
+    L_Numer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f->addRow(QStringLiteral("Typ"), L_Typ);
+    f->addRow(QStringLiteral("Numer"), L_Numer);
+    E_DataDok = new QLineEdit(dokument);
+    E_DataDok->setInputMask(QStringLiteral("0000-00-00;_"));
+    f->addRow(QStringLiteral("Data dokumentu"), E_DataDok);
+    E_Kwota = tylkoDoOdczytu(new QLineEdit(dokument));
+    f->addRow(QStringLiteral("Kwota"), E_Kwota);
+    for (const char* etykieta : {"Koszty upomnienia", "Odsetki", "Kwota do rozliczeń"}) {
+        auto* e = tylkoDoOdczytu(new QLineEdit(dokument));
+        e->setObjectName(QString::fromUtf8(etykieta));
+        f->addRow(QString::fromUtf8(etykieta), e);
+    }
+    E_Termin = new QSpinBox(dokument);
+    E_Termin->setRange(-36500, 36500);
+    f->addRow(QStringLiteral("Dni na termin"), E_Termin);
+    E_DataPlatnosci = new QLineEdit(dokument);
+    E_DataPlatnosci->setInputMask(QStringLiteral("0000-00-00;_"));
+    f->addRow(QStringLiteral("Termin płatności"), E_DataPlatnosci);
+    E_DataOdsetek = tylkoDoOdczytu(new QLineEdit(dokument));
+    f->addRow(QStringLiteral("Data odsetek"), E_DataOdsetek);
+    E_Opis = new QLineEdit(dokument);
+    E_Opis->setMaxLength(100);
+    f->addRow(QStringLiteral("Opis dokumentu"), E_Opis);
+    auto* spolka = new QLabel(dokument);
+    spolka->setObjectName(QStringLiteral("Spółka"));
+    f->addRow(QStringLiteral("Spółka"), spolka);
+    auto* kontrahent = new QLabel(dokument);
+    kontrahent->setObjectName(QStringLiteral("Kontrahent"));
+    f->addRow(QStringLiteral("Kontrahent"), kontrahent);
+    CB_Dekret = new QComboBox(dokument);
+    f->addRow(QStringLiteral("Dekret"), CB_Dekret);
+    uklad->addWidget(dokument);
+
+    auto* pozycje = new QGroupBox(QStringLiteral("   Pozycje dokumentu"), this);
+    auto* up = new QVBoxLayout(pozycje);
+    G_Pozycje = new QTableWidget(pozycje);
+    G_Pozycje->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    G_Pozycje->setSelectionBehavior(QAbstractItemView::SelectRows);
+    G_Pozycje->verticalHeader()->hide();
+    up->addWidget(G_Pozycje);
+    auto* pasek = new QHBoxLayout;
+    B_Pobierz = new QPushButton(QStringLiteral("Pobierz"), pozycje);
+    B_UsunPozycje = new QPushButton(QStringLiteral("Usuń pozycję"), pozycje);
+    pasek->addWidget(B_Pobierz);
+    pasek->addWidget(B_UsunPozycje);
+    B_Odblokuj = new QPushButton(QStringLiteral("Odblokuj kwotę dokumentu"), pozycje);
+    B_Odblokuj->setToolTip(QStringLiteral("Odblokuj kwotę dokumentu - tulko dla dokumentów Umorzenia"));
+    pasek->addWidget(B_Odblokuj);
+    connect(B_Odblokuj, &QPushButton::clicked, this, &Tform_dok_edit::AC_PozZmienKwoteExecute);
+    pasek->addStretch();
+    up->addLayout(pasek);
+    connect(B_Pobierz, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_PobierzExecute);
+    connect(B_UsunPozycje, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_UsunExecute);
+    uklad->addWidget(pozycje);
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    B_Rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    B_Zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
+    B_Zapisz->setDefault(true);
+    przyciski->addWidget(B_Rezygnuj);
+    przyciski->addWidget(B_Zapisz);
+    uklad->addLayout(przyciski);
+
+    connect(B_Zapisz, &QPushButton::clicked, this, &Tform_dok_edit::AC_ZapiszExecute);
+    connect(B_Rezygnuj, &QPushButton::clicked, this, &Tform_dok_edit::AC_RezygnujExecute);
+    // The couplings react to the user's typing only, never to values the program sets.
+    connect(E_Termin, &QSpinBox::valueChanged, this, [this] {
+        if (E_Termin->hasFocus())
+            zmienionyTermin();
+    });
+    connect(E_DataPlatnosci, &QLineEdit::textEdited, this, &Tform_dok_edit::zmienionaDataPlatnosci);
+    connect(E_DataDok, &QLineEdit::editingFinished, this, &Tform_dok_edit::opuszczonaDataDok);
+}
+
+Tform_dok_edit::~Tform_dok_edit()
+{
+    if (form_dok_edit == this)
+        form_dok_edit = nullptr;
+}
+
+bool Tform_dok_edit::wczytaj(int idDok)
+{
+    Query q(*m_trs, QStringLiteral(
+        "SELECT d.ID_DOK, d.ID_DOK_TYP, d.ID_OKRES, d.ID_KONTRAH, d.ID_SPOLKI, d.NR_DOK, d.NR_DOK_L, d.NR_DOK_PELNY, "
+        "d.DATA_DOK, d.DATA_WPR, d.DATA_PLATNOSCI, d.DATA_ODSETEK, d.TERMIN_PLATNOSCI, d.KWOTA, d.KOSZTY_UPOMNIENIA, "
+        "d.ODSETKI, d.KWOTA_DO_ROZL, d.CZY_KWOTA, d.CZY_KOSZTY_UPOMNIENIA, d.CZY_ODSETKI, d.ROZLICZONY, d.NAL, d.OPIS, "
+        "d.ID_DEKRET, d.BLOKADA, t.KOD FROM DOK d LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP WHERE d.ID_DOK = :ID"));
+    q.bind(QStringLiteral("ID"), idDok);
+    const Row r = q.fetchOne();
+    if (r.isEmpty())
+        return false;
+    DokumentEdycja d;
+    d.idDok = r.value(0).toInt();
+    d.idDokTyp = r.value(1).toInt();
+    d.idOkres = r.value(2).toInt();
+    d.idKontrah = r.value(3).toInt();
+    d.idSpolki = r.value(4).toInt();
+    d.nrDok = r.value(5).toString();
+    d.nrDokL = r.value(6).toInt();
+    d.nrDokPelny = r.value(7).toInt();
+    d.dataDok = r.value(8).toDate();
+    d.dataWpr = r.value(9).toDate();
+    d.dataPlatnosci = r.value(10).toDate();
+    d.dataOdsetek = r.value(11).toDate();
+    d.terminPlatnosci = r.value(12).toInt();
+    d.kwota = r.value(13).toMoney();
+    d.kosztyUpomnienia = r.value(14).toMoney();
+    d.odsetki = r.value(15).toMoney();
+    d.kwotaDoRozl = r.value(16).toMoney();
+    d.czyKwota = r.value(17).toInt() == 1;
+    d.czyKosztyUpomnienia = r.value(18).toInt() == 1;
+    d.czyOdsetki = r.value(19).toInt() == 1;
+    d.rozliczony = r.value(20).toInt();
+    d.nal = r.value(21).toInt();
+    d.opis = r.value(22).toString();
+    d.idDekret = r.value(23).toInt();
+    m_dok = d;
+    m_kod = r.value(25).toString();
+    m_blokada = r.value(24).toInt();
+    return true;
+}
+
+void Tform_dok_edit::pokazWartosci()
+{
+    const DokumentEdycja& d = m_dok;
+    L_Typ->setText(m_kod);
+    L_Numer->setText(d.nrDok);
+    E_DataDok->setText(tekstDaty(d.dataDok));
+    E_Kwota->setText(kwotaZl(d.kwota));
+    findChild<QLineEdit*>(QStringLiteral("Koszty upomnienia"))->setText(kwotaZl(d.kosztyUpomnienia));
+    findChild<QLineEdit*>(QStringLiteral("Odsetki"))->setText(kwotaZl(d.odsetki));
+    findChild<QLineEdit*>(QStringLiteral("Kwota do rozliczeń"))->setText(kwotaZl(d.kwotaDoRozl));
+    {
+        const QSignalBlocker b(E_Termin);
+        E_Termin->setValue(d.terminPlatnosci);
+    }
+    E_DataPlatnosci->setText(tekstDaty(d.dataPlatnosci));
+    E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
+    E_Opis->setText(d.opis);
+
+    Query s(*m_trs, QStringLiteral("SELECT NAZWA1 FROM SPOLKI WHERE ID_SPOLKI = :ID"));
+    s.bind(QStringLiteral("ID"), d.idSpolki);
+    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(s.fetchOne().value(0).toString());
+    Query k(*m_trs, QStringLiteral("SELECT ID_KONTRAH, NAZWISKO, IMIE FROM KONTRAH WHERE ID_KONTRAH = :ID"));
+    k.bind(QStringLiteral("ID"), d.idKontrah);
+    const Row kr = k.fetchOne();
+    findChild<QLabel*>(QStringLiteral("Kontrahent"))
+        ->setText(kr.isEmpty() ? QString()
+                               : QStringLiteral("%1  %2 %3").arg(kr.value(0).toInt()).arg(kr.value(1).toString(),
+                                                                                       kr.value(2).toString()));
+}
+
+void Tform_dok_edit::wczytajDekrety()
+{
+    CB_Dekret->clear();
+    CB_Dekret->addItem(QString(), 0);
+    Query q(*m_trs, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
+    q.bind(QStringLiteral("T"), m_dok.idDokTyp);
+    for (const Row& r : q.fetchAll().rows)
+        CB_Dekret->addItem(r.value(1).toString(), r.value(0).toInt());
+    const int i = CB_Dekret->findData(m_dok.idDekret);
+    CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void Tform_dok_edit::wczytajPozycje()
+{
+    G_Pozycje->clear();
+    m_pozycje.clear();
+    const int t = m_dok.idDokTyp;
+    if (t == Skladka) {
+        Query q(*m_trs, QStringLiteral(
+            "SELECT p.ID_DZIALKI, dz.NR_DZIALKI, "
+            "CASE WHEN dz.ID_KONTRAH_DZ = :ID_KONTRAH AND dz.DZIERZAWA = 1 THEN 'Dzierzawca' "
+            "WHEN dz.ID_KONTRAH_WL = :ID_KONTRAH THEN 'Wlasciciel' ELSE 'Err' END, dz.POW_M, dz.POW_D, m.MIEJSCOWOSC "
+            "FROM DOK_POZ p JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI "
+            "JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY WHERE p.ID_DOK = :ID_DOK"));
+        q.bind(QStringLiteral("ID_KONTRAH"), m_dok.idKontrah).bind(QStringLiteral("ID_DOK"), m_dok.idDok);
+        const ResultSet rs = q.fetchAll();
+        G_Pozycje->setColumnCount(5);
+        G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"), QStringLiteral("Rowy"),
+                                              QStringLiteral("Dreny"), QStringLiteral("Miejscowość")});
+        G_Pozycje->setRowCount(int(rs.rows.size()));
+        for (int i = 0; i < rs.rows.size(); ++i) {
+            const Row& r = rs.rows[i];
+            G_Pozycje->setItem(i, 0, new QTableWidgetItem(r.value(1).toString()));
+            G_Pozycje->item(i, 0)->setData(Qt::UserRole, r.value(0).toInt());
+            G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.value(2).toString()));
+            G_Pozycje->setItem(i, 2, new QTableWidgetItem(r.value(3).toMoney().toDisplay() + QStringLiteral(" ha")));
+            G_Pozycje->setItem(i, 3, new QTableWidgetItem(r.value(4).toMoney().toDisplay() + QStringLiteral(" ha")));
+            G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toString()));
+        }
+        return;
+    }
+    if (typKasowy(t))
+        return;
+    // The referenced documents; "Dni po term." counts from the date the window opened with.
+    Query q(*m_trs, QStringLiteral(
+        "SELECT n.ID_DOK, n.DATA_DOK, t.KOD || ' ' || n.NR_DOK, n.DATA_PLATNOSCI, "
+        "CASE WHEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 > 0 THEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 ELSE 0 END, "
+        "n.KWOTA, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ "
+        "FROM DOK_POZ p JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI JOIN DOK_TYPY t ON t.ID_DOK_TYP = n.ID_DOK_TYP "
+        "WHERE p.ID_DOK = :ID_DOK ORDER BY n.DATA_DOK, n.ID_DOK"));
+    q.bind(QStringLiteral("ID_DOK"), m_dok.idDok).bind(QStringLiteral("DATA_DOK"), m_dok.dataDok);
+    const ResultSet rs = q.fetchAll();
+    G_Pozycje->setColumnCount(6);
+    G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
+                                          QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
+                                          QStringLiteral("Kwota dokumentu"), QStringLiteral("Kwota pozostała")});
+    G_Pozycje->setRowCount(int(rs.rows.size()));
+    for (int i = 0; i < rs.rows.size(); ++i) {
+        const Row& r = rs.rows[i];
+        G_Pozycje->setItem(i, 0, new QTableWidgetItem(tekstDaty(r.value(1).toDate())));
+        G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.value(2).toString()));
+        G_Pozycje->setItem(i, 2, new QTableWidgetItem(tekstDaty(r.value(3).toDate())));
+        G_Pozycje->setItem(i, 3, new QTableWidgetItem(QString::number(r.value(4).toInt())));
+        G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toMoney().toDisplay()));
+        G_Pozycje->setItem(i, 5, new QTableWidgetItem(r.value(6).toMoney().toDisplay()));
+        m_pozycje.push_back({r.value(0).toInt(), r.value(6).toMoney(), r.value(7).toInt(), r.value(8).toInt(),
+                             r.value(9).toInt()});
+    }
+}
+
+void Tform_dok_edit::ograniczEdycje()
+{
+    E_DataDok->setReadOnly(true);
+    E_Termin->setReadOnly(true);
+    E_DataPlatnosci->setReadOnly(true);
+    B_Pobierz->setEnabled(false);
+    B_UsunPozycje->setEnabled(false);
+}
+
+void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI,
+                            const QDate& okresOd, const QDate& okresDo, const QDate& dataOdsetekOd, int ID_KONTRAH)
+{
+    if (tryb != Pokaz && tryb != Popraw && tryb != Dodaj && tryb != RozepnijSplaty)
+        return;
+    if (!m_trs) {
+        if (!DataModule1)
+            return;
+        m_trs = &DataModule1->ADConnection1->defaultTransaction();
+    }
+    m_trs->ensureActive();
+    m_tryb = tryb;
+    OkresOd = okresOd;
+    OkresDo = okresDo;
+    DataOdsetekOd = dataOdsetekOd;
+    form_dok_edit = this;
+
+    if (tryb == RozepnijSplaty) {
+        if (!wczytaj(ID_DOK.toInt()))
+            return;
+        const QString nazwa = m_kod + QLatin1Char(' ') + m_dok.nrDok;
+        if (m_dok.rozliczony < 1) {
+            ui::MessageDlg(QStringLiteral("Dokument ") + nazwa + QStringLiteral(" nie wymaga rozpięcia spłat."),
+                           ui::DlgType::Confirmation, {ui::Ok});
+            return;
+        }
+        if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
+                           {ui::Yes, ui::No}) == ui::Yes) {
+            Query p(*m_trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"));
+            p.bind(QStringLiteral("ID"), m_dok.idDok);
+            p.exec();
+        }
+        return;
+    }
+
+    if (tryb == Pokaz || tryb == Popraw) {
+        if (!wczytaj(ID_DOK.toInt()))
+            return;
+        if (tryb == Popraw) {
+            // Refused whoever holds it, this user included: a lock left by a crashed
+            // run is released by the shell, not by opening the document.
+            if (RecordLock::zajety(m_blokada)) {
+                ui::ShowMessage(QStringLiteral("Dokument zablokowany przez innego użytkownika."));
+                return;
+            }
+            Query u(*m_trs, QStringLiteral("SELECT ILOSC FROM DOK_CZY_UZYTY(:ID)"));
+            u.bind(QStringLiteral("ID"), m_dok.idDok);
+            const int ilosc = u.fetchOne().value(0).toInt();
+            bool ograniczona = ilosc > 0;
+            if (m_dok.rozliczony > 0 && ilosc < 1) {
+                const QString pytanie = QStringLiteral("Dokument został ") +
+                                        (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString()) +
+                                        QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
+                if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
+                    Query p(*m_trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"));
+                    p.bind(QStringLiteral("ID"), m_dok.idDok);
+                    p.exec();
+                } else {
+                    ograniczona = true;
+                }
+            }
+            RecordLock blokada(*m_trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
+            if (blokada.zaloz(m_dok.idDok, IdUzytkownika) != RecordLock::Wynik::Zalozona) {
+                ui::ShowMessage(QStringLiteral("Dokument zablokowany przez innego użytkownika."));
+                return;
+            }
+            BlokadaWlasna = true;
+            // Committed at once, so other workstations see the document held.
+            m_trs->commit();
+            m_trs->start();
+            wczytaj(m_dok.idDok);
+            Query(*m_trs, QString::fromLatin1("SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+            m_punkt = true;
+            m_edycja = true;
+            if (ograniczona) {
+                ograniczEdycje();
+                if (ilosc > 0)
+                    ui::MessageBox(QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok +
+                                       QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja."),
+                                   QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+            }
+            setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
+        } else {
+            B_Zapisz->setText(QStringLiteral("Zamknij"));
+            B_Rezygnuj->hide();
+            B_Pobierz->hide();
+            B_UsunPozycje->hide();
+            for (QLineEdit* e : findChildren<QLineEdit*>())
+                e->setReadOnly(true);
+            E_Termin->setReadOnly(true);
+            CB_Dekret->setEnabled(false);
+            setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
+        }
+        DoZatwierdzenia = true;
+    } else {
+        if (ID_DOK_TYP == BoNaleznosc || ID_DOK_TYP == Odsetki) {
+            ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+            return;
+        }
+        // Everything this window writes can be undone without touching the caller's work.
+        Query(*m_trs, QString::fromLatin1("SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+        m_punkt = true;
+        DokumentEdycja d;
+        d.idDok = NowyIdDokumentu(*m_trs);
+        d.idDokTyp = ID_DOK_TYP;
+        d.idOkres = ID_OKRES;
+        d.idSpolki = ID_SPOLKI;
+        d.idKontrah = ID_KONTRAH;
+        const QDate dzis = QDate::currentDate();
+        d.dataDok = d.dataWpr = dzis;
+        if (ID_DOK_TYP == Skladka) {
+            Query o(*m_trs, QStringLiteral("SELECT DATA_PLATNOSCI FROM DOK_OKRES WHERE ID_OKRES = :ID"));
+            o.bind(QStringLiteral("ID"), ID_OKRES);
+            QDate platnosc = o.fetchOne().value(0).toDate();
+            if (!platnosc.isValid() || platnosc < d.dataDok)
+                platnosc = d.dataDok;
+            d.dataPlatnosci = platnosc;
+            d.terminPlatnosci = int(d.dataDok.daysTo(platnosc));
+        } else {
+            d.dataPlatnosci = dzis;
+        }
+        const NumerDokumentu nr = NadajNumerDokumentu(m_trs->connection(), ID_DOK_TYP, ID_OKRES, ID_SPOLKI);
+        d.nrDok = nr.nrDok;
+        d.nrDokL = nr.nr;
+        d.nrDokPelny = nr.nrPelny;
+        d.czyKosztyUpomnienia = ID_DOK_TYP == Upomnienie || ID_DOK_TYP == Umorzenie;
+        d.czyKwota = ID_DOK_TYP == Skladka || ID_DOK_TYP == Umorzenie;
+        d.czyOdsetki = ID_DOK_TYP == Odsetki || ID_DOK_TYP == Umorzenie;
+        m_dok = d;
+        m_kod = skrotTypu(ID_DOK_TYP);
+        Query t(*m_trs, QStringLiteral("SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = :T"));
+        t.bind(QStringLiteral("T"), ID_DOK_TYP);
+        const Row tr = t.fetchOne();
+        if (!tr.isEmpty())
+            m_kod = tr.value(0).toString();
+        Query dk(*m_trs, QStringLiteral("SELECT FIRST 1 ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
+        dk.bind(QStringLiteral("T"), ID_DOK_TYP);
+        m_dok.idDekret = dk.fetchOne().value(0).toInt();
+        m_edycja = true;
+        DoZatwierdzenia = true;
+        setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
+    }
+    if (tryb != Dodaj && m_dok.idDokTyp != Umorzenie)
+        B_Odblokuj->hide();
+    pokazWartosci();
+    wczytajPozycje();
+    wczytajDekrety();
+    E_DataDok->setFocus();
+    ui::execModal(this);
+}
+
+bool Tform_dok_edit::pobierzZFormy()
+{
+    const auto dataDok = dataZTekstu(E_DataDok->text());
+    const auto dataPlatnosci = dataZTekstu(E_DataPlatnosci->text());
+    if (!dataDok || !dataPlatnosci) {
+        ui::ShowMessage(QStringLiteral("Błędna data: ") + (!dataDok ? E_DataDok->text() : E_DataPlatnosci->text()));
+        (!dataDok ? E_DataDok : E_DataPlatnosci)->setFocus();
+        return false;
+    }
+    if (!E_Kwota->isReadOnly()) {
+        // The unlocked write-off amount: a number with at most two decimals.
+        QString t = E_Kwota->text().trimmed();
+        if (t.endsWith(QStringLiteral("zł")))
+            t.chop(2);
+        const auto k = Money::parse(t);
+        if (!k || k->roundHalfEven(2) != *k) {
+            ui::ShowMessage(QStringLiteral("Błędna kwota: ") + E_Kwota->text());
+            E_Kwota->setFocus();
+            return false;
+        }
+        m_dok.kwota = *k;
+    }
+    m_dok.dataDok = *dataDok;
+    m_dok.dataPlatnosci = *dataPlatnosci;
+    m_dok.terminPlatnosci = E_Termin->value();
+    m_dok.opis = E_Opis->text();
+    m_dok.idDekret = CB_Dekret->currentData().toInt();
+    return true;
+}
+
+void Tform_dok_edit::AC_ZapiszExecute()
+{
+    if (!m_edycja) {
+        zamknij();
+        return;
+    }
+    if (!pobierzZFormy())
+        return;
+    try {
+        ZapiszDokument(*m_trs, m_dok, m_tryb == Dodaj, {OkresOd, OkresDo, DataOdsetekOd}, m_pozycje);
+    } catch (const OdmowaZapisu& e) {
+        pokazWartosci();
+        ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
+        return;
+    } catch (const DbError& e) {
+        ui::ShowException(e.text());
+        return;
+    }
+    // The save wrote BLOKADA 0 with the document.
+    BlokadaWlasna = false;
+    m_edycja = false;
+    if (m_punkt) {
+        Query(*m_trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+        m_punkt = false;
+    }
+    m_trs->commit();
+    m_trs->start();
+    zamknij();
+}
+
+void Tform_dok_edit::zwolnijBlokade()
+{
+    if (!BlokadaWlasna)
+        return;
+    RecordLock(*m_trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_dok.idDok, IdUzytkownika);
+    BlokadaWlasna = false;
+}
+
+void Tform_dok_edit::AC_RezygnujExecute()
+{
+    if (m_edycja) {
+        // Undo only what this window did; the caller's pending work stays.
+        if (m_punkt) {
+            Query(*m_trs, QString::fromLatin1("ROLLBACK TO SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+            Query(*m_trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+            m_punkt = false;
+        }
+        m_edycja = false;
+        if (BlokadaWlasna) {
+            zwolnijBlokade();
+            m_trs->commit();   // the released lock is seen at once
+            m_trs->start();
+        }
+    }
+    zamknij();
+}
+
+void Tform_dok_edit::reject() { AC_RezygnujExecute(); }
+
+void Tform_dok_edit::zamknij() { QDialog::done(m_edycja ? QDialog::Rejected : QDialog::Accepted); }
+
+void Tform_dok_edit::zmienionyTermin()
+{
+    const auto dataDok = dataZTekstu(E_DataDok->text());
+    if (!dataDok || !dataDok->isValid())
+        return;
+    m_dok.dataPlatnosci = dataDok->addDays(E_Termin->value());
+    E_DataPlatnosci->setText(tekstDaty(m_dok.dataPlatnosci));
+    m_dok.dataOdsetek = DataOdsetekDokumentu(m_dok.idDokTyp, m_dok.dataPlatnosci, DataOdsetekOd);
+    E_DataOdsetek->setText(tekstDaty(m_dok.dataOdsetek));
+}
+
+void Tform_dok_edit::zmienionaDataPlatnosci()
+{
+    const auto dataDok = dataZTekstu(E_DataDok->text());
+    const auto platnosc = dataZTekstu(E_DataPlatnosci->text());
+    if (!dataDok || !platnosc || !dataDok->isValid() || !platnosc->isValid())
+        return;
+    m_dok.dataPlatnosci = *platnosc;
+    const QSignalBlocker b(E_Termin);
+    E_Termin->setValue(int(std::abs(dataDok->daysTo(*platnosc))));
+    m_dok.dataOdsetek = DataOdsetekDokumentu(m_dok.idDokTyp, m_dok.dataPlatnosci, DataOdsetekOd);
+    E_DataOdsetek->setText(tekstDaty(m_dok.dataOdsetek));
+}
+
+void Tform_dok_edit::opuszczonaDataDok()
+{
+    // Only while the document is being changed: a shown document keeps no one in its edit.
+    if (!m_edycja || E_DataDok->isReadOnly())
+        return;
+    if (!dataZTekstu(E_DataDok->text())) {
+        ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataDok->text());
+        E_DataDok->setFocus();
+    }
+}
+
+void Tform_dok_edit::AC_Poz_PobierzExecute()
+{
+    if (!m_edycja)
+        return;
+    if (m_dok.idDokTyp >= 5) {
+        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+        return;
+    }
+    if (!pobieraPozycje(m_dok.idDokTyp) || !pobierzZFormy())
+        return;
+    PobierzPozycje(*m_trs, m_dok);
+    pokazWartosci();
+    wczytajPozycje();
+}
+
+void Tform_dok_edit::AC_Poz_UsunExecute()
+{
+    if (!m_edycja)
+        return;
+    if (m_dok.idDokTyp != Skladka) {
+        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+        return;
+    }
+    const int wiersz = G_Pozycje->currentRow();
+    if (wiersz < 0 || !G_Pozycje->item(wiersz, 0))
+        return;
+    QTableWidgetItem* it = G_Pozycje->item(wiersz, 0);
+    if (ui::MessageDlg(QStringLiteral("Czy usunąć działkę o numerze: ") + it->text() + QStringLiteral("?"),
+                       ui::DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
+        return;
+    if (!pobierzZFormy())
+        return;
+    UsunPozycjeSkladki(*m_trs, m_dok, it->data(Qt::UserRole).toInt());
+    pokazWartosci();
+    wczytajPozycje();
+}
+
+void Tform_dok_edit::AC_PozZmienKwoteExecute()
+{
+    if (!m_edycja) {
+        ui::ShowMessage(QStringLiteral("Opcja dostępna tylko w trybie edycji."));
+        return;
+    }
+    if (m_dok.idDokTyp != Umorzenie) {
+        ui::ShowMessage(QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
+        return;
+    }
+    E_Kwota->setReadOnly(false);
+    E_Kwota->setFocusPolicy(Qt::StrongFocus);
+    E_Kwota->setFocus();
+}

@@ -1,0 +1,276 @@
+#include "ZapisDokumentu.h"
+#include "Dekrety.h"
+#include "DokTypy.h"
+#include "platform/data/DbError.h"
+#include <QSet>
+
+namespace orven::dok {
+
+namespace {
+
+Money grosze(Money m) { return m.roundHalfEven(2); }
+
+Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
+
+// Undoes this save alone when it does not finish: the caller's earlier work in the
+// same transaction stays.
+class PunktZapisu {
+public:
+    explicit PunktZapisu(Transaction& tr) : m_tr(tr)
+    {
+        m_tr.ensureActive();
+        Query(m_tr, QStringLiteral("SAVEPOINT ZAPIS_DOKUMENTU")).exec();
+    }
+    ~PunktZapisu()
+    {
+        if (m_otwarty) {
+            try {
+                Query(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ZAPIS_DOKUMENTU")).exec();
+            } catch (...) {
+                // the original error is the one to report
+            }
+        }
+    }
+    void zatwierdz()
+    {
+        Query(m_tr, QStringLiteral("RELEASE SAVEPOINT ZAPIS_DOKUMENTU")).exec();
+        m_otwarty = false;
+    }
+
+private:
+    Transaction& m_tr;
+    bool m_otwarty = true;
+};
+
+void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycjeWszystkie)
+{
+    d.kwotaDoRozl = WartoscDokumentu(d);
+
+    // A write-off modified without unpinning keeps the settlement it has: settling
+    // again would take its amount off the receivables twice.
+    Query juz(trs, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
+    juz.bind(QStringLiteral("ID"), d.idDok);
+    if (juz.fetchOne().value(0).toInt() > 0) {
+        d.kwotaDoRozl = Money();
+        d.rozliczony = Rozliczony;
+        return;
+    }
+
+    const QVector<PozycjaUmorzenia> pozycje = JedenRazKazdy(pozycjeWszystkie);
+    QVector<Money> otwarte;
+    for (const PozycjaUmorzenia& p : pozycje)
+        otwarte.push_back(p.kwotaDoRozl);
+    const auto udzialy = RozdzielUmorzenie(d.kwotaDoRozl, otwarte);
+    if (!udzialy)
+        throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieZaMalo));
+
+    Query obecna(trs, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = :ID"));
+    Query rozrach(trs, QStringLiteral(
+        "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
+        "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
+    Query nal(trs, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = :KWOTA, ROZLICZONY = :ROZLICZONY WHERE ID_DOK = :ID"));
+    Query pozKwota(trs, QStringLiteral(
+        "UPDATE DOK_POZ SET KWOTA = :KWOTA WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
+        "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
+    Query pozUsun(trs, QStringLiteral(
+        "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
+        "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
+
+    auto kluczPozycji = [&](Query& q, const PozycjaUmorzenia& p) {
+        q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), p.idDzialki);
+        q.bind(QStringLiteral("TD"), p.idDokTypDok).bind(QStringLiteral("TP"), p.idDokTypPoz);
+    };
+
+    QHash<int, Money> udzialNal;
+    for (qsizetype i = 0; i < pozycje.size(); ++i) {
+        const PozycjaUmorzenia& p = pozycje[i];
+        const Money s = (*udzialy)[i];
+        udzialNal.insert(p.idDokNal, s);
+        if (s > Money()) {
+            obecna.bind(QStringLiteral("ID"), p.idDokNal);
+            const Row r = obecna.fetchOne();
+            // The list may be older than the receivable: another workstation may have
+            // settled it since. Taking more than is still open would leave settlement
+            // rows above what came off the open amount, so the save is refused whole.
+            if (r.isEmpty() || grosze(r.value(0).toMoney() + Money::fromUnits(5)) < s)
+                throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieBlad) +
+                                   QStringLiteral(":\nkwota pozostała dokumentu %1 jest mniejsza od umarzanej kwoty %2.\n\n"
+                                                  "Nic nie zostało zapisane.")
+                                       .arg(r.isEmpty() ? QStringLiteral("0,00") : r.value(0).toMoney().toDisplay(),
+                                            s.toDisplay()));
+            rozrach.bind(QStringLiteral("ID_NAL"), p.idDokNal).bind(QStringLiteral("ID_SPLATA"), d.idDok);
+            rozrach.bind(QStringLiteral("KWOTA"), s).bind(QStringLiteral("DATA"), dataLubNull(d.dataDok));
+            rozrach.bind(QStringLiteral("ID_KONTRAH"), d.idKontrah).bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
+            rozrach.exec();
+            const Money nowa = r.value(0).toMoney() - s;
+            nal.bind(QStringLiteral("KWOTA"), nowa)
+                .bind(QStringLiteral("ROZLICZONY"), grosze(nowa).isZero() ? int(Rozliczony) : int(Czesciowo))
+                .bind(QStringLiteral("ID"), p.idDokNal);
+            nal.exec();
+        }
+    }
+    // Every position: the first of its receivable carries the share, a second one
+    // of the same receivable and a share of 0 are removed.
+    QSet<int> oznaczone;
+    for (const PozycjaUmorzenia& p : pozycjeWszystkie) {
+        const Money s = udzialNal.value(p.idDokNal);
+        if (s > Money() && !oznaczone.contains(p.idDokNal)) {
+            oznaczone.insert(p.idDokNal);
+            kluczPozycji(pozKwota, p);
+            pozKwota.bind(QStringLiteral("KWOTA"), s);
+            pozKwota.exec();
+        } else {
+            kluczPozycji(pozUsun, p);
+            pozUsun.exec();
+        }
+    }
+    d.kwotaDoRozl = Money();
+    d.rozliczony = Rozliczony;
+}
+
+void zapiszWiersz(Transaction& trs, const DokumentEdycja& d)
+{
+    Query q(trs, QStringLiteral(
+        "UPDATE OR INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, DATA_DOK, DATA_WPR, KWOTA, "
+        "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, OPIS, NAL, ROZLICZONY, NR_DOK, NR_DOK_L, NR_DOK_PELNY, BLOKADA, "
+        "DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, ID_DEKRET, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI) "
+        "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, :ID_KONTRAH, :ID_SPOLKI, :DATA_DOK, :DATA_WPR, :KWOTA, "
+        ":KWOTA_DO_ROZL, :KOSZTY_UPOMNIENIA, :ODSETKI, :OPIS, :NAL, :ROZLICZONY, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, 0, "
+        ":DATA_PLATNOSCI, :TERMIN_PLATNOSCI, :DATA_ODSETEK, :ID_DEKRET, :CZY_KWOTA, :CZY_KOSZTY_UPOMNIENIA, :CZY_ODSETKI) "
+        "MATCHING (ID_DOK)"));
+    q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DOK_TYP"), d.idDokTyp);
+    q.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_KONTRAH"), d.idKontrah);
+    q.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
+    q.bind(QStringLiteral("DATA_DOK"), dataLubNull(d.dataDok)).bind(QStringLiteral("DATA_WPR"), dataLubNull(d.dataWpr));
+    q.bind(QStringLiteral("KWOTA"), d.kwota).bind(QStringLiteral("KWOTA_DO_ROZL"), d.kwotaDoRozl);
+    q.bind(QStringLiteral("KOSZTY_UPOMNIENIA"), d.kosztyUpomnienia).bind(QStringLiteral("ODSETKI"), d.odsetki);
+    q.bind(QStringLiteral("OPIS"), d.opis.isNull() ? Value::null(FieldType::String) : Value(d.opis));
+    q.bind(QStringLiteral("NAL"), d.nal).bind(QStringLiteral("ROZLICZONY"), d.rozliczony);
+    q.bind(QStringLiteral("NR_DOK"), d.nrDok).bind(QStringLiteral("NR_DOK_L"), d.nrDokL);
+    q.bind(QStringLiteral("NR_DOK_PELNY"), d.nrDokPelny);
+    q.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(d.dataPlatnosci));
+    q.bind(QStringLiteral("TERMIN_PLATNOSCI"), d.terminPlatnosci);
+    q.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(d.dataOdsetek)).bind(QStringLiteral("ID_DEKRET"), d.idDekret);
+    q.bind(QStringLiteral("CZY_KWOTA"), int(d.czyKwota));
+    q.bind(QStringLiteral("CZY_KOSZTY_UPOMNIENIA"), int(d.czyKosztyUpomnienia));
+    q.bind(QStringLiteral("CZY_ODSETKI"), int(d.czyOdsetki));
+    q.exec();
+}
+
+} // namespace
+
+Money WartoscDokumentu(const DokumentEdycja& d)
+{
+    Money v;
+    if (d.czyKosztyUpomnienia)
+        v += d.kosztyUpomnienia;
+    if (d.czyKwota)
+        v += d.kwota;
+    if (d.czyOdsetki)
+        v += d.odsetki;
+    return v;
+}
+
+QDate DataOdsetekDokumentu(int idDokTyp, const QDate& dataPlatnosci, const QDate& dataOdsetekOd)
+{
+    if (idDokTyp == BoNaleznosc || idDokTyp == BoSplata)
+        return dataPlatnosci;
+    if (dataOdsetekOd.isValid() && (!dataPlatnosci.isValid() || dataPlatnosci < dataOdsetekOd))
+        return dataOdsetekOd;
+    return dataPlatnosci;
+}
+
+std::optional<QString> SprawdzDokument(DokumentEdycja& d, bool dodawanie, const DatyDokumentu& daty)
+{
+    if (!d.dataDok.isValid() || d.dataDok < daty.okresOd || d.dataDok > daty.okresDo)
+        return QString::fromUtf8(komunikat::kPozaOkresem);
+    const Money v = WartoscDokumentu(d);
+    if (dodawanie && d.kwotaDoRozl != v)
+        d.kwotaDoRozl = v;
+    const int t = d.idDokTyp;
+    if (v.isZero() && (t == Upomnienie || t == Skladka || t == Odsetki || t == Umorzenie))
+        return QString::fromUtf8(komunikat::kZeroweSumy);
+    if (t == Upomnienie && d.kwota.isZero())
+        return QString::fromUtf8(komunikat::kZeroweUpomnienie);
+    d.dataOdsetek = DataOdsetekDokumentu(t, d.dataPlatnosci, daty.dataOdsetekOd);
+    return std::nullopt;
+}
+
+std::optional<QVector<Money>> RozdzielUmorzenie(Money doRozliczenia, const QVector<Money>& otwarte)
+{
+    Money p;
+    for (Money a : otwarte)
+        p += grosze(a);
+    Money r = grosze(doRozliczenia);
+    if (grosze(p) < r)
+        return std::nullopt;
+    QVector<Money> udzialy;
+    udzialy.reserve(otwarte.size());
+    for (Money a0 : otwarte) {
+        const Money a = grosze(a0);
+        Money s;
+        if (a <= r) {
+            s = a;
+            r -= a;
+        } else {
+            s = r;
+            r = Money();
+        }
+        udzialy.push_back(s);
+    }
+    return udzialy;
+}
+
+QVector<PozycjaUmorzenia> JedenRazKazdy(const QVector<PozycjaUmorzenia>& pozycje)
+{
+    QVector<PozycjaUmorzenia> w;
+    QSet<int> byly;
+    for (const PozycjaUmorzenia& p : pozycje)
+        if (!byly.contains(p.idDokNal)) {
+            byly.insert(p.idDokNal);
+            w.push_back(p);
+        }
+    return w;
+}
+
+void ZapiszDokument(Transaction& trs, DokumentEdycja& dok, bool dodawanie, const DatyDokumentu& daty,
+                    const QVector<PozycjaUmorzenia>& pozycje)
+{
+    DokumentEdycja d = dok;
+    if (const auto odmowa = SprawdzDokument(d, dodawanie, daty)) {
+        dok.kwotaDoRozl = d.kwotaDoRozl;   // the form shows the recomputed open amount
+        throw OdmowaZapisu(*odmowa);
+    }
+    PunktZapisu punkt(trs);
+    try {
+        if (d.idDokTyp == Umorzenie)
+            rozliczUmorzenie(trs, d, pozycje);
+        zapiszWiersz(trs, d);
+        // Postings in the same savepoint: a document is never left without them.
+        GenerujDekrety(d.idDok, trs, false);
+        punkt.zatwierdz();
+    } catch (const DbError& e) {
+        throw DbError(QString::fromUtf8(komunikat::kBladZapisu).arg(e.text()), e.gdsCode(), e.sqlCode());
+    }
+    dok = d;
+}
+
+int NowyIdDokumentu(Transaction& trs)
+{
+    Query q(trs, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
+    return q.fetchOne().value(0).toInt();
+}
+
+NumerDokumentu NadajNumerDokumentu(Connection& c, int idDokTyp, int idOkres, int idSpolki)
+{
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:TYP, :ID_OKRES, :ID_SPOLKI)"));
+    q.bind(QStringLiteral("TYP"), idDokTyp).bind(QStringLiteral("ID_OKRES"), idOkres);
+    q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
+    const Row r = q.fetchOne();
+    tr.commit();
+    return {r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString()};
+}
+
+} // namespace orven::dok

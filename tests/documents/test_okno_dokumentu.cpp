@@ -1,0 +1,305 @@
+// The document window driven through the scripted seams: the record lock across
+// two connections, add then cancel, saving with bad input, show mode.
+#include "documents/Fm_dok_edit.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/TestDb.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace orven;
+
+namespace {
+
+const QDate kOd(2026, 1, 1), kDo(2026, 12, 31), kOdsetkiOd(2026, 3, 31);
+const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
+
+class OknoDokumentu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureApp();
+        sciezka = test::freshUpgradedOrvenDb();
+        conn = std::make_unique<Connection>();
+        conn->open(test::embeddedParams(sciezka));
+        const char* sql[] = {
+            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC) "
+            "VALUES (1, 'Spółka Wodna', 'S', 1, 1, 31, 3)",
+            "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO, DATA_PLATNOSCI) "
+            "VALUES (10, '2026', '2026-01-01', '2026-12-31', '2026-03-31')",
+            "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, KOSZTY_UPOMNIENIA, ODSETKI) VALUES (1, 10, 10, 5, 8.8, 8)",
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', '1')",
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, KWOTA, "
+            "KWOTA_DO_ROZL, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY, BLOKADA) "
+            "VALUES (101, 1, 10, 1, 1, '1/2026', '2026-02-01', '2026-03-31', 60, 60, 1, 0, 0, 0, 0)",
+        };
+        for (const char* s : sql)
+            test::execCommitted(*conn, QString::fromUtf8(s));
+    }
+    int blokada() { return test::scalarCommitted(*conn, QStringLiteral("SELECT BLOKADA FROM DOK WHERE ID_DOK = 101")).toInt(); }
+    static void kliknij(QPushButton* b) { b->click(); }
+
+    QString sciezka;
+    std::unique_ptr<Connection> conn;
+};
+
+TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
+{
+    Connection b;
+    b.open(test::embeddedParams(sciezka));
+    Transaction ta(*conn), tb(b);
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    bool drugieOdmowione = false;
+    modal.push([&](QDialog* d) {
+        auto* a = static_cast<Tform_dok_edit*>(d);
+        EXPECT_EQ(a->windowTitle(), QStringLiteral("Dokument (Modyfikacja)"));
+        EXPECT_EQ(blokada(), 7);   // committed while the window is open
+        Tform_dok_edit drugie;
+        drugie.IdUzytkownika = 7;   // the same user on another workstation is refused too
+        drugie.ustawTransakcje(&tb);
+        drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        drugieOdmowione = msgs.last() == kZablokowany;
+        kliknij(a->B_Rezygnuj);
+        return a->result();
+    });
+    Tform_dok_edit okno;
+    okno.IdUzytkownika = 7;
+    okno.ustawTransakcje(&ta);
+    okno.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_TRUE(drugieOdmowione);
+    EXPECT_EQ(blokada(), 0);
+
+    // Released: the second workstation gets in now.
+    bool otwarte = false;
+    modal.push([&](QDialog* d) {
+        otwarte = true;
+        kliknij(static_cast<Tform_dok_edit*>(d)->B_Rezygnuj);
+        return 0;
+    });
+    Tform_dok_edit drugie;
+    drugie.IdUzytkownika = 8;
+    drugie.ustawTransakcje(&tb);
+    drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_TRUE(otwarte);
+    EXPECT_EQ(blokada(), 0);
+}
+
+TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
+{
+    Transaction tr(*conn);
+    tr.start();
+    Query(tr, QStringLiteral("UPDATE DOK SET OPIS = 'rejestr' WHERE ID_DOK = 101")).exec();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QString numer;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        EXPECT_EQ(o->windowTitle(), QStringLiteral("Dokument (Dodawanie)"));
+        numer = o->L_Numer->text();
+        kliknij(o->B_Rezygnuj);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    EXPECT_FALSE(numer.isEmpty());
+    ASSERT_TRUE(tr.active());
+    EXPECT_EQ(Query(tr, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).fetchOne().value(0).toString(),
+              QStringLiteral("rejestr"));
+    tr.commit();
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK")).toInt(), 1);
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
+              QStringLiteral("rejestr"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
+{
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QStringList komunikaty;
+    int dokumentow = -1;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_DataDok->setText(QStringLiteral("2026-13-45"));
+        kliknij(o->B_Zapisz);
+        komunikaty << msgs.last();
+        o->E_DataDok->setText(QStringLiteral("2027-01-02"));
+        kliknij(o->B_Zapisz);
+        komunikaty << msgs.last();
+        EXPECT_TRUE(o->isVisible() || o->result() == 0);
+        dokumentow = test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK")).toInt();
+        o->E_DataDok->setText(QStringLiteral("2026-06-01"));
+        o->E_DataPlatnosci->setText(QStringLiteral("2026-03-01"));
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);   // a demand letter may be worth 0
+    ASSERT_EQ(komunikaty.size(), 2);
+    EXPECT_EQ(komunikaty[0], QStringLiteral("Błędna data: 2026-13-45"));
+    EXPECT_EQ(komunikaty[1], QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
+    EXPECT_EQ(dokumentow, 1);
+    const ResultSet r = test::rowsCommitted(*conn, QStringLiteral(
+        "SELECT DATA_DOK, DATA_ODSETEK, BLOKADA, NR_DOK, KWOTA_DO_ROZL FROM DOK WHERE ID_DOK <> 101"));
+    ASSERT_EQ(r.rows.size(), 1);   // the save committed it
+    EXPECT_EQ(r.rows[0].value(0).toDate(), QDate(2026, 6, 1));
+    EXPECT_EQ(r.rows[0].value(1).toDate(), kOdsetkiOd);   // payment before the earliest interest date
+    EXPECT_EQ(r.rows[0].value(2).toInt(), 0);
+    EXPECT_EQ(r.rows[0].value(3).toString(), okno.dokument().nrDok);
+}
+
+TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
+{
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        EXPECT_EQ(o->windowTitle(), QStringLiteral("Dokument (Przeglądanie)"));
+        EXPECT_EQ(o->B_Zapisz->text(), QStringLiteral("Zamknij"));
+        EXPECT_TRUE(o->B_Rezygnuj->isHidden());
+        EXPECT_TRUE(o->E_DataDok->isReadOnly());
+        emit o->E_DataDok->editingFinished();
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(1, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(blokada(), 0);
+    EXPECT_EQ(okno.dokument().kwotaDoRozl, Money::fromInt(60));
+}
+
+TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
+{
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, "
+        "CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY) VALUES (102, 100, 10, 1, 1, 'BP 1', 20, 0, 1, 0, 0, 2)"));
+    test::execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 40, ROZLICZONY = 1 WHERE ID_DOK = 101"));
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA) VALUES (1, 101, 102, 20, '2026-04-01')"));
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    msgs.answer(ui::No);
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026"));
+    EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 1);
+    msgs.answer(ui::Yes);
+    Tform_dok_edit tak;
+    tak.ustawTransakcje(&tr);
+    tak.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 0);
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(), 1);   // not committed here
+    tr.commit();
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 101")).toInt(), 0);
+
+    Transaction tr2(*conn);
+    tr2.start();
+    Tform_dok_edit otwarty;
+    otwarty.ustawTransakcje(&tr2);
+    otwarty.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Dokument SKL 1/2026 nie wymaga rozpięcia spłat."));
+}
+
+TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
+{
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QStringList komunikaty;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_DataDok->setText(QStringLiteral("2026-06-01"));
+        kliknij(o->B_Pobierz);
+        EXPECT_EQ(o->E_Kwota->text(), QStringLiteral("60,00 zł"));
+        EXPECT_TRUE(o->E_Kwota->isReadOnly());
+        kliknij(o->B_Odblokuj);
+        EXPECT_FALSE(o->E_Kwota->isReadOnly());
+        for (const char* zle : {"12,345", "abc", ""}) {
+            o->E_Kwota->setText(QString::fromUtf8(zle));
+            kliknij(o->B_Zapisz);
+            komunikaty << msgs.last();
+        }
+        o->E_Kwota->setText(QStringLiteral("25,00"));
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 4, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    EXPECT_EQ(komunikaty, (QStringList{QStringLiteral("Błędna kwota: 12,345"), QStringLiteral("Błędna kwota: abc"),
+                                       QStringLiteral("Błędna kwota: ")}));
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 101")).toMoney(),
+              Money::fromInt(35));
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 101")).toInt(), 1);
+
+    // Other kinds are told why.
+    Transaction tr2(*conn);
+    tr2.start();
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        kliknij(o->B_Odblokuj);
+        kliknij(o->B_Rezygnuj);
+        return o->result();
+    });
+    Tform_dok_edit skladka;
+    skladka.ustawTransakcje(&tr2);
+    skladka.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
+}
+
+TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
+{
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', 'Alfa', 'Alfa', 1)"));
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, SPRZEDANA, "
+        "ID_KODY, NR_DZIALKI) VALUES (1, 1, 1, 0, 1.2345, 0.5, 1, 0, 1, '12/3')"));
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    int wierszy = -1;
+    QString kwota;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_DataDok->setText(QStringLiteral("2026-06-01"));
+        kliknij(o->B_Pobierz);
+        wierszy = o->G_Pozycje->rowCount();
+        kwota = o->E_Kwota->text();
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    // 1.2345 ha x 10 + 0.5 ha x 5 = 14.845 -> 14.84 (half to even)
+    EXPECT_EQ(wierszy, 1);
+    EXPECT_EQ(kwota, QStringLiteral("14,84 zł"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+    const ResultSet r = test::rowsCommitted(*conn, QStringLiteral(
+        "SELECT d.KWOTA, d.KWOTA_DO_ROZL, p.KWOTA FROM DOK d JOIN DOK_POZ p ON p.ID_DOK = d.ID_DOK WHERE d.ID_DOK_TYP = 1 "
+        "AND d.ID_DOK <> 101"));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0].value(0).toMoney(), Money::fromUnits(148400));
+    EXPECT_EQ(r.rows[0].value(1).toMoney(), Money::fromUnits(148400));
+    EXPECT_EQ(r.rows[0].value(2).toMoney(), Money::fromUnits(148400));
+}
+
+} // namespace

@@ -114,6 +114,13 @@ void DrukDokumentow::ustawZmienne(report::Report* r, SzablonDokumentu s)
     r->setQuotedVariable("UZYTKOWNIK", QLatin1Char('\'') + uzytkownik + QLatin1Char('\''));
     r->setVariable("DO_ZAPLATY", Value(doZaplaty.toDisplay(2)));
     r->setVariable("SALDO", Value(Saldo(saldo).toDisplay(2)));
+    Money poz;     // "Kwota dokumentu:" of the letters: the positions' open amounts
+    const Dataset& p = *m_dm.qrep_up_poz;
+    for (int i = 0; p.isActive() && i < p.rowCount(); ++i) {
+        const Value v = p.valueAt(i, p.fieldIndex("KWOTA_DO_ROZL"));
+        if (!v.isNull()) poz += v.toMoney();
+    }
+    r->setVariable("KWOTA_POZ", Value(poz.toDisplay(2)));
 
     const DanePodstawyPrawnej dp{d.value("SPOLKA_NAZWA").toString(), d.value("SPOLKA_ADRES").toString(),
                                  d.value("SPOLKA_KOD_POCZTOWY").toString(), d.value("DATA_DOK").toDate(),
@@ -121,11 +128,11 @@ void DrukDokumentow::ustawZmienne(report::Report* r, SzablonDokumentu s)
     r->setVariable("PODSTAWA_PRAWNA_1", Value(PodstawPrawna(d.value("PODSTAWA_PRAWNA_1").toString(), dp, false)));
     r->setVariable("PODSTAWA_PRAWNA_2", Value(PodstawPrawna(d.value("PODSTAWA_PRAWNA_2").toString(), dp, true)));
 
-    const FormularzPrzelewu p = Przelew(s, d.value("DRUKUJ_PRZELEW"), d.value("DRUKUJ_PRZELEW_WEZW"), kwota(d, "KWOTA"),
+    const FormularzPrzelewu f = Przelew(s, d.value("DRUKUJ_PRZELEW"), d.value("DRUKUJ_PRZELEW_WEZW"), kwota(d, "KWOTA"),
                                         doZaplaty, d.value("NR_PELNY").toString(), d.value("DATA_DOK").toDate());
-    r->setVariable("PRZELEW", Value(p.widoczny ? 1 : 0));
-    r->setVariable("PRZELEW_KWOTA", Value(p.kwotaPusta ? QString() : p.kwota.toDisplay(2)));
-    r->setVariable("PRZELEW_TYTUL", Value(p.tytul));
+    r->setVariable("PRZELEW", Value(f.widoczny ? 1 : 0));
+    r->setVariable("PRZELEW_KWOTA", Value(f.kwotaPusta ? QString() : f.kwota.toDisplay(2)));
+    r->setVariable("PRZELEW_TYTUL", Value(f.tytul));
     const KolumnyPowierzchni kol = KolumnyWgTypuGruntu(d.value("TYP_GRUNTU"));
     r->setVariable("POW_D", Value(kol.drenowane ? 1 : 0));
     r->setVariable("POW_M", Value(kol.meliorowane ? 1 : 0));

@@ -7,6 +7,8 @@
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "documents/rules/RejestrDokumentow.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 
@@ -90,6 +92,13 @@ protected:
         return d;
     }
     QStringList dump(report::Report* r) { return r->textDump().split('\n', Qt::SkipEmptyParts); }
+    // The lines of one page (1-based).
+    QStringList strona(report::Report* r, int n)
+    {
+        QStringList out;
+        for (const QStringList& row : r->prepared().pageRows(n - 1)) out << row.join(" | ");
+        return out;
+    }
 
     std::unique_ptr<Transaction> tr;
     int skladka = 0;
@@ -274,4 +283,133 @@ TEST_F(Druk, WriteOffWithoutFormOrLegalTexts)
     EXPECT_TRUE(l.contains("Kwota dokumentu: | 5,00 zł "));
     EXPECT_FALSE(l.join(' ').contains("Uchwała"));
     EXPECT_FALSE(l.join(' ').contains("Polecenie przelewu"));
+}
+
+namespace {
+// Records each preview's title and page count.
+struct Podglady {
+    ui::ScriptedModal modal;
+    QStringList log;
+    void czekaj(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            modal.push([this](QDialog* d) {
+                auto* pv = qobject_cast<report::ReportPreview*>(d);
+                log << (pv ? d->windowTitle() : QStringLiteral("?"));
+                return int(QDialog::Accepted);
+            });
+    }
+};
+}
+
+// The listed documents in order: contributions, reminders and demand letters are
+// prepared one after the other, appended per kind, then shown kind by kind; an
+// interest document and a write-off are skipped.
+TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
+{
+    dok(960, 0, 2, kOkres, "0", "8.80", "8.80", "2026-05-10", "2026-05-24");
+    poz(960, 0, skladka, 1, "12.50", "1.20");
+    dok(970, 3, 2, kOkres, "0", "0", "0", "2026-06-01", "2026-06-15");
+    poz(970, 3, skladka, 1, "12.50", "0");
+    dok(980, 4, 2, kOkres, "5", "0", "0", "2026-07-01", "2026-07-01");
+    poz(980, 4, skladka, 1, "5", "0");
+    dok(990, 2, 2, kOkres, "0", "0", "0", "2026-07-01", "2026-07-01");
+    const int s1 = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 1 AND ID_DOK_TYP = 1").toInt();
+    const int s3 = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 3 AND ID_DOK_TYP = 1").toInt();
+
+    auto d = druk();
+    d.podglad = true;
+    int postep = 0;
+    d.postep = [&](int n) { postep = n; };
+    {
+        Podglady p;
+        p.czekaj(3);
+        const WynikSerii w = d.drukujDokumenty(QVector<int>{970, s1, 990, 960, skladka, 980, s3});
+        EXPECT_EQ(w.przejrzane, 7);
+        EXPECT_FALSE(w.przerwane);
+        EXPECT_EQ(postep, 7);
+        EXPECT_EQ(p.log, (QStringList{"Składka", "Upomnienie", "Wezwanie do zapłaty"}));
+        const QString skl = DM_Raporty->frxReport_Skl->textDump();
+        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 3);
+        EXPECT_TRUE(skl.indexOf("Kowalski Jan") < skl.indexOf("Nowak Anna") && skl.indexOf("Nowak Anna") < skl.indexOf("Bezdomny Piotr"));
+        EXPECT_EQ(DM_Raporty->frxReport_UpPoz->pageCount(), 1);
+        EXPECT_EQ(DM_Raporty->frxReport_Um->pageCount(), 0);
+    }
+    {
+        // Enter held once two documents are done: the pages so far are shown.
+        Podglady p;
+        p.czekaj(2);
+        int pytania = 0;
+        d.przerwij = [&] { return ++pytania > 2; };
+        const WynikSerii w = d.drukujDokumenty(QVector<int>{s1, 960, skladka, 970});
+        EXPECT_TRUE(w.przerwane);
+        EXPECT_EQ(w.przejrzane, 2);
+        EXPECT_EQ(p.log, (QStringList{"Składka", "Upomnienie"}));
+        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 1);     // the earlier run's pages are gone
+    }
+    {
+        // One document after another: each preview starts from empty pages.
+        Podglady p;
+        p.czekaj(2);
+        EXPECT_TRUE(d.drukujDokument(s1));
+        EXPECT_TRUE(d.drukujDokument(skladka));
+        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 1);
+        EXPECT_TRUE(DM_Raporty->frxReport_Skl->textDump().contains("Nowak Anna"));
+        EXPECT_FALSE(DM_Raporty->frxReport_Skl->textDump().contains("Kowalski Jan"));
+        EXPECT_EQ(p.log.size(), 2);
+    }
+    // Kinds without a template and missing documents print nothing.
+    EXPECT_FALSE(d.drukujDokument(990));
+    EXPECT_FALSE(d.drukujDokument(123456));
+}
+
+// Envelopes group consecutive rows of the same member (name and number),
+// acknowledgements consecutive rows of the same name.
+TEST_F(Druk, EnvelopesAndAcknowledgementsGroupedByMember)
+{
+    execCommitted(*conn, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU, KOR_ADR, KOR_ID_KODY,"
+                         " KOR_ADR_ULICA, KOR_ADR_NR_DOMU) VALUES (8, 'Nowak', 'Anna', 1, '9', 1, 2, 'Krótka', '4')");
+    dok(960, 0, 2, kOkres, "0", "8.80", "8.80", "2026-05-10", "2026-05-24");
+    dok(985, 1, 8, kOkres, "3", "0", "3", "2026-02-01", "2026-03-31");
+    Dataset lista;
+    lista.setSession(tr.get());
+    lista.setSql(SqlListyDokumentow());
+    lista.params() = ParametryListyDokumentow(kSpolka, kOkres, QDate(2026, 1, 1), QDate(2026, 12, 31), FiltrRejestru{});
+    lista.open();
+    lista.setIndexFieldNames("NAZWISKO_IMIE:A;ID_KONTRAH:A;ID_DOK:A");
+    ASSERT_EQ(lista.rowCount(), 6);   // Bezdomny, Kowalski, Nowak (2) twice, Nowak (8), Zieliński
+
+    auto d = druk();
+    d.drukujKoperty(lista, kSpolka);
+    report::Report* k = DM_Raporty->frxRep_koperty;
+    ASSERT_EQ(k->pageCount(), 5) << qPrintable(k->textDump());
+    EXPECT_EQ(k->prepared().page(0).paper, QSizeF(148, 105));
+    EXPECT_EQ(strona(k, 3), (QStringList{"Spółka Wodna Alfa", "w Alfie", "ul. Polna 3 ", "00-001 Alfa", "Nowak Anna",
+                               "Alfa, ul. Leśna 7/2", "00-001 Alfa"}));
+    // Member 8 writes to a correspondence address.
+    EXPECT_TRUE(strona(k, 4).contains("Beta, ul. Krótka 4"));
+    // The member without a locality gets an envelope with empty places.
+    EXPECT_EQ(strona(k, 1).mid(4, 1), QStringList{"Bezdomny Piotr"});
+
+    d.drukujPotwierdzeniaOdbioru(lista);
+    report::Report* a = DM_Raporty->frxRep_PotwOdb;
+    EXPECT_EQ(a->pageCount(), 4);     // the two Anna Nowaks next to each other share one
+    EXPECT_EQ(a->prepared().page(0).paper, QSizeF(160, 100));
+    EXPECT_EQ(strona(a, 3), (QStringList{"Potwierdzenie odbioru", "Nowak Anna", "Alfa, ul. Leśna 7/2", "00-001 Alfa"}));
+}
+
+// A company without an account and a member without an address still print, with
+// empty places.
+TEST_F(Druk, MissingAccountAndAddressLeaveEmptyPlaces)
+{
+    execCommitted(*conn, "DELETE FROM WYST_SP_RACH");
+    execCommitted(*conn, "UPDATE SPOLKI SET DRUKUJ_PRZELEW = 1 WHERE ID_SPOLKI = 1");
+    const int s3 = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 3 AND ID_DOK_TYP = 1").toInt();
+    auto d = druk();
+    ASSERT_TRUE(d.drukujDokument(s3));
+    const QStringList l = dump(DM_Raporty->frxReport_Skl);
+    EXPECT_TRUE(l.contains("Nazwa banku | Numer rachunku")) << qPrintable(l.join(QLatin1Char(10)));
+    EXPECT_TRUE(l.contains("Do zapłaty: | 10,00 zł  | Anna Kowalska"));
+    EXPECT_TRUE(l.contains("Kwota: 10,00"));
+    EXPECT_TRUE(l.contains("(3) Bezdomny Piotr "));
 }

@@ -1,5 +1,7 @@
 #include "DrukDokumentow.h"
 #include "DM_Raporty.h"
+#include "Fm_wydruk_dok_udx.h"
+#include "platform/ui/Messages.h"
 #include "core/Dm_main.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -31,6 +33,14 @@ public:
         return QObject::eventFilter(o, e);
     }
 };
+
+Value scalarOf(Transaction& tr, const QString& sql, int idDok)
+{
+    Query q(tr, sql);
+    q.bind("ID_DOK", idDok);
+    const Row r = q.fetchOne();
+    return r.isEmpty() ? Value() : r.value(0);
+}
 
 Money kwota(const Dataset& d, const char* f)
 {
@@ -150,7 +160,7 @@ bool DrukDokumentow::drukujDokument(int idDok)
     if (!otworz(idDok))
         return false;
     if (m_dm.qrep_dok->value("DRUK_UDX").toInt() == 1 && przezAnalize()) {
-        przezAnalize()(idDok, false);
+        drukujPrzezAnalize(idDok, m_dm.qrep_dok->value("SPOLKA_NAZWA").toString(), false);
         return true;
     }
     const SzablonDokumentu s = SzablonDlaRodzaju(m_dm.qrep_dok->value("ID_DOK_TYP").toInt(),
@@ -162,6 +172,28 @@ bool DrukDokumentow::drukujDokument(int idDok)
     r->prepare(true);     // a single print never shows an earlier document again
     pokaz(r);
     return true;
+}
+
+std::optional<std::pair<int, int>> DrukDokumentow::wybierzDefinicje(int idDok, const QString& nazwaSpolki)
+{
+    Tform_wydruk_dok_udx picker(m_parent, idDok, &m_tr);
+    if (picker.q_an->isEmpty()) {
+        ui::MessageDlg(KomunikatBrakuDefinicji(nazwaSpolki), ui::DlgType::Error, {ui::Ok});
+        return std::nullopt;
+    }
+    if (picker.q_an->rowCount() > 1) {
+        ui::execModal(&picker);
+        if (!picker.Wybrano)
+            return std::nullopt;
+    }
+    return std::make_pair(picker.q_an->value("ID_AN").toInt(), picker.q_an->value("ID_AN_RAPORT").toInt());
+}
+
+void DrukDokumentow::drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, bool bezPodgladu)
+{
+    const auto def = wybierzDefinicje(idDok, nazwaSpolki);
+    if (def && def->first != 0 && def->second != 0)
+        przezAnalize()(idDok, def->first, def->second, bezPodgladu);
 }
 
 WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)
@@ -197,7 +229,9 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista
         if (postep)
             postep(++zrobione);
         if (d.drukUdx && przezAnalize()) {
-            przezAnalize()(d.idDok, true);
+            const Value n = scalarOf(m_tr, QStringLiteral("SELECT S.NAZWA1 FROM DOK D JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
+                                                          "WHERE D.ID_DOK = :ID_DOK"), d.idDok);
+            drukujPrzezAnalize(d.idDok, n.toString(), true);
             return;
         }
         if (d.rodzaj != 0 && d.rodzaj != 1 && d.rodzaj != 3)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TDM_Raporty;
@@ -16,11 +17,11 @@ namespace orven::report { class Report; }
 
 namespace orven::dok {
 
-// Printing through an analysis (mode 3) for a document whose company prints its
-// kind through analyses (DRUK_UDX = 1): the analysis engine sets this at start-up.
-// `bezPodgladu` is true in a serial print (straight to the printer). While it is
-// not set, such documents are printed with the built-in templates.
-using DrukPrzezAnalize = std::function<void(int idDok, bool bezPodgladu)>;
+// The analysis run (mode 3) of a chosen print definition for a document whose
+// company prints its kind through analyses (DRUK_UDX = 1): the analysis engine sets
+// this at start-up. `bezPodgladu` is true in a serial print (straight to the
+// printer). While it is not set, such documents print with the built-in templates.
+using DrukPrzezAnalize = std::function<void(int idDok, int idAn, int idAnRaport, bool bezPodgladu)>;
 void UstawDrukPrzezAnalize(DrukPrzezAnalize f);
 
 // Whether the Enter key is held down now (events are let through first, so a
@@ -51,7 +52,13 @@ public:
     void drukujKoperty(Dataset& lista, int idSpolki);
     void drukujPotwierdzeniaOdbioru(Dataset& lista);
 
+    // The print definition for a document printed through analyses: none shows the
+    // missing-configuration error; one is taken without asking; several are offered
+    // in "Wydruk dokumentu". Empty when nothing is to be printed.
+    std::optional<std::pair<int, int>> wybierzDefinicje(int idDok, const QString& nazwaSpolki);
+
 private:
+    void drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, bool bezPodgladu);
     // Opens the document's queries; false when there is no such document.
     bool otworz(int idDok);
     report::Report* szablon(SzablonDokumentu s) const;

@@ -275,3 +275,22 @@ WynikSerii PrzejdzSeryjnie(const QVector<DokumentDoDruku>& lista, const std::fun
 }
 
 } // namespace orven::dok
+
+namespace orven::dok {
+
+QString SqlDefinicjeWydrukuDokumentu()
+{
+    return QStringLiteral(
+        "SELECT R.OPIS, R.ID_AN, R.ID_AN_RAPORT FROM DOK D "
+        "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+        "JOIN RPT_UDX R ON R.ID_SPOLKI = D.ID_SPOLKI AND R.ID_RPT_ZRODLO = T.ID_RPT_ZRODLO "
+        "WHERE D.ID_DOK = :ID_DOK ORDER BY R.OPIS, R.ID_RPT_UDX");
+}
+
+QString KomunikatBrakuDefinicji(const QString& nazwaSpolki)
+{
+    return QStringLiteral("Konfiguracja wydruków dokumentów dla spółki: \"") + nazwaSpolki
+           + QStringLiteral("\"\nBrak definicji wydruków UDX.");
+}
+
+} // namespace orven::dok

@@ -88,3 +88,13 @@ WynikSerii PrzejdzSeryjnie(const QVector<DokumentDoDruku>& lista, const std::fun
                            const std::function<void(const DokumentDoDruku&, bool pierwszyTegoRodzaju)>& drukuj);
 
 } // namespace orven::dok
+
+namespace orven::dok {
+
+// The analysis print definitions offered for a document: its company's RPT_UDX rows
+// whose source equals its kind's source, by OPIS (OPIS, ID_AN, ID_AN_RAPORT).
+QString SqlDefinicjeWydrukuDokumentu();     // :ID_DOK
+// The error when a company has no definition for the document's source.
+QString KomunikatBrakuDefinicji(const QString& nazwaSpolki);
+
+} // namespace orven::dok

@@ -4,6 +4,7 @@
 #include "SkladkiFixture.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
+#include "documents/Fm_wydruk_dok_udx.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
@@ -412,4 +413,55 @@ TEST_F(Druk, MissingAccountAndAddressLeaveEmptyPlaces)
     EXPECT_TRUE(l.contains("Do zapłaty: | 10,00 zł  | Anna Kowalska"));
     EXPECT_TRUE(l.contains("Kwota: 10,00"));
     EXPECT_TRUE(l.contains("(3) Bezdomny Piotr "));
+}
+
+// A company that prints contributions through analyses: with no definition the
+// error names the company, with one it is taken without asking, with several the
+// picker offers them by description; closing the picker prints nothing. The
+// analysis run itself is the engine's (set through UstawDrukPrzezAnalize).
+TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
+{
+    execCommitted(*conn, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = 1");
+    QStringList uruchomione;
+    UstawDrukPrzezAnalize([&](int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
+        uruchomione << QStringLiteral("%1:%2/%3%4").arg(idDok).arg(idAn).arg(idAnRaport).arg(bezPodgladu ? " bez podglądu" : "");
+    });
+    auto d = druk();
+    ui::ScriptedMessages msg;
+    ui::ScriptedModal modal;
+
+    ASSERT_TRUE(d.drukujDokument(skladka));
+    EXPECT_EQ(msg.last(), "Konfiguracja wydruków dokumentów dla spółki: \"Spółka Wodna Alfa\"\nBrak definicji wydruków UDX.");
+    EXPECT_TRUE(uruchomione.isEmpty());
+    EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
+
+    const char* def = "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (:Z, :S, :A, :R, :O)";
+    execCommitted(*conn, def, Params{{"Z", 1}, {"S", 1}, {"A", 901}, {"R", 9011}, {"O", "Składka B"}});
+    execCommitted(*conn, def, Params{{"Z", 2}, {"S", 1}, {"A", 902}, {"R", 9021}, {"O", "Wezwanie"}});   // another source
+    execCommitted(*conn, def, Params{{"Z", 1}, {"S", 2}, {"A", 903}, {"R", 9031}, {"O", "Inna spółka"}});
+    msg.clear();
+    ASSERT_TRUE(d.drukujDokument(skladka));
+    EXPECT_TRUE(msg.entries.isEmpty());
+    EXPECT_TRUE(modal.shown.isEmpty());
+    EXPECT_EQ(uruchomione, QStringList{QStringLiteral("%1:901/9011").arg(skladka)});
+
+    execCommitted(*conn, def, Params{{"Z", 1}, {"S", 1}, {"A", 904}, {"R", 9041}, {"O", "Składka A"}});
+    QStringList opisy;
+    modal.push([&](QDialog* dlg) {
+        auto* p = qobject_cast<Tform_wydruk_dok_udx*>(dlg);
+        EXPECT_TRUE(p && p->windowTitle() == "Wydruk dokumentu");
+        for (int i = 0; p && i < p->q_an->rowCount(); ++i) opisy << p->q_an->valueAt(i, 0).toString();
+        p->q_an->moveTo(1);
+        p->BitBtn1->click();
+        return dlg->result();
+    });
+    modal.push([](QDialog* dlg) { dlg->reject(); return dlg->result(); });   // closed without a choice
+    uruchomione.clear();
+    const int s1 = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 1 AND ID_DOK_TYP = 1").toInt();
+    d.przerwij = [] { return false; };
+    d.drukujDokumenty(QVector<int>{skladka, s1});
+    EXPECT_EQ(opisy, (QStringList{"Składka A", "Składka B"}));
+    EXPECT_EQ(uruchomione, QStringList{QStringLiteral("%1:901/9011 bez podglądu").arg(skladka)});
+    EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
+    UstawDrukPrzezAnalize({});
 }

@@ -159,6 +159,7 @@ TDM_Raporty::~TDM_Raporty() {
     // The queries go before the transaction they may stand on.
     delete q_rozl_sp_dok;
     delete q_rozl_sp;
+    disconnect(qrep_dok, nullptr, this, nullptr);
     for (orven::Dataset* q : zapytaniaWydrukow()) delete q;
 }
 

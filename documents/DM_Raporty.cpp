@@ -3,6 +3,7 @@
 #include "platform/data/Firebird.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
+#include "documents/rules/WydrukDokumentow.h"
 
 TDM_Raporty* DM_Raporty = nullptr;
 
@@ -82,6 +83,75 @@ TDM_Raporty::TDM_Raporty(QObject* owner) : QObject(owner) {
     frxRep_RozlSp->loadFromFile(":/reports/frxRep_RozlSp.orep");
     frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp", q_rozl_sp);
     frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp_dok", q_rozl_sp_dok);
+
+    auto query = [this](const char* name, const QString& sql, std::initializer_list<const char*> params) {
+        auto* q = new orven::Dataset(this);
+        q->setObjectName(QString::fromLatin1(name));
+        q->setSql(sql);
+        for (const char* p : params) q->params().set(p, orven::Value::null(orven::FieldType::Integer));
+        if (tr_rap) q->setSession(tr_rap.get());
+        return q;
+    };
+    qrep_dok = query("qrep_dok", orven::dok::SqlQrepDok(), {"ID_DOK"});
+    qrep_up_poz = query("qrep_up_poz", orven::dok::SqlQrepUpPoz(), {"ID_DOK"});
+    qrep_skl_poz = query("qrep_skl_poz", orven::dok::SqlQrepSklPoz(), {"ID_DOK"});
+    q_roz_kth = query("q_roz_kth", orven::dok::SqlQRozKth(), {"ID_SPOLKI", "ID_OKRES", "ID_KONTRAH"});
+    qrep_dok_spolki = query("qrep_dok_spolki", orven::dok::SqlQrepDokSpolki(), {"ID_SPOLKI"});
+    qrep_dok_roz = query("qrep_dok_roz", orven::dok::SqlQrepDokRoz(), {"ID_KONTRAH", "ID_SPOLKI"});
+    qrep_dok_roz->params().set("DZIS", QDate::currentDate());
+    q_rep_spolki_adr = query("q_rep_spolki_adr", orven::dok::SqlQRepSpolkiAdr(), {"ID_SPOLKI"});
+    connect(qrep_dok, &orven::Dataset::dataChanged, this, &TDM_Raporty::qrep_dokOtwarty);
+
+    auto report = [this](const char* name, std::initializer_list<std::pair<const char*, orven::Dataset*>> sets) {
+        auto* r = new orven::report::Report(this);
+        r->setObjectName(QString::fromLatin1(name));
+        r->loadFromFile(QStringLiteral(":/reports/%1.orep").arg(QString::fromLatin1(name)));
+        for (const auto& [n, ds] : sets) r->bindDataset(QString::fromLatin1(n), ds);
+        return r;
+    };
+    frxReport_Skl = report("frxReport_Skl", {{"frxDBDataset_dok", qrep_dok}, {"frxDB_skl_poz", qrep_skl_poz},
+                                             {"frxDBDataset_Spolki", qrep_dok_spolki}, {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Skl1 = report("frxReport_Skl1", {{"frxDBDataset_dok", qrep_dok}, {"frxDB_skl_poz", qrep_skl_poz},
+                                               {"frxDBDataset_Spolki", qrep_dok_spolki}, {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_UpPoz = report("frxReport_UpPoz", {{"frxDBDataset_dok", qrep_dok}, {"frxDBDataset_poz", qrep_up_poz},
+                                                 {"frxDBDataset_Spolki", qrep_dok_spolki}, {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Wez = report("frxReport_Wez", {{"frxDBDataset_dok", qrep_dok}, {"frxDBDataset_poz", qrep_up_poz},
+                                             {"frxDBDataset_dok_roz", qrep_dok_roz}, {"frxDBDataset_Spolki", qrep_dok_spolki},
+                                             {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Um = report("frxReport_Um", {{"frxDBDataset_dok", qrep_dok}, {"frxDBDataset_poz", qrep_up_poz},
+                                           {"frxDBDataset_dok_roz", qrep_dok_roz}, {"frxDBDataset_Spolki", qrep_dok_spolki},
+                                           {"frxDB_roz_kth", q_roz_kth}});
+    frxRep_koperty = report("frxRep_koperty", {{"Dataset_spolki_adr", q_rep_spolki_adr}});
+    frxRep_PotwOdb = report("frxRep_PotwOdb", {});
+}
+
+std::vector<orven::Dataset*> TDM_Raporty::zapytaniaWydrukow() const {
+    return {q_rep_spolki_adr, q_roz_kth, qrep_dok, qrep_dok_roz, qrep_dok_spolki, qrep_skl_poz, qrep_up_poz};
+}
+
+void TDM_Raporty::ustawSesjeWydrukow(orven::SqlSession* s) {
+    for (orven::Dataset* q : zapytaniaWydrukow()) {
+        q->close();
+        q->setSession(s);
+    }
+}
+
+// The document's positions, parcels and balance follow the document row.
+void TDM_Raporty::qrep_dokOtwarty() {
+    const bool row = qrep_dok->isActive() && qrep_dok->recNo() >= 0;
+    auto v = [&](const char* f) { return row ? qrep_dok->value(f) : orven::Value::null(orven::FieldType::Integer); };
+    for (orven::Dataset* q : {qrep_up_poz, qrep_skl_poz}) {
+        q->close();
+        q->params().set("ID_DOK", v("ID_DOK"));
+    }
+    q_roz_kth->close();
+    q_roz_kth->params().set("ID_SPOLKI", v("ID_SPOLKI"));
+    q_roz_kth->params().set("ID_OKRES", v("ID_OKRES"));
+    q_roz_kth->params().set("ID_KONTRAH", v("ID_KONTRAH"));
+    if (!qrep_dok->isActive() || !qrep_dok->session()) return;
+    qrep_up_poz->open();
+    qrep_skl_poz->open();
+    q_roz_kth->open();
 }
 
 TDM_Raporty::~TDM_Raporty() {
@@ -89,6 +159,8 @@ TDM_Raporty::~TDM_Raporty() {
     // The queries go before the transaction they may stand on.
     delete q_rozl_sp_dok;
     delete q_rozl_sp;
+    disconnect(qrep_dok, nullptr, this, nullptr);
+    for (orven::Dataset* q : zapytaniaWydrukow()) delete q;
 }
 
 // The detail query follows the company row: new parameters, and reopened when open.

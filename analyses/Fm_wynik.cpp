@@ -130,6 +130,14 @@ Tform_wynik::~Tform_wynik() = default;
 ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
 {
     auto& z = *an.Zapytania.at(size_t(indeks));
+    const bool kolory = z.CZY_WARUNEK_KOLORU;
+    return DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS, indeks,
+                         kolory ? z.WARUNEK_KOLORU : QString(), kolory ? z.WARUNEK_KOLORU_CZ : QString());
+}
+
+ui::DbGrid* Tform_wynik::DodajZakladke(Dataset* dane, const QString& tytul, const QString& opis, int indeks,
+                                       const QString& warunekTla, const QString& warunekCzcionki)
+{
     const int n = int(siatki.size());
     auto* strona = new QWidget;
     strona->setObjectName(n == 0 ? QStringLiteral("TabSheet1") : QStringLiteral("STR_") + QString::number(n));
@@ -139,12 +147,12 @@ ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
     g->setProperty("tag", indeks);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectItems);
-    g->setDataset(z.dane.get());
+    g->setDataset(dane);
     QVector<ui::DbGrid::Column> kolumny;
-    for (const auto& f : z.dane->fields())
+    for (const auto& f : dane->fields())
         kolumny << ui::DbGrid::Column{f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 100, false};
     g->setColumns(kolumny);
-    auto* memo = new QPlainTextEdit(z.OPIS, strona);
+    auto* memo = new QPlainTextEdit(opis, strona);
     memo->setObjectName(n == 0 ? QStringLiteral("Memo1") : QStringLiteral("memo_") + QString::number(n));
     memo->setReadOnly(true);
     memo->setFixedHeight(40);
@@ -152,7 +160,7 @@ ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(g, 1);
     l->addWidget(memo);
-    PageControl1->addTab(strona, n == 0 && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : (n == 0 ? z.NAZWA_Q : strona->objectName()));
+    PageControl1->addTab(strona, n == 0 ? tytul : strona->objectName());
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
         QMenu m(this);
@@ -168,8 +176,8 @@ ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
     connect(g, &ui::DbGrid::titleClicked, this, [this, g](int k) { tytulKlikniety(g, k); });
     g->installEventFilter(this);
     siatki << g;
-    if (z.CZY_WARUNEK_KOLORU)
-        koloruj(g, std::make_unique<RegulaKoloru>(z.WARUNEK_KOLORU, z.WARUNEK_KOLORU_CZ, z.dane->fields()));
+    if (!warunekTla.isEmpty() && !warunekCzcionki.isEmpty())
+        koloruj(g, std::make_unique<RegulaKoloru>(warunekTla, warunekCzcionki, dane->fields()));
     return g;
 }
 

@@ -25,6 +25,10 @@ public:
 
     // Adds the tab of query `indeks` (the first one is the main result).
     orven::ui::DbGrid* DodajZakladke(orven::analizy::TDM_An& an, int indeks);
+    // The same for any dataset: caption, description, tag, and the colour rule's two
+    // expressions (both empty: no colours).
+    orven::ui::DbGrid* DodajZakladke(orven::Dataset* ds, const QString& tytul, const QString& opis, int tag,
+                                     const QString& warunekTla = {}, const QString& warunekCzcionki = {});
 
     void SpeedButton1Click();   // Kopiuj
     void SpeedButton2Click();   // Sortuj

@@ -4,6 +4,7 @@
 // the run log carrying the logged-in user.
 #include "analyses/Fm_an_run.h"
 #include "analyses/Fm_getparamwej.h"
+#include "analyses/Fm_listazr.h"
 #include "analyses/Fm_wynik.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "core/Dm_main.h"
@@ -244,4 +245,51 @@ TEST_F(Launcher, CancelledParametersShowTheEnginesText)
     modal.push([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_FALSE(w.ACT_RUNExecute());
     EXPECT_EQ(msg.last(), QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
+}
+
+TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
+{
+    {
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        Transaction tr(c);
+        tr.start();
+        Query(tr, "update or insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+                  "db_server, db_character_set) values (50, 'ZLA', 1, 'IB', '/brak/takiej/bazy.fdb', 'SYSDBA', 'Tajne#Haslo1', "
+                  "'', '', 'WIN1250') matching (id_def_db)").exec();
+        Query(tr, "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+                  "values (1, 'Gminy', :DB, 'select id_gmina, gmina from rej_gmin order by gmina', 'ID_GMINA', 'GMINA') "
+                  "matching (id_lst_zrodla)").bind("DB", kDemoOrvenRegistryId).exec();
+        Query(tr, "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+                  "values (2, 'Zla', 50, 'select 1 as x from rdb$database', 'X', 'X') matching (id_lst_zrodla)").exec();
+        tr.commit();
+    }
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages msg;
+    QString pierwsza;
+    bool idUkryte = false;
+    modal.push([&](QDialog* d) {
+        auto* l = qobject_cast<Tform_lista*>(d);
+        idUkryte = l->DBGrid1->columnOfField("ID_GMINA") < 0;
+        l->q_lista->first();
+        pierwsza = l->q_lista->value("GMINA").toString();
+        l->BitBtn1->click();
+        return int(QDialog::Accepted);
+    });
+    Tform_lista dobra(nullptr);
+    ASSERT_TRUE(dobra.WybierzWartosc(*dm->con_an, 1));
+    EXPECT_TRUE(idUkryte);
+    EXPECT_FALSE(pierwsza.isEmpty());
+    EXPECT_EQ(dobra.WartoscWyswietlana.toString(), pierwsza);
+    EXPECT_GT(dobra.Wartosc.toInt(), 0);
+    EXPECT_EQ(dobra.KolumnaWartosci, QStringLiteral("ID_GMINA"));
+
+    Tform_lista zla(nullptr);
+    EXPECT_FALSE(zla.WybierzWartosc(*dm->con_an, 2));
+    ASSERT_EQ(msg.entries.size(), 1);
+    EXPECT_FALSE(msg.last().isEmpty());
+    EXPECT_FALSE(msg.last().contains("Tajne#Haslo1"));
+    Tform_lista brak(nullptr);
+    EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99));   // no such source: nothing shown
+    EXPECT_EQ(msg.entries.size(), 1);
 }

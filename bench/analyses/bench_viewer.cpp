@@ -20,9 +20,11 @@ QApplication* app()
     return a;
 }
 
-ResultSet wiersze()
+const ResultSet& wiersze()
 {
-    ResultSet rs;
+    static ResultSet rs;
+    if (!rs.rows.isEmpty())
+        return rs;
     FieldDef id; id.name = "ID"; id.type = FieldType::Integer;
     FieldDef n; n.name = "NAZWA"; n.type = FieldType::String; n.size = 40;
     FieldDef k; k.name = "KWOTA"; k.type = FieldType::Numeric; k.scale = 2;

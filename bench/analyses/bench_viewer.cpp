@@ -30,9 +30,9 @@ const ResultSet& wiersze()
     FieldDef k; k.name = "KWOTA"; k.type = FieldType::Numeric; k.scale = 2;
     rs.fields = {id, n, k};
     rs.rows.reserve(100000);
-    for (int i = 0; i < 100000; ++i)
-        rs.rows.push_back(Row{Value(std::int64_t(i)), Value(QStringLiteral("Członek %1").arg((i * 7919) % 100000)),
-                              Value(Decimal{std::int64_t((i * 104729) % 500000), 2})});
+    for (std::int64_t i = 0; i < 100000; ++i)
+        rs.rows.push_back(Row{Value(i), Value(QStringLiteral("Członek %1").arg((i * 7919) % 100000)),
+                              Value(Decimal{(i * 104729) % 500000, 2})});
     return rs;
 }
 

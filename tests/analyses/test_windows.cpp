@@ -293,3 +293,42 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99));   // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
 }
+
+TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
+{
+    test::ensureApp();
+    ResultSet rs;
+    FieldDef n; n.name = "NAZWA"; n.type = FieldType::String; n.size = 20;
+    FieldDef k; k.name = "KWOTA"; k.type = FieldType::Double;
+    rs.fields = {n, k};
+    rs.rows = {Row{Value(QStringLiteral("Jan")), Value(12.5)}, Row{Value(QStringLiteral("Żaneta \"Ż\"")), Value(2000.0)}};
+    Dataset ds;
+    ds.openFrom(rs);
+    ui::ScriptedMessages msg;
+    Tform_wynik okno(nullptr);
+    auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0, "(KWOTA", "0");
+    okno.show();
+    QApplication::setActiveWindow(&okno);
+    g->setFocus();
+    for (int i = 0; i < 3; ++i)
+        for (int r = 0; r < 2; ++r)
+            EXPECT_FALSE(g->model()->data(g->model()->index(r, 0), Qt::BackgroundRole).isValid());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(msg.entries.size(), 1);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd warunku koloru: ")));
+
+    QTemporaryDir d;
+    const QString plik = d.filePath("wynik.csv");
+    okno.wybierzPlik = [&] { return plik; };
+    okno.cbx_pomin_nagl_csv->setChecked(true);
+    okno.SpeedButton4Click();
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Jan;12,5;\r\n\xAF" "aneta \xAF;2000;"));
+    // Not a grid in focus: nothing is written.
+    okno.e_interwal->setFocus();
+    QFile::remove(plik);
+    okno.SpeedButton4Click();
+    EXPECT_FALSE(QFile::exists(plik));
+    EXPECT_EQ(msg.entries.size(), 1);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// "Analizy UDX": analysis groups, the active analyses of a group and their reports;
+// runs the chosen one through the engine in mode 0.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include <QWidget>
+#include <memory>
+
+class QPlainTextEdit;
+class QPushButton;
+namespace orven::ui { class DbGrid; }
+
+class Tform_an_run : public QWidget {
+    Q_OBJECT
+public:
+    Tform_an_run(QWidget* owner, int IdKth, orven::Connection* con);
+    ~Tform_an_run() override;
+
+    void FormActivate();
+    void q_an_grAfterOpen();
+    void q_anAfterOpen();
+    // Runs the current analysis with the current report; false after showing the
+    // engine's error text.
+    bool ACT_RUNExecute();
+    void ACT_Imp_ANExecute();
+
+    int IdKth;
+    orven::Dataset* q_an_gr = nullptr;
+    orven::Dataset* q_an = nullptr;
+    orven::Dataset* q_an_rap = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;   // groups
+    orven::ui::DbGrid* DBGrid2 = nullptr;   // analyses
+    orven::ui::DbGrid* DBGrid3 = nullptr;   // reports
+    QPlainTextEdit* DBMemo1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;         // hidden: "Importuj analizę UDX"
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    std::unique_ptr<orven::Transaction> m_tr;
+};
+
+extern Tform_an_run* form_an_run;

@@ -1,0 +1,37 @@
+#pragma once
+// The parameter window of an interactive run, built at run time from the analysis'
+// parameters, and the engine's parameter seam that shows it.
+#include "analyses/Dm_analizy.h"
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+
+class Tform_get_param_wej : public QDialog {
+    Q_OBJECT
+public:
+    Tform_get_param_wej(QWidget* owner, const QString& opis);
+    QString OpisAnalizy;
+    QPushButton* BitBtn1 = nullptr;      // OK
+    QPushButton* BitBtn2 = nullptr;      // "Informacja o analizie"
+    QCheckBox* cbx_rap_tab = nullptr;    // "Raport w postaci tabeli"
+    QVector<QWidget*> kontrolki;         // value control of parameter i (or nullptr)
+};
+
+namespace orven::analizy {
+
+// Builds the controls of every parameter (tags: parameter index on value controls,
+// the list source on list buttons).
+void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno);
+// Reads the values back; false after reporting the first value that does not convert.
+bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno);
+
+// The program's parameter seam: the window, the defaults and the computed parameters.
+class ObslugaParametrowOkna : public ObslugaParametrow {
+public:
+    bool pobierzWartosci(TDM_An& an) override;
+    void wczytajDomyslne(TDM_An& an) override;
+    void obliczParametry(TDM_An& an) override;
+};
+
+} // namespace orven::analizy

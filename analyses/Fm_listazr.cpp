@@ -1,0 +1,139 @@
+#include "analyses/Fm_listazr.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_lista::Tform_lista(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("form_lista"));
+    setWindowTitle(QStringLiteral("Lista"));
+    resize(500, 400);
+    q_lista = new Dataset(this);
+    DBGrid1 = new ui::DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StatusBar1 = new QLabel(this);
+    SpeedButton1 = new QPushButton(QStringLiteral("Up"), this);
+    SpeedButton2 = new QPushButton(QStringLiteral("Dn"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("Wybierz"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    auto* dol = new QHBoxLayout;
+    dol->addWidget(SpeedButton1);
+    dol->addWidget(SpeedButton2);
+    dol->addStretch();
+    dol->addWidget(BitBtn1);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(DBGrid1);
+    l->addLayout(dol);
+    l->addWidget(StatusBar1);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { q_lista->prior(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { q_lista->next(); });
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { SzukanyTekst.clear(); StatusBar1->clear(); });
+    connect(DBGrid1, &ui::DbGrid::titleClicked, this, [this](int kolumna) {
+        const QString pole = DBGrid1->columnField(kolumna);
+        const bool malejaco = q_lista->indexFieldNames().contains(pole + QStringLiteral(":A"));
+        q_lista->setIndexFieldNames(pole + (malejaco ? QStringLiteral(":D;") : QStringLiteral(":A;")));
+        for (int i = 0; i < DBGrid1->columns().size(); ++i) {
+            const auto& f = q_lista->fields()[q_lista->fieldIndex(DBGrid1->columnField(i))];
+            DBGrid1->setColumnTitle(i, f.displayLabel.isEmpty() ? f.name : f.displayLabel);
+            DBGrid1->setColumnTitleBold(i, false);
+        }
+        if (malejaco)
+            DBGrid1->setColumnTitle(kolumna, DBGrid1->columns()[kolumna].title + QStringLiteral("(*)"));
+        DBGrid1->setColumnTitleBold(kolumna, true);
+    });
+}
+
+Tform_lista::~Tform_lista() = default;
+
+void Tform_lista::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (!t.isEmpty() && t.at(0).isPrint() && q_lista->isActive()) {
+        SzukanyTekst += t;
+        StatusBar1->setText(SzukanyTekst);
+        const int kol = std::max(0, DBGrid1->selectedColumn());
+        const int pole = q_lista->fieldIndex(DBGrid1->columnField(kol));
+        for (int w = 0; pole >= 0 && w < q_lista->rowCount(); ++w)
+            if (q_lista->valueAt(w, pole).toString().startsWith(SzukanyTekst, Qt::CaseInsensitive)) {
+                q_lista->moveTo(w);
+                break;
+            }
+        return;
+    }
+    SzukanyTekst.clear();
+    StatusBar1->clear();
+    QDialog::keyPressEvent(e);
+}
+
+void Tform_lista::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+}
+
+bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
+{
+    bool wynik = false;
+    try {
+        Transaction tr(conSys);
+        tr.start();
+        Query q(tr, QStringLiteral("select * from lst_zrodla ls\n    join def_db d on (d.id_def_db = ls.id_def_db)\nwhere ls.id_lst_zrodla = :ID_ZRODLA"));
+        q.bind(QStringLiteral("ID_ZRODLA"), Value(std::int64_t(idZrodla)));
+        const ResultSet zr = q.fetchAll();
+        q.close();
+        tr.commit();
+        if (zr.rows.size() != 1)
+            return false;
+        const Row& r = zr.rows.first();
+        auto pole = [&](const char* n) { const int i = zr.fieldIndex(QString::fromLatin1(n)); return i < 0 ? QString() : r.value(i).toString().trimmed(); };
+        const QString sterownik = pole("DB_DRIVER_ID").toUpper();
+        if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
+            throw DbError(QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).").arg(sterownik));
+        con_lista = std::make_unique<Connection>();
+        con_lista->open(ConnectionParams::fromList({
+            QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
+            QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
+            QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
+            QStringLiteral("Server=") + pole("DB_SERVER")}));
+        q_lista->setSession(&con_lista->defaultTransaction());
+        q_lista->setSql(pole("ZAPYTANIE"));
+        q_lista->open();
+        DBGrid1->setDataset(q_lista);
+        QVector<ui::DbGrid::Column> kolumny;
+        for (const auto& f : q_lista->fields())
+            if (!f.name.toUpper().startsWith(QLatin1String("ID_")))
+                kolumny << ui::DbGrid::Column{f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 120, false};
+        DBGrid1->setColumns(kolumny);
+        const QString kolWartosci = pole("NAZWA_COL"), kolWys = pole("NAZWA_COL_WYS");
+        if (ui::execModal(this) == QDialog::Accepted) {
+            Wartosc = q_lista->value(kolWartosci);
+            WartoscWyswietlana = q_lista->value(kolWys);
+            KolumnaWartosci = kolWartosci;
+            wynik = true;
+        }
+        q_lista->close();
+        con_lista->defaultTransaction().commit();
+        con_lista->close();
+    } catch (const std::exception& e) {
+        if (q_lista->isActive())
+            q_lista->close();
+        if (con_lista && con_lista->isOpen())
+            con_lista->close();
+        ui::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+        return false;
+    }
+    return wynik;
+}

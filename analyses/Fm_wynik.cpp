@@ -1,0 +1,409 @@
+#include "analyses/Fm_wynik.h"
+#include "analyses/Fm_wynikfiltr.h"
+#include "analyses/WidokWyniku.h"
+#include "core/Fm_sort.h"
+#include "core/Fm_zlicz.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QClipboard>
+#include <QColor>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace orven;
+using namespace orven::analizy;
+
+namespace {
+// Failures of a button reach the application's error display, never the event loop.
+template <class F>
+auto chronione(F f)
+{
+    return [f] {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    };
+}
+} // namespace
+
+Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("form_wynik"));
+    setWindowTitle(QStringLiteral("Wynik analizy"));
+    resize(900, 600);
+    auto przycisk = [this](const QString& napis, const char* nazwa) {
+        auto* b = new QPushButton(napis, this);
+        b->setObjectName(QString::fromLatin1(nazwa));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    SpeedButton1 = przycisk(QStringLiteral("Kopiuj"), "SpeedButton1");
+    SpeedButton2 = przycisk(QStringLiteral("Sortuj"), "SpeedButton2");
+    SpeedButton3 = przycisk(QStringLiteral("Zlicz"), "SpeedButton3");
+    SpeedButton4 = przycisk(QStringLiteral("Zapisz"), "SpeedButton4");
+    SpeedButton5 = przycisk(QStringLiteral("Odśwież"), "SpeedButton5");
+    SpeedButton6 = przycisk(QStringLiteral("Filtruj"), "SpeedButton6");
+    cbx_pomin_nagl_csv = new QCheckBox(QStringLiteral("Pomiń nagłówek w pliku CSV"), this);
+    SpeedButton7 = przycisk(OdswiezanieAuto::napisWlacz(QStringLiteral("10")), "SpeedButton7");
+    e_interwal = new QLineEdit(QStringLiteral("10"), this);
+    e_interwal->setObjectName(QStringLiteral("e_interwal"));
+    e_interwal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e_interwal));
+    e_interwal->setMaximumWidth(50);
+    auto* gora = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
+                       static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6),
+                       static_cast<QWidget*>(cbx_pomin_nagl_csv), static_cast<QWidget*>(SpeedButton7), static_cast<QWidget*>(e_interwal)})
+        gora->addWidget(w);
+    gora->addStretch();
+    PageControl1 = new QTabWidget(this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    sp_up = przycisk(QStringLiteral("Up"), "sp_up");
+    sp_dn = przycisk(QStringLiteral("Dn"), "sp_dn");
+    sp_l = przycisk(QStringLiteral("<-"), "sp_l");
+    sp_r = przycisk(QStringLiteral("->"), "sp_r");
+    sp_auto = przycisk(QStringLiteral("A on"), "sp_auto");
+    BitBtn1 = przycisk(QStringLiteral("Zamknij"), "BitBtn1");
+    for (auto* b : {sp_up, sp_dn, sp_l, sp_r, sp_auto})
+        b->hide();
+    auto* dol = new QHBoxLayout;
+    for (auto* b : {sp_up, sp_dn, sp_l, sp_r, sp_auto})
+        dol->addWidget(b);
+    dol->addStretch();
+    dol->addWidget(BitBtn1);
+    StatusBar1 = new QLabel(this);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(gora);
+    l->addWidget(PageControl1, 1);
+    l->addWidget(ProgressBar1);
+    l->addLayout(dol);
+    l->addWidget(StatusBar1);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10000);
+    Timer2 = new QTimer(this);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, chronione([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QPushButton::clicked, this, chronione([this] { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QPushButton::clicked, this, chronione([this] { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QPushButton::clicked, this, chronione([this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QPushButton::clicked, this, chronione([this] {
+        LicznikPostepu = 0;
+        if (odswiez)
+            odswiez();
+    }));
+    connect(SpeedButton6, &QPushButton::clicked, this, chronione([this] { SpeedButton6Click(); }));
+    connect(SpeedButton7, &QPushButton::clicked, this, chronione([this] { SpeedButton7Click(); }));
+    connect(sp_auto, &QPushButton::clicked, this, chronione([this] { SpeedButton7Click(); }));
+    connect(Timer1, &QTimer::timeout, SpeedButton5, &QPushButton::click);
+    connect(Timer2, &QTimer::timeout, this, &Tform_wynik::Timer2Timer);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sp_up, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->prior(); });
+    connect(sp_dn, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->next(); });
+    wybierzPlik = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę do pliku CSV"), QString(),
+                                            QStringLiteral("Pliki CSV (*.csv);;Plik TXT (*.txt)"));
+    };
+}
+
+Tform_wynik::~Tform_wynik() = default;
+
+ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
+{
+    auto& z = *an.Zapytania.at(size_t(indeks));
+    const bool kolory = z.CZY_WARUNEK_KOLORU;
+    return DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS, indeks,
+                         kolory ? z.WARUNEK_KOLORU : QString(), kolory ? z.WARUNEK_KOLORU_CZ : QString());
+}
+
+ui::DbGrid* Tform_wynik::DodajZakladke(Dataset* dane, const QString& tytul, const QString& opis, int indeks,
+                                       const QString& warunekTla, const QString& warunekCzcionki)
+{
+    const int n = int(siatki.size());
+    auto* strona = new QWidget;
+    strona->setObjectName(n == 0 ? QStringLiteral("TabSheet1") : QStringLiteral("STR_") + QString::number(n));
+    strona->setProperty("tag", indeks);
+    auto* g = new ui::DbGrid(strona);
+    g->setObjectName(n == 0 ? QStringLiteral("DBGrid1") : QStringLiteral("DBG_") + QString::number(n));
+    g->setProperty("tag", indeks);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    g->setDataset(dane);
+    QVector<ui::DbGrid::Column> kolumny;
+    for (const auto& f : dane->fields())
+        kolumny << ui::DbGrid::Column{f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 100, false};
+    g->setColumns(kolumny);
+    auto* memo = new QPlainTextEdit(opis, strona);
+    memo->setObjectName(n == 0 ? QStringLiteral("Memo1") : QStringLiteral("memo_") + QString::number(n));
+    memo->setReadOnly(true);
+    memo->setFixedHeight(40);
+    auto* l = new QVBoxLayout(strona);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(g, 1);
+    l->addWidget(memo);
+    PageControl1->addTab(strona, n == 0 ? tytul : strona->objectName());
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+        QMenu m(this);
+        m.addAction(QStringLiteral("Kopiuj wartość"), this, [g] {
+            const QModelIndex i = g->currentIndex();
+            if (i.isValid())
+                QApplication::clipboard()->setText(g->model()->data(i, Qt::DisplayRole).toString());
+        });
+        m.exec(g->viewport()->mapToGlobal(p));
+    });
+    connect(g, &QAbstractItemView::doubleClicked, this, [this] { done(QDialog::Accepted); });
+    connect(g, &QAbstractItemView::clicked, this, [this] { SzukanyTekst.clear(); StatusBar1->clear(); });
+    connect(g, &ui::DbGrid::titleClicked, this, [this, g](int k) { tytulKlikniety(g, k); });
+    g->installEventFilter(this);
+    siatki << g;
+    if (!warunekTla.isEmpty() && !warunekCzcionki.isEmpty())
+        koloruj(g, std::make_unique<RegulaKoloru>(warunekTla, warunekCzcionki, dane->fields()));
+    return g;
+}
+
+void Tform_wynik::koloruj(ui::DbGrid* g, std::unique_ptr<RegulaKoloru> r)
+{
+    RegulaKoloru* regula = r.get();
+    m_reguly.push_back(std::move(r));
+    auto zglos = [this, regula] {
+        // Reported once: the rule is off from now on and cells keep their default colours.
+        const QString tekst = QStringLiteral("Błąd warunku koloru: ") + regula->blad();
+        QTimer::singleShot(0, this, [tekst] { ui::ShowMessage(tekst); });
+    };
+    if (!regula->aktywna()) {
+        zglos();
+        return;
+    }
+    Dataset* ds = g->dataset();
+    g->datasetModel()->cellStyle = [ds, regula, zglos](int wiersz, int, int rola) -> QVariant {
+        if (rola != Qt::BackgroundRole && rola != Qt::ForegroundRole)
+            return {};
+        if (!regula->aktywna() || wiersz < 0 || wiersz >= ds->rowCount())
+            return {};
+        const auto k = regula->kolory(ds->rowAt(wiersz));
+        if (!regula->aktywna()) {
+            zglos();
+            return {};
+        }
+        if (!k)
+            return {};
+        int r, gg, b;
+        rozlozKolor(rola == Qt::BackgroundRole ? k->tlo : k->czcionka, r, gg, b);
+        return QBrush(QColor(r, gg, b));
+    };
+}
+
+ui::DbGrid* Tform_wynik::aktywnaSiatka() const
+{
+    QWidget* f = QApplication::focusWidget();
+    for (auto* g : siatki)
+        if (f == g || (f && g->isAncestorOf(f)))
+            return g;
+    return nullptr;
+}
+
+static QVector<KolumnaWyniku> kolumnySiatki(ui::DbGrid* g)
+{
+    QVector<KolumnaWyniku> k;
+    for (const auto& c : g->columns())
+        k << KolumnaWyniku{c.field, c.title};
+    return k;
+}
+
+void Tform_wynik::SpeedButton1Click()
+{
+    auto* g = aktywnaSiatka();
+    if (!g)
+        return;
+    QApplication::clipboard()->setText(tekstSchowka(*g->dataset(), kolumnySiatki(g)));
+}
+
+void Tform_wynik::SpeedButton2Click()
+{
+    auto* g = aktywnaSiatka();
+    if (!g)
+        return;
+    Tform_sort s(this);
+    s.WczytajZKluczem(g->dataset(), g, QString());
+    ui::execModal(&s);
+}
+
+void Tform_wynik::SpeedButton3Click()
+{
+    Tform_zlicz z(this);
+    if (z.Przygotuj(this))
+        ui::execModal(&z);
+}
+
+void Tform_wynik::SpeedButton4Click()
+{
+    auto* g = aktywnaSiatka();
+    if (!g)
+        return;
+    const QString plik = wybierzPlik ? wybierzPlik() : QString();
+    if (plik.isEmpty())
+        return;
+    const QByteArray bajty = plikCsv(linieCsv(*g->dataset(), kolumnySiatki(g), cbx_pomin_nagl_csv->isChecked()));
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bajty) != bajty.size())
+        throw DbError(QStringLiteral("Nie można zapisać pliku ") + plik + QStringLiteral(": ") + f.errorString());
+}
+
+void Tform_wynik::SpeedButton6Click()
+{
+    auto* g = aktywnaSiatka();
+    if (!g)
+        return;
+    Dataset* ds = g->dataset();
+    Tform_wynik_filtr okno(this);
+    okno.Przygotuj(ds, g->columnField(std::max(0, g->selectedColumn())));
+    const int wynik = ui::execModal(&okno);
+    ds->setFiltered(false);
+    if (wynik != QDialog::Accepted) {
+        g->setProperty("Filter", QString());
+        return;
+    }
+    try {
+        ds->setRecordFilter(FiltrPola{okno.cbx_field->currentText(), okno.e_filter->text()}.warunek(*ds));
+        g->setProperty("Filter", okno.Filtr);
+        ds->setFiltered(true);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+void Tform_wynik::SpeedButton7Click()
+{
+    if (Timer1->isActive()) {
+        Timer1->stop();
+        Timer2->stop();
+        ProgressBar1->setValue(0);
+        SpeedButton7->setText(OdswiezanieAuto::napisWlacz(e_interwal->text()));
+        sp_auto->setText(QStringLiteral("A on"));
+        return;
+    }
+    const auto n = OdswiezanieAuto::interwal(e_interwal->text());
+    if (!n)
+        throw DbError(QStringLiteral("'") + e_interwal->text() + QStringLiteral("' is not a valid integer value"));
+    if (*n <= 0)
+        return;
+    Timer1->setInterval(OdswiezanieAuto::milisekundy(*n));
+    SpeedButton7->setText(OdswiezanieAuto::napisWylacz());
+    sp_auto->setText(QStringLiteral("A off"));
+    Timer2->setInterval(100);
+    LicznikPostepu = 0;
+    ProgressBar1->setMinimum(0);
+    ProgressBar1->setMaximum(OdswiezanieAuto::maksimumPaska(*n));
+    ProgressBar1->setValue(1);
+    Timer2->start();
+    Timer1->start();
+}
+
+void Tform_wynik::Timer2Timer()
+{
+    if (LicznikPostepu == 0)
+        ProgressBar1->setValue(1);
+    else if (ProgressBar1->value() < ProgressBar1->maximum())
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+    ++LicznikPostepu;
+}
+
+void Tform_wynik::done(int r)
+{
+    Timer1->stop();
+    Timer2->stop();
+    if (QWidget* s = PageControl1->currentWidget())
+        WybranaZakladka = s->property("tag").toInt();
+    QDialog::done(r);
+}
+
+void Tform_wynik::tytulKlikniety(ui::DbGrid* g, int kolumna)
+{
+    Dataset* ds = g->dataset();
+    const QString pole = g->columnField(kolumna);
+    const bool malejaco = ds->indexFieldNames().contains(pole + QStringLiteral(":A"));
+    ds->setIndexFieldNames(pole + (malejaco ? QStringLiteral(":D;") : QStringLiteral(":A;")));
+    for (int i = 0; i < g->columns().size(); ++i) {
+        const int f = ds->fieldIndex(g->columnField(i));
+        const auto& d = ds->fields()[f];
+        g->setColumnTitle(i, d.displayLabel.isEmpty() ? d.name : d.displayLabel);
+        g->setColumnTitleBold(i, false);
+    }
+    if (malejaco)
+        g->setColumnTitle(kolumna, g->columns()[kolumna].title + QStringLiteral("(*)"));
+    g->setColumnTitleBold(kolumna, true);
+}
+
+bool Tform_wynik::eventFilter(QObject* o, QEvent* e)
+{
+    auto* g = qobject_cast<ui::DbGrid*>(o);
+    if (g && e->type() == QEvent::FocusIn) {
+        SzukanyTekst.clear();
+        StatusBar1->clear();
+    } else if (g && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Insert) {
+            ui::ShowMessage(QString::number(g->selectionModel() ? g->selectionModel()->selectedRows().size() : 0));
+            return true;
+        }
+        const QString t = k->text();
+        if (!t.isEmpty() && t.at(0).isPrint()) {
+            SzukanyTekst += t;
+            StatusBar1->setText(SzukanyTekst);
+            Dataset* ds = g->dataset();
+            const int pole = ds->fieldIndex(g->columnField(std::max(0, g->selectedColumn())));
+            for (int w = 0; pole >= 0 && w < ds->rowCount(); ++w)
+                if (tekstPola(*ds, w, pole).startsWith(SzukanyTekst, Qt::CaseInsensitive)) {
+                    ds->moveTo(w);
+                    break;
+                }
+            return true;
+        }
+        SzukanyTekst.clear();
+        StatusBar1->clear();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+namespace orven::analizy {
+
+bool PrzegladarkaOkna::pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka)
+{
+    Tform_wynik okno(nullptr);
+    okno.DodajZakladke(an, glowny);
+    for (int s : strony)
+        okno.DodajZakladke(an, s);
+    okno.odswiez = [&an, &okno] {
+        an.Odswiez();
+        an.LicznikPodgladu = 0;
+        okno.LicznikPostepu = 0;
+    };
+    const int wynik = ui::execModal(&okno);
+    if (wynik == QDialog::Accepted) {
+        wybranaZakladka = okno.WybranaZakladka;
+        return true;
+    }
+    return false;
+}
+
+} // namespace orven::analizy

@@ -1,0 +1,80 @@
+#pragma once
+// "Wynik analizy": one tab per result query, with copy, sort, sum, save, filter,
+// refresh by hand or every N seconds, and the row choice; the engine's viewer seam.
+#include "analyses/Dm_analizy.h"
+#include "analyses/RegulaKoloru.h"
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QLabel;
+namespace orven::ui { class DbGrid; }
+
+class Tform_wynik : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_wynik(QWidget* owner);
+    ~Tform_wynik() override;
+
+    // Adds the tab of query `indeks` (the first one is the main result).
+    orven::ui::DbGrid* DodajZakladke(orven::analizy::TDM_An& an, int indeks);
+    // The same for any dataset: caption, description, tag, and the colour rule's two
+    // expressions (both empty: no colours).
+    orven::ui::DbGrid* DodajZakladke(orven::Dataset* ds, const QString& tytul, const QString& opis, int tag,
+                                     const QString& warunekTla = {}, const QString& warunekCzcionki = {});
+
+    void SpeedButton1Click();   // Kopiuj
+    void SpeedButton2Click();   // Sortuj
+    void SpeedButton3Click();   // Zlicz
+    void SpeedButton4Click();   // Zapisz
+    void SpeedButton6Click();   // Filtruj
+    void SpeedButton7Click();   // automatic refresh on/off
+    void Timer2Timer();
+
+    // The grid that has the focus (nullptr when the focus is elsewhere).
+    orven::ui::DbGrid* aktywnaSiatka() const;
+    // Where "Zapisz" writes (the save dialog by default; tests give a path).
+    std::function<QString()> wybierzPlik;
+    // Called by "Odśwież" (the engine's refresh).
+    std::function<void()> odswiez;
+
+    QString SzukanyTekst;
+    int LicznikPostepu = 0;
+    int WybranaZakladka = -1;
+
+    QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6, *SpeedButton7;
+    QCheckBox* cbx_pomin_nagl_csv;
+    QLineEdit* e_interwal;
+    QTabWidget* PageControl1;
+    QProgressBar* ProgressBar1;
+    QPushButton *sp_up, *sp_dn, *sp_l, *sp_r, *sp_auto, *BitBtn1;
+    QLabel* StatusBar1;
+    QTimer *Timer1, *Timer2;
+    QVector<orven::ui::DbGrid*> siatki;
+
+protected:
+    void done(int r) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    struct Kolory;
+    void koloruj(orven::ui::DbGrid* g, std::unique_ptr<orven::analizy::RegulaKoloru> r);
+    void tytulKlikniety(orven::ui::DbGrid* g, int kolumna);
+    std::vector<std::unique_ptr<orven::analizy::RegulaKoloru>> m_reguly;
+};
+
+namespace orven::analizy {
+
+class PrzegladarkaOkna : public PrzegladarkaWyniku {
+public:
+    bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) override;
+};
+
+} // namespace orven::analizy

@@ -1,0 +1,334 @@
+// The launcher over the demo databases, offscreen: groups, analyses and reports listed,
+// a demo analysis run end to end into the result viewer, an analysis with parameters
+// through the parameter window (a bad number, a computed parameter, a colour rule), and
+// the run log carrying the logged-in user.
+#include "analyses/Fm_an_run.h"
+#include "analyses/Fm_getparamwej.h"
+#include "analyses/Fm_listazr.h"
+#include "analyses/Fm_wynik.h"
+#include "analyses/Fm_wynikfiltr.h"
+#include "core/Dm_main.h"
+#include "core/WindowRegistry.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Messages.h"
+#include "schema/DefinicjeAnaliz.h"
+#include "schema/Demo.h"
+#include "tests/support/TestApp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orven;
+using namespace orven::schema;
+
+namespace {
+
+bool wybierz(Dataset* ds, const char* pole, const QString& wartosc)
+{
+    for (int i = 0; i < ds->rowCount(); ++i) {
+        ds->moveTo(i);
+        if (ds->value(QString::fromLatin1(pole)).toString() == wartosc)
+            return true;
+    }
+    return false;
+}
+
+class Launcher : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        test::ensureApp();
+        tmp = new QTemporaryDir;
+        files = new DemoFiles(createDemoDatabases(tmp->filePath("demo")));
+        DemoOptions o;
+        o.members = 30;
+        fillDemo(demoParams(files->orven), demoParams(files->udxSys), o);
+        // An analysis with an integer, a number and a computed parameter and a colour rule.
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        Transaction tr(c);
+        tr.start();
+        AnalizaDef a;
+        a.id = 9;
+        a.grupa = 1;
+        a.nazwa = QStringLiteral("Parametry testowe");
+        a.idZapytaniaWyn = 91;
+        a.bazy = {kDemoOrvenRegistryId};
+        a.zapytania = {{91, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
+                        QStringLiteral("select cast(:A as integer) as a, cast(:B as numeric(15,2)) as kwota, cast(:C as integer) as c "
+                                       "from rdb$database union all select 1, 5, 0 from rdb$database"),
+                        1, QString(), QStringLiteral("Wynik testowy")}};
+        a.parametry = {{901, QStringLiteral("Liczba A"), QStringLiteral("A"), 4},
+                       {902, QStringLiteral("Kwota B"), QStringLiteral("B"), 3},
+                       {903, QStringLiteral("Wyliczany C"), QStringLiteral("C"), 4}};
+        zapiszAnalize(tr, a);
+        Query(tr, "update def_an_param set czy_wzor = 1, wzor = '[a]*2+[C]' where id_an_param = 903").exec();
+        Query(tr, "update def_an_zapyt set czy_warunek_koloru = 1, warunek_koloru = 'JEŻELI(KWOTA>1000;255;(-1))', "
+                  "warunek_koloru_cz = '0' where id_zapytania = 91").exec();
+        tr.commit();
+    }
+    static void TearDownTestSuite()
+    {
+        delete files;
+        delete tmp;
+    }
+    void SetUp() override
+    {
+        const QString ini = tmp->filePath("Orven_Sys.ini");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[GLOBALNE]\nWspolnySerwer=1\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven="
+                + files->orven.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + files->udxSys.toUtf8()
+                + "\nDatabase_WYN=" + files->udxWyn.toUtf8() + "\n");
+        f.close();
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm->IdUzytkownika = 7;
+        dm->WersjaProgramu = QStringLiteral("1.16.0");
+    }
+    ResultSet log()
+    {
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        Transaction t(c);
+        t.start();
+        Query q(t, "select id_analizy, id_user, program, err from log_run_an order by data_uruchomienia");
+        return q.fetchAll();
+    }
+
+    static QTemporaryDir* tmp;
+    static DemoFiles* files;
+    std::unique_ptr<TDataModule1> dm;
+};
+QTemporaryDir* Launcher::tmp = nullptr;
+DemoFiles* Launcher::files = nullptr;
+
+} // namespace
+
+TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsTheUser)
+{
+    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_AnalizyUDX"));
+    ASSERT_TRUE(fabryka);
+    std::unique_ptr<QWidget> okno(fabryka(nullptr));
+    auto* w = qobject_cast<Tform_an_run*>(okno.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(form_an_run, w);
+    w->FormActivate();
+    ASSERT_TRUE(wybierz(w->q_an_gr, "GRUPA", QStringLiteral("Składki i należności")));
+    ASSERT_TRUE(wybierz(w->q_an, "NAZWA", QStringLiteral("Składki według gmin")));
+    EXPECT_TRUE(w->DBMemo1->toPlainText().startsWith(QStringLiteral("Składki za ostatni okres")));
+    EXPECT_TRUE(w->q_an_rap->isEmpty());
+
+    ui::ScriptedModal modal;
+    QString schowek, tytul;
+    int wierszy = 0;
+    modal.push([&](QDialog* d) {
+        auto* v = qobject_cast<Tform_wynik*>(d);
+        EXPECT_NE(v, nullptr);
+        if (!v)
+            return 0;
+        tytul = v->PageControl1->tabText(0);
+        wierszy = v->siatki[0]->dataset()->rowCount();
+        v->siatki[0]->setFocus();
+        QApplication::setActiveWindow(v);
+        v->show();
+        v->siatki[0]->setFocus();
+        v->SpeedButton1Click();
+        schowek = QApplication::clipboard()->text();
+        v->SpeedButton5->click();   // refresh by hand re-runs the queries
+        EXPECT_EQ(v->siatki[0]->dataset()->rowCount(), wierszy);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(w->ACT_RUNExecute());
+    EXPECT_EQ(tytul, QStringLiteral("Składki według gmin"));
+    EXPECT_GT(wierszy, 0);
+    EXPECT_TRUE(schowek.startsWith(QStringLiteral("\"GMINA\"\t\"DZIALEK\"\t"))) << schowek.left(80).toStdString();
+    const ResultSet l = log();
+    ASSERT_FALSE(l.rows.isEmpty());
+    EXPECT_EQ(l.rows.last()[0].toInt(), 1);
+    EXPECT_EQ(l.rows.last()[1].toInt(), 7);   // the logged-in user
+    EXPECT_EQ(l.rows.last()[2].toInt(), 4);
+    EXPECT_TRUE(l.rows.last()[3].isNull());
+}
+
+TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
+{
+    Tform_an_run w(nullptr, 1, dm->con_an);
+    w.FormActivate();
+    ASSERT_TRUE(wybierz(w.q_an_gr, "GRUPA", QStringLiteral("Składki i należności")));
+    ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages msg;
+    QString blad;
+    auto wpisz = [](QDialog* d, const QString& a, const QString& b) {
+        d->findChild<QLineEdit*>("param0")->setText(a);
+        d->findChild<QLineEdit*>("param1")->setText(b);
+    };
+    modal.push([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Parametry testowe"));
+        EXPECT_FALSE(d->findChild<QCheckBox*>("cbx_rap_tab")->isVisible());
+        wpisz(d, "3", "1200.5");            // a point is refused: the window returns
+        return int(QDialog::Accepted);
+    });
+    modal.push([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("KomunikatDuzy"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Informacja"));
+        blad = d->findChild<QLabel*>("Tekst")->text();
+        return int(ui::Ok);
+    });
+    modal.push([&](QDialog* d) {
+        wpisz(d, "3", "1200,5");
+        return int(QDialog::Accepted);
+    });
+    QVector<QVariant> tla;
+    QString opisFiltru;
+    int poFiltrze = -1;
+    modal.push([&](QDialog* d) {
+        auto* v = qobject_cast<Tform_wynik*>(d);
+        if (!v)
+            return 0;
+        auto* g = v->siatki[0];
+        Dataset* ds = g->dataset();
+        EXPECT_EQ(ds->rowCount(), 2);
+        EXPECT_EQ(ds->valueAt(0, ds->fieldIndex("C")).toInt(), 6);   // [a]*2 + [C] with C = 0
+        for (int r = 0; r < 2; ++r)
+            tla << g->model()->data(g->model()->index(r, 1), Qt::BackgroundRole);
+        // The filter typed with a quote and a percent sign matches literally.
+        v->show();
+        g->setFocus();
+        QApplication::setActiveWindow(v);
+        g->setFocus();
+        modal.push([&](QDialog* f) {
+            auto* okno = qobject_cast<Tform_wynik_filtr*>(f);
+            okno->cbx_field->setCurrentText("KWOTA");
+            okno->e_filter->setText("200,5");
+            okno->BitBtn1Click();
+            opisFiltru = okno->Filtr;
+            return int(QDialog::Accepted);
+        });
+        v->SpeedButton6Click();
+        poFiltrze = ds->rowCount();
+        // Automatic refresh: the bar's maximum and the captions.
+        v->SpeedButton7Click();
+        EXPECT_EQ(v->ProgressBar1->maximum(), 91);
+        EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Wyłącz automatyczne odświeżanie"));
+        v->SpeedButton7Click();
+        EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Włącz automatyczne odświeżanie co 10 sek."));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(w.ACT_RUNExecute()) << msg.last().toStdString();
+    EXPECT_TRUE(blad.contains(QStringLiteral("Kwota B"))) << blad.toStdString();
+    ASSERT_EQ(tla.size(), 2);
+    EXPECT_EQ(tla[0].value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(tla[1].isValid());
+    EXPECT_EQ(opisFiltru, QStringLiteral(" upper(KWOTA)  like '%200,5%'"));
+    EXPECT_EQ(poFiltrze, 1);
+}
+
+TEST_F(Launcher, CancelledParametersShowTheEnginesText)
+{
+    Tform_an_run w(nullptr, 1, dm->con_an);
+    w.FormActivate();
+    ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages msg;
+    modal.push([](QDialog*) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(w.ACT_RUNExecute());
+    EXPECT_EQ(msg.last(), QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
+}
+
+TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
+{
+    {
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        Transaction tr(c);
+        tr.start();
+        Query(tr, "update or insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+                  "db_server, db_character_set) values (50, 'ZLA', 1, 'IB', '/brak/takiej/bazy.fdb', 'SYSDBA', 'Tajne#Haslo1', "
+                  "'', '', 'WIN1250') matching (id_def_db)").exec();
+        Query(tr, "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+                  "values (1, 'Gminy', :DB, 'select id_gmina, gmina from rej_gmin order by gmina', 'ID_GMINA', 'GMINA') "
+                  "matching (id_lst_zrodla)").bind("DB", kDemoOrvenRegistryId).exec();
+        Query(tr, "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+                  "values (2, 'Zla', 50, 'select 1 as x from rdb$database', 'X', 'X') matching (id_lst_zrodla)").exec();
+        tr.commit();
+    }
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages msg;
+    QString pierwsza;
+    bool idUkryte = false;
+    modal.push([&](QDialog* d) {
+        auto* l = qobject_cast<Tform_lista*>(d);
+        idUkryte = l->DBGrid1->columnOfField("ID_GMINA") < 0;
+        l->q_lista->first();
+        pierwsza = l->q_lista->value("GMINA").toString();
+        l->BitBtn1->click();
+        return int(QDialog::Accepted);
+    });
+    Tform_lista dobra(nullptr);
+    ASSERT_TRUE(dobra.WybierzWartosc(*dm->con_an, 1));
+    EXPECT_TRUE(idUkryte);
+    EXPECT_FALSE(pierwsza.isEmpty());
+    EXPECT_EQ(dobra.WartoscWyswietlana.toString(), pierwsza);
+    EXPECT_GT(dobra.Wartosc.toInt(), 0);
+    EXPECT_EQ(dobra.KolumnaWartosci, QStringLiteral("ID_GMINA"));
+
+    Tform_lista zla(nullptr);
+    EXPECT_FALSE(zla.WybierzWartosc(*dm->con_an, 2));
+    ASSERT_EQ(msg.entries.size(), 1);
+    EXPECT_FALSE(msg.last().isEmpty());
+    EXPECT_FALSE(msg.last().contains("Tajne#Haslo1"));
+    Tform_lista brak(nullptr);
+    EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99));   // no such source: nothing shown
+    EXPECT_EQ(msg.entries.size(), 1);
+}
+
+TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
+{
+    test::ensureApp();
+    ResultSet rs;
+    FieldDef n; n.name = "NAZWA"; n.type = FieldType::String; n.size = 20;
+    FieldDef k; k.name = "KWOTA"; k.type = FieldType::Double;
+    rs.fields = {n, k};
+    rs.rows = {Row{Value(QStringLiteral("Jan")), Value(12.5)}, Row{Value(QStringLiteral("Żaneta \"Ż\"")), Value(2000.0)}};
+    Dataset ds;
+    ds.openFrom(rs);
+    ui::ScriptedMessages msg;
+    Tform_wynik okno(nullptr);
+    auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0, "(KWOTA", "0");
+    okno.show();
+    QApplication::setActiveWindow(&okno);
+    g->setFocus();
+    for (int i = 0; i < 3; ++i)
+        for (int r = 0; r < 2; ++r)
+            EXPECT_FALSE(g->model()->data(g->model()->index(r, 0), Qt::BackgroundRole).isValid());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(msg.entries.size(), 1);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd warunku koloru: ")));
+
+    QTemporaryDir d;
+    const QString plik = d.filePath("wynik.csv");
+    okno.wybierzPlik = [&] { return plik; };
+    okno.cbx_pomin_nagl_csv->setChecked(true);
+    okno.SpeedButton4Click();
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Jan;12,5;\r\n\xAF" "aneta \xAF;2000;"));
+    // Not a grid in focus: nothing is written.
+    okno.e_interwal->setFocus();
+    QFile::remove(plik);
+    okno.SpeedButton4Click();
+    EXPECT_FALSE(QFile::exists(plik));
+    EXPECT_EQ(msg.entries.size(), 1);
+}

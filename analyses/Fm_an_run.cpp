@@ -3,7 +3,7 @@
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
 #include "core/Dm_main.h"
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 

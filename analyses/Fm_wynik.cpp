@@ -1,8 +1,8 @@
 #include "analyses/Fm_wynik.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "analyses/WidokWyniku.h"
-#include "core/Fm_sort.h"
-#include "core/Fm_zlicz.h"
+#include "window/Fm_sort.h"
+#include "window/Fm_zlicz.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 

@@ -1,8 +1,8 @@
 #include "Fm_dekrety.h"
 #include "Fm_dekrety_edit.h"
 #include "core/Dm_main.h"
-#include "core/WindowRegistry.h"
-#include "core/WindowServices.h"
+#include "window/WindowRegistry.h"
+#include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
 #include <QSplitter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // "Definicje dekretów": document groups, the kinds of the group and the posting
 // templates of the kind.
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include "platform/data/Firebird.h"
 #include <memory>
 

@@ -2,8 +2,8 @@
 // "Dekret": a posting template with its positions, under the record lock, on a
 // transaction of its own; "Rezygnuj" or a close without "Zapisz" undoes the
 // positions added or changed meanwhile.
-#include "registers/DbControls.h"
-#include "registers/EditWindow.h"
+#include "window/DbControls.h"
+#include "window/EditWindow.h"
 #include "platform/ui/DbGrid.h"
 #include <QLineEdit>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "core/Dm_main.h"
 #include "documents/rules/Dekrety.h"
 #include "platform/ui/Messages.h"
-#include "registers/EditWindow.h"
-#include "registers/PickerCommon.h"
+#include "window/EditWindow.h"
+#include "window/PickerCommon.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 // "Dokumenty składek": the companies, the documents of the chosen company and period
 // filtered by state, kind and member, and the runs that generate documents.
-#include "core/ListWindow.h"
-#include "core/PrzelacznikFiltru.h"
+#include "window/ListWindow.h"
+#include "window/PrzelacznikFiltru.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/data/Firebird.h"
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "documents/rules/PozycjeDokumentu.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
-#include "registers/RecordLock.h"
+#include "window/RecordLock.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>

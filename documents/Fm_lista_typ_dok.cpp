@@ -1,6 +1,6 @@
 #include "Fm_lista_typ_dok.h"
 #include "core/Dm_main.h"
-#include "registers/PickerCommon.h"
+#include "window/PickerCommon.h"
 #include <QVBoxLayout>
 
 using namespace orven;

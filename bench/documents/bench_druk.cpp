@@ -2,7 +2,7 @@
 // members with its current period generated, the first N contributions printed
 // through the serial print (queries, template, pages appended) and written as a
 // PDF. Reports pages per second and the process's peak memory.
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
 #include "platform/data/Firebird.h"

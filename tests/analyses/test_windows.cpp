@@ -8,7 +8,7 @@
 #include "analyses/Fm_wynik.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "core/Dm_main.h"
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "schema/DefinicjeAnaliz.h"

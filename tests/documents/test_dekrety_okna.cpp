@@ -1,7 +1,7 @@
 // The posting-template windows, offscreen with the modal windows scripted: a
 // template changed under the record lock, its positions written on its own
 // transaction and undone by "Rezygnuj", variables inserted at the caret.
-#include "core/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 #include "documents/Fm_dekrety.h"
 #include "documents/Fm_dekrety_edit.h"
 #include "documents/Fm_dekrety_poz_edit.h"

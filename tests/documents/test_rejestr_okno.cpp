@@ -2,8 +2,8 @@
 // with the messages and modal windows scripted, on a real embedded database.
 #include "core/Fm_main.h"
 #include "core/Fm_identi.h"
-#include "core/WindowRegistry.h"
-#include "core/WindowServices.h"
+#include "window/WindowRegistry.h"
+#include "window/WindowServices.h"
 #include "documents/Fm_dok.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_param_gen_skl.h"

@@ -2,6 +2,8 @@
 #include "Fm_lista_typ_dok.h"
 #include "Fm_param_gen_skl.h"
 #include "Fm_pokaz_dekret.h"
+#include "documents/DM_Raporty.h"
+#include "documents/DrukDokumentow.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "window/Fm_zlicz.h"
@@ -23,7 +25,7 @@
 using namespace orven;
 
 Tform_dok* form_dok = nullptr;
-std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu;
+std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
 
 namespace {
 
@@ -275,7 +277,8 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
     replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
     replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
-    AC_DrukujDOk = addListAction(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9, [] {});
+    AC_DrukujDOk = addListAction(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9,
+                                 [this] { drukuj([this](dok::DrukDokumentow& d) { d.drukujDokument(idWiersza(q_dok, "ID_DOK")); }); });
     if (QWidget* b = m_toolBar->widgetForAction(AC_DrukujDOk))
         if (auto* tb = qobject_cast<QToolButton*>(b))
             tb->setText(QStringLiteral("Drukuj"));
@@ -327,10 +330,23 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     AC_Generuj = addListAction(QStringLiteral("AC_Generuj"), QStringLiteral("Generuj"), {},
                                [this] { pm_generuj->popup(QCursor::pos()); });
 
-    // Entries whose windows come later stay present and disabled; the document
-    // window enables its three when it registers.
-    for (QAction* a : {AC_DrukujDOk, AC_DrukujAll, AC_DRK_Koperty, AC_DRK_PotwOdb, AC_PokazRozliczenia,
-                       AC_Dekretuj, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki})
+    // Entries whose windows come later stay present and disabled.
+    connect(AC_DrukujAll, &QAction::triggered, this, [this] {
+        drukuj([this](dok::DrukDokumentow& d) {
+            QVector<int> lista;
+            const int pole = q_dok->fieldIndex(QStringLiteral("ID_DOK"));
+            for (int i = 0; i < q_dok->rowCount(); ++i)
+                lista << q_dok->valueAt(i, pole).toInt();
+            d.drukujDokumenty(lista);
+        });
+    });
+    connect(AC_DRK_Koperty, &QAction::triggered, this, [this] {
+        drukuj([this](dok::DrukDokumentow& d) { d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI")); });
+    });
+    connect(AC_DRK_PotwOdb, &QAction::triggered, this, [this] {
+        drukuj([this](dok::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); });
+    });
+    for (QAction* a : {AC_PokazRozliczenia, AC_Dekretuj, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki})
         a->setEnabled(false);
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
         a->setEnabled(bool(oknoDokumentu));
@@ -614,6 +630,22 @@ void Tform_dok::AC_SortujExecute()
     else
         sortDialog(this, q_dok, DBGrid1);
     pokazLicznik();
+}
+
+void Tform_dok::drukuj(const std::function<void(dok::DrukDokumentow&)>& co)
+{
+    if (!DM_Raporty || q_dok->rowCount() == 0)
+        return;
+    tr_dok->ensureActive();
+    const int id = idWiersza(q_dok, "ID_DOK");
+    try {
+        dok::DrukDokumentow druk(*DM_Raporty, *tr_dok, this);
+        co(druk);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(QString::fromUtf8(e.what()));
+    }
+    if (id > 0)
+        q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
 }
 
 void Tform_dok::AC_PokazExecute()

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace orven::dok { class DrukDokumentow; }
+
 class Tform_dok : public orven::ListWindow {
     Q_OBJECT
 public:
@@ -73,9 +75,8 @@ public:
     int IdOkres = 0;
     bool CzyWezwania = true;
 
-    // The document window (mode 1 show, 2 modify, 3 add; document id; kind for an add),
-    // registered by the module that builds it; "Pokaż", "Popraw" and "Dodaj" stay
-    // disabled without it.
+    // The document window (mode 1 show, 2 modify, 3 add; document id; kind for an add);
+    // a test puts a recorder here. "Pokaż", "Popraw" and "Dodaj" are disabled without it.
     static std::function<void(Tform_dok& rejestr, int tryb, int idDok, int idDokTyp)> oknoDokumentu;
 
     void AC_PokazExecute();
@@ -99,6 +100,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Prints on the register's transaction, standing on the same document afterwards.
+    void drukuj(const std::function<void(orven::dok::DrukDokumentow&)>& co);
     void zmianaSpolki();
     void ustawDaty(const QDate& od, const QDate& do_);
     void pokazOkres();
@@ -114,3 +117,7 @@ private:
 };
 
 extern Tform_dok* form_dok;
+
+// The document window over the register's transaction and dates (the default of
+// Tform_dok::oknoDokumentu).
+void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp);

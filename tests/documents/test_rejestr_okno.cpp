@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        Tform_dok::oknoDokumentu = nullptr;
+        Tform_dok::oknoDokumentu = otworzDokumentRejestru;
         form_main = nullptr;
         Stanowisko::TearDown();
     }
@@ -130,10 +130,10 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     // Actions with their keys; entries whose windows come later are present and disabled.
     struct Akcja { const char* nazwa; QKeySequence klawisz; bool czynna; };
     const Akcja akcje[] = {
-        {"AC_Pokaz", QKeySequence(Qt::Key_F2), false},   {"AC_Dodaj", QKeySequence(Qt::Key_F3), false},
-        {"AC_Popraw", QKeySequence(Qt::Key_F5), false},  {"AC_Usun", QKeySequence(Qt::Key_F8), true},
+        {"AC_Pokaz", QKeySequence(Qt::Key_F2), true},    {"AC_Dodaj", QKeySequence(Qt::Key_F3), true},
+        {"AC_Popraw", QKeySequence(Qt::Key_F5), true},  {"AC_Usun", QKeySequence(Qt::Key_F8), true},
         {"AC_Sortuj", QKeySequence(Qt::Key_F4), true},   {"AC_Odswiez", QKeySequence(Qt::Key_F11), true},
-        {"AC_DrukujDOk", QKeySequence(Qt::Key_F9), false},
+        {"AC_DrukujDOk", QKeySequence(Qt::Key_F9), true},
         {"AC_Zliczanie", QKeySequence(Qt::CTRL | Qt::Key_L), true},
         {"AC_PokazRozliczenia", QKeySequence(Qt::SHIFT | Qt::Key_F10), false},
         {"AC_PokazDekret", QKeySequence(Qt::SHIFT | Qt::Key_F7), true},

@@ -390,7 +390,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
         sum.localities = locId;
     }
 
-    // Periods: three years, the oldest closed.
+    // Periods: three years (the companies' demo step closes the oldest).
     std::vector<int> periodIds;
     {
         tr.start();
@@ -466,7 +466,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
                     .bind(QStringLiteral("D"), Money::fromUnits(std::int64_t(baseD + growth) * 100))
                     .bind(QStringLiteral("K"), Money::fromUnits(116000))
                     .bind(QStringLiteral("ODS"), Money::fromUnits(p + 1 == periodIds.size() ? 100000 : 145000))
-                    .bind(QStringLiteral("Z"), p == 0 ? 1 : 0).exec();
+                    .bind(QStringLiteral("Z"), 0).exec();   // the oldest is closed by the companies' demo step
             }
             const int accounts = c % 2 == 0 ? 2 : 1;
             for (int a = 0; a < accounts; ++a) {

@@ -5,6 +5,7 @@
 #include "schema/DemoKontrahenci.h"
 #include "schema/Schema.h"
 #include "core/SchemaUpgrade.h"
+#include "schema/DemoSpolki.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
                                               orven::schema::demoParams(files.udxSys), options);
                 // Filled first, so that the upgrade gives the sample companies its defaults too.
                 upgrade(files.orven);
+                orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
                 orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {

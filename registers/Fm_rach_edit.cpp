@@ -1,0 +1,196 @@
+#include "Fm_rach_edit.h"
+#include "core/Dm_main.h"
+#include "platform/ui/Messages.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+namespace {
+
+bool edytowany(const Dataset* ds)
+{
+    return ds->isActive() && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert);
+}
+
+} // namespace
+
+Tform_rach_edit::Tform_rach_edit(QWidget* owner, Transaction* tr) : QDialog(owner), m_tr(tr)
+{
+    setObjectName(QStringLiteral("form_rach_edit"));
+    setWindowTitle(QStringLiteral("Rachunek bankowy"));
+    t_rach = new Dataset(this);
+    t_rach->setObjectName(QStringLiteral("t_rach"));
+    t_rach->setSession(tr);
+    t_rach->setSql(QStringLiteral("SELECT * FROM RACHUNKI WHERE ID_RACHUNEK = :ID ORDER BY ID_RACHUNEK"));
+    t_rach->setUpdateTable(QStringLiteral("RACHUNKI"), {QStringLiteral("ID_RACHUNEK")});
+    t_wyst_rach = new Dataset(this);
+    t_wyst_rach->setObjectName(QStringLiteral("t_wyst_rach"));
+    t_wyst_rach->setSession(tr);
+    t_wyst_rach->setSql(QStringLiteral("SELECT * FROM WYST_SP_RACH WHERE ID_RACHUNEK = :ID"));
+    t_wyst_rach->setUpdateTable(QStringLiteral("WYST_SP_RACH"), {QStringLiteral("ID_SPOLKI"), QStringLiteral("ID_RACHUNEK")});
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tform_rach_edit::Rezygnuj);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        try {
+            Zapisz();
+        } catch (const DbError& e) {
+            // The dialog stays open with what was typed.
+            QString t = e.text();
+            if (e.sqlCode() != 0 && DataModule1) {
+                try {
+                    DataModule1->TlumaczBladBazy(t_rach, e);
+                } catch (const DbError& p) {
+                    t = p.text();
+                }
+            }
+            ui::ShowException(t);
+        }
+    });
+}
+
+Tform_rach_edit::~Tform_rach_edit()
+{
+    for (Dataset* ds : {t_rach, t_wyst_rach}) {
+        if (edytowany(ds))
+            ds->cancel();
+        ds->close();
+    }
+}
+
+DbPoleEdit* Tform_rach_edit::pole(Dataset* ds, const char* f, const QString& etykieta)
+{
+    auto* e = new DbPoleEdit(ds, QLatin1String(f), etykieta, this);
+    e->setObjectName(QStringLiteral("e_") + QString::fromLatin1(f).toLower());
+    return e;
+}
+
+void Tform_rach_edit::zbuduj(Dataset* ds)
+{
+    e_konto = pole(ds, "KONTO", QStringLiteral("Nr konta bankowego"));
+    e_konto->setInputMask(QStringLiteral("00 0000 0000 0000 0000 0000 0000;_"));
+    e_bank = pole(ds, "BANK", QStringLiteral("Nazwa banku"));
+    e_kod = pole(ds, "KOD", QStringLiteral("Kod rachunku"));
+    e_kod->setReadOnly(true);
+    e_bo = pole(ds, "BO", QStringLiteral("Bilans otwarcia"));
+    e_databo = pole(ds, "DATABO", QStringLiteral("Data bilansu otwarcia"));
+    e_databo->setInputMask(QStringLiteral("0000/00/00;_"));
+    cbx_aktywny = new DbWybor(QStringLiteral("Aktywny"), ds, QStringLiteral("AKTYWNY"), this);
+    cbx_aktywny->setObjectName(QStringLiteral("cbx_aktywny"));
+    auto* f = new QFormLayout;
+    f->addRow(QStringLiteral("Nr konta bankowego"), e_konto);
+    f->addRow(QStringLiteral("Nazwa banku"), e_bank);
+    f->addRow(QStringLiteral("Kod rachunku"), e_kod);
+    f->addRow(QStringLiteral("Bilans otwarcia"), e_bo);
+    f->addRow(QStringLiteral("Data bilansu otwarcia"), e_databo);
+    f->addRow(QString(), cbx_aktywny);
+    auto* p = new QHBoxLayout;
+    p->addWidget(BitBtn1);
+    p->addStretch(1);
+    p->addWidget(BitBtn2);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(f);
+    lay->addLayout(p);
+    for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
+        e->pokaz();
+    cbx_aktywny->pokaz();
+}
+
+bool Tform_rach_edit::pokazModalnie()
+{
+    if (t_rach->isActive() && !t_rach->isEmpty())
+        IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, t_rach->state() == Dataset::State::Browse);
+    ui::execModal(this);
+    if (edytowany(t_rach) || edytowany(t_wyst_rach))
+        Rezygnuj();
+    return m_zapisano;
+}
+
+bool Tform_rach_edit::dodaj(int idSpolki)
+{
+    zbuduj(t_rach);
+    StoredProc gen(*m_tr, QStringLiteral("SP_GEN_RACHUNKI_ID"), {});
+    gen.execute();
+    const Value id = gen.output("ID");
+    t_rach->params().set("ID", id);
+    t_wyst_rach->params().set("ID", id);
+    t_rach->open();
+    t_wyst_rach->open();
+    t_wyst_rach->insert();
+    t_wyst_rach->setValue("ID_SPOLKI", Value(idSpolki));
+    t_wyst_rach->setValue("ID_RACHUNEK", id);
+    t_rach->insert();
+    t_rach->setValue("ID_RACHUNEK", id);
+    t_rach->setValue("AKTYWNY", Value(1));
+    t_rach->setValue("UZYTY", Value(0));
+    t_rach->setValue("CZY_DOK", Value(0));
+    t_rach->setValue("ROZRACHUNKI", Value(1));
+    e_kod->setReadOnly(false);
+    IdRachunek = id.toInt();
+    return pokazModalnie();
+}
+
+bool Tform_rach_edit::popraw(int idRachunek, bool kodEdytowalny)
+{
+    zbuduj(t_rach);
+    t_rach->params().set("ID", Value(idRachunek));
+    t_wyst_rach->params().set("ID", Value(idRachunek));
+    t_rach->open();
+    t_wyst_rach->open();
+    IdRachunek = idRachunek;
+    if (!t_rach->locate("ID_RACHUNEK", Value(idRachunek)))
+        return false;
+    t_rach->edit();
+    e_kod->setReadOnly(!kodEdytowalny);
+    return pokazModalnie();
+}
+
+void Tform_rach_edit::pokaz(Dataset* lista)
+{
+    zbuduj(lista);
+    IdRachunek = lista->value("ID_RACHUNEK").toInt();
+    BitBtn1->hide();
+    BitBtn2->setText(QStringLiteral("Zamknij"));
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, true);
+    for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
+        e->setReadOnly(true);
+    ui::execModal(this);
+}
+
+void Tform_rach_edit::Zapisz()
+{
+    if (t_rach->isActive() && edytowany(t_rach)) {
+        QString blad;
+        if (!zapiszPola(this, t_rach, &blad)) {
+            ui::ShowMessage(blad);
+            return;
+        }
+        // The mask's blanks are no account number.
+        const Value konto = t_rach->value("KONTO");
+        if (konto.isNull() || konto.toString().trimmed().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
+            return;
+        }
+        t_rach->post();
+        if (edytowany(t_wyst_rach))
+            t_wyst_rach->post();
+        m_zapisano = true;
+    }
+    accept();
+}
+
+void Tform_rach_edit::Rezygnuj()
+{
+    for (Dataset* ds : {t_rach, t_wyst_rach})
+        if (edytowany(ds))
+            ds->cancel();
+    reject();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// One bank account of a company, on the company card's transaction.
+#include "DbPolaKarty.h"
+#include "platform/data/Firebird.h"
+#include <QDialog>
+#include <QPushButton>
+
+class Tform_rach_edit : public QDialog {
+    Q_OBJECT
+public:
+    Tform_rach_edit(QWidget* owner, orven::Transaction* tr);
+    ~Tform_rach_edit() override;
+
+    int IdRachunek = 0;
+    orven::Dataset* t_rach;
+    orven::Dataset* t_wyst_rach;
+    orven::DbPoleEdit* e_konto;
+    orven::DbPoleEdit* e_bank;
+    orven::DbPoleEdit* e_kod;
+    orven::DbPoleEdit* e_bo;
+    orven::DbPoleEdit* e_databo;
+    orven::DbWybor* cbx_aktywny;
+    QPushButton* BitBtn1;   // "Rezygnuj"
+    QPushButton* BitBtn2;   // "Zapisz"
+
+    // A new account of the company (with its link row); true when it was saved.
+    bool dodaj(int idSpolki);
+    // Changes an account; the code is writable only while no report uses it.
+    bool popraw(int idRachunek, bool kodEdytowalny);
+    // Shows the selected account of the card's list read-only.
+    void pokaz(orven::Dataset* lista);
+
+    void Zapisz();
+    void Rezygnuj();
+
+private:
+    orven::DbPoleEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
+    void zbuduj(orven::Dataset* ds);
+    bool pokazModalnie();
+    orven::Transaction* m_tr;
+    bool m_zapisano = false;
+};

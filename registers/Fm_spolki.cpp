@@ -1,0 +1,230 @@
+#include "Fm_spolki.h"
+#include "Fm_lista_okresow.h"
+#include "Fm_spolki_edit.h"
+#include "core/Dm_main.h"
+#include "core/WindowRegistry.h"
+#include "documents/DM_Raporty.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Messages.h"
+#include "registers/rules/Okresy.h"
+#include "registers/rules/Spolki.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace orven;
+
+Tform_spolki* form_spolki = nullptr;
+
+namespace {
+
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [](QWidget* owner) -> QWidget* {
+    return form_spolki = new Tform_spolki(owner);
+});
+
+} // namespace
+
+Tform_spolki::Tform_spolki(QWidget* owner) : ListWindow(owner)
+{
+    (void)zarejestrowano;
+    setObjectName(QStringLiteral("form_spolki"));
+    setWindowTitle(QStringLiteral("Spółki wodne"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setKeyField(QStringLiteral("ID_SPOLKI"));
+    tr_spolki = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    q_spolki = m_list;
+    q_spolki->setObjectName(QStringLiteral("q_spolki"));
+    q_spolki->setSession(tr_spolki.get());
+    q_spolki->setSql(sqlListaSpolek());
+    q_okr = new Dataset(this);
+    q_okr->setObjectName(QStringLiteral("q_okr"));
+    q_okr->setSession(tr_spolki.get());
+    q_okr->setSql(QStringLiteral("SELECT ID_OKRES, NAZWA, DATA_OD, DATA_DO FROM DOK_OKRES ORDER BY DATA_OD"));
+    setListColumns({{"NAZWA1", QStringLiteral("Nazwa"), 320, true},
+                    {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 180, false},
+                    {"WSZYSTKO", QStringLiteral("SKL bieżące"), 110, false},
+                    {"POZOSTAO", QStringLiteral("SKL do zapłaty"), 110, false},
+                    {"ZAPLACONE", QStringLiteral("SKL zapłacone"), 110, false},
+                    {"OKRES", QStringLiteral("Okres"), 140, false}});
+    auto& b = behaviour();
+    b.search = SearchVariant::First;
+    b.title = TitleVariant::AscendingFirst;
+
+    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
+    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
+    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
+    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
+    AC_Raport = addListAction(QStringLiteral("AC_Raport"), QStringLiteral("Raport"), QKeySequence(), [this] { AC_RaportExecute(); });
+    AC_ListaOkresow = new QAction(QStringLiteral("..."), this);
+    AC_ListaOkresow->setObjectName(QStringLiteral("AC_ListaOkresow"));
+    connect(AC_ListaOkresow, &QAction::triggered, this, [this] {
+        try {
+            AC_ListaOkresowExecute();
+        } catch (const DbError& e) {
+            ui::ShowException(e.text());
+        }
+    });
+    auto* okresy = new QWidget(this);
+    auto* l = new QHBoxLayout(okresy);
+    l->setContentsMargins(8, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Okres"), okresy));
+    e_okres = new QLineEdit(okresy);
+    e_okres->setObjectName(QStringLiteral("e_okres"));
+    e_okres->setReadOnly(true);
+    e_okres->setMaximumWidth(120);
+    l->addWidget(e_okres);
+    auto* trzyKropki = new QToolButton(okresy);
+    trzyKropki->setDefaultAction(AC_ListaOkresow);
+    l->addWidget(trzyKropki);
+    cbx_only_act = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), okresy);
+    cbx_only_act->setObjectName(QStringLiteral("cbx_only_act"));
+    cbx_only_act->setChecked(true);
+    connect(cbx_only_act, &QCheckBox::clicked, this, [this] {
+        try {
+            cbx_only_actClick();
+        } catch (const DbError& e) {
+            ui::ShowException(e.text());
+        }
+    });
+    l->addWidget(cbx_only_act);
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(okresy);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1->addActions({AC_Pokaz, AC_Popraw, AC_Usun});
+
+    // The current period among all periods, the same rule as the period picker's.
+    tr_spolki->start();
+    q_okr->open();
+    IdOkres = BiezacyOkres(*q_okr);
+    if (IdOkres > 0 && q_okr->locate("ID_OKRES", Value(IdOkres)))
+        IdOkres = q_okr->value("ID_OKRES").toInt();
+    pokazOkres();
+    q_spolki->setIndexFieldNames(QStringLiteral("NAZWA1"));
+    q_spolki->params().set("ONLY_ACT", Value(1));
+    q_spolki->params().set("ID_OKRES", Value(IdOkres));
+    q_spolki->open();
+    DataModule1->WczytajUkladSiatek(this);
+}
+
+Tform_spolki::~Tform_spolki()
+{
+    if (DataModule1) {
+        try {
+            DataModule1->ZapiszUkladSiatek(this);
+        } catch (const std::exception&) {
+        }
+    }
+    q_spolki->close();
+    q_okr->close();
+    if (tr_spolki && tr_spolki->active()) {
+        try {
+            tr_spolki->commit();
+        } catch (const DbError&) {
+        }
+    }
+    if (form_spolki == this)
+        form_spolki = nullptr;
+}
+
+void Tform_spolki::showEvent(QShowEvent* e)
+{
+    ListWindow::showEvent(e);
+    DataModule1->UstawFormatke(this, q_spolki->state() == Dataset::State::Browse);
+}
+
+void Tform_spolki::pokazOkres()
+{
+    e_okres->setText(q_okr->isActive() && !q_okr->isEmpty() && IdOkres > 0 ? q_okr->value("NAZWA").toString() : QString());
+}
+
+void Tform_spolki::przedOdswiezeniem()
+{
+    // A fresh read of what others committed; this transaction holds nothing to keep.
+    if (tr_spolki->active())
+        tr_spolki->commit();
+    tr_spolki->start();
+}
+
+void Tform_spolki::otworzKarte(int tryb, const Value& klucz)
+{
+    Tform_spolki_edit karta(this);
+    karta.Otworz(tryb, klucz);
+}
+
+void Tform_spolki::AC_PokazExecute()
+{
+    if (q_spolki->isEmpty())
+        return;
+    otworzKarte(Tform_spolki_edit::Pokaz, currentKey());
+}
+
+void Tform_spolki::AC_DodajExecute()
+{
+    otworzKarte(Tform_spolki_edit::Dodaj, Value());
+    odswiez();
+}
+
+void Tform_spolki::AC_PoprawExecute()
+{
+    if (q_spolki->isEmpty())
+        return;
+    const Value klucz = currentKey();
+    odswiez();
+    otworzKarte(Tform_spolki_edit::Popraw, klucz);
+    odswiez();
+    q_spolki->locate("ID_SPOLKI", klucz);
+}
+
+void Tform_spolki::AC_UsunExecute()
+{
+    ui::MessageDlg(QStringLiteral("Spółek nie można usuwać.\n\nJeżeli Spółka jest nieaktywna należy wybrać opcję popraw i "
+                                  "wyłączyć pole Aktywna."),
+                   ui::DlgType::Information, {ui::Ok});
+}
+
+void Tform_spolki::AC_ListaOkresowExecute()
+{
+    const int biezacy = q_okr->isEmpty() ? 0 : q_okr->value("ID_OKRES").toInt();
+    Tform_lista_okr lista(this, biezacy);
+    ui::execModal(&lista);
+    if (lista.Wybrano && lista.IdOkres != IdOkres && q_okr->locate("ID_OKRES", Value(lista.IdOkres))) {
+        IdOkres = lista.IdOkres;
+        pokazOkres();
+        q_spolki->params().set("ID_OKRES", Value(IdOkres));
+        odswiez();
+    }
+}
+
+void Tform_spolki::cbx_only_actClick()
+{
+    q_spolki->close();
+    q_spolki->params().set("ONLY_ACT", Value(cbx_only_act->isChecked() ? 1 : 0));
+    q_spolki->open();
+}
+
+void Tform_spolki::AC_RaportExecute()
+{
+    std::unique_ptr<TDM_Raporty> wlasny;
+    TDM_Raporty* dm = DM_Raporty;
+    if (!dm) {
+        wlasny = std::make_unique<TDM_Raporty>();
+        dm = wlasny.get();
+    }
+    dm->q_rozl_sp->close();
+    dm->q_rozl_sp_dok->close();
+    dm->q_rozl_sp->setSession(tr_spolki.get());
+    dm->q_rozl_sp_dok->setSession(tr_spolki.get());
+    tr_spolki->ensureActive();
+    dm->q_rozl_sp->params().set("ID_OKRES", Value(q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt()));
+    dm->q_rozl_sp->open();
+    dm->q_rozl_sp_dok->open();
+    try {
+        dm->frxRep_RozlSp->showReport(this);
+    } catch (...) {
+        dm->q_rozl_sp->close();
+        dm->q_rozl_sp_dok->close();
+        throw;
+    }
+    dm->q_rozl_sp->close();
+    dm->q_rozl_sp_dok->close();
+}

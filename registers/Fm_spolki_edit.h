@@ -1,0 +1,121 @@
+#pragma once
+// The company card: one SPOLKI row with its address, accounts, periods and rates,
+// persons, identifiers, legal-basis texts and print settings, on a transaction of
+// its own. Modes 1 show, 2 modify (under the record lock), 3 add.
+#include "DbControls.h"
+#include "DbPolaKarty.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include "platform/ui/DbGrid.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <memory>
+
+class Tform_spolki_edit : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_spolki_edit(QWidget* owner = nullptr);
+    ~Tform_spolki_edit() override;
+
+    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3 };
+    // Shows the card modally in a mode and returns when it has closed.
+    void Otworz(int tryb, const orven::Value& klucz);
+
+    bool DoZatwierdzenia = false;
+    bool BlokadaWlasna = false;
+    int ZrodloRaportu = 0;
+    int tryb() const { return m_tryb; }
+    int idSpolki() const { return m_id; }
+
+    std::unique_ptr<orven::Transaction> trs;
+    orven::Dataset* t_spolki;
+    orven::Dataset* q_kody;
+    orven::Dataset* q_gmina;
+    orven::Dataset* q_zarzad;
+    orven::Dataset* q_komisja;
+    orven::Dataset* t_osoby;
+    orven::Dataset* q_rpt_udx_SKL;
+    orven::Dataset* q_rpt_udx_UP;
+    orven::Dataset* q_rpt_udx_WEZW;
+    orven::Dataset* q_skladki;
+    orven::Dataset* t_spolki_okr;
+    orven::Dataset* q_wer_roz;
+    orven::Dataset* q_rachunki;
+
+    QTabWidget* PageControl1;
+    orven::ui::DbGrid* DBGrid2;   // board
+    orven::ui::DbGrid* DBGrid3;   // audit committee
+    orven::ui::DbGrid* grid_skladki;
+    orven::ui::DbGrid* grid_rachunki;
+    QCheckBox* cbx_rach_akt;
+    QPushButton* BitBtn1;         // "Rezygnuj"
+    QPushButton* BitBtn2;         // "Zapisz" / "Zamknij"
+    QToolButton* sp_lista_kodow;  // "..."
+
+    QAction* AC_Zapisz;
+    QAction* AC_Rezygnuj;
+    QAction* AC_OsobyDodaj;
+    QAction* AC_OsobyPopraw;
+    QAction* AC_OsobyUsun;
+    QAction* AC_RACH_Dodaj;
+    QAction* AC_RACH_Popraw;
+    QAction* AC_RACH_Usun;
+    QAction* AC_Skladki;
+    QAction* AC_SprawdzOkres;
+    QAction* AC_ZakmnijOkres;
+
+    void AC_ZapiszExecute();
+    void AC_RezygnujExecute();
+    void Act_ListaKodowExecute();
+    void AC_OsobyDodajExecute();
+    void AC_OsobyPoprawExecute();
+    void AC_OsobyUsunExecute();
+    void AC_Dodaj_RPT_UDXExecute(int zrodlo);
+    void AC_Usun_RPT_UDXExecute(int zrodlo);
+    void AC_RACH_DodajExecute();
+    void AC_RACH_PoprawExecute();
+    void AC_RACH_UsunExecute();
+    void cbx_rach_aktClick();
+    void AC_SkladkiExecute();
+    void AC_SprawdzOkresExecute();
+    void AC_ZakmnijOkresExecute();
+
+    // The person group of the grid holding the focus: 1 board, 2 audit committee, 0 none.
+    int grupaOsob() const { return m_grupaOsob; }
+    // The card holds changes not yet saved (typed fields, choices, rows of its tabs).
+    bool niezapisaneZmiany() const;
+
+    void done(int r) override;
+
+private:
+    orven::Dataset* nowyZbior(const QString& nazwa, const QString& sql);
+    QWidget* zakladkaAdres();
+    QWidget* zakladkaRachunki();
+    QWidget* zakladkaSkladki();
+    QWidget* zakladkaZarzad();
+    QWidget* zakladkaIdentyfikacja();
+    QWidget* zakladkaPodstawy();
+    QWidget* zakladkaWydruki();
+    void otworzZbiory();
+    void otworzKody();
+    void odswiezRachunki();
+    orven::Dataset* listaOsob(int grupa) const { return grupa == 1 ? q_zarzad : q_komisja; }
+    orven::Dataset* listaUdx(int zrodlo) const;
+    bool osobaDialog(orven::Dataset* ds, bool tylkoPokaz);
+    void FormClose();
+    void zamknijZbiory();
+    template <typename F> void chronione(F&& f);
+
+    int m_tryb = 0;
+    int m_id = 0;
+    int m_grupaOsob = 0;
+    bool m_zmianyZakladek = false;   // rows of the tabs written into trs since the last commit
+    bool m_zamknieta = true;
+    bool m_zmianyWiersza = false;    // a choice on the company row itself
+};
+
+extern Tform_spolki_edit* form_spolki_edit;

@@ -1,0 +1,19 @@
+#pragma once
+// One person of a company's board or audit committee.
+#include "DbPolaKarty.h"
+#include <QDialog>
+#include <QPushButton>
+
+class Tform_spolki_osoby : public QDialog {
+    Q_OBJECT
+public:
+    // Bound to `ds` (the card's t_osoby, or a person list when only showing).
+    Tform_spolki_osoby(QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
+    orven::DbPoleEdit* e_osoba;
+    orven::DbPoleEdit* e_stanowisko;
+    QPushButton* BitBtn1;   // "Rezygnuj"
+    QPushButton* BitBtn2;   // "Zapisz"
+    void Zapisz();
+private:
+    orven::Dataset* m_ds;
+};

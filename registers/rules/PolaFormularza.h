@@ -1,0 +1,22 @@
+#pragma once
+// Checks of what a user typed into a card or dialog before it is written: an
+// amount that is not a number or has more decimals than its column, a text longer
+// than its column, a date that is no date. Each gives the message shown; the
+// window then stays open with what was typed.
+#include "platform/data/Dataset.h"
+#include "platform/data/Money.h"
+#include <QDate>
+#include <optional>
+
+namespace orven {
+
+// An amount with at most `miejsca` decimals; empty text is NULL. On a refusal,
+// `blad` gets the message naming the field by its label.
+std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QString& etykieta, QString* blad);
+// A date typed as yyyy-MM-dd or yyyy/MM/dd (blanks and "_" of the mask ignored); empty is NULL.
+std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, QString* blad);
+// The first text field of the row being edited whose value is longer than its
+// column, as a message; empty when every text fits.
+QString zaDlugiTekst(const Dataset& ds);
+
+} // namespace orven

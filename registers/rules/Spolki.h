@@ -1,0 +1,13 @@
+#pragma once
+// The company register's list: every company with one period's contribution
+// totals, and the texts shown for a period that a company has or lacks.
+#include <QString>
+
+namespace orven {
+
+// q_spolki: ID_SPOLKI, NAZWA1, NAZWA2, S_UZYTA, GMINA_ZARZ, WSZYSTKO, POZOSTAO,
+// ZAPLACONE, OKRES for :ID_OKRES; only active companies when :ONLY_ACT is 1.
+// The sums stay empty for a company without contribution documents in the period.
+QString sqlListaSpolek();
+
+} // namespace orven

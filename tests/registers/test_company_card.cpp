@@ -1,0 +1,321 @@
+// The company windows driven through the scripted seams on a real database: the
+// card's lock across two workstations, the closing refused over unsaved edits and
+// committed on its own, the rates and accounts dialogs with bad input and the
+// confirmed delete, the print-definition picker's refusals, show mode writing
+// nothing, and the register's refresh leaving other windows' work alone.
+#include "SpolkiFixture.h"
+#include "registers/Fm_lista_miejsc.h"
+#include "registers/Fm_rach_edit.h"
+#include "registers/Fm_spolki.h"
+#include "registers/Fm_spolki_edit.h"
+#include "registers/Fm_spolki_edit_osoby.h"
+#include "registers/Fm_spolki_edit_skladki.h"
+#include "documents/DM_Raporty.h"
+#include "platform/report/Report.h"
+#include "registers/RecordLock.h"
+#include "registers/rules/DefinicjeWydrukow.h"
+#include "registers/rules/ZamykanieOkresu.h"
+#include <QToolButton>
+
+using namespace orven;
+using namespace orven::regtest;
+
+namespace {
+
+class CompanyCard : public SpolkiTest {
+protected:
+    // Runs `body` while the card is open in a mode, then lets it close with `zamknij`.
+    void karta(int tryb, const std::function<void(Tform_spolki_edit&)>& body)
+    {
+        Tform_spolki_edit k;
+        modal.push([&](QDialog*) {
+            body(k);
+            if (k.isVisible() || k.result() == 0)
+                k.BitBtn1->isVisible() ? k.BitBtn1->click() : k.BitBtn2->click();
+            return k.result();
+        });
+        k.Otworz(tryb, Value(1));
+    }
+    static void wpiszPole(QWidget* okno, const char* nazwa, const QString& t)
+    {
+        auto* e = okno->findChild<QLineEdit*>(QLatin1String(nazwa));
+        ASSERT_NE(e, nullptr) << nazwa;
+        e->setText(t);
+    }
+
+    ui::ScriptedMessages msg;
+    ui::ScriptedModal modal;
+};
+
+TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
+{
+    int trzymana = -1;
+    RecordLock::Wynik druga = RecordLock::Wynik::Zalozona;
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit&) {
+        trzymana = blokada("SPOLKI", "ID_SPOLKI", 1);
+        Transaction t(*inna);
+        t.start();
+        druga = RecordLock(t, "SPOLKI", "ID_SPOLKI").zaloz(Value(1), 7);
+        t.rollback();
+        // A second card on this workstation is refused as well.
+        Tform_spolki_edit k2;
+        k2.Otworz(Tform_spolki_edit::Popraw, Value(1));
+    });
+    EXPECT_EQ(trzymana, 1);
+    EXPECT_EQ(druga, RecordLock::Wynik::Zablokowana);
+    EXPECT_TRUE(msg.texts().contains(QStringLiteral("Rekord zablokowany przez innego użytkownika.")));
+    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+}
+
+TEST_F(CompanyCard, SaveWritesTheRowAndRefusesBadInputKeepingTheCardOpen)
+{
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        wpiszPole(&k, "DBEdit_ADR_ULICA", QString(81, QChar(u'ł')));
+        k.BitBtn2->click();
+        EXPECT_TRUE(msg.last().contains("Ulica")) << msg.last().toStdString();
+        EXPECT_EQ(k.result(), 0);   // still open
+        wpiszPole(&k, "DBEdit_KW_DATA_WPISU", "2023/02/30");
+        wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Płocka"));
+        k.BitBtn2->click();
+        EXPECT_TRUE(msg.last().contains("Data wpisu")) << msg.last().toStdString();
+        wpiszPole(&k, "DBEdit_KW_DATA_WPISU", "1998/05/04");
+        k.BitBtn2->click();
+    });
+    EXPECT_EQ(scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1").toString(), QStringLiteral("Płocka"));
+    EXPECT_EQ(scalar("SELECT KW_DATA_WPISU FROM SPOLKI WHERE ID_SPOLKI = 1").toDate(), QDate(1998, 5, 4));
+    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+}
+
+TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
+{
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Nowa"));
+        k.AC_ZakmnijOkres->trigger();
+        EXPECT_EQ(msg.last(), ZamykanieOkresu::tekstNiezapisane());
+        k.BitBtn1->click();   // "Rezygnuj" drops the edit
+    });
+    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 0);
+    EXPECT_TRUE(scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1").isNull());
+
+    msg.clear();
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        k.AC_ZakmnijOkres->trigger();
+        // Committed at once, whatever the card does next.
+        EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 1);
+        EXPECT_EQ(k.q_skladki->rowCount(), 2);
+        k.BitBtn1->click();
+    });
+    EXPECT_EQ(msg.last(), ZamykanieOkresu::tekstZamknieto());
+    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 1);
+    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+}
+
+TEST_F(CompanyCard, ShowModeWritesNothing)
+{
+    karta(Tform_spolki_edit::Pokaz, [&](Tform_spolki_edit& k) {
+        EXPECT_EQ(k.BitBtn2->text(), QStringLiteral("Zamknij"));
+        k.AC_ZakmnijOkres->trigger();   // disabled: nothing happens
+        k.AC_Dodaj_RPT_UDXExecute(ZrodloSkladki);
+        k.AC_RACH_UsunExecute();
+    });
+    EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 0);
+    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+}
+
+TEST_F(CompanyCard, RatesRefuseBadAmountsAndWaitForTheCardsSave)
+{
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        modal.push([&](QDialog* d) {
+            wpiszPole(d, "e_KWOTA_M", "abc");
+            static_cast<Tform_spolki_skladki*>(d)->BitBtn1->click();
+            EXPECT_TRUE(msg.last().contains(QStringLiteral("Składka za 1 ha powierzchni zmeliorowanej")));
+            wpiszPole(d, "e_KWOTA_M", "31,255");
+            static_cast<Tform_spolki_skladki*>(d)->BitBtn1->click();
+            EXPECT_TRUE(msg.last().contains("2 miejsca"));
+            // The minimum stays shut while the card's box is clear.
+            EXPECT_TRUE(d->findChild<QLineEdit*>("e_MIN_KWOTA_SKL")->isReadOnly());
+            wpiszPole(d, "e_KWOTA_M", "31,25");
+            static_cast<Tform_spolki_skladki*>(d)->BitBtn1->click();
+            return d->result();
+        });
+        k.AC_Skladki->trigger();
+        EXPECT_EQ(k.q_skladki->value("KWOTA_M").toMoney(), Money::parse("31.25").value());
+        EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_OKRES = 1").toMoney(), Money::parse("25.50").value());
+        k.BitBtn1->click();   // "Rezygnuj" throws the rates away
+    });
+    EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_OKRES = 1").toMoney(), Money::parse("25.50").value());
+}
+
+TEST_F(CompanyCard, AccountsAddWithBadInputThenDeleteOnlyAfterConfirmation)
+{
+    exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, AKTYWNY, CZY_DOK) VALUES (1, '11 1111', 1, 0)");
+    exec("INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, 1)");
+    exec("INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
+    exec("SET GENERATOR GEN_RACHUNKI_ID TO 10");
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        modal.push([&](QDialog* d) {
+            auto* r = static_cast<Tform_rach_edit*>(d);
+            EXPECT_FALSE(r->e_kod->isReadOnly());   // a new account's code is open
+            r->e_konto->setText("12345678901234567890123456");
+            r->e_bo->setText("100,001");
+            r->BitBtn2->click();
+            EXPECT_TRUE(msg.last().contains("Bilans otwarcia"));
+            r->e_bo->setText("100,50");
+            r->e_kod->setText("BS");
+            r->BitBtn2->click();
+            return d->result();
+        });
+        k.AC_RACH_Dodaj->trigger();
+        ASSERT_EQ(k.q_rachunki->rowCount(), 2);
+
+        // The account with a report: refused, and its code stays shut when changed.
+        ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(1)));
+        k.AC_RACH_Usun->trigger();
+        EXPECT_EQ(msg.entries.last().caption, QStringLiteral("Informacja"));
+        modal.push([&](QDialog* d) {
+            EXPECT_TRUE(static_cast<Tform_rach_edit*>(d)->e_kod->isReadOnly());
+            return int(QDialog::Rejected);
+        });
+        k.AC_RACH_Popraw->trigger();
+
+        // The new one: No keeps it, Yes deletes it with its link.
+        ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(11)));
+        msg.answer(ui::IDNO);
+        k.AC_RACH_Usun->trigger();
+        EXPECT_EQ(msg.entries.last().caption, QStringLiteral("Usuwanie !!!"));
+        EXPECT_EQ(k.q_rachunki->rowCount(), 2);
+        ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(11)));
+        msg.answer(ui::IDYES);
+        k.AC_RACH_Usun->trigger();
+        EXPECT_EQ(k.q_rachunki->rowCount(), 1);
+        k.BitBtn2->click();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RACHUNKI").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYST_SP_RACH").toInt(), 1);
+}
+
+TEST_F(CompanyCard, PrintDefinitionPickerRefusals)
+{
+    Connection udx;
+    udx.open(test::embeddedParams(dm->con_an->params().database));
+    test::execCommitted(udx, "INSERT INTO DEF_AN_GR (ID_AN_GR, GRUPA) VALUES (1, 'Składki')");
+    test::execCommitted(udx, "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
+                             "VALUES (5, 2, 1, 'Nakaz', 0, 1)");
+    test::execCommitted(udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) VALUES (50, 5, 'Wzór', 1)");
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        k.AC_Dodaj_RPT_UDXExecute(ZrodloWezwania);   // an empty group
+        EXPECT_EQ(msg.last(), tekstBrakRaportow());
+        for (int i = 0; i < 2; ++i) {
+            modal.push([](QDialog* d) { return int(QDialog::Accepted) + 0 * d->result(); });
+            k.AC_Dodaj_RPT_UDXExecute(ZrodloSkladki);
+        }
+        EXPECT_EQ(msg.last(), tekstRaportIstnieje());
+        EXPECT_EQ(k.q_rpt_udx_SKL->rowCount(), 1);
+        EXPECT_EQ(k.q_rpt_udx_SKL->value("OPIS").toString(), QStringLiteral("Nakaz - Wzór"));
+        k.BitBtn2->click();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RPT_UDX").toInt(), 1);
+}
+
+TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete)
+{
+    dokument(1, 1, 1, "80.00", "30.00", 1);
+    Tform_spolki r;
+    ASSERT_EQ(r.q_spolki->rowCount(), 1);   // only active companies
+    EXPECT_EQ(r.q_spolki->value("ZAPLACONE").toMoney(), Money::fromInt(50));
+    Query(*dm->ADTransaction1, "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (500, 'Niezatwierdzona')").exec();
+    r.windowActivated();
+    r.odswiez();
+    EXPECT_TRUE(dm->ADTransaction1->active());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_GMIN WHERE ID_GMINA = 500").toInt(), 0);
+    dm->ADTransaction1->rollback();
+
+    r.cbx_only_act->click();
+    EXPECT_EQ(r.q_spolki->rowCount(), 2);
+    r.AC_Usun->trigger();
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Spółek nie można usuwać.")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI").toInt(), 2);
+}
+
+TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
+{
+    Tform_spolki_edit k;
+    modal.push([&](QDialog*) {
+        wpiszPole(&k, "DBEdit_NAZWA1", QStringLiteral("Spółka Wodna Sokołów"));
+        k.BitBtn2->click();   // no code, no locality yet
+        EXPECT_EQ(k.result(), 0);
+        EXPECT_FALSE(msg.texts().isEmpty());
+        wpiszPole(&k, "DBEdit_KOD", "SWS");
+        modal.push([](QDialog* d) {
+            auto* m = static_cast<Tform_lista_miejsc*>(d);
+            m->Wybrano = true;
+            m->IdKody = 1001;
+            return int(QDialog::Accepted);
+        });
+        k.findChild<QAction*>("Act_ListaKodow")->trigger();
+        k.findChild<DbLookupCombo*>("DBLookupComboBox_GMINA_ZARZ")->wybierz(Value(101));
+        k.BitBtn2->click();
+        return k.result();
+    });
+    k.Otworz(Tform_spolki_edit::Dodaj, Value());
+    EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste.")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI WHERE NAZWA1 = :N AND KOD = 'SWS' AND ID_KODY = 1001 "
+                     "AND ID_GMINA_ZARZ = 101 AND AKTYWNA = 1 AND COALESCE(BLOKADA, 0) = 0",
+                     Params{{"N", Value(QStringLiteral("Spółka Wodna Sokołów"))}}).toInt(), 1);
+}
+
+TEST_F(CompanyCard, PersonsGoToTheGridHoldingTheFocus)
+{
+    exec("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA) VALUES (1, 1, 1, 1, 'Jan Zarządca')");
+    exec("SET GENERATOR GEN_SPOLKI_OSOBY_ID TO 10");
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        k.AC_OsobyDodaj->trigger();
+        EXPECT_EQ(msg.last(), QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."));
+        // The board panel's button with the focus in the audit committee's grid.
+        k.show();
+        k.activateWindow();
+        k.PageControl1->setCurrentIndex(3);
+        k.DBGrid3->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(k.grupaOsob(), 2);
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_spolki_osoby*>(d);
+            o->e_osoba->setText(QStringLiteral("Anna Rewizorka"));
+            o->e_stanowisko->setText(QString(71, QChar('x')));
+            o->BitBtn2->click();
+            EXPECT_TRUE(msg.last().contains(QStringLiteral("Stanowsiko")));
+            o->e_stanowisko->setText(QStringLiteral("Przewodnicząca"));
+            o->BitBtn2->click();
+            return d->result();
+        });
+        k.AC_OsobyDodaj->trigger();
+        EXPECT_EQ(k.q_komisja->rowCount(), 1);
+        EXPECT_EQ(k.q_zarzad->rowCount(), 1);
+        k.hide();
+        k.BitBtn2->click();
+    });
+    EXPECT_EQ(scalar("SELECT LP FROM SPOLKI_OSOBY WHERE GDZIE = 2 AND OSOBA = 'Anna Rewizorka'").toInt(), 1);
+}
+
+TEST_F(CompanyCard, RegisterReportCoversEveryCompanyOfThePeriod)
+{
+    exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, ZAMKNIETY) VALUES (2, 1, 10, 0)");
+    dokument(1, 1, 1, "80.00", "30.00", 1);
+    dokument(2, 1, 1, "12.00", "12.00", 0, 2);   // the inactive company
+    TDM_Raporty rap;
+    DM_Raporty = &rap;
+    Tform_spolki r;
+    QString strony;
+    modal.push([&](QDialog* d) {
+        strony = rap.frxRep_RozlSp->textDump();
+        return d->result();
+    });
+    r.AC_Raport->trigger();
+    DM_Raporty = nullptr;
+    EXPECT_TRUE(strony.contains(QStringLiteral("Spółka Wodna Gąbin"))) << strony.toStdString();
+    EXPECT_TRUE(strony.contains(QStringLiteral("Bractwo Nieczynne")));
+    EXPECT_FALSE(rap.q_rozl_sp->isActive());
+}
+
+} // namespace

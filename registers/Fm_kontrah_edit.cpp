@@ -1,4 +1,5 @@
 #include "Fm_kontrah_edit.h"
+#include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_lista_okresow.h"
 #include "RecordLock.h"
@@ -70,10 +71,12 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     AC_Dz_Odswiez = akcja("AC_Dz_Odswiez", QStringLiteral("Odśwież"));
     AC_Dz_Sprzedaz = akcja("AC_Dz_Sprzedaz", QStringLiteral("Sprzedaż/Podział"));
     AC_Drukuj = akcja("AC_Drukuj", QStringLiteral("Drukuj"));
-    // The parcel window and the sale window come with the parcels: until then their
-    // actions stand disabled.
-    for (QAction* a : {AC_Dz_Pokaz, AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun, AC_Dz_Sprzedaz})
-        a->setEnabled(false);
+    // The sale window comes later: until then its action stands disabled.
+    AC_Dz_Sprzedaz->setEnabled(false);
+    const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3},
+                                                  {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
+    for (const auto& [a, tryb] : dzialkowe)
+        connect(a, &QAction::triggered, this, [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }); });
 
     connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }); });
     connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }); });

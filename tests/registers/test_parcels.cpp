@@ -8,6 +8,9 @@
 #include "registers/rules/KartaKontrahenta.h"
 #include "registers/rules/SprzedazDzialek.h"
 #include "registers/rules/ZamykanieOkresu.h"
+#include "registers/Fm_kontrah_dzialki_edit.h"
+#include "registers/Fm_kontrah_edit.h"
+#include "platform/ui/Messages.h"
 
 using namespace orven;
 using namespace orven::regtest;
@@ -472,4 +475,68 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
                        [&](const QString& t) { info << t; }),
               EdycjaDzialki::Otwarcie::Odmowa);
     EXPECT_EQ(info, QStringList{dzialki::tekstOdmowyUsuniecia(dzialki::Usuwanie::Uzyta)});
+}
+
+// The parcel window opened from the member card: bad input refused with the
+// window kept open, then the parcel saved into the card's transaction and kept
+// by the card's "Zapisz"; "Popraw" refused on a parcel on a contribution document.
+TEST_F(Parcels, ParcelWindowFromTheMemberCard)
+{
+    tr->rollback();
+    ensureApp();
+    dokument(50, 1, 1, "10", "10");
+    exec("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA) VALUES (50, 1, 1, 1, 10)");
+    exec("UPDATE DOK SET ID_KONTRAH = 3 WHERE ID_DOK = 50");
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QStringList zapisane;
+    modal.push([&](QDialog* d) -> int {
+        auto* k = static_cast<Tform_kontrah_edit*>(d);
+        EXPECT_TRUE(k->karta->wybierzSpolke(1));
+        k->karta->odswiezDzialki();
+        // Parcel 1 is on member 3's contribution document of the period: no modify, no delete.
+        EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(1)));
+        k->AC_Dz_Popraw->trigger();
+        EXPECT_EQ(msgs.last(), dzialki::tekstDokumentSkladkowy(false, k->q_dzialki->value("NR_DOK").toString()));
+        k->AC_Dz_Usun->trigger();
+        EXPECT_EQ(msgs.last(), dzialki::tekstDokumentSkladkowy(true, k->q_dzialki->value("NR_DOK").toString()));
+        msgs.clear();
+
+        modal.push([&](QDialog* d2) -> int {
+            auto* o = static_cast<Tform_kth_dzialki*>(d2);
+            EXPECT_EQ(o->e_spolka->text(), QStringLiteral("Spółka Wodna Gąbin"));
+            EXPECT_FALSE(o->DBCheckBox1->isEnabled());
+            wpisz(o->e_nr, QStringLiteral("77/1"));
+            for (const char* zle : {"1.23456", "-2", "dużo"}) {
+                wyczysc(o->e_pow_d);
+                wpisz(o->e_pow_d, QString::fromUtf8(zle));
+                o->BitBtn2->click();
+                EXPECT_TRUE(o->isVisible() || o->result() == 0) << zle;
+                zapisane << msgs.last();
+            }
+            wyczysc(o->e_pow_d);
+            wpisz(o->e_pow_d, QStringLiteral("1,2345"));
+            wyczysc(o->e_pow_m);
+            wpisz(o->e_pow_m, QStringLiteral("0.5"));
+            EXPECT_EQ(o->e_pow->text(), QStringLiteral("1.7345"));
+            o->BitBtn2->click();
+            return o->result();
+        });
+        k->AC_Dz_DodajJakoWl->trigger();
+        EXPECT_TRUE(k->q_dzialki->locate("NR_DZIALKI", Value(QStringLiteral("77/1"))));
+        k->BitBtn2->click();
+        return k->result();
+    });
+    {
+        Tform_kontrah_edit karta(nullptr);
+        karta.Otworz(2, Value(1));
+    }
+    EXPECT_EQ(zapisane.join("|").toStdString(), (QStringList{
+                            QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."),
+                            QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia nie może być ujemna."),
+                            QStringLiteral("Pole \"Powierzchnia dreny\": \"dużo\" nie jest poprawną powierzchnią.")}).join("|").toStdString());
+    EXPECT_EQ(msgs.texts().size(), 3) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '77/1' AND ID_KONTRAH_WL = 1 AND ID_SPOLKI = 1").toMoney(),
+              ha("1.7345"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI").toInt(), 2);
 }

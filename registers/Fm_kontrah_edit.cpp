@@ -405,6 +405,9 @@ void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
     pokazPolaWlasne();
     m_zamknieta = false;
     m_nieudaneZamkniecia = 0;
+    // The parcel actions that write work only on a member being modified or added.
+    for (QAction* a : {AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun})
+        a->setEnabled(karta->kontekst().doEdycji());
     ui::execModal(this);
     // A scripted or otherwise ended modal run still goes through the close handler.
     while (!m_zamknieta)

@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "schema/Demo.h"
 #include "schema/DemoKontrahenci.h"
+#include "schema/DemoDzialki.h"
 #include "schema/Schema.h"
 #include "core/SchemaUpgrade.h"
 #include "schema/DemoSpolki.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
                 upgrade(files.orven);
                 orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
                 orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
+                orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

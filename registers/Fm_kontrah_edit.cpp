@@ -1,4 +1,5 @@
 #include "Fm_kontrah_edit.h"
+#include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_lista_okresow.h"
 #include "window/RecordLock.h"
@@ -70,10 +71,12 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     AC_Dz_Odswiez = akcja("AC_Dz_Odswiez", QStringLiteral("Odśwież"));
     AC_Dz_Sprzedaz = akcja("AC_Dz_Sprzedaz", QStringLiteral("Sprzedaż/Podział"));
     AC_Drukuj = akcja("AC_Drukuj", QStringLiteral("Drukuj"));
-    // The parcel window and the sale window come with the parcels: until then their
-    // actions stand disabled.
-    for (QAction* a : {AC_Dz_Pokaz, AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun, AC_Dz_Sprzedaz})
-        a->setEnabled(false);
+    // The sale window comes later: until then its action stands disabled.
+    AC_Dz_Sprzedaz->setEnabled(false);
+    const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3},
+                                                  {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
+    for (const auto& [a, tryb] : dzialkowe)
+        connect(a, &QAction::triggered, this, [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }); });
 
     connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }); });
     connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }); });
@@ -402,6 +405,9 @@ void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
     pokazPolaWlasne();
     m_zamknieta = false;
     m_nieudaneZamkniecia = 0;
+    // The parcel actions that write work only on a member being modified or added.
+    for (QAction* a : {AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun})
+        a->setEnabled(karta->kontekst().doEdycji());
     ui::execModal(this);
     // A scripted or otherwise ended modal run still goes through the close handler.
     while (!m_zamknieta)

@@ -5,6 +5,7 @@
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
 #include "schema/DemoKontrahenci.h"
+#include "schema/DemoDzialki.h"
 #include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/DemoSpolki.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
                 upgrade(files.orven);
                 orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
                 orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
+                orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
                 orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {

@@ -1,5 +1,6 @@
 #include "registers/rules/ZamykanieOkresu.h"
 #include "platform/data/Sql.h"
+#include "registers/rules/SprzedazDzialek.h"
 
 namespace orven {
 
@@ -153,6 +154,8 @@ ZamykanieOkresu::ZamykanieOkresu(Connection& c) : m_c(&c)
         gen.execute();
         p.idNowegoOkresu = gen.output("ID_OKRES").toInt();
     }});
+    // Sale lines left for the period's end are checked again before the closing carries them out.
+    m_kroki.push_back(sprzedaz::krokZamkniecia());
     m_kroki.push_back({QStringLiteral("GEN_BILANS_ZAMKNIECIA"), [](Transaction& tr, Przebieg& p) {
         StoredProc bz(tr, QStringLiteral("GEN_BILANS_ZAMKNIECIA"), {"ID_OKRES", "ID_SPOLKI", "ID_NEW_OKRES"});
         bz.set("ID_OKRES", Value(p.okres.idOkres))

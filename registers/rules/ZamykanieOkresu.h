@@ -72,7 +72,8 @@ public:
     explicit ZamykanieOkresu(Connection& c);
 
     // The steps in order: the next period ("GEN_OKRES_SPOLKI"), then the closing
-    // balances and the closed flag ("GEN_BILANS_ZAMKNIECIA", which also carries out
+    // the check of the parcel sale lines left for the period's end ("DZIALKI_SPRZ"),
+    // then the closing balances and the closed flag ("GEN_BILANS_ZAMKNIECIA", which also carries out
     // the parcel sale lines waiting for the period's end). A step of our own goes in
     // by its place in this list.
     QVector<Krok>& kroki() { return m_kroki; }

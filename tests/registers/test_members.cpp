@@ -183,7 +183,7 @@ TEST_F(Czlonkowie, ShowModeCommitsNothingAndListsByPeriodAndRole)
         EXPECT_EQ(k->q_dzialki->rowCount(), 3);
         EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(11)));
         EXPECT_EQ(k->q_dzialki->value("SPRZ").toString(), QStringLiteral("Tak"));
-        EXPECT_FALSE(k->AC_Dz_DodajJakoWl->isEnabled());   // the parcel window is not there yet
+        EXPECT_FALSE(k->AC_Dz_DodajJakoWl->isEnabled());   // show mode writes no parcel
         k->BitBtn2->click();
         return k->result();
     });

@@ -1,0 +1,373 @@
+#include "registers/Fm_kontrah_dzialki_edit.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/Messages.h"
+#include "registers/Fm_lista_kth.h"
+#include "registers/Fm_lista_miejsc.h"
+#include "registers/rules/KartaKontrahenta.h"
+#include "registers/rules/PolaFormularza.h"
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+namespace {
+QString ha(Money m) { return m.toString(4); }
+} // namespace
+
+Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialog(owner), edycja(sesja), m_s(&sesja)
+{
+    setObjectName(QStringLiteral("form_kth_dzialki"));
+    setWindowTitle(QStringLiteral("Działka kontrahenta"));
+    auto* lay = new QVBoxLayout(this);
+    auto edit = [this](const char* nazwa, bool ro) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->setReadOnly(ro);
+        return e;
+    };
+
+    auto* gWl = new QGroupBox(QStringLiteral("Właściciel"), this);
+    auto* fWl = new QFormLayout(gWl);
+    e_wl_nazwisko = edit("e_wl_nazwisko", true);
+    e_wl_imie = edit("e_wl_imie", true);
+    e_wl_adres = edit("e_wl_adres", true);
+    b_wl = new QPushButton(QStringLiteral("..."), this);
+    auto* rWl = new QHBoxLayout;
+    rWl->addWidget(e_wl_nazwisko);
+    rWl->addWidget(b_wl);
+    fWl->addRow(QStringLiteral("Nazwisko"), rWl);
+    fWl->addRow(QStringLiteral("Imię"), e_wl_imie);
+    fWl->addRow(QStringLiteral("Adres"), e_wl_adres);
+    lay->addWidget(gWl);
+
+    auto* gDz = new QGroupBox(QStringLiteral("Dzierżawca"), this);
+    auto* fDz = new QFormLayout(gDz);
+    DBCheckBox1 = new QCheckBox(QStringLiteral("Czy działka jest dzierżawiona"), this);
+    b_wyczysc = new QPushButton(QStringLiteral("Wyczyść"), this);
+    b_wyczysc->setObjectName(QStringLiteral("AC_Usun_Dzier"));
+    auto* rL = new QHBoxLayout;
+    rL->addWidget(DBCheckBox1);
+    rL->addWidget(b_wyczysc);
+    fDz->addRow(rL);
+    cb_koniec = new QCheckBox(QStringLiteral("Data końcowa dzierżawy"), this);
+    e_data_do = edit("e_data_do", false);
+    e_data_do->setInputMask(QStringLiteral("0000/00/00;_"));
+    fDz->addRow(cb_koniec, e_data_do);
+    e_dz_nazwisko = edit("e_dz_nazwisko", true);
+    e_dz_adres = edit("e_dz_adres", true);
+    b_dz = new QPushButton(QStringLiteral("..."), this);
+    auto* rDz = new QHBoxLayout;
+    rDz->addWidget(e_dz_nazwisko);
+    rDz->addWidget(b_dz);
+    fDz->addRow(QStringLiteral("Nazwisko"), rDz);
+    fDz->addRow(QStringLiteral("Adres"), e_dz_adres);
+    lay->addWidget(gDz);
+
+    auto* gPl = new QGroupBox(QStringLiteral("Płatnik składek"), this);
+    auto* hPl = new QHBoxLayout(gPl);
+    rb_wl = new QRadioButton(QStringLiteral("Właściciel"), gPl);
+    rb_dz = new QRadioButton(QStringLiteral("Dzierżawca"), gPl);
+    hPl->addWidget(rb_wl);
+    hPl->addWidget(rb_dz);
+    lay->addWidget(gPl);
+    cb_aktywna = new QCheckBox(QStringLiteral("Aktywna"), this);
+    lay->addWidget(cb_aktywna);
+
+    auto* gD = new QGroupBox(QStringLiteral("Dane działki"), this);
+    auto* fD = new QFormLayout(gD);
+    e_nr = edit("e_nr", false);
+    fD->addRow(QStringLiteral("Nr działki"), e_nr);
+    e_lokalizacja = edit("e_lokalizacja", true);
+    b_lok = new QPushButton(QStringLiteral("..."), this);
+    auto* rLok = new QHBoxLayout;
+    rLok->addWidget(e_lokalizacja);
+    rLok->addWidget(b_lok);
+    fD->addRow(QStringLiteral("Lokalizacja"), rLok);
+    e_data_zakupu = edit("e_data_zakupu", false);
+    e_data_zakupu->setInputMask(QStringLiteral("0000/00/00;_"));
+    fD->addRow(QStringLiteral("Data zakupu"), e_data_zakupu);
+    DBCheckBox4 = new QCheckBox(QStringLiteral("Sprzedana"), this);
+    fD->addRow(DBCheckBox4);
+    e_data_sprz = edit("e_data_sprz", true);
+    fD->addRow(QStringLiteral("Data sprzedaży"), e_data_sprz);
+    l_dreny = new QLabel(QStringLiteral("Powierzchnia dreny"), this);
+    e_pow_d = edit("e_pow_d", false);
+    fD->addRow(l_dreny, e_pow_d);
+    l_rowy = new QLabel(QStringLiteral("Powierzchnia rowy"), this);
+    e_pow_m = edit("e_pow_m", false);
+    fD->addRow(l_rowy, e_pow_m);
+    e_pow = edit("e_pow", true);
+    fD->addRow(QStringLiteral("Powierzchnia SUMA"), e_pow);
+    e_spolka = edit("e_spolka", true);
+    fD->addRow(QStringLiteral("Spółka"), e_spolka);
+    lay->addWidget(gD);
+
+    auto* rB = new QHBoxLayout;
+    rB->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    rB->addWidget(BitBtn1);
+    rB->addWidget(BitBtn2);
+    lay->addLayout(rB);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
+    connect(b_wyczysc, &QPushButton::clicked, this, [this] { AC_Usun_Dzier(); });
+    connect(DBCheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        if (!edycja.edycja())
+            return;
+        edycja.ustawDzierzawe(on ? 1 : 0);
+        pokazOsoby();
+        ustawDzierzawcow();
+    });
+    // The sold box is only shown; the sale is made elsewhere.
+    connect(DBCheckBox4, &QCheckBox::clicked, this, [this] {
+        DBCheckBox4->setChecked(edycja.wiersz().sprzedana != 0);
+        ui::MessageBox(dzialki::tekstSprzedanaWModule(), QStringLiteral("Informacja"), ui::MB_OK);
+    });
+    connect(e_pow_d, &QLineEdit::textChanged, this, [this] { wczytajPola(); e_pow->setText(ha(edycja.wiersz().pow)); });
+    connect(e_pow_m, &QLineEdit::textChanged, this, [this] { wczytajPola(); e_pow->setText(ha(edycja.wiersz().pow)); });
+    auto wybierzOsobe = [this](bool wlasciciel) {
+        if (!edycja.edycja())
+            return;
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return;
+        (wlasciciel ? edycja.wiersz().idWl : edycja.wiersz().idDz) = p->IdKontrah;
+        pokazOsoby();
+        rb_wl->setFocus();
+    };
+    connect(b_wl, &QPushButton::clicked, this, [wybierzOsobe] { wybierzOsobe(true); });
+    connect(b_dz, &QPushButton::clicked, this, [wybierzOsobe] { wybierzOsobe(false); });
+    connect(b_lok, &QPushButton::clicked, this, [this] {
+        if (!edycja.edycja())
+            return;
+        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(this, edycja.idGminyZarz(), edycja.wiersz().idKody));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return;
+        edycja.wiersz().idKody = p->IdKody;
+        pokazOsoby();
+        e_pow_d->setFocus();
+    });
+}
+
+Tform_kth_dzialki::~Tform_kth_dzialki() = default;
+
+QString Tform_kth_dzialki::osoba(int id, QString* adres) const
+{
+    if (id == 0) {
+        if (adres)
+            adres->clear();
+        return {};
+    }
+    Query q(*m_s, QStringLiteral(
+                      "SELECT TRIM(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '')), "
+                      "COALESCE(m.KOD_POCZTOWY || ' ', '') || COALESCE(m.POCZTA || ', ', '') || COALESCE(m.MIEJSCOWOSC, '') "
+                      "|| COALESCE(', ul. ' || NULLIF(k.ADR_ULICA, ''), '') || ' ' || COALESCE(k.ADR_NR_DOMU, '') "
+                      "|| COALESCE('/' || NULLIF(k.ADR_NR_LOKALU, ''), '') "
+                      "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_DZIER"));
+    q.bind("ID_DZIER", Value(id));
+    const Row r = q.fetchOne();
+    if (adres)
+        *adres = r.isEmpty() ? QString() : r[1].toString();
+    return r.isEmpty() ? QString() : r[0].toString();
+}
+
+void Tform_kth_dzialki::pokazOsoby()
+{
+    const auto& w = edycja.wiersz();
+    QString adres;
+    e_wl_nazwisko->setText(osoba(w.idWl, &adres));
+    e_wl_adres->setText(adres);
+    e_dz_nazwisko->setText(w.dzierzawa == 1 ? osoba(w.idDz, &adres) : QString());
+    e_dz_adres->setText(w.dzierzawa == 1 ? adres : QString());
+    DBCheckBox1->setChecked(w.dzierzawa == 1);
+    (w.platnik == 1 ? rb_dz : rb_wl)->setChecked(true);
+    Query q(*m_s, QStringLiteral("SELECT g.GMINA || ' - ' || m.MIEJSCOWOSC FROM REJ_MIEJSCOWOSCI m "
+                                 "JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA WHERE m.ID_KODY = :ID_KODY"));
+    q.bind("ID_KODY", Value(w.idKody));
+    const Row r = q.fetchOne();
+    e_lokalizacja->setText(r.isEmpty() ? QString() : r[0].toString());
+}
+
+void Tform_kth_dzialki::ustawDzierzawcow()
+{
+    const bool on = edycja.wiersz().dzierzawa == 1 && edycja.edycja();
+    for (QWidget* w : std::initializer_list<QWidget*>{cb_koniec, e_data_do, e_dz_nazwisko, e_dz_adres, b_dz})
+        w->setEnabled(on);
+}
+
+void Tform_kth_dzialki::pokaz()
+{
+    const auto& w = edycja.wiersz();
+    const bool ed = edycja.edycja();
+    pokazOsoby();
+    cb_koniec->setChecked(w.czyKoniecDzier == 1);
+    e_data_do->setText(w.dataDzierzawyDo.isValid() ? w.dataDzierzawyDo.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+    cb_aktywna->setChecked(w.aktywna == 1);
+    e_nr->setText(w.nrDzialki);
+    e_data_zakupu->setText(w.dataZakupu.isValid() ? w.dataZakupu.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+    DBCheckBox4->setChecked(w.sprzedana != 0);
+    e_data_sprz->setText(w.dataSprzedazy.isValid() ? w.dataSprzedazy.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    e_pow_d->setText(ha(w.powD));
+    e_pow_m->setText(ha(w.powM));
+    e_pow->setText(ha(w.pow));
+    e_spolka->setText(edycja.nazwaSpolki());
+    const auto widoczne = dzialki::widocznePowierzchnie(edycja.typGruntu());
+    l_rowy->setVisible(widoczne.rowy);
+    e_pow_m->setVisible(widoczne.rowy);
+    l_dreny->setVisible(widoczne.dreny);
+    e_pow_d->setVisible(widoczne.dreny);
+    for (QLineEdit* e : {e_nr, e_data_zakupu, e_pow_d, e_pow_m})
+        e->setReadOnly(!ed);
+    cb_aktywna->setEnabled(ed);
+    rb_wl->setEnabled(ed);
+    rb_dz->setEnabled(ed);
+    // A leased parcel's lease ends only through "Wyczyść"; a new one as owner stays unleased.
+    DBCheckBox1->setEnabled(ed && edycja.tryb() == EdycjaDzialki::Popraw && w.dzierzawa != 1);
+    ustawDzierzawcow();
+    BitBtn1->setVisible(ed);
+    BitBtn2->setText(ed ? QStringLiteral("Zapisz") : QStringLiteral("Zamknij"));
+    e_nr->setFocus();
+}
+
+bool Tform_kth_dzialki::wczytajPola()
+{
+    auto& w = edycja.wiersz();
+    QString blad;
+    const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
+    const auto m = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+    if (!d || !m) {
+        e_pow->setText(QString());
+        return false;
+    }
+    w.powD = *d;
+    w.powM = *m;
+    w.pow = *d + *m;
+    return true;
+}
+
+void Tform_kth_dzialki::AC_Zapisz()
+{
+    if (!edycja.edycja()) {
+        accept();
+        return;
+    }
+    auto& w = edycja.wiersz();
+    QString blad;
+    const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
+    const auto m = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+    const auto zakup = blad.isEmpty() ? dataZTekstu(e_data_zakupu->text(), QStringLiteral("Data zakupu"), &blad) : std::nullopt;
+    const auto koniec = blad.isEmpty() ? dataZTekstu(e_data_do->text(), QStringLiteral("Data końcowa dzierżawy"), &blad)
+                                       : std::nullopt;
+    if (!blad.isEmpty()) {
+        ui::ShowMessage(blad);
+        return;
+    }
+    if (e_nr->text().size() > 15) {
+        ui::ShowMessage(QStringLiteral("Pole \"Nr działki\" może mieć najwyżej 15 znaków."));
+        return;
+    }
+    w.powD = *d;
+    w.powM = *m;
+    w.nrDzialki = e_nr->text();
+    w.dataZakupu = zakup->isNull() ? QDate() : zakup->toDate();
+    w.czyKoniecDzier = cb_koniec->isChecked() ? 1 : 0;
+    w.dataDzierzawyDo = koniec->isNull() ? QDate() : koniec->toDate();
+    w.aktywna = cb_aktywna->isChecked() ? 1 : 0;
+    w.platnik = rb_dz->isChecked() ? 1 : 0;
+    try {
+        bool zmiana = false;
+        const QString odmowa = edycja.zapisz(&zmiana);
+        if (zmiana)
+            ui::ShowMessage(dzialki::tekstZmianaPowierzchni());
+        if (!odmowa.isEmpty()) {
+            ui::ShowMessage(odmowa);
+            return;
+        }
+    } catch (const DbError& e) {
+        ui::ShowException(e.text());
+        return;
+    }
+    m_zapisano = true;
+    accept();
+}
+
+void Tform_kth_dzialki::AC_Usun_Dzier()
+{
+    const QString b = edycja.wyczyscDzierzawce();
+    if (!b.isEmpty()) {
+        ui::ShowMessage(b);
+        return;
+    }
+    pokazOsoby();
+    ustawDzierzawcow();
+}
+
+bool Tform_kth_dzialki::Otworz(int tryb, int klucz, const KontekstKarty* kontekst)
+{
+    const auto wynik = edycja.otworz(
+        tryb, klucz, kontekst,
+        [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },
+        [](const QString& t) { ui::MessageBox(t, QStringLiteral("Informacja"), ui::MB_OK); });
+    switch (wynik) {
+    case EdycjaDzialki::Otwarcie::Usunieto:
+        return true;
+    case EdycjaDzialki::Otwarcie::Zmieniony:
+        ui::MessageBox(edycja.komunikat(), QStringLiteral("Informacja"), ui::MB_OK);
+        return false;
+    case EdycjaDzialki::Otwarcie::Pokaz:
+        break;
+    default:
+        return false;
+    }
+    pokaz();
+    ui::execModal(this);
+    return m_zapisano;
+}
+
+#include "registers/Fm_kontrah_edit.h"
+
+void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
+{
+    Dataset* q = karta->q_dzialki;
+    const bool wiersz = q && q->isActive() && !q->isEmpty();
+    const KontekstKarty kx = karta->kontekst();
+    if (tryb != EdycjaDzialki::Pokaz && !kx.doEdycji())
+        return;
+    if ((tryb == EdycjaDzialki::Pokaz || tryb == EdycjaDzialki::Popraw || tryb == EdycjaDzialki::Usun) && !wiersz)
+        return;
+    const int klucz = wiersz ? q->value("ID_DZIALKI").toInt() : 0;
+    if ((tryb == EdycjaDzialki::Popraw || tryb == EdycjaDzialki::Usun) && wiersz && !q->value("ID_DOK").isNull()
+        && q->value("ID_DOK").toInt() >= 1) {
+        ui::MessageBox(dzialki::tekstDokumentSkladkowy(tryb == EdycjaDzialki::Usun, q->value("NR_DOK").toString()),
+                       QStringLiteral("Informacja"), ui::MB_OK);
+        return;
+    }
+    bool zmiana = false;
+    {
+        Tform_kth_dzialki okno(karta, kx.sesja());
+        // The owner is chosen only where it is still to be chosen or may change.
+        okno.b_wl->setEnabled(tryb == EdycjaDzialki::DodajJakoDz
+                              || (tryb == EdycjaDzialki::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
+        zmiana = okno.Otworz(tryb, klucz, &kx);
+    }
+    if (zmiana) {
+        karta->karta->odswiezDzialki();
+        if (klucz && tryb != EdycjaDzialki::Usun)
+            q->locate(QStringLiteral("ID_DZIALKI"), Value(klucz));
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// "Działka kontrahenta": one parcel shown, added, changed or deleted in the
+// opener's transaction (the member card's lent one, or the parcel register's).
+#include "registers/rules/EdycjaDzialki.h"
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QLabel;
+
+namespace orven {
+class KontekstKarty;
+}
+
+class Tform_kth_dzialki : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_kth_dzialki(QWidget* owner, orven::SqlSession& sesja);
+    ~Tform_kth_dzialki() override;
+
+    // Modes 1 show, 2 modify, 3 add as owner, 4 add as lessee (both need the
+    // card's context), 5 delete (not shown). True when something was written.
+    bool Otworz(int tryb, int klucz, const orven::KontekstKarty* kontekst = nullptr);
+
+    orven::EdycjaDzialki edycja;
+
+    QLineEdit* e_wl_nazwisko = nullptr;
+    QLineEdit* e_wl_imie = nullptr;
+    QLineEdit* e_wl_adres = nullptr;
+    QPushButton* b_wl = nullptr;
+    QCheckBox* DBCheckBox1 = nullptr;     // lease
+    QPushButton* b_wyczysc = nullptr;
+    QCheckBox* cb_koniec = nullptr;
+    QLineEdit* e_data_do = nullptr;
+    QLineEdit* e_dz_nazwisko = nullptr;
+    QLineEdit* e_dz_adres = nullptr;
+    QPushButton* b_dz = nullptr;
+    QRadioButton* rb_wl = nullptr;
+    QRadioButton* rb_dz = nullptr;
+    QCheckBox* cb_aktywna = nullptr;
+    QLineEdit* e_nr = nullptr;
+    QLineEdit* e_lokalizacja = nullptr;
+    QPushButton* b_lok = nullptr;
+    QLineEdit* e_data_zakupu = nullptr;
+    QCheckBox* DBCheckBox4 = nullptr;     // sold, read-only
+    QLineEdit* e_data_sprz = nullptr;
+    QLabel* l_dreny = nullptr;
+    QLineEdit* e_pow_d = nullptr;
+    QLabel* l_rowy = nullptr;
+    QLineEdit* e_pow_m = nullptr;
+    QLineEdit* e_pow = nullptr;
+    QLineEdit* e_spolka = nullptr;
+    QPushButton* BitBtn1 = nullptr;       // Rezygnuj
+    QPushButton* BitBtn2 = nullptr;       // Zapisz / Zamknij
+
+    void AC_Zapisz();
+    void AC_Usun_Dzier();
+
+private:
+    void pokaz();
+    void pokazOsoby();
+    void ustawDzierzawcow();
+    bool wczytajPola();
+    QString osoba(int id, QString* adres) const;
+
+    orven::SqlSession* m_s;
+    bool m_zapisano = false;
+};
+
+class Tform_kontrah_edit;
+// The card's parcel actions: mode 1 in any state, the others only while the
+// member is being modified or added; "Popraw"/"Usuń" refused on a parcel already
+// on a contribution document.
+void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb);

@@ -1,0 +1,167 @@
+#include "registers/rules/Dzialki.h"
+
+namespace orven::dzialki {
+
+WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu)
+{
+    const int t = typGruntu.isNull() ? 0 : typGruntu.toInt();
+    if (t == 1)
+        return {true, false};
+    if (t == 2)
+        return {false, true};
+    return {true, true};
+}
+
+std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& etykieta, QString* blad)
+{
+    QString t = tekst.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    if (t.endsWith(QLatin1String("ha")))
+        t = t.chopped(2).trimmed();
+    if (t.isEmpty())
+        return Money{};
+    auto odmowa = [&](const QString& powod) -> std::optional<Money> {
+        if (blad)
+            *blad = QStringLiteral("Pole \"%1\": %2").arg(etykieta, powod);
+        return std::nullopt;
+    };
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const int kropka = t.indexOf(QLatin1Char('.'));
+    // Counted on the text: parsing would round a fifth decimal away unnoticed.
+    if (kropka >= 0 && t.size() - kropka - 1 > 4)
+        return odmowa(QStringLiteral("powierzchnia może mieć najwyżej 4 miejsca po przecinku."));
+    const std::optional<Money> m = Money::parse(t);
+    if (!m)
+        return odmowa(QStringLiteral("\"%1\" nie jest poprawną powierzchnią.").arg(tekst.trimmed()));
+    if (*m < Money{})
+        return odmowa(QStringLiteral("powierzchnia nie może być ujemna."));
+    return m;
+}
+
+WynikZapisu sprawdzZapis(const StanZapisu& s)
+{
+    WynikZapisu w;
+    w.pow = s.powD + s.powM;
+    auto zmieniona = [](const Value& przed, Money teraz) { return !przed.isNull() && przed.toMoney() != teraz; };
+    w.zmianaPowierzchni = zmieniona(s.powDPrzed, s.powD) || zmieniona(s.powMPrzed, s.powM) || zmieniona(s.powPrzed, w.pow);
+    if (s.powD < Money{} || s.powM < Money{}) {
+        w.odmowa = QStringLiteral("Powierzchnia działki nie może być ujemna.");
+        return w;
+    }
+    if (s.dzierzawa == 1 && s.idDzierzawcy == 0) {
+        w.odmowa = tekstBrakDzierzawcy();
+        return w;
+    }
+    w.platnik = s.dzierzawa == 1 ? s.platnik : 0;
+    w.idDzierzawcy = s.dzierzawa == 1 ? s.idDzierzawcy : 0;
+    w.zapisz = true;
+    return w;
+}
+
+const QString& tekstZmianaPowierzchni()
+{
+    static const QString t = QStringLiteral("Zamiana powierzchni działki");
+    return t;
+}
+const QString& tekstBrakDzierzawcy()
+{
+    static const QString t = QStringLiteral("Należy wprowadzić dane dzierżawcy.");
+    return t;
+}
+const QString& tekstTylkoModyfikacja()
+{
+    static const QString t = QStringLiteral("Opcja dostępna w trybie pracy Modyfikacja.");
+    return t;
+}
+const QString& tekstNieaktywnaLubSprzedana()
+{
+    static const QString t = QStringLiteral("Działka jest nieaktywna lub sprzedana.\nOperacja zablokowana.");
+    return t;
+}
+const QString& tekstSprzedanaWModule()
+{
+    static const QString t = QStringLiteral("Sprzedaży działki dokonuje się w module Działki");
+    return t;
+}
+
+QString tekstDokumentSkladkowy(bool usuwanie, const QString& nrDok)
+{
+    return QStringLiteral("Dla wybranej działki został już wystawiony dokument składkowy.\n\n")
+         + (usuwanie ? QStringLiteral("Usuwanie zablokowane.\n\nJeżeli chcesz usunąć działkę należy z dokumentu\n")
+                     : QStringLiteral("Modyfikacja zablokowana.\n\nJeżeli chcesz poprawić działkę należy z dokumentu\n"))
+         + nrDok + QStringLiteral(" usunąć pozycję z tą działką.");
+}
+
+namespace {
+int policz(SqlSession& s, const QString& sql, int id)
+{
+    Query q(s, sql);
+    q.bind("ID", Value(id));
+    const Row r = q.fetchOne();
+    return r.isEmpty() ? 0 : r[0].toInt();
+}
+} // namespace
+
+Usuwanie sprawdzUsuniecie(SqlSession& s, int idDzialki, QString* nrDzialki)
+{
+    Query q(s, QStringLiteral("SELECT NR_DZIALKI, UZYTA FROM DZIALKI WHERE ID_DZIALKI = :ID"));
+    q.bind("ID", Value(idDzialki));
+    const Row r = q.fetchOne();
+    if (r.isEmpty())
+        return Usuwanie::BrakDzialki;
+    if (nrDzialki)
+        *nrDzialki = r[0].toString();
+    if (!r[1].isNull() && r[1].toInt() == 1)
+        return Usuwanie::Uzyta;
+    // The usage flag is kept by the database side and can lag; the rows themselves decide.
+    if (policz(s, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ WHERE ID_DZIALKI = :ID"), idDzialki) > 0)
+        return Usuwanie::NaDokumentach;
+    if (policz(s, QStringLiteral("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE ID_DZIALKI_OLD = :ID OR ID_DZIALKI_NEW = :ID"),
+               idDzialki) > 0)
+        return Usuwanie::WSprzedazy;
+    return Usuwanie::Mozliwe;
+}
+
+QString tekstOdmowyUsuniecia(Usuwanie u)
+{
+    switch (u) {
+    case Usuwanie::Uzyta:
+        return QStringLiteral("Działka została użyta w rozrachunkach.\nUsuwanie zablokowane.\n\n"
+                              "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ.");
+    case Usuwanie::NaDokumentach:
+        return QStringLiteral("Działka występuje w pozycjach dokumentów.\nUsuwanie zablokowane.\n\n"
+                              "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ.");
+    case Usuwanie::WSprzedazy:
+        return QStringLiteral("Działka występuje w sprzedaży lub podziale działek.\nUsuwanie zablokowane.");
+    default:
+        return {};
+    }
+}
+
+QString pytanieUsuniecia(const QString& nrDzialki)
+{
+    return QStringLiteral("Czy usunąć działkę o numerze: ") + nrDzialki + QStringLiteral("?");
+}
+
+Usuwanie usunDzialke(SqlSession& s, int idDzialki)
+{
+    const Usuwanie u = sprawdzUsuniecie(s, idDzialki);
+    if (u != Usuwanie::Mozliwe)
+        return u;
+    Query d(s, QStringLiteral("DELETE FROM DZIALKI WHERE ID_DZIALKI = :ID AND COALESCE(UZYTA, 0) = 0"));
+    d.bind("ID", Value(idDzialki));
+    d.exec();
+    return u;
+}
+
+bool tylkoDoPokazu(SqlSession& s, int idDzialki)
+{
+    return policz(s, QStringLiteral(
+                      "SELECT COUNT(*) FROM DZIALKI D WHERE D.ID_DZIALKI = :ID AND (COALESCE(D.SPRZEDANA, 0) <> 0 "
+                      "OR EXISTS (SELECT 1 FROM DZIALKI_SPRZ S WHERE S.ID_DZIALKI_OLD = D.ID_DZIALKI "
+                      "AND COALESCE(S.WYKONANO, 0) <> 0))"),
+                  idDzialki) > 0;
+}
+
+} // namespace orven::dzialki

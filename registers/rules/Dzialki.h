@@ -1,0 +1,61 @@
+#pragma once
+// One parcel's rules, without widgets: which areas the company's land type
+// shows, typed areas, what a save checks and sets, when a parcel may be
+// deleted, and when it opens only to be shown.
+#include "platform/data/Money.h"
+#include "platform/data/Sql.h"
+#include "platform/data/Value.h"
+#include <QString>
+#include <optional>
+
+namespace orven::dzialki {
+
+// Land type of the company (SPOLKI.TYP_GRUNTU): 1 meliorated only, 2 drained only, else both.
+struct WidocznePowierzchnie {
+    bool rowy = true;    // POW_M
+    bool dreny = true;   // POW_D
+};
+WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu);
+
+// A typed area in hectares: a number, not negative, at most four decimals;
+// empty is 0. On a refusal `blad` names the field.
+std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& etykieta, QString* blad);
+
+// What the save of the window sees of the row.
+struct StanZapisu {
+    Value powDPrzed, powMPrzed, powPrzed;   // as read before the edit (null for a new row)
+    Money powD, powM;
+    int dzierzawa = 0;
+    int idDzierzawcy = 0;                   // 0 or null: none
+    int platnik = 0;
+};
+struct WynikZapisu {
+    bool zapisz = false;
+    bool zmianaPowierzchni = false;         // show the notice first
+    QString odmowa;                         // the refusal, nothing posted
+    int platnik = 0;                        // PLATNIK_DZIERZAWCA to post
+    int idDzierzawcy = 0;                   // ID_KONTRAH_DZ to post
+    Money pow;                              // POW to post
+};
+WynikZapisu sprawdzZapis(const StanZapisu& s);
+
+const QString& tekstZmianaPowierzchni();
+const QString& tekstBrakDzierzawcy();
+const QString& tekstTylkoModyfikacja();
+const QString& tekstNieaktywnaLubSprzedana();
+const QString& tekstSprzedanaWModule();
+// "Popraw"/"Usuń" of a parcel already on a contribution document.
+QString tekstDokumentSkladkowy(bool usuwanie, const QString& nrDok);
+
+// Deleting a parcel.
+enum class Usuwanie { BrakDzialki, Uzyta, NaDokumentach, WSprzedazy, Mozliwe };
+Usuwanie sprawdzUsuniecie(SqlSession& s, int idDzialki, QString* nrDzialki = nullptr);
+QString tekstOdmowyUsuniecia(Usuwanie u);
+QString pytanieUsuniecia(const QString& nrDzialki);
+// Checks again and deletes; what the check found.
+Usuwanie usunDzialke(SqlSession& s, int idDzialki);
+
+// A parcel sold, or one with a carried-out sale line, is only shown.
+bool tylkoDoPokazu(SqlSession& s, int idDzialki);
+
+} // namespace orven::dzialki

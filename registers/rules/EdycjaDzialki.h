@@ -1,0 +1,77 @@
+#pragma once
+// The parcel window's work without widgets: one DZIALKI row opened in one of
+// five modes on the opener's session (the member card's lent transaction, or
+// the parcel register's), checked and written there; nothing is committed or
+// rolled back here.
+#include "platform/data/Money.h"
+#include "platform/data/Sql.h"
+#include "platform/data/Value.h"
+#include "registers/rules/Dzialki.h"
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace orven {
+
+class KontekstKarty;
+
+class EdycjaDzialki {
+public:
+    enum Tryb { Pokaz = 1, Popraw = 2, DodajJakoWl = 3, DodajJakoDz = 4, Usun = 5 };
+    enum class Otwarcie { Pokaz, Nic, Zmieniony, Usunieto, Odmowa };
+
+    struct Wiersz {
+        int idDzialki = 0;
+        int idWl = 0, idDz = 0;
+        int dzierzawa = 0, czyKoniecDzier = 0, platnik = 0;
+        QDate dataDzierzawyDo;
+        QString nrDzialki;
+        int idKody = 0, idSpolki = 0;
+        int aktywna = 1, uzyta = 0, sprzedana = 0;
+        Money powM, powD, pow;
+        QDate dataZakupu, dataSprzedazy;
+    };
+
+    explicit EdycjaDzialki(SqlSession& s);
+
+    // Modes 3 and 4 need the card's member and company (`kontekst`). Mode 5
+    // asks through `pytaj` and tells refusals through `informuj`. A sold parcel,
+    // or one with a carried-out sale line, opens for modify as show.
+    Otwarcie otworz(int tryb, int klucz, const KontekstKarty* kontekst = nullptr,
+                    const std::function<bool(const QString&)>& pytaj = {},
+                    const std::function<void(const QString&)>& informuj = {});
+
+    int tryb() const { return m_tryb; }
+    bool edycja() const { return m_tryb == Popraw || m_tryb == DodajJakoWl || m_tryb == DodajJakoDz; }
+    Wiersz& wiersz() { return m_w; }
+    const Wiersz& wiersz() const { return m_w; }
+    const QString& komunikat() const { return m_komunikat; }
+
+    // The lease rule: 1 lets a lessee in; anything else drops lessee and payer.
+    void ustawDzierzawe(int v);
+    // "Wyczyść": the refusal or empty (lessee cleared).
+    QString wyczyscDzierzawce();
+    // The company's land type (TYP_GRUNTU) and its shown name ("Nieaktywna" for an inactive one).
+    Value typGruntu() const { return m_typGruntu; }
+    const QString& nazwaSpolki() const { return m_nazwaSpolki; }
+    int idGminyZarz() const { return m_idGminyZarz; }
+
+    // "Zapisz": the refusal (nothing written) or empty; `zmianaPowierzchni`
+    // says whether the notice is to be shown first.
+    QString zapisz(bool* zmianaPowierzchni = nullptr);
+
+private:
+    bool wczytaj(int klucz);
+    void wczytajSpolke();
+
+    SqlSession* m_s;
+    int m_tryb = 0;
+    Wiersz m_w;
+    Value m_powDPrzed, m_powMPrzed, m_powPrzed;
+    Value m_typGruntu;
+    QString m_nazwaSpolki;
+    int m_idGminyZarz = 0;
+    QString m_komunikat;
+};
+
+} // namespace orven

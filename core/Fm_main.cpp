@@ -426,13 +426,11 @@ void Tform_main::ACT_UsunBlokadyExecute()
 void Tform_main::ACT_PassExecute()
 {
     std::unique_ptr<Tform_zmianahasla> d(new Tform_zmianahasla(this));
-    form_zmianahasla = d.get();
     d->l_user->setText(DataModule1->NazwaUzytkownika);
     d->e_old->clear();
     d->e_new->clear();
     d->e_new1->clear();
     const int wynik = ui::execModal(d.get());
-    form_zmianahasla = nullptr;
     if (wynik != QDialog::Accepted)
         return;
     const QString tekst = ZmienHaslo(*DataModule1, DataModule1->IdUzytkownika, d->e_old->text(), d->e_new->text(),

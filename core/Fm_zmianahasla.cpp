@@ -10,7 +10,6 @@
 
 using namespace orven;
 
-Tform_zmianahasla* form_zmianahasla = nullptr;
 
 Tform_zmianahasla::Tform_zmianahasla(QWidget* owner) : QDialog(owner)
 {

@@ -19,7 +19,6 @@ public:
     QPushButton* BitBtn1 = nullptr;
 };
 
-extern Tform_zmianahasla* form_zmianahasla;
 
 // Checks and stores a new password of user `idUser` in its own transaction,
 // committed before the answer; returns the message to show.

@@ -5,11 +5,9 @@
 
 using namespace orven;
 
-Tform_dost_okr* form_dost_okr = nullptr;
 
 Tform_dost_okr::Tform_dost_okr(QWidget* owner) : QDialog(owner)
 {
-    form_dost_okr = this;
     setObjectName(QStringLiteral("form_dost_okr"));
     setWindowTitle(QStringLiteral("Wybierz okres sprzedaży"));
     setWindowFlag(Qt::Tool, true);
@@ -36,6 +34,4 @@ Tform_dost_okr::Tform_dost_okr(QWidget* owner) : QDialog(owner)
 
 Tform_dost_okr::~Tform_dost_okr()
 {
-    if (form_dost_okr == this)
-        form_dost_okr = nullptr;
 }

@@ -18,4 +18,3 @@ public:
     QPushButton* BitBtn2 = nullptr;   // "Wybierz"
 };
 
-extern Tform_dost_okr* form_dost_okr;

@@ -3,11 +3,9 @@
 
 using namespace orven;
 
-Tform_kody_edit* form_kody_edit = nullptr;
 
 Tform_kody_edit::Tform_kody_edit(QWidget* owner) : EditWindow(owner)
 {
-    form_kody_edit = this;
     setObjectName(QStringLiteral("form_kody_edit"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
     setWindowFlag(Qt::Tool, true);
@@ -67,8 +65,6 @@ Tform_kody_edit::Tform_kody_edit(QWidget* owner) : EditWindow(owner)
 
 Tform_kody_edit::~Tform_kody_edit()
 {
-    if (form_kody_edit == this)
-        form_kody_edit = nullptr;
 }
 
 void Tform_kody_edit::t_kodyID_GMINAChange()

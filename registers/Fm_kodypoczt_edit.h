@@ -28,4 +28,3 @@ protected:
     void zamknijSlowniki() override;
 };
 
-extern Tform_kody_edit* form_kody_edit;

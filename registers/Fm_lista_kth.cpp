@@ -6,11 +6,9 @@
 
 using namespace orven;
 
-Tform_lista_kth* form_lista_kth = nullptr;
 
 Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
 {
-    form_lista_kth = this;
     setObjectName(QStringLiteral("form_lista_kth"));
     setWindowTitle(QStringLiteral("Lista kontrahentów"));
 
@@ -66,8 +64,6 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
 Tform_lista_kth::~Tform_lista_kth()
 {
     chronione([this] { orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this); });
-    if (form_lista_kth == this)
-        form_lista_kth = nullptr;
 }
 
 bool Tform_lista_kth::event(QEvent* e)

@@ -32,4 +32,3 @@ protected:
     bool event(QEvent* e) override;
 };
 
-extern Tform_lista_kth* form_lista_kth;

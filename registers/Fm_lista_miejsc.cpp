@@ -5,12 +5,10 @@
 
 using namespace orven;
 
-Tform_lista_miejsc* form_lista_miejsc = nullptr;
 
 Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
     : QDialog(owner), IdGmina(idGmina), IdKody(idKody)
 {
-    form_lista_miejsc = this;
     setObjectName(QStringLiteral("form_lista_miejsc"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
 
@@ -62,8 +60,6 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
 Tform_lista_miejsc::~Tform_lista_miejsc()
 {
     chronione([this] { orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this); });
-    if (form_lista_miejsc == this)
-        form_lista_miejsc = nullptr;
 }
 
 void Tform_lista_miejsc::showEvent(QShowEvent* e)

@@ -33,4 +33,3 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-extern Tform_lista_miejsc* form_lista_miejsc;

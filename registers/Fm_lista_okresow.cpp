@@ -6,11 +6,9 @@
 
 using namespace orven;
 
-Tform_lista_okr* form_lista_okr = nullptr;
 
 Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), IdOkres(idOkres)
 {
-    form_lista_okr = this;
     setObjectName(QStringLiteral("form_lista_okr"));
     setWindowTitle(QStringLiteral("Okresy rozliczeniowe"));
     setWindowFlag(Qt::Tool, true);
@@ -57,8 +55,6 @@ Tform_lista_okr::~Tform_lista_okr()
 {
     q_spolki_okr->close();
     q_okresy->close();
-    if (form_lista_okr == this)
-        form_lista_okr = nullptr;
 }
 
 void Tform_lista_okr::pokazSpolki()

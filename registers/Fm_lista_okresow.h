@@ -34,4 +34,3 @@ private:
     void pokazSpolki();
 };
 
-extern Tform_lista_okr* form_lista_okr;

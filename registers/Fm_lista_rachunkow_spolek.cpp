@@ -5,11 +5,9 @@
 
 using namespace orven;
 
-Tform_lista_rach_sp* form_lista_rach_sp = nullptr;
 
 Tform_lista_rach_sp::Tform_lista_rach_sp(QWidget* owner) : QDialog(owner)
 {
-    form_lista_rach_sp = this;
     setObjectName(QStringLiteral("form_lista_rach_sp"));
     setWindowTitle(QStringLiteral("Dostępne rachunki Spółki"));
     setWindowFlag(Qt::Tool, true);
@@ -61,8 +59,6 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(QWidget* owner) : QDialog(owner)
 
 Tform_lista_rach_sp::~Tform_lista_rach_sp()
 {
-    if (form_lista_rach_sp == this)
-        form_lista_rach_sp = nullptr;
 }
 
 void Tform_lista_rach_sp::pokazNazwe()

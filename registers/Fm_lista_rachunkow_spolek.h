@@ -28,4 +28,3 @@ private:
     void pokazNazwe();
 };
 
-extern Tform_lista_rach_sp* form_lista_rach_sp;

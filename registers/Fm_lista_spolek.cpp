@@ -8,7 +8,6 @@
 
 using namespace orven;
 
-Tform_lista_spolek* form_lista_spolek = nullptr;
 
 namespace {
 
@@ -26,7 +25,6 @@ const bool zarejestrowano = core::rejestrOkien().wyborSpolki([](QWidget* owner) 
 Tform_lista_spolek::Tform_lista_spolek(QWidget* owner, int idSpolki) : QDialog(owner), IdSpolki(idSpolki)
 {
     (void)zarejestrowano;
-    form_lista_spolek = this;
     setObjectName(QStringLiteral("form_lista_spolek"));
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
@@ -80,8 +78,6 @@ Tform_lista_spolek::~Tform_lista_spolek()
     q_spolki->close();
     if (trs->active())
         chronione([this] { trs->commit(); });
-    if (form_lista_spolek == this)
-        form_lista_spolek = nullptr;
 }
 
 bool Tform_lista_spolek::event(QEvent* e)

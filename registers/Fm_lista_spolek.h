@@ -32,4 +32,3 @@ protected:
     bool event(QEvent* e) override;
 };
 
-extern Tform_lista_spolek* form_lista_spolek;

@@ -3,11 +3,9 @@
 
 using namespace orven;
 
-Tform_pow_edit* form_pow_edit = nullptr;
 
 Tform_pow_edit::Tform_pow_edit(QWidget* owner) : EditWindow(owner)
 {
-    form_pow_edit = this;
     setObjectName(QStringLiteral("form_pow_edit"));
     setWindowTitle(QStringLiteral("Powiat"));
     setWindowFlag(Qt::Tool, true);
@@ -40,8 +38,6 @@ Tform_pow_edit::Tform_pow_edit(QWidget* owner) : EditWindow(owner)
 
 Tform_pow_edit::~Tform_pow_edit()
 {
-    if (form_pow_edit == this)
-        form_pow_edit = nullptr;
 }
 
 void Tform_pow_edit::otworzSlowniki()

@@ -20,4 +20,3 @@ protected:
     void zamknijSlowniki() override;
 };
 
-extern Tform_pow_edit* form_pow_edit;

@@ -3,11 +3,9 @@
 
 using namespace orven;
 
-Tform_woj_edit* form_woj_edit = nullptr;
 
 Tform_woj_edit::Tform_woj_edit(QWidget* owner) : EditWindow(owner)
 {
-    form_woj_edit = this;
     setObjectName(QStringLiteral("form_woj_edit"));
     setWindowTitle(QStringLiteral("Województwo"));
     setWindowFlag(Qt::Tool, true);
@@ -30,6 +28,4 @@ Tform_woj_edit::Tform_woj_edit(QWidget* owner) : EditWindow(owner)
 
 Tform_woj_edit::~Tform_woj_edit()
 {
-    if (form_woj_edit == this)
-        form_woj_edit = nullptr;
 }

@@ -14,4 +14,3 @@ public:
     orven::DbCheckBox* DBCheckBox1 = nullptr;     // "Użyte", bound to no column
 };
 
-extern Tform_woj_edit* form_woj_edit;

@@ -5,7 +5,9 @@
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace orven::report {
 
@@ -33,11 +35,29 @@ struct Layout {
     std::vector<Placed> objs;
 };
 
+struct KeyLess {
+    bool operator()(const std::vector<Value>& a, const std::vector<Value>& b) const {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (int c = Value::compare(a[i], b[i])) return c < 0;
+        return a.size() < b.size();
+    }
+};
+
+// Rows of a detail data set by their key values, in data set order; built once and
+// dropped when the data set's rows are replaced (a detail query reopened).
+struct DetailIndex {
+    bool built = false;
+    std::map<std::vector<Value>, std::vector<int>, KeyLess> rows;
+};
+
 } // namespace
 
 class Engine : public EvalContext {
 public:
     Engine(Report& r) : m_r(r), m_t(*r.m_tmpl) {}
+    ~Engine() {
+        for (auto& c : m_watch) QObject::disconnect(c);
+    }
 
     void run(bool clearPrevious) {
         resolve();
@@ -49,6 +69,10 @@ public:
             m_lineMm.push_back(fm.lineSpacing() / kUnitsPerMm);
         }
         int passes = m_t.usesTotalPages ? 2 : 1;
+        m_progressTotal = 0;
+        for (int root : m_t.roots)
+            m_progressTotal += passes * m_r.m_datasets[size_t(m_t.blocks[size_t(root)].dataset)]->rowCount();
+        m_progressDone = 0;
         for (int pass = 1; pass <= passes; ++pass) {
             m_dry = pass < passes;
             runPass();
@@ -102,6 +126,12 @@ private:
             int idx = ds[size_t(f.dataset)]->fieldIndex(f.field);
             if (idx < 0) fail(QStringLiteral("nieznane pole \"%1\" w zbiorze danych \"%2\"").arg(f.field, m_t.datasets[f.dataset]));
             m_fieldIdx.push_back(idx);
+        }
+        m_detailIdx.assign(m_t.blocks.size(), {});
+        for (size_t b = 0; b < m_t.blocks.size(); ++b) {
+            if (m_t.blocks[b].keys.empty()) continue;
+            m_watch.push_back(QObject::connect(ds[size_t(m_t.blocks[b].dataset)], &Dataset::dataChanged,
+                                               [this, b] { m_detailIdx[b] = {}; }));
         }
         m_aggByBlock.assign(m_t.blocks.size(), {});
         for (size_t a = 0; a < m_t.aggregates.size(); ++a)
@@ -368,17 +398,21 @@ private:
     void runBlock(int id) {
         const DataBlock& d = m_t.blocks[size_t(id)];
         Dataset* ds = m_r.m_datasets[size_t(d.dataset)];
-        std::vector<Value> masterKeys;
-        for (auto& k : d.keys) masterKeys.push_back(field(k.second));
-        std::vector<int> rows;
-        for (int r = 0; r < ds->rowCount(); ++r) {
-            bool ok = true;
-            for (size_t k = 0; k < d.keys.size() && ok; ++k) {
-                Value v = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
-                ok = !v.isNull() && !masterKeys[k].isNull() && Value::compare(v, masterKeys[k]) == 0;
-            }
-            if (ok) rows.push_back(r);
+        std::vector<int> all;
+        const std::vector<int>* found = &all;
+        if (d.keys.empty()) {
+            all.resize(size_t(ds->rowCount()));
+            for (int r = 0; r < ds->rowCount(); ++r) all[size_t(r)] = r;
+        } else {
+            std::vector<Value> masterKeys;
+            for (auto& k : d.keys) masterKeys.push_back(field(k.second));
+            const auto& byKey = detailRows(id);
+            const bool nullKey = std::any_of(masterKeys.begin(), masterKeys.end(), [](const Value& v) { return v.isNull(); });
+            auto it = nullKey ? byKey.end() : byKey.find(masterKeys);
+            if (it == byKey.end()) return;
+            found = &it->second;
         }
+        const std::vector<int>& rows = *found;
         if (rows.empty()) return;
 
         int savedRow = m_curRow[size_t(d.dataset)];
@@ -396,6 +430,7 @@ private:
         const int ng = int(d.groups.size());
         std::vector<Value> prev(static_cast<size_t>(ng));
         for (size_t i = 0; i < rows.size(); ++i) {
+            if (d.parent < 0) reportProgress();
             setRow(d.dataset, rows[i]);
             std::vector<Value> keys(static_cast<size_t>(ng));
             for (int g = 0; g < ng; ++g) keys[size_t(g)] = evaluate(*d.groups[size_t(g)].key, *this);
@@ -427,8 +462,35 @@ private:
         m_curBlock = savedBlock;
     }
 
+    const std::map<std::vector<Value>, std::vector<int>, KeyLess>& detailRows(int id) {
+        DetailIndex& idx = m_detailIdx[size_t(id)];
+        if (!idx.built) {
+            const DataBlock& d = m_t.blocks[size_t(id)];
+            Dataset* ds = m_r.m_datasets[size_t(d.dataset)];
+            std::vector<Value> key(d.keys.size());
+            for (int r = 0; r < ds->rowCount(); ++r) {
+                bool ok = true;
+                for (size_t k = 0; k < d.keys.size() && ok; ++k) {
+                    key[k] = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
+                    ok = !key[k].isNull();
+                }
+                if (ok) idx.rows[key].push_back(r);
+            }
+            idx.built = true;
+        }
+        return idx.rows;
+    }
+
+    void reportProgress() {
+        ++m_progressDone;
+        if (m_r.onProgress) m_r.onProgress(m_progressDone, m_progressTotal);
+    }
+
     Report& m_r;
     const ReportTemplate& m_t;
+    std::vector<DetailIndex> m_detailIdx;
+    std::vector<QMetaObject::Connection> m_watch;
+    int m_progressDone = 0, m_progressTotal = 0;
     std::vector<int> m_fieldIdx;
     std::vector<QFontMetricsF> m_metrics;
     std::vector<double> m_lineMm;

@@ -4,6 +4,7 @@
 #include "PreparedReport.h"
 #include "ReportTemplate.h"
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -43,6 +44,9 @@ public:
     // Throws ReportError for an unbound data set or a field the data set lacks.
     void prepare(bool clearPrevious = true);
     void clearPrepared() { m_prepared.clear(); }
+    // Called during prepare for each row of the top data bands (done of total, over
+    // both passes when the report counts its pages); it may throw to stop the run.
+    std::function<void(int done, int total)> onProgress;
     const PreparedReport& prepared() const { return m_prepared; }
     int pageCount() const { return m_prepared.pageCount(); }
     QString textDump() const { return m_prepared.textDump(); }

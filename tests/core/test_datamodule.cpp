@@ -71,10 +71,14 @@ protected:
                        "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
                        + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n" + extra);
     }
-    void upgradeTo16()
+    // The shared upgraded template in place of the fresh database (the upgrade itself
+    // is tested in the schema tests and by the conversion cases below).
+    void useUpgradedDb()
     {
-        QString err;
-        ASSERT_TRUE(upgradeDatabase(orven, 1, &err)) << err.toStdString();
+        orven.close();
+        orvenPath = orven::test::freshUpgradedOrvenDb();
+        orven.open(params(orvenPath));
+        writeSettings();
     }
     TDataModule1& create()
     {
@@ -115,7 +119,7 @@ TEST(SettingsPath, InisysSwitch)
 
 TEST_F(DataModule, MembersAfterConstructionAndConnectionLists)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     EXPECT_EQ(d.IdUzytkownika, 1);
     EXPECT_EQ(d.PlikIni, ".\\ORVEN.INI");
@@ -134,7 +138,7 @@ TEST_F(DataModule, MembersAfterConstructionAndConnectionLists)
 
 TEST_F(DataModule, SettingsFileCases)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     struct Case {
         const char* name;
@@ -235,7 +239,7 @@ TEST_F(DataModule, UnreachableDatabaseIsAClearErrorNamingIt)
 
 TEST_F(DataModule, CurrentDatabaseUpdatesRegistryWithoutQuestions)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     ui::ScriptedMessages msgs;
     d.DataModuleCreate();
@@ -251,7 +255,7 @@ TEST_F(DataModule, CurrentDatabaseUpdatesRegistryWithoutQuestions)
 
 TEST_F(DataModule, NewerDatabaseStops)
 {
-    upgradeTo16();
+    useUpgradedDb();
     exec(orven, "UPDATE WERSJA_DB SET WERSJA = 17");
     TDataModule1& d = create();
     ui::ScriptedMessages msgs;
@@ -292,7 +296,7 @@ TEST_F(DataModule, OlderDatabaseRefusedOrConverted)
 
 TEST_F(DataModule, FailingStepShowsErrorRollsBackAndStops)
 {
-    upgradeTo16();
+    useUpgradedDb();
     exec(orven, "ALTER TABLE KONTRAH DROP UWAGI_DOD");
     exec(orven, "UPDATE WERSJA_DB SET WERSJA = 15");
     exec(orven, "CREATE EXCEPTION E_STOP 'stop'");
@@ -352,7 +356,7 @@ TEST_F(DataModule, UpgradeLoopStopsAtTheFirstFailingStep)
 
 TEST_F(DataModule, LoginChecksInOrder)
 {
-    upgradeTo16();
+    useUpgradedDb();
     exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
                 "VALUES (30, 'JAN', 'Kowalski', 'Jan', 'Tajne1', 1)");   // a clear password of an older database
     exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
@@ -435,7 +439,7 @@ TEST_F(DataModule, RefusedConversionStillLogsInWithAClearPassword)
 
 TEST_F(DataModule, LoginSwitchesAndFocus)
 {
-    upgradeTo16();
+    useUpgradedDb();
     writeSettings("[RUN_APP]\nUzytkownik=ADMIN\nHaslo=x\n");
     TDataModule1& d = create();
     struct Case { QStringList args; QString user, pass; const char* focus; };
@@ -460,7 +464,7 @@ TEST_F(DataModule, LoginSwitchesAndFocus)
 
 TEST_F(DataModule, IdentifierEditShowsCapitals)
 {
-    upgradeTo16();
+    useUpgradedDb();
     writeSettings("[RUN_APP]\nUzytkownik=admin\nHaslo=quibe\n");
     TDataModule1& d = create();
     d.DataModuleCreate();
@@ -477,7 +481,7 @@ TEST_F(DataModule, IdentifierEditShowsCapitals)
 
 TEST_F(DataModule, PasswordChangeCommitsBeforeItSaysSo)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     d.DataModuleCreate();
     ASSERT_TRUE(login("ADMIN", "quibe"));
@@ -520,7 +524,7 @@ protected:
 
 TEST_F(MainWindow, LoginStatusBarAndReportFile)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     d.DataModuleCreate();
     ui::ScriptedMessages msgs;
@@ -537,7 +541,7 @@ TEST_F(MainWindow, LoginStatusBarAndReportFile)
 
 TEST_F(MainWindow, NobodyLoggedInEndsTheProgram)
 {
-    upgradeTo16();
+    useUpgradedDb();
     create().DataModuleCreate();
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "zle");
@@ -546,7 +550,7 @@ TEST_F(MainWindow, NobodyLoggedInEndsTheProgram)
 
 TEST_F(MainWindow, StopFlagClosesTheWindowWhenShown)
 {
-    upgradeTo16();
+    useUpgradedDb();
     exec(orven, "UPDATE WERSJA_DB SET WERSJA = 17");
     TDataModule1& d = create();
     ui::ScriptedMessages msgs;
@@ -560,7 +564,7 @@ TEST_F(MainWindow, StopFlagClosesTheWindowWhenShown)
 
 TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
 {
-    upgradeTo16();
+    useUpgradedDb();
     exec(orven, "UPDATE UPRAWNIENIA SET UPR = 0 WHERE ID_UPRAWNIENIA = 4");
     TDataModule1& d = create();
     d.DataModuleCreate();
@@ -614,7 +618,7 @@ QString menuText(const QList<QAction*>& actions)
 
 TEST_F(MainWindow, MenuToolBarAndStatusBarAsDesigned)
 {
-    upgradeTo16();
+    useUpgradedDb();
     create().DataModuleCreate();
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "quibe");
@@ -663,7 +667,7 @@ TEST_F(MainWindow, MenuToolBarAndStatusBarAsDesigned)
 // Each guarded entry tests exactly its node; the others open with no test at all.
 TEST_F(MainWindow, EveryEntryItsOwnGate)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     d.DataModuleCreate();
     struct Row { const char* akcja; int wezel; const char* okno; };
@@ -746,7 +750,7 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
 
 TEST_F(MainWindow, ClearingLocksAndAboutBox)
 {
-    upgradeTo16();
+    useUpgradedDb();
     exec(orven, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, ADR_NR_DOMU, BLOKADA) VALUES (1, 'Nowak', '1', 7)");
     TDataModule1& d = create();
     d.DataModuleCreate();
@@ -780,7 +784,7 @@ TEST_F(MainWindow, ClearingLocksAndAboutBox)
 
 TEST_F(MainWindow, PasswordChangeThroughTheDialog)
 {
-    upgradeTo16();
+    useUpgradedDb();
     TDataModule1& d = create();
     d.DataModuleCreate();
     ui::ScriptedMessages msgs;

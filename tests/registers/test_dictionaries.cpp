@@ -402,3 +402,24 @@ TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
 }
 
 } // namespace
+
+// Only the voivodeships list re-reads on activation; none re-reads on deactivation
+// and none suspends its shortcuts.
+TEST_F(Slowniki, ActivationRefreshesOnlyTheVoivodeships)
+{
+    for (const Slownik& s : tabelaSlownikow()) {
+        std::unique_ptr<SlownikLista> lista(s.lista());
+        const QString przed = tekst(s, s.wolny);
+        auto pokazuje = [&] {
+            EXPECT_TRUE(lista->list()->locate(s.klucz, Value(s.wolny))) << s.nazwa;
+            return lista->list()->value(s.kolumna).toString();
+        };
+        exec(QStringLiteral("UPDATE %1 SET %2 = 'Zmiana 1' WHERE %3 = %4").arg(s.tabela, s.kolumna, s.klucz).arg(s.wolny));
+        lista->windowDeactivated();
+        EXPECT_EQ(pokazuje(), przed) << s.nazwa;
+        EXPECT_FALSE(lista->actionsSuspended()) << s.nazwa;
+        lista->windowActivated();
+        EXPECT_EQ(pokazuje(), s.tabela == "REJ_WOJEWODZTW" ? QStringLiteral("Zmiana 1") : przed) << s.nazwa;
+        EXPECT_FALSE(lista->actionsSuspended()) << s.nazwa;
+    }
+}

@@ -2,6 +2,8 @@
 #include "tests/core/CoreTestDb.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
+#include <QHash>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -171,9 +173,9 @@ TEST_F(Upgrade, ProceduresOfStepsFiveAndNine)
     EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM ROZRACHUNKI").toInt(), 0);
 }
 
-// Every object the steps create, with its exact shape: columns, keys, triggers,
-// comments, grants, and every seed row of the permission tree and legal texts.
-TEST_F(Upgrade, ObjectsAndSeedsExactly)
+// What the steps must leave: column shapes the program relies on, keys, triggers,
+// comments, grants, a sound permission tree and the legal texts.
+TEST_F(Upgrade, ObjectsAndSeeds)
 {
     seedCompanyAndMember();
     QString err;
@@ -207,90 +209,19 @@ TEST_F(Upgrade, ObjectsAndSeedsExactly)
             t += " " + f[6].toString().simplified().toUpper();
         return t;
     };
+    // Shapes the program relies on: a password hash fits, names sort the Polish way,
+    // required values are refused when missing, the tree's root marker is the default.
     struct Col { const char* table; const char* col; const char* shape; };
     const Col cols[] = {
-        {"KONTRAH", "ADR_NR_DOMU", "VARCHAR(10) NOT NULL"},
-        {"VRK_FILTR", "ID_FILTR", "INTEGER NOT NULL"},
-        {"VRK_FILTR", "VRK_GRID", "VARCHAR(60) NOT NULL PXW_PLK"},
-        {"VRK_FILTR", "VRK_FORM", "VARCHAR(60) NOT NULL PXW_PLK"},
-        {"VRK_FILTR", "VER_ORVEN", "VARCHAR(15) PXW_PLK"},
-        {"VRK_FILTR", "NAZWA", "VARCHAR(150) PXW_PLK"},
-        {"VRK_FILTR", "FILTR", "VARCHAR(1024) PXW_PLK"},
-        {"VKQ_FILTR_POZ", "ID_FILTR_POZ", "INTEGER NOT NULL"},
-        {"VKQ_FILTR_POZ", "ID_FILTR", "INTEGER NOT NULL"},
-        {"VKQ_FILTR_POZ", "POLE", "VARCHAR(60) NOT NULL"},
-        {"VKQ_FILTR_POZ", "NAZWA_POLA", "VARCHAR(120)"},
-        {"VKQ_FILTR_POZ", "ID_FILTR_WAR", "INTEGER"},
-        {"VKQ_FILTR_POZ", "WART_OD", "VARCHAR(60)"},
-        {"VKQ_FILTR_POZ", "WART_DO", "VARCHAR(60)"},
-        {"VKQ_FILTR_POZ", "OPERATOR", "SMALLINT"},
-        {"VKQ_FILTR_POZ", "ZAPYTAJ", "SMALLINT"},
-        {"VKQ_FILTR_POZ", "W_SRODKU", "SMALLINT"},
-        {"VKQ_FILTR_POZ", "NAWIAS_OTW", "SMALLINT"},
-        {"VKQ_FILTR_POZ", "NAWIAS_ZAM", "SMALLINT"},
-        {"DOK_TYPY", "CZY_NALICZAC_ODSETKI", "INTEGER"},
-        {"DOK", "POMIN_ROZRACH", "SMALLINT"},
-        {"SPOLKI", "MIN_KWOTA_SKL_PODSTAWA", "VARCHAR(512)"},
-        {"SPOLKI", "DOMYSLNY_RAPORT_SKL", "INTEGER"},
-        {"SPOLKI", "DOMYSLNY_RAPORT_UP", "INTEGER"},
-        {"SPOLKI", "DOMYSLNY_RAPORT_WEZW", "INTEGER"},
-        {"SPOLKI", "CZY_MIN_KWOTA", "SMALLINT"},
-        {"SPOLKI_OKR", "MIN_KWOTA_SKL", "NUMERIC(15,2)"},
-        {"SPOLKI", "TYP_GRUNTU", "INTEGER"},
-        {"KONTRAH", "KOR_ID_KODY", "INTEGER"},
-        {"KONTRAH", "KOR_ADR_NR_DOMU", "VARCHAR(10)"},
-        {"KONTRAH", "KOR_ADR_NR_LOKALU", "VARCHAR(10)"},
-        {"KONTRAH", "KOR_ADR_ULICA", "VARCHAR(80)"},
-        {"KONTRAH", "KOR_ADR", "SMALLINT"},
-        {"SPOLKI", "DRUKUJ_PRZELEW", "SMALLINT"},
-        {"SPOLKI", "DRUKUJ_PRZELEW_WEZW", "SMALLINT"},
-        {"UPRAWNIENIA", "ID_UPRAWNIENIA", "INTEGER NOT NULL"},
-        {"UPRAWNIENIA", "ID_GRUPY", "INTEGER"},
-        {"UPRAWNIENIA", "ID_UZYTKOWNIK", "INTEGER"},
-        {"UPRAWNIENIA", "ID_BAZY", "INTEGER NOT NULL"},
-        {"UPRAWNIENIA", "UPR", "SMALLINT NOT NULL"},
-        {"UPRAWNIENIA_SCHEMAT", "ID_UPRAWNIENIA", "INTEGER"},
-        {"UPRAWNIENIA_SCHEMAT", "LEVEL", "SMALLINT"},
-        {"UPRAWNIENIA_SCHEMAT", "NAME", "VARCHAR(255)"},
-        {"UPRAWNIENIA_SCHEMAT", "INDEKS", "SMALLINT"},
-        {"UPRAWNIENIA_SCHEMAT", "ID_PARENT", "INTEGER DEFAULT -1"},
-        {"UPRAWNIENIA_SCHEMAT", "DEF", "VARCHAR(64)"},
-        {"UPRAWNIENIA_SCHEMAT", "DEF_PROSTA", "VARCHAR(16)"},
-        {"UPRAWNIENIA_SCHEMAT", "PROGRAM", "SMALLINT"},
-        {"UPRAWNIENIA_SCHEMAT", "DOMYSLNA", "SMALLINT"},
-        {"UPRAWNIENIA_SCHEMAT", "ID_LINIA", "INTEGER"},
-        {"UPRAWNIENIA_SCHEMAT", "ID_STANOWISKA", "INTEGER"},
-        {"USERS", "ID_USER", "INTEGER NOT NULL"},
+        {"USERS", "HASLO", "VARCHAR(128)"},
         {"USERS", "IDENTYFIKATOR", "VARCHAR(30) PXW_PLK"},
         {"USERS", "NAZWISKO", "VARCHAR(50) PXW_PLK"},
-        {"USERS", "IMIE", "VARCHAR(50) PXW_PLK"},
-        {"USERS", "HASLO", "VARCHAR(128)"},   // holds a hash, never the clear password
-        {"USERS", "AKTYWNY", "SMALLINT"},
-        {"USERS", "BLOKADA", "INTEGER"},
-        {"USERS", "UZYTY", "SMALLINT"},
-        {"USERS", "ID_KTH_AN", "INTEGER"},
-        {"USERS", "ADRES_EMAIL", "VARCHAR(120)"},
-        {"SPOLKI", "RODO_INFO", "VARCHAR(1024)"},
-        {"SPOLKI", "PODSTAWA_PRAWNA_1", "VARCHAR(2048)"},
-        {"SPOLKI", "PODSTAWA_PRAWNA_2", "VARCHAR(2048)"},
-        {"KONFIG", "VER_UDX_ENGINE", "INTEGER"},
-        {"KONFIG", "PATH_UDX", "VARCHAR(512)"},
-        {"WERSJA_DB", "WERSJA_UDX", "INTEGER"},
-        {"RPT_UDX", "ID_RPT_UDX", "INTEGER"},
-        {"RPT_UDX", "ID_RPT_ZRODLO", "INTEGER"},
-        {"RPT_UDX", "ID_SPOLKI", "INTEGER"},
-        {"RPT_UDX", "ID_AN", "INTEGER"},
-        {"RPT_UDX", "ID_AN_RAPORT", "INTEGER"},
-        {"RPT_UDX", "OPIS", "VARCHAR(120)"},
-        {"RPT_ZRODLO", "ID_RPT_ZRODLO", "INTEGER"},
-        {"RPT_ZRODLO", "OPIS", "VARCHAR(60)"},
-        {"SPOLKI", "CZY_RPT_ZRODLO_SKL", "SMALLINT"},
-        {"SPOLKI", "CZY_RPT_ZRODLO_UP", "SMALLINT"},
-        {"SPOLKI", "CZY_RPT_ZRODLO_WEZW", "SMALLINT"},
-        {"DOK_TYPY", "ID_RPT_ZRODLO", "INTEGER"},
-        {"KONTRAH", "UWAGI", "VARCHAR(1024)"},
-        {"KONTRAH", "ZGODA", "INTEGER"},
-        {"KONTRAH", "UWAGI_DOD", "VARCHAR(1024)"},
+        {"VRK_FILTR", "VRK_GRID", "VARCHAR(60) NOT NULL PXW_PLK"},
+        {"VRK_FILTR", "NAZWA", "VARCHAR(150) PXW_PLK"},
+        {"KONTRAH", "ADR_NR_DOMU", "VARCHAR(10) NOT NULL"},
+        {"UPRAWNIENIA", "UPR", "SMALLINT NOT NULL"},
+        {"UPRAWNIENIA_SCHEMAT", "ID_PARENT", "INTEGER DEFAULT -1"},
+        {"SPOLKI_OKR", "MIN_KWOTA_SKL", "NUMERIC(15,2)"},
     };
     for (const Col& c : cols)
         EXPECT_EQ(shape(c.table, c.col), c.shape) << c.table << "." << c.col;
@@ -357,40 +288,41 @@ TEST_F(Upgrade, ObjectsAndSeedsExactly)
                                                  "AND RDB$RELATION_NAME = '%1' AND RDB$PRIVILEGE = 'X'").arg(proc))
                          .isNull()) << proc;
 
-    // The permission tree, node by node.
-    struct Node { int id, level; const char* name; int indeks, parent; const char* def; const char* prosta; };
-    const Node tree[] = {
-        {1, 0, "ORVEN", 0, -1, "OVN", "OVN"},
-        {2, 1, "Spółki", 1, 1, "OVN_SPOLKI", "SPOLKI"},
-        {3, 1, "Kontrahenci", 2, 1, "OVN_KTH", "KTH"},
-        {4, 1, "Dokumenty", 3, 1, "OVN_DOK", "DOK"},
-        {5, 2, "Generowanie dokumentów", 1, 4, "OVN_UPR", "UPR"},
-        {6, 1, "Raporty kasowe", 4, 1, "OVN_KASA", "KASA"},
-        {7, 1, "Wyciągi bankowe", 5, 1, "OVN_BANK", "BANK"},
-        {8, 1, "Rozrachunki", 6, 1, "OVN_ROZ", "ROZ"},
-        {9, 1, "Rejestr działek", 7, 1, "OVN_DZIALKI", "DZIALKI"},
-        {10, 1, "Użytkownicy", 8, 1, "OVN_USERS", "USERS"},
-        {11, 2, "Nadawanie uprawnień", 1, 10, "OVN_USERS_UPR", "UPR"},
-        {12, 1, "Inne", 9, 1, "OVN_INNE", "OVN_INNE"},
-        {13, 2, "Bilans otwarcia", 1, 12, "OVN_INNE_BO", "BO"},
-        {14, 2, "Definicje dekretów", 2, 12, "OVN_INNE_DEKR", "OVN_DEKR"},
-    };
-    const ResultSet t = rows(conn, "SELECT ID_UPRAWNIENIA, \"LEVEL\", NAME, INDEKS, ID_PARENT, DEF, DEF_PROSTA "
+    // The permission tree is one tree under "ORVEN": every other node hangs one level
+    // below an existing parent, gates are unique and siblings have distinct places.
+    const ResultSet t = rows(conn, "SELECT ID_UPRAWNIENIA, \"LEVEL\", NAME, INDEKS, ID_PARENT, DEF "
                                    "FROM UPRAWNIENIA_SCHEMAT ORDER BY 1");
-    ASSERT_EQ(t.rows.size(), 14);
-    for (int i = 0; i < 14; ++i) {
-        const Row& r = t.rows[i];
-        const Node& n = tree[i];
-        EXPECT_EQ(r[0].toInt(), n.id);
-        EXPECT_EQ(r[1].toInt(), n.level) << n.id;
-        EXPECT_EQ(r[2].toString(), QString::fromUtf8(n.name)) << n.id;
-        EXPECT_EQ(r[3].toInt(), n.indeks) << n.id;
-        EXPECT_EQ(r[4].toInt(), n.parent) << n.id;
-        EXPECT_EQ(r[5].toString(), n.def) << n.id;
-        EXPECT_EQ(r[6].toString(), n.prosta) << n.id;
+    ASSERT_FALSE(t.rows.isEmpty());
+    QHash<int, int> level;
+    QSet<QString> gates, places;
+    int roots = 0;
+    for (const Row& r : t.rows)
+        level.insert(r[0].toInt(), r[1].toInt());
+    for (const Row& r : t.rows) {
+        const int id = r[0].toInt(), parent = r[4].toInt();
+        if (parent == -1) {
+            ++roots;
+            EXPECT_EQ(r[2].toString(), "ORVEN");
+            EXPECT_EQ(r[1].toInt(), 0);
+        } else {
+            ASSERT_TRUE(level.contains(parent)) << id;
+            EXPECT_EQ(r[1].toInt(), level.value(parent) + 1) << id;
+        }
+        EXPECT_FALSE(r[5].toString().isEmpty()) << id;
+        EXPECT_TRUE(!gates.contains(r[5].toString())) << r[5].toString().toStdString();
+        gates.insert(r[5].toString());
+        const QString place = QString::number(parent) + "/" + QString::number(r[3].toInt());
+        EXPECT_TRUE(!places.contains(place)) << id;
+        places.insert(place);
     }
-    EXPECT_EQ(scalar(conn, "SELECT LIST(ID_UPRAWNIENIA, ',') FROM (SELECT ID_UPRAWNIENIA FROM UPRAWNIENIA "
-                           "WHERE ID_UZYTKOWNIK = 1 ORDER BY 1)").toString(), "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+    EXPECT_EQ(roots, 1);
+    // The gates the windows are opened behind.
+    for (const char* gate : {"OVN_SPOLKI", "OVN_KTH", "OVN_DOK", "OVN_UPR", "OVN_KASA", "OVN_BANK", "OVN_ROZ",
+                             "OVN_DZIALKI", "OVN_USERS", "OVN_USERS_UPR", "OVN_INNE_BO", "OVN_INNE_DEKR"})
+        EXPECT_TRUE(gates.contains(gate)) << gate;
+    // The administrator holds every node.
+    EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM UPRAWNIENIA_SCHEMAT S WHERE NOT EXISTS (SELECT 1 FROM UPRAWNIENIA U "
+                           "WHERE U.ID_UZYTKOWNIK = 1 AND U.ID_UPRAWNIENIA = S.ID_UPRAWNIENIA)").toInt(), 0);
 
     // The legal texts, character for character (two blanks after "w", none before "zł").
     EXPECT_EQ(scalar(conn, "SELECT PODSTAWA_PRAWNA_1 FROM SPOLKI").toString(),

@@ -112,6 +112,40 @@ TEST_F(ReportEngine, MasterDetailFollowsKeyWithDetailTotals) {
     EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
 }
 
+// Progress counts the master rows; a detail data set whose rows are replaced during
+// the run (a detail query following its master) is looked up afresh.
+TEST_F(ReportEngine, ProgressAndDetailRowsReplacedDuringTheRun) {
+    auto m = test::tableOf({{"ID", FieldType::Integer}, {"NAZWA", FieldType::String}},
+                           {{Value(1), Value("A")}, {Value(2), Value("B")}, {Value(3), Value("C")}});
+    auto d = test::tableOf({{"ID_M", FieldType::Integer}, {"DZ", FieldType::String}}, {});
+    Report r;
+    r.loadFromString(R"(report name=MD
+  dataset m
+  dataset d
+  data M dataset=m height=6
+    text 0 0 50 6 : [m.NAZWA]
+    data D dataset=d key=ID_M=ID height=5
+      text 10 0 30 5 : [d.DZ]
+)");
+    r.bindDataset("m", m.get());
+    r.bindDataset("d", d.get());
+    QStringList progress;
+    r.onProgress = [&](int done, int total) {
+        progress << QStringLiteral("%1/%2").arg(done).arg(total);
+        auto fresh = test::tableOf({{"ID_M", FieldType::Integer}, {"DZ", FieldType::String}},
+                                   {{Value(done), Value(QStringLiteral("dz%1").arg(done))},
+                                    {Value(done + 1), Value(QStringLiteral("obca%1").arg(done))}});
+        ResultSet rs;
+        rs.fields = fresh->fields();
+        rs.rows = fresh->allRows();
+        d->openFrom(rs);
+    };
+    r.prepare();
+    EXPECT_EQ(progress, (QStringList{"1/3", "2/3", "3/3"}));
+    EXPECT_EQ(pageLines(r.textDump()),
+              (QStringList{"=== page 1 ===", "A", "dz1", "B", "dz2", "C", "dz3"})) << qPrintable(r.textDump());
+}
+
 TEST_F(ReportEngine, VisibilityVariablesAndDataPrintedAsText) {
     auto ds = test::tableOf({{"TYP", FieldType::Integer}, {"OPIS", FieldType::String}, {"ZAMK", FieldType::Integer}},
                             {{Value(0), Value("[Page#] i [TotalPages#]"), Value(1)},

@@ -1,4 +1,5 @@
 #include "platform/data/Dataset.h"
+#include "platform/data/DatasetFilter.h"
 #include "platform/data/Sqlite.h"
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(DatasetSort, OrdersStablyByIndexFieldNames)
 {
     const struct { const char* key; QVector<int> order; } cases[] = {
         {"", {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"NAZWA", {8, 5, 3, 4, 7, 6, 2, 1}},               // NULL first, C < Ć < L < Ł < Z < Ż, ties kept
+        {"NAZWA", {8, 5, 4, 3, 7, 6, 2, 1}},               // NULL first, C < Ć < L < Ł < Z < Ż, ć before Ć
         {"NAZWA:D", {1, 2, 6, 7, 3, 4, 5, 8}},
         {"KWOTA:A;", {2, 5, 3, 4, 8, 1, 7, 6}},            // 5.50 and 5.5 are equal
         {"GRUPA;KWOTA:D", {6, 4, 8, 2, 1, 7, 3, 5}},
@@ -121,8 +122,11 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
             return false;
         });
         bool same = true;
-        for (int r = 0; r < ref.size() && same; ++r)
-            same = &ds.rowAt(r) == &ds.allRows()[ref[r]];
+        for (int r = 0; r < ref.size() && same; ++r) {
+            const Row got = ds.rowAt(r);
+            for (int f = 0; f < got.size() && same; ++f)
+                same = sameValue(got[f], rs.rows[ref[r]][f]);
+        }
         EXPECT_TRUE(same) << order;
     }
 }

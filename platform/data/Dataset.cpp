@@ -163,8 +163,14 @@ struct SortColumn {
             }
             if (la != lb)
                 return la < lb ? -1 : 1;
-            // Same letters: case decides, lower case first, as the database orders.
-            return comparePolish(rows.text(a, field), rows.text(b, field), false);
+            // Same letters: case decides, lower case first, as the database orders
+            // (comparePolish's last levels, without weighing the letters again).
+            const QStringView x = rows.text(a, field), y = rows.text(b, field);
+            for (qsizetype i = 0; i < x.size(); ++i)
+                if (x[i].isLower() != y[i].isLower())
+                    return x[i].isLower() ? -1 : 1;
+            const int c = x.compare(y);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
         }
     }

@@ -35,20 +35,19 @@ void RowStore::reset(const QVector<FieldDef>& fields)
         m_types.push_back(f.type);
     }
     m_stride = m_kinds.size() + (m_kinds.size() + 7) / 8;
-    m_slots = {};
-    m_text = {};
+    m_slots.release();
+    m_text.release();
     m_whole = {};
     m_rows = 0;
-    m_textUsed = 0;
 }
 
+// The buffers keep their size: the next fill (a refresh) writes into pages already there.
 void RowStore::clear()
 {
-    m_slots = {};
-    m_text = {};
+    m_slots.clear();
+    m_text.clear();
     m_whole = {};
     m_rows = 0;
-    m_textUsed = 0;
     for (size_t c = 0; c < m_kinds.size(); ++c)
         m_kinds[c] = kindOf(m_types[c]);
 }
@@ -63,7 +62,8 @@ qsizetype RowStore::appendRow()
     const size_t need = size_t(m_rows + 1) * m_stride;
     if (need > m_slots.capacity())
         m_slots.reserve(std::max(need, std::max<size_t>(m_slots.capacity() * 2, 1024 * m_stride)));
-    m_slots.resize(need);
+    m_slots.resizeUninitialized(need);
+    std::memset(&m_slots[need - m_stride], 0, m_stride * sizeof(std::uint64_t));
     std::uint8_t* f = flags(m_rows);
     std::memset(f, kNull, m_kinds.size());
     return m_rows++;
@@ -164,12 +164,12 @@ QStringView RowStore::text(qsizetype row, int col) const
 
 char16_t* RowStore::textSpace(qsizetype len)
 {
-    const size_t need = m_textUsed + size_t(len);
+    const size_t need = m_text.size() + size_t(len);
     if (need > 0xffffffffu)
         throw DbError(QStringLiteral("Za dużo tekstu w pobranych wierszach."));
-    if (need > m_text.size())
-        m_text.resize(std::max(need, std::max<size_t>(m_text.size() * 2, 65536)));
-    return m_text.data() + m_textUsed;
+    if (need > m_text.capacity())
+        m_text.reserve(std::max(need, std::max<size_t>(m_text.capacity() * 2, 65536)));
+    return m_text.data() + m_text.size();
 }
 
 void RowStore::setText(qsizetype row, int col, QStringView s)
@@ -177,8 +177,8 @@ void RowStore::setText(qsizetype row, int col, QStringView s)
     const qsizetype len = s.size();
     char16_t* out = textSpace(len);
     std::memcpy(out, s.utf16(), size_t(len) * sizeof(char16_t));
-    put(row, col, (std::uint64_t(m_textUsed) << 32) | std::uint64_t(len), 0);
-    m_textUsed += size_t(len);
+    put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(len), 0);
+    m_text.resizeUninitialized(m_text.size() + size_t(len));
 }
 
 void RowStore::setTextUtf8(qsizetype row, int col, const char* s, qsizetype len)
@@ -194,8 +194,8 @@ void RowStore::setTextUtf8(qsizetype row, int col, const char* s, qsizetype len)
         QChar* end = dec.appendToBuffer(reinterpret_cast<QChar*>(out + n), QByteArrayView(s + n, len - n));
         n = qsizetype(reinterpret_cast<char16_t*>(end) - out);
     }
-    put(row, col, (std::uint64_t(m_textUsed) << 32) | std::uint64_t(n), 0);
-    m_textUsed += size_t(n);
+    put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(n), 0);
+    m_text.resizeUninitialized(m_text.size() + size_t(n));
 }
 
 Value RowStore::value(qsizetype row, int col) const
@@ -245,8 +245,7 @@ void RowStore::setRow(qsizetype row, const Row& values)
 
 void RowStore::removeRow(qsizetype row)
 {
-    auto first = m_slots.begin() + std::ptrdiff_t(size_t(row) * m_stride);
-    m_slots.erase(first, first + std::ptrdiff_t(m_stride));
+    m_slots.erase(size_t(row) * m_stride, m_stride);
     --m_rows;
 }
 

@@ -4,6 +4,7 @@
 // of one per value, and its time does not depend on the state of the heap.
 // Values are built on access; edits replace a row's slots (replaced text stays in the
 // text block until the store is cleared).
+#include "GrowBuffer.h"
 #include "Sql.h"
 #include <QStringView>
 #include <vector>
@@ -83,10 +84,9 @@ private:
     std::vector<Kind> m_kinds;
     std::vector<FieldType> m_types;
     size_t m_stride = 0;                 // 64-bit words per row: one per column, then flag bytes
-    std::vector<std::uint64_t> m_slots;
+    GrowBuffer<std::uint64_t> m_slots;
     qsizetype m_rows = 0;
-    std::vector<char16_t> m_text;        // texts end to end; a text slot is offset << 32 | length
-    size_t m_textUsed = 0;
+    GrowBuffer<char16_t> m_text;         // texts end to end; a text slot is offset << 32 | length
     std::vector<Value> m_whole;
 };
 

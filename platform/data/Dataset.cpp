@@ -1,5 +1,6 @@
 #include "Dataset.h"
 #include "DatasetFilter.h"
+#include <QHash>
 #include <algorithm>
 
 namespace orven {
@@ -38,7 +39,7 @@ void checkIdentifier(const QString& name, const char* what)
 // case deciding between otherwise equal texts, as the database's PXW_PLK orders them);
 // columns kept as whole Values fall back to Value::compare itself.
 struct SortColumn {
-    enum Kind { Exact, Float, Text, Generic } kind = Generic;
+    enum Kind { Exact, Float, Text, Ordinal, Generic } kind = Generic;
     int field = 0;
     bool desc = false;
     std::vector<char> isNull;
@@ -46,6 +47,7 @@ struct SortColumn {
     std::vector<double> real;
     std::vector<std::uint32_t> text; // character ranks of every row, end to end
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
+    std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
 
     static SortColumn build(const RowStore& rows, int field, bool desc)
     {
@@ -130,6 +132,8 @@ struct SortColumn {
                 ++r;
             rank[chars[i]] = r;
         }
+        if (buildOrdinals(rows, rank))
+            return;
         span.resize(size_t(n));
         text.resize(total);
         std::uint32_t at = 0;
@@ -143,6 +147,57 @@ struct SortColumn {
         }
     }
 
+    // A column of few distinct texts (a commune, a status) is ranked once per distinct
+    // text, so the sort compares integers instead of long common prefixes.
+    bool buildOrdinals(const RowStore& rows, const std::vector<std::uint32_t>& rank)
+    {
+        const qsizetype n = rows.size();
+        QHash<QStringView, std::uint32_t> ids;
+        std::vector<QStringView> distinct;
+        ordinal.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (isNull[size_t(i)])
+                continue;
+            const QStringView t = rows.text(i, field);
+            auto it = ids.find(t);
+            if (it == ids.end()) {
+                if (distinct.size() * 8 > size_t(n) + 64) {
+                    ordinal = {};
+                    return false;   // mostly distinct: compare rank sequences instead
+                }
+                it = ids.insert(t, std::uint32_t(distinct.size()));
+                distinct.push_back(t);
+            }
+            ordinal[size_t(i)] = it.value();
+        }
+        const auto less = [&](QStringView x, QStringView y) {
+            const qsizetype m = std::min(x.size(), y.size());
+            for (qsizetype i = 0; i < m; ++i) {
+                const std::uint32_t a = rank[x[i].unicode()], b = rank[y[i].unicode()];
+                if (a != b)
+                    return a < b;
+            }
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            for (qsizetype i = 0; i < x.size(); ++i)
+                if (x[i].isLower() != y[i].isLower())
+                    return x[i].isLower();
+            return x.compare(y) < 0;
+        };
+        std::vector<std::uint32_t> order(distinct.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = std::uint32_t(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return less(distinct[a], distinct[b]); });
+        std::vector<std::uint32_t> place(distinct.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            place[order[i]] = std::uint32_t(i);
+        for (qsizetype i = 0; i < n; ++i)
+            if (!isNull[size_t(i)])
+                ordinal[size_t(i)] = place[ordinal[size_t(i)]];
+        kind = Ordinal;
+        return true;
+    }
+
     int compare(const RowStore& rows, int a, int b) const
     {
         if (kind == Generic)
@@ -152,6 +207,7 @@ struct SortColumn {
         switch (kind) {
         case Exact: return exact[size_t(a)] < exact[size_t(b)] ? -1 : (exact[size_t(b)] < exact[size_t(a)] ? 1 : 0);
         case Float: return real[size_t(a)] < real[size_t(b)] ? -1 : (real[size_t(b)] < real[size_t(a)] ? 1 : 0);
+        case Ordinal: return ordinal[size_t(a)] < ordinal[size_t(b)] ? -1 : (ordinal[size_t(b)] < ordinal[size_t(a)] ? 1 : 0);
         default: {
             const auto [sa, la] = span[size_t(a)];
             const auto [sb, lb] = span[size_t(b)];

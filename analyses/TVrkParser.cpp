@@ -1,10 +1,9 @@
 #include "analyses/TVrkParser.h"
 #include "analyses/TVRK_Maska.h"
 #include "analyses/TVrkBladObliczen.h"
+#include "platform/data/Value.h"
 #include "platform/ui/Messages.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -174,16 +173,6 @@ std::optional<TVrkWartosc> dzialanie(char16_t op, const TVrkWartosc& l, const TV
     return wynikRzeczywisty(*a / *b);
 }
 
-const QCollator& sortowaniePolskie()
-{
-    static thread_local const QCollator c = [] {
-        QCollator k{QLocale(QLocale::Polish, QLocale::Poland)};
-        k.setCaseSensitivity(Qt::CaseSensitive);
-        return k;
-    }();
-    return c;
-}
-
 int znak(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // Order of two values that are not null; nullopt where they cannot be compared.
@@ -191,8 +180,7 @@ std::optional<int> porownaj(const TVrkWartosc& l, const TVrkWartosc& p)
 {
     if (l.czyTekst() && p.czyTekst()) {
         if (l.tekstSurowy() == p.tekstSurowy()) return 0;
-        const int r = sortowaniePolskie().compare(l.tekstSurowy(), p.tekstSurowy());
-        return r != 0 ? r : (l.tekstSurowy() < p.tekstSurowy() ? -1 : 1);
+        return comparePolish(l.tekstSurowy(), p.tekstSurowy(), false);
     }
     if (dokladna(l) && dokladna(p)) {
         const auto a = (l.rodzaj() == TVrkWartosc::Rodzaj::Waluta || p.rodzaj() == TVrkWartosc::Rodzaj::Waluta)

@@ -1,5 +1,6 @@
 #include "analyses/TVrkWartosc.h"
 #include "analyses/TVrkBladObliczen.h"
+#include "platform/data/DecimalText.h"
 #include "platform/data/Value.h"
 
 #include <charconv>
@@ -164,12 +165,10 @@ QString TVrkWartosc::tekstLiczby(double v)
 
 QString TVrkWartosc::tekstWaluty(std::int64_t jednostki)
 {
-    const bool ujemna = jednostki < 0;
-    const std::uint64_t a = ujemna ? std::uint64_t(0) - std::uint64_t(jednostki) : std::uint64_t(jednostki);
-    QString wynik = (ujemna ? QStringLiteral("-") : QString()) + QString::number(a / 10000);
-    QString ulamek = QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
-    while (!ulamek.isEmpty() && ulamek.endsWith(u'0')) ulamek.chop(1);
-    if (!ulamek.isEmpty()) wynik += u',' + ulamek;
+    // All four places, exact; the zeros at the end dropped.
+    QString wynik = orven::detail::formatDecimal(jednostki, 4, u',', false);
+    while (wynik.endsWith(u'0')) wynik.chop(1);
+    if (wynik.endsWith(u',')) wynik.chop(1);
     return wynik;
 }
 

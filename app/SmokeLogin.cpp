@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QWindow>
 #include <cstdio>
 
 SmokeLoginSeam::SmokeLoginSeam() : m_prev(orven::ui::setModalSeam(this)) {}
@@ -15,10 +16,10 @@ int SmokeLoginSeam::exec(QDialog* dialog)
     if (dialog->objectName() != QLatin1String("form_identi"))
         return m_prev ? m_prev->exec(dialog) : dialog->exec();
     dialog->show();
-    // Let the window be mapped and painted before saying so.
+    // Shown means mapped by the display server and painted, not only marked visible.
     QElapsedTimer t;
     t.start();
-    while (!dialog->isVisible() && t.elapsed() < 5000)
+    while (!(dialog->windowHandle() && dialog->windowHandle()->isExposed()) && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
     std::fputs("ORVEN_LOGIN_SHOWN\n", stdout);

@@ -27,8 +27,7 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
         "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
         "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
         "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-        "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO "
-        "ORDER BY 2"));
+        "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"));
     lista->setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
                            {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
                            {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
@@ -39,6 +38,7 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
                            {"PESEL", QStringLiteral("PESEL"), 90, false},
                            {"NIP", QStringLiteral("NIP"), 100, false},
                            {"S_UZYTY", QStringLiteral("Użyty"), 50, false}});
+    // Sorted here on the client (in the Polish collation), so the query itself does not order.
     q_kth->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
 
     AC_Wybierz = lista->dodajWybierz(this, [this] { AC_WybierzExecute(); });

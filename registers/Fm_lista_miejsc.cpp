@@ -25,8 +25,7 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
         "FROM REJ_MIEJSCOWOSCI m LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
         "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = m.ID_POWIAT "
         "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
-        "WHERE (CASE WHEN CAST(:ID_GMINA AS INTEGER) = -1 THEN g.ID_GMINA ELSE CAST(:ID_GMINA AS INTEGER) END) = g.ID_GMINA "
-        "ORDER BY m.KOD_POCZTOWY, m.MIEJSCOWOSC, m.POCZTA"));
+        "WHERE (CASE WHEN CAST(:ID_GMINA AS INTEGER) = -1 THEN g.ID_GMINA ELSE CAST(:ID_GMINA AS INTEGER) END) = g.ID_GMINA"));
     // The three sorted columns start marked in key order, as the sort dialog marks them.
     lista->setListColumns({{"KOD_POCZTOWY", QStringLiteral("Kod pocztowy(1)"), 90, true},
                            {"POCZTA", QStringLiteral("Poczta(2)"), 150, true},
@@ -35,6 +34,7 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
                            {"POWIAT", QStringLiteral("Powiat"), 150, false},
                            {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
                            {"ULICA", QStringLiteral("Ulica"), 150, false}});
+    // Sorted here on the client, so the query itself does not order.
     q_kody->setIndexFieldNames(QStringLiteral("KOD_POCZTOWY;POCZTA;MIEJSCOWOSC"));
 
     AC_Wybierz = lista->dodajWybierz(this, [this] { AC_WybierzExecute(); });

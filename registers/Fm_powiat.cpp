@@ -14,8 +14,7 @@ SlownikLista::Opis opis()
     o.tytul = QStringLiteral("Powiaty");
     o.sql = QStringLiteral("SELECT p.ID_POWIAT, p.POWIAT, p.ID_WOJEWODZTWO, w.WOJEWODZTWO, "
                            "CASE WHEN p.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY "
-                           "FROM REJ_POWIATOW p LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO "
-                           "ORDER BY w.WOJEWODZTWO, p.POWIAT");
+                           "FROM REJ_POWIATOW p LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO");
     o.klucz = QStringLiteral("ID_POWIAT");
     o.kolumnaUzycia = QStringLiteral("S_UZYTY");
     o.pytanie = QStringLiteral("Czy usunąć wybrany powiat?");

@@ -15,7 +15,7 @@ SlownikLista::Opis opis()
     o.tytul = QStringLiteral("Rejestr województw");
     o.sql = QStringLiteral("SELECT w.ID_WOJEWODZTWO, w.WOJEWODZTWO, "
                            "CASE WHEN w.UZYTY = 1 THEN 'Tak' ELSE '' END UZYTE "
-                           "FROM REJ_WOJEWODZTW w ORDER BY w.WOJEWODZTWO");
+                           "FROM REJ_WOJEWODZTW w");
     o.klucz = QStringLiteral("ID_WOJEWODZTWO");
     o.kolumnaUzycia = QStringLiteral("UZYTE");
     o.pytanie = QStringLiteral("Czy usunąć wybrane województwo?");

@@ -1,15 +1,27 @@
-// Start-up time of the main program: process start to the login window shown
-// (ORVEN_SMOKE_LOGIN=1), on demo databases with 10 000 members.
-#include "schema/SchemaUpgrade.h"
+// Start-up of the main program measured from outside as a whole process, on a real
+// display (an Xvfb server started here when DISPLAY is not set): from process start to
+// the login window mapped and painted (ORVEN_SMOKE_LOGIN=1 prints ORVEN_LOGIN_SHOWN
+// then), on a demo of 10 000 members (ORVEN_BENCH_MEMBERS overrides).
+// Against: a trivial Qt program (this binary with --trivial-window) showing one dialog
+// the same way, started alternately with the program in every iteration. Counters:
+// login_ms, trivial_ms and their difference, what the program adds before its login.
+#include "core/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -49,41 +61,107 @@ Demo& demo()
     return d;
 }
 
+// An Xvfb of our own unless a display is given.
+struct Display {
+    std::unique_ptr<QProcess> server;
+    QString error;
+    Display()
+    {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        server = std::make_unique<QProcess>();
+        const QString name = QStringLiteral(":%1").arg(90 + QCoreApplication::applicationPid() % 100);
+        server->start("Xvfb", {name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!server->waitForStarted(5000)) {
+            error = "Xvfb did not start";
+            return;
+        }
+        QThread::msleep(500);
+        qputenv("DISPLAY", name.toLatin1());
+    }
+    ~Display()
+    {
+        if (server) {
+            server->terminate();
+            server->waitForFinished(3000);
+        }
+    }
+};
+
+// Milliseconds from starting `program` to its line on standard output.
+double timeToLine(const QString& program, const QStringList& args, const QProcessEnvironment& env, const QString& dir,
+                  bool& ok)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    QByteArray out;
+    while (!out.contains("ORVEN_LOGIN_SHOWN") && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(20);
+        out += p.readAllStandardOutput();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    ok = out.contains("ORVEN_LOGIN_SHOWN");
+    p.waitForFinished(60000);
+    return ms;
+}
+
 void BM_StartToLoginWindow(benchmark::State& state)
 {
     Demo& d = demo();
-    if (!d.error.isEmpty()) {
-        state.SkipWithError(d.error.toStdString().c_str());
+    static Display display;
+    if (!d.error.isEmpty() || !display.error.isEmpty()) {
+        state.SkipWithError((d.error + display.error).toStdString().c_str());
         return;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORVEN_SMOKE_LOGIN", "1");
-    if (!env.contains("QT_QPA_PLATFORM"))
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+    double login = 0, trivial = 0;
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(d.dir.path());
-        p.start(QStringLiteral(ORVEN_PROGRAM), {"/INISYS:" + d.ini});
-        // Time to the line, not to the process end.
-        QByteArray out;
-        while (!out.contains("ORVEN_LOGIN_SHOWN") && p.state() != QProcess::NotRunning) {
-            p.waitForReadyRead(100);
-            out += p.readAllStandardOutput();
-        }
-        state.PauseTiming();
-        p.waitForFinished(60000);
-        if (!out.contains("ORVEN_LOGIN_SHOWN"))
-            state.SkipWithError("the login window was not shown");
-        state.ResumeTiming();
+        bool ok1 = false, ok2 = false;
+        const double t = timeToLine(QCoreApplication::applicationFilePath(), {"--trivial-window"}, env, d.dir.path(), ok2);
+        const double l = timeToLine(QStringLiteral(ORVEN_PROGRAM), {"/INISYS:" + d.ini}, env, d.dir.path(), ok1);
+        if (!ok1 || !ok2)
+            state.SkipWithError("a window was not shown");
+        login += l;
+        trivial += t;
+        state.SetIterationTime(l / 1000.0);
     }
+    const double n = double(state.iterations());
+    state.counters["login_ms"] = login / n;
+    state.counters["trivial_ms"] = trivial / n;
+    state.counters["added_ms"] = (login - trivial) / n;
 }
-BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The reference program: one dialog shown and reported the way the login window is.
+int trivialWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QDialog dialog;
+    dialog.resize(400, 250);
+    dialog.show();
+    QElapsedTimer t;
+    t.start();
+    while (!(dialog.windowHandle() && dialog.windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    std::fputs("ORVEN_LOGIN_SHOWN\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--trivial-window") == 0)
+        return trivialWindow(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,57 +1,72 @@
-// Fetching 100 000 rows (ours vs QIBASE) and inserting 10 000 documents with 30 000
-// positions (prepared statements vs one EXECUTE BLOCK), on one embedded database.
-#include "platform/data/Firebird.h"
+// Data-access benchmarks on one embedded database.
+//
+// BM_FetchInterleaved: a whole fetch of 100 000 rows x 10 columns as datasets do it
+// (compact storage) against Qt's QIBASE driver reading every value into memory, with the
+// engine's own fetch into nothing as the floor. The sides run interleaved in every
+// iteration, each after malloc_trim and with the other's memory already freed, so neither
+// side is measured on a heap the other left behind. Counters: mean milliseconds of each
+// side in wall time and in process CPU time (steadier on a shared machine), QIBASE over
+// ours (target at least 1.3), ours over the engine, and the heap allocations (malloc,
+// calloc, realloc) each side makes per fetch.
+//
+// BM_InsertDocuments_*: 10 000 documents with 30 000 positions, prepared statements
+// against one EXECUTE BLOCK doing the same inside the engine.
+#include "bench/common/WideTable.h"
+#include "platform/data/RowStore.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <malloc.h>
+#include <ctime>
 #include <memory>
 
 using namespace orven;
 
+// Every heap allocation of the process counted; the allocator itself is glibc's.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+namespace {
+std::atomic<long> g_allocations{0};
+}
+extern "C" void* malloc(size_t n)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t m)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, m);
+}
+extern "C" void* realloc(void* p, size_t n)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = bench::kWideRows;
 constexpr int kDocs = 10000;
 constexpr int kPositionsPerDoc = 3;
+const char* kSelect = bench::kWideSelect;
 
-const char* kSelect = "SELECT ID, A, B, C, D, E, F, G, H, I FROM WIERSZE";
-
-struct BenchDb {
-    QTemporaryDir dir;
-    ConnectionParams params;
-    std::unique_ptr<Connection> conn;
-
+struct BenchDb : bench::WideTable {
     BenchDb()
     {
-        params = ConnectionParams::fromList({"Database=" + dir.filePath("bench.fdb"), "User_Name=SYSDBA", "Protocol=Local"});
-        Connection::createDatabase(params);
-        conn = std::make_unique<Connection>();
-        conn->open(params);
         Transaction tr(*conn);
         runScript(tr, QStringLiteral(R"(
-            CREATE TABLE WIERSZE (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER, B NUMERIC(15,2), C VARCHAR(40),
-              D DATE, E INTEGER, F NUMERIC(15,2), G VARCHAR(40), H DATE, I NUMERIC(15,2));
             CREATE TABLE DOK (ID_DOK INTEGER NOT NULL PRIMARY KEY, NR VARCHAR(20), DATA DATE,
               KWOTA NUMERIC(15,2), OPIS VARCHAR(60));
             CREATE TABLE POZ (ID_POZ INTEGER NOT NULL PRIMARY KEY, ID_DOK INTEGER NOT NULL REFERENCES DOK,
               LP INTEGER, NAZWA VARCHAR(60), ILOSC NUMERIC(15,4), CENA NUMERIC(15,2), WARTOSC NUMERIC(15,2));
-            SET TERM ^ ;
-            EXECUTE BLOCK AS
-              DECLARE N INTEGER = 0;
-            BEGIN
-              WHILE (N < 100000) DO BEGIN
-                N = N + 1;
-                INSERT INTO WIERSZE VALUES (:N, MOD(:N, 1000), :N * 1.25, 'Właściciel działki ' || :N,
-                  DATE '2020-01-01' + MOD(:N, 2000), :N * 7, MOD(:N, 977) + 0.99, 'Gmina Łęczna obręb ' || MOD(:N, 50),
-                  DATE '2024-06-30' - MOD(:N, 300), :N / 3.0);
-              END
-            END^
-            SET TERM ; ^
         )"));
         tr.commit();
     }
@@ -63,51 +78,100 @@ BenchDb& db()
     return instance;
 }
 
-void BM_FetchAll_Orven(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double ms = 0;
+    double cpuMs = 0;   // the process's CPU time: steadier than wall time on a shared machine
+    long allocations = 0;
+};
+
+double cpuNow()
 {
-    Transaction tr(*db().conn);
-    Query q(tr, kSelect);
-    for (auto _ : state) {
-        const ResultSet rs = q.fetchAll();
-        if (rs.rows.size() != kRows)
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(rs.rows.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
-void BM_FetchAll_QIBASE(benchmark::State& state)
+// Runs one side from a trimmed heap; `work` frees what it fetched before returning.
+template <typename F>
+Sample measure(F&& work, int& rows)
 {
-    {
-        QSqlDatabase qdb = QSqlDatabase::addDatabase("QIBASE", "bench");
-        qdb.setDatabaseName(db().params.database);
-        qdb.setUserName("SYSDBA");
-        qdb.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-        if (!qdb.open()) {
-            state.SkipWithError(qdb.lastError().text().toUtf8().constData());
-            return;
-        }
-        for (auto _ : state) {
-            QSqlQuery q(qdb);
-            q.setForwardOnly(true);
-            q.exec(kSelect);
+    malloc_trim(0);
+    const long a0 = g_allocations.load();
+    const double c0 = cpuNow();
+    const auto t0 = Clock::now();
+    rows = work();
+    const auto t1 = Clock::now();
+    return {std::chrono::duration<double, std::milli>(t1 - t0).count(), cpuNow() - c0, g_allocations.load() - a0};
+}
+
+void BM_FetchInterleaved(benchmark::State& state)
+{
+    Transaction tr(*db().conn);
+    Query ours(tr, kSelect);
+    bench::RawFetch raw(db().params.database, kSelect);
+    QSqlDatabase qdb = QSqlDatabase::addDatabase("QIBASE", "bench");
+    qdb.setDatabaseName(db().params.database);
+    qdb.setUserName("SYSDBA");
+    qdb.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    if (!qdb.open()) {
+        state.SkipWithError(qdb.lastError().text().toUtf8().constData());
+        return;
+    }
+    double oursMs = 0, qibaseMs = 0, engineMs = 0, oursCpu = 0, qibaseCpu = 0, engineCpu = 0;
+    long oursAlloc = 0, qibaseAlloc = 0;
+    for (auto _ : state) {
+        int n1 = 0, n2 = 0, n3 = 0;
+        const Sample o = measure([&] {
+            RowStore store;
+            ours.fetchAll(store);
+            benchmark::DoNotOptimize(store.size());
+            return int(store.size());
+        }, n1);
+        const Sample q = measure([&] {
+            QSqlQuery query(qdb);
+            query.setForwardOnly(true);
+            query.exec(kSelect);
             // Every value read into memory, as a whole fetch does.
             QVector<QVector<QVariant>> rows;
             rows.reserve(kRows);
-            while (q.next()) {
+            while (query.next()) {
                 QVector<QVariant> r(10);
                 for (int i = 0; i < 10; ++i)
-                    r[i] = q.value(i);
+                    r[i] = query.value(i);
                 rows.append(std::move(r));
             }
-            if (rows.size() != kRows)
-                state.SkipWithError(q.lastError().text().toUtf8().constData());
-            benchmark::DoNotOptimize(rows.data());
-        }
-        qdb.close();
+            return int(rows.size());
+        }, n2);
+        const Sample e = measure([&] { return raw.run(); }, n3);
+        if (n1 != kRows || n2 != kRows || n3 != kRows)
+            state.SkipWithError("wrong row count");
+        oursMs += o.ms;
+        qibaseMs += q.ms;
+        engineMs += e.ms;
+        oursCpu += o.cpuMs;
+        qibaseCpu += q.cpuMs;
+        engineCpu += e.cpuMs;
+        oursAlloc += o.allocations;
+        qibaseAlloc += q.allocations;
+        state.SetIterationTime((o.ms + q.ms + e.ms) / 1000.0);
     }
+    const double it = double(state.iterations());
+    state.counters["ours_ms"] = oursMs / it;
+    state.counters["qibase_ms"] = qibaseMs / it;
+    state.counters["engine_ms"] = engineMs / it;
+    state.counters["qibase_over_ours"] = qibaseMs / oursMs;
+    state.counters["ours_over_engine"] = oursMs / engineMs;
+    state.counters["ours_cpu_ms"] = oursCpu / it;
+    state.counters["qibase_cpu_ms"] = qibaseCpu / it;
+    state.counters["engine_cpu_ms"] = engineCpu / it;
+    state.counters["qibase_over_ours_cpu"] = qibaseCpu / oursCpu;
+    state.counters["ours_allocs"] = double(oursAlloc) / it;
+    state.counters["qibase_allocs"] = double(qibaseAlloc) / it;
+    qdb.close();
+    qdb = QSqlDatabase();
     QSqlDatabase::removeDatabase("bench");
-    state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_InsertDocuments_Prepared(benchmark::State& state)
@@ -169,8 +233,7 @@ void BM_InsertDocuments_ExecuteBlock(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FetchAll_Orven)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FetchAll_QIBASE)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FetchInterleaved)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_InsertDocuments_Prepared)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InsertDocuments_ExecuteBlock)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

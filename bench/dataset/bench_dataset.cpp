@@ -1,4 +1,8 @@
-// Client-side sort and filter of a whole-fetch dataset of 100 000 rows.
+// Client-side sort and filter of a whole-fetch dataset of 100 000 rows (from memory:
+// the rows are handed in, no query). Sorts alternate two orders so each round really
+// sorts; a filter round times applying the filter alone (clearing it is not timed),
+// once without and once with a sort order set; the plain sorts of the same rows are the
+// reference for the filtered-and-sorted rounds.
 #include "platform/data/Dataset.h"
 #include <benchmark/benchmark.h>
 #include <random>
@@ -61,17 +65,21 @@ void sortBench(benchmark::State& state, const char* a, const char* b)
     state.SetItemsProcessed(state.iterations() * ds.rowCount());
 }
 
-void filterBench(benchmark::State& state, const char* expr)
+// Only applying the filter is timed; clearing it again runs with the clock paused.
+// With a sort order set, applying also re-sorts what the filter keeps.
+void filterBench(benchmark::State& state, const char* expr, const char* order = "")
 {
     Dataset ds;
     ds.openFrom(members());
+    ds.setIndexFieldNames(order);
     ds.setFiltered(true);
-    bool flip = false;
     int visible = 0;
     for (auto _ : state) {
-        ds.setFilter(flip ? expr : "");
-        flip = !flip;
-        visible = std::max(visible, ds.rowCount() == 100000 ? 0 : ds.rowCount());
+        ds.setFilter(expr);
+        visible = ds.rowCount();
+        state.PauseTiming();
+        ds.setFilter("");
+        state.ResumeTiming();
     }
     state.counters["visible"] = visible;
 }
@@ -81,6 +89,14 @@ void BM_SortIntThenDate(benchmark::State& s) { sortBench(s, "ID_GMINY;DATA_DOK:D
 void BM_SortCommuneThenName(benchmark::State& s) { sortBench(s, "GMINA;NAZWISKO_IMIE", "GMINA:D;NAZWISKO_IMIE:D"); }
 void BM_FilterLikeAndAmount(benchmark::State& s) { filterBench(s, "NAZWISKO_IMIE Like '%ski%' and KWOTA >= '100,00'"); }
 void BM_FilterEqualsOrDate(benchmark::State& s) { filterBench(s, "GMINA = 'Orle' or DATA_DOK >= '2024-01-01'"); }
+void BM_FilterLikeAndAmountSorted(benchmark::State& s)
+{
+    filterBench(s, "NAZWISKO_IMIE Like '%ski%' and KWOTA >= '100,00'", "NAZWISKO_IMIE;KWOTA:D");
+}
+void BM_FilterEqualsOrDateSorted(benchmark::State& s)
+{
+    filterBench(s, "GMINA = 'Orle' or DATA_DOK >= '2024-01-01'", "GMINA;NAZWISKO_IMIE");
+}
 
 } // namespace
 
@@ -89,3 +105,5 @@ BENCHMARK(BM_SortIntThenDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCommuneThenName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterLikeAndAmount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterEqualsOrDate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterLikeAndAmountSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterEqualsOrDateSorted)->Unit(benchmark::kMillisecond);

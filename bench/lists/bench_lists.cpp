@@ -1,12 +1,29 @@
-// A list window over 100 000 rows: opening it (model reset to the first paint) and
+// A list window over 100 000 rows.
+//
+// From the database (what a user waits for), each against the engine's own fetch of the
+// same select into nothing, measured in the same iteration (counters engine_ms and
+// over_engine; targets: at most 1.5 times the engine and under 200 ms, the refresh also
+// under 300 ms):
+//   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
+//     the window shown and its grid painted.
+//   BM_RefreshListWindowFromDatabase: an open window on row 50 000 of a sorted list:
+//     re-query, back on the same row, grid repainted.
+// Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
+// on a shared machine the CPU figures are the steadier ones.
+// From memory (rows handed in, no query): opening (model reset to the first paint) and
 // one incremental-search keystroke (locate, cursor move, repaint).
-#include "window/ListWindow.h"
+#include "bench/common/WideTable.h"
+#include "core/ListWindow.h"
+#include <chrono>
+#include <ctime>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
+#include <cstdio>
+#include <stdexcept>
 
 using namespace orven;
 
@@ -102,6 +119,140 @@ void BM_SearchKeystrokeNoMatch(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
+bench::WideTable& wide()
+{
+    static bench::WideTable instance;
+    return instance;
+}
+
+// Counts the grid's paints so a benchmark can wait for the one after its change.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void waitForPaint(ListWindow& w, PaintCounter& pc, int before)
+{
+    for (int i = 0; i < 1000 && pc.paints == before; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents);
+    QApplication::processEvents();
+    if (pc.paints == before)
+        throw std::runtime_error("grid not painted");
+    (void)w;
+}
+
+std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
+{
+    auto w = std::make_unique<ListWindow>();
+    w->setKeyField("ID");
+    w->list()->setSession(&tr);
+    w->list()->setSql(QString::fromLatin1(bench::kWideSelect));
+    w->list()->setUpdateTable("WIERSZE", {"ID"});
+    w->grid()->setColumns({{"ID", "Nr", 60}, {"A", "A", 50}, {"B", "Kwota", 90}, {"C", "Właściciel", 200},
+                           {"D", "Data", 80}, {"E", "E", 60}, {"F", "F", 80}, {"G", "Gmina", 200},
+                           {"H", "Termin", 80}, {"I", "I", 90}});
+    w->grid()->viewport()->installEventFilter(&pc);
+    w->resize(1200, 700);
+    return w;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// The process's CPU time: steadier than wall time on a shared machine.
+double cpuNow()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+void BM_OpenListWindowFromDatabase(benchmark::State& state)
+{
+    Transaction tr(*wide().conn);
+    bench::RawFetch raw(wide().params.database, bench::kWideSelect);
+    double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        double c0 = cpuNow();
+        if (raw.run() != bench::kWideRows)
+            state.SkipWithError("engine fetch short");
+        engineMs += msSince(t0);
+        engineCpu += cpuNow() - c0;
+
+        PaintCounter pc;
+        c0 = cpuNow();
+        t0 = Clock::now();
+        auto w = wideWindow(tr, pc);
+        w->list()->open();
+        w->show();
+        waitForPaint(*w, pc, 0);
+        const double ms = msSince(t0);
+        windowCpu += cpuNow() - c0;
+        windowMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+        if (w->list()->rowCount() != bench::kWideRows)
+            state.SkipWithError("window short of rows");
+        w.reset();
+        QApplication::processEvents();
+    }
+    state.counters["engine_ms"] = engineMs / double(state.iterations());
+    state.counters["over_engine"] = windowMs / engineMs;
+    state.counters["cpu_ms"] = windowCpu / double(state.iterations());
+    state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
+    state.counters["over_engine_cpu"] = windowCpu / engineCpu;
+}
+BENCHMARK(BM_OpenListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void BM_RefreshListWindowFromDatabase(benchmark::State& state)
+{
+    Transaction tr(*wide().conn);
+    bench::RawFetch raw(wide().params.database, bench::kWideSelect);
+    PaintCounter pc;
+    auto w = wideWindow(tr, pc);
+    w->list()->setIndexFieldNames("G;C");
+    w->list()->open();
+    w->show();
+    waitForPaint(*w, pc, 0);
+    w->list()->moveTo(50000);
+    const Value key = w->currentKey();
+    QApplication::processEvents();
+    double engineMs = 0, refreshMs = 0, engineCpu = 0, refreshCpu = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        double c0 = cpuNow();
+        if (raw.run() != bench::kWideRows)
+            state.SkipWithError("engine fetch short");
+        engineMs += msSince(t0);
+        engineCpu += cpuNow() - c0;
+
+        const int before = pc.paints;
+        c0 = cpuNow();
+        t0 = Clock::now();
+        w->odswiez();
+        waitForPaint(*w, pc, before);
+        const double ms = msSince(t0);
+        refreshCpu += cpuNow() - c0;
+        refreshMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+        if (w->list()->recNo() != 50000 || !(w->currentKey() == key))
+            state.SkipWithError("refresh did not return to the same row");
+    }
+    state.counters["engine_ms"] = engineMs / double(state.iterations());
+    state.counters["over_engine"] = refreshMs / engineMs;
+    state.counters["cpu_ms"] = refreshCpu / double(state.iterations());
+    state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
+    state.counters["over_engine_cpu"] = refreshCpu / engineCpu;
+}
+BENCHMARK(BM_RefreshListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +260,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
     benchmark::Initialize(&argc, argv);
+    try {
+        wide();
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "bench database: %s\n", e.what());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 #include "Dataset.h"
 #include "DatasetFilter.h"
+#include <QHash>
 #include <algorithm>
 
 namespace orven {
@@ -33,11 +34,12 @@ void checkIdentifier(const QString& name, const char* what)
 }
 
 // One column of the sort key, turned into cheap per-row keys once per sort so that
-// 100 000 rows sort in milliseconds. The order is exactly that of Value::compare
-// (NULL first, numbers by value, temporal values by time, texts by comparePolish);
-// a column mixing kinds of values falls back to Value::compare itself.
+// 100 000 rows sort in milliseconds. The order is that of Value::compare
+// (NULL first, numbers by value, temporal values by time, texts by comparePolish with
+// case deciding between otherwise equal texts, as the database's PXW_PLK orders them);
+// columns kept as whole Values fall back to Value::compare itself.
 struct SortColumn {
-    enum Kind { Exact, Float, Text, Generic } kind = Generic;
+    enum Kind { Exact, Float, Text, Ordinal, Generic } kind = Generic;
     int field = 0;
     bool desc = false;
     std::vector<char> isNull;
@@ -45,138 +47,186 @@ struct SortColumn {
     std::vector<double> real;
     std::vector<std::uint32_t> text; // character ranks of every row, end to end
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
+    std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
 
-    static SortColumn build(const QVector<Row>& rows, int field, bool desc)
+    static SortColumn build(const RowStore& rows, int field, bool desc)
     {
         SortColumn k;
         k.field = field;
         k.desc = desc;
         const qsizetype n = rows.size();
-        enum Class { None, Exactnum, Dbl, Temporal, Time, Str, Other };
-        Class cls = None;
-        int maxScale = 0;
-        for (const Row& r : rows) {
-            const Value& v = r[field];
-            if (v.isNull())
-                continue;
-            Class c = Other;
-            switch (v.type()) {
-            case FieldType::Integer: c = Exactnum; break;
-            case FieldType::Numeric: c = Exactnum; maxScale = std::max(maxScale, v.toDecimal().scale); break;
-            case FieldType::Double: c = Dbl; break;
-            case FieldType::Date:
-            case FieldType::Timestamp: c = Temporal; break;
-            case FieldType::Time: c = Time; break;
-            case FieldType::String: c = Str; break;
-            default: c = Other; break;
-            }
-            if (cls == None)
-                cls = c;
-            else if ((cls == Exactnum && c == Dbl) || (cls == Dbl && c == Exactnum))
-                cls = Dbl;
-            else if (cls != c)
-                cls = Other;
-        }
-        if (cls == Other || cls == None)
+        const RowStore::Kind kind = rows.kind(field);
+        if (kind == RowStore::Kind::Boolean || kind == RowStore::Kind::Whole)
             return k;   // Generic
-        k.isNull.resize(n);
+        k.isNull.resize(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
-            k.isNull[i] = rows[i][field].isNull();
-        if (cls == Dbl) {
+            k.isNull[size_t(i)] = rows.isNull(i, field);
+        switch (kind) {
+        case RowStore::Kind::Double:
             k.kind = Float;
-            k.real.resize(n);
+            k.real.resize(size_t(n));
             for (qsizetype i = 0; i < n; ++i)
-                k.real[i] = k.isNull[i] ? 0.0 : rows[i][field].toDouble();
-        } else if (cls == Exactnum || cls == Temporal || cls == Time) {
+                k.real[size_t(i)] = k.isNull[size_t(i)] ? 0.0 : rows.real(i, field);
+            break;
+        case RowStore::Kind::Text: k.buildText(rows); break;
+        default: {
             k.kind = Exact;
-            k.exact.resize(n);
-            __int128 pow = 1;
-            for (int s = 0; s < maxScale; ++s)
-                pow *= 10;
+            k.exact.resize(size_t(n));
+            int maxScale = 0;
+            if (kind == RowStore::Kind::Numeric)
+                for (qsizetype i = 0; i < n; ++i)
+                    if (!k.isNull[size_t(i)])
+                        maxScale = std::max(maxScale, rows.scale(i, field));
             for (qsizetype i = 0; i < n; ++i) {
-                if (k.isNull[i])
+                if (k.isNull[size_t(i)])
                     continue;
-                const Value& v = rows[i][field];
-                if (v.type() == FieldType::Integer) {
-                    k.exact[i] = __int128(v.toInt64()) * pow;
-                } else if (v.type() == FieldType::Numeric) {
-                    const Decimal d = v.toDecimal();
-                    __int128 x = d.unscaled;
-                    for (int s = d.scale; s < maxScale; ++s)
+                __int128& x = k.exact[size_t(i)];
+                switch (kind) {
+                case RowStore::Kind::Numeric:
+                    x = rows.integer(i, field);
+                    for (int s = rows.scale(i, field); s < maxScale; ++s)
                         x *= 10;
-                    k.exact[i] = x;
-                } else if (v.type() == FieldType::Date) {
-                    k.exact[i] = __int128(v.toDate().toJulianDay()) * 86400000;
-                } else if (v.type() == FieldType::Timestamp) {
-                    const QDateTime t = v.toDateTime();
-                    k.exact[i] = __int128(t.date().toJulianDay()) * 86400000 + t.time().msecsSinceStartOfDay();
-                } else {
-                    k.exact[i] = v.toTime().msecsSinceStartOfDay();
+                    break;
+                case RowStore::Kind::Date: x = __int128(rows.julianDay(i, field)) * RowStore::kMsPerDay; break;
+                case RowStore::Kind::Timestamp:
+                    x = __int128(rows.julianDay(i, field)) * RowStore::kMsPerDay + rows.msecs(i, field);
+                    break;
+                case RowStore::Kind::Time: x = rows.msecs(i, field); break;
+                default: x = rows.integer(i, field); break;
                 }
             }
-        } else {
-            k.kind = Text;
-            // comparePolish weighs character by character, then by length; rank the
-            // characters that occur once with it and compare rank sequences.
-            std::vector<char> seen(65536, 0);
-            size_t total = 0;
-            for (qsizetype i = 0; i < n; ++i) {
-                if (k.isNull[i])
-                    continue;
-                const QString t = rows[i][field].toString();
-                total += size_t(t.size());
-                for (QChar c : t)
-                    seen[c.unicode()] = 1;
-            }
-            std::vector<char16_t> chars;
-            for (int c = 0; c < 65536; ++c)
-                if (seen[c])
-                    chars.push_back(char16_t(c));
-            const auto cmpChar = [](char16_t a, char16_t b) {
-                return comparePolish(QString(QChar(a)), QString(QChar(b)), true);
-            };
-            std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
-            std::vector<std::uint32_t> rank(65536, 0);
-            std::uint32_t r = 0;
-            for (size_t i = 0; i < chars.size(); ++i) {
-                if (i > 0 && cmpChar(chars[i - 1], chars[i]) != 0)
-                    ++r;
-                rank[chars[i]] = r;
-            }
-            k.span.resize(n);
-            k.text.resize(total);
-            std::uint32_t at = 0;
-            for (qsizetype i = 0; i < n; ++i) {
-                if (k.isNull[i])
-                    continue;
-                const QString t = rows[i][field].toString();
-                k.span[i] = {at, std::uint32_t(t.size())};
-                for (QChar c : t)
-                    k.text[at++] = rank[c.unicode()];
-            }
+            break;
+        }
         }
         return k;
     }
 
-    int compare(const QVector<Row>& rows, int a, int b) const
+    // comparePolish weighs character by character, then by length; rank the
+    // characters that occur once with it and compare rank sequences.
+    void buildText(const RowStore& rows)
+    {
+        kind = Text;
+        const qsizetype n = rows.size();
+        std::vector<char> seen(65536, 0);
+        size_t total = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (isNull[size_t(i)])
+                continue;
+            const QStringView t = rows.text(i, field);
+            total += size_t(t.size());
+            for (QChar c : t)
+                seen[c.unicode()] = 1;
+        }
+        std::vector<char16_t> chars;
+        for (int c = 0; c < 65536; ++c)
+            if (seen[size_t(c)])
+                chars.push_back(char16_t(c));
+        const auto cmpChar = [](char16_t a, char16_t b) {
+            return comparePolish(QString(QChar(a)), QString(QChar(b)), true);
+        };
+        std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
+        std::vector<std::uint32_t> rank(65536, 0);
+        std::uint32_t r = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i > 0 && cmpChar(chars[i - 1], chars[i]) != 0)
+                ++r;
+            rank[chars[i]] = r;
+        }
+        if (buildOrdinals(rows, rank))
+            return;
+        span.resize(size_t(n));
+        text.resize(total);
+        std::uint32_t at = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (isNull[size_t(i)])
+                continue;
+            const QStringView t = rows.text(i, field);
+            span[size_t(i)] = {at, std::uint32_t(t.size())};
+            for (QChar c : t)
+                text[at++] = rank[c.unicode()];
+        }
+    }
+
+    // A column of few distinct texts (a commune, a status) is ranked once per distinct
+    // text, so the sort compares integers instead of long common prefixes.
+    bool buildOrdinals(const RowStore& rows, const std::vector<std::uint32_t>& rank)
+    {
+        const qsizetype n = rows.size();
+        QHash<QStringView, std::uint32_t> ids;
+        std::vector<QStringView> distinct;
+        ordinal.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (isNull[size_t(i)])
+                continue;
+            const QStringView t = rows.text(i, field);
+            auto it = ids.find(t);
+            if (it == ids.end()) {
+                if (distinct.size() * 8 > size_t(n) + 64) {
+                    ordinal = {};
+                    return false;   // mostly distinct: compare rank sequences instead
+                }
+                it = ids.insert(t, std::uint32_t(distinct.size()));
+                distinct.push_back(t);
+            }
+            ordinal[size_t(i)] = it.value();
+        }
+        const auto less = [&](QStringView x, QStringView y) {
+            const qsizetype m = std::min(x.size(), y.size());
+            for (qsizetype i = 0; i < m; ++i) {
+                const std::uint32_t a = rank[x[i].unicode()], b = rank[y[i].unicode()];
+                if (a != b)
+                    return a < b;
+            }
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            for (qsizetype i = 0; i < x.size(); ++i)
+                if (x[i].isLower() != y[i].isLower())
+                    return x[i].isLower();
+            return x.compare(y) < 0;
+        };
+        std::vector<std::uint32_t> order(distinct.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = std::uint32_t(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return less(distinct[a], distinct[b]); });
+        std::vector<std::uint32_t> place(distinct.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            place[order[i]] = std::uint32_t(i);
+        for (qsizetype i = 0; i < n; ++i)
+            if (!isNull[size_t(i)])
+                ordinal[size_t(i)] = place[ordinal[size_t(i)]];
+        kind = Ordinal;
+        return true;
+    }
+
+    int compare(const RowStore& rows, int a, int b) const
     {
         if (kind == Generic)
-            return Value::compare(rows[a][field], rows[b][field]);
-        if (isNull[a] || isNull[b])
-            return int(!isNull[a]) - int(!isNull[b]);
+            return Value::compare(rows.value(a, field), rows.value(b, field));
+        if (isNull[size_t(a)] || isNull[size_t(b)])
+            return int(!isNull[size_t(a)]) - int(!isNull[size_t(b)]);
         switch (kind) {
-        case Exact: return exact[a] < exact[b] ? -1 : (exact[b] < exact[a] ? 1 : 0);
-        case Float: return real[a] < real[b] ? -1 : (real[b] < real[a] ? 1 : 0);
+        case Exact: return exact[size_t(a)] < exact[size_t(b)] ? -1 : (exact[size_t(b)] < exact[size_t(a)] ? 1 : 0);
+        case Float: return real[size_t(a)] < real[size_t(b)] ? -1 : (real[size_t(b)] < real[size_t(a)] ? 1 : 0);
+        case Ordinal: return ordinal[size_t(a)] < ordinal[size_t(b)] ? -1 : (ordinal[size_t(b)] < ordinal[size_t(a)] ? 1 : 0);
         default: {
-            const auto [sa, la] = span[a];
-            const auto [sb, lb] = span[b];
+            const auto [sa, la] = span[size_t(a)];
+            const auto [sb, lb] = span[size_t(b)];
             const std::uint32_t m = std::min(la, lb);
             for (std::uint32_t i = 0; i < m; ++i) {
                 const std::uint32_t x = text[sa + i], y = text[sb + i];
                 if (x != y)
                     return x < y ? -1 : 1;
             }
-            return la < lb ? -1 : (la > lb ? 1 : 0);
+            if (la != lb)
+                return la < lb ? -1 : 1;
+            // Same letters: case decides, lower case first, as the database orders
+            // (comparePolish's last levels, without weighing the letters again).
+            const QStringView x = rows.text(a, field), y = rows.text(b, field);
+            for (qsizetype i = 0; i < x.size(); ++i)
+                if (x[i].isLower() != y[i].isLower())
+                    return x[i].isLower() ? -1 : 1;
+            const int c = x.compare(y);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
         }
     }
@@ -269,13 +319,23 @@ void Dataset::checkBrowseMode()
 
 void Dataset::load(ResultSet&& rs)
 {
+    RowStore store(rs.fields);
+    store.reserve(rs.rows.size());
+    for (const Row& r : rs.rows)
+        store.append(r);
+    rs.rows.clear();
+    load(std::move(rs.fields), std::move(store));
+}
+
+void Dataset::load(QVector<FieldDef> fields, RowStore&& store)
+{
     // Check the sort key and the filter against the new fields before anything changes.
-    auto keys = resolveKeys(m_indexSpec, rs.fields);
+    auto keys = resolveKeys(m_indexSpec, fields);
     std::shared_ptr<FilterExpression> expr;
     if (!m_filterText.trimmed().isEmpty())
-        expr = std::make_shared<FilterExpression>(FilterExpression::parse(m_filterText, rs.fields));
+        expr = std::make_shared<FilterExpression>(FilterExpression::parse(m_filterText, fields));
 
-    for (FieldDef& f : rs.fields) {
+    for (FieldDef& f : fields) {
         const QString key = f.name.toUpper();
         if (m_labels.contains(key))
             f.displayLabel = m_labels.value(key);
@@ -284,12 +344,8 @@ void Dataset::load(ResultSet&& rs)
         if (m_required.contains(key))
             f.required = m_required.value(key);
     }
-    for (Row& r : rs.rows)
-        while (r.size() < rs.fields.size())
-            r.push_back(Value::null(rs.fields[r.size()].type));
-
-    m_fields = std::move(rs.fields);
-    m_rows = std::move(rs.rows);
+    m_fields = std::move(fields);
+    m_store = std::move(store);
     m_sortKeys = std::move(keys);
     m_filterExpr = std::move(expr);
     m_buffer.clear();
@@ -307,17 +363,23 @@ void Dataset::open()
     const bool wasActive = isActive();
     if (wasActive && m_state != State::Browse)
         cancel();
-    ResultSet rs;
     try {
-        Query q(*m_session, m_sql);
-        q.bind(m_params);
-        rs = q.fetchAll();
-        load(std::move(rs));
+        fetch();
     } catch (const DbError& e) {
         raise(e);
     }
     m_openedBySql = true;
     announceOpened(wasActive);
+}
+
+// Runs the select straight into compact storage.
+void Dataset::fetch()
+{
+    Query q(*m_session, m_sql);
+    q.bind(m_params);
+    RowStore store;
+    QVector<FieldDef> fields = q.fetchAll(store);
+    load(std::move(fields), std::move(store));
 }
 
 void Dataset::openFrom(const ResultSet& rs)
@@ -347,7 +409,7 @@ void Dataset::close()
     if (!isActive())
         return;
     m_fields.clear();
-    m_rows.clear();
+    m_store.reset({});
     m_view.clear();
     m_buffer.clear();
     m_editRow = -1;
@@ -375,10 +437,7 @@ void Dataset::refresh()
         key = currentKey();
     const int pos = m_cursor;
     try {
-        Query q(*m_session, m_sql);
-        q.bind(m_params);
-        ResultSet rs = q.fetchAll();
-        load(std::move(rs));
+        fetch();
     } catch (const DbError& e) {
         raise(e);
     }
@@ -389,10 +448,10 @@ void Dataset::refresh()
             keyIdx.push_back(fieldIndex(k));
         if (!keyIdx.contains(-1)) {
             for (int v = 0; v < m_view.size() && target < 0; ++v) {
-                const Row& r = m_rows[m_view[v]];
+                const int r = m_view[v];
                 bool same = true;
                 for (int i = 0; i < keyIdx.size() && same; ++i)
-                    same = sameValue(r[keyIdx[i]], key.values[i]);
+                    same = sameValue(m_store.value(r, keyIdx[i]), key.values[i]);
                 if (same)
                     target = v;
             }
@@ -529,21 +588,21 @@ Value Dataset::value(const QString& name) const
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer.value(i, Value::null(m_fields[i].type));
     const int r = currentRowIndex();
-    return r >= 0 ? m_rows[r][i] : Value::null(m_fields[i].type);
+    return r >= 0 ? m_store.value(r, i) : Value::null(m_fields[i].type);
 }
 
 Value Dataset::valueAt(int visibleRow, int fieldIdx) const
 {
     if (visibleRow < 0 || visibleRow >= m_view.size() || fieldIdx < 0 || fieldIdx >= m_fields.size())
         return Value();
-    return m_rows[m_view[visibleRow]][fieldIdx];
+    return m_store.value(m_view[visibleRow], fieldIdx);
 }
 
-const Row& Dataset::rowAt(int visibleRow) const
+Row Dataset::rowAt(int visibleRow) const
 {
     if (visibleRow < 0 || visibleRow >= m_view.size())
         throw DbError(QStringLiteral("Numer wiersza %1 poza zakresem.").arg(visibleRow));
-    return m_rows[m_view[visibleRow]];
+    return m_store.row(m_view[visibleRow]);
 }
 
 // ---------------------------------------------------------------------------
@@ -552,14 +611,14 @@ const Row& Dataset::rowAt(int visibleRow) const
 void Dataset::rebuildView()
 {
     m_view.clear();
-    m_view.reserve(m_rows.size());
+    const int n = int(m_store.size());
+    m_view.reserve(n);
     const bool useExpr = m_filtered && m_filterExpr;
     const bool useRec = m_filtered && bool(m_recordFilter);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const Row& r = m_rows[i];
-        if (useExpr && !m_filterExpr->matches(r))
+    for (int i = 0; i < n; ++i) {
+        if (useExpr && !m_filterExpr->matches(m_store, i))
             continue;
-        if (useRec && !m_recordFilter(*this, r))
+        if (useRec && !m_recordFilter(*this, m_store.row(i)))
             continue;
         m_view.push_back(i);
     }
@@ -568,10 +627,10 @@ void Dataset::rebuildView()
     std::vector<SortColumn> keys;
     keys.reserve(m_sortKeys.size());
     for (const auto& [f, desc] : m_sortKeys)
-        keys.push_back(SortColumn::build(m_rows, f, desc));
+        keys.push_back(SortColumn::build(m_store, f, desc));
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
         for (const SortColumn& k : keys) {
-            const int c = k.compare(m_rows, a, b);
+            const int c = k.compare(m_store, a, b);
             if (c != 0)
                 return k.desc ? c > 0 : c < 0;
         }
@@ -662,17 +721,22 @@ bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values
         wants.push_back(w);
     }
     for (int v = 0; v < m_view.size(); ++v) {
-        const Row& r = m_rows[m_view[v]];
+        const int r = m_view[v];
         bool ok = true;
         for (const Want& w : wants) {
-            const Value& have = r[w.field];
-            if (w.value.isNull() || have.isNull())
-                ok = w.value.isNull() && have.isNull();
-            else if (w.text)
-                ok = partial ? have.toString().startsWith(w.str, cs)
-                             : have.toString().compare(w.str, cs) == 0;
-            else
-                ok = sameValue(have, w.value);
+            const bool haveNull = m_store.isNull(r, w.field);
+            if (w.value.isNull() || haveNull) {
+                ok = w.value.isNull() && haveNull;
+            } else if (w.text) {
+                // Stored texts are compared in place; a text field holding other values converts.
+                const QString other = m_store.kind(w.field) == RowStore::Kind::Text ? QString()
+                                                                                   : m_store.value(r, w.field).toString();
+                const QStringView have = m_store.kind(w.field) == RowStore::Kind::Text ? m_store.text(r, w.field)
+                                                                                      : QStringView(other);
+                ok = partial ? have.startsWith(w.str, cs) : have.compare(w.str, cs) == 0;
+            } else {
+                ok = sameValue(m_store.value(r, w.field), w.value);
+            }
             if (!ok)
                 break;
         }
@@ -696,7 +760,7 @@ void Dataset::edit()
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do zmiany."));
     m_editRow = m_view[m_cursor];
-    m_buffer = m_rows[m_editRow];
+    m_buffer = m_store.row(m_editRow);
     setState(State::Edit);
 }
 
@@ -847,7 +911,7 @@ void Dataset::post()
     try {
         if (writesToDatabase()) {
             if (m_state == State::Edit)
-                writeUpdate(m_rows[m_editRow], m_buffer);
+                writeUpdate(m_store.row(m_editRow), m_buffer);
             else
                 writeInsert(m_buffer);
         }
@@ -857,10 +921,10 @@ void Dataset::post()
     int row;
     if (m_state == State::Edit) {
         row = m_editRow;
-        m_rows[row] = m_buffer;
+        m_store.setRow(row, m_buffer);
     } else {
-        m_rows.push_back(m_buffer);
-        row = int(m_rows.size()) - 1;
+        m_store.append(m_buffer);
+        row = int(m_store.size()) - 1;
     }
     const int pos = m_cursor;
     m_buffer.clear();
@@ -878,7 +942,7 @@ void Dataset::cancel()
         return;
     QStringList changed;
     for (int i = 0; i < m_fields.size(); ++i) {
-        const Value before = m_state == State::Edit ? m_rows[m_editRow][i] : Value::null(m_fields[i].type);
+        const Value before = m_state == State::Edit ? m_store.value(m_editRow, i) : Value::null(m_fields[i].type);
         if (!sameValue(before, m_buffer[i]))
             changed << m_fields[i].name;
     }
@@ -902,12 +966,12 @@ void Dataset::remove()
     const int row = m_view[m_cursor];
     try {
         if (writesToDatabase())
-            writeDelete(m_rows[row]);
+            writeDelete(m_store.row(row));
     } catch (const DbError& e) {
         raise(e);
     }
     const int pos = m_cursor;
-    m_rows.remove(row);
+    m_store.removeRow(row);
     rebuildView();
     placeCursor(pos);
     emit dataChanged();
@@ -922,7 +986,7 @@ Dataset::KeyValues Dataset::currentKey() const
         const int i = fieldIndex(name);
         if (i < 0)
             throw DbError(QStringLiteral("Nie ma pola klucza \"%1\".").arg(name));
-        k.values.push_back(r >= 0 ? m_rows[r][i] : Value::null(m_fields[i].type));
+        k.values.push_back(r >= 0 ? m_store.value(r, i) : Value::null(m_fields[i].type));
     }
     return k;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A whole-fetch dataset: every row in memory, a cursor, a client-side index
 // field list, a client-side filter, locate, and edits written back by key.
+#include "RowStore.h"
 #include "Sql.h"
 #include <QObject>
 #include <functional>
@@ -60,7 +61,7 @@ public:
     void moveTo(int visibleRow);
     Value value(const QString& field) const;       // current row (edit buffer while editing)
     Value valueAt(int visibleRow, int fieldIdx) const;
-    const Row& rowAt(int visibleRow) const;
+    Row rowAt(int visibleRow) const;
 
     // "F1:A;F2:D;" (bare entries ascending, last ';' optional); stable.
     void setIndexFieldNames(const QString& order);   // throws DbError for an unknown field
@@ -94,8 +95,10 @@ public:
     // Runs before a new row's insert to fill keys (SP_GEN_*_ID) and defaults.
     std::function<void(Dataset&)> onNewRecord;
 
-    // Each stored row in fetch order (ignores filter and sort).
-    const QVector<Row>& allRows() const { return m_rows; }
+    // Each stored row in fetch order (ignores filter and sort), as a copy.
+    QVector<Row> allRows() const { return m_store.toRows(); }
+    // The rows as stored (fetch order, edits in place).
+    const RowStore& store() const { return m_store; }
 
     struct KeyValues { QVector<Value> values; };
     KeyValues currentKey() const;
@@ -114,6 +117,8 @@ private:
     void checkActive() const;
     void checkBrowseMode();                       // posts a pending edit
     void load(ResultSet&& rs);
+    void load(QVector<FieldDef> fields, RowStore&& store);
+    void fetch();
     void announceOpened(bool wasActive);
     void refilter();
     int currentRowIndex() const;                  // index in m_rows, -1 when none
@@ -133,13 +138,13 @@ private:
     QString m_table;
     QStringList m_keys;
     QVector<FieldDef> m_fields;
-    QVector<Row> m_rows;
-    QVector<int> m_view;             // visible row -> index in m_rows
+    RowStore m_store;
+    QVector<int> m_view;             // visible row -> index in m_store
     int m_cursor = -1;
     bool m_bof = true, m_eof = true;
     State m_state = State::Inactive;
     Row m_buffer;
-    int m_editRow = -1;              // index in m_rows being edited
+    int m_editRow = -1;              // index in m_store being edited
     QString m_indexSpec;
     QVector<QPair<int, bool>> m_sortKeys;   // field index, descending
     QString m_filterText;

@@ -1,5 +1,6 @@
 #include "DatasetFilter.h"
 #include <algorithm>
+#include "RowStore.h"
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -320,7 +321,7 @@ bool sameValue(const Value& a, const Value& b)
     }
 }
 
-bool likeMatches(const QString& text, const QString& pattern)
+bool likeMatches(QStringView text, QStringView pattern)
 {
     // Iterative wildcard match: on a mismatch go back to the last '%' and let it take
     // one more character. Characters compare case-folded.
@@ -362,10 +363,14 @@ struct FilterExpression::Node {
     QString pattern;
     int depth = 1;   // levels below and including this node
 
-    const Value& lhs(const Row& r) const { return lhsField >= 0 ? r[lhsField] : lhsConst; }
-    const Value& rhs(const Row& r) const { return rhsField >= 0 ? r[rhsField] : rhsConst; }
+    // A row is anything that gives a field's value by index (a Row, a stored row).
+    template <typename R>
+    Value lhs(const R& r) const { return lhsField >= 0 ? r(lhsField) : lhsConst; }
+    template <typename R>
+    Value rhs(const R& r) const { return rhsField >= 0 ? r(rhsField) : rhsConst; }
 
-    Tri eval(const Row& row) const
+    template <typename R>
+    Tri eval(const R& row) const
     {
         switch (kind) {
         case And: {
@@ -393,15 +398,20 @@ struct FilterExpression::Node {
             return (n != negated) ? Tri::True : Tri::False;
         }
         case Like: {
-            const Value& v = lhs(row);
+            if (const std::optional<QStringView> t = row.text(lhsField)) {   // stored text: no copy
+                if (t->isNull())
+                    return Tri::Unknown;
+                return (likeMatches(*t, pattern) != negated) ? Tri::True : Tri::False;
+            }
+            const Value v = lhs(row);
             if (v.isNull())
                 return Tri::Unknown;
             const bool m = likeMatches(v.toString(), pattern);
             return (m != negated) ? Tri::True : Tri::False;
         }
         case Compare: {
-            const Value& a = lhs(row);
-            const Value& b = rhs(row);
+            const Value a = lhs(row);
+            const Value b = rhs(row);
             if (a.isNull() || b.isNull())
                 return Tri::Unknown;
             const int c = compareValues(a, b);
@@ -799,9 +809,37 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Fiel
     return e;
 }
 
+namespace {
+
+struct RowFields {
+    const Row& row;
+    Value operator()(int i) const { return row[i]; }
+    std::optional<QStringView> text(int) const { return std::nullopt; }
+};
+
+struct StoredFields {
+    const RowStore& store;
+    qsizetype row;
+    Value operator()(int i) const { return store.value(row, i); }
+    // A text column's value without copying it; a null view for NULL.
+    std::optional<QStringView> text(int i) const
+    {
+        if (i < 0 || store.kind(i) != RowStore::Kind::Text)
+            return std::nullopt;
+        return store.isNull(row, i) ? QStringView() : store.text(row, i);
+    }
+};
+
+} // namespace
+
 bool FilterExpression::matches(const Row& row) const
 {
-    return m_root && m_root->eval(row) == Tri::True;
+    return m_root && m_root->eval(RowFields{row}) == Tri::True;
+}
+
+bool FilterExpression::matches(const RowStore& store, qsizetype row) const
+{
+    return m_root && m_root->eval(StoredFields{store, row}) == Tri::True;
 }
 
 } // namespace orven

@@ -10,6 +10,8 @@
 
 namespace orven {
 
+class RowStore;
+
 class FilterExpression {
 public:
     struct Node;
@@ -20,6 +22,7 @@ public:
     // True when the row satisfies the expression. Comparisons with NULL are unknown,
     // as in SQL, so neither "X = 1" nor "not X = 1" keeps a row whose X is NULL.
     bool matches(const Row& row) const;
+    bool matches(const RowStore& store, qsizetype row) const;
 
     const QString& text() const { return m_text; }
 
@@ -37,6 +40,6 @@ Value coerceToField(const Value& v, const FieldDef& f);
 bool sameValue(const Value& a, const Value& b);
 
 // Like of the filter: '%' any run, '_' one character, case-insensitive (Polish letters too).
-bool likeMatches(const QString& text, const QString& pattern);
+bool likeMatches(QStringView text, QStringView pattern);
 
 } // namespace orven

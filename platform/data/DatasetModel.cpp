@@ -1,56 +1,11 @@
 #include "DatasetModel.h"
+#include "DecimalText.h"
 #include <QFont>
 #include <cmath>
 
 namespace orven {
 
 namespace {
-
-// "1 234,50": decimal comma, space groups, rounded half away from zero when shortened.
-QString formatDecimal(std::int64_t unscaled, int scale, int decimals)
-{
-    __int128 v = unscaled;
-    bool neg = v < 0;
-    if (neg)
-        v = -v;
-    if (scale > decimals) {
-        __int128 div = 1;
-        for (int i = decimals; i < scale; ++i)
-            div *= 10;
-        const __int128 r = v % div;
-        v = v / div + (r * 2 >= div ? 1 : 0);
-        scale = decimals;
-    }
-    while (scale < decimals) {
-        v *= 10;
-        ++scale;
-    }
-    __int128 p = 1;
-    for (int i = 0; i < decimals; ++i)
-        p *= 10;
-    __int128 whole = v / p, frac = v % p;
-    QString w;
-    if (whole == 0)
-        w = QStringLiteral("0");
-    while (whole > 0) {
-        w.prepend(QChar(u'0' + int(whole % 10)));
-        whole /= 10;
-    }
-    QString grouped;
-    for (int i = 0; i < w.size(); ++i) {
-        if (i > 0 && (w.size() - i) % 3 == 0)
-            grouped += QLatin1Char(' ');
-        grouped += w[i];
-    }
-    QString f;
-    for (int i = 0; i < decimals; ++i) {
-        f.prepend(QChar(u'0' + int(frac % 10)));
-        frac /= 10;
-    }
-    if (neg && (v != 0))
-        grouped.prepend(QLatin1Char('-'));
-    return decimals > 0 ? grouped + QLatin1Char(',') + f : grouped;
-}
 
 int displayDecimals(int scale)
 {
@@ -67,16 +22,16 @@ QString DatasetModel::displayText(const Value& v, const FieldDef& f)
     case FieldType::Numeric: {
         const Decimal d = v.toDecimal();
         const int scale = f.type == FieldType::Numeric ? f.scale : d.scale;
-        return formatDecimal(d.unscaled, d.scale, displayDecimals(scale));
+        return formatDisplay(d, displayDecimals(scale));
     }
     case FieldType::Integer:
         if (f.type == FieldType::Numeric)
-            return formatDecimal(v.toInt64(), 0, displayDecimals(f.scale));
+            return formatDisplay(Decimal{v.toInt64(), 0}, displayDecimals(f.scale));
         return QString::number(v.toInt64());
     case FieldType::Double: {
         if (f.type == FieldType::Numeric) {
             const double x = v.toDouble() * std::pow(10.0, f.scale);
-            return formatDecimal(std::llround(x), f.scale, displayDecimals(f.scale));
+            return formatDisplay(Decimal{std::llround(x), f.scale}, displayDecimals(f.scale));
         }
         return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     }

@@ -1,12 +1,28 @@
 #pragma once
-// Exact decimal text helpers shared by Money, Value and the Firebird binding.
+// The one decimal core: parse, rescale by a named rounding, format. Shared by Money,
+// Value, the dataset filter, SQLite, the grid model, the report expressions and the parser.
 #include "Value.h"
 #include <optional>
 
+namespace orven {
+
+// Named rounding of exact decimals. Computation rounds as its rule says (most often half
+// to even); display and print round half away from zero, as a clerk expects.
+enum class Rounding { HalfEven, HalfAwayFromZero, TowardZero };
+
+// The value at another scale, rounded by `mode` when narrowing; std::overflow_error when
+// it does not fit 64 bits.
+Decimal rescaleDecimal(Decimal d, int toScale, Rounding mode);
+// Display and print text: exactly `decimals` digits after a decimal comma, groups of
+// thousands separated by spaces ("1 234,50"), rounded half away from zero.
+QString formatDisplay(Decimal d, int decimals);
+
+} // namespace orven
+
 namespace orven::detail {
 
-// unscaled x 10^(toScale - fromScale), rounded half to even when narrowing.
-__int128 rescale(__int128 unscaled, int fromScale, int toScale);
+// unscaled x 10^(toScale - fromScale), rounded half to even (or by `mode`) when narrowing.
+__int128 rescale(__int128 unscaled, int fromScale, int toScale, Rounding mode = Rounding::HalfEven);
 // "1234,50", "-0.29", "1 234,5" ('.' or ',' as the point, spaces ignored).
 std::optional<Decimal> parseDecimal(const QString& text, int maxScale = 18);
 // Digits with the given point character, optionally grouped by spaces.

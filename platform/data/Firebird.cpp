@@ -1,4 +1,5 @@
 #include "Firebird.h"
+#include "RowStore.h"
 #include "DecimalText.h"
 
 #include <firebird/Interface.h>
@@ -203,6 +204,7 @@ public:
     const QVector<FieldDef>& outputFields() const override { return m_fields; }
     void execute(const QVector<Value>& positional) override;
     bool fetch(Row& row) override;
+    void fetchInto(RowStore& store) override;
     qint64 rowsAffected() const override { return m_affected; }
     void closeCursor() override;
 
@@ -223,6 +225,7 @@ private:
     ITransaction* transaction() const;
     void buildInput(const QVector<Value>& values);
     void decodeRow(Row& row);
+    void decodeInto(RowStore& store);
     QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray& data);
     void closeBlob(IBlob* blob);
@@ -668,6 +671,96 @@ bool FbStatement::fetch(Row& row)
     }
     decodeRow(row);
     return true;
+}
+
+void FbStatement::fetchInto(RowStore& store)
+{
+    if (m_pendingRow) {
+        m_pendingRow = false;
+        decodeInto(store);
+    }
+    if (!m_cursor)
+        return;
+    Status st;
+    for (;;) {
+        const int r = m_cursor->fetchNext(&st, m_outBuf.data());
+        if (st.failed()) {
+            closeCursor();
+            conn().raise(st);
+        }
+        if (r != IStatus::RESULT_OK)
+            break;
+        decodeInto(store);
+    }
+    closeCursor();
+}
+
+// The message buffer straight into the store: no Value or QString per value.
+void FbStatement::decodeInto(RowStore& store)
+{
+    // Engine dates count days from 17 November 1858 (Julian day 2400001); times are in 1/10 000 s.
+    constexpr std::int64_t kJulianOfDayZero = 2400001;
+    const unsigned char* buf = m_outBuf.data();
+    const int n = int(m_outCols.size());
+    const qsizetype row = store.appendRow();
+    for (int i = 0; i < n; ++i) {
+        const ColumnInfo& c = m_outCols[size_t(i)];
+        if (readAt<ISC_SHORT>(buf + c.nullOffset) != 0)
+            continue;   // a new row is all NULL
+        const unsigned char* p = buf + c.offset;
+        switch (c.type) {
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+            const std::int64_t v = c.type == SQL_SHORT ? readAt<ISC_SHORT>(p)
+                                 : c.type == SQL_LONG  ? readAt<ISC_LONG>(p)
+                                                       : readAt<ISC_INT64>(p);
+            if (c.scale < 0)
+                store.setDecimal(row, i, v, -c.scale);
+            else
+                store.setInteger(row, i, v);
+            break;
+        }
+        case SQL_FLOAT: store.setReal(row, i, double(readAt<float>(p))); break;
+        case SQL_DOUBLE: case SQL_D_FLOAT: store.setReal(row, i, readAt<double>(p)); break;
+        case SQL_TYPE_DATE: store.setDate(row, i, readAt<ISC_DATE>(p) + kJulianOfDayZero); break;
+        case SQL_TYPE_TIME: store.setTime(row, i, readAt<ISC_TIME>(p) / 10); break;
+        case SQL_TIMESTAMP: {
+            const ISC_TIMESTAMP ts = readAt<ISC_TIMESTAMP>(p);
+            store.setTimestamp(row, i, ts.timestamp_date + kJulianOfDayZero, ts.timestamp_time / 10);
+            break;
+        }
+        case SQL_BOOLEAN: store.setBoolean(row, i, readAt<FB_BOOLEAN>(p) != 0); break;
+        case SQL_TEXT: {
+            const char* s = reinterpret_cast<const char*>(p);
+            if (c.charSet == kCsOctets) {
+                store.setValue(row, i, Value(QByteArray(s, qsizetype(c.length))));
+                break;
+            }
+            qsizetype len = qsizetype(c.length);
+            while (len > 0 && s[len - 1] == ' ')
+                --len;
+            store.setTextUtf8(row, i, s, len);
+            break;
+        }
+        case SQL_VARYING: {
+            const ISC_USHORT len = readAt<ISC_USHORT>(p);
+            const char* s = reinterpret_cast<const char*>(p + 2);
+            if (c.charSet == kCsOctets)
+                store.setValue(row, i, Value(QByteArray(s, len)));
+            else
+                store.setTextUtf8(row, i, s, len);
+            break;
+        }
+        case SQL_BLOB: {
+            const QByteArray data = readBlob(readAt<ISC_QUAD>(p));
+            if (c.subType == 1)
+                store.setTextUtf8(row, i, data.constData(), data.size());
+            else
+                store.setValue(row, i, Value(data));
+            break;
+        }
+        default: break;
+        }
+    }
 }
 
 void FbStatement::decodeRow(Row& row)

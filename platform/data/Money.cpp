@@ -1,6 +1,7 @@
 #include "Money.h"
 #include "DecimalText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -69,11 +70,12 @@ Money roundTo(const Money& m, int decimals, Mode mode)
 
 namespace detail {
 
-i128 rescale(i128 unscaled, int fromScale, int toScale)
+i128 rescale(i128 unscaled, int fromScale, int toScale, Rounding mode)
 {
     if (toScale >= fromScale)
         return unscaled * pow10(toScale - fromScale);
-    return divRound(unscaled, pow10(fromScale - toScale), Mode::HalfEven);
+    const Mode m = mode == Rounding::HalfEven ? Mode::HalfEven : mode == Rounding::HalfAwayFromZero ? Mode::HalfUp : Mode::Down;
+    return divRound(unscaled, pow10(fromScale - toScale), m);
 }
 
 std::optional<Decimal> parseDecimal(const QString& text, int maxScale)
@@ -139,6 +141,21 @@ QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group)
 
 } // namespace detail
 
+Decimal rescaleDecimal(Decimal d, int toScale, Rounding mode)
+{
+    toScale = std::clamp(toScale, 0, 18);
+    return Decimal{narrow(detail::rescale(d.unscaled, d.scale, toScale, mode)), toScale};
+}
+
+QString formatDisplay(Decimal d, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 18);
+    const i128 v = detail::rescale(d.unscaled, d.scale, decimals, Rounding::HalfAwayFromZero);
+    if (v <= i128(std::numeric_limits<std::int64_t>::max()) && v >= i128(std::numeric_limits<std::int64_t>::min()))
+        return detail::formatDecimal(std::int64_t(v), decimals, QLatin1Char(','), true);
+    throw std::overflow_error("Liczba poza zakresem.");
+}
+
 Money Money::fromScaled(std::int64_t unscaled, int scale)
 {
     return fromUnits(narrow(detail::rescale(unscaled, scale, kScale)));
@@ -175,14 +192,15 @@ Money Money::truncate(int decimals) const { return roundTo(*this, decimals, Mode
 
 namespace {
 
+// Text for people: rounded half away from zero like every display and print format.
 QString formatMoney(const Money& m, int decimals, char point, bool grouped)
 {
-    if (decimals < 0)
-        decimals = 0;
-    const int keep = decimals > Money::kScale ? Money::kScale : decimals;
-    QString s = detail::formatDecimal(m.roundHalfEven(keep).toScaled(keep), keep, point, grouped);
+    decimals = std::max(decimals, 0);
+    const int keep = std::min(decimals, Money::kScale);
+    QString s = detail::formatDecimal(narrow(detail::rescale(m.units(), Money::kScale, keep, Rounding::HalfAwayFromZero)),
+                                      keep, QLatin1Char(point), grouped);
     if (decimals > keep)
-        s += QString(decimals - keep, '0');
+        s += QString(decimals - keep, QLatin1Char('0'));
     return s;
 }
 

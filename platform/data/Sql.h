@@ -63,6 +63,8 @@ QString quoteSqlLiteral(const QString& text);
 // True for a plain identifier (letters, digits, '_', '$'; not starting with a digit).
 bool isSqlIdentifier(const QString& name);
 
+class RowStore;
+
 // A prepared statement of one backend.
 class PreparedStatement {
 public:
@@ -70,6 +72,8 @@ public:
     virtual const QVector<FieldDef>& outputFields() const = 0;   // empty for no result
     virtual void execute(const QVector<Value>& positional) = 0;
     virtual bool fetch(Row& row) = 0;                             // after execute; false at end
+    // Every remaining row appended to a store set up for outputFields().
+    virtual void fetchInto(RowStore& store);
     virtual qint64 rowsAffected() const = 0;
     virtual void closeCursor() = 0;
 };
@@ -111,6 +115,8 @@ public:
     const QVector<FieldDef>& fields();
     // Runs and fetches every row.
     ResultSet fetchAll();
+    // Runs and fetches every row into compact storage; returns the fields.
+    QVector<FieldDef> fetchAll(RowStore& store);
     // Runs and returns the first row (EXECUTE PROCEDURE outputs, singleton selects);
     // an empty row when there is none.
     Row fetchOne();

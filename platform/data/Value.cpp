@@ -17,26 +17,25 @@ bool isNumberType(FieldType t)
     return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double || t == FieldType::Boolean;
 }
 
-// Weight of one character: Polish letters in alphabet order after digits and punctuation,
-// other Latin letters next to their base letter, other scripts after the alphabet.
-// The lowest bit keeps upper case before lower case for the case-sensitive order.
-std::uint32_t polishWeight(QChar c, bool caseInsensitive)
+// Weight of one character regardless of case: Polish letters in alphabet order after
+// digits and punctuation, other Latin letters just after their base letter, other
+// scripts after the alphabet.
+std::uint32_t polishWeight(QChar c)
 {
     const QChar lower = c.toLower();
-    const std::uint32_t caseBit = (!caseInsensitive && lower != c) ? 0 : 1;
     int idx = kPolishLower.indexOf(lower);
     if (idx >= 0)
-        return 0x100000u + std::uint32_t(idx) * 8 + caseBit;
+        return 0x100000u + std::uint32_t(idx) * 4;
     if (lower.isLetter()) {
         const QString dec = lower.decomposition();
         if (!dec.isEmpty()) {
             idx = kPolishLower.indexOf(dec.at(0));
             if (idx >= 0)
-                return 0x100000u + std::uint32_t(idx) * 8 + 2 + caseBit;
+                return 0x100000u + std::uint32_t(idx) * 4 + 2;
         }
-        return 0x200000u + std::uint32_t(lower.unicode()) * 2 + caseBit;
+        return 0x200000u + std::uint32_t(lower.unicode());
     }
-    return std::uint32_t(c.unicode()) * 2 + 1;
+    return std::uint32_t(c.unicode());
 }
 
 template <typename T>
@@ -306,19 +305,34 @@ int Value::compare(const Value& a, const Value& b)
         return cmp3(a.toTime(), b.toTime());
     if (a.m_data.index() == 9 && b.m_data.index() == 9)
         return cmp3(std::get<QByteArray>(a.m_data), std::get<QByteArray>(b.m_data));
-    return comparePolish(a.toString(), b.toString(), true);
+    return comparePolish(a.toString(), b.toString(), false);
 }
 
-int comparePolish(const QString& a, const QString& b, bool caseInsensitive)
+int comparePolish(QStringView a, QStringView b, bool caseInsensitive)
 {
-    const int n = std::min(a.size(), b.size());
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t wa = polishWeight(a.at(i), caseInsensitive);
-        const std::uint32_t wb = polishWeight(b.at(i), caseInsensitive);
+    // The database's PXW_PLK order: letters first regardless of case ("aa" < "Ab"), then,
+    // for texts equal so far, the first difference of case with lower case first
+    // ("ab" < "Ab" < "AB"); what still ties is ordered by code so only equal texts tie.
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint32_t wa = polishWeight(a[i]);
+        const std::uint32_t wb = polishWeight(b[i]);
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
-    return cmp3(a.size(), b.size());
+    if (a.size() != b.size())
+        return cmp3(a.size(), b.size());
+    if (caseInsensitive)
+        return 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool la = a[i].isLower(), lb = b[i].isLower();
+        if (la != lb)
+            return la ? -1 : 1;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
 }
 
 } // namespace orven

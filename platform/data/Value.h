@@ -58,8 +58,8 @@ public:
     QVariant toVariant() const;   // NULL as an invalid QVariant; NUMERIC as double
     static Value fromVariant(const QVariant& v);
 
-    // Total order for sorting: NULL first, numbers by value, texts case-insensitive
-    // (Polish letters by their place in the alphabet), dates by time.
+    // Total order for sorting: NULL first, numbers by value, texts in the Polish collation
+    // (comparePolish: letters first, then lower case before upper), dates by time.
     static int compare(const Value& a, const Value& b);
     bool operator==(const Value& o) const { return isNull() == o.isNull() && compare(*this, o) == 0; }
 
@@ -68,7 +68,8 @@ private:
     std::variant<std::monostate, std::int64_t, Decimal, double, bool, QDate, QTime, QDateTime, QString, QByteArray> m_data;
 };
 
-// Polish collation key used wherever texts are compared for sorting.
-int comparePolish(const QString& a, const QString& b, bool caseInsensitive = true);
+// The one Polish collation (the database's PXW_PLK order) wherever texts are ordered:
+// grid sorting, filters, reports and the parser. Case-insensitive compares letters only.
+int comparePolish(QStringView a, QStringView b, bool caseInsensitive = true);
 
 } // namespace orven

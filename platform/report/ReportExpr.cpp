@@ -1,4 +1,5 @@
 #include "ReportExpr.h"
+#include "platform/data/DecimalText.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -322,8 +323,7 @@ int compareValues(Value a, Value b) {
         return x < y ? -1 : x > y ? 1 : 0;
     }
     if (a.type() == FieldType::String || b.type() == FieldType::String)
-        return QString::compare(a.toString(), b.toString(), Qt::CaseSensitive) < 0 ? -1
-             : a.toString() == b.toString() ? 0 : 1;
+        return comparePolish(a.toString(), b.toString(), false);
     return Value::compare(a, b);
 }
 
@@ -347,15 +347,14 @@ void splitDigits(const Value& v, int decimals, bool& negative, QString& intDigit
         intDigits = dot < 0 ? s : s.left(dot);
         fracDigits = dot < 0 ? QString() : s.mid(dot + 1);
     } else {
-        Money m = v.toMoney();
-        int d = std::min(decimals, Money::kScale);
-        Money r = m.roundHalfUp(d);
-        std::int64_t units = r.units();
-        negative = units < 0;
-        std::uint64_t a = negative ? std::uint64_t(-units) : std::uint64_t(units);
-        intDigits = QString::number(a / std::uint64_t(Money::kOne));
-        QString frac = QString::number(a % std::uint64_t(Money::kOne)).rightJustified(Money::kScale, u'0');
-        fracDigits = frac.left(d) + QString(std::max(0, decimals - d), u'0');
+        // The exact decimal rounded once by the shared display rule (no detour through Money's four places).
+        const Decimal exact = v.toDecimal();
+        const Decimal r = rescaleDecimal(exact, std::min(std::max(decimals, 0), exact.scale), Rounding::HalfAwayFromZero);
+        negative = r.unscaled < 0;
+        const QString digits = detail::formatDecimal(negative ? -r.unscaled : r.unscaled, r.scale, u'.', false);
+        const int dot = int(digits.indexOf(u'.'));
+        intDigits = dot < 0 ? digits : digits.left(dot);
+        fracDigits = (dot < 0 ? QString() : digits.mid(dot + 1)) + QString(std::max(0, decimals - r.scale), u'0');
     }
     bool allZero = true;
     for (QChar c : intDigits + fracDigits) if (c != u'0') { allZero = false; break; }

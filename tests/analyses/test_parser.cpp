@@ -153,6 +153,9 @@ TEST(WyrazeniaTest, Conditions)
         // Texts as texts (Polish order), a numeric text against a number as a number.
         {"IF(\"abc\"=\"abc\";1;2)", "R:1"}, {"IF(\"abc\"=\"ABC\";1;2)", "R:2"},
         {"IF(\"ą\"<\"b\";1;2)", "R:1"}, {"IF(\"10\"=10;1;2)", "R:1"}, {"IF(\"9\"<10;1;2)", "R:1"},
+        // The database's PXW_PLK order, as in the grid: letters first, then lower case first.
+        {"IF(\"aa\"<\"Ab\";1;2)", "R:1"}, {"IF(\"ab\"<\"Ab\";1;2)", "R:1"}, {"IF(\"Ab\"<\"AB\";1;2)", "R:1"},
+        {"IF(\"a b\"<\"a1\";1;2)", "R:1"}, {"IF(\"Lz\"<\"Ł\";1;2)", "R:1"},
         {"IF(KWOTA=12,5;1;2)", "R:1"}, {"IF(KWOTA>ILOSC;1;2)", "R:1"},
         {"IF(DATA>\"2024-01-01\";1;2)", "R:1"}, {"IF(DATA<DATA+1;1;2)", "R:1"},
         {"IF((1+1)=2;IF(3>2;\"a\";\"b\");\"c\")", "T:a"},

@@ -1,4 +1,5 @@
 #include "platform/data/Dataset.h"
+#include "platform/data/DatasetFilter.h"
 #include "platform/data/Sqlite.h"
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(DatasetSort, OrdersStablyByIndexFieldNames)
 {
     const struct { const char* key; QVector<int> order; } cases[] = {
         {"", {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"NAZWA", {8, 5, 3, 4, 7, 6, 2, 1}},               // NULL first, C < Ć < L < Ł < Z < Ż, ties kept
+        {"NAZWA", {8, 5, 4, 3, 7, 6, 2, 1}},               // NULL first, C < Ć < L < Ł < Z < Ż, ć before Ć
         {"NAZWA:D", {1, 2, 6, 7, 3, 4, 5, 8}},
         {"KWOTA:A;", {2, 5, 3, 4, 8, 1, 7, 6}},            // 5.50 and 5.5 are equal
         {"GRUPA;KWOTA:D", {6, 4, 8, 2, 1, 7, 3, 5}},
@@ -90,7 +91,11 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
     std::mt19937 gen(7);
     ResultSet rs;
     rs.fields = {fd("T", FieldType::String), fd("N", FieldType::Numeric, 2), fd("D", FieldType::Unknown),
-                 fd("M", FieldType::Unknown)};
+                 fd("M", FieldType::Unknown), fd("K", FieldType::String)};
+    // K has few distinct texts (ranked once per text), T mostly distinct ones.
+    const QStringList few = QString::fromUtf8("Łęczna,łęczna,Lublin,lublin ,Ćmielów,Cmielów,Żabia Wola,żabia wola,Zabia-Wola,"
+                                               "Gmina Łęczna obręb 1,Gmina Łęczna obręb 10,Gmina Łęczna obręb 2,")
+                                .split(u',');
     for (int i = 0; i < 3000; ++i) {
         QString t;
         for (int c = int(gen() % 4); c >= 0; --c)
@@ -102,9 +107,10 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
         const Value when = gen() % 2 ? Value(QDate(2024, 1, 1 + int(gen() % 3)))
                                      : Value(QDateTime(QDate(2024, 1, 1 + int(gen() % 3)), QTime(int(gen() % 2), 0)));
         const Value mixed = gen() % 2 ? Value(t) : num;   // no common kind: compared by Value::compare
-        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed});
+        const Value k = gen() % 15 == 0 ? Value::null(FieldType::String) : Value(few[int(gen() % few.size())]);
+        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k});
     }
-    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T"}) {
+    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K"}) {
         Dataset ds;
         ds.openFrom(rs);
         ds.setIndexFieldNames(order);
@@ -121,8 +127,11 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
             return false;
         });
         bool same = true;
-        for (int r = 0; r < ref.size() && same; ++r)
-            same = &ds.rowAt(r) == &ds.allRows()[ref[r]];
+        for (int r = 0; r < ref.size() && same; ++r) {
+            const Row got = ds.rowAt(r);
+            for (int f = 0; f < got.size() && same; ++f)
+                same = sameValue(got[f], rs.rows[ref[r]][f]);
+        }
         EXPECT_TRUE(same) << order;
     }
 }

@@ -1,5 +1,8 @@
 // Firebird binding against real embedded databases, each created fresh in a temporary folder.
+#include "platform/data/Dataset.h"
+#include "platform/data/DatasetFilter.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/RowStore.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +43,23 @@ protected:
 bool isLockConflict(const DbError& e)
 {
     return e.gdsCode() == 335544345 || e.gdsCode() == 335544336;
+}
+
+// The compact fetch of datasets decodes the engine's buffer itself: it must give the
+// values, NULLs and types the row-by-row fetch gives.
+void expectSameAsCompactFetch(Query& q, const ResultSet& rs)
+{
+    RowStore store;
+    q.fetchAll(store);
+    ASSERT_EQ(store.size(), rs.rows.size());
+    for (int r = 0; r < rs.rows.size(); ++r)
+        for (int f = 0; f < rs.fields.size(); ++f) {
+            const Value want = rs.rows[r][f], got = store.value(r, f);
+            EXPECT_EQ(got.isNull(), want.isNull()) << r << " " << rs.fields[f].name.toStdString();
+            EXPECT_EQ(got.type(), want.type()) << r << " " << rs.fields[f].name.toStdString();
+            EXPECT_TRUE(sameValue(got, want) && got.toString() == want.toString())
+                << r << " " << rs.fields[f].name.toStdString() << ": " << got.toString().left(40).toStdString();
+        }
 }
 
 } // namespace
@@ -178,6 +198,7 @@ TEST_F(FirebirdDb, TypesMetadataAndNulls)
     EXPECT_EQ(b[6].toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
     EXPECT_FALSE(b[11].toBool());
     EXPECT_FALSE(b[11].isNull());
+    expectSameAsCompactFetch(sel, rs);
 
     // A NOT NULL column refuses NULL with the engine's code; text too long is refused, not cut.
     try {
@@ -215,6 +236,8 @@ TEST_F(FirebirdDb, PolishTextInWin1250Columns)
     EXPECT_EQ(r[2].toString(), polish);
     EXPECT_EQ(r[3].toInt(), 19);   // one byte a character: stored as WIN1250
     EXPECT_EQ(r[4].toInt(), 20);
+    Query all(tr, "SELECT V, C, M FROM P");
+    expectSameAsCompactFetch(all, all.fetchAll());
     // The collation sorts by the Polish alphabet and a parameter compares through it.
     Query(tr, "INSERT INTO P (ID, V) VALUES (2, 'Łódź')").exec();
     Query(tr, "INSERT INTO P (ID, V) VALUES (3, 'Lublin')").exec();
@@ -434,4 +457,49 @@ TEST_F(FirebirdDb, QueryAfterConnectionClosedIsAnError)
     c->open();
     Query q2(tr, "SELECT 2 FROM RDB$DATABASE");
     EXPECT_EQ(q2.fetchOne().value(0).toInt(), 2);
+}
+
+// Grid sorting, the filter's ordering and comparePolish all give the order of the
+// database's PXW_PLK collation.
+TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
+{
+    auto c = connect();
+    script(*c, "CREATE TABLE K (ID INTEGER, S VARCHAR(20) COLLATE PXW_PLK);");
+    Transaction tr(*c);
+    const char* words[] = {"Ab", "aa", "ab", "AB", "Ąb", "ąa", "b", "a b", "a-b", "a1", "Łódź", "Lublin", "lz", "Ż",
+                           "Ź", "z", "é", "e", "f", "A", "a", "ą", "Ą", "aA", "Aa", "Zając", "żuraw", "źdźbło", "Ćma",
+                           "cześć", "czapla"};
+    Query ins(tr, "INSERT INTO K VALUES (:ID, :S)");
+    int id = 0;
+    for (const char* w : words)
+        ins.bind("ID", ++id).bind("S", QString::fromUtf8(w)).exec();
+    QStringList database;
+    for (const Row& r : Query(tr, "SELECT S FROM K ORDER BY S").fetchAll().rows)
+        database << r[0].toString();
+
+    QStringList sorted;
+    for (const char* w : words)
+        sorted << QString::fromUtf8(w);
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return comparePolish(a, b, false) < 0; });
+    EXPECT_EQ(sorted.join(" | ").toStdString(), database.join(" | ").toStdString());
+
+    Dataset grid;
+    grid.setSession(&tr);
+    grid.setSql("SELECT ID, S FROM K");   // in the order of insertion
+    grid.open();
+    grid.setIndexFieldNames("S");
+    QStringList shown;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        shown << grid.valueAt(r, 1).toString();
+    EXPECT_EQ(shown.join(" | ").toStdString(), database.join(" | ").toStdString());
+
+    // The filter's "<" keeps what the database's "<" keeps.
+    for (const char* bound : {"Ab", "aa", "ą", "Łódź", "a1"}) {
+        const QString b = QString::fromUtf8(bound);
+        grid.setFilter("S < " + quoteSqlLiteral(b));
+        grid.setFiltered(true);
+        const int want = Query(tr, "SELECT COUNT(*) FROM K WHERE S < :B").bind("B", b).fetchOne().value(0).toInt();
+        EXPECT_EQ(grid.rowCount(), want) << bound;
+        grid.setFiltered(false);
+    }
 }

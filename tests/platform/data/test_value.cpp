@@ -71,7 +71,7 @@ TEST(Value, CompareAcrossTypes)
         {Value("10"), Value("9"), -1},                       // two texts by text
         {Value(QDate(2024, 1, 1)), Value(QDateTime(QDate(2023, 12, 31), QTime(23, 0))), 1},
         {Value("Żaba"), Value("zebra"), 1},
-        {Value("ala"), Value("ALA"), 0},
+        {Value("ala"), Value("ALA"), -1},                    // case decides last, lower first, as PXW_PLK
         {Value("łąka"), Value("lody"), 1},
     };
     for (const auto& c : cases) {
@@ -95,9 +95,11 @@ TEST(Value, PolishAlphabetOrder)
     std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return comparePolish(a, b) < 0; });
     EXPECT_EQ(words.join(' '), QString::fromUtf8("Ab ąb czapla cześć Ćma lis łoś osa ósemka Zając źdźbło żuraw"));
 
-    // Case-sensitive: upper before lower of the same letter, still alphabetical.
-    EXPECT_LT(comparePolish("A", "a", false), 0);
-    EXPECT_LT(comparePolish("a", "B", false), 0);
-    EXPECT_LT(comparePolish(QString::fromUtf8("Ą"), QString::fromUtf8("ą"), false), 0);
-    EXPECT_NE(comparePolish("abc", "ABC", false), 0);
+    // Case-sensitive, as the database's PXW_PLK: letters first, then lower before upper.
+    EXPECT_LT(comparePolish(u"a", u"A", false), 0);
+    EXPECT_LT(comparePolish(u"A", u"b", false), 0);
+    EXPECT_LT(comparePolish(u"aa", u"Ab", false), 0);
+    EXPECT_LT(comparePolish(u"ą", u"Ą", false), 0);
+    EXPECT_LT(comparePolish(u"abc", u"ABC", false), 0);
+    EXPECT_EQ(comparePolish(u"abc", u"ABC", true), 0);
 }

@@ -1,5 +1,7 @@
 // Number and date formats, the expression language and the template checks at load.
 #include "ReportTestData.h"
+#include "platform/data/DatasetModel.h"
+#include "platform/data/DecimalText.h"
 #include "platform/report/Report.h"
 #include <gtest/gtest.h>
 
@@ -107,4 +109,28 @@ TEST(ReportFormat, TemplateFaultsAreRefusedAtLoad) {
     EXPECT_THROW(ReportTemplate::parse("report name=P\n  image x src=\"/etc/passwd\"\n"), ReportError);
     EXPECT_THROW(ReportTemplate::parse("report name=P paper=B7\n"), ReportError);
     EXPECT_THROW(ReportTemplate::parse("data D dataset=ds\n"), ReportError);
+}
+
+// One value shows the same in the grid, through Money and in a printed report: display
+// rounds half away from zero on the exact decimal, whatever its scale.
+TEST(ReportFormat, SameTextAsGridAndMoney) {
+    struct Case { Decimal d; const char* want; };
+    const Case cases[] = {
+        {Decimal{125, 3}, "0,13"},  {Decimal{-125, 3}, "-0,13"}, {Decimal{115, 3}, "0,12"},
+        {Decimal{135, 3}, "0,14"},  {Decimal{1234565, 3}, "1 234,57"}, {Decimal{-4, 3}, "0,00"},
+        {Decimal{12345, 4}, "1,23"}, {Decimal{1250, 4}, "0,13"}, {Decimal{1000000000005, 12}, "1,00"},
+    };
+    FieldDef grid;
+    grid.name = "KWOTA";
+    grid.type = FieldType::Numeric;
+    grid.scale = 2;
+    for (const Case& c : cases) {
+        const QString want = QString::fromUtf8(c.want);
+        EXPECT_EQ(formatDisplay(c.d, 2), want) << c.want;
+        EXPECT_EQ(DatasetModel::displayText(Value(c.d), grid), want) << c.want;
+        EXPECT_EQ(formatValue(Value(c.d), "# ### ##0.00"), want) << c.want;
+        if (c.d.scale <= Money::kScale) {
+            EXPECT_EQ(c.d.toMoney().toDisplay(2), want) << c.want;
+        }
+    }
 }

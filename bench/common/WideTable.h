@@ -1,0 +1,120 @@
+#pragma once
+// Shared by the fetch and list benchmarks: an embedded database with 100 000 rows of
+// 10 columns (integers, amounts, dates, Polish texts), and the engine's own fetch of a
+// select through the raw client API into nothing, the reference every fetch is held to.
+#include "platform/data/Firebird.h"
+#include <QTemporaryDir>
+#include <firebird/Interface.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orven::bench {
+
+constexpr int kWideRows = 100000;
+inline const char* kWideSelect = "SELECT ID, A, B, C, D, E, F, G, H, I FROM WIERSZE";
+
+struct WideTable {
+    QTemporaryDir dir;
+    ConnectionParams params;
+    std::unique_ptr<Connection> conn;
+
+    WideTable()
+    {
+        params = ConnectionParams::fromList({"Database=" + dir.filePath("bench.fdb"), "User_Name=SYSDBA", "Protocol=Local"});
+        Connection::createDatabase(params);
+        conn = std::make_unique<Connection>();
+        conn->open(params);
+        Transaction tr(*conn);
+        runScript(tr, QStringLiteral(R"(
+            CREATE TABLE WIERSZE (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER, B NUMERIC(15,2), C VARCHAR(40),
+              D DATE, E INTEGER, F NUMERIC(15,2), G VARCHAR(40), H DATE, I NUMERIC(15,2));
+            SET TERM ^ ;
+            EXECUTE BLOCK AS
+              DECLARE N INTEGER = 0;
+            BEGIN
+              WHILE (N < 100000) DO BEGIN
+                N = N + 1;
+                INSERT INTO WIERSZE VALUES (:N, MOD(:N, 1000), :N * 1.25, 'Właściciel działki ' || :N,
+                  DATE '2020-01-01' + MOD(:N, 2000), :N * 7, MOD(:N, 977) + 0.99, 'Gmina Łęczna obręb ' || MOD(:N, 50),
+                  DATE '2024-06-30' - MOD(:N, 300), :N / 3.0);
+              END
+            END^
+            SET TERM ; ^
+        )"));
+        tr.commit();
+    }
+};
+
+// The engine producing the rows of a select and nothing else: its own attachment (same
+// character set as ours), one prepared statement, every row fetched into one message
+// buffer that nobody reads.
+class RawFetch {
+public:
+    RawFetch(const QString& database, const char* sql)
+    {
+        using namespace Firebird;
+        m_master = fb_get_master_interface();
+        m_status = std::make_unique<CheckStatusWrapper>(m_master->getStatus());
+        IXpbBuilder* dpb = m_master->getUtilInterface()->getXpbBuilder(m_status.get(), IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(m_status.get(), isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(m_status.get(), isc_dpb_lc_ctype, "UTF8");
+        m_provider = m_master->getDispatcher();
+        const std::string path = database.toStdString();
+        m_att = m_provider->attachDatabase(m_status.get(), path.c_str(), dpb->getBufferLength(m_status.get()),
+                                           dpb->getBuffer(m_status.get()));
+        dpb->dispose();
+        check();
+        m_tra = m_att->startTransaction(m_status.get(), 0, nullptr);
+        check();
+        m_stmt = m_att->prepare(m_status.get(), m_tra, 0, sql, SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        check();
+        m_meta = m_stmt->getOutputMetadata(m_status.get());
+        check();
+        m_buf.resize(m_meta->getMessageLength(m_status.get()));
+    }
+    ~RawFetch()
+    {
+        m_meta->release();
+        m_stmt->free(m_status.get());
+        m_tra->rollback(m_status.get());
+        m_att->detach(m_status.get());
+        m_provider->release();
+        m_status->dispose();
+    }
+    // Rows fetched.
+    int run()
+    {
+        using namespace Firebird;
+        IResultSet* rs = m_stmt->openCursor(m_status.get(), m_tra, nullptr, nullptr, m_meta, 0);
+        check();
+        int n = 0;
+        while (rs->fetchNext(m_status.get(), m_buf.data()) == IStatus::RESULT_OK)
+            ++n;
+        rs->close(m_status.get());
+        check();
+        return n;
+    }
+
+private:
+    void check()
+    {
+        if (m_status->getState() & Firebird::IStatus::STATE_ERRORS) {
+            char text[512];
+            m_master->getUtilInterface()->formatStatus(text, sizeof text, m_status.get());
+            throw std::runtime_error(text);
+        }
+    }
+
+    Firebird::IMaster* m_master = nullptr;
+    std::unique_ptr<Firebird::CheckStatusWrapper> m_status;
+    Firebird::IProvider* m_provider = nullptr;
+    Firebird::IAttachment* m_att = nullptr;
+    Firebird::ITransaction* m_tra = nullptr;
+    Firebird::IStatement* m_stmt = nullptr;
+    Firebird::IMessageMetadata* m_meta = nullptr;
+    std::vector<unsigned char> m_buf;
+};
+
+} // namespace orven::bench

@@ -1,0 +1,135 @@
+// The member picker (Lista kontrahentów) over a demo of 50 000 members (ORVEN_BENCH_MEMBERS
+// overrides), made by the demo tool with its upgrade: from constructing the window (its
+// query run and every member fetched and sorted by name on the client) to the window
+// shown and its grid painted. Target: under 200 ms. Reference in the same iteration: the
+// engine's own fetch of the picker's select into nothing (counters engine_ms, over_engine).
+#include "bench/common/WideTable.h"
+#include "core/Dm_main.h"
+#include "registers/Fm_lista_kth.h"
+#include "platform/ui/DbGrid.h"
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <memory>
+
+using namespace orven;
+
+namespace {
+
+struct Demo {
+    QTemporaryDir dir;
+    QString ini, database, error;
+    int members = 0;
+};
+
+Demo& demo()
+{
+    static Demo d = [] {
+        Demo x;
+        x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
+        if (x.members <= 0)
+            x.members = 50000;
+        QProcess tool;
+        tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", QString::number(x.members)});
+        if (!tool.waitForFinished(3600000) || tool.exitCode() != 0) {
+            x.error = "orven-db demo failed: " + QString::fromLocal8Bit(tool.readAllStandardError());
+            return x;
+        }
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        x.ini = QDir(x.dir.path()).filePath("Orven_Sys.ini");
+        for (const QString& l : lines)
+            if (l.endsWith(".fdb", Qt::CaseInsensitive) && x.database.isEmpty())
+                x.database = l.trimmed();
+        return x;
+    }();
+    return d;
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+// The process's CPU time: steadier than wall time on a shared machine.
+double cpuNow()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+void BM_MemberPicker(benchmark::State& state)
+{
+    Demo& d = demo();
+    if (!d.error.isEmpty()) {
+        state.SkipWithError(d.error.toStdString().c_str());
+        return;
+    }
+    TDataModule1 dm(nullptr, QStringList{"/INISYS:" + d.ini});
+    dm.PlikIni = QDir(d.dir.path()).filePath("ORVEN.INI");
+    dm.ADTransaction1->start();
+    QString sql;
+    {
+        Tform_lista_kth probe(nullptr);
+        sql = probe.q_kth->sql();
+    }
+    bench::RawFetch raw(d.database, sql.toUtf8().constData());
+    double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        double c0 = cpuNow();
+        if (raw.run() != d.members)
+            state.SkipWithError("engine fetch short");
+        engineMs += msSince(t0);
+        engineCpu += cpuNow() - c0;
+
+        PaintCounter pc;
+        c0 = cpuNow();
+        t0 = Clock::now();
+        auto p = std::make_unique<Tform_lista_kth>(nullptr);
+        p->DBGrid1->viewport()->installEventFilter(&pc);
+        p->show();
+        for (int i = 0; i < 1000 && pc.paints == 0; ++i)
+            QApplication::processEvents();
+        const double ms = msSince(t0);
+        pickerCpu += cpuNow() - c0;
+        pickerMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+        if (pc.paints == 0 || p->q_kth->rowCount() != d.members)
+            state.SkipWithError("picker not painted or short of members");
+        p.reset();
+        QApplication::processEvents();
+    }
+    state.counters["members"] = d.members;
+    state.counters["engine_ms"] = engineMs / double(state.iterations());
+    state.counters["over_engine"] = pickerMs / engineMs;
+    state.counters["cpu_ms"] = pickerCpu / double(state.iterations());
+    state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
+}
+BENCHMARK(BM_MemberPicker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

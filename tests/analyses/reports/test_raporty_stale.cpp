@@ -5,6 +5,7 @@
 #include "analyses/reports/FM_Rap_ZobDoSwiadKw.h"
 #include "analyses/reports/WydrukRaportu.h"
 #include "analyses/reports/rules/RaportyStale.h"
+#include "core/WindowRegistry.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -468,6 +469,17 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
     EXPECT_TRUE(kw.cbx_miejsc->isChecked());
     EXPECT_FALSE(kw.cbx_odsetki->isChecked());
     EXPECT_EQ(kw.windowTitle(), QStringLiteral("Raport: Wykaz zobowiązanych do świadczeń"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RaportyMenu, SiedemOknZarejestrowanychPodAkcjamiMenu)
+{
+    for (const char* akcja : {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit", "ACT_Rap_ZobDoSwiadMc",
+                              "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"})
+        EXPECT_TRUE(bool(core::rejestrOkien().fabrykaModalna(QString::fromLatin1(akcja)))) << akcja;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "schema/DemoDokumenty.h"
 #include "tests/support/TestApp.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -68,15 +69,30 @@ void BM_RaportDoPdf(benchmark::State& state)
     const Raport r = Raport(state.range(0));
     int strony = 0;
     qsizetype bajty = 0;
+    qint64 msZapytania = 0, msStrony = 0, msPdf = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         Transaction tr(*d.c);
         WydrukRaportu w(r, tr);
         w.przygotuj(d.p, QStringLiteral("1.16.0"));
+        const qint64 msRazem = t.restart();
         const QByteArray pdf = w.raport().pdfData();
+        msPdf = t.elapsed();
+        // Where the time goes: the layout again on the open queries (not counted).
+        state.PauseTiming();
+        t.restart();
+        w.raport().prepare(true);
+        msStrony = t.elapsed();
+        msZapytania = msRazem - msStrony;
+        state.ResumeTiming();
         strony = w.raport().pageCount();
         bajty = pdf.size();
         tr.commit();
     }
+    state.counters["ms_zapytania"] = double(msZapytania);
+    state.counters["ms_strony"] = double(msStrony);
+    state.counters["ms_pdf"] = double(msPdf);
     state.counters["strony"] = strony;
     state.counters["pdf_kB"] = double(bajty) / 1024.0;
 }

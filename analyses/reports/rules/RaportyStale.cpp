@@ -124,45 +124,47 @@ QString sqlRap2()
 {
     return QStringLiteral(
                "SELECT RM.MIEJSCOWOSC, K.ID_KONTRAH, S.ID_SPOLKI, O.ID_OKRES, S.NAZWA1 AS SP_NAZWA1, S.NAZWA2 AS SP_NAZWA2,"
-               " O.NAZWA AS OKRES, %1, %2 AS NAZWISKO, %3 AS ADRES1,"
-               " COALESCE(A.SUM_POW_M, 0) AS SUM_POW_M, COALESCE(A.SUM_POW_D, 0) AS SUM_POW_D, COALESCE(A.SUM_POW, 0) AS SUM_POW"
+               " O.NAZWA AS OKRES, %1, %2 AS NAZWISKO, %3 AS ADRES1"
                " FROM DOK D JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH"
                " LEFT JOIN REJ_MIEJSCOWOSCI RM ON RM.ID_KODY = K.ID_KODY"
                " JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI"
                " JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES"
                " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES"
-               " LEFT JOIN (%4) A ON A.ID_KONTRAH = K.ID_KONTRAH"
                " WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
-               " GROUP BY 1, 2, 3, 4, 5, 6, 7, 15, 16, 17, 18, 19"
+               " GROUP BY 1, 2, 3, 4, 5, 6, 7, 15, 16"
                " ORDER BY 1, 15, 2")
-        .arg(kolumnyRozliczen(), nazwa("K"), adres("K", "RM"), obszaryPlatnikowB());
+        .arg(kolumnyRozliczen(), nazwa("K"), adres("K", "RM"));
 }
 
 QString sqlRap3()
 {
     return QStringLiteral(
                "SELECT RM.MIEJSCOWOSC, K.ID_KODY, S.ID_SPOLKI, O.ID_OKRES, S.NAZWA1 AS SP_NAZWA1, S.NAZWA2 AS SP_NAZWA2,"
-               " O.NAZWA AS OKRES, %1,"
-               " COALESCE(A.SUM_POW_M, 0) AS SUM_POW_M, COALESCE(A.SUM_POW_D, 0) AS SUM_POW_D, COALESCE(A.SUM_POW, 0) AS SUM_POW"
+               " O.NAZWA AS OKRES, %1"
                " FROM DOK D JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH"
                " LEFT JOIN REJ_MIEJSCOWOSCI RM ON RM.ID_KODY = K.ID_KODY"
                " JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI"
                " JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES"
                " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES"
-               " LEFT JOIN (SELECT PK.ID_KODY, SUM(B.SUM_POW_M) AS SUM_POW_M, SUM(B.SUM_POW_D) AS SUM_POW_D,"
-               "   SUM(B.SUM_POW) AS SUM_POW FROM (%2) B JOIN KONTRAH PK ON PK.ID_KONTRAH = B.ID_KONTRAH GROUP BY 1) A"
-               "   ON A.ID_KODY = K.ID_KODY"
                " WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES"
-               " GROUP BY 1, 2, 3, 4, 5, 6, 7, 15, 16, 17"
+               " GROUP BY 1, 2, 3, 4, 5, 6, 7"
                " ORDER BY 1, 2")
-        .arg(kolumnyRozliczen(), obszaryPlatnikowB());
+        .arg(kolumnyRozliczen());
 }
 
-QString sqlKwitariusz()
+// Report 3's detail: the areas of report 2 summed per locality of the payer's residence.
+QString obszaryMiejscowosci()
+{
+    return QStringLiteral("SELECT PK.ID_KODY, SUM(B.SUM_POW_M) AS SUM_POW_M, SUM(B.SUM_POW_D) AS SUM_POW_D,"
+                          " SUM(B.SUM_POW) AS SUM_POW FROM (%1) B JOIN KONTRAH PK ON PK.ID_KONTRAH = B.ID_KONTRAH GROUP BY 1")
+        .arg(obszaryPlatnikowB());
+}
+
+// The receipt book's balances: every document of the company not fully settled, of any period.
+QString saldaKwitariusza()
 {
     const QString b = QStringLiteral("COALESCE(B.KWOTA_DO_ROZL, 0)");
-    const QString salda =
-        QStringLiteral(
+    return QStringLiteral(
             "SELECT B.ID_KONTRAH,"
             " SUM(IIF(B.ID_DOK_TYP IN (0, 1) AND T.CZY_NALEZNOSC = 1, %1, 0)) AS NAL_BIEZACA,"
             " SUM(IIF(B.ID_DOK_TYP = 2 AND T.CZY_NALEZNOSC = 1, %1, 0)) AS NAL_ODSETKI,"
@@ -172,6 +174,10 @@ QString sqlKwitariusz()
             " WHERE B.ID_SPOLKI = :ID_SPOLKI AND B.ROZLICZONY < 2"
             " GROUP BY B.ID_KONTRAH")
             .arg(b);
+}
+
+QString sqlKwitariusz()
+{
     return QStringLiteral(
                "SELECT (IIF(COALESCE(RM.KOD_POCZTOWY, '') <> '', RM.KOD_POCZTOWY || ' ', '')"
                "   || IIF(COALESCE(RM.POCZTA, '') <> '', RM.POCZTA || ' ', '')) AS POCZTA,"
@@ -181,9 +187,7 @@ QString sqlKwitariusz()
                " MAX(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
                "   + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)) AS SUM_KWOTA,"
                " S.NAZWA1 AS SP_NAZWA1, S.NAZWA2 AS SP_NAZWA2, SM.KOD_POCZTOWY AS SP_KOD_POCZT, SM.POCZTA AS SP_POCZTA,"
-               " SM.MIEJSCOWOSC AS SP_MIEJSC, O.NAZWA AS OKRES, MAX(SO.KWOTA_M) AS KWOTA_M, MAX(SO.KWOTA_D) AS KWOTA_D,"
-               " COALESCE(BL.NAL_BIEZACA, 0) AS NAL_BIEZACA, COALESCE(BL.NAL_ODSETKI, 0) AS NAL_ODSETKI,"
-               " COALESCE(BL.NAL_ZALEGLA, 0) AS NAL_ZALEGLA, COALESCE(BL.WPLATY, 0) AS WPLATY"
+               " SM.MIEJSCOWOSC AS SP_MIEJSC, O.NAZWA AS OKRES, MAX(SO.KWOTA_M) AS KWOTA_M, MAX(SO.KWOTA_D) AS KWOTA_D"
                " FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK"
                " JOIN DZIALKI Z ON Z.ID_DZIALKI = P.ID_DZIALKI"
                " JOIN KONTRAH K ON K.ID_KONTRAH = %3"
@@ -193,12 +197,11 @@ QString sqlKwitariusz()
                " LEFT JOIN REJ_MIEJSCOWOSCI SM ON SM.ID_KODY = S.ID_KODY"
                " JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES"
                " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES"
-               " LEFT JOIN (%4) BL ON BL.ID_KONTRAH = K.ID_KONTRAH"
                " WHERE D.ID_DOK_TYP = 1 AND D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES"
                " AND (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
-               " GROUP BY 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22"
+               " GROUP BY 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16"
                " ORDER BY 2, 3, 4, 6")
-        .arg(nazwa("K"), adres("K", "RM"), platnikA("Z"), salda);
+        .arg(nazwa("K"), adres("K", "RM"), platnikA("Z"));
 }
 
 QString sqlSpolka()
@@ -416,28 +419,30 @@ SaldoKwitariusza saldoKwitariusza(Money nalBiezaca, Money nalZalegla, Money nalO
     return w;
 }
 
-std::vector<std::pair<QString, QString>> ZapytaniaRaportu::sql(Raport r)
+std::vector<ZapytaniaRaportu::Zapytanie> ZapytaniaRaportu::zapytania(Raport r)
 {
     switch (r) {
-    case Raport::Uzytkownicy: return {{"frxDB_rap", sqlRap1()}, {"frxDB_rap_poz", sqlRap1Poz()}};
-    case Raport::Zobowiazani: return {{"frx_q_kth", sqlRap2()}};
-    case Raport::Kwitariusz: return {{"frxDB_rap2", sqlKwitariusz()}};
-    case Raport::Miejscowosci: return {{"frx_q_kth", sqlRap3()}};
-    case Raport::Dzialki: return {{"frxDB_spolka", sqlSpolka()}, {"frxDB_miejsc", sqlMiejsc()}, {"frxDB_dzialki", sqlDzialki()}};
-    case Raport::DzialkiMiejsc: return {{"frxDB_spolka", sqlSpolka()}, {"frxDB_miejsc", sqlMiejsc()}};
-    case Raport::Sprzedaz: return {{"frx_q_dzialki", sqlSprzedaz()}, {"frx_q_dzialki_new", sqlSprzedazNowe()}};
+    case Raport::Uzytkownicy: return {{"frxDB_rap", sqlRap1(), {}, {}}, {"frxDB_rap_poz", sqlRap1Poz(), {}, {}}};
+    case Raport::Zobowiazani: return {{"frx_q_kth", sqlRap2(), obszaryPlatnikowB(), "ID_KONTRAH"}};
+    case Raport::Kwitariusz: return {{"frxDB_rap2", sqlKwitariusz(), saldaKwitariusza(), "ID_KONTRAH"}};
+    case Raport::Miejscowosci: return {{"frx_q_kth", sqlRap3(), obszaryMiejscowosci(), "ID_KODY"}};
+    case Raport::Dzialki:
+        return {{"frxDB_spolka", sqlSpolka(), {}, {}}, {"frxDB_miejsc", sqlMiejsc(), {}, {}}, {"frxDB_dzialki", sqlDzialki(), {}, {}}};
+    case Raport::DzialkiMiejsc: return {{"frxDB_spolka", sqlSpolka(), {}, {}}, {"frxDB_miejsc", sqlMiejsc(), {}, {}}};
+    case Raport::Sprzedaz:
+        return {{"frx_q_dzialki", sqlSprzedaz(), {}, {}}, {"frx_q_dzialki_new", sqlSprzedazNowe(), {}, {}}};
     }
     return {};
 }
 
-ZapytaniaRaportu::ZapytaniaRaportu(Raport r, SqlSession& tr) : m_r(r)
+ZapytaniaRaportu::ZapytaniaRaportu(Raport r, SqlSession& tr) : m_r(r), m_tr(tr), m_zapytania(zapytania(r))
 {
-    for (auto& [nazwa, tekstSql] : sql(r)) {
+    for (const Zapytanie& z : m_zapytania) {
         auto ds = std::make_unique<Dataset>();
-        ds->setObjectName(nazwa);
-        ds->setSql(tekstSql);
+        ds->setObjectName(z.nazwa);
+        ds->setSql(z.sql);
         ds->setSession(&tr);
-        m_nazwy.emplace_back(nazwa, ds.get());
+        m_nazwy.emplace_back(z.nazwa, ds.get());
         m_zbiory.push_back(std::move(ds));
     }
 }
@@ -472,7 +477,43 @@ void ZapytaniaRaportu::otworz(const Parametry& p)
         pr.set("ID_KODY", kody).set("CZY_ALL_MC", wszystkie);
         pr.set("WYK", p.sprzedane ? 1 : 0).set("OCZ", p.oczekujace ? 1 : 0);
         pr.set("DATA_OD", Value(p.dataOd)).set("DATA_DO", Value(p.dataDo));
-        ds->open();
+    }
+    for (size_t i = 0; i < m_zbiory.size(); ++i) {
+        const Zapytanie& z = m_zapytania[i];
+        Dataset& ds = *m_zbiory[i];
+        if (z.dolaczenie.isEmpty()) {
+            ds.open();
+            continue;
+        }
+        // The linked sums are joined here, by key, rather than by an outer join to a
+        // grouped derived table, which the server would evaluate once per row.
+        Query glowne(m_tr, z.sql);
+        glowne.bind(ds.params());
+        ResultSet rs = glowne.fetchAll();
+        Query dolaczone(m_tr, z.dolaczenie);
+        dolaczone.bind(ds.params());
+        const ResultSet d = dolaczone.fetchAll();
+        const int kluczG = rs.fieldIndex(z.klucz), kluczD = d.fieldIndex(z.klucz);
+        if (kluczG < 0 || kluczD < 0)
+            throw DbError(QStringLiteral("Brak pola %1 w zapytaniu %2").arg(z.klucz, z.nazwa));
+        QHash<qint64, int> wiersze;
+        for (int r = 0; r < d.rows.size(); ++r)
+            if (!d.rows[r].value(kluczD).isNull())
+                wiersze.insert(d.rows[r].value(kluczD).toInt64(), r);
+        QVector<int> pola;
+        for (int f = 0; f < d.fields.size(); ++f)
+            if (f != kluczD) {
+                pola << f;
+                rs.fields << d.fields[f];
+            }
+        for (Row& row : rs.rows) {
+            const Value k = row.value(kluczG);
+            const auto it = k.isNull() ? wiersze.cend() : wiersze.constFind(k.toInt64());
+            // A member without linked rows has zero sums.
+            for (int f : pola)
+                row << (it == wiersze.cend() ? Value(Money()) : d.rows[*it].value(f));
+        }
+        ds.openFrom(rs);
     }
 }
 

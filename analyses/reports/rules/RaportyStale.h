@@ -81,11 +81,17 @@ public:
     const std::vector<std::pair<QString, Dataset*>>& zbiory() const { return m_nazwy; }
     Dataset* zbior(const QString& nazwa) const;
 
-    // The SQL of each query by its data-set name (for the benchmark and checks).
-    static std::vector<std::pair<QString, QString>> sql(Raport r);
+    // Each query by its data-set name; `dolaczenie` (when set) gives sums that are
+    // joined to its rows by the integer field `klucz`.
+    struct Zapytanie {
+        QString nazwa, sql, dolaczenie, klucz;
+    };
+    static std::vector<Zapytanie> zapytania(Raport r);
 
 private:
     Raport m_r;
+    SqlSession& m_tr;
+    std::vector<Zapytanie> m_zapytania;
     std::vector<std::unique_ptr<Dataset>> m_zbiory;
     std::vector<std::pair<QString, Dataset*>> m_nazwy;
 };

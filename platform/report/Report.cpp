@@ -5,7 +5,9 @@
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QHash>
 #include <cmath>
+#include <map>
 
 namespace orven::report {
 
@@ -38,6 +40,9 @@ struct Layout {
 class Engine : public EvalContext {
 public:
     Engine(Report& r) : m_r(r), m_t(*r.m_tmpl) {}
+    ~Engine() override {
+        for (auto& [id, ix] : m_keyIndex) QObject::disconnect(ix.watch);
+    }
 
     void run(bool clearPrevious) {
         resolve();
@@ -359,19 +364,74 @@ private:
         if (grp.footer) printBand(*grp.footer);
     }
 
+    // Detail rows of a master row whose keys are all integers, from an index built once
+    // per data set content (a detail reopened while the report runs drops its index),
+    // instead of a scan of the whole detail for every master row.
+    struct KeyIndex {
+        QHash<QByteArray, std::vector<int>> rows;
+        QMetaObject::Connection watch;
+        bool valid = false;
+        bool scan = false;      // keys that are not plain integers
+    };
+    static QByteArray intKey(const std::vector<Value>& vals, bool& ok) {
+        QByteArray k;
+        for (const Value& v : vals) {
+            if (v.isNull() || v.type() != FieldType::Integer) { ok = false; return {}; }
+            const qint64 x = v.toInt64();
+            k.append(reinterpret_cast<const char*>(&x), sizeof x);
+        }
+        ok = true;
+        return k;
+    }
+    const std::vector<int>* indexedRows(const DataBlock& d, int id, Dataset* ds, const std::vector<Value>& masterKeys) {
+        if (d.keys.empty()) return nullptr;
+        bool ok = false;
+        const QByteArray want = intKey(masterKeys, ok);
+        if (!ok) return nullptr;
+        KeyIndex& ix = m_keyIndex[id];
+        if (ix.scan) return nullptr;
+        if (!ix.valid) {
+            if (!ix.watch) ix.watch = QObject::connect(ds, &Dataset::dataChanged, [&ix] { ix.valid = false; });
+            ix.rows.clear();
+            std::vector<Value> vals(d.keys.size());
+            for (int r = 0; r < ds->rowCount(); ++r) {
+                for (size_t k = 0; k < d.keys.size(); ++k) vals[k] = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
+                bool rowOk = false;
+                const QByteArray key = intKey(vals, rowOk);
+                if (!rowOk) {
+                    // A key that is not a plain integer: this block keeps the scan.
+                    bool nulls = false;
+                    for (const Value& v : vals) nulls = nulls || v.isNull();
+                    if (nulls) continue;
+                    ix.scan = true;
+                    return nullptr;
+                }
+                ix.rows[key].push_back(r);
+            }
+            ix.valid = true;
+        }
+        static const std::vector<int> none;
+        auto it = ix.rows.constFind(want);
+        return it == ix.rows.cend() ? &none : &*it;
+    }
+
     void runBlock(int id) {
         const DataBlock& d = m_t.blocks[size_t(id)];
         Dataset* ds = m_r.m_datasets[size_t(d.dataset)];
         std::vector<Value> masterKeys;
         for (auto& k : d.keys) masterKeys.push_back(field(k.second));
         std::vector<int> rows;
-        for (int r = 0; r < ds->rowCount(); ++r) {
-            bool ok = true;
-            for (size_t k = 0; k < d.keys.size() && ok; ++k) {
-                Value v = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
-                ok = !v.isNull() && !masterKeys[k].isNull() && Value::compare(v, masterKeys[k]) == 0;
+        if (const std::vector<int>* indexed = indexedRows(d, id, ds, masterKeys)) {
+            rows = *indexed;
+        } else {
+            for (int r = 0; r < ds->rowCount(); ++r) {
+                bool ok = true;
+                for (size_t k = 0; k < d.keys.size() && ok; ++k) {
+                    Value v = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
+                    ok = !v.isNull() && !masterKeys[k].isNull() && Value::compare(v, masterKeys[k]) == 0;
+                }
+                if (ok) rows.push_back(r);
             }
-            if (ok) rows.push_back(r);
         }
         if (rows.empty()) return;
 
@@ -424,6 +484,7 @@ private:
     Report& m_r;
     const ReportTemplate& m_t;
     std::vector<int> m_fieldIdx;
+    std::map<int, KeyIndex> m_keyIndex;
     std::vector<QFontMetricsF> m_metrics;
     std::vector<double> m_lineMm;
     std::vector<std::vector<int>> m_aggByBlock;

@@ -5,7 +5,7 @@
 // Against: a trivial Qt program (this binary with --trivial-window) showing one dialog
 // the same way, started alternately with the program in every iteration. Counters:
 // login_ms, trivial_ms and their difference, what the program adds before its login.
-#include "core/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 #include <QApplication>

@@ -13,7 +13,7 @@
 // From memory (rows handed in, no query): opening (model reset to the first paint) and
 // one incremental-search keystroke (locate, cursor move, repaint).
 #include "bench/common/WideTable.h"
-#include "core/ListWindow.h"
+#include "window/ListWindow.h"
 #include <chrono>
 #include <ctime>
 #include <QApplication>

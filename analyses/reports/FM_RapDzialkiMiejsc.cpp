@@ -1,0 +1,7 @@
+#include "FM_RapDzialkiMiejsc.h"
+#include "window/WindowRegistry.h"
+
+namespace {
+const bool zarejestrowano = orven::core::rejestrOkien().modalne(
+    "ACT_Rap_Dzialki_Mc", [](QWidget* owner) -> QDialog* { return new Tform_rap_dzialki_miejsc(owner); });
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The receipt book of the persons obliged (shares report 2's remembered choices).
+#include "Fm_RaportStaly.h"
+
+class Tform_rap_zob_do_swiad_kw : public TFormRaportStaly {
+    Q_OBJECT
+public:
+    explicit Tform_rap_zob_do_swiad_kw(QWidget* owner) : TFormRaportStaly(owner, orven::raporty::Raport::Kwitariusz) {}
+    Tform_rap_zob_do_swiad_kw(QWidget* owner, orven::Connection& conn, const QString& plikIni, const QString& wersja)
+        : TFormRaportStaly(owner, orven::raporty::Raport::Kwitariusz, conn, plikIni, wersja) {}
+};

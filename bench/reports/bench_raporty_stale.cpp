@@ -1,0 +1,107 @@
+// The fixed reports over the demo at 10 000 members with the current period's
+// contributions: queries, layout and PDF for the company with most members,
+// all localities.
+#include "analyses/reports/WydrukRaportu.h"
+#include "schema/SchemaUpgrade.h"
+#include "platform/data/Firebird.h"
+#include "registers/rules/Okresy.h"
+#include "schema/Demo.h"
+#include "schema/DemoDokumenty.h"
+#include "tests/support/TestApp.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace orven;
+using namespace orven::raporty;
+
+namespace {
+
+const QDate kDzis(2026, 6, 15);
+
+struct Demo {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c;
+    Parametry p;
+    Demo()
+    {
+        test::ensureApp();
+        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
+        schema::DemoOptions o;
+        o.members = 10000;
+        o.lastYear = kDzis.year();
+        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        {
+            Connection u;
+            u.open(schema::demoParams(files.orven));
+            QString err;
+            if (!upgradeDatabase(u, 1, &err))
+                throw DbError(err);
+        }
+        schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
+        c = std::make_unique<Connection>();
+        c->open(schema::demoParams(files.orven));
+        Transaction tr(*c);
+        tr.start();
+        Query q(tr, "SELECT FIRST 1 D.ID_SPOLKI, D.ID_OKRES FROM DOK D WHERE D.ID_DOK_TYP = 1 "
+                    "GROUP BY 1, 2 ORDER BY COUNT(*) DESC");
+        const auto rows = q.fetchAll().rows;
+        p.idSpolki = rows.at(0).value(0).toInt();
+        p.idOkres = rows.at(0).value(1).toInt();
+        tr.commit();
+        p.spolka = QStringLiteral("Spółka");
+        p.wszystkie = true;
+        p.dataOd = QDate(kDzis.year(), 1, 1);
+        p.dataDo = QDate(kDzis.year(), 12, 31);
+    }
+};
+
+Demo& demo()
+{
+    static Demo d;
+    return d;
+}
+
+void BM_RaportDoPdf(benchmark::State& state)
+{
+    Demo& d = demo();
+    const Raport r = Raport(state.range(0));
+    int strony = 0;
+    qsizetype bajty = 0;
+    qint64 msZapytania = 0, msStrony = 0, msPdf = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        Transaction tr(*d.c);
+        WydrukRaportu w(r, tr);
+        w.przygotuj(d.p, QStringLiteral("1.16.0"));
+        const qint64 msRazem = t.restart();
+        const QByteArray pdf = w.raport().pdfData();
+        msPdf = t.elapsed();
+        // Where the time goes: the layout again on the open queries (not counted).
+        state.PauseTiming();
+        t.restart();
+        w.raport().prepare(true);
+        msStrony = t.elapsed();
+        msZapytania = msRazem - msStrony;
+        state.ResumeTiming();
+        strony = w.raport().pageCount();
+        bajty = pdf.size();
+        tr.commit();
+    }
+    state.counters["ms_zapytania"] = double(msZapytania);
+    state.counters["ms_strony"] = double(msStrony);
+    state.counters["ms_pdf"] = double(msPdf);
+    state.counters["strony"] = strony;
+    state.counters["pdf_kB"] = double(bajty) / 1024.0;
+}
+BENCHMARK(BM_RaportDoPdf)
+    ->Arg(int(Raport::Uzytkownicy))->Arg(int(Raport::Zobowiazani))->Arg(int(Raport::Kwitariusz))
+    ->Arg(int(Raport::Miejscowosci))->Arg(int(Raport::Dzialki))->Arg(int(Raport::DzialkiMiejsc))
+    ->Arg(int(Raport::Sprzedaz))
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

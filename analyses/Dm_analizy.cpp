@@ -565,7 +565,7 @@ bool TDM_An::RozwinMakroIN(int indeks, bool odswiez)
         const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
         if (!zr.otwarte())
             return ZrodloMakra{};
-        return ZrodloMakra{true, &zr.dane->fields(), &zr.dane->allRows()};
+        return ZrodloMakra{true, &zr.dane->fields(), zr.dane->allRows()};
     };
     if (rozwinIN(z.sql, szukaj))
         z.makra = true;
@@ -587,7 +587,7 @@ bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
         const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
         if (!zr.otwarte())
             return ZrodloMakra{};
-        return ZrodloMakra{true, &zr.dane->fields(), &zr.dane->allRows()};
+        return ZrodloMakra{true, &zr.dane->fields(), zr.dane->allRows()};
     };
     if (rozwinPSTR(z.sql, szukaj))
         z.makra = true;

@@ -71,12 +71,12 @@ bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj)
             if (p < 0)
                 throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN>\nBrak podanego pola ") + pole + QStringLiteral(" w tabeli") + tabela);
             QString lista;
-            if (zr->wiersze->isEmpty()) {
+            if (zr->wiersze.isEmpty()) {
                 lista = QStringLiteral(" (-999999999) ");
             } else {
                 QStringList wartosci;
-                wartosci.reserve(zr->wiersze->size());
-                for (const Row& r : *zr->wiersze)
+                wartosci.reserve(zr->wiersze.size());
+                for (const Row& r : zr->wiersze)
                     wartosci << literalSql(r.value(p));
                 lista = QStringLiteral(" (") + wartosci.join(QStringLiteral(", ")) + QStringLiteral(") ");
             }
@@ -133,8 +133,8 @@ bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj)
                 indeksy << p;
             }
             QStringList rekordy;
-            rekordy.reserve(zr->wiersze->size());
-            for (const Row& r : *zr->wiersze) {
+            rekordy.reserve(zr->wiersze.size());
+            for (const Row& r : zr->wiersze) {
                 QStringList pola;
                 for (int p : indeksy)
                     pola << tekstPola(r.value(p));

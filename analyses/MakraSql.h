@@ -22,7 +22,7 @@ private:
 struct ZrodloMakra {
     bool otwarte = false;
     const QVector<FieldDef>* pola = nullptr;
-    const QVector<Row>* wiersze = nullptr;
+    QVector<Row> wiersze;
 };
 // Looks a query up by name (upper-cased on both sides); nullopt when the run has none.
 using SzukajZrodla = std::function<std::optional<ZrodloMakra>(const QString& tabela)>;

@@ -31,9 +31,9 @@ struct Zrodla {
         return [this](const QString& t) -> std::optional<ZrodloMakra> {
             const QString n = t.toUpper();
             if (n == "T")
-                return ZrodloMakra{true, &polaT, &wierszeT};
+                return ZrodloMakra{true, &polaT, wierszeT};
             if (n == "PUSTA")
-                return ZrodloMakra{true, &polaPusta, &wierszePusta};
+                return ZrodloMakra{true, &polaPusta, wierszePusta};
             if (n == "POZNIEJ")
                 return ZrodloMakra{};   // defined, not open yet
             return std::nullopt;

@@ -25,8 +25,9 @@ void expectRow(const RowStore& st, qsizetype r, const Row& want)
     for (int c = 0; c < want.size(); ++c) {
         const Value got = st.value(r, c);
         EXPECT_EQ(got.isNull(), want[c].isNull()) << "row " << r << " col " << c;
-        if (!want[c].isNull())   // a NULL takes its column's type
+        if (!want[c].isNull()) {   // a NULL takes its column's type
             EXPECT_EQ(got.type(), want[c].type()) << "row " << r << " col " << c;
+        }
         EXPECT_TRUE(sameValue(got, want[c])) << "row " << r << " col " << c << ": " << got.toString().toStdString()
                                              << " <> " << want[c].toString().toStdString();
     }

@@ -558,18 +558,21 @@ bool TDM_An::RozwinMakroIN(int indeks, bool odswiez)
             return false;
         z.sql = z.sqlDefinicji.split(QLatin1Char('\n'));
     }
-    const auto szukaj = [this](const QString& t) -> std::optional<ZrodloMakra> {
-        const auto i = szukajZapytania(t);
-        if (!i)
-            return std::nullopt;
-        const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
-        if (!zr.otwarte())
-            return ZrodloMakra{};
-        return ZrodloMakra{true, &zr.dane->fields(), zr.dane->allRows()};
-    };
+    const auto szukaj = [this](const QString& t) { return zrodloMakra(t); };
     if (rozwinIN(z.sql, szukaj))
         z.makra = true;
     return !z.sql.join(QLatin1Char('\n')).contains(QLatin1String("<IN:"));
+}
+
+std::optional<ZrodloMakra> TDM_An::zrodloMakra(const QString& tabela) const
+{
+    const auto i = szukajZapytania(tabela);
+    if (!i)
+        return std::nullopt;
+    const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
+    if (!zr.otwarte())
+        return ZrodloMakra{};
+    return ZrodloMakra{true, &zr.dane->fields(), zr.dane->allRows()};
 }
 
 bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
@@ -580,15 +583,7 @@ bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
             return false;
         z.sql = z.sqlDefinicji.split(QLatin1Char('\n'));
     }
-    const auto szukaj = [this](const QString& t) -> std::optional<ZrodloMakra> {
-        const auto i = szukajZapytania(t);
-        if (!i)
-            return std::nullopt;
-        const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
-        if (!zr.otwarte())
-            return ZrodloMakra{};
-        return ZrodloMakra{true, &zr.dane->fields(), zr.dane->allRows()};
-    };
+    const auto szukaj = [this](const QString& t) { return zrodloMakra(t); };
     if (rozwinPSTR(z.sql, szukaj))
         z.makra = true;
     return !z.sql.join(QLatin1Char('\n')).contains(QLatin1String("<PSTR:"));

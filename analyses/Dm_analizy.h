@@ -3,6 +3,7 @@
 // UDX_SYS, collects its parameter values, prepares and executes its queries level
 // by level (external databases in transactions, local SQL over in-memory SQLite),
 // presents or hands over the main result and writes one row of the run log.
+#include "analyses/MakraSql.h"
 #include "analyses/ParametrWejsciowy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -190,6 +191,8 @@ private:
     void zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne);
     void prezentuj(int glowny);
     std::optional<int> szukajZapytania(const QString& nazwa) const;
+    // A macro's source table: the named query's fields and rows, or not open yet.
+    std::optional<ZrodloMakra> zrodloMakra(const QString& tabela) const;
 
     Connection m_conAn;
     ConnectionParams m_paramsWyn;

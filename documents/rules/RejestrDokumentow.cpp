@@ -1,22 +1,9 @@
 #include "RejestrDokumentow.h"
+#include "SqlAdresu.h"
 
 namespace orven::dok {
 
 namespace {
-
-// Locality, ", ul. " and the street when there is one, a blank and the house
-// number, "/" and the flat when it is neither null nor empty.
-QString adres(const char* m, const char* ulica, const char* dom, const char* lokal)
-{
-    return QStringLiteral("COALESCE(%1.MIEJSCOWOSC, '') || COALESCE(', ul. ' || %2, '') || ' ' || COALESCE(%3, '') "
-                          "|| CASE WHEN COALESCE(%4, '') <> '' THEN '/' || %4 ELSE '' END")
-        .arg(QLatin1String(m), QLatin1String(ulica), QLatin1String(dom), QLatin1String(lokal));
-}
-
-QString poczta(const char* m)
-{
-    return QStringLiteral("COALESCE(%1.KOD_POCZTOWY, '') || ' ' || COALESCE(%1.POCZTA, '')").arg(QLatin1String(m));
-}
 
 int b(bool v) { return v ? 1 : 0; }
 

@@ -1,5 +1,5 @@
 #include "Fm_lista_typ_dok.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
 #include <QVBoxLayout>
 
@@ -43,7 +43,7 @@ void Tform_lista_typ_dok::showEvent(QShowEvent* e)
     if (q_typ_dok->isActive())
         return;
     chronione([this] {
-        DataModule1->ADTransaction1->ensureActive();
+        core::transakcjaDomyslna().ensureActive();
         q_typ_dok->params().set(QStringLiteral("ID_DOK_GRUPY"), IdDokGrupy);
         q_typ_dok->open();
         q_typ_dok->setIndexFieldNames(QStringLiteral("KOD"));

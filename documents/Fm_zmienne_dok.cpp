@@ -1,5 +1,5 @@
 #include "Fm_zmienne_dok.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
 #include <QVBoxLayout>
 
@@ -27,7 +27,7 @@ Tform_zmienne_dok::Tform_zmienne_dok(QWidget* owner, int idDokGrupy) : QDialog(o
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(BitBtn1);
     resize(380, 320);
-    DataModule1->ADTransaction1->ensureActive();
+    core::transakcjaDomyslna().ensureActive();
     q_zmienne->params().set(QStringLiteral("ID_DOK_GRUPY"), idDokGrupy);
     q_zmienne->open();
 }

@@ -748,14 +748,38 @@ bool Tform_spolki_edit::osobaDialog(Dataset* ds, bool tylkoPokaz)
     return ui::execModal(&dlg) == QDialog::Accepted && !tylkoPokaz;
 }
 
+Dataset* Tform_spolki_edit::wybranaListaOsob()
+{
+    if (m_grupaOsob == 0) {
+        ui::MessageDlg(QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."), ui::DlgType::Information, {ui::Ok});
+        return nullptr;
+    }
+    return listaOsob(m_grupaOsob);
+}
+
+bool Tform_spolki_edit::ustawOsobeZListy(Dataset* lista)
+{
+    return !lista->isEmpty() && t_osoby->locate("ID_SPOLKI_OSOBY", lista->value("ID_SPOLKI_OSOBY"));
+}
+
+// The dialog edits the table row; the list shown beside it is re-read either way.
+void Tform_spolki_edit::zapiszOsobe(Dataset* lista)
+{
+    if (osobaDialog(t_osoby, false)) {
+        t_osoby->post();
+        m_zmianyZakladek = true;
+        t_osoby->refresh();
+    } else if (edytowany(t_osoby)) {
+        t_osoby->cancel();
+    }
+    lista->refresh();
+}
+
 void Tform_spolki_edit::AC_OsobyDodajExecute()
 {
-    const int g = m_grupaOsob;
-    if (g == 0) {
-        ui::MessageDlg(QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."), ui::DlgType::Information, {ui::Ok});
+    Dataset* lista = wybranaListaOsob();
+    if (!lista)
         return;
-    }
-    Dataset* lista = listaOsob(g);
     if (m_tryb == Pokaz) {
         if (!lista->isEmpty() && lista->value("ID_SPOLKI_OSOBY").toInt() > 0)
             osobaDialog(lista, true);
@@ -769,53 +793,25 @@ void Tform_spolki_edit::AC_OsobyDodajExecute()
     gen.execute();
     t_osoby->insert();
     t_osoby->setValue("ID_SPOLKI_OSOBY", gen.output("ID"));
-    t_osoby->setValue("GDZIE", Value(g));
+    t_osoby->setValue("GDZIE", Value(m_grupaOsob));
     t_osoby->setValue("ID_SPOLKI", Value(m_id));
     t_osoby->setValue("LP", Value(n + 1));
-    if (osobaDialog(t_osoby, false)) {
-        t_osoby->post();
-        m_zmianyZakladek = true;
-        t_osoby->refresh();
-    } else if (edytowany(t_osoby)) {
-        t_osoby->cancel();
-    }
-    lista->refresh();
+    zapiszOsobe(lista);
 }
 
 void Tform_spolki_edit::AC_OsobyPoprawExecute()
 {
-    const int g = m_grupaOsob;
-    if (g == 0) {
-        ui::MessageDlg(QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."), ui::DlgType::Information, {ui::Ok});
-        return;
-    }
-    if (m_tryb != Popraw)
-        return;
-    Dataset* lista = listaOsob(g);
-    if (lista->isEmpty() || !t_osoby->locate("ID_SPOLKI_OSOBY", lista->value("ID_SPOLKI_OSOBY")))
+    Dataset* lista = wybranaListaOsob();
+    if (!lista || m_tryb != Popraw || !ustawOsobeZListy(lista))
         return;
     t_osoby->edit();
-    if (osobaDialog(t_osoby, false)) {
-        t_osoby->post();
-        m_zmianyZakladek = true;
-        t_osoby->refresh();
-    } else if (edytowany(t_osoby)) {
-        t_osoby->cancel();
-    }
-    lista->refresh();
+    zapiszOsobe(lista);
 }
 
 void Tform_spolki_edit::AC_OsobyUsunExecute()
 {
-    const int g = m_grupaOsob;
-    if (g == 0) {
-        ui::MessageDlg(QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."), ui::DlgType::Information, {ui::Ok});
-        return;
-    }
-    if (m_tryb != Popraw)
-        return;
-    Dataset* lista = listaOsob(g);
-    if (lista->isEmpty() || !t_osoby->locate("ID_SPOLKI_OSOBY", lista->value("ID_SPOLKI_OSOBY")))
+    Dataset* lista = wybranaListaOsob();
+    if (!lista || m_tryb != Popraw || !ustawOsobeZListy(lista))
         return;
     if (ui::MessageDlg(QStringLiteral("Czy usunąć z listy osobę?\n\n") + t_osoby->value("OSOBA").toString(),
                        ui::DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)

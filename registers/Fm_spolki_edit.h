@@ -106,6 +106,9 @@ private:
     orven::Dataset* listaOsob(int grupa) const { return grupa == 1 ? q_zarzad : q_komisja; }
     orven::Dataset* listaUdx(int zrodlo) const;
     bool osobaDialog(orven::Dataset* ds, bool tylkoPokaz);
+    orven::Dataset* wybranaListaOsob();
+    bool ustawOsobeZListy(orven::Dataset* lista);
+    void zapiszOsobe(orven::Dataset* lista);
     void FormClose();
     void zamknijZbiory();
     template <typename F> void chronione(F&& f);

@@ -346,8 +346,9 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     connect(AC_DRK_PotwOdb, &QAction::triggered, this, [this] {
         drukuj([this](dok::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); });
     });
-    for (QAction* a : {AC_PokazRozliczenia, AC_Dekretuj, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki})
+    for (QAction* a : {AC_PokazRozliczenia, AC_Dekretuj})
         a->setEnabled(false);
+    polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
         a->setEnabled(bool(oknoDokumentu));
 

@@ -89,6 +89,10 @@ public:
     void AC_DataOkExecute();
     void AC_RozepnijSplatyExecute();
     void AC_Gen_SklExecute();
+    void AC_Gen_OdsetkiExecute();
+    void AC_Gen_WezwaniaExecute();
+    void AC_Gen_UpomnieniaExecute();
+    void AC_GenDOKExecute();
 
     orven::dok::FiltrRejestru filtr() const;
     void otworzDokumenty();     // sets the parameters from the boxes and re-reads the list
@@ -108,6 +112,10 @@ private:
     void pokazLicznik();
     void ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan);
     bool sprawdzUprawnienie(int id);
+    // The interest, demand-letter and reminder runs (their own source file).
+    void polaczGenerowanie();
+    std::function<bool(int, int)> pokazPostep();
+    void ukryjPostep();
     void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);
     orven::Connection* m_conn = nullptr;
     bool m_wstrzymaj = false;   // box changes made in a batch re-read once

@@ -1,5 +1,6 @@
 #include "DemoDokumenty.h"
 #include "DemoDokumentyOkna.h"
+#include "DemoOdsetkiWezwania.h"
 #include "documents/rules/Dekrety.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
@@ -104,6 +105,7 @@ DemoDocumentsSummary fillDemoDocuments(const ConnectionParams& orven, const QDat
     s.templates = addDemoPostingTemplates(c);
     s.contributions = generateDemoContributions(c, today);
     addDemoDocumentsOfEachKind(c, today);
+    addDemoInterestAndReminders(c, today);
     return s;
 }
 

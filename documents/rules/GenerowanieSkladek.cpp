@@ -1,6 +1,7 @@
 #include "GenerowanieSkladek.h"
 #include "Dekrety.h"
 #include "DokTypy.h"
+#include "ZapisGenerowanych.h"
 #include <QHash>
 #include <QVector>
 
@@ -149,29 +150,19 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
                 czlonkowie.append(id);
         }
 
-        Query typ(tr, QStringLiteral("SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = 1"));
-        const Row typRow = typ.fetchOne();
-        typ.close();
-        const QString kodTypu = typRow.isEmpty() ? skrotTypu(Skladka) : typRow.value(0).toString();
-
-        Query idDok(tr, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
-        Query nrDok(tr, QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(1, :ID_OKRES, :ID_SPOLKI)"));
-        nrDok.bind("ID_OKRES", p.idOkres).bind("ID_SPOLKI", p.idSpolki);
-        Query dok(tr, QStringLiteral(
-            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI, "
-            "CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK, "
-            "TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, "
-            "KWOTA_DO_ROZL, ID_DEKRET) VALUES (:ID_DOK, 1, :ID_KONTRAH, :ID_OKRES, :ID_SPOLKI, 0, 1, 0, 0, 1, 0, 0, "
-            ":DATA_WPR, :DATA_DOK, :DATA_PLATNOSCI, :DATA_ODSETEK, :TERMIN, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
-            ":OPIS, 0, 0, :KWOTA, :KWOTA, :ID_DEKRET)"));
-        dok.bind("ID_OKRES", p.idOkres).bind("ID_SPOLKI", p.idSpolki).bind("DATA_WPR", p.dzis)
-            .bind("DATA_DOK", p.dataDok).bind("DATA_PLATNOSCI", p.dataPlatnosci).bind("DATA_ODSETEK", p.dataOdsetek)
-            .bind("TERMIN", int(qAbs(p.dataDok.daysTo(p.dataPlatnosci))))
-            .bind("OPIS", QStringLiteral("Składka za okres: ") + s.okres).bind("ID_DEKRET", p.idDekret);
-        Query poz(tr, QStringLiteral(
-            "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_SPOLKI, ID_OKRES) "
-            "VALUES (:ID_DOK, :ID_DZIALKI, 1, -1, :KWOTA, :ID_SPOLKI, :ID_OKRES)"));
-        poz.bind("ID_OKRES", p.idOkres).bind("ID_SPOLKI", p.idSpolki);
+        ZapisGenerowanych zapis(tr);
+        const QString kodTypu = zapis.kodTypu(Skladka);
+        NowyDokument nowy;
+        nowy.idDokTyp = Skladka;
+        nowy.idOkres = p.idOkres;
+        nowy.idSpolki = p.idSpolki;
+        nowy.czyKwota = true;
+        nowy.dataWpr = p.dzis;
+        nowy.dataDok = p.dataDok;
+        nowy.dataPlatnosci = p.dataPlatnosci;
+        nowy.dataOdsetek = p.dataOdsetek;
+        nowy.opis = QStringLiteral("Składka za okres: ") + s.okres;
+        nowy.idDekret = p.idDekret;
         GeneratorDekretow dekrety(tr);
 
         const int wszyscy = int(czlonkowie.size());
@@ -180,10 +171,8 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
             const QVector<Dzialka>& dzialki = wgPlatnika[idKth];
             // The id and the number are drawn before the amount is known, as every
             // document kind draws them; a cancelled document does not give them back.
-            const int id = idDok.fetchOne().value(0).toInt();
-            idDok.close();
-            const Row nr = nrDok.fetchOne();
-            nrDok.close();
+            const int id = zapis.nowyId();
+            const NumerDokumentu nr = zapis.numer(Skladka, p.idOkres, p.idSpolki);
 
             Money sumaM, sumaD;
             for (const Dzialka& d : dzialki) {
@@ -194,21 +183,20 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
             }
             const Money kwota = KwotaDokumentuSkladki(sumaM, sumaD, s.stawkaM, s.stawkaD, s.zaokr, s.minimum);
             if (kwota > Money()) {
-                dok.bind("ID_DOK", id).bind("ID_KONTRAH", idKth).bind("NR_DOK", nr.value(2))
-                    .bind("NR_DOK_L", nr.value(0)).bind("NR_DOK_PELNY", nr.value(1)).bind("KWOTA", kwota);
-                dok.exec();
+                nowy.idKontrah = idKth;
+                nowy.kwota = nowy.kwotaDoRozl = kwota;
+                zapis.dokument(id, nr, nowy);
                 for (const Dzialka& d : dzialki) {
                     if ((d.powM + d.powD) > Money()) {
-                        poz.bind("ID_DOK", id).bind("ID_DZIALKI", d.id)
-                            .bind("KWOTA", KwotaPozycjiSkladki(d.powM, d.powD, s.stawkaM, s.stawkaD, s.zaokr));
-                        poz.exec();
+                        zapis.pozycja(id, nowy,
+                                      {d.id, -1, KwotaPozycjiSkladki(d.powM, d.powD, s.stawkaM, s.stawkaD, s.zaokr), {}, {}});
                         ++w.pozycje;
                     }
                 }
                 ZmienneDekretu z;
                 z.kthNr = idKth;
                 z.dokTyp = kodTypu;
-                z.dokNr = nr.value(2).toString();
+                z.dokNr = nr.nrDok;
                 dekrety.generujNowy(id, p.idDekret, z, kwota);
                 ++w.dokumenty;
             }

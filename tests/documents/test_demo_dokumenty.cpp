@@ -38,11 +38,11 @@ TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
                                  " WHERE D.ID_SPOLKI = S.ID_SPOLKI AND O.NAZWA = '2026')").toInt(), 0);
     EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK D JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
                                  "WHERE O.NAZWA <> '2026'").toInt(), 0);
-    // Each document carries positions and its postings.
+    // Each document carries positions and its postings (interest documents are not posted).
     EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK D WHERE NOT EXISTS (SELECT 1 FROM DOK_POZ P WHERE P.ID_DOK = D.ID_DOK) "
-                                 "OR NOT EXISTS (SELECT 1 FROM DOK_DEKRETY K WHERE K.ID_DOK = D.ID_DOK)").toInt(), 0);
-    // A reminder, a demand letter and a write-off with its settlements, for the document window.
-    for (int typ : {0, 3, 4})
+                                 "OR (D.ID_DOK_TYP <> 2 AND NOT EXISTS (SELECT 1 FROM DOK_DEKRETY K WHERE K.ID_DOK = D.ID_DOK))").toInt(), 0);
+    // Reminders, demand letters, interest documents and a write-off with its settlements.
+    for (int typ : {0, 2, 3, 4})
         EXPECT_GT(scalarCommitted(c, QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = %1").arg(typ)).toInt(), 0) << typ;
     EXPECT_GT(scalarCommitted(c, "SELECT COUNT(*) FROM ROZRACHUNKI R JOIN DOK S ON S.ID_DOK = R.ID_SPLATA "
                                  "WHERE S.ID_DOK_TYP = 4").toInt(), 0);

@@ -138,7 +138,8 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
         {"AC_PokazRozliczenia", QKeySequence(Qt::SHIFT | Qt::Key_F10), false},
         {"AC_PokazDekret", QKeySequence(Qt::SHIFT | Qt::Key_F7), true},
         {"AC_Dekretuj", QKeySequence(Qt::Key_F7), false},
-        {"AC_Gen_Skl", QKeySequence(), true},            {"AC_Gen_Odsetki", QKeySequence(), false},
+        {"AC_Gen_Skl", QKeySequence(), true},            {"AC_Gen_Odsetki", QKeySequence(), true},
+        {"AC_Gen_Wezwania", QKeySequence(), true},       {"AC_Gen_Upomnienia", QKeySequence(), true},
         {"AC_RozepnijSplaty", QKeySequence(), true},     {"AC_Filtr", QKeySequence(), true},
     };
     for (const Akcja& a : akcje) {

@@ -1,0 +1,192 @@
+// The register's interest, demand-letter and reminder runs: the parameter dialogs,
+// the refusals in their order, the run with the register's progress bar, the
+// closing message and the list re-read.
+#include "Fm_dok.h"
+#include "Fm_param_gen_ods.h"
+#include "Fm_param_gen_wezw.h"
+#include "documents/rules/GenerowanieOdsetek.h"
+#include "documents/rules/GenerowanieWezwan.h"
+#include "platform/ui/Messages.h"
+#include <QCoreApplication>
+#include <memory>
+
+using namespace orven;
+
+namespace {
+
+constexpr int kUprawnienieGenerowania = 5; // "Generowanie dokumentów"
+
+int idWiersza(const Dataset* d, const char* pole)
+{
+    return d->isActive() && !d->isEmpty() ? d->value(QLatin1String(pole)).toInt() : 0;
+}
+
+} // namespace
+
+void Tform_dok::polaczGenerowanie()
+{
+    connect(AC_Gen_Odsetki, &QAction::triggered, this, [this] { AC_Gen_OdsetkiExecute(); });
+    connect(AC_Gen_Wezwania, &QAction::triggered, this, [this] { AC_Gen_WezwaniaExecute(); });
+    connect(AC_Gen_Upomnienia, &QAction::triggered, this, [this] { AC_Gen_UpomnieniaExecute(); });
+}
+
+std::function<bool(int, int)> Tform_dok::pokazPostep()
+{
+    m_przerwij = false;
+    m_biegnie = true;
+    m_suspended = true;
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    b_przerwij->setVisible(true);
+    return [this](int zrobione, int wszystkie) {
+        ProgressBar1->setMaximum(std::max(wszystkie, 1));
+        ProgressBar1->setValue(zrobione);
+        QCoreApplication::processEvents();
+        return !m_przerwij;
+    };
+}
+
+void Tform_dok::ukryjPostep()
+{
+    ProgressBar1->setVisible(false);
+    b_przerwij->setVisible(false);
+    m_suspended = false;
+    m_biegnie = false;
+    q_dok->refresh();
+    pokazLicznik();
+}
+
+void Tform_dok::AC_Gen_OdsetkiExecute()
+{
+    if (m_biegnie || !sprawdzUprawnienie(kUprawnienieGenerowania))
+        return;
+    if (q_spolki->isEmpty() || q_okr->isEmpty())
+        return;
+    if (okresZamkniety()) {
+        ui::ShowMessage(QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."));
+        return;
+    }
+    std::unique_ptr<Tform_param_gen_ods> d(new Tform_param_gen_ods(this, 0, *m_conn));
+    d->d_data_wp->setDate(QDate::currentDate());
+    d->d_data_plat->setDate(QDate::currentDate());
+    if (ui::execModal(d.get()) != QDialog::Accepted)
+        return;
+
+    dok::ParametryOdsetek p;
+    p.idSpolki = idWiersza(q_spolki, "ID_SPOLKI");
+    p.idOkres = idWiersza(q_okr, "ID_OKRES");
+    p.idKontrah = d->IdKontrah;
+    p.dataWp = d->d_data_wp->date();
+    p.dataPlatnosci = d->d_data_plat->date();
+    dok::GenerowanieOdsetek gen(*m_conn);
+    const QString odmowa = gen.sprawdz(p);
+    if (!odmowa.isEmpty()) {
+        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+        return;
+    }
+
+    dok::GenerowanieOdsetek::Wynik w;
+    QString blad;
+    try {
+        w = gen.generuj(p, pokazPostep());
+    } catch (const DbError& e) {
+        blad = e.text();
+    }
+    ukryjPostep();
+    if (!blad.isEmpty())
+        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
+    else if (w.naleznosci == 0)
+        ui::ShowMessage(dok::GenerowanieOdsetek::brakDokumentow());
+    else if (w.przerwano)
+        ui::MessageDlg(QStringLiteral("Generowanie dokumenów odsetek przerwane.\n\nNic nie zostało zapisane."),
+            ui::DlgType::Information, {ui::Ok});
+    else
+        ui::MessageDlg(dok::GenerowanieOdsetek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
+}
+
+void Tform_dok::AC_Gen_WezwaniaExecute()
+{
+    CzyWezwania = true;
+    AC_GenDOKExecute();
+}
+
+void Tform_dok::AC_Gen_UpomnieniaExecute()
+{
+    CzyWezwania = false;
+    AC_GenDOKExecute();
+}
+
+void Tform_dok::AC_GenDOKExecute()
+{
+    if (m_biegnie || !sprawdzUprawnienie(kUprawnienieGenerowania))
+        return;
+    if (q_spolki->isEmpty() || q_okr->isEmpty())
+        return;
+    const bool wezwania = CzyWezwania;
+    const QString slowo = dok::SlowoWezwan(wezwania);
+    const QString okres = q_okr->value(QStringLiteral("NAZWA")).toString();
+    if (ui::MessageDlg(QStringLiteral("Czy wygenerować dokumenty ") + slowo
+                + QStringLiteral(" dla wszystkich nierozliczonych składek?.\n\nSpółka: ")
+                + q_spolki->value(QStringLiteral("NAZWA1")).toString() + QStringLiteral("\nOkres: ") + okres,
+            ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        != ui::Yes)
+        return;
+    if (okresZamkniety()) {
+        ui::MessageDlg(QStringLiteral("Okres: ") + okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie ") + slowo
+                + QStringLiteral(" zablokowane."),
+            ui::DlgType::Information, {ui::Ok});
+        return;
+    }
+    dok::GenerowanieWezwan gen(*m_conn);
+    std::unique_ptr<Tform_param_gen_wezw> d(new Tform_param_gen_wezw(this));
+    const auto szablony = gen.szablony(wezwania);
+    d->IdDekretow = szablony.id;
+    d->cbx_dekret->addItems(szablony.nazwy);
+    if (d->cbx_dekret->count())
+        d->cbx_dekret->setCurrentIndex(0);
+    d->e_data_dok->setDate(QDate::currentDate());
+    d->e_data_plat->setDate(QDate::currentDate().addDays(7));
+    d->setWindowTitle(wezwania ? QStringLiteral("Podaj parametry generowania wezwań")
+                               : QStringLiteral("Podaj parametry generowania upomnień"));
+    d->Button1->setText(wezwania ? QStringLiteral("Generuj wezwania") : QStringLiteral("Generuj upomnienia"));
+    if (ui::execModal(d.get()) != QDialog::Accepted)
+        return;
+
+    dok::ParametryWezwan p;
+    p.idSpolki = idWiersza(q_spolki, "ID_SPOLKI");
+    p.idOkres = idWiersza(q_okr, "ID_OKRES");
+    p.wezwania = wezwania;
+    p.dataDok = d->e_data_dok->date();
+    p.dataPlatnosci = d->e_data_plat->date();
+    p.idDekret = d->wybranyDekret();
+    QString odmowa = gen.sprawdz(p);
+    if (odmowa.isEmpty())
+        odmowa = dok::CzytajLiczbyWezwan(d->e_il_dni->text(), d->e_kwota->text(), p).value_or(QString());
+    if (!odmowa.isEmpty()) {
+        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+        return;
+    }
+    // A reminder charges its cost: members reminded on this date already get
+    // another only when the user asks for a new round.
+    if (const int juz = gen.juzUpomniani(p); juz > 0)
+        p.pominUpomnianych = ui::MessageDlg(dok::GenerowanieWezwan::pytanieOPonowne(juz, p.dataDok),
+                                 ui::DlgType::Confirmation, {ui::Yes, ui::No})
+            != ui::Yes;
+
+    dok::GenerowanieWezwan::Wynik w;
+    QString blad;
+    try {
+        w = gen.generuj(p, pokazPostep());
+    } catch (const DbError& e) {
+        blad = e.text();
+    }
+    ukryjPostep();
+    if (!blad.isEmpty())
+        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
+    else if (w.przerwano)
+        ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
+                + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
+            ui::DlgType::Information, {ui::Ok});
+    else
+        ui::MessageDlg(dok::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});
+}

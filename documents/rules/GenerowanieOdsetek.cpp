@@ -1,0 +1,140 @@
+#include "GenerowanieOdsetek.h"
+#include "DokTypy.h"
+#include "Odsetki.h"
+#include <QVector>
+
+namespace orven::dok {
+
+namespace {
+
+const QString kPrzerwane = QStringLiteral("\n\nGenerowanie dokumenów odsetek przerwane.");
+
+struct Naleznosc {
+    int idDok = 0;
+    int idKontrah = 0;
+    int typ = 0;
+    Money kwotaDoRozl;
+    QDate dataOdsetek;
+    Value odsIdDokOryg;
+};
+
+} // namespace
+
+GenerowanieOdsetek::GenerowanieOdsetek(Connection& c)
+    : m_conn(c)
+{
+}
+
+QString GenerowanieOdsetek::sprawdz(const ParametryOdsetek& p)
+{
+    const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
+    if (!o.znaleziono)
+        return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
+    if (o.zamkniety)
+        return QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
+    if (!p.dataWp.isValid() || p.dataWp < o.dataOd || p.dataWp > o.dataDo)
+        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwane;
+    if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataWp)
+        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+    return {};
+}
+
+GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
+    const ParametryOdsetek& p, const std::function<bool(int, int)>& postep)
+{
+    const QString odmowa = sprawdz(p);
+    if (!odmowa.isEmpty())
+        throw DbError(odmowa);
+    const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
+    Wynik w;
+    Transaction tr(m_conn);
+    try {
+        tr.start();
+        Query q(tr,
+            QStringLiteral(
+                "SELECT ID_DOK, ID_KONTRAH, ID_DOK_TYP, KWOTA_DO_ROZL, DATA_ODSETEK, ODS_ID_DOK_ORYG FROM DOK "
+                "WHERE ROZLICZONY < 2 AND ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES AND ID_DOK_TYP IN (1, 10) "
+                "AND KWOTA_DO_ROZL > 0 AND DATA_ODSETEK < :DATA_WP AND (:ID_KONTRAH = 0 OR ID_KONTRAH = :ID_KONTRAH) "
+                "ORDER BY ID_DOK"));
+        q.bind("ID_SPOLKI", p.idSpolki)
+            .bind("ID_OKRES", p.idOkres)
+            .bind("DATA_WP", p.dataWp)
+            .bind("ID_KONTRAH", p.idKontrah);
+        QVector<Naleznosc> naleznosci;
+        for (const Row& r : q.fetchAll().rows)
+            naleznosci.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toMoney(),
+                r.value(4).toDate(), r.value(5)});
+        w.naleznosci = int(naleznosci.size());
+        if (naleznosci.isEmpty()) {
+            tr.rollback();
+            return w;
+        }
+
+        // The company's rates once; each receivable's settlements and earlier
+        // interest documents as the calculator reads them, in this transaction.
+        CzytnikOdsetek czytnik(tr);
+        const StawkiOdsetek stawki = czytnik.stawki(p.idSpolki);
+        ZapisGenerowanych zapis(tr);
+        NowyDokument nowy;
+        nowy.idDokTyp = Odsetki;
+        nowy.idOkres = p.idOkres;
+        nowy.idSpolki = p.idSpolki;
+        nowy.czyOdsetki = true;
+        nowy.dataDok = nowy.dataWpr = p.dataWp;
+        nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
+        nowy.opis = QStringLiteral("Odsetki od należności za okres: ") + o.okres;
+
+        int zrobione = 0;
+        for (const Naleznosc& n : naleznosci) {
+            const NaleznoscOdsetek dane = czytnik.naleznosc(n.idDok);
+            const Money ods
+                = dane.naliczac ? LiczOdsetki(dane, stawki, n.kwotaDoRozl, n.dataOdsetek, p.dataWp) : Money();
+            if (ods > Money()) {
+                const int id = zapis.nowyId();
+                const NumerDokumentu nr = zapis.numer(Odsetki, p.idOkres, p.idSpolki);
+                nowy.idKontrah = n.idKontrah;
+                nowy.odsetki = nowy.kwotaDoRozl = ods;
+                nowy.odsIdDok = n.idDok;
+                nowy.odsIdDokOryg = n.odsIdDokOryg;
+                nowy.odsKwotaDoRozl = n.kwotaDoRozl;
+                zapis.dokument(id, nr, nowy);
+                zapis.pozycja(id, nowy, {n.idDok, n.typ, Money(), Money(), ods});
+                ++w.dokumenty;
+            }
+            ++zrobione;
+            if (postep && !postep(zrobione, w.naleznosci)) {
+                tr.rollback();
+                return Wynik {w.naleznosci, 0, true};
+            }
+        }
+        // Nothing made: nothing to keep (the numbers drawn are given back too).
+        if (w.dokumenty > 0)
+            tr.commit();
+        else
+            tr.rollback();
+        return w;
+    } catch (const DbError& e) {
+        if (tr.active())
+            tr.rollback();
+        throw DbError(
+            QStringLiteral("Błąd podczas generowania odsetek:\n\n%1\n\nNic nie zostało zapisane.").arg(e.text()),
+            e.gdsCode(), e.sqlCode());
+    } catch (const std::exception& e) {
+        if (tr.active())
+            tr.rollback();
+        throw DbError(QStringLiteral("Błąd podczas generowania odsetek:\n\n%1\n\nNic nie zostało zapisane.")
+                          .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QString GenerowanieOdsetek::komunikatKonca(int dokumenty)
+{
+    return QStringLiteral("Wygenerowano %1 dokumentów odsetkowych.").arg(dokumenty);
+}
+
+QString GenerowanieOdsetek::brakDokumentow()
+{
+    return QStringLiteral("Brak dokumentów dla wystawienia odsetek.");
+}
+
+} // namespace orven::dok

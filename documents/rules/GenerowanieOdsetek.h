@@ -1,0 +1,48 @@
+#pragma once
+// Generation of interest documents for one company and period: every open
+// contribution or opening-balance receivable whose interest runs from before the
+// chosen date gets, when its interest is above zero, an interest document with
+// one position naming it. The run has its own transaction: it commits what it
+// made, or rolls back only its own work; nothing another window left pending is touched.
+#include "ZapisGenerowanych.h"
+#include "platform/data/Firebird.h"
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace orven::dok {
+
+struct ParametryOdsetek {
+    int idSpolki = 0;
+    int idOkres = 0;
+    int idKontrah = 0; // 0: every member
+    QDate dataWp; // interest up to (not including) this day; the documents' date
+    QDate dataPlatnosci;
+};
+
+class GenerowanieOdsetek {
+public:
+    explicit GenerowanieOdsetek(Connection& c);
+
+    // The refusals before anything is written, in this order: closed period, the
+    // two dates. Empty when the run may go.
+    QString sprawdz(const ParametryOdsetek& p);
+
+    struct Wynik {
+        int naleznosci = 0; // receivables selected (0: nothing to charge)
+        int dokumenty = 0;
+        bool przerwano = false; // stopped from the progress bar; nothing written
+    };
+    // Refuses with sprawdz()'s message (a DbError, nothing written); any failure
+    // rolls the run back and throws DbError. `postep(zrobione, wszystkie)`
+    // returning false stops the run with nothing written.
+    Wynik generuj(const ParametryOdsetek& p, const std::function<bool(int, int)>& postep = {});
+
+    static QString komunikatKonca(int dokumenty);
+    static QString brakDokumentow();
+
+private:
+    Connection& m_conn;
+};
+
+} // namespace orven::dok

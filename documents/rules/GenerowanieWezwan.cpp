@@ -1,0 +1,268 @@
+#include "GenerowanieWezwan.h"
+#include "Dekrety.h"
+#include "DokTypy.h"
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace orven::dok {
+
+namespace {
+
+QString przerwane(bool wezwania)
+{
+    return QStringLiteral("\n\nGenerowanie dokumenów ") + SlowoWezwan(wezwania) + QStringLiteral(" przerwane.");
+}
+
+// Digits only, as the dialog's fields accept them; no sign, no separators.
+std::optional<qint64> cyfry(const QString& tekst)
+{
+    static const QRegularExpression wzor(QStringLiteral("^[0-9]{1,9}$"));
+    if (!wzor.match(tekst.trimmed()).hasMatch())
+        return std::nullopt;
+    return tekst.trimmed().toLongLong();
+}
+
+// A receivable is overdue when its payment date plus N days is on or before the
+// document date: overdue by at least N days.
+const char kPrzeterminowane[]
+    = "D.ID_DOK_TYP IN (1, 10) AND D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND D.ROZLICZONY < 2 "
+      "AND D.DATA_PLATNOSCI <= :DATA_GRANICZNA";
+
+struct Pozycja {
+    int idDok = 0;
+    int typ = 0;
+    Value kwota;
+};
+
+struct Czlonek {
+    int idKontrah = 0;
+    Money suma;
+    Money koszty;
+};
+
+} // namespace
+
+QString SlowoWezwan(bool wezwania)
+{
+    return wezwania ? QStringLiteral("wezwań") : QStringLiteral("upomnień");
+}
+
+int TypWezwan(bool wezwania)
+{
+    return wezwania ? Wezwanie : Upomnienie;
+}
+
+std::optional<QString> CzytajLiczbyWezwan(const QString& dni, const QString& kwota, ParametryWezwan& p)
+{
+    const std::optional<qint64> n = cyfry(dni);
+    if (!n)
+        return QStringLiteral("'") + dni + QStringLiteral("' nie jest poprawną liczbą dni.") + przerwane(p.wezwania);
+    const std::optional<qint64> k = cyfry(kwota);
+    if (!k)
+        return QStringLiteral("'") + kwota + QStringLiteral("' nie jest poprawną kwotą.") + przerwane(p.wezwania);
+    p.ilDni = int(*n);
+    p.kwota = Money::fromInt(*k);
+    return std::nullopt;
+}
+
+GenerowanieWezwan::GenerowanieWezwan(Connection& c)
+    : m_conn(c)
+{
+}
+
+QString GenerowanieWezwan::sprawdz(const ParametryWezwan& p)
+{
+    const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
+    if (!o.znaleziono)
+        return QStringLiteral("Nie znaleziono spółki lub okresu.") + przerwane(p.wezwania);
+    if (o.zamkniety)
+        return QStringLiteral("Okres: ") + o.okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie ")
+            + SlowoWezwan(p.wezwania) + QStringLiteral(" zablokowane.");
+    if (!p.dataDok.isValid() || p.dataDok < o.dataOd || p.dataDok > o.dataDo)
+        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + przerwane(p.wezwania);
+    if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataDok)
+        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.")
+            + przerwane(p.wezwania);
+    if (p.ilDni < 0)
+        return QStringLiteral("'%1' nie jest poprawną liczbą dni.").arg(p.ilDni) + przerwane(p.wezwania);
+    if (p.kwota < Money())
+        return QStringLiteral("'%1' nie jest poprawną kwotą.").arg(p.kwota.toString(2)) + przerwane(p.wezwania);
+    return {};
+}
+
+GenerowanieWezwan::Szablony GenerowanieWezwan::szablony(bool wezwania)
+{
+    Transaction tr(m_conn);
+    tr.start();
+    Query q(tr,
+        QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
+                       "ORDER BY DOMYSLNY DESC, NAZWA"));
+    q.bind("ID_DOK_TYP", TypWezwan(wezwania));
+    Szablony s;
+    for (const Row& r : q.fetchAll().rows) {
+        s.id.append(r.value(0).toInt());
+        s.nazwy.append(r.value(1).toString());
+    }
+    tr.commit();
+    return s;
+}
+
+namespace {
+
+QVector<Czlonek> wybraniCzlonkowie(Transaction& tr, const ParametryWezwan& p)
+{
+    Query q(tr,
+        QStringLiteral("SELECT D.ID_KONTRAH, SUM(D.KWOTA_DO_ROZL), MAX(SO.KOSZTY_UPOMNIENIA) FROM DOK D "
+                       "JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES "
+                       "WHERE %1 GROUP BY D.ID_KONTRAH HAVING SUM(D.KWOTA_DO_ROZL) > :KWOTA ORDER BY D.ID_KONTRAH")
+            .arg(QLatin1String(kPrzeterminowane)));
+    q.bind("ID_SPOLKI", p.idSpolki)
+        .bind("ID_OKRES", p.idOkres)
+        .bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni))
+        .bind("KWOTA", p.kwota);
+    QVector<Czlonek> w;
+    for (const Row& r : q.fetchAll().rows)
+        w.append({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toMoney().roundHalfEven(2)});
+    return w;
+}
+
+QSet<int> upomnieni(Transaction& tr, const ParametryWezwan& p)
+{
+    Query q(tr,
+        QStringLiteral("SELECT DISTINCT ID_KONTRAH FROM DOK WHERE ID_DOK_TYP = 0 AND ID_SPOLKI = :ID_SPOLKI "
+                       "AND ID_OKRES = :ID_OKRES AND DATA_DOK = :DATA_DOK"));
+    q.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DOK", p.dataDok);
+    QSet<int> s;
+    for (const Row& r : q.fetchAll().rows)
+        s.insert(r.value(0).toInt());
+    return s;
+}
+
+} // namespace
+
+int GenerowanieWezwan::juzUpomniani(const ParametryWezwan& p)
+{
+    if (p.wezwania)
+        return 0;
+    Transaction tr(m_conn);
+    tr.start();
+    const QSet<int> juz = upomnieni(tr, p);
+    int n = 0;
+    if (!juz.isEmpty())
+        for (const Czlonek& c : wybraniCzlonkowie(tr, p))
+            n += juz.contains(c.idKontrah) ? 1 : 0;
+    tr.commit();
+    return n;
+}
+
+GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
+    const ParametryWezwan& p, const std::function<bool(int, int)>& postep)
+{
+    const QString odmowa = sprawdz(p);
+    if (!odmowa.isEmpty())
+        throw DbError(odmowa);
+    const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
+    const int typ = TypWezwan(p.wezwania);
+    Wynik w;
+    Transaction tr(m_conn);
+    try {
+        tr.start();
+        QVector<Czlonek> czlonkowie = wybraniCzlonkowie(tr, p);
+        if (!p.wezwania && p.pominUpomnianych) {
+            const QSet<int> juz = upomnieni(tr, p);
+            const auto koniec = std::remove_if(
+                czlonkowie.begin(), czlonkowie.end(), [&](const Czlonek& c) { return juz.contains(c.idKontrah); });
+            w.pominieci = int(czlonkowie.end() - koniec);
+            czlonkowie.erase(koniec, czlonkowie.end());
+        }
+
+        QHash<int, QVector<Pozycja>> pozycje;
+        if (!czlonkowie.isEmpty()) {
+            Query q(tr,
+                QStringLiteral("SELECT D.ID_KONTRAH, D.ID_DOK, D.ID_DOK_TYP, D.KWOTA_DO_ROZL FROM DOK D "
+                               "WHERE %1 ORDER BY D.ID_DOK")
+                    .arg(QLatin1String(kPrzeterminowane)));
+            q.bind("ID_SPOLKI", p.idSpolki)
+                .bind("ID_OKRES", p.idOkres)
+                .bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni));
+            for (const Row& r : q.fetchAll().rows)
+                pozycje[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toInt(), r.value(3)});
+        }
+
+        ZapisGenerowanych zapis(tr);
+        const QString kodTypu = zapis.kodTypu(typ);
+        NowyDokument nowy;
+        nowy.idDokTyp = typ;
+        nowy.idOkres = p.idOkres;
+        nowy.idSpolki = p.idSpolki;
+        nowy.czyKosztyUpomnienia = !p.wezwania;
+        nowy.dataWpr = p.dzis;
+        nowy.dataDok = p.dataDok;
+        nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
+        nowy.opis = (p.wezwania ? QStringLiteral("Wezwanie do zapłaty") : QStringLiteral("Upomnienie"))
+            + QStringLiteral(" za okres: ") + o.okres;
+        nowy.idDekret = p.idDekret;
+        GeneratorDekretow dekrety(tr);
+
+        const int wszyscy = int(czlonkowie.size());
+        int zrobione = 0;
+        for (const Czlonek& c : czlonkowie) {
+            const int id = zapis.nowyId();
+            const NumerDokumentu nr = zapis.numer(typ, p.idOkres, p.idSpolki);
+            nowy.idKontrah = c.idKontrah;
+            nowy.kwota = c.suma;
+            nowy.kosztyUpomnienia = nowy.kwotaDoRozl = p.wezwania ? Money() : c.koszty;
+            zapis.dokument(id, nr, nowy);
+            for (const Pozycja& poz : pozycje.value(c.idKontrah)) {
+                zapis.pozycja(id, nowy, {poz.idDok, poz.typ, poz.kwota, {}, {}});
+                ++w.pozycje;
+            }
+            ZmienneDekretu z;
+            z.kthNr = c.idKontrah;
+            z.dokTyp = kodTypu;
+            z.dokNr = nr.nrDok;
+            dekrety.generujNowy(id, p.idDekret, z, c.suma);
+            ++w.dokumenty;
+            ++zrobione;
+            if (postep && !postep(zrobione, wszyscy)) {
+                tr.rollback();
+                return Wynik {0, 0, w.pominieci, true};
+            }
+        }
+        tr.commit();
+        return w;
+    } catch (const DbError& e) {
+        if (tr.active())
+            tr.rollback();
+        throw DbError(QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\nNic nie zostało zapisane.")
+                          .arg(SlowoWezwan(p.wezwania), e.text()),
+            e.gdsCode(), e.sqlCode());
+    } catch (const std::exception& e) {
+        if (tr.active())
+            tr.rollback();
+        throw DbError(QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\nNic nie zostało zapisane.")
+                          .arg(SlowoWezwan(p.wezwania), QString::fromUtf8(e.what())));
+    }
+}
+
+QString GenerowanieWezwan::komunikatKonca(bool wezwania, const Wynik& w)
+{
+    QString t = w.dokumenty == 0
+        ? QStringLiteral("Dla wszystkich działek zostały już wystawione dokumenty ") + SlowoWezwan(wezwania)
+            + QStringLiteral(".")
+        : QStringLiteral("Wygenerowano %1 dokumentów ").arg(w.dokumenty) + SlowoWezwan(wezwania) + QStringLiteral(".");
+    if (w.pominieci > 0)
+        t += QStringLiteral("\n\nPominięto kontrahentów, którzy mają już upomnienie z tą datą: %1.").arg(w.pominieci);
+    return t;
+}
+
+QString GenerowanieWezwan::pytanieOPonowne(int juz, const QDate& dataDok)
+{
+    return QStringLiteral("Kontrahenci, którzy mają już upomnienie z datą %1: %2.\n\n"
+                          "Czy wystawić im kolejne upomnienia (z ponownym naliczeniem kosztów upomnienia)?")
+        .arg(dataDok.toString(QStringLiteral("yyyy-MM-dd")))
+        .arg(juz);
+}
+
+} // namespace orven::dok

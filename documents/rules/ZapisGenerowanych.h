@@ -1,0 +1,66 @@
+#pragma once
+// The documents a generation run writes: a new id and number, the DOK row and its
+// positions, all in the run's own transaction with the statements prepared once.
+// Contributions, interest documents, demand letters and reminders share it.
+#include "ZapisDokumentu.h"
+#include "platform/data/Firebird.h"
+#include "platform/data/Money.h"
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace orven::dok {
+
+// One new DOK row. ID_RAPORT, LP and ROZLICZONY are 0 and NAL 1 for every
+// generated kind; TERMIN_PLATNOSCI is the days between the document and payment dates.
+struct NowyDokument {
+    int idDokTyp = 0;
+    int idKontrah = 0;
+    int idOkres = 0;
+    int idSpolki = 0;
+    bool czyKwota = false, czyOdsetki = false, czyKosztyUpomnienia = false;
+    QDate dataWpr, dataDok, dataPlatnosci, dataOdsetek;
+    QString opis;
+    Money kwota, odsetki, kosztyUpomnienia, kwotaDoRozl;
+    Value idDekret; // null: not set
+    Value odsIdDok, odsIdDokOryg, odsKwotaDoRozl; // the receivable an interest document charges
+};
+
+// One DOK_POZ row: a parcel of a contribution, or the receivable a document lists.
+struct NowaPozycja {
+    int idDzialki = 0;
+    int idDokTypPoz = 0;
+    Value kwota, koszty, ods;
+};
+
+// The company and period a run works on, read in a transaction of its own.
+struct OkresGenerowania {
+    bool znaleziono = false; // the company, the period and its SPOLKI_OKR row exist
+    QString spolka; // NAZWA1
+    QString okres; // DOK_OKRES.NAZWA
+    QDate dataOd, dataDo;
+    bool zamkniety = false;
+    Money kosztyUpomnienia; // SPOLKI_OKR.KOSZTY_UPOMNIENIA
+};
+OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkres);
+
+class ZapisGenerowanych {
+public:
+    explicit ZapisGenerowanych(Transaction& tr);
+    ~ZapisGenerowanych();
+
+    // SP_GEN_DOK_ID and GEN_NR_DOK in the run's transaction: a run rolled back
+    // leaves its numbers unused.
+    int nowyId();
+    NumerDokumentu numer(int idDokTyp, int idOkres, int idSpolki);
+    void dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d);
+    void pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p);
+    // The kind's code as DOK_TYPY holds it, for the postings' [DOK_TYP].
+    QString kodTypu(int idDokTyp);
+
+private:
+    Transaction& m_tr;
+    std::unique_ptr<Query> m_id, m_nr, m_dok, m_poz;
+};
+
+} // namespace orven::dok

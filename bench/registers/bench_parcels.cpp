@@ -2,11 +2,14 @@
 // (ORVEN_BENCH_MEMBERS overrides): opening it (companies with their sums, periods,
 // the first company's parcels of the current period fetched whole, the window shown
 // and its grid painted), and one search keystroke in the owner column. Target for
-// each: under 200 ms.
+// each: under 200 ms. Reference counters: the three queries alone (queries_ms) and
+// the window's construction with its queries (construct_ms).
 #include "core/Dm_main.h"
 #include "registers/Fm_dzialki.h"
+#include "registers/rules/RejestrDzialek.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +31,13 @@ Demo& demo()
 {
     static Demo d = [] {
         Demo x;
+        // A demo made earlier by `orven-db demo DIR --members N` can be reused.
+        const QString gotowe = qEnvironmentVariable("ORVEN_BENCH_DEMO");
+        if (!gotowe.isEmpty()) {
+            x.ini = QDir(gotowe).filePath("Orven_Sys.ini");
+            x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
+            return x;
+        }
         x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
         if (x.members <= 0)
             x.members = 10000;
@@ -58,7 +68,7 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 std::unique_ptr<TDataModule1> dataModule()
 {
     auto dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + demo().ini});
-    dm->PlikIni = QDir(demo().dir.path()).filePath("ORVEN.INI");
+    dm->PlikIni = QDir(QFileInfo(demo().ini).path()).filePath("ORVEN.INI");
     dm->ADTransaction1->start();
     return dm;
 }
@@ -83,10 +93,42 @@ void BM_OpenParcelRegister(benchmark::State& state)
     }
     auto dm = dataModule();
     int rows = 0, all = 0;
+    double zapytania = 0, konstrukcja = 0;
     for (auto _ : state) {
+        // Reference: the three queries alone, fetched whole by the data layer.
+        {
+            const auto z0 = Clock::now();
+            Transaction tr(*dm->ADConnection1);
+            tr.start();
+            Query s(tr, rejestrDzialek::sqlSpolki());
+            const ResultSet sp = s.fetchAll();
+            const int idSpolki = sp.rows.value(0).value(0).toInt();
+            Query o(tr, rejestrDzialek::sqlOkresy());
+            o.bind("ID_SPOLKI", Value(idSpolki));
+            const ResultSet ok = o.fetchAll();
+            Query d(tr, rejestrDzialek::sqlDzialki());
+            d.bind("ID_SPOLKI", Value(idSpolki)).bind("ID_OKRES", ok.rows.value(ok.rows.size() - 1).value(0));
+            const char* const* f = rejestrDzialek::parametryFiltru();
+            for (int i = 0; i < rejestrDzialek::kLiczbaFiltrow; ++i)
+                d.bind(QString::fromLatin1(f[i]), Value(1));
+            benchmark::DoNotOptimize(d.fetchAll().rows.size());
+            tr.commit();
+            zapytania += msSince(z0);
+        }
         PaintCounter pc;
         const auto t0 = Clock::now();
-        auto w = otworz(&pc);
+        std::unique_ptr<Tform_dzialki> w;
+        {
+            const auto k0 = Clock::now();
+            w = std::make_unique<Tform_dzialki>(nullptr);
+            konstrukcja += msSince(k0);
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1400, 900);
+        w->DBGrid2->viewport()->installEventFilter(&pc);
+        w->show();
+        for (int i = 0; i < 1000 && pc.paints == 0; ++i)
+            QApplication::processEvents();
         state.SetIterationTime(msSince(t0) / 1000.0);
         if (pc.paints == 0 || w->q_dzialki->rowCount() == 0)
             state.SkipWithError("register not painted or empty");
@@ -97,6 +139,8 @@ void BM_OpenParcelRegister(benchmark::State& state)
     }
     state.counters["parcels_listed"] = rows;
     state.counters["companies"] = all;
+    state.counters["queries_ms"] = zapytania / double(state.iterations());
+    state.counters["construct_ms"] = konstrukcja / double(state.iterations());
     state.counters["members"] = demo().members;
 }
 BENCHMARK(BM_OpenParcelRegister)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

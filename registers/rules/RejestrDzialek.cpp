@@ -11,10 +11,12 @@ const char* const* parametryFiltru() { return kFiltry; }
 
 QString sqlSpolki()
 {
-    return QStringLiteral("SELECT s.ID_SPOLKI, s.KOD, s.NAZWA1, SUM(COALESCE(d.POW_M, 0)) SUMA_POW_M, "
-                          "SUM(COALESCE(d.POW_D, 0)) SUMA_POW_D, SUM(COALESCE(d.POW, 0)) SUMA_POW, s.TYP_GRUNTU "
-                          "FROM SPOLKI s JOIN DZIALKI d ON d.ID_SPOLKI = s.ID_SPOLKI WHERE d.AKTYWNA = 1 "
-                          "GROUP BY s.ID_SPOLKI, s.KOD, s.NAZWA1, s.TYP_GRUNTU ORDER BY s.KOD");
+    // Summed per company first: the company row is then read once, not once per parcel.
+    return QStringLiteral("SELECT s.ID_SPOLKI, s.KOD, s.NAZWA1, x.SUMA_POW_M, x.SUMA_POW_D, x.SUMA_POW, s.TYP_GRUNTU "
+                          "FROM (SELECT d.ID_SPOLKI, SUM(COALESCE(d.POW_M, 0)) SUMA_POW_M, "
+                          "SUM(COALESCE(d.POW_D, 0)) SUMA_POW_D, SUM(COALESCE(d.POW, 0)) SUMA_POW FROM DZIALKI d "
+                          "WHERE d.AKTYWNA = 1 GROUP BY d.ID_SPOLKI) x "
+                          "JOIN SPOLKI s ON s.ID_SPOLKI = x.ID_SPOLKI ORDER BY s.KOD");
 }
 
 QString sqlOkresy()
@@ -48,9 +50,10 @@ QString sqlDzialki()
         "dk.ID_DOK, TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA, "
         "d.DATA_ZAKUPU, d.DATA_SPRZEDARZY, "
         "CASE WHEN d.DZIERZAWA = 1 THEN md.MIEJSCOWOSC ELSE mw.MIEJSCOWOSC END MIEJ_OPLAC_SKL "
-        "FROM DZIALKI d "
+        // The company and the period are read once, ahead of the parcels.
+        "FROM SPOLKI s "
         "LEFT JOIN DOK_OKRES o ON o.ID_OKRES = :ID_OKRES "
-        "LEFT JOIN SPOLKI s ON s.ID_SPOLKI = d.ID_SPOLKI "
+        "JOIN DZIALKI d ON d.ID_SPOLKI = s.ID_SPOLKI "
         "LEFT JOIN KONTRAH kw ON kw.ID_KONTRAH = d.ID_KONTRAH_WL "
         "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = d.ID_KONTRAH_DZ "
         "LEFT JOIN REJ_MIEJSCOWOSCI mw ON mw.ID_KODY = kw.ID_KODY "
@@ -60,7 +63,7 @@ QString sqlDzialki()
         "LEFT JOIN DOK_POZ dp ON dp.ID_DZIALKI = d.ID_DZIALKI AND dp.ID_OKRES = o.ID_OKRES AND dp.ID_DOK_TYP_DOK = 1 "
         "LEFT JOIN DOK dk ON dk.ID_DOK = dp.ID_DOK "
         "LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
-        "WHERE d.ID_SPOLKI = :ID_SPOLKI "
+        "WHERE s.ID_SPOLKI = :ID_SPOLKI "
         "AND (d.DATA_ZAKUPU IS NULL OR d.DATA_ZAKUPU <= o.DATA_DO) "
         "AND (COALESCE(d.SPRZEDANA, 0) <> 1 OR d.DATA_SPRZEDARZY >= o.DATA_OD) "
         "AND ((CAST(:NIE_ROZLICZONE AS INTEGER) = 1 AND COALESCE(dk.ROZLICZONY, 0) = 0) "

@@ -2,12 +2,12 @@
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_rejestr_sprzed.h"
 #include "SiatkiKontrahentow.h"
-#include "window/Fm_zlicz.h"
-#include "window/KontekstOkien.h"
-#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
 #include "registers/rules/RejestrDzialek.h"
+#include "window/Fm_zlicz.h"
+#include "window/KontekstOkien.h"
+#include "window/WindowRegistry.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,9 +22,8 @@ Tform_dzialki* form_dzialki = nullptr;
 
 namespace {
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner) -> QWidget* {
-    return new Tform_dzialki(owner);
-});
+const bool zarejestrowano
+    = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner) -> QWidget* { return new Tform_dzialki(owner); });
 
 Value idWiersza(Dataset* d, const char* pole)
 {
@@ -41,7 +40,8 @@ void przeladuj(Dataset* d)
 
 } // namespace
 
-Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
+Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
+    : ListWindow(owner)
 {
     (void)zarejestrowano;
     form_dzialki = this;
@@ -98,18 +98,18 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie) : ListWindo
         }
     };
     grupa(1, QStringLiteral("Aktywne"), {{&cbx_akt_tak, "cbx_akt_tak"}, {&cbx_akt_nie, "cbx_akt_nie"}},
-          {QStringLiteral("Tak"), QStringLiteral("Nie")});
+        {QStringLiteral("Tak"), QStringLiteral("Nie")});
     grupa(3, QStringLiteral("Sprzedane"), {{&cbx_spr_tak, "cbx_spr_tak"}, {&cbx_spr_nie, "cbx_spr_nie"}},
-          {QStringLiteral("Tak"), QStringLiteral("Nie")});
+        {QStringLiteral("Tak"), QStringLiteral("Nie")});
     grupa(5, QStringLiteral("Wystawiona SKL"), {{&cbx_skl_tak, "cbx_skl_tak"}, {&cbx_skl_nie, "cbx_skl_nie"}},
-          {QStringLiteral("Tak"), QStringLiteral("Nie")});
+        {QStringLiteral("Tak"), QStringLiteral("Nie")});
     grupa(7, QStringLiteral("Rozliczone"),
-          {{&cbx_nierozlicz, "cbx_nierozlicz"}, {&cbx_rozlicz, "cbx_rozlicz"}, {&cbx_czesciowo, "cbx_czesciowo"}},
-          {QStringLiteral("Nie"), QStringLiteral("Tak"), QStringLiteral("Częściowo")});
+        {{&cbx_nierozlicz, "cbx_nierozlicz"}, {&cbx_rozlicz, "cbx_rozlicz"}, {&cbx_czesciowo, "cbx_czesciowo"}},
+        {QStringLiteral("Nie"), QStringLiteral("Tak"), QStringLiteral("Częściowo")});
     pLay->setColumnStretch(10, 1);
     // In the order of the query's filter parameters.
-    QCheckBox* const kolejnosc[] = {cbx_nierozlicz, cbx_rozlicz, cbx_czesciowo, cbx_skl_tak, cbx_skl_nie,
-                                    cbx_spr_tak,    cbx_spr_nie, cbx_akt_tak,   cbx_akt_nie};
+    QCheckBox* const kolejnosc[] = {cbx_nierozlicz, cbx_rozlicz, cbx_czesciowo, cbx_skl_tak, cbx_skl_nie, cbx_spr_tak,
+        cbx_spr_nie, cbx_akt_tak, cbx_akt_nie};
     std::copy(std::begin(kolejnosc), std::end(kolejnosc), m_filtry);
 
     // Companies and periods on the left, the parcels beside them.
@@ -133,11 +133,11 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie) : ListWindo
     DBGridSpolki = new ui::DbGrid(spolki);
     DBGridSpolki->setObjectName(QStringLiteral("DBGrid1"));
     DBGridSpolki->setDataset(q_spolki);
-    DBGridSpolki->setColumns({{"KOD", QStringLiteral("Kod"), 60, false},
-                              {"NAZWA1", QStringLiteral("Nazwa"), 180, false},
-                              {"SUMA_POW_M", QStringLiteral("Suma pow. zmeliorowanej"), 110, false},
-                              {"SUMA_POW_D", QStringLiteral("Suma pow. zdrenowanej"), 110, false},
-                              {"SUMA_POW", QStringLiteral("Suma powierzchni"), 110, false}});
+    DBGridSpolki->setColumns(
+        {{"KOD", QStringLiteral("Kod"), 60, false}, {"NAZWA1", QStringLiteral("Nazwa"), 180, false},
+            {"SUMA_POW_M", QStringLiteral("Suma pow. zmeliorowanej"), 110, false},
+            {"SUMA_POW_D", QStringLiteral("Suma pow. zdrenowanej"), 110, false},
+            {"SUMA_POW", QStringLiteral("Suma powierzchni"), 110, false}});
     spLay->addWidget(DBGridSpolki, 1);
     lewa->addWidget(spolki);
     auto* okresy = new QWidget(lewa);
@@ -147,7 +147,8 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie) : ListWindo
     DBGrid3 = new ui::DbGrid(okresy);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setDataset(q_okr);
-    DBGrid3->setColumns({{"NAZWA", QStringLiteral("Okres"), 150, false}, {"SZAMK", QStringLiteral("Zamknięty"), 70, false}});
+    DBGrid3->setColumns(
+        {{"NAZWA", QStringLiteral("Okres"), 150, false}, {"SZAMK", QStringLiteral("Zamknięty"), 70, false}});
     okLay->addWidget(DBGrid3, 1);
     lewa->addWidget(okresy);
     poziom->addWidget(lewa);
@@ -164,21 +165,16 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie) : ListWindo
     }
 
     setListColumns({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 110, false},
-                    {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
-                    {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
-                    {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false},
-                    {"POW", QStringLiteral("Pow. działki"), 90, false},
-                    {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false},
-                    {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
-                    {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false},
-                    {"GMINA", QStringLiteral("Gmina"), 100, false},
-                    {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
-                    {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false},
-                    {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
-                    {"SPRZ", QStringLiteral("Sprzedana"), 60, false},
-                    {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
-                    {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
-                    {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
+        {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+        {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
+        {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false}, {"POW", QStringLiteral("Pow. działki"), 90, false},
+        {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false}, {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
+        {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false}, {"GMINA", QStringLiteral("Gmina"), 100, false},
+        {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
+        {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false}, {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
+        {"SPRZ", QStringLiteral("Sprzedana"), 60, false}, {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
+        {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
+        {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
     ustawKoloryDzialek(DBGrid2);
 
     // A browsing window: no add, modify or delete.
@@ -190,8 +186,8 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie) : ListWindo
     toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
     replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
     replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
-    AC_RejSprz = addListAction(QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {},
-                               [this] { AC_RejSprzExecute(); });
+    AC_RejSprz = addListAction(
+        QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {}, [this] { AC_RejSprzExecute(); });
     AC_RejSprz->setToolTip(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));
     const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
     AC_FiltrLista = filtry.AC_FiltrLista;
@@ -357,7 +353,7 @@ void Tform_dzialki::AC_PokazExecute()
             if (k >= 0 && g->currentIndex().isValid())
                 g->setCurrentIndex(g->model()->index(g->currentIndex().row(), k));
         }
-    } przywroc{DBGrid2, zaznaczanie, kolumna};
+    } przywroc {DBGrid2, zaznaczanie, kolumna};
     const int klucz = int(currentKey().toInt64());
     Tform_kth_dzialki okno(this, *trs);
     okno.Otworz(EdycjaDzialki::Pokaz, klucz);
@@ -380,11 +376,11 @@ void Tform_dzialki::AC_SortujExecute()
 void Tform_dzialki::AC_RejSprzExecute()
 {
     std::unique_ptr<Tform_rejestr_sprzed> okno(new Tform_rejestr_sprzed(this, m_conn->defaultTransaction()));
-    okno->l_okres->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString()
-                                                                  : QString());
+    okno->l_okres->setText(
+        q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString() : QString());
     okno->l_spolka->setText(q_spolki->isActive() && !q_spolki->isEmpty()
-                                ? q_spolki->value(QStringLiteral("NAZWA1")).toString()
-                                : QString());
+            ? q_spolki->value(QStringLiteral("NAZWA1")).toString()
+            : QString());
     okno->otworz(idOkres(), idSpolki());
     ui::execModal(okno.get());
     okno->q_dzialki->close();

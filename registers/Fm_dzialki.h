@@ -2,9 +2,9 @@
 // "Rejestr działek": the parcels of a company in one of its periods with the state
 // of the period's contribution document, narrowed by nine filter boxes; a browsing
 // window (parcels are changed on the member card).
+#include "platform/data/Firebird.h"
 #include "window/ListWindow.h"
 #include "window/PrzelacznikFiltru.h"
-#include "platform/data/Firebird.h"
 #include <QCheckBox>
 #include <memory>
 
@@ -19,9 +19,9 @@ public:
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_dzialki = nullptr;
-    orven::ui::DbGrid* DBGridSpolki = nullptr;   // "DBGrid1": companies
-    orven::ui::DbGrid* DBGrid2 = nullptr;        // parcels (the list's grid)
-    orven::ui::DbGrid* DBGrid3 = nullptr;        // periods
+    orven::ui::DbGrid* DBGridSpolki = nullptr; // "DBGrid1": companies
+    orven::ui::DbGrid* DBGrid2 = nullptr; // parcels (the list's grid)
+    orven::ui::DbGrid* DBGrid3 = nullptr; // periods
 
     QCheckBox* cbx_nierozlicz = nullptr;
     QCheckBox* cbx_rozlicz = nullptr;

@@ -1,8 +1,8 @@
 #include "Fm_dzialki_sprz.h"
 #include "Fm_lista_kth.h"
-#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Dzialki.h"
+#include "window/KontekstOkien.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,10 +15,15 @@
 using namespace orven;
 
 namespace {
-QString ha(Money m) { return m.toString(4); }
+QString ha(Money m)
+{
+    return m.toString(4);
+}
 } // namespace
 
-Tform_dzialki_sprz::Tform_dzialki_sprz(QWidget* owner, const KontekstKarty& kontekst) : QDialog(owner), m_kx(kontekst)
+Tform_dzialki_sprz::Tform_dzialki_sprz(QWidget* owner, const KontekstKarty& kontekst)
+    : QDialog(owner)
+    , m_kx(kontekst)
 {
     setObjectName(QStringLiteral("form_dzialki_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż / podział działki"));
@@ -55,7 +60,8 @@ Tform_dzialki_sprz::Tform_dzialki_sprz(QWidget* owner, const KontekstKarty& kont
         f->addRow(*p);
         return g;
     };
-    lay->addWidget(osoba(QStringLiteral("Wybierz właściciela"), &SpeedButton1, &e_wl, &e_wl_adres, &e_wl_poczta, "e_wl"));
+    lay->addWidget(
+        osoba(QStringLiteral("Wybierz właściciela"), &SpeedButton1, &e_wl, &e_wl_adres, &e_wl_poczta, "e_wl"));
     auto* gDz = osoba(QStringLiteral("Wybierz dzierżawcę"), &SpeedButton2, &e_dz, &e_dz_adres, &e_dz_poczta, "e_dz");
     SpeedButton3 = new QPushButton(QStringLiteral("Wyczyść"), this);
     DBCheckBox1 = new QCheckBox(QStringLiteral("Dzierżawa działki"), this);
@@ -202,8 +208,14 @@ void Tform_dzialki_sprz::zmianaPowierzchni(QLineEdit* e, Money& pole, Money pozo
     e_pow->setText(ha(linia.powMNew + linia.powDNew));
 }
 
-void Tform_dzialki_sprz::t_dz_sprPOW_M_NEWChange() { zmianaPowierzchni(e_pow_m, linia.powMNew, PozostalaPowM); }
-void Tform_dzialki_sprz::t_dz_sprPOW_D_NEWChange() { zmianaPowierzchni(e_pow_d, linia.powDNew, PozostalaPowD); }
+void Tform_dzialki_sprz::t_dz_sprPOW_M_NEWChange()
+{
+    zmianaPowierzchni(e_pow_m, linia.powMNew, PozostalaPowM);
+}
+void Tform_dzialki_sprz::t_dz_sprPOW_D_NEWChange()
+{
+    zmianaPowierzchni(e_pow_d, linia.powDNew, PozostalaPowD);
+}
 
 void Tform_dzialki_sprz::BitBtn2Click()
 {
@@ -213,8 +225,8 @@ void Tform_dzialki_sprz::BitBtn2Click()
     }
     QString blad;
     const auto m = dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Nowa pow.zmelior."), &blad);
-    const auto d = m ? dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Nowa pow. zdren."), &blad)
-                     : std::nullopt;
+    const auto d
+        = m ? dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Nowa pow. zdren."), &blad) : std::nullopt;
     if (!m || !d) {
         ui::ShowMessage(blad);
         return;

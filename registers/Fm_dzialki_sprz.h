@@ -29,23 +29,23 @@ public:
     QLineEdit* e_pow_m_old = nullptr;
     QLineEdit* e_pow_d_old = nullptr;
     QLineEdit* e_pow_old = nullptr;
-    QPushButton* SpeedButton1 = nullptr;   // "Wybierz właściciela"
+    QPushButton* SpeedButton1 = nullptr; // "Wybierz właściciela"
     QLineEdit* e_wl = nullptr;
     QLineEdit* e_wl_adres = nullptr;
     QLineEdit* e_wl_poczta = nullptr;
-    QPushButton* SpeedButton2 = nullptr;   // "Wybierz dzierżawcę"
+    QPushButton* SpeedButton2 = nullptr; // "Wybierz dzierżawcę"
     QLineEdit* e_dz = nullptr;
     QLineEdit* e_dz_adres = nullptr;
     QLineEdit* e_dz_poczta = nullptr;
-    QPushButton* SpeedButton3 = nullptr;   // "Wyczyść"
-    QCheckBox* DBCheckBox1 = nullptr;      // DZIERZAWA_NEW
-    QCheckBox* DBCheckBox2 = nullptr;      // PLATNIK_DZIERZAWCA_NEW
+    QPushButton* SpeedButton3 = nullptr; // "Wyczyść"
+    QCheckBox* DBCheckBox1 = nullptr; // DZIERZAWA_NEW
+    QCheckBox* DBCheckBox2 = nullptr; // PLATNIK_DZIERZAWCA_NEW
     QLineEdit* e_nr = nullptr;
     QLineEdit* e_pow_m = nullptr;
     QLineEdit* e_pow_d = nullptr;
     QLineEdit* e_pow = nullptr;
-    QPushButton* BitBtn1 = nullptr;        // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;        // "Wykonaj" / "Zamknij"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Wykonaj" / "Zamknij"
 
     void SpeedButton1Click();
     void SpeedButton2Click();

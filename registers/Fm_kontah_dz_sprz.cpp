@@ -2,9 +2,9 @@
 #include "Fm_dost_okr.h"
 #include "Fm_dzialki_sprz.h"
 #include "Fm_kontrah_edit.h"
-#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Dzialki.h"
+#include "window/KontekstOkien.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -20,12 +20,17 @@
 using namespace orven;
 
 namespace {
-QString ha(const Value& v) { return v.isNull() ? QString() : v.toMoney().toString(4); }
+QString ha(const Value& v)
+{
+    return v.isNull() ? QString() : v.toMoney().toString(4);
+}
 const QString kInformacja = QStringLiteral("Informacja");
 } // namespace
 
 Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(QWidget* owner, bool natychmiast, const KontekstKarty& kontekst)
-    : QDialog(owner), SprzedazNatychmiastowa(natychmiast), m_kx(kontekst)
+    : QDialog(owner)
+    , SprzedazNatychmiastowa(natychmiast)
+    , m_kx(kontekst)
 {
     setObjectName(QStringLiteral("form_kontrah_dz_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż działki"));
@@ -69,14 +74,15 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(QWidget* owner, bool natychmiast, c
     AC_Popraw = akcja("AC_Popraw", QStringLiteral("Popraw"), [this] { AC_PoprawExecute(); });
     AC_Pokaz = akcja("AC_Pokaz", QStringLiteral("Pokaż"), [this] { AC_PokazExecute(); });
     AC_Usun = akcja("AC_Usun", QStringLiteral("Usuń"), [this] { AC_UsunExecute(); });
-    AC_Sprzedaz = akcja("AC_Sprzedaz", QStringLiteral("Dokonaj sprzedaży / podziału"), [this] { AC_SprzedazExecute(); });
+    AC_Sprzedaz
+        = akcja("AC_Sprzedaz", QStringLiteral("Dokonaj sprzedaży / podziału"), [this] { AC_SprzedazExecute(); });
     AC_Sprzedaz->setToolTip(QStringLiteral(
         "Wykonanie sprzedazy / podziału w bieżącym okresie (sprzedaż / podział będzie dokonany natychmiast)"));
     // Not offered when the parcel already stands on a contribution document of the period.
     AC_Sprzedaz->setVisible(natychmiast);
     AC_Sprzedaz->setEnabled(natychmiast);
     AC_ZapiszPodzialy = akcja("AC_ZapiszPodzialy", QStringLiteral("Dokonaj sprzedaży / podziału na koniec okresu"),
-                              [this] { AC_ZapiszPodzialyExecute(); });
+        [this] { AC_ZapiszPodzialyExecute(); });
     AC_ZapiszPodzialy->setToolTip(
         QStringLiteral("Przygotowanie danych do wykonania sprzedazy podziału przy zamknięciu okresu."));
     AC_rezygnuj = akcja("AC_rezygnuj", QStringLiteral("Wyjście"), [this] { reject(); });
@@ -120,15 +126,13 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(QWidget* owner, bool natychmiast, c
     DBGrid1->setDataset(q_kth_new);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setColumns({{"WL_NAZWISKO_IMIE", QStringLiteral("Wł. Nazwisko i Imię"), 180, false},
-                         {"DZ_NAZWISKO_IMIE", QStringLiteral("Dzier. Nazwisko i Imię"), 180, false},
-                         {"POW_M_NEW", QStringLiteral("Pow. zmelior."), 80, false},
-                         {"POW_D_NEW", QStringLiteral("Pow. zdren."), 80, false},
-                         {"POW_NEW", QStringLiteral("Suma pow."), 80, false},
-                         {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
-                         {"WL_ADRES", QStringLiteral("Wł. Adres"), 160, false},
-                         {"DZ_ADRES", QStringLiteral("Dzier. Adres"), 160, false},
-                         {"WL_POCZTA", QStringLiteral("Wł. Poczta"), 120, false},
-                         {"DZ_POCZTA", QStringLiteral("Dzier. Poczta"), 120, false}});
+        {"DZ_NAZWISKO_IMIE", QStringLiteral("Dzier. Nazwisko i Imię"), 180, false},
+        {"POW_M_NEW", QStringLiteral("Pow. zmelior."), 80, false},
+        {"POW_D_NEW", QStringLiteral("Pow. zdren."), 80, false}, {"POW_NEW", QStringLiteral("Suma pow."), 80, false},
+        {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false}, {"WL_ADRES", QStringLiteral("Wł. Adres"), 160, false},
+        {"DZ_ADRES", QStringLiteral("Dzier. Adres"), 160, false},
+        {"WL_POCZTA", QStringLiteral("Wł. Poczta"), 120, false},
+        {"DZ_POCZTA", QStringLiteral("Dzier. Poczta"), 120, false}});
     lay->addWidget(DBGrid1, 1);
     resize(900, 600);
     DateTimePicker1->setFocus();
@@ -153,9 +157,9 @@ void Tform_kontrah_dz_sprz::otworz(int idDzialki, int idWlasciciela)
         return d->isEmpty() ? QString() : d->value(QString::fromLatin1(pole)).toString();
     };
     e_wl->setText(tekst(q_wla, "NAZWISKO_IMIE") + QLatin1Char(' ') + tekst(q_wla, "ADRES") + QLatin1Char(' ')
-                  + tekst(q_wla, "POCZTA"));
+        + tekst(q_wla, "POCZTA"));
     e_dz->setText(tekst(q_dz, "NAZWISKO_IMIE") + QLatin1Char(' ') + tekst(q_dz, "ADRES") + QLatin1Char(' ')
-                  + tekst(q_dz, "POCZTA"));
+        + tekst(q_dz, "POCZTA"));
     e_nr->setText(tekst(q_dzialka, "NR_DZIALKI"));
     if (!q_dzialka->isEmpty()) {
         e_pow_d->setText(ha(q_dzialka->value(QStringLiteral("POW_D"))));
@@ -248,8 +252,8 @@ void Tform_kontrah_dz_sprz::AC_UsunExecute()
         if (l.wykonano != 0) {
             ui::MessageBox(sprzedaz::tekstLiniaWykonana(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         } else if (ui::MessageBox(sprzedaz::pytanieUsunieciaLinii(l), QStringLiteral("Pytanie"),
-                                  ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
-                   == ui::IDYES) {
+                       ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+            == ui::IDYES) {
             const auto praca = m_kx.jednostka();
             sprzedaz::usunLinie(praca->transaction(), l);
             praca->commit();
@@ -298,8 +302,8 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
     bool natychmiast = true;
     // A sold parcel, or one whose sale was carried out, is only shown: it cannot be sold twice.
     const bool doPracy = kx.doEdycji() && karta->karta->tryb() == KartaKontrahenta::Popraw
-                      && q->value(QStringLiteral("SAKTYWNA")).toString() == QStringLiteral("Tak")
-                      && !dzialki::tylkoDoPokazu(s, idDzialki);
+        && q->value(QStringLiteral("SAKTYWNA")).toString() == QStringLiteral("Tak")
+        && !dzialki::tylkoDoPokazu(s, idDzialki);
     const std::optional<sprzedaz::Sprzedaz> byla = sprzedaz::istniejacaSprzedaz(s, idDzialki);
     std::unique_ptr<Tform_kontrah_dz_sprz> okno;
     if (doPracy) {

@@ -7,7 +7,8 @@
 
 using namespace orven;
 
-Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja) : QDialog(owner)
+Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_rejestr_sprzed"));
     setWindowTitle(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));
@@ -36,13 +37,11 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja) : 
     DBGrid3->setDataset(q_dzialki);
     DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid3->setColumns({{"DOKONANO", QStringLiteral("Sprzedaż/podział"), 90, false},
-                         {"DATA_SPRZ", QStringLiteral("Data sprz./podz."), 90, false},
-                         {"NR_DZIALKI", QStringLiteral("Nr działki"), 80, false},
-                         {"MIEJSCOWOSC", QStringLiteral("Lokalizacja"), 120, false},
-                         {"WLASCICIEL", QStringLiteral("Właściciel"), 200, false},
-                         {"POW_M", QStringLiteral("Pow. zmelior."), 90, false},
-                         {"POW_D", QStringLiteral("Pow. zdren."), 90, false},
-                         {"POW", QStringLiteral("Pow. suma"), 90, false}});
+        {"DATA_SPRZ", QStringLiteral("Data sprz./podz."), 90, false},
+        {"NR_DZIALKI", QStringLiteral("Nr działki"), 80, false},
+        {"MIEJSCOWOSC", QStringLiteral("Lokalizacja"), 120, false},
+        {"WLASCICIEL", QStringLiteral("Właściciel"), 200, false}, {"POW_M", QStringLiteral("Pow. zmelior."), 90, false},
+        {"POW_D", QStringLiteral("Pow. zdren."), 90, false}, {"POW", QStringLiteral("Pow. suma"), 90, false}});
     lay->addWidget(DBGrid3, 1);
     lay->addWidget(new QLabel(QStringLiteral("   Rejestr nowych działek"), this));
     DBGrid4 = new ui::DbGrid(this);
@@ -50,13 +49,12 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja) : 
     DBGrid4->setDataset(q_dzialki_new);
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid4->setColumns({{"NR_DZIALKI", QStringLiteral("Nowy nr działki"), 90, false},
-                         {"DATA_SPRZ", QStringLiteral("Data sprzedaży"), 90, false},
-                         {"WYKONANO", QStringLiteral("Wykonano"), 60, false},
-                         {"POW_M_NEW", QStringLiteral("Nowa pow. zmelior."), 100, false},
-                         {"POW_D_NEW", QStringLiteral("Nowa pow. zdren."), 100, false},
-                         {"POW_NEW", QStringLiteral("Nowa powierzchnia"), 100, false},
-                         {"ID_KONTRAH", QStringLiteral("Nr nowego właściciela"), 90, false},
-                         {"WL_NOWY", QStringLiteral("Nowy właściciel"), 200, false}});
+        {"DATA_SPRZ", QStringLiteral("Data sprzedaży"), 90, false}, {"WYKONANO", QStringLiteral("Wykonano"), 60, false},
+        {"POW_M_NEW", QStringLiteral("Nowa pow. zmelior."), 100, false},
+        {"POW_D_NEW", QStringLiteral("Nowa pow. zdren."), 100, false},
+        {"POW_NEW", QStringLiteral("Nowa powierzchnia"), 100, false},
+        {"ID_KONTRAH", QStringLiteral("Nr nowego właściciela"), 90, false},
+        {"WL_NOWY", QStringLiteral("Nowy właściciel"), 200, false}});
     lay->addWidget(DBGrid4, 1);
     for (ui::DbGrid* g : {DBGrid3, DBGrid4})
         connect(g, &ui::DbGrid::titleClicked, this, [g](int c) { sortujTytulem(g, c); });
@@ -84,9 +82,8 @@ void Tform_rejestr_sprzed::q_dzialkiAfterScroll()
 {
     if (!q_dzialki->isActive())
         return;
-    q_dzialki_new->params().set(QStringLiteral("ID_DZIALKI"), q_dzialki->isEmpty()
-                                                                  ? Value::null(FieldType::Integer)
-                                                                  : q_dzialki->value(QStringLiteral("ID_DZIALKI")));
+    q_dzialki_new->params().set(QStringLiteral("ID_DZIALKI"),
+        q_dzialki->isEmpty() ? Value::null(FieldType::Integer) : q_dzialki->value(QStringLiteral("ID_DZIALKI")));
     if (q_dzialki_new->isActive())
         q_dzialki_new->refresh();
     else

@@ -63,11 +63,14 @@ public:
 };
 
 using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 std::unique_ptr<TDataModule1> dataModule()
 {
-    auto dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + demo().ini});
+    auto dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + demo().ini});
     dm->PlikIni = QDir(QFileInfo(demo().ini).path()).filePath("ORVEN.INI");
     dm->ADTransaction1->start();
     return dm;
@@ -180,7 +183,7 @@ int main(int argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
+    new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,11 +3,14 @@
 namespace orven::rejestrDzialek {
 
 namespace {
-const char* const kFiltry[kLiczbaFiltrow] = {"NIE_ROZLICZONE", "ROZLICZONE", "CZESCIOWO",   "CZY_SKL_TAK", "CZY_SKL_NIE",
-                                             "CZY_SPR_TAK",    "CZY_SPR_NIE", "CZY_AKT_TAK", "CZY_AKT_NIE"};
+const char* const kFiltry[kLiczbaFiltrow] = {"NIE_ROZLICZONE", "ROZLICZONE", "CZESCIOWO", "CZY_SKL_TAK", "CZY_SKL_NIE",
+    "CZY_SPR_TAK", "CZY_SPR_NIE", "CZY_AKT_TAK", "CZY_AKT_NIE"};
 } // namespace
 
-const char* const* parametryFiltru() { return kFiltry; }
+const char* const* parametryFiltru()
+{
+    return kFiltry;
+}
 
 QString sqlSpolki()
 {
@@ -21,10 +24,11 @@ QString sqlSpolki()
 
 QString sqlOkresy()
 {
-    return QStringLiteral("SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, o.DATA_PLATNOSCI, so.ZAMKNIETY, "
-                          "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) SZAMK "
-                          "FROM DOK_OKRES o JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
-                          "ORDER BY o.DATA_OD");
+    return QStringLiteral(
+        "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, o.DATA_PLATNOSCI, so.ZAMKNIETY, "
+        "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) SZAMK "
+        "FROM DOK_OKRES o JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
+        "ORDER BY o.DATA_OD");
 }
 
 QString sqlDzialki()

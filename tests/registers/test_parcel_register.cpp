@@ -9,9 +9,9 @@
 #include "registers/Fm_rejestr_sprzed.h"
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
 #include <QFont>
 #include <QKeyEvent>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <set>
@@ -21,7 +21,10 @@ using namespace orven::regtest;
 
 namespace {
 
-Money ha(const char* t) { return *Money::parse(QLatin1String(t)); }
+Money ha(const char* t)
+{
+    return *Money::parse(QLatin1String(t));
+}
 
 // Company 1, period 2023, owner 1:
 //  1 active, no document              M 1.0000  D 2.0000
@@ -47,39 +50,38 @@ protected:
             const char *zakup, *sprzedaz;
             int spolka;
         };
-        const P ps[] = {{1, "1.0", "2.0", 1, 0, "2020-01-01", nullptr, 1},
-                        {2, "0.5", "0.25", 1, 0, "2020-01-01", nullptr, 1},
-                        {3, "1.2345", "0", 1, 0, nullptr, nullptr, 1},
-                        {4, "0", "4.0", 1, 0, "2020-01-01", nullptr, 1},
-                        {5, "2.5", "0", 0, 0, "2020-01-01", nullptr, 1},
-                        {6, "1.0", "1.0", 1, 1, "2020-01-01", "2023-06-01", 1},
-                        {7, "0.1", "0.2", 1, 1, "2020-01-01", "2022-05-01", 1},
-                        {8, "0.3", "0", 1, 0, "2024-02-01", nullptr, 1},
-                        {9, "1", "1", 0, 0, "2020-01-01", nullptr, 2}};
+        const P ps[]
+            = {{1, "1.0", "2.0", 1, 0, "2020-01-01", nullptr, 1}, {2, "0.5", "0.25", 1, 0, "2020-01-01", nullptr, 1},
+                {3, "1.2345", "0", 1, 0, nullptr, nullptr, 1}, {4, "0", "4.0", 1, 0, "2020-01-01", nullptr, 1},
+                {5, "2.5", "0", 0, 0, "2020-01-01", nullptr, 1}, {6, "1.0", "1.0", 1, 1, "2020-01-01", "2023-06-01", 1},
+                {7, "0.1", "0.2", 1, 1, "2020-01-01", "2022-05-01", 1}, {8, "0.3", "0", 1, 0, "2024-02-01", nullptr, 1},
+                {9, "1", "1", 0, 0, "2020-01-01", nullptr, 2}};
         for (const P& p : ps)
-            exec(QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, "
-                                "PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, "
-                                "DATA_ZAKUPU, SPRZEDANA, DATA_SPRZEDARZY) VALUES (%1, 1, %2, %3, %3, '%1/23', 1000, %4, "
-                                "%5, %6, %7, %6 + %7, 0, %8, %9, %10)")
-                     .arg(p.id)
-                     .arg(p.id == 2 ? 2 : 0)
-                     .arg(p.id == 2 ? 1 : 0)
-                     .arg(p.spolka)
-                     .arg(p.aktywna)
-                     .arg(QLatin1String(p.m), QLatin1String(p.d))
-                     .arg(p.zakup ? QStringLiteral("'%1'").arg(QLatin1String(p.zakup)) : QStringLiteral("NULL"))
-                     .arg(p.sprzedana)
-                     .arg(p.sprzedaz ? QStringLiteral("'%1'").arg(QLatin1String(p.sprzedaz)) : QStringLiteral("NULL")));
+            exec(
+                QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, "
+                               "PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, "
+                               "DATA_ZAKUPU, SPRZEDANA, DATA_SPRZEDARZY) VALUES (%1, 1, %2, %3, %3, '%1/23', 1000, %4, "
+                               "%5, %6, %7, %6 + %7, 0, %8, %9, %10)")
+                    .arg(p.id)
+                    .arg(p.id == 2 ? 2 : 0)
+                    .arg(p.id == 2 ? 1 : 0)
+                    .arg(p.spolka)
+                    .arg(p.aktywna)
+                    .arg(QLatin1String(p.m), QLatin1String(p.d))
+                    .arg(p.zakup ? QStringLiteral("'%1'").arg(QLatin1String(p.zakup)) : QStringLiteral("NULL"))
+                    .arg(p.sprzedana)
+                    .arg(p.sprzedaz ? QStringLiteral("'%1'").arg(QLatin1String(p.sprzedaz)) : QStringLiteral("NULL")));
         dokument(50, 1, 1, "10", "10", 0);
         dokument(51, 1, 1, "10", "4", 1);
         dokument(52, 1, 1, "10", "0", 2);
-        for (auto [dok, dz] : {std::pair{50, 2}, {51, 3}, {52, 4}})
-            exec(QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES) "
-                                "VALUES (%1, %2, 1, 1, 10, 1)")
+        for (auto [dok, dz] : {std::pair {50, 2}, {51, 3}, {52, 4}})
+            exec(QStringLiteral(
+                "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES) "
+                "VALUES (%1, %2, 1, 1, 10, 1)")
                      .arg(dok)
                      .arg(dz));
         // Parcel 6 was divided in two in the period.
-        for (auto [nowa, m, d] : {std::tuple{60, "0.4", "1.0"}, {61, "0.6", "0"}})
+        for (auto [nowa, m, d] : {std::tuple {60, "0.4", "1.0"}, {61, "0.6", "0"}})
             exec(QStringLiteral("INSERT INTO DZIALKI_SPRZ (ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, NR_DZIALKI, "
                                 "ID_KONTRAH_WL_NEW, POW_M_NEW, POW_D_NEW, POW_NEW, DATA_SPRZ, ID_OKRES, WYKONANO) "
                                 "VALUES (5, 6, %1, '6/%1', 2, %2, %3, %2 + %3, '2023-06-01', 1, 1)")
@@ -178,7 +180,7 @@ TEST_F(ParcelRegister, RowColoursColumnsAndLandType)
     exec("UPDATE SPOLKI SET TYP_GRUNTU = 1 WHERE ID_SPOLKI = 1");
     okno.AC_Odswiez->trigger();
     ASSERT_TRUE(okno.q_dzialki->locate("ID_DZIALKI", Value(1)));
-    EXPECT_EQ(okno.q_dzialki->value("POW_D").toMoney(), Money{});
+    EXPECT_EQ(okno.q_dzialki->value("POW_D").toMoney(), Money {});
     EXPECT_EQ(okno.q_dzialki->value("POW_M").toMoney(), ha("1"));
     EXPECT_EQ(okno.q_dzialki->value("POW").toMoney(), ha("3"));
 }

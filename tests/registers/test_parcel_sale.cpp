@@ -18,7 +18,10 @@ using namespace orven::regtest;
 
 namespace {
 
-Money ha(const char* t) { return *Money::parse(QLatin1String(t)); }
+Money ha(const char* t)
+{
+    return *Money::parse(QLatin1String(t));
+}
 
 // Parcel 1 of member 1 in company 1: 7.5 ha drained, 2.5 ha meliorated, leased to member 3.
 class ParcelSale : public SpolkiTest {
@@ -26,11 +29,14 @@ protected:
     void SetUp() override
     {
         SpolkiTest::SetUp();
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1000, '7')");
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Wiśniewski', 'Piotr', 1000, '9')");
-        exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, NR_DZIALKI, "
-             "ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
-             "VALUES (1, 1, 3, 1, 1, '12/4', 1000, 1, 1, 2.5, 7.5, 10, 0, '2020-05-01', 0)");
+        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1000, "
+             "'7')");
+        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Wiśniewski', 'Piotr', "
+             "1000, '9')");
+        exec(
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, NR_DZIALKI, "
+            "ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
+            "VALUES (1, 1, 3, 1, 1, '12/4', 1000, 1, 1, 2.5, 7.5, 10, 0, '2020-05-01', 0)");
         exec("SET GENERATOR GEN_DZIALKI_ID TO 100");
         exec("SET GENERATOR GEN_DZIALKI_SPRZ_ID TO 100");
     }
@@ -129,7 +135,8 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
                 EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2.5000"));
                 EXPECT_EQ(l->e_pow_m->text(), QStringLiteral("0.0000"));
                 wpiszPow(l->e_pow_d, "10");
-                EXPECT_EQ(msgs.last(), QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
+                EXPECT_EQ(msgs.last(),
+                    QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
                 EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2.5000"));
                 wybierzKontrahenta(3);
                 l->SpeedButton1->click();
@@ -154,11 +161,11 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE WYKONANO = 1 AND ID_SPRZEDAZY = 101").toInt(), 2);
     EXPECT_EQ(scalar("SELECT POW_D FROM DZIALKI WHERE NR_DZIALKI = '12/5' AND ID_KONTRAH_WL = 2 AND ID_KONTRAH_DZ = 3")
                   .toMoney(),
-              ha("5"));
+        ha("5"));
     EXPECT_EQ(scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '12/6' AND ID_KONTRAH_WL = 3 "
                      "AND COALESCE(DZIERZAWA, 0) = 0")
                   .toMoney(),
-              ha("2.5"));
+        ha("2.5"));
 }
 
 TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
@@ -221,7 +228,8 @@ TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
     });
     EXPECT_EQ(scalar("SELECT SPRZEDANA FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ").toInt(), 1);
-    EXPECT_EQ(scalar("SELECT POW_D_NEW FROM DZIALKI_SPRZ WHERE WYKONANO = 0 AND ID_KONTRAH_WL_NEW = 2").toMoney(), ha("7.5"));
+    EXPECT_EQ(
+        scalar("SELECT POW_D_NEW FROM DZIALKI_SPRZ WHERE WYKONANO = 0 AND ID_KONTRAH_WL_NEW = 2").toMoney(), ha("7.5"));
 
     // Shown again from a card that only shows: the same sale, nothing to change.
     naKarcie(1, [&](Tform_kontrah_edit* k) {

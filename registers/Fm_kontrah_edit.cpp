@@ -1,5 +1,6 @@
 #include "Fm_kontrah_edit.h"
 #include "Fm_kontrah_dzialki_edit.h"
+#include "Fm_kontah_dz_sprz.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_lista_okresow.h"
 #include "window/RecordLock.h"
@@ -71,8 +72,8 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     AC_Dz_Odswiez = akcja("AC_Dz_Odswiez", QStringLiteral("Odśwież"));
     AC_Dz_Sprzedaz = akcja("AC_Dz_Sprzedaz", QStringLiteral("Sprzedaż/Podział"));
     AC_Drukuj = akcja("AC_Drukuj", QStringLiteral("Drukuj"));
-    // The sale window comes later: until then its action stands disabled.
-    AC_Dz_Sprzedaz->setEnabled(false);
+    // In any state of the card: one not being modified opens the sale for viewing.
+    connect(AC_Dz_Sprzedaz, &QAction::triggered, this, [this] { chronione([this] { sprzedazZKarty(this); }); });
     const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3},
                                                   {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
     for (const auto& [a, tryb] : dzialkowe)

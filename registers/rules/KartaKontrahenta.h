@@ -6,6 +6,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDate>
 #include <QObject>
 #include <functional>
@@ -45,6 +46,9 @@ public:
     // cash-document window does this when it closes); the member row being edited
     // is not posted by it.
     void zatwierdzTeraz() const { m_trs->commitRetaining(); }
+    // A savepoint in the card's transaction: a borrower's step that fails leaves
+    // nothing behind, one that succeeds stays for the card to keep or undo.
+    std::unique_ptr<UnitOfWork> jednostka() const { return std::make_unique<UnitOfWork>(*m_trs); }
 
 private:
     Transaction* m_trs;

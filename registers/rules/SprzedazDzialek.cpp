@@ -307,6 +307,90 @@ QString sprawdzOczekujace(SqlSession& s, int idOkres, int idSpolki)
                           "i ponownie zamknąć okres.");
 }
 
+QString sqlDzialkaSprzedazy()
+{
+    return QStringLiteral("SELECT d.*, CAST(g.GMINA || ' - ' || m.MIEJSCOWOSC AS VARCHAR(200)) NAZWA_LOK, "
+                          "s.NAZWA1 NAZWA_SPOLKI FROM DZIALKI d "
+                          "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = d.ID_KODY "
+                          "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                          "LEFT JOIN SPOLKI s ON s.ID_SPOLKI = d.ID_SPOLKI WHERE d.ID_DZIALKI = :ID_DZIALKI");
+}
+
+namespace {
+
+// Name, address and post of a member joined as `k` with its locality as `m`.
+QString nazwa(const char* k, const char* brak)
+{
+    return QStringLiteral("COALESCE(%1.NAZWISKO || ' ', '%2') || COALESCE(%1.IMIE || ' ', '') "
+                          "|| COALESCE(%1.IMIE2 || ' ', '') || COALESCE('(' || %1.IMIE_OJCA || ')', '')")
+        .arg(QLatin1String(k), QLatin1String(brak));
+}
+QString adres(const char* k, const char* m)
+{
+    return QStringLiteral("COALESCE(%2.MIEJSCOWOSC, '') || COALESCE(', ul. ' || NULLIF(%1.ADR_ULICA, ''), '') || ' ' "
+                          "|| COALESCE(%1.ADR_NR_DOMU, '') || COALESCE('/' || NULLIF(%1.ADR_NR_LOKALU, ''), '')")
+        .arg(QLatin1String(k), QLatin1String(m));
+}
+QString poczta(const char* m)
+{
+    return QStringLiteral("COALESCE(%1.KOD_POCZTOWY || ' ', '') || COALESCE(%1.POCZTA || ' ', '')").arg(QLatin1String(m));
+}
+
+} // namespace
+
+QString sqlOsoba(bool zNumerem)
+{
+    const QString n = zNumerem ? QStringLiteral("'(Nr ' || k.ID_KONTRAH || ') ' || ") + nazwa("k", "NAZWISKO ")
+                               : nazwa("k", "NAZWISKO ");
+    return QStringLiteral("SELECT k.ID_KONTRAH, CAST(%1 AS VARCHAR(220)) NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) ADRES, "
+                          "CAST(%3 AS VARCHAR(120)) POCZTA FROM KONTRAH k "
+                          "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_KTH")
+        .arg(n, adres("k", "m"), poczta("m"));
+}
+
+QString sqlLinieSprzedazy()
+{
+    const QString dzNazwa = QStringLiteral("CASE WHEN kd.ID_KONTRAH IS NULL THEN '' ELSE ") + nazwa("kd", "")
+                          + QStringLiteral(" END");
+    return QStringLiteral("SELECT x.*, CAST(%1 AS VARCHAR(220)) WL_NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) WL_ADRES, "
+                          "CAST(%3 AS VARCHAR(120)) WL_POCZTA, CAST(%4 AS VARCHAR(220)) DZ_NAZWISKO_IMIE, "
+                          "CAST(CASE WHEN kd.ID_KONTRAH IS NULL THEN '' ELSE %5 END AS VARCHAR(220)) DZ_ADRES, "
+                          "CAST(CASE WHEN kd.ID_KONTRAH IS NULL THEN '' ELSE %6 END AS VARCHAR(120)) DZ_POCZTA "
+                          "FROM DZIALKI_SPRZ x JOIN KONTRAH kw ON kw.ID_KONTRAH = x.ID_KONTRAH_WL_NEW "
+                          "LEFT JOIN REJ_MIEJSCOWOSCI mw ON mw.ID_KODY = kw.ID_KODY "
+                          "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = x.ID_KONTRAH_DZ_NEW "
+                          "LEFT JOIN REJ_MIEJSCOWOSCI md ON md.ID_KODY = kd.ID_KODY "
+                          "WHERE x.ID_DZIALKI_OLD = :ID_DZIALKI AND x.ID_SPRZEDAZY = :ID_SPRZEDAZY")
+        .arg(nazwa("kw", "Brak nazwiska "), adres("kw", "mw"), poczta("mw"), dzNazwa, adres("kd", "md"), poczta("md"));
+}
+
+std::optional<Sprzedaz> istniejacaSprzedaz(SqlSession& s, int idDzialki)
+{
+    Query q(s, QStringLiteral("SELECT FIRST 1 ID_SPRZEDAZY, DATA_SPRZ, ID_OKRES FROM DZIALKI_SPRZ "
+                              "WHERE ID_DZIALKI_OLD = :ID_DZIALKI"));
+    q.bind("ID_DZIALKI", Value(idDzialki));
+    const Row r = q.fetchOne();
+    if (r.isEmpty())
+        return std::nullopt;
+    return Sprzedaz{r[0].toInt(), liczba(r[2]), r[1].isNull() ? QDate() : r[1].toDate()};
+}
+
+int nowaSprzedaz(SqlSession& s)
+{
+    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_SPRZ_ID"), {});
+    gen.execute();
+    return gen.output("ID").toInt();
+}
+
+bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres)
+{
+    Query q(s, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ p JOIN DOK d ON d.ID_DOK = p.ID_DOK "
+                              "WHERE p.ID_DZIALKI = :ID_DZIALKI AND d.ID_DOK_TYP = 1 AND d.ID_OKRES = :ID_OKRES"));
+    q.bind("ID_DZIALKI", Value(idDzialki)).bind("ID_OKRES", Value(idOkres));
+    const Row r = q.fetchOne();
+    return !r.isEmpty() && r[0].toInt() > 0;
+}
+
 ZamykanieOkresu::Krok krokZamkniecia()
 {
     return {QStringLiteral("DZIALKI_SPRZ"), [](Transaction& tr, ZamykanieOkresu::Przebieg& p) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace orven::sprzedaz {
 
@@ -77,6 +78,26 @@ QString sprawdzSumy(const Dzialka& dz, const QVector<Linia>& linie);
 QString sprzedajTeraz(SqlSession& s, int idOkres, int idDzialki, int idSprzedazy);
 // "... na koniec okresu": the same check, the lines stay prepared.
 QString zostawNaKoniecOkresu(SqlSession& s, int idDzialki, int idSprzedazy);
+
+// What the sale window reads: the old parcel with its location and company
+// (ID_DZIALKI); a member with NAZWISKO_IMIE, ADRES and POCZTA (ID_KTH), with
+// "(Nr id) " before the name when `zNumerem`; the sale's lines with their new
+// owner's and lessee's names (ID_DZIALKI, ID_SPRZEDAZY).
+QString sqlDzialkaSprzedazy();
+QString sqlOsoba(bool zNumerem);
+QString sqlLinieSprzedazy();
+
+// The sale of a parcel already begun: the first line found gives its id, date and period.
+struct Sprzedaz {
+    int idSprzedazy = 0;
+    int idOkres = 0;
+    QDate data;
+};
+std::optional<Sprzedaz> istniejacaSprzedaz(SqlSession& s, int idDzialki);
+// A new sale id (SP_GEN_DZIALKI_SPRZ_ID).
+int nowaSprzedaz(SqlSession& s);
+// The parcel stands on a contribution document of the period: no immediate sale then.
+bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres);
 
 // The lines of the company's period still waiting: parcels whose lines no
 // longer add up (areas changed after they were saved) or that are already

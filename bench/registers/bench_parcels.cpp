@@ -1,0 +1,191 @@
+// The parcel register over the 10 000-member demo made by the demo tool
+// (ORVEN_BENCH_MEMBERS overrides): opening it (companies with their sums, periods,
+// the first company's parcels of the current period fetched whole, the window shown
+// and its grid painted), and one search keystroke in the owner column. Target for
+// each: under 200 ms. Reference counters: the three queries alone (queries_ms) and
+// the window's construction with its queries (construct_ms).
+#include "core/Dm_main.h"
+#include "registers/Fm_dzialki.h"
+#include "registers/rules/RejestrDzialek.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+using namespace orven;
+
+namespace {
+
+struct Demo {
+    QTemporaryDir dir;
+    QString ini, error;
+    int members = 0;
+};
+
+Demo& demo()
+{
+    static Demo d = [] {
+        Demo x;
+        // A demo made earlier by `orven-db demo DIR --members N` can be reused.
+        const QString gotowe = qEnvironmentVariable("ORVEN_BENCH_DEMO");
+        if (!gotowe.isEmpty()) {
+            x.ini = QDir(gotowe).filePath("Orven_Sys.ini");
+            x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
+            return x;
+        }
+        x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
+        if (x.members <= 0)
+            x.members = 10000;
+        QProcess tool;
+        tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", QString::number(x.members)});
+        if (!tool.waitForFinished(3600000) || tool.exitCode() != 0)
+            x.error = "orven-db demo failed: " + QString::fromLocal8Bit(tool.readAllStandardError());
+        x.ini = QDir(x.dir.path()).filePath("Orven_Sys.ini");
+        return x;
+    }();
+    return d;
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+std::unique_ptr<TDataModule1> dataModule()
+{
+    auto dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + demo().ini});
+    dm->PlikIni = QDir(QFileInfo(demo().ini).path()).filePath("ORVEN.INI");
+    dm->ADTransaction1->start();
+    return dm;
+}
+
+std::unique_ptr<Tform_dzialki> otworz(PaintCounter* pc)
+{
+    auto w = std::make_unique<Tform_dzialki>(nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(1400, 900);
+    w->DBGrid2->viewport()->installEventFilter(pc);
+    w->show();
+    for (int i = 0; i < 1000 && pc->paints == 0; ++i)
+        QApplication::processEvents();
+    return w;
+}
+
+void BM_OpenParcelRegister(benchmark::State& state)
+{
+    if (!demo().error.isEmpty()) {
+        state.SkipWithError(demo().error.toStdString().c_str());
+        return;
+    }
+    auto dm = dataModule();
+    int rows = 0, all = 0;
+    double zapytania = 0, konstrukcja = 0;
+    for (auto _ : state) {
+        // Reference: the three queries alone, fetched whole by the data layer.
+        {
+            const auto z0 = Clock::now();
+            Transaction tr(*dm->ADConnection1);
+            tr.start();
+            Query s(tr, rejestrDzialek::sqlSpolki());
+            const ResultSet sp = s.fetchAll();
+            const int idSpolki = sp.rows.value(0).value(0).toInt();
+            Query o(tr, rejestrDzialek::sqlOkresy());
+            o.bind("ID_SPOLKI", Value(idSpolki));
+            const ResultSet ok = o.fetchAll();
+            Query d(tr, rejestrDzialek::sqlDzialki());
+            d.bind("ID_SPOLKI", Value(idSpolki)).bind("ID_OKRES", ok.rows.value(ok.rows.size() - 1).value(0));
+            const char* const* f = rejestrDzialek::parametryFiltru();
+            for (int i = 0; i < rejestrDzialek::kLiczbaFiltrow; ++i)
+                d.bind(QString::fromLatin1(f[i]), Value(1));
+            benchmark::DoNotOptimize(d.fetchAll().rows.size());
+            tr.commit();
+            zapytania += msSince(z0);
+        }
+        PaintCounter pc;
+        const auto t0 = Clock::now();
+        std::unique_ptr<Tform_dzialki> w;
+        {
+            const auto k0 = Clock::now();
+            w = std::make_unique<Tform_dzialki>(nullptr);
+            konstrukcja += msSince(k0);
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1400, 900);
+        w->DBGrid2->viewport()->installEventFilter(&pc);
+        w->show();
+        for (int i = 0; i < 1000 && pc.paints == 0; ++i)
+            QApplication::processEvents();
+        state.SetIterationTime(msSince(t0) / 1000.0);
+        if (pc.paints == 0 || w->q_dzialki->rowCount() == 0)
+            state.SkipWithError("register not painted or empty");
+        rows = w->q_dzialki->rowCount();
+        all = w->q_spolki->rowCount();
+        w.reset();
+        QApplication::processEvents();
+    }
+    state.counters["parcels_listed"] = rows;
+    state.counters["companies"] = all;
+    state.counters["queries_ms"] = zapytania / double(state.iterations());
+    state.counters["construct_ms"] = konstrukcja / double(state.iterations());
+    state.counters["members"] = demo().members;
+}
+BENCHMARK(BM_OpenParcelRegister)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_ParcelSearchKeystroke(benchmark::State& state)
+{
+    if (!demo().error.isEmpty()) {
+        state.SkipWithError(demo().error.toStdString().c_str());
+        return;
+    }
+    auto dm = dataModule();
+    PaintCounter pc;
+    auto w = otworz(&pc);
+    w->DBGrid2->setFocus();
+    w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(0, w->DBGrid2->columnOfField("WL_NAZWISKO")));
+    int i = 0;
+    const QString litery = QStringLiteral("WKNZ");
+    for (auto _ : state) {
+        // Esc clears the search text; one letter then searches the whole list.
+        state.PauseTiming();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->DBGrid2, &esc);
+        w->q_dzialki->first();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(litery[i++ % litery.size()]));
+        QCoreApplication::sendEvent(w->DBGrid2, &k);
+        QApplication::processEvents();
+    }
+    state.counters["parcels_listed"] = w->q_dzialki->rowCount();
+}
+BENCHMARK(BM_ParcelSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,440 @@
+#include "Fm_dzialki.h"
+#include "Fm_kontrah_dzialki_edit.h"
+#include "Fm_rejestr_sprzed.h"
+#include "SiatkiKontrahentow.h"
+#include "platform/ui/Messages.h"
+#include "registers/rules/Okresy.h"
+#include "registers/rules/RejestrDzialek.h"
+#include "window/Fm_zlicz.h"
+#include "window/KontekstOkien.h"
+#include "window/WindowRegistry.h"
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace orven;
+
+Tform_dzialki* form_dzialki = nullptr;
+
+namespace {
+
+const bool zarejestrowano
+    = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner) -> QWidget* { return new Tform_dzialki(owner); });
+
+Value idWiersza(Dataset* d, const char* pole)
+{
+    return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
+}
+
+void przeladuj(Dataset* d)
+{
+    if (d->isActive())
+        d->refresh();
+    else
+        d->open();
+}
+
+} // namespace
+
+Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
+    : ListWindow(owner)
+{
+    (void)zarejestrowano;
+    form_dzialki = this;
+    setObjectName(QStringLiteral("form_dzialki"));
+    setWindowTitle(QStringLiteral("Rejestr działek"));
+    m_conn = polaczenie ? polaczenie : (core::maKontekstOkien() ? &core::kontekstOkien().polaczenie() : nullptr);
+    if (!m_conn)
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    trs = std::make_unique<Transaction>(*m_conn);
+    trs->start();
+    behaviour().activate = OnActivate::Refresh;
+    behaviour().deactivate = OnDeactivate::Nothing;
+
+    q_dzialki = m_list;
+    q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
+    q_dzialki->setSession(trs.get());
+    q_dzialki->setSql(rejestrDzialek::sqlDzialki());
+    setKeyField(QStringLiteral("ID_DZIALKI"));
+    DBGrid2 = DBGrid1;
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+
+    auto zbior = [this](const char* nazwa, const QString& sql) {
+        auto* d = new Dataset(this);
+        d->setObjectName(QString::fromLatin1(nazwa));
+        d->setSession(trs.get());
+        d->setSql(sql);
+        return d;
+    };
+    q_spolki = zbior("q_spolki", rejestrDzialek::sqlSpolki());
+    q_okr = zbior("q_okr", rejestrDzialek::sqlOkresy());
+
+    // The filter boxes on the tool bar panel, four groups.
+    auto* panel = new QWidget(this);
+    auto* pLay = new QGridLayout(panel);
+    pLay->setContentsMargins(4, 2, 4, 2);
+    pLay->addWidget(new QLabel(QStringLiteral("Filtry:"), panel), 0, 0, 2, 1);
+    auto grupa = [&](int kol, const QString& tytul, std::initializer_list<std::pair<QCheckBox**, const char*>> pola,
+                     std::initializer_list<QString> napisy) {
+        pLay->addWidget(new QLabel(tytul, panel), 0, kol, 1, int(pola.size()));
+        auto napis = napisy.begin();
+        int i = 0;
+        for (const auto& [cbx, nazwa] : pola) {
+            *cbx = new QCheckBox(*napis++, panel);
+            (*cbx)->setObjectName(QString::fromLatin1(nazwa));
+            (*cbx)->setChecked(true);
+            pLay->addWidget(*cbx, 1, kol + i++);
+            connect(*cbx, &QCheckBox::clicked, this, [this] {
+                try {
+                    filtr_cbxClick();
+                } catch (const std::exception& e) {
+                    ui::ShowException(QString::fromUtf8(e.what()));
+                }
+            });
+        }
+    };
+    grupa(1, QStringLiteral("Aktywne"), {{&cbx_akt_tak, "cbx_akt_tak"}, {&cbx_akt_nie, "cbx_akt_nie"}},
+        {QStringLiteral("Tak"), QStringLiteral("Nie")});
+    grupa(3, QStringLiteral("Sprzedane"), {{&cbx_spr_tak, "cbx_spr_tak"}, {&cbx_spr_nie, "cbx_spr_nie"}},
+        {QStringLiteral("Tak"), QStringLiteral("Nie")});
+    grupa(5, QStringLiteral("Wystawiona SKL"), {{&cbx_skl_tak, "cbx_skl_tak"}, {&cbx_skl_nie, "cbx_skl_nie"}},
+        {QStringLiteral("Tak"), QStringLiteral("Nie")});
+    grupa(7, QStringLiteral("Rozliczone"),
+        {{&cbx_nierozlicz, "cbx_nierozlicz"}, {&cbx_rozlicz, "cbx_rozlicz"}, {&cbx_czesciowo, "cbx_czesciowo"}},
+        {QStringLiteral("Nie"), QStringLiteral("Tak"), QStringLiteral("Częściowo")});
+    pLay->setColumnStretch(10, 1);
+    // In the order of the query's filter parameters.
+    QCheckBox* const kolejnosc[] = {cbx_nierozlicz, cbx_rozlicz, cbx_czesciowo, cbx_skl_tak, cbx_skl_nie, cbx_spr_tak,
+        cbx_spr_nie, cbx_akt_tak, cbx_akt_nie};
+    std::copy(std::begin(kolejnosc), std::end(kolejnosc), m_filtry);
+
+    // Companies and periods on the left, the parcels beside them.
+    auto* lay = static_cast<QVBoxLayout*>(layout());
+    lay->removeWidget(DBGrid2);
+    lay->insertWidget(1, panel);
+    auto* poziom = new QSplitter(Qt::Horizontal, this);
+    auto* lewa = new QSplitter(Qt::Vertical, poziom);
+    auto* spolki = new QWidget(lewa);
+    auto* spLay = new QVBoxLayout(spolki);
+    spLay->setContentsMargins(0, 0, 0, 0);
+    auto* spNaglowek = new QHBoxLayout;
+    spNaglowek->addWidget(new QLabel(QStringLiteral("Spółka"), spolki));
+    // Nothing reads this box: the company list always holds companies with active parcels.
+    cbx_only_act = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), spolki);
+    cbx_only_act->setObjectName(QStringLiteral("cbx_only_act"));
+    cbx_only_act->setChecked(true);
+    spNaglowek->addWidget(cbx_only_act);
+    spNaglowek->addStretch(1);
+    spLay->addLayout(spNaglowek);
+    DBGridSpolki = new ui::DbGrid(spolki);
+    DBGridSpolki->setObjectName(QStringLiteral("DBGrid1"));
+    DBGridSpolki->setDataset(q_spolki);
+    DBGridSpolki->setColumns(
+        {{"KOD", QStringLiteral("Kod"), 60, false}, {"NAZWA1", QStringLiteral("Nazwa"), 180, false},
+            {"SUMA_POW_M", QStringLiteral("Suma pow. zmeliorowanej"), 110, false},
+            {"SUMA_POW_D", QStringLiteral("Suma pow. zdrenowanej"), 110, false},
+            {"SUMA_POW", QStringLiteral("Suma powierzchni"), 110, false}});
+    spLay->addWidget(DBGridSpolki, 1);
+    lewa->addWidget(spolki);
+    auto* okresy = new QWidget(lewa);
+    auto* okLay = new QVBoxLayout(okresy);
+    okLay->setContentsMargins(0, 0, 0, 0);
+    okLay->addWidget(new QLabel(QStringLiteral("Okresy rozliczeniowe"), okresy));
+    DBGrid3 = new ui::DbGrid(okresy);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setDataset(q_okr);
+    DBGrid3->setColumns(
+        {{"NAZWA", QStringLiteral("Okres"), 150, false}, {"SZAMK", QStringLiteral("Zamknięty"), 70, false}});
+    okLay->addWidget(DBGrid3, 1);
+    lewa->addWidget(okresy);
+    poziom->addWidget(lewa);
+    DBGrid2->setParent(poziom);
+    poziom->addWidget(DBGrid2);
+    poziom->setStretchFactor(0, 1);
+    poziom->setStretchFactor(1, 3);
+    lay->insertWidget(2, poziom, 1);
+
+    for (ui::DbGrid* g : {DBGridSpolki, DBGrid3}) {
+        connect(g, &ui::DbGrid::titleClicked, this, [g](int c) { sortujTytulem(g, c); });
+        g->installEventFilter(this);
+        g->viewport()->installEventFilter(this);
+    }
+
+    setListColumns({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 110, false},
+        {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+        {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
+        {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false}, {"POW", QStringLiteral("Pow. działki"), 90, false},
+        {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false}, {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
+        {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false}, {"GMINA", QStringLiteral("Gmina"), 100, false},
+        {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
+        {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false}, {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
+        {"SPRZ", QStringLiteral("Sprzedana"), 60, false}, {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
+        {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
+        {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
+    ustawKoloryDzialek(DBGrid2);
+
+    // A browsing window: no add, modify or delete.
+    for (QAction* a : {AC_Dodaj, AC_Popraw, AC_Usun}) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    toolBar()->removeAction(AC_Sortuj);
+    toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
+    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
+    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
+    AC_RejSprz = addListAction(
+        QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {}, [this] { AC_RejSprzExecute(); });
+    AC_RejSprz->setToolTip(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));
+    const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
+    AC_FiltrLista = filtry.AC_FiltrLista;
+    AC_Filtr = filtry.AC_Filtr;
+    przelacznikFiltru = filtry.przelacznik;
+    przelacznikFiltru->setPolaczenie(m_conn);
+    AC_Obliczenia = dodajAkcjeObliczen(this);
+
+    connect(q_spolki, &Dataset::afterScroll, this, [this] {
+        try {
+            q_spolkiAfterScroll();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(q_okr, &Dataset::afterScroll, this, [this] {
+        try {
+            q_okrAfterScroll();
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+        }
+    });
+
+    FormCreate();
+}
+
+Tform_dzialki::~Tform_dzialki()
+{
+    if (core::maKontekstOkien())
+        core::zapiszUkladSiatek(core::kontekstOkien(), this);
+    for (Dataset* d : {q_dzialki, q_okr, q_spolki})
+        d->close();
+    try {
+        if (trs->active())
+            trs->commit();
+    } catch (const std::exception&) {
+    }
+    if (form_dzialki == this)
+        form_dzialki = nullptr;
+}
+
+int Tform_dzialki::idOkres() const
+{
+    const Value v = idWiersza(q_okr, "ID_OKRES");
+    return v.isNull() ? 0 : v.toInt();
+}
+
+int Tform_dzialki::idSpolki() const
+{
+    const Value v = idWiersza(q_spolki, "ID_SPOLKI");
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void Tform_dzialki::FormCreate()
+{
+    if (core::maKontekstOkien())
+        core::wczytajUkladSiatek(core::kontekstOkien(), this);
+    m_wstrzymane = true;
+    q_spolki->open();
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+    q_okr->open();
+    const int okres = BiezacyOkres(*q_okr);
+    if (okres != 0)
+        q_okr->locate(QStringLiteral("ID_OKRES"), Value(okres));
+    m_wstrzymane = false;
+    q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+    q_dzialki->params().set(QStringLiteral("ID_OKRES"), idWiersza(q_okr, "ID_OKRES"));
+    ustawFiltry();
+    q_dzialki->open();
+}
+
+void Tform_dzialki::ustawFiltry()
+{
+    const char* const* nazwy = rejestrDzialek::parametryFiltru();
+    for (int i = 0; i < rejestrDzialek::kLiczbaFiltrow; ++i)
+        q_dzialki->params().set(QString::fromLatin1(nazwy[i]), Value(m_filtry[i]->isChecked() ? 1 : 0));
+}
+
+void Tform_dzialki::przeladujDzialki()
+{
+    przeladuj(q_dzialki);
+}
+
+void Tform_dzialki::filtr_cbxClick()
+{
+    ustawFiltry();
+    przeladujDzialki();
+}
+
+void Tform_dzialki::q_spolkiAfterScroll()
+{
+    if (m_wstrzymane)
+        return;
+    const Value okres = idWiersza(q_okr, "ID_OKRES");
+    if (q_okr->isActive()) {
+        // Reloaded quietly, then put back on the period that was current: one reload of the parcels.
+        m_wstrzymane = true;
+        q_okr->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+        przeladuj(q_okr);
+        const bool jest = !okres.isNull() && q_okr->locate(QStringLiteral("ID_OKRES"), okres);
+        m_wstrzymane = false;
+        // Without a row for that period the parcel list keeps the previous period.
+        if (jest)
+            q_dzialki->params().set(QStringLiteral("ID_OKRES"), okres);
+    }
+    if (q_dzialki->isActive()) {
+        q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+        przeladujDzialki();
+    }
+}
+
+void Tform_dzialki::q_okrAfterScroll()
+{
+    if (m_wstrzymane || !q_dzialki->isActive())
+        return;
+    q_dzialki->params().set(QStringLiteral("ID_OKRES"), idWiersza(q_okr, "ID_OKRES"));
+    przeladujDzialki();
+}
+
+void Tform_dzialki::przedOdswiezeniem()
+{
+    // "Odśwież" and every activation: a fresh transaction shows what others committed;
+    // the lists keep their parameters and rows. The parcels are re-read by the list after this.
+    const Value spolka = idWiersza(q_spolki, "ID_SPOLKI");
+    const Value okres = idWiersza(q_okr, "ID_OKRES");
+    if (trs->active())
+        trs->commit();
+    trs->start();
+    m_wstrzymane = true;
+    try {
+        przeladuj(q_spolki);
+        if (!spolka.isNull())
+            q_spolki->locate(QStringLiteral("ID_SPOLKI"), spolka);
+        przeladuj(q_okr);
+        if (!okres.isNull())
+            q_okr->locate(QStringLiteral("ID_OKRES"), okres);
+    } catch (...) {
+        m_wstrzymane = false;
+        throw;
+    }
+    m_wstrzymane = false;
+}
+
+void Tform_dzialki::showEvent(QShowEvent* e)
+{
+    ListWindow::showEvent(e);
+    if (core::maKontekstOkien())
+        core::ustawFormatke(core::kontekstOkien(), this, true);
+}
+
+void Tform_dzialki::AC_PokazExecute()
+{
+    const int kolumna = DBGrid2->selectedColumn();
+    const auto zaznaczanie = DBGrid2->selectionBehavior();
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    struct Przywroc {
+        ui::DbGrid* g;
+        QAbstractItemView::SelectionBehavior b;
+        int k;
+        ~Przywroc()
+        {
+            g->setSelectionBehavior(b);
+            if (k >= 0 && g->currentIndex().isValid())
+                g->setCurrentIndex(g->model()->index(g->currentIndex().row(), k));
+        }
+    } przywroc {DBGrid2, zaznaczanie, kolumna};
+    const int klucz = int(currentKey().toInt64());
+    Tform_kth_dzialki okno(this, *trs);
+    okno.Otworz(EdycjaDzialki::Pokaz, klucz);
+}
+
+void Tform_dzialki::AC_SortujExecute()
+{
+    if (!sortDialog)
+        return;
+    QWidget* f = focusWidget();
+    auto w = [f](ui::DbGrid* g) { return f && (f == g || g->isAncestorOf(f)); };
+    if (w(DBGrid2))
+        sortDialog(this, q_dzialki, DBGrid2);
+    else if (w(DBGridSpolki))
+        sortDialog(this, q_spolki, DBGridSpolki);
+    else if (w(DBGrid3))
+        sortDialog(this, q_okr, DBGrid3);
+}
+
+void Tform_dzialki::AC_RejSprzExecute()
+{
+    std::unique_ptr<Tform_rejestr_sprzed> okno(new Tform_rejestr_sprzed(this, m_conn->defaultTransaction()));
+    okno->l_okres->setText(
+        q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString() : QString());
+    okno->l_spolka->setText(q_spolki->isActive() && !q_spolki->isEmpty()
+            ? q_spolki->value(QStringLiteral("NAZWA1")).toString()
+            : QString());
+    okno->otworz(idOkres(), idSpolki());
+    ui::execModal(okno.get());
+    okno->q_dzialki->close();
+    okno->q_dzialki_new->close();
+}
+
+bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
+{
+    // The companies and the periods search as the parcel list does, with the one search text.
+    for (ui::DbGrid* g : {DBGridSpolki, DBGrid3}) {
+        if (watched == g->viewport() && event->type() == QEvent::MouseButtonPress) {
+            wyczyscSzukanie();
+        } else if (watched == g && event->type() == QEvent::FocusIn) {
+            const auto powod = static_cast<QFocusEvent*>(event)->reason();
+            if (powod != Qt::ActiveWindowFocusReason && powod != Qt::PopupFocusReason)
+                wyczyscSzukanie();
+        } else if (watched == g && event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            switch (ke->key()) {
+            case Qt::Key_Backspace:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                wyczyscSzukanie();
+                return true;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_End:
+            case Qt::Key_Home:
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                wyczyscSzukanie();
+                return false;
+            default:
+                break;
+            }
+            const QString t = ke->text();
+            if (t.isEmpty() || !t.at(0).isPrint() || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                break;
+            SzukanyTekst += t;
+            m_statusText->setText(SzukanyTekst);
+            const QString pole = g->columnField(g->selectedColumn());
+            Dataset* d = g->dataset();
+            if (!pole.isEmpty() && d->isActive()) {
+                try {
+                    d->locate(pole, Value(SzukanyTekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
+                } catch (const std::exception&) {
+                    // A value of the wrong type is not searched for.
+                }
+            }
+            return true;
+        }
+    }
+    return ListWindow::eventFilter(watched, event);
+}

@@ -2,10 +2,14 @@
 // definition of the company, the engine created from the data module's settings, the
 // parameters filled by name from the document, company and period rows, the preview of
 // one document and the serial print without preview (a PDF instead of paper), and a
-// failing run reported with the engine's text.
+// failing run reported with the engine's text; and the main window offering the
+// analysis launcher on its tool bar to a logged-in user.
 #include "analyses/Dm_analizy.h"
 #include "analyses/DrukDokumentuUdx.h"
 #include "core/Dm_main.h"
+#include "core/Fm_identi.h"
+#include "core/Fm_main.h"
+#include "analyses/Fm_an_run.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
 #include "platform/report/Report.h"
@@ -16,7 +20,12 @@
 #include "schema/SchemaUpgrade.h"
 #include "tests/support/TestApp.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QToolButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,4 +235,36 @@ TEST_F(DrukPrzezAnalize, FailedRunShowsTheEnginesTextAndPrintsNothing)
     EXPECT_TRUE(modal.shown.isEmpty());
     ASSERT_EQ(komunikaty.entries.size(), 1);
     EXPECT_TRUE(komunikaty.last().contains(QStringLiteral("NIE_MA_KOLUMNY"), Qt::CaseInsensitive)) << komunikaty.last().toStdString();
+}
+
+TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
+{
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages komunikaty;
+    modal.push([](QDialog* d) {
+        auto* w = static_cast<Tform_identi*>(d);
+        w->e_user->setText(QStringLiteral("ADMIN"));
+        w->e_pass->setText(defaultAdminPassword());
+        w->BitBtn1->click();
+        return w->result();
+    });
+    auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, QStringLiteral("/opt/orven/Orven"));
+    form_main = main.get();
+    ASSERT_FALSE(main->Zakonczony()) << komunikaty.texts().join('\n').toStdString();
+    auto* akcja = main->findChild<QAction*>(QStringLiteral("AC_MN_AnalizyUDX"));
+    ASSERT_NE(akcja, nullptr);
+    EXPECT_TRUE(akcja->isEnabled());
+    auto* przycisk = main->findChild<QToolButton*>(QStringLiteral("sp_AC_MN_AnalizyUDX"));
+    ASSERT_NE(przycisk, nullptr);
+    EXPECT_EQ(przycisk->defaultAction(), akcja);
+    EXPECT_TRUE(przycisk->isEnabled());
+    // Opened once, then shown again rather than opened a second time.
+    akcja->trigger();
+    akcja->trigger();
+    auto* okno = qobject_cast<Tform_an_run*>(main->ZnajdzOkno(QStringLiteral("form_an_run")));
+    ASSERT_NE(okno, nullptr);
+    EXPECT_EQ(form_an_run, okno);
+    EXPECT_EQ(main->mdi->subWindowList().size(), 1);
+    EXPECT_EQ(okno->windowTitle(), QStringLiteral("Analizy UDX"));
+    form_main = nullptr;
 }

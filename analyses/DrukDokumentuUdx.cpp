@@ -40,20 +40,22 @@ ResultSet wiersz(Transaction& tr, const QString& sql, int id)
 ZrodlaDruku WczytajZrodlaDruku(Transaction& tr, int idDok)
 {
     ZrodlaDruku z;
-    z.dokument = wiersz(tr, QStringLiteral(
-        "SELECT D.*, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
-        "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE "
-        "FROM DOK D LEFT JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID"), idDok);
+    z.dokument = wiersz(tr,
+        QStringLiteral("SELECT D.*, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+                       "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE "
+                       "FROM DOK D LEFT JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                       "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID"),
+        idDok);
     if (z.dokument.rows.isEmpty())
         return z;
     const Row& d = z.dokument.rows.first();
     const int idSpolki = d.value(z.dokument.fieldIndex(QStringLiteral("ID_SPOLKI"))).toInt();
     const int idOkres = d.value(z.dokument.fieldIndex(QStringLiteral("ID_OKRES"))).toInt();
     z.spolka = wiersz(tr, QStringLiteral("SELECT * FROM SPOLKI WHERE ID_SPOLKI = :ID"), idSpolki);
-    Query o(tr, QStringLiteral(
-        "SELECT O.*, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA FROM DOK_OKRES O "
-        "LEFT JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI WHERE O.ID_OKRES = :ID"));
+    Query o(tr,
+        QStringLiteral("SELECT O.*, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA FROM DOK_OKRES O "
+                       "LEFT JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI WHERE "
+                       "O.ID_OKRES = :ID"));
     o.bind(QStringLiteral("ID"), idOkres).bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     z.okres = o.fetchAll();
     return z;
@@ -94,15 +96,15 @@ std::unique_ptr<TDM_An> UtworzSilnikDruku(QObject* owner)
     TDataModule1* dm = DataModule1;
     if (!dm || !dm->con_an)
         throw DbError(QStringLiteral("Brak połączenia z bazą UDX_SYS."));
-    const QString wersja =
-        dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
+    const QString wersja
+        = dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
     const UstawieniaBazy& sys = dm->UstawieniaUdxSys;
     const QString bazaWyn = ConnectionParams::fromList(TDataModule1::ListaParametrow(dm->UstawieniaUdxWyn)).database;
     return std::make_unique<TDM_An>(owner, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
-                                    QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
-                                    QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
-                                    QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
-                                    QStringLiteral("DriverID=IB"));
+        QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
+        QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
+        QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
+        QStringLiteral("DriverID=IB"));
 }
 
 } // namespace orven::analizy

@@ -8,7 +8,9 @@
 
 class QObject;
 
-namespace orven { class Transaction; }
+namespace orven {
+class Transaction;
+}
 
 namespace orven::analizy {
 

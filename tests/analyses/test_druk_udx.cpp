@@ -6,10 +6,10 @@
 // analysis launcher on its tool bar to a logged-in user.
 #include "analyses/Dm_analizy.h"
 #include "analyses/DrukDokumentuUdx.h"
+#include "analyses/Fm_an_run.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
-#include "analyses/Fm_an_run.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
 #include "platform/report/Report.h"
@@ -22,12 +22,12 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QToolButton>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -66,35 +66,36 @@ protected:
         a.idZapytaniaWyn = kAnaliza * 10 + 1;
         a.bazy = {kDemoOrvenRegistryId};
         a.zapytania = {{kAnaliza * 10 + 1, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
-                        QStringLiteral("select k.nazwisko, d.kwota from dok d join kontrah k on k.id_kontrah = d.id_kontrah "
-                                       "where d.id_dok = :ID_DOK"),
-                        1}};
+            QStringLiteral("select k.nazwisko, d.kwota from dok d join kontrah k on k.id_kontrah = d.id_kontrah "
+                           "where d.id_dok = :ID_DOK"),
+            1}};
         // From the document (ID_DOK, NR_DOK, ID_SPOLKI before the company's), the company
         // (NAZWA1), the period (NAZWA, DATA_PLATNOSCI is the document's) and one matching nothing.
         a.parametry = {{4001, QStringLiteral("Dokument"), QStringLiteral("ID_DOK"), 2},
-                       {4002, QStringLiteral("Numer"), QStringLiteral("NR_DOK"), 6},
-                       {4003, QStringLiteral("Spółka"), QStringLiteral("NAZWA1"), 6},
-                       {4004, QStringLiteral("Okres"), QStringLiteral("NAZWA"), 6},
-                       {4005, QStringLiteral("Spółka (id)"), QStringLiteral("ID_SPOLKI"), 2},
-                       {4006, QStringLiteral("Termin"), QStringLiteral("DATA_PLATNOSCI"), 5},
-                       {4007, QStringLiteral("Inny"), QStringLiteral("NIE_MA_TAKIEGO_POLA"), 6}};
+            {4002, QStringLiteral("Numer"), QStringLiteral("NR_DOK"), 6},
+            {4003, QStringLiteral("Spółka"), QStringLiteral("NAZWA1"), 6},
+            {4004, QStringLiteral("Okres"), QStringLiteral("NAZWA"), 6},
+            {4005, QStringLiteral("Spółka (id)"), QStringLiteral("ID_SPOLKI"), 2},
+            {4006, QStringLiteral("Termin"), QStringLiteral("DATA_PLATNOSCI"), 5},
+            {4007, QStringLiteral("Inny"), QStringLiteral("NIE_MA_TAKIEGO_POLA"), 6}};
         a.idRaportu = kRaport;
         a.nazwaRaportu = QStringLiteral("Wezwanie");
-        a.raport =
-            "report name=W title=\"W\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
-            "  dataset _WYNIK\n"
-            "  variable ID_DOK\n  variable NR_DOK\n  variable NAZWA1\n  variable NAZWA\n  variable ID_SPOLKI\n"
-            "  variable DATA_PLATNOSCI\n  variable NIE_MA_TAKIEGO_POLA\n"
-            "  title height=10\n"
-            "    text 0 0 190 8 : D=[ID_DOK] N=[NR_DOK] S=[NAZWA1] O=[NAZWA] I=[ID_SPOLKI] T=[DATA_PLATNOSCI] X=[NIE_MA_TAKIEGO_POLA]!\n"
-            "  data D dataset=_WYNIK height=6\n"
-            "    text 0 0 100 6 : K=[_WYNIK.\"NAZWISKO\"]\n";
+        a.raport = "report name=W title=\"W\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 "
+                   "language=PascalScript\n"
+                   "  dataset _WYNIK\n"
+                   "  variable ID_DOK\n  variable NR_DOK\n  variable NAZWA1\n  variable NAZWA\n  variable ID_SPOLKI\n"
+                   "  variable DATA_PLATNOSCI\n  variable NIE_MA_TAKIEGO_POLA\n"
+                   "  title height=10\n"
+                   "    text 0 0 190 8 : D=[ID_DOK] N=[NR_DOK] S=[NAZWA1] O=[NAZWA] I=[ID_SPOLKI] T=[DATA_PLATNOSCI] "
+                   "X=[NIE_MA_TAKIEGO_POLA]!\n"
+                   "  data D dataset=_WYNIK height=6\n"
+                   "    text 0 0 100 6 : K=[_WYNIK.\"NAZWISKO\"]\n";
         zapiszAnalize(tr, a);
         AnalizaDef z = a;
         z.id = kZepsuta;
         z.idZapytaniaWyn = kZepsuta * 10 + 1;
         z.zapytania = {{kZepsuta * 10 + 1, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
-                        QStringLiteral("select nie_ma_kolumny from dok where id_dok = :ID_DOK"), 1}};
+            QStringLiteral("select nie_ma_kolumny from dok where id_dok = :ID_DOK"), 1}};
         z.parametry = {{4101, QStringLiteral("Dokument"), QStringLiteral("ID_DOK"), 2}};
         z.idRaportu = kRaportZepsutej;
         zapiszAnalize(tr, z);
@@ -111,20 +112,28 @@ protected:
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[GLOBALNE]\nWspolnySerwer=1\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven="
-                + files->orven.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + files->udxSys.toUtf8()
-                + "\nDatabase_WYN=" + files->udxWyn.toUtf8() + "\n");
+            + files->orven.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + files->udxSys.toUtf8()
+            + "\nDatabase_WYN=" + files->udxWyn.toUtf8() + "\n");
         f.close();
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->WersjaProgramu = QStringLiteral("1.16.0");
         DM_Raporty = new TDM_Raporty();
         tr = std::make_unique<Transaction>(*dm->ADConnection1);
         tr->start();
         // The first company prints its contributions through the analysis.
-        spolka = Query(*tr, "SELECT FIRST 1 ID_SPOLKI FROM DOK WHERE ID_DOK_TYP = 1 ORDER BY ID_DOK").fetchOne().value(0).toInt();
+        spolka = Query(*tr, "SELECT FIRST 1 ID_SPOLKI FROM DOK WHERE ID_DOK_TYP = 1 ORDER BY ID_DOK")
+                     .fetchOne()
+                     .value(0)
+                     .toInt();
         Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", spolka).exec();
         Query(*tr, "DELETE FROM RPT_UDX").exec();
-        Query(*tr, "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, :S, :A, :R, 'Wezwanie')")
-            .bind("S", spolka).bind("A", kAnaliza).bind("R", kRaport).exec();
+        Query(*tr,
+            "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, :S, :A, :R, "
+            "'Wezwanie')")
+            .bind("S", spolka)
+            .bind("A", kAnaliza)
+            .bind("R", kRaport)
+            .exec();
         Query d(*tr, "SELECT FIRST 2 ID_DOK FROM DOK WHERE ID_DOK_TYP = 1 AND ID_SPOLKI = :S ORDER BY ID_DOK");
         d.bind("S", spolka);
         for (const Row& r : d.fetchAll().rows)
@@ -145,9 +154,10 @@ protected:
     // What the print should show for a document: its own, its company's and its period's values.
     QString oczekiwany(int idDok)
     {
-        Query q(*tr, "SELECT D.NR_DOK, S.NAZWA1, O.NAZWA, D.ID_SPOLKI, D.DATA_PLATNOSCI, K.NAZWISKO FROM DOK D "
-                     "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
-                     "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID");
+        Query q(*tr,
+            "SELECT D.NR_DOK, S.NAZWA1, O.NAZWA, D.ID_SPOLKI, D.DATA_PLATNOSCI, K.NAZWISKO FROM DOK D "
+            "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
+            "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID");
         q.bind("ID", idDok);
         const Row r = q.fetchOne();
         return QStringLiteral("D=%1 N=%2 S=%3 O=%4 I=%5 T=%6 X=!\nK=%7")
@@ -193,7 +203,8 @@ TEST_F(DrukPrzezAnalize, SerialPrintRunsTheAnalysisPerDocumentWithoutPreview)
     c.open(demoParams(files->udxSys));
     Transaction t(c);
     t.start();
-    Query q(t, "select count(*) from log_run_an where id_analizy = :A and id_raportu = :R and program = 4 and err is null");
+    Query q(
+        t, "select count(*) from log_run_an where id_analizy = :A and id_raportu = :R and program = 4 and err is null");
     q.bind("A", kAnaliza).bind("R", kRaport);
     EXPECT_EQ(q.fetchOne().value(0).toInt(), 2);
 }
@@ -217,7 +228,8 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
     // The same print without preview shows the pending number.
     ui::ScriptedMessages komunikaty;
     auto an = analizy::UtworzSilnikDruku(nullptr);
-    ASSERT_TRUE(analizy::DrukujPrzezAnalize(*an, *tr, dokumenty[0], kAnaliza, kRaport, true)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(analizy::DrukujPrzezAnalize(*an, *tr, dokumenty[0], kAnaliza, kRaport, true))
+        << an->Komunikat.toStdString();
     ASSERT_EQ(wydruki.size(), 1);
     EXPECT_TRUE(wydruki[0].contains(QStringLiteral("N=NIEZATW/1 "))) << wydruki[0].toStdString();
     EXPECT_TRUE(komunikaty.entries.isEmpty());
@@ -225,16 +237,20 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
 
 TEST_F(DrukPrzezAnalize, FailedRunShowsTheEnginesTextAndPrintsNothing)
 {
-    Query(*tr, "UPDATE RPT_UDX SET ID_AN = :A, ID_AN_RAPORT = :R").bind("A", kZepsuta).bind("R", kRaportZepsutej).exec();
+    Query(*tr, "UPDATE RPT_UDX SET ID_AN = :A, ID_AN_RAPORT = :R")
+        .bind("A", kZepsuta)
+        .bind("R", kRaportZepsutej)
+        .exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
     dok::DrukDokumentow druk(*DM_Raporty, *tr);
     druk.przerwij = [] { return false; };
-    druk.drukujDokumenty(QVector<int>{dokumenty[0]});
+    druk.drukujDokumenty(QVector<int> {dokumenty[0]});
     EXPECT_TRUE(wydruki.isEmpty());
     EXPECT_TRUE(modal.shown.isEmpty());
     ASSERT_EQ(komunikaty.entries.size(), 1);
-    EXPECT_TRUE(komunikaty.last().contains(QStringLiteral("NIE_MA_KOLUMNY"), Qt::CaseInsensitive)) << komunikaty.last().toStdString();
+    EXPECT_TRUE(komunikaty.last().contains(QStringLiteral("NIE_MA_KOLUMNY"), Qt::CaseInsensitive))
+        << komunikaty.last().toStdString();
 }
 
 TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
@@ -248,7 +264,7 @@ TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
         w->BitBtn1->click();
         return w->result();
     });
-    auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, QStringLiteral("/opt/orven/Orven"));
+    auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, QStringLiteral("/opt/orven/Orven"));
     form_main = main.get();
     ASSERT_FALSE(main->Zakonczony()) << komunikaty.texts().join('\n').toStdString();
     auto* akcja = main->findChild<QAction*>(QStringLiteral("AC_MN_AnalizyUDX"));

@@ -17,6 +17,7 @@
 #include "schema/DefinicjeAnaliz.h"
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
+#include "schema/DemoSpolki.h"
 #include "schema/SchemaUpgrade.h"
 #include "tests/support/TestApp.h"
 
@@ -53,6 +54,7 @@ protected:
             QString blad;
             ASSERT_TRUE(upgradeDatabase(u, 1, &blad)) << blad.toStdString();
         }
+        fillDemoCompanies(demoParams(files->orven), demoParams(files->udxSys));
         fillDemoDocuments(demoParams(files->orven));
 
         Connection c;
@@ -283,4 +285,31 @@ TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
     EXPECT_EQ(main->mdi->subWindowList().size(), 1);
     EXPECT_EQ(okno->windowTitle(), QStringLiteral("Analizy UDX"));
     form_main = nullptr;
+}
+
+// The demo's own print definitions: a company that prints its contributions through
+// analyses and has one definition prints with it, without asking.
+TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
+{
+    tr->rollback();
+    tr->start();
+    const Row r = Query(*tr, "SELECT FIRST 1 D.ID_DOK, D.ID_SPOLKI, D.NR_DOK, S.NAZWA1 FROM DOK D "
+                             "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI WHERE D.ID_DOK_TYP = 1 AND "
+                             "(SELECT COUNT(*) FROM RPT_UDX U WHERE U.ID_SPOLKI = D.ID_SPOLKI AND U.ID_RPT_ZRODLO = 1) = 1 "
+                             "ORDER BY D.ID_DOK")
+                      .fetchOne();
+    ASSERT_FALSE(r.isEmpty());
+    Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", r.value(1)).exec();
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages komunikaty;
+    dok::DrukDokumentow druk(*DM_Raporty, *tr);
+    druk.przerwij = [] { return false; };
+    druk.drukujDokumenty(QVector<int>{r.value(0).toInt()});
+    EXPECT_TRUE(modal.shown.isEmpty());
+    EXPECT_TRUE(komunikaty.entries.isEmpty()) << komunikaty.texts().join('\n').toStdString();
+    ASSERT_EQ(wydruki.size(), 1);
+    EXPECT_TRUE(wydruki[0].contains(QStringLiteral("NAKAZ PŁATNICZY SKŁADKI nr ") + r.value(2).toString()))
+        << wydruki[0].toStdString();
+    EXPECT_TRUE(wydruki[0].contains(r.value(3).toString()));
+    EXPECT_TRUE(wydruki[0].contains(QStringLiteral("Kwota: ")));
 }

@@ -14,6 +14,8 @@
 #include <QColor>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,7 +71,10 @@ Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
     e_interwal->setObjectName(QStringLiteral("e_interwal"));
     e_interwal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e_interwal));
     e_interwal->setMaximumWidth(50);
-    auto* gora = new QHBoxLayout;
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* gora = new QHBoxLayout(Panel2);
+    gora->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
                        static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6),
                        static_cast<QWidget*>(cbx_pomin_nagl_csv), static_cast<QWidget*>(SpeedButton7), static_cast<QWidget*>(e_interwal)})
@@ -86,17 +91,23 @@ Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
     BitBtn1 = przycisk(QStringLiteral("Zamknij"), "BitBtn1");
     for (auto* b : {sp_up, sp_dn, sp_l, sp_r, sp_auto})
         b->hide();
-    auto* dol = new QHBoxLayout;
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    for (auto* b : {sp_up, sp_dn, sp_l, sp_r, sp_auto, BitBtn1})
+        b->setParent(Panel1);
+    auto* dol = new QHBoxLayout(Panel1);
+    dol->setContentsMargins(0, 0, 0, 0);
     for (auto* b : {sp_up, sp_dn, sp_l, sp_r, sp_auto})
         dol->addWidget(b);
     dol->addStretch();
     dol->addWidget(BitBtn1);
     StatusBar1 = new QLabel(this);
     auto* l = new QVBoxLayout(this);
-    l->addLayout(gora);
+    l->addWidget(Panel2);
     l->addWidget(PageControl1, 1);
     l->addWidget(ProgressBar1);
-    l->addLayout(dol);
+    l->addWidget(Panel1);
+    Panel1->installEventFilter(this);
     l->addWidget(StatusBar1);
     Timer1 = new QTimer(this);
     Timer1->setInterval(10000);
@@ -119,6 +130,8 @@ Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(sp_up, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->prior(); });
     connect(sp_dn, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->next(); });
+    connect(sp_l, &QPushButton::clicked, this, &Tform_wynik::sp_lClick);
+    connect(sp_r, &QPushButton::clicked, this, &Tform_wynik::sp_rClick);
     wybierzPlik = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę do pliku CSV"), QString(),
                                             QStringLiteral("Pliki CSV (*.csv);;Plik TXT (*.txt)"));
@@ -131,8 +144,85 @@ ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
 {
     auto& z = *an.Zapytania.at(size_t(indeks));
     const bool kolory = z.CZY_WARUNEK_KOLORU;
-    return DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS, indeks,
+    ui::DbGrid* g = DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS, indeks,
                          kolory ? z.WARUNEK_KOLORU : QString(), kolory ? z.WARUNEK_KOLORU_CZ : QString());
+    if (z.AUTO_SZER_KOL)
+        DopasujKolumny(g);
+    return g;
+}
+
+void Tform_wynik::DopasujKolumny(ui::DbGrid* g)
+{
+    QVector<KolumnaWyniku> kolumny;
+    for (const auto& c : g->columns())
+        kolumny << KolumnaWyniku{c.field, c.title};
+    const QFontMetrics fm(g->font());
+    const QVector<int> w =
+        SzerokosciKolumn(*g->dataset(), kolumny, [&fm](const QString& t) { return fm.horizontalAdvance(t); });
+    for (int i = 0; i < w.size(); ++i)
+        g->setColumnWidth(i, w[i]);
+}
+
+void Tform_wynik::przesunKolumne(int krok)
+{
+    ui::DbGrid* g = aktywnaSiatka();
+    if (!g || !g->model())
+        return;
+    const QModelIndex biezacy = g->currentIndex();
+    const int wiersz = biezacy.isValid() ? biezacy.row() : std::max(0, g->dataset()->recNo());
+    const int kolumna = KolumnaObok(g->selectedColumn(), krok, g->model()->columnCount());
+    g->setCurrentIndex(g->model()->index(wiersz, kolumna));
+}
+
+void Tform_wynik::sp_lClick() { przesunKolumne(-1); }
+void Tform_wynik::sp_rClick() { przesunKolumne(1); }
+
+void Tform_wynik::UstawKolektor(int R, int G, int B, int H)
+{
+    m_kolektor = true;
+    m_czcionkaSiatki = G;
+    m_wysokoscPrzycisku = H;
+    Panel2->hide();
+    QFont f = font();
+    f.setPointSize(R);
+    setFont(f);
+    for (auto* b : {sp_up, sp_dn, sp_l, sp_r, sp_auto, BitBtn1}) {
+        QFont fb = b->font();
+        fb.setPointSize(B);
+        b->setFont(fb);
+        b->show();
+    }
+    // The buttons are placed by hand from here on (the panel's resize places them).
+    delete Panel1->layout();
+    Panel1->setFixedHeight(H + 10);
+    for (ui::DbGrid* g : siatki)
+        naKolektor(g);
+    ulozPanel1();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Tform_wynik::naKolektor(ui::DbGrid* g)
+{
+    QFont f = g->font();
+    f.setPointSize(m_czcionkaSiatki);
+    g->setFont(f);
+    g->horizontalHeader()->setFont(f);
+    if (QWidget* strona = g->parentWidget())
+        for (auto* memo : strona->findChildren<QPlainTextEdit*>())
+            memo->hide();
+}
+
+void Tform_wynik::ulozPanel1()
+{
+    const QFontMetrics fm(font());
+    const UkladKolektora u = PoliczUkladKolektora(Panel1->width(), m_wysokoscPrzycisku,
+                                                 [&fm](const QString& t) { return fm.horizontalAdvance(t); });
+    sp_up->setGeometry(u.up);
+    sp_dn->setGeometry(u.dn);
+    sp_l->setGeometry(u.lewo);
+    sp_r->setGeometry(u.prawo);
+    sp_auto->setGeometry(u.autoOdsw);
+    BitBtn1->setGeometry(u.zamknij);
 }
 
 ui::DbGrid* Tform_wynik::DodajZakladke(Dataset* dane, const QString& tytul, const QString& opis, int indeks,
@@ -176,6 +266,8 @@ ui::DbGrid* Tform_wynik::DodajZakladke(Dataset* dane, const QString& tytul, cons
     connect(g, &ui::DbGrid::titleClicked, this, [this, g](int k) { tytulKlikniety(g, k); });
     g->installEventFilter(this);
     siatki << g;
+    if (m_kolektor)
+        naKolektor(g);
     if (!warunekTla.isEmpty() && !warunekCzcionki.isEmpty())
         koloruj(g, std::make_unique<RegulaKoloru>(warunekTla, warunekCzcionki, dane->fields()));
     return g;
@@ -356,6 +448,8 @@ void Tform_wynik::tytulKlikniety(ui::DbGrid* g, int kolumna)
 
 bool Tform_wynik::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == Panel1 && e->type() == QEvent::Resize && m_kolektor)
+        ulozPanel1();
     auto* g = qobject_cast<ui::DbGrid*>(o);
     if (g && e->type() == QEvent::FocusIn) {
         SzukanyTekst.clear();
@@ -390,7 +484,11 @@ namespace orven::analizy {
 bool PrzegladarkaOkna::pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka)
 {
     Tform_wynik okno(nullptr);
+    if (!an.NapisPrzycisku.isEmpty())
+        okno.BitBtn1->setText(an.NapisPrzycisku);
     okno.DodajZakladke(an, glowny);
+    if (an.TrybEkranu.toUpper() == QLatin1String("KOLEKTOR"))
+        okno.UstawKolektor(an.RozmiarCzcionki, an.RozmiarCzcionkiSiatki, an.RozmiarCzcionkiPrzycisku, an.WysokoscPrzycisku);
     for (int s : strony)
         okno.DodajZakladke(an, s);
     okno.odswiez = [&an, &okno] {

@@ -37,6 +37,13 @@ public:
     void SpeedButton6Click();   // Filtruj
     void SpeedButton7Click();   // automatic refresh on/off
     void Timer2Timer();
+    void sp_lClick();           // "<-": the selected column one to the left
+    void sp_rClick();           // "->": one to the right
+
+    // Columns of the grid sized to their contents (the query's AUTO_SZER_KOL).
+    void DopasujKolumny(orven::ui::DbGrid* g);
+    // The large "KOLEKTOR" layout: R window, G grid, B button font sizes, H button height.
+    void UstawKolektor(int R, int G, int B, int H);
 
     // The grid that has the focus (nullptr when the focus is elsewhere).
     orven::ui::DbGrid* aktywnaSiatka() const;
@@ -54,6 +61,7 @@ public:
     QLineEdit* e_interwal;
     QTabWidget* PageControl1;
     QProgressBar* ProgressBar1;
+    QWidget *Panel1, *Panel2;
     QPushButton *sp_up, *sp_dn, *sp_l, *sp_r, *sp_auto, *BitBtn1;
     QLabel* StatusBar1;
     QTimer *Timer1, *Timer2;
@@ -67,6 +75,12 @@ private:
     struct Kolory;
     void koloruj(orven::ui::DbGrid* g, std::unique_ptr<orven::analizy::RegulaKoloru> r);
     void tytulKlikniety(orven::ui::DbGrid* g, int kolumna);
+    void przesunKolumne(int krok);
+    void naKolektor(orven::ui::DbGrid* g);
+    void ulozPanel1();
+    bool m_kolektor = false;
+    int m_czcionkaSiatki = 8;
+    int m_wysokoscPrzycisku = 60;
     std::vector<std::unique_ptr<orven::analizy::RegulaKoloru>> m_reguly;
 };
 

@@ -103,4 +103,43 @@ std::optional<int> OdswiezanieAuto::interwal(const QString& tekst)
     return int(std::clamp<qlonglong>(n, 0, kMaksSekund));
 }
 
+QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
+                              const std::function<int(const QString&)>& szerokosc)
+{
+    QVector<int> w(kolumny.size(), 0);
+    for (int k = 0; k < kolumny.size(); ++k)
+        w[k] = std::max(w[k], szerokosc(kolumny[k].tytul) + 15);
+    const QVector<int> pola = indeksyPol(ds, kolumny);
+    const int n = ds.rowCount();
+    for (int r = 0; r < n; ++r)
+        for (int k = 0; k < pola.size(); ++k)
+            w[k] = std::max(w[k], szerokosc(tekstPola(ds, r, pola[k])) + 15);
+    if (n > 0)
+        ds.moveTo(0);
+    return w;
+}
+
+int KolumnaObok(int biezaca, int krok, int liczbaKolumn)
+{
+    if (liczbaKolumn <= 0)
+        return 0;
+    return std::clamp(biezaca + krok, 0, liczbaKolumn - 1);
+}
+
+UkladKolektora PoliczUkladKolektora(int szerokoscPanelu, int H, const std::function<int(const QString&)>& szerokosc)
+{
+    UkladKolektora u;
+    u.wysokoscPanelu = H + 10;
+    const int wUp = szerokosc(QStringLiteral(" Up ")), wDn = szerokosc(QStringLiteral(" Dn "));
+    const int wL = szerokosc(QStringLiteral(" <- ")), wR = szerokosc(QStringLiteral(" -> "));
+    u.up = QRect(5, 5, wUp + 10, H);
+    u.dn = QRect(u.up.width() + 10, 5, wDn + 10, H);
+    u.lewo = QRect(wDn + u.dn.left() + 15, 5, wL + 10, H);
+    u.prawo = QRect(wL + u.lewo.left() + 15, 5, wR + 10, H);
+    u.autoOdsw = QRect(wL + u.prawo.left() + 15, 5, szerokosc(QStringLiteral("A off")) + 10, H);
+    const int wZ = szerokosc(QStringLiteral("Zamknij"));
+    u.zamknij = QRect(szerokoscPanelu - wZ - 40, 5, wZ + 40, H);
+    return u;
+}
+
 } // namespace orven::analizy

@@ -4,6 +4,7 @@
 #include "platform/data/Dataset.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -50,5 +51,23 @@ struct OdswiezanieAuto {
     }
     static QString napisWylacz() { return QStringLiteral("Wyłącz automatyczne odświeżanie"); }
 };
+
+// Columns sized to their contents: each starts at 0 and widens to its title's width + 15,
+// then to each record's field text width + 15, from the first record to the last; the
+// cursor is put back on the first record. `szerokosc` measures a text in the grid's font.
+QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
+                              const std::function<int(const QString&)>& szerokosc);
+
+// The "<-" / "->" buttons: the selected column one to the left or right, never beyond
+// the first or the last.
+int KolumnaObok(int biezaca, int krok, int liczbaKolumn);
+
+// The bottom panel of the large ("KOLEKTOR") layout: H the button height, the widths of
+// texts measured in the form's font; BitBtn1 keeps to the panel's right edge.
+struct UkladKolektora {
+    int wysokoscPanelu = 0;
+    QRect up, dn, lewo, prawo, autoOdsw, zamknij;
+};
+UkladKolektora PoliczUkladKolektora(int szerokoscPanelu, int H, const std::function<int(const QString&)>& szerokosc);
 
 } // namespace orven::analizy

@@ -193,7 +193,7 @@ void DrukDokumentow::drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, b
 {
     const auto def = wybierzDefinicje(idDok, nazwaSpolki);
     if (def && def->first != 0 && def->second != 0)
-        przezAnalize()(idDok, def->first, def->second, bezPodgladu);
+        przezAnalize()(m_tr, idDok, def->first, def->second, bezPodgladu);
 }
 
 WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)

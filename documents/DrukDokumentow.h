@@ -20,8 +20,10 @@ namespace orven::dok {
 // The analysis run (mode 3) of a chosen print definition for a document whose
 // company prints its kind through analyses (DRUK_UDX = 1): the analysis engine sets
 // this at start-up. `bezPodgladu` is true in a serial print (straight to the
-// printer). While it is not set, such documents print with the built-in templates.
-using DrukPrzezAnalize = std::function<void(int idDok, int idAn, int idAnRaport, bool bezPodgladu)>;
+// printer). `tr` is the register's transaction, in which the document's, company's and
+// period's rows are read. While it is not set, such documents print with the built-in
+// templates.
+using DrukPrzezAnalize = std::function<void(Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu)>;
 void UstawDrukPrzezAnalize(DrukPrzezAnalize f);
 
 // Whether the Enter key is held down now (events are let through first, so a

@@ -2,6 +2,9 @@
 #include "core/Dm_main.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
+#include "documents/rules/SqlAdresu.h"
+#include "platform/report/ReportExpr.h"
+#include "registers/Fm_lista_kth.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/RecordLock.h"
@@ -40,7 +43,12 @@ std::optional<QDate> dataZTekstu(const QString& t)
         return std::nullopt;
     return d;
 }
-QString kwotaZl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
+// The window's display masks, through the one number formatter of the program.
+QString kwotaZl(Money m) { return report::formatNumber(Value(m), QStringLiteral("# ### ##0.00 zł")); }
+QString hektary(Money m) { return report::formatNumber(Value(m), QStringLiteral("# ### ##0.00 ha")); }
+
+const QString kZamknietyWprowadzanie = QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
+const QString kZamknietyModyfikacja = QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.");
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 {
@@ -58,6 +66,42 @@ Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
         IdUzytkownika = DataModule1->IdUzytkownika;
 
     auto* uklad = new QVBoxLayout(this);
+    auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
+    QFont tytul = kth->font();
+    tytul.setBold(true);
+    kth->setFont(tytul);
+    auto* fk = new QFormLayout(kth);
+    auto poleKth = [kth](const char* nazwa) {
+        auto* e = tylkoDoOdczytu(new QLineEdit(kth));
+        e->setObjectName(QLatin1String(nazwa));
+        QFont zwykla = e->font();
+        zwykla.setBold(false);
+        e->setFont(zwykla);
+        return e;
+    };
+    E_KthNumer = poleKth("ID_KONTRAH");
+    B_ListaKth = new QPushButton(QStringLiteral("..."), kth);
+    B_ListaKth->setObjectName(QStringLiteral("AC_ListaKth"));
+    B_ListaKth->setAutoDefault(false);
+    auto* numer = new QHBoxLayout;
+    numer->addWidget(E_KthNumer);
+    numer->addWidget(B_ListaKth);
+    numer->addStretch();
+    fk->addRow(QStringLiteral("Numer"), numer);
+    E_KthNazwisko = poleKth("NAZWISKO");
+    fk->addRow(QStringLiteral("Nazwisko"), E_KthNazwisko);
+    E_KthImie = poleKth("IMIE");
+    fk->addRow(QStringLiteral("Imię"), E_KthImie);
+    E_KthImie2 = poleKth("IMIE2");
+    fk->addRow(QStringLiteral("Drugie imię"), E_KthImie2);
+    E_KthPoczta = poleKth("S_POCZTA");
+    fk->addRow(QStringLiteral("Kod pocztowy/Poczta"), E_KthPoczta);
+    E_KthAdres = poleKth("ADRES");
+    fk->addRow(QStringLiteral("Adres"), E_KthAdres);
+    E_KthWoj = poleKth("S_WOJ");
+    fk->addRow(QStringLiteral("Województwo / Powiat / Gmina"), E_KthWoj);
+    connect(B_ListaKth, &QPushButton::clicked, this, &Tform_dok_edit::AC_ListaKthExecute);
+    uklad->addWidget(kth);
     auto* dokument = new QGroupBox(QStringLiteral("Dokument"), this);
     auto* f = new QFormLayout(dokument);
     L_Typ = new QLabel(dokument);
@@ -92,9 +136,6 @@ Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
     auto* spolka = new QLabel(dokument);
     spolka->setObjectName(QStringLiteral("Spółka"));
     f->addRow(QStringLiteral("Spółka"), spolka);
-    auto* kontrahent = new QLabel(dokument);
-    kontrahent->setObjectName(QStringLiteral("Kontrahent"));
-    f->addRow(QStringLiteral("Kontrahent"), kontrahent);
     CB_Dekret = new QComboBox(dokument);
     f->addRow(QStringLiteral("Dekret"), CB_Dekret);
     uklad->addWidget(dokument);
@@ -210,13 +251,26 @@ void Tform_dok_edit::pokazWartosci()
     Query s(*m_trs, QStringLiteral("SELECT NAZWA1 FROM SPOLKI WHERE ID_SPOLKI = :ID"));
     s.bind(QStringLiteral("ID"), d.idSpolki);
     findChild<QLabel*>(QStringLiteral("Spółka"))->setText(s.fetchOne().value(0).toString());
-    Query k(*m_trs, QStringLiteral("SELECT ID_KONTRAH, NAZWISKO, IMIE FROM KONTRAH WHERE ID_KONTRAH = :ID"));
-    k.bind(QStringLiteral("ID"), d.idKontrah);
-    const Row kr = k.fetchOne();
-    findChild<QLabel*>(QStringLiteral("Kontrahent"))
-        ->setText(kr.isEmpty() ? QString()
-                               : QStringLiteral("%1  %2 %3").arg(kr.value(0).toInt()).arg(kr.value(1).toString(),
-                                                                                       kr.value(2).toString()));
+    pokazKontrahenta();
+}
+
+void Tform_dok_edit::pokazKontrahenta()
+{
+    // q_kth: the member with the three address texts.
+    Query k(*m_trs, QStringLiteral("SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, ") + poczta("M") +
+                        QStringLiteral(", ") + adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU") +
+                        QStringLiteral(", COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || "
+                                       "COALESCE(G.GMINA, '') "
+                                       "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                                       "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA "
+                                       "LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
+                                       "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO "
+                                       "WHERE K.ID_KONTRAH = :ID"));
+    k.bind(QStringLiteral("ID"), m_dok.idKontrah);
+    const Row r = k.fetchOne();
+    QLineEdit* pola[] = {E_KthNumer, E_KthNazwisko, E_KthImie, E_KthImie2, E_KthPoczta, E_KthAdres, E_KthWoj};
+    for (int i = 0; i < 7; ++i)
+        pola[i]->setText(r.isEmpty() ? QString() : r.value(i).toString());
 }
 
 void Tform_dok_edit::wczytajDekrety()
@@ -254,8 +308,8 @@ void Tform_dok_edit::wczytajPozycje()
             G_Pozycje->setItem(i, 0, new QTableWidgetItem(r.value(1).toString()));
             G_Pozycje->item(i, 0)->setData(Qt::UserRole, r.value(0).toInt());
             G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.value(2).toString()));
-            G_Pozycje->setItem(i, 2, new QTableWidgetItem(r.value(3).toMoney().toDisplay() + QStringLiteral(" ha")));
-            G_Pozycje->setItem(i, 3, new QTableWidgetItem(r.value(4).toMoney().toDisplay() + QStringLiteral(" ha")));
+            G_Pozycje->setItem(i, 2, new QTableWidgetItem(hektary(r.value(3).toMoney())));
+            G_Pozycje->setItem(i, 3, new QTableWidgetItem(hektary(r.value(4).toMoney())));
             G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toString()));
         }
         return;
@@ -296,6 +350,14 @@ void Tform_dok_edit::ograniczEdycje()
     E_DataPlatnosci->setReadOnly(true);
     B_Pobierz->setEnabled(false);
     B_UsunPozycje->setEnabled(false);
+    B_ListaKth->setEnabled(false);
+}
+
+bool Tform_dok_edit::okresZamkniety(int idSpolki, int idOkres)
+{
+    Query q(*m_trs, QStringLiteral("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = :S AND ID_OKRES = :O"));
+    q.bind(QStringLiteral("S"), idSpolki).bind(QStringLiteral("O"), idOkres);
+    return q.fetchOne().value(0).toInt() != 0;
 }
 
 void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI,
@@ -337,6 +399,11 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         if (!wczytaj(ID_DOK.toInt()))
             return;
         if (tryb == Popraw) {
+            // A closed period allows no change, whoever opens the document.
+            if (okresZamkniety(m_dok.idSpolki, m_dok.idOkres)) {
+                ui::ShowMessage(kZamknietyModyfikacja);
+                return;
+            }
             // Refused whoever holds it, this user included: a lock left by a crashed
             // run is released by the shell, not by opening the document.
             if (RecordLock::zajety(m_blokada)) {
@@ -389,12 +456,18 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
                 e->setReadOnly(true);
             E_Termin->setReadOnly(true);
             CB_Dekret->setEnabled(false);
+            B_ListaKth->setEnabled(false);
             setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
         }
         DoZatwierdzenia = true;
     } else {
         if (ID_DOK_TYP == BoNaleznosc || ID_DOK_TYP == Odsetki) {
             ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+            return;
+        }
+        // Checked before a number is drawn, so a refusal uses none up.
+        if (okresZamkniety(ID_SPOLKI, ID_OKRES)) {
+            ui::ShowMessage(kZamknietyWprowadzanie);
             return;
         }
         // Everything this window writes can be undone without touching the caller's work.
@@ -625,4 +698,38 @@ void Tform_dok_edit::AC_PozZmienKwoteExecute()
     E_Kwota->setReadOnly(false);
     E_Kwota->setFocusPolicy(Qt::StrongFocus);
     E_Kwota->setFocus();
+}
+
+void Tform_dok_edit::AC_ListaKthExecute()
+{
+    if (!m_edycja)
+        return;
+    Tform_lista_kth lista(this);
+    ui::execModal(&lista);
+    if (!lista.Wybrano)
+        return;
+    if (m_dok.idKontrah != 0 && m_dok.idKontrah != lista.IdKontrah) {
+        if (ui::MessageBox(QStringLiteral("Został wybrany nowy kontrahent.\nCzy przypisać nowego kontrahenta i usunąć "
+                                          "istniejące pozycje dokumentu?"),
+                           QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+            return;
+        // Every listed position of this document goes; the rollback of "Rezygnuj" brings them back.
+        Query usun(*m_trs, QStringLiteral(
+            "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI AND ID_DOK_TYP_DOK = :TYP"));
+        usun.bind(QStringLiteral("ID_DOK"), m_dok.idDok).bind(QStringLiteral("TYP"), m_dok.idDokTyp);
+        QVector<int> listowane;
+        if (m_dok.idDokTyp == Skladka) {
+            for (int i = 0; i < G_Pozycje->rowCount(); ++i)
+                if (G_Pozycje->item(i, 0))
+                    listowane << G_Pozycje->item(i, 0)->data(Qt::UserRole).toInt();
+        } else {
+            for (const PozycjaUmorzenia& p : m_pozycje)
+                listowane << p.idDzialki;
+        }
+        for (int id : listowane)
+            usun.bind(QStringLiteral("ID_DZIALKI"), id).exec();
+    }
+    m_dok.idKontrah = lista.IdKontrah;
+    pokazKontrahenta();
+    wczytajPozycje();
 }

@@ -39,6 +39,7 @@ public:
     void AC_Poz_PobierzExecute();
     void AC_Poz_UsunExecute();
     void AC_PozZmienKwoteExecute();
+    void AC_ListaKthExecute();   // "...": another member through the member picker
 
     const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
     int tryb() const { return m_tryb; }
@@ -59,12 +60,23 @@ public:
     QPushButton* B_Zapisz = nullptr;
     QLabel* L_Typ = nullptr;
     QLabel* L_Numer = nullptr;
+    // The member group (q_kth): number with "...", names and the three address texts.
+    QLineEdit* E_KthNumer = nullptr;
+    QLineEdit* E_KthNazwisko = nullptr;
+    QLineEdit* E_KthImie = nullptr;
+    QLineEdit* E_KthImie2 = nullptr;
+    QLineEdit* E_KthPoczta = nullptr;
+    QLineEdit* E_KthAdres = nullptr;
+    QLineEdit* E_KthWoj = nullptr;
+    QPushButton* B_ListaKth = nullptr;
 
     void reject() override;
 
 private:
     bool wczytaj(int idDok);
     void pokazWartosci();
+    void pokazKontrahenta();
+    bool okresZamkniety(int idSpolki, int idOkres);
     bool pobierzZFormy();
     void wczytajPozycje();
     void wczytajDekrety();

@@ -1,4 +1,6 @@
 #include "schema/DemoSpolki.h"
+#include "schema/Demo.h"
+#include "schema/DemoWydrukiUdx.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/ZamykanieOkresu.h"
 #include "platform/data/Sql.h"
@@ -53,6 +55,7 @@ void wzoryUdx(const ConnectionParams& udxSys)
         an.bind("ID", Value(s.idAn)).bind("GR", Value(s.grupa)).bind("N", Value(QString::fromUtf8(s.analiza))).exec();
         rap.bind("ID", Value(s.idRaport)).bind("AN", Value(s.idAn)).bind("N", Value(QString::fromUtf8(s.raport))).exec();
     }
+    wypelnijWydrukiUdx(tr, kDemoOrvenRegistryId);
     tr.commit();
     c.close();
 }

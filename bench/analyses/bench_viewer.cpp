@@ -64,6 +64,23 @@ void BM_OpenViewer(benchmark::State& state)
 }
 BENCHMARK(BM_OpenViewer)->Unit(benchmark::kMillisecond);
 
+// The same opening for a query whose columns are sized to their contents (every row measured).
+void BM_OpenViewerAutoWidth(benchmark::State& state)
+{
+    app();
+    const ResultSet rs = wiersze();
+    for (auto _ : state) {
+        Dataset ds;
+        ds.openFrom(rs);
+        Tform_wynik okno(nullptr);
+        auto* g = okno.DodajZakladke(&ds, "Wynik", "", 0, kTlo, "0");
+        okno.DopasujKolumny(g);
+        okno.show();
+        pomaluj(g);
+    }
+}
+BENCHMARK(BM_OpenViewerAutoWidth)->Unit(benchmark::kMillisecond);
+
 void BM_SortViewer(benchmark::State& state)
 {
     app();

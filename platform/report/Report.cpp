@@ -588,7 +588,25 @@ int Report::showReport(QWidget* parent, bool clearPrevious) {
 
 void Report::print(QPrinter& printer) const { m_prepared.print(printer); }
 
+namespace {
+Report::DirectPrintTarget& directPrintTarget()
+{
+    static Report::DirectPrintTarget target;
+    return target;
+}
+} // namespace
+
+Report::DirectPrintTarget Report::setDirectPrintTarget(DirectPrintTarget target)
+{
+    std::swap(directPrintTarget(), target);
+    return target;
+}
+
 void Report::printDirect(const QString& printerName) const {
+    if (directPrintTarget()) {
+        directPrintTarget()(*this, printerName);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) {
         // Qt would quietly fall back to another printer for an unknown name.

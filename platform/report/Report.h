@@ -60,6 +60,10 @@ public:
     // named printer does not exist or printing cannot start.
     void print(QPrinter& printer) const;
     void printDirect(const QString& printerName = {}) const;
+    // Where printing without preview goes instead of a printer (tests: a PDF), for
+    // every report; returns the previous target. Empty: the printer.
+    using DirectPrintTarget = std::function<void(const Report& report, const QString& printerName)>;
+    static DirectPrintTarget setDirectPrintTarget(DirectPrintTarget target);
     void exportPdf(const QString& path) const { m_prepared.exportPdf(path); }
     QByteArray pdfData() const { return m_prepared.pdfData(); }
     void exportCsv(const QString& path, QChar separator = u';') const { m_prepared.exportCsv(path, separator); }

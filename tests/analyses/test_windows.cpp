@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -331,4 +332,61 @@ TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
     okno.SpeedButton4Click();
     EXPECT_FALSE(QFile::exists(plik));
     EXPECT_EQ(msg.entries.size(), 1);
+}
+
+TEST(Przegladarka, KolektorLayoutNavigatesColumnsAndSizesColumnsToTheirContents)
+{
+    test::ensureApp();
+    ResultSet rs;
+    FieldDef a; a.name = "A"; a.type = FieldType::String; a.size = 60;
+    FieldDef b; b.name = "BARDZO_DLUGI_TYTUL_KOLUMNY"; b.type = FieldType::Integer;
+    FieldDef c; c.name = "C"; c.type = FieldType::Integer;
+    rs.fields = {a, b, c};
+    rs.rows = {Row{Value(QStringLiteral("x")), Value(1), Value(2)},
+               Row{Value(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")), Value(3), Value(4)}};
+    Dataset ds;
+    ds.openFrom(rs);
+    Tform_wynik okno(nullptr);
+    auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0);
+    ds.moveTo(1);
+    okno.DopasujKolumny(g);
+    const QFontMetrics fm(g->font());
+    EXPECT_EQ(g->columnWidth(0), fm.horizontalAdvance(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")) + 15);
+    EXPECT_EQ(g->columnWidth(1), fm.horizontalAdvance(QStringLiteral("BARDZO_DLUGI_TYTUL_KOLUMNY")) + 15);
+    EXPECT_EQ(ds.recNo(), 0);   // back on the first record
+
+    // Hidden outside the large layout.
+    EXPECT_TRUE(okno.sp_l->isHidden());
+    EXPECT_TRUE(okno.sp_r->isHidden());
+    okno.UstawKolektor(12, 10, 14, 60);
+    auto* drugi = okno.DodajZakladke(&ds, "Drugi", "Opis drugiego", 1);
+    okno.show();
+    QApplication::setActiveWindow(&okno);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(okno.Panel2->isHidden());
+    for (auto* memo : okno.findChildren<QPlainTextEdit*>())
+        EXPECT_TRUE(memo->isHidden()) << memo->objectName().toStdString();
+    for (auto* p : {okno.sp_up, okno.sp_dn, okno.sp_l, okno.sp_r, okno.sp_auto, okno.BitBtn1}) {
+        EXPECT_FALSE(p->isHidden()) << p->objectName().toStdString();
+        EXPECT_EQ(p->height(), 60);
+        EXPECT_EQ(p->font().pointSize(), 14);
+    }
+    EXPECT_EQ(okno.Panel1->height(), 70);
+    EXPECT_EQ(drugi->font().pointSize(), 10);
+    EXPECT_EQ(okno.font().pointSize(), 12);
+    const QFontMetrics ff(okno.font());
+    EXPECT_EQ(okno.BitBtn1->geometry().right() + 1, okno.Panel1->width());
+    EXPECT_EQ(okno.sp_l->x(), ff.horizontalAdvance(QStringLiteral(" Dn ")) + okno.sp_dn->x() + 15);
+    EXPECT_EQ(okno.sp_r->width(), ff.horizontalAdvance(QStringLiteral(" -> ")) + 10);
+
+    // "<-" / "->" move the selected column of the focused grid, never past either end.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 0));
+    QStringList kolumny;
+    for (auto* p : {okno.sp_l, okno.sp_r, okno.sp_r, okno.sp_r, okno.sp_l}) {
+        p->click();
+        kolumny << QString::number(g->selectedColumn());
+    }
+    EXPECT_EQ(kolumny.join(','), QStringLiteral("0,1,2,2,1"));
+    EXPECT_EQ(g->currentIndex().row(), 1);
 }

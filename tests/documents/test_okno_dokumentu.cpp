@@ -1,6 +1,8 @@
 // The document window driven through the scripted seams: the record lock across
 // two connections, add then cancel, saving with bad input, show mode.
 #include "documents/Fm_dok_edit.h"
+#include "registers/Fm_lista_kth.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
@@ -303,3 +305,150 @@ TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
 }
 
 } // namespace
+
+TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
+{
+    test::execCommitted(*conn, QStringLiteral("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1 WHERE ID_SPOLKI = 1 AND ID_OKRES = 10"));
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    struct Przypadek { int tryb; QVariant id; int typ; QString tekst; };
+    const Przypadek przypadki[] = {
+        {3, QVariant(), 1, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
+        {3, QVariant(), 0, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
+        {2, 101, 0, QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.")},
+    };
+    for (const Przypadek& p : przypadki) {
+        msgs.clear();
+        Tform_dok_edit okno;
+        okno.ustawTransakcje(&tr);
+        okno.Otworz(p.tryb, p.id, p.typ, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+        EXPECT_EQ(msgs.texts(), QStringList{p.tekst}) << p.tryb;
+    }
+    EXPECT_TRUE(modal.shown.isEmpty());
+    EXPECT_EQ(blokada(), 0);
+    tr.commit();
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK")).toInt(), 1);
+    // No number was drawn for the refused additions: the next one is the first.
+    EXPECT_EQ(dok::NadajNumerDokumentu(*conn, 1, 10, 1).nr, 1);
+
+    // A closed period's document can still be looked at.
+    Transaction tr2(*conn);
+    tr2.start();
+    modal.push([&](QDialog* d) { return static_cast<Tform_dok_edit*>(d)->result(); });
+    Tform_dok_edit pokaz;
+    pokaz.ustawTransakcje(&tr2);
+    pokaz.Otworz(1, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(modal.shown.size(), 1);
+}
+
+TEST_F(OknoDokumentu, MemberChangeAsksAndRemovesTheListedPositions)
+{
+    const char* sql[] = {
+        "INSERT INTO REJ_WOJEWODZTW (ID_WOJEWODZTWO, WOJEWODZTWO) VALUES (1, 'mazowieckie')",
+        "INSERT INTO REJ_POWIATOW (ID_POWIAT, POWIAT, ID_WOJEWODZTWO) VALUES (1, 'płocki', 1)",
+        "INSERT INTO REJ_GMIN (ID_GMINA, GMINA, ID_POWIAT) VALUES (1, 'Gąbin', 1)",
+        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) "
+        "VALUES (1, '09-530', 'Gąbin', 'Borki', 1)",
+        "UPDATE KONTRAH SET ID_KODY = 1, ADR_ULICA = 'Polna', ADR_NR_LOKALU = '' WHERE ID_KONTRAH = 1",
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, IMIE2, ID_KODY, ADR_NR_DOMU, ADR_NR_LOKALU) "
+        "VALUES (2, 'Nowak', 'Anna', 'Maria', 1, '7', '3')",
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, SPRZEDANA, "
+        "ID_KODY, NR_DZIALKI) VALUES (1, 1, 1, 0, 1234.5, 0.5, 1, 0, 1, '12/3')",
+    };
+    for (const char* s : sql)
+        test::execCommitted(*conn, QString::fromUtf8(s));
+    Kontekst k;
+    k.orven = conn.get();
+    k.wyglad.ukladySiatek = false;
+    core::ustawKontekstOkien(&k);
+    struct Sprzatanie { ~Sprzatanie() { core::ustawKontekstOkien(nullptr); } } sprzatanie;
+
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    // The member picker: member 2 chosen the way a double click chooses.
+    auto wybierzDrugiego = [](QDialog* d) {
+        auto* l = qobject_cast<Tform_lista_kth*>(d);
+        EXPECT_NE(l, nullptr);
+        if (!l)
+            return 0;
+        for (int i = 0; i < l->q_kth->rowCount(); ++i) {
+            l->q_kth->moveTo(i);
+            if (l->q_kth->value("ID_KONTRAH").toInt() == 2)
+                break;
+        }
+        l->AC_WybierzExecute();
+        return l->result();
+    };
+    QStringList adresy;
+    int poNie = -1, poTak = -1;
+    QString rowy, kwota;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        adresy << o->E_KthNumer->text() << o->E_KthAdres->text() << o->E_KthPoczta->text() << o->E_KthWoj->text();
+        kliknij(o->B_Pobierz);
+        rowy = o->G_Pozycje->item(0, 2)->text();
+        kwota = o->E_Kwota->text();
+        modal.push(wybierzDrugiego);
+        msgs.answer(ui::IDNO);
+        kliknij(o->B_ListaKth);
+        poNie = o->G_Pozycje->rowCount();
+        adresy << o->E_KthNumer->text();
+        modal.push(wybierzDrugiego);
+        msgs.answer(ui::IDYES);
+        kliknij(o->B_ListaKth);
+        poTak = o->G_Pozycje->rowCount();
+        adresy << o->E_KthNumer->text() << o->E_KthNazwisko->text() << o->E_KthImie2->text() << o->E_KthAdres->text();
+        kliknij(o->B_Rezygnuj);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    EXPECT_EQ(adresy, (QStringList{QStringLiteral("1"), QStringLiteral("Borki, ul. Polna 1"), QStringLiteral("09-530 Gąbin"),
+                                   QStringLiteral("mazowieckie płocki Gąbin"), QStringLiteral("1"), QStringLiteral("2"),
+                                   QStringLiteral("Nowak"), QStringLiteral("Maria"), QStringLiteral("Borki 7/3")}));
+    // The masks: 1234.5 ha x 10 + 0.5 ha x 5 = 12 347.50
+    EXPECT_EQ(rowy, QStringLiteral("1 234,50 ha"));
+    EXPECT_EQ(kwota, QStringLiteral("12 347,50 zł"));
+    EXPECT_EQ(poNie, 1);
+    EXPECT_EQ(poTak, 0);
+    EXPECT_EQ(msgs.entries.size(), 2);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Został wybrany nowy kontrahent.\nCzy przypisać nowego kontrahenta i usunąć "
+                                          "istniejące pozycje dokumentu?"));
+    EXPECT_EQ(modal.shown.size(), 3);
+    tr.commit();
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ")).toInt(), 0);
+}
+
+TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
+{
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    // Show mode: a bad text on leaving the date says nothing and lets the window close.
+    for (int tryb : {1, 2}) {
+        QStringList komunikaty;
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_dok_edit*>(d);
+            o->E_DataDok->setText(QStringLiteral("2026-02-30"));
+            emit o->E_DataDok->editingFinished();
+            komunikaty = msgs.texts();
+            kliknij(tryb == 1 ? o->B_Zapisz : o->B_Rezygnuj);
+            return o->result();
+        });
+        msgs.clear();
+        Tform_dok_edit okno;
+        okno.ustawTransakcje(&tr);
+        okno.Otworz(tryb, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        if (tryb == 1)
+            EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
+        else
+            EXPECT_EQ(komunikaty, QStringList{QStringLiteral("Błędna data: 2026-02-30")});
+    }
+    EXPECT_EQ(blokada(), 0);
+}

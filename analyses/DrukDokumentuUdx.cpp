@@ -1,0 +1,110 @@
+#include "analyses/DrukDokumentuUdx.h"
+#include "analyses/Dm_analizy.h"
+#include "core/Dm_main.h"
+#include "documents/DrukDokumentow.h"
+#include "platform/data/DbError.h"
+#include "platform/data/Firebird.h"
+#include "platform/ui/Messages.h"
+
+namespace orven::analizy {
+
+namespace {
+
+ResultSet wiersz(Transaction& tr, const QString& sql, int id)
+{
+    Query q(tr, sql);
+    q.bind(QStringLiteral("ID"), id);
+    ResultSet rs = q.fetchAll();
+    if (rs.rows.size() > 1)
+        rs.rows.resize(1);
+    return rs;
+}
+
+// Document printing runs its analyses through this engine from program start.
+[[maybe_unused]] const bool zarejestrowany = [] {
+    dok::UstawDrukPrzezAnalize([](Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
+        std::unique_ptr<TDM_An> an;
+        try {
+            an = UtworzSilnikDruku(nullptr);
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+            return;
+        }
+        DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
+    });
+    return true;
+}();
+
+} // namespace
+
+ZrodlaDruku WczytajZrodlaDruku(Transaction& tr, int idDok)
+{
+    ZrodlaDruku z;
+    z.dokument = wiersz(tr,
+        QStringLiteral("SELECT D.*, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+                       "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE "
+                       "FROM DOK D LEFT JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                       "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID"),
+        idDok);
+    if (z.dokument.rows.isEmpty())
+        return z;
+    const Row& d = z.dokument.rows.first();
+    const int idSpolki = d.value(z.dokument.fieldIndex(QStringLiteral("ID_SPOLKI"))).toInt();
+    const int idOkres = d.value(z.dokument.fieldIndex(QStringLiteral("ID_OKRES"))).toInt();
+    z.spolka = wiersz(tr, QStringLiteral("SELECT * FROM SPOLKI WHERE ID_SPOLKI = :ID"), idSpolki);
+    Query o(tr,
+        QStringLiteral("SELECT O.*, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA FROM DOK_OKRES O "
+                       "LEFT JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI WHERE "
+                       "O.ID_OKRES = :ID"));
+    o.bind(QStringLiteral("ID"), idOkres).bind(QStringLiteral("ID_SPOLKI"), idSpolki);
+    z.okres = o.fetchAll();
+    return z;
+}
+
+void UstawParametryDruku(TDM_An& an, const QStringList& nazwy, const ZrodlaDruku& z)
+{
+    for (const QString& nazwa : nazwy) {
+        for (const ResultSet* rs : {&z.dokument, &z.spolka, &z.okres}) {
+            const int pole = rs->fieldIndex(nazwa);
+            if (pole < 0 || rs->rows.isEmpty())
+                continue;
+            an.UstawParametr(nazwa, false, rs->rows.first().value(pole));
+            break;
+        }
+    }
+}
+
+bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu)
+{
+    an.CzyTest = 0;
+    an.DrukujBezPodgladu = bezPodgladu;
+    bool ok = false;
+    try {
+        const QStringList nazwy = an.WczytajParametry(idAn);
+        UstawParametryDruku(an, nazwy, WczytajZrodlaDruku(tr, idDok));
+        ok = an.Uruchom(idAn, idAnRaport, 3, true, 0, true);
+    } catch (const std::exception& e) {
+        an.Komunikat = QString::fromUtf8(e.what());
+    }
+    if (!ok)
+        ui::MessageDlg(an.Komunikat, ui::DlgType::Error, {ui::Ok});
+    return ok;
+}
+
+std::unique_ptr<TDM_An> UtworzSilnikDruku(QObject* owner)
+{
+    TDataModule1* dm = DataModule1;
+    if (!dm || !dm->con_an)
+        throw DbError(QStringLiteral("Brak połączenia z bazą UDX_SYS."));
+    const QString wersja
+        = dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
+    const UstawieniaBazy& sys = dm->UstawieniaUdxSys;
+    const QString bazaWyn = ConnectionParams::fromList(TDataModule1::ListaParametrow(dm->UstawieniaUdxWyn)).database;
+    return std::make_unique<TDM_An>(owner, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
+        QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
+        QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
+        QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
+        QStringLiteral("DriverID=IB"));
+}
+
+} // namespace orven::analizy

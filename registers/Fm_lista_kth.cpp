@@ -1,6 +1,7 @@
 #include "Fm_lista_kth.h"
 #include "window/PickerCommon.h"
 #include "window/KontekstOkien.h"
+#include "registers/rules/ListaKontrahentow.h"
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -17,17 +18,11 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
     q_kth->setObjectName(QStringLiteral("q_kth"));
     DBGrid1 = lista->grid();
 
-    // A missing part of a name or address leaves the rest shown (NULL would blank it all).
-    q_kth->setSql(QStringLiteral(
-        "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
-        "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, "
-        "CAST(COALESCE(m.MIEJSCOWOSC, '') || COALESCE(', ul. ' || k.ADR_ULICA, '') || ' ' || COALESCE(k.ADR_NR_DOMU, '') "
-        "|| CASE WHEN COALESCE(k.ADR_NR_LOKALU, '') = '' THEN '' ELSE '/' || k.ADR_NR_LOKALU END AS VARCHAR(208)) ADRES, "
-        "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
-        "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
-        "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-        "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-        "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"));
+    // The members bare; their places are looked up on the client (see ListaKontrahentow).
+    q_kth->setSql(kontrahenci::sqlListaKontrahentow());
+    q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
+        kontrahenci::uzupelnijListeKontrahentow(*q_kth->session(), pola, wiersze);
+    };
     lista->setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
                            {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
                            {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},

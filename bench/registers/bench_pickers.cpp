@@ -1,11 +1,14 @@
 // The member picker (Lista kontrahentów) over a demo of 50 000 members (ORVEN_BENCH_MEMBERS
 // overrides), made by the demo tool with its upgrade: from constructing the window (its
 // query run and every member fetched and sorted by name on the client) to the window
-// shown and its grid painted. Target: under 200 ms. Reference in the same iteration: the
-// engine's own fetch of the picker's select into nothing (counters engine_ms, over_engine).
+// shown and its grid painted. Target: under 200 ms. References in the same iteration: the
+// engine's own fetch into nothing of the same rows as the picker shows them, joined by the
+// engine (counters engine_ms, over_engine), and of the picker's own select of the bare
+// members, whose places the picker looks up itself (own_select_ms).
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
 #include "registers/Fm_lista_kth.h"
+#include "registers/rules/ListaKontrahentow.h"
 #include "platform/ui/DbGrid.h"
 #include <QApplication>
 #include <QDir>
@@ -25,6 +28,8 @@ struct Demo {
     QTemporaryDir dir;
     QString ini, database, error;
     int members = 0;
+    QString path() const { return reused.isEmpty() ? dir.path() : reused; }
+    QString reused;   // ORVEN_BENCH_DEMO: a folder the demo tool filled before (same member count)
 };
 
 Demo& demo()
@@ -34,6 +39,12 @@ Demo& demo()
         x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
         if (x.members <= 0)
             x.members = 50000;
+        x.reused = qEnvironmentVariable("ORVEN_BENCH_DEMO");
+        if (!x.reused.isEmpty()) {
+            x.ini = QDir(x.reused).filePath("Orven_Sys.ini");
+            x.database = QDir(x.reused).filePath("Orven.fdb");
+            return x;
+        }
         QProcess tool;
         tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", QString::number(x.members)});
         if (!tool.waitForFinished(3600000) || tool.exitCode() != 0) {
@@ -79,16 +90,20 @@ void BM_MemberPicker(benchmark::State& state)
         return;
     }
     TDataModule1 dm(nullptr, QStringList{"/INISYS:" + d.ini});
-    dm.PlikIni = QDir(d.dir.path()).filePath("ORVEN.INI");
+    dm.PlikIni = QDir(d.path()).filePath("ORVEN.INI");
     dm.ADTransaction1->start();
     QString sql;
     {
         Tform_lista_kth probe(nullptr);
         sql = probe.q_kth->sql();
     }
-    bench::RawFetch raw(d.database, sql.toUtf8().constData());
-    double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0;
+    bench::RawFetch raw(d.database, kontrahenci::sqlListaKontrahentowZlaczona().toUtf8().constData());
+    bench::RawFetch own(d.database, sql.toUtf8().constData());
+    double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0, ownMs = 0;
     for (auto _ : state) {
+        const auto o0 = Clock::now();
+        own.run();
+        ownMs += msSince(o0);
         auto t0 = Clock::now();
         double c0 = cpuNow();
         if (raw.run() != d.members)
@@ -118,6 +133,7 @@ void BM_MemberPicker(benchmark::State& state)
     state.counters["over_engine"] = pickerMs / engineMs;
     state.counters["cpu_ms"] = pickerCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
+    state.counters["own_select_ms"] = ownMs / double(state.iterations());
 }
 BENCHMARK(BM_MemberPicker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

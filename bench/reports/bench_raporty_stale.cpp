@@ -1,6 +1,7 @@
 // The fixed reports over the demo at 10 000 members with the current period's
 // contributions: queries, layout and PDF for the company with most members,
-// all localities.
+// all localities (target: under 5 s each, wall time of one run, queries included;
+// counters split it into queries, layout and PDF).
 #include "analyses/reports/WydrukRaportu.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TestApp.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -101,6 +103,30 @@ BENCHMARK(BM_RaportDoPdf)
     ->Arg(int(Raport::Miejscowosci))->Arg(int(Raport::Dzialki))->Arg(int(Raport::DzialkiMiejsc))
     ->Arg(int(Raport::Sprzedaz))
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The PDF writer alone: the receipt book laid out once, then written to PDF in memory
+// each iteration (what "to PDF" costs once the pages are ready).
+void BM_KwitariuszPdfTylko(benchmark::State& state)
+{
+    Demo& d = demo();
+    Transaction tr(*d.c);
+    WydrukRaportu w(Raport::Kwitariusz, tr);
+    w.przygotuj(d.p, QStringLiteral("1.16.0"));
+    qsizetype bajty = 0;
+    QByteArray pdf;
+    for (auto _ : state)
+        bajty = (pdf = w.raport().pdfData()).size();
+    // ORVEN_BENCH_PDF names a file to keep the PDF in, to look at what was written.
+    if (const QString plik = qEnvironmentVariable("ORVEN_BENCH_PDF"); !plik.isEmpty()) {
+        QFile f(plik);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(pdf);
+    }
+    state.counters["strony"] = w.raport().pageCount();
+    state.counters["pdf_kB"] = double(bajty) / 1024.0;
+    tr.commit();
+}
+BENCHMARK(BM_KwitariuszPdfTylko)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -379,6 +379,8 @@ void Dataset::fetch()
     q.bind(m_params);
     RowStore store;
     QVector<FieldDef> fields = q.fetchAll(store);
+    if (afterFetch)
+        afterFetch(fields, store);
     load(std::move(fields), std::move(store));
 }
 

@@ -92,6 +92,10 @@ public:
     void post();                       // checks required fields first (DbError 335544347)
     void cancel();
     void remove();                     // deletes the current row in the database and the dataset
+    // Runs on every fetch (open, refresh) before the rows are shown and may replace the
+    // fields and rows: a list completes its rows here from small dictionaries read once,
+    // instead of joining them in the select for every row.
+    std::function<void(QVector<FieldDef>& fields, RowStore& rows)> afterFetch;
     // Runs before a new row's insert to fill keys (SP_GEN_*_ID) and defaults.
     std::function<void(Dataset&)> onNewRecord;
 

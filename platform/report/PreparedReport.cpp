@@ -4,6 +4,9 @@
 #include <QSaveFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QMap>
 #include <QPageLayout>
 #include <QPainter>
@@ -52,7 +55,58 @@ quint16 PreparedReport::imageIndex(const QImage& img, qint64 key) {
     return quint16(m_images.size() - 1);
 }
 
+// Fonts, metrics and shaped lines kept across the pages of one rendering: a report
+// repeats its labels, names and amounts, and shaping (not the drawing) is what costs.
+struct PreparedReport::TextShapes {
+    struct Line {
+        QList<QGlyphRun> runs;
+        qreal width = 0;
+    };
+    std::vector<QFont> fonts;
+    std::vector<QFontMetricsF> metrics;
+    QHash<QString, Line> lines;   // key: font index, then the line's text
+
+    explicit TextShapes(const std::vector<FontSpec>& specs)
+    {
+        fonts.reserve(specs.size());
+        for (auto& f : specs) {
+            fonts.push_back(layoutFont(f));
+            metrics.emplace_back(fonts.back());
+        }
+    }
+
+    const Line& line(quint16 font, QStringView text)
+    {
+        QString key;
+        key.reserve(text.size() + 1);
+        key.append(QChar(font)).append(text);
+        auto it = lines.find(key);
+        if (it != lines.end()) return *it;
+        Line l;
+        QTextLayout lay(text.toString(), fonts.at(font));
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::NoWrap);
+        lay.setTextOption(opt);
+        lay.beginLayout();
+        QTextLine tl = lay.createLine();
+        if (tl.isValid()) {
+            tl.setPosition(QPointF(0, 0));
+            lay.endLayout();
+            l.width = tl.horizontalAdvance();
+            l.runs = tl.glyphRuns();
+        } else {
+            lay.endLayout();
+        }
+        return *lines.insert(key, std::move(l));
+    }
+};
+
 void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
+    TextShapes shapes(m_fonts);
+    renderPage(index, p, pxPerMm, shapes);
+}
+
+void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const {
     const PreparedPage& pg = page(index);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -64,9 +118,7 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
     auto R = [](const DrawOp& o) {
         return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
     };
-    std::vector<QFont> fonts;
-    fonts.reserve(m_fonts.size());
-    for (auto& f : m_fonts) fonts.push_back(layoutFont(f));
+    std::vector<const TextShapes::Line*> shaped;
     for (const DrawOp& o : pg.ops) {
         QRectF r = R(o);
         QPen pen(QColor::fromRgb(o.color));
@@ -83,27 +135,37 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
         case DrawOp::Text: {
             if (o.fill) p.fillRect(r, QColor::fromRgb(o.fill));
             if (o.kind == DrawOp::Text && !o.text.isEmpty()) {
-                const QFont& f = fonts.at(o.font);
-                p.setFont(f);
-                p.setPen(QColor::fromRgb(o.color));
-                QFontMetricsF fm(f);
-                const QStringList lines = o.text.split(u'\n');
-                double lh = fm.lineSpacing();
-                double pad = 0.5 * kUnitsPerMm;
-                double total = lh * lines.size();
+                const QFontMetricsF& fm = shapes.metrics.at(o.font);
+                shaped.clear();
+                for (QStringView l : QStringView(o.text).split(u'\n')) shaped.push_back(&shapes.line(o.font, l));
+                const double lh = fm.lineSpacing();
+                const double pad = 0.5 * kUnitsPerMm;
+                const double total = lh * double(shaped.size());
                 double top = r.top() + pad * 0.4;
                 if (o.valign == 1) top = r.top() + (r.height() - total) / 2;
                 else if (o.valign == 2) top = r.bottom() - total - pad * 0.4;
-                p.save();
-                p.setClipRect(r.adjusted(0, 0, 0.5, 0.5));
-                for (int i = 0; i < lines.size(); ++i) {
-                    double w = fm.horizontalAdvance(lines[i]);
+                const QRectF clip = r.adjusted(0, 0, 0.5, 0.5);
+                // A clip costs every PDF page a saved state and a path per object: set it
+                // only for a text that would reach out of its object.
+                bool fits = top >= clip.top() && top + total <= clip.bottom();
+                std::vector<double> xs(shaped.size());
+                for (size_t i = 0; i < shaped.size(); ++i) {
+                    const double w = shaped[i]->width;
                     double x = r.left() + pad;
                     if (o.halign == 1) x = r.left() + (r.width() - w) / 2;
                     else if (o.halign == 2) x = r.right() - pad - w;
-                    p.drawText(QPointF(x, top + i * lh + fm.ascent()), lines[i]);
+                    xs[i] = x;
+                    fits = fits && x >= clip.left() && x + w <= clip.right();
                 }
-                p.restore();
+                if (!fits) {
+                    p.save();
+                    p.setClipRect(clip);
+                }
+                p.setPen(QColor::fromRgb(o.color));
+                for (size_t i = 0; i < shaped.size(); ++i)
+                    for (const QGlyphRun& run : shaped[i]->runs)
+                        p.drawGlyphRun(QPointF(xs[i], top + double(i) * lh), run);
+                if (!fits) p.restore();
             }
             if (o.frame) {
                 p.setPen(pen);
@@ -127,12 +189,13 @@ void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QS
     dev.setPageLayout(layout(m_pages.front().paper));
     QPainter p;
     if (!p.begin(&dev)) throw ReportError(failText);
+    TextShapes shapes(m_fonts);
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0) {
             dev.setPageLayout(layout(m_pages[size_t(i)].paper));
             dev.newPage();
         }
-        renderPage(i, p, resolution / 25.4);
+        renderPage(i, p, resolution / 25.4, shapes);
     }
     p.end();
 }

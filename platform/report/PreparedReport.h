@@ -80,6 +80,8 @@ private:
     std::vector<OutlineEntry> m_outline;
     QString m_title;
 
+    struct TextShapes;
+    void renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const;
     void writePdf(QIODevice* out, const QString& what) const;
     void paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const;
 };

@@ -7,6 +7,7 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
+#include "registers/rules/ListaKontrahentow.h"
 #include "registers/rules/Okresy.h"
 #include <functional>
 #include <memory>
@@ -82,6 +83,52 @@ TEST_F(Wybory, MemberPicker)
     q.BitBtn1->click();   // Rezygnuj
     EXPECT_FALSE(q.Wybrano);
     EXPECT_EQ(q.IdKontrah, 0);
+}
+
+// The picker completes the members' places on the client: every row and value (NULLs
+// included) is what the engine's outer joins give.
+TEST_F(Wybory, MemberPickerRowsAreTheJoinedRows)
+{
+    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Bez Powiatu', 101)");
+    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1003, '00-002', 'Sierota', 999)");
+    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, ID_GMINA) VALUES (1004, '00-003', 100)");
+    struct Czlonek {
+        int id;
+        Value nazwisko, imie, kody, ulica, dom, lokal, uzyty, pesel, nip, ojciec;
+    };
+    const Value n;
+    const Czlonek czlonkowie[] = {
+        {3, "Żółć", n, 1002, "Długa", "1", "  ", 1, "80010112345", n, "Józef"},
+        {4, n, "Anna", n, n, "2", "", 0, n, "123-456-78-90", n},
+        {5, n, n, 1003, n, " ", n, n, n, n, n},
+        {6, "Łęcka", "Zofia", 1004, "Mała", "4a", "12", 1, n, n, n},
+        {7, "Nowak ", " Piotr", 1001, "", "9", "B ", 2, n, n, n},
+    };
+    for (const Czlonek& c : czlonkowie)
+        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_ULICA, ADR_NR_DOMU, ADR_NR_LOKALU, UZYTY, "
+             "PESEL, NIP, IMIE_OJCA) VALUES (:I, :N, :IM, :K, :U, :D, :L, :UZ, :P, :NIP, :O)",
+             {{"I", c.id}, {"N", c.nazwisko}, {"IM", c.imie}, {"K", c.kody}, {"U", c.ulica}, {"D", c.dom},
+              {"L", c.lokal}, {"UZ", c.uzyty}, {"P", c.pesel}, {"NIP", c.nip}, {"O", c.ojciec}});
+
+    Transaction tr(*inna);
+    tr.start();
+    Query q(tr, kontrahenci::sqlListaKontrahentowZlaczona() + " ORDER BY 1");
+    const ResultSet oczekiwane = q.fetchAll();
+    tr.commit();
+    ASSERT_EQ(oczekiwane.rows.size(), 7);
+
+    Tform_lista_kth p(nullptr);
+    ASSERT_EQ(p.q_kth->rowCount(), oczekiwane.rows.size());
+    for (int k = 0; k < oczekiwane.fields.size(); ++k)
+        EXPECT_EQ(p.q_kth->fields().at(k).name, oczekiwane.fields[k].name);
+    for (const Row& w : oczekiwane.rows) {
+        ASSERT_TRUE(p.q_kth->locate("ID_KONTRAH", w[0]));
+        for (int k = 0; k < oczekiwane.fields.size(); ++k) {
+            const Value v = p.q_kth->value(oczekiwane.fields[k].name);
+            EXPECT_EQ(v.isNull(), w[k].isNull()) << w[0].toInt() << " " << qPrintable(oczekiwane.fields[k].name);
+            EXPECT_EQ(v.toString(), w[k].toString()) << w[0].toInt() << " " << qPrintable(oczekiwane.fields[k].name);
+        }
+    }
 }
 
 TEST_F(Wybory, LocalityPicker)

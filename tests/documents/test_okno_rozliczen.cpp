@@ -2,6 +2,7 @@
 // settling as proposed, the dialog's buttons and refusals, the caller's values,
 // and two workstations settling one receivable.
 #include "RozliczeniaFixture.h"
+#include "documents/Fm_dok_edit.h"
 #include "documents/Fm_rozlicz_dokument.h"
 #include "documents/Fm_rozliczenia.h"
 #include "platform/ui/Messages.h"
@@ -383,6 +384,32 @@ TEST_F(OknoRozliczen, TwoWorkstationsCannotOverSettleOneReceivable)
     EXPECT_EQ(scalarCommitted(*conn, QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = 101")).toMoney(),
         kw("730"));
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE BLOKADA <> 0")), 0);
+}
+
+TEST_F(OknoRozliczen, DocumentWindowsUnpinningTakesTheInterestDocumentBack)
+{
+    wplata(201, "300", "2026-05-31");
+    {
+        Transaction tr(*conn);
+        tr.start();
+        RozliczeniePary para(tr);
+        para.przygotuj(*WczytajDokumentRozliczany(tr, 201), *WczytajDokumentRozliczany(tr, kNaleznosc), 0);
+        para.rozlicz(kw("288"), kw("12"));
+        tr.commit();
+    }
+    ASSERT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE AUTO_ODSETKI = 1")), 1);
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs; // "Czy rozpiąć spłaty dokumentu?": yes
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(
+        Tform_dok_edit::RozepnijSplaty, 201, 0, 0, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 31), 0);
+    tr.commit();
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE AUTO_ODSETKI = 1")), 0);
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")), 0);
+    EXPECT_EQ(stan(kNaleznosc).otwarte, kw("730"));
+    EXPECT_EQ(stan(201).otwarte, kw("300"));
 }
 
 } // namespace

@@ -155,15 +155,12 @@ Tform_pozycje_roz::Tform_pozycje_roz(QWidget* owner)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tform_pozycje_roz::DBGrid1DblClick);
     DBGrid1->installEventFilter(this);
-
-    if (core::maKontekstOkien())
-        core::wczytajUkladSiatek(core::kontekstOkien(), this);
 }
 
 Tform_pozycje_roz::~Tform_pozycje_roz()
 {
     DBGrid1->removeEventFilter(this);
-    if (core::maKontekstOkien()) {
+    if (m_ukladWczytany && core::maKontekstOkien()) {
         try {
             core::zapiszUkladSiatek(core::kontekstOkien(), this);
         } catch (const std::exception&) {
@@ -195,6 +192,11 @@ void Tform_pozycje_roz::OtworzPozycje(int idDok, int idKontrah, int idSpolki, in
         .set(QStringLiteral("ID_SPOLKI"), idSpolki)
         .set(QStringLiteral("CZY_NALEZNOSC"), czyNaleznosc);
     q_pozycje_roz->open();
+    // The stored layout once the grid's fields are known.
+    if (!m_ukladWczytany && core::maKontekstOkien()) {
+        m_ukladWczytany = true;
+        core::wczytajUkladSiatek(core::kontekstOkien(), this);
+    }
     DBGrid1->syncFromDataset();
 }
 

@@ -77,6 +77,7 @@ private:
     bool m_rozliczono = false;
     int m_idDokOdsetek = 0;
     bool m_wKroku = false;
+    bool m_ukladWczytany = false;
 };
 
 extern Tform_pozycje_roz* form_pozycje_roz;

@@ -7,10 +7,12 @@
 #include "documents/Fm_rozliczenia.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
+#include "window/KontekstOkien.h"
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace orven;
@@ -67,6 +69,16 @@ TEST_F(OknoRozliczen, SettlesAsProposed)
     tr.start();
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
+    // As in the program: styling, the document colours and the stored grid layouts.
+    QTemporaryDir katalog;
+    Kontekst k;
+    k.orven = conn.get();
+    k.uzytkownik.id = 7;
+    k.ustawienia.plikUkladow = katalog.filePath(QStringLiteral("ORVEN.INI"));
+    core::ustawKontekstOkien(&k);
+    struct Bez {
+        ~Bez() { core::ustawKontekstOkien(nullptr); }
+    } bez;
     Tform_pozycje_roz okno;
     przygotuj(okno, tr, 201, "300");
     EXPECT_EQ(okno.windowTitle(), QStringLiteral("Rozliczanie dokumentu"));

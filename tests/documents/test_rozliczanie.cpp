@@ -394,27 +394,28 @@ TEST_F(Rozliczanie, CounterDocumentsListShowsTheOpenAmountOnce)
     {
         RozliczeniePary para(t2);
         para.przygotuj(*WczytajDokumentRozliczany(t2, 202), *WczytajDokumentRozliczany(t2, kNaleznosc), 0);
-        para.rozlicz(kw("100"), Money());
-        para.rozlicz(kw("100"), Money()); // two rows linking the same pair
+        para.rozlicz(kw("110.50"), Money());
+        para.rozlicz(kw("110.50"), Money()); // two rows linking the same pair
     }
     t2.commit();
-    // From the payment 202: the receivable once, remaining = its open amount 242.
+    // From the payment 202: the receivable once, remaining = its open amount 221, which
+    // is also what the rows link: taken off a second time it would be 0 and the row gone.
     t2.start();
     Query q(t2, SqlPozycjiRozliczenia());
     q.bind("ID_DOK", 202).bind("ID_KONTRAH", 1).bind("ID_SPOLKI", 1).bind("CZY_NALEZNOSC", 0);
     const ResultSet rs = q.fetchAll();
     ASSERT_EQ(rs.rows.size(), 1);
     EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("ID_DOK")).toInt(), kNaleznosc);
-    EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("POZOSTAO")).toMoney(), kw("242"));
-    EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("KWOTA_ROZLICZONA")).toMoney(), kw("200"));
+    EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("POZOSTAO")).toMoney(), kw("221"));
+    EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("KWOTA_ROZLICZONA")).toMoney(), kw("221"));
     EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("NR_PELNY")).toString(), QStringLiteral("SKL 1/2026"));
     EXPECT_EQ(rs.rows[0].value(rs.fieldIndex("KOD_SP")).toString(), QStringLiteral("SW"));
-    // From the receivable: the open payment 202 (800 left); 201 is settled and gone.
+    // From the receivable: the open payment 202 (779 left); 201 is settled and gone.
     q.bind("ID_DOK", kNaleznosc).bind("CZY_NALEZNOSC", 1);
     const ResultSet od = q.fetchAll();
     ASSERT_EQ(od.rows.size(), 1);
     EXPECT_EQ(od.rows[0].value(od.fieldIndex("ID_DOK")).toInt(), 202);
-    EXPECT_EQ(od.rows[0].value(od.fieldIndex("POZOSTAO")).toMoney(), kw("800"));
+    EXPECT_EQ(od.rows[0].value(od.fieldIndex("POZOSTAO")).toMoney(), kw("779"));
     t2.rollback();
 }
 

@@ -215,6 +215,12 @@ void Tform_rozlicz_dok::B_RozliczClick()
     accept();
 }
 
+void Tform_rozlicz_dok::done(int r)
+{
+    m_zamkniety = true;
+    QDialog::done(r);
+}
+
 bool Tform_rozlicz_dok::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
@@ -231,7 +237,7 @@ bool Tform_rozlicz_dok::eventFilter(QObject* o, QEvent* e)
         const QChar c = t.at(0);
         return !(t.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',')));
     }
-    if (e->type() == QEvent::FocusOut && !m_sprawdzanie) {
+    if (e->type() == QEvent::FocusOut && !m_sprawdzanie && !m_zamkniety) {
         // Leaving the field for another control of the dialog, not the dialog losing
         // the screen to a message it shows.
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();

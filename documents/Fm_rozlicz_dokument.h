@@ -45,6 +45,8 @@ public:
     void B_RozliczClick();
     void B_ZerujOdsetkiClick();
 
+    void done(int r) override;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -53,4 +55,5 @@ private:
     // Shows a refusal (focus to its field) or the accepted sum; true when accepted.
     bool zastosuj(const orven::dok::OcenaKwot& o);
     bool m_sprawdzanie = false; // a check is showing its message
+    bool m_zamkniety = false; // closing: leaving a field checks nothing any more
 };

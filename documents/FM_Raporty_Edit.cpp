@@ -1,6 +1,8 @@
 #include "FM_Raporty_Edit.h"
 #include "core/Dm_main.h"
+#include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
+#include "documents/rules/Rozliczanie.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_kth.h"
 #include "window/RecordLock.h"
@@ -150,8 +152,12 @@ Tform_rap_edit::Tform_rap_edit(QWidget* owner) : QDialog(owner)
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
+    BitBtn3 = new QPushButton(QStringLiteral("Rozlicz"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     przyciski->addWidget(BitBtn1);
     przyciski->addWidget(BitBtn2);
+    przyciski->addWidget(BitBtn3);
+    connect(BitBtn3, &QPushButton::clicked, this, &Tform_rap_edit::AC_RozliczExecute);
     uklad->addLayout(przyciski);
 
     // The three proposals, in their order, dropped down at the mouse.
@@ -283,6 +289,7 @@ void Tform_rap_edit::tylkoPokaz()
 {
     BitBtn2->setText(QStringLiteral("Zamknij"));
     BitBtn1->hide();
+    BitBtn3->hide();
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->setReadOnly(true);
     cb_dekret->setEnabled(false);
@@ -319,7 +326,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
                                           QStringLiteral("usunąć dokument"));
             if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
                 return;
-            RozepnijSplaty(*trs, m_poz.idDok);
+            dok::RozepnijSplaty(*trs, m_poz.idDok);
         }
         UsunPozycje(*trs, m_poz.idDok);
         trs->commit();
@@ -351,7 +358,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
                                           QStringLiteral("przejść do edycji"));
             if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
-                RozepnijSplaty(*trs, m_poz.idDok);
+                dok::RozepnijSplaty(*trs, m_poz.idDok);
                 wczytaj(m_poz.idDok);
             } else {
                 tryb = m_tryb = Pokaz;
@@ -475,13 +482,66 @@ void Tform_rap_edit::AC_ListaKthExecute()
         if (ui::MessageBox(QString::fromUtf8(komunikat::kNowyKontrahent), QStringLiteral("Pytanie"),
                            ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
             return;
-        UsunRozliczeniaPozycji(*trs, m_poz, m_typ.naleznosc);
+        // A saved document is unpinned by the settle rule, which also takes back the
+        // interest documents its settlements made; a new one has only its pairs to undo.
+        if (m_tryb == Dodaj) {
+            UsunRozliczeniaPozycji(*trs, m_poz, m_typ.naleznosc);
+        } else {
+            dok::RozepnijSplaty(*trs, m_poz.idDok);
+            m_poz.kwotaDoRozl = m_poz.kwota;
+            m_poz.rozliczony = 0;
+        }
         pokazRozliczenia();
         e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
         DBEdit5->setReadOnly(false);
     }
     m_poz.idKontrah = wybrany;
     pokazKontrahenta();
+}
+
+void Tform_rap_edit::AC_RozliczExecute()
+{
+    if (!m_edycja)
+        return;
+    if (!pobierz())
+        return;
+    if (m_poz.kwotaDoRozl <= Money()) {
+        ui::ShowMessage(QString::fromUtf8(komunikat::kKwotaDoRozliczeniaZero));
+        return;
+    }
+    m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundHalfEven(2);
+    {
+        Tform_pozycje_roz okno(this);
+        okno.ustawTransakcje(trs);
+        okno.IdUzytkownika = IdUzytkownika;
+        okno.OtworzPozycje(m_poz.idDok, m_poz.idKontrah, m_poz.idSpolki, m_typ.naleznosc ? 1 : 0);
+        okno.KwotaDoRozliczenia = m_poz.kwotaDoRozl;
+        // The source is this window's row, saved or not.
+        DokumentRozliczany z;
+        z.idDok = m_poz.idDok;
+        z.idDokTyp = m_poz.idDokTyp;
+        z.kod = m_typ.kod;
+        z.nrDok = m_poz.nrDok;
+        z.dataDok = m_poz.dataDok;
+        z.dataPlatnosci = m_poz.dataPlatnosci;
+        z.dataOdsetek = m_poz.dataOdsetek;
+        z.kwotaDoRozl = m_poz.kwotaDoRozl;
+        z.kwotaDok = m_poz.kwota;
+        z.czyNaleznosc = m_typ.naleznosc ? 1 : 0;
+        z.idOkres = m_poz.idOkres;
+        z.idKontrah = m_poz.idKontrah;
+        z.idSpolki = m_poz.idSpolki;
+        z.idOryg = m_poz.idDok;
+        okno.UstawZrodlo(z);
+        okno.IdOkres = m_poz.idOkres;
+        okno.Pokaz();
+    }
+    // The open amount from the settlements now in the transaction; a settled amount is frozen.
+    pokazRozliczenia();
+    PoRozliczeniu(m_poz, suma(m_roz));
+    e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
+    if (m_poz.rozliczony != 0)
+        DBEdit5->setReadOnly(true);
 }
 
 void Tform_rap_edit::AC_ZapiszExecute()

@@ -38,6 +38,7 @@ public:
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
     void AC_ListaKthExecute();
+    void AC_RozliczExecute();
     void AC_PobierzKwoteSKL_OdsExecute();
     void AC_PobierzKwoteSklExecute();
     void AC_PobierzRozrachExecute();
@@ -72,6 +73,7 @@ public:
     QTableWidget* DBGrid1 = nullptr;   // the settlements
     QPushButton* BitBtn1 = nullptr;    // "Rezygnuj"
     QPushButton* BitBtn2 = nullptr;    // "Zapisz"
+    QPushButton* BitBtn3 = nullptr;    // "Rozlicz"
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

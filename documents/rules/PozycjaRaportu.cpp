@@ -190,12 +190,10 @@ void UsunPozycje(Transaction& trs, int idDok)
     przeliczRaporty(trs, p->idOkres, p->idSpolki, KasaTypu(p->idDokTyp));
 }
 
-void RozepnijSplaty(Transaction& trs, int idDok)
+void PoRozliczeniu(PozycjaRaportu& p, Money sumaSplat)
 {
-    trs.ensureActive();
-    Query p(trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"));
-    p.bind(QStringLiteral("ID"), idDok);
-    p.exec();
+    p.kwotaDoRozl = p.kwota - sumaSplat;
+    p.rozliczony = StanRozliczenia(p.kwota, p.kwotaDoRozl);
 }
 
 std::optional<KontrahentPozycji> CzytajKontrahenta(Transaction& trs, int idKontrah)

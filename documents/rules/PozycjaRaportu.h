@@ -56,6 +56,10 @@ std::optional<PozycjaRaportu> CzytajPozycje(Transaction& trs, int idDok);
 PozycjaRaportu NowaPozycja(Transaction& trs, int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki,
                            int idKontrah, const QDate& dzis = QDate::currentDate());
 
+// The open amount after a settlement: the amount less the settlements, and the
+// state from it (0 while nothing is settled).
+void PoRozliczeniu(PozycjaRaportu& p, Money sumaSplat);
+
 // The sum of the document's settlements (KWOTA_SPLATY of its settlement list).
 Money SumaSplat(Transaction& trs, int idDok, bool naleznosc);
 // ROZLICZONY from the document's amount and open amount.
@@ -81,8 +85,6 @@ std::optional<OdmowaPozycji> ZapiszPozycje(Transaction& trs, PozycjaRaportu& p, 
 
 // Deletion of mode 4: the row, then the report balances of its desk.
 void UsunPozycje(Transaction& trs, int idDok);
-// Every settlement of the document undone on both sides (DOK_ROZEPNIJ_SPLATY).
-void RozepnijSplaty(Transaction& trs, int idDok);
 
 // The member as the window shows it.
 struct KontrahentPozycji {

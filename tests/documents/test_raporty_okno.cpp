@@ -3,6 +3,8 @@
 #include "documents/FM_RaportMain_Edit.h"
 #include "documents/FM_Raporty.h"
 #include "documents/FM_Raporty_Edit.h"
+#include "documents/Fm_rozlicz_dokument.h"
+#include "documents/Fm_rozliczenia.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_pokaz_dekret.h"
 #include "documents/rules/Dekrety.h"
@@ -10,6 +12,7 @@
 #include "tests/registers/RegistersFixture.h"
 #include "window/WindowRegistry.h"
 #include <QComboBox>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -348,4 +351,53 @@ TEST_F(RaportyOkno, TwoWorkstationsOnOneReport)
     exec(QStringLiteral("UPDATE DOK SET BLOKADA = 0 WHERE ID_DOK = %1").arg(dok));
     dodajDokument(*kasa, 102, QStringLiteral("5"));
     EXPECT_EQ(kasa->q_rap->value("BZ").toMoney(), Money::fromInt(15));
+}
+
+TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
+{
+    exec(QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+                        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+                        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 100, 1, 0)").arg(kRok));
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    ui::ScriptedMessages msg;
+    ui::ScriptedModal modal;
+    modal.push([](QDialog* d) { static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+                                static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102; return 1; });
+    modal.push([](QDialog* d) { static_cast<Tform_lista_kth*>(d)->Wybrano = true;
+                                static_cast<Tform_lista_kth*>(d)->IdKontrah = 1; return 1; });
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_rap_edit*>(d);
+        // Nothing to settle before an amount is given.
+        w->AC_RozliczExecute();
+        EXPECT_EQ(msg.last(), QStringLiteral("Kwota do rozliczenia musi być większa od zera."));
+        w->DBEdit5->setText(QStringLiteral("50"));
+        w->DBEdit5Exit();
+        modal.push([&modal](QDialog* s) {
+            modal.push([](QDialog* dd) {
+                auto* r = static_cast<Tform_rozlicz_dok*>(dd);
+                r->B_Rozlicz->click();
+                return r->result();
+            });
+            static_cast<Tform_pozycje_roz*>(s)->BitBtn1->click();
+            return s->result();
+        });
+        w->AC_RozliczExecute();
+        // Settled whole: the amount is frozen and nothing is left open.
+        EXPECT_TRUE(w->DBEdit5->isReadOnly());
+        EXPECT_EQ(w->pozycja().kwotaDoRozl, Money());
+        EXPECT_EQ(w->pozycja().rozliczony, 2);
+        EXPECT_EQ(w->DBGrid1->rowCount(), 1);
+        w->AC_ZapiszExecute();
+        return d->result();
+    });
+    kasa->AC_DOK_DodajExecute();
+    EXPECT_EQ(modal.shown, QStringList({"form_lista_typ_dok", "form_lista_kth", "form_rap_edit", "form_pozycje_roz",
+                                        "form_rozlicz_dok"}))
+        << msg.texts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(kasa->q_poz->rowCount(), 1);
+    EXPECT_EQ(kasa->q_poz->value("ROZ").toString(), QStringLiteral("Tak"));
+    EXPECT_EQ(scalar("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501").toMoney(), Money::fromInt(50));
+    EXPECT_EQ(ile("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 501"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_NAL = 501"), 1);
 }

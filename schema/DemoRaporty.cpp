@@ -1,6 +1,7 @@
 #include "DemoRaporty.h"
 #include "documents/rules/PozycjaRaportu.h"
 #include "documents/rules/RaportyKasowe.h"
+#include "documents/rules/Rozliczanie.h"
 #include "registers/rules/Okresy.h"
 
 namespace orven::schema {
@@ -18,6 +19,28 @@ QVector<int> platnicy(Transaction& tr, int idSpolki, int ile)
         if (wynik.size() < ile)
             wynik << w.value(0).toInt();
     return wynik;
+}
+
+// The receipt settles the member's first open contribution through the settle rule.
+void rozlicz(Transaction& tr, int idSplaty, int idKontrah, int idSpolki)
+{
+    for (const dok::NaleznoscOtwarta& n : dok::NaleznosciOtwarte(tr, idKontrah, idSpolki)) {
+        if (n.kwotaSkl <= Money())
+            continue;
+        const auto splata = dok::WczytajDokumentRozliczany(tr, idSplaty);
+        const auto nal = dok::WczytajDokumentRozliczany(tr, n.idDok);
+        if (!splata || !nal)
+            return;
+        try {
+            dok::RozliczeniePary para(tr);
+            para.przygotuj(*splata, *nal, 0);
+            const dok::PropozycjaRozliczenia pr = para.propozycja();
+            para.rozlicz(pr.kwotaSplaty, pr.odsetki);
+        } catch (const dok::OdmowaRozliczenia&) {
+            // A pair the rule refuses stays open in the demo.
+        }
+        return;
+    }
 }
 
 // One report with a receipt of each member's contributions (the whole amount for
@@ -44,8 +67,10 @@ int raport(Connection& c, int idSpolki, int idOkres, int idRachunek, const QDate
         dok::PozycjaRaportu p = dok::NowaPozycja(tr, kasa ? 102 : 100, idOkres, r->idRaport, idRachunek, idSpolki, kto[i], data);
         p.kwota = i == 0 ? *kwota : (*kwota * Money::fromUnits(5000)).roundHalfEven(2);
         p.opis = QStringLiteral("Składka członkowska");
-        if (!dok::ZapiszPozycje(tr, p, true, od, doDnia))
-            ++sum.documents;
+        if (dok::ZapiszPozycje(tr, p, true, od, doDnia))
+            continue;
+        ++sum.documents;
+        rozlicz(tr, p.idDok, kto[i], idSpolki);
     }
     if (kasa && !kto.isEmpty()) {
         dok::PozycjaRaportu p = dok::NowaPozycja(tr, 103, idOkres, r->idRaport, 0, idSpolki, kto.first(), data);

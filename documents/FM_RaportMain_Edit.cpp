@@ -24,7 +24,10 @@ std::optional<QDate> dataZTekstu(const QString& t)
     return d;
 }
 
-QString zl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
+QString zl(Money m)
+{
+    return m.toDisplay() + QStringLiteral(" zł");
+}
 
 QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 {
@@ -39,7 +42,8 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 
 } // namespace
 
-Tform_raport_edit::Tform_raport_edit(QWidget* owner, Connection* polaczenie) : QDialog(owner)
+Tform_raport_edit::Tform_raport_edit(QWidget* owner, Connection* polaczenie)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));
@@ -106,8 +110,8 @@ Tform_raport_edit::~Tform_raport_edit()
     m_praca.reset();
 }
 
-void Tform_raport_edit::ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto,
-                                      const QString& okres)
+void Tform_raport_edit::ustawNaglowek(
+    const QString& spolka, const QString& bank, const QString& konto, const QString& okres)
 {
     e_spolka->setText(spolka);
     e_bank->setText(bank);
@@ -117,7 +121,7 @@ void Tform_raport_edit::ustawNaglowek(const QString& spolka, const QString& bank
 
 void Tform_raport_edit::ukladKasy()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{l_bank, e_bank, l_konto, e_konto})
+    for (QWidget* w : std::initializer_list<QWidget*> {l_bank, e_bank, l_konto, e_konto})
         w->setVisible(false);
     resize(width(), std::max(0, height() - 40));
 }
@@ -157,7 +161,7 @@ bool Tform_raport_edit::pobierz()
 }
 
 void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
-                               const QDate& DATA_OD, const QDate& DATA_DO)
+    const QDate& DATA_OD, const QDate& DATA_DO)
 {
     if (tryb != Popraw && tryb != Dodaj && tryb != Zamknij)
         return;

@@ -30,8 +30,8 @@ public:
 
     // Modes 2, 3 and 5 show the window modally and return when it has closed; any
     // other mode does nothing. Mode 3 returns the new report's key in `klucz`.
-    void Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa, const QDate& DATA_OD,
-                const QDate& DATA_DO);
+    void Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
+        const QDate& DATA_OD, const QDate& DATA_DO);
 
     int Tryb = 0;
     bool Kasa = false;
@@ -45,22 +45,22 @@ public:
     const orven::dok::RaportEdycja& raport() const { return m_raport; }
 
     QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* e_spolka = nullptr;     // "Nazwa Spółki"
-    QLineEdit* e_bank = nullptr;       // "Nazwa Banku"
-    QLineEdit* e_konto = nullptr;      // "Nr rachunku"
-    QLineEdit* e_okres = nullptr;      // "Okres"
+    QLineEdit* e_spolka = nullptr; // "Nazwa Spółki"
+    QLineEdit* e_bank = nullptr; // "Nazwa Banku"
+    QLineEdit* e_konto = nullptr; // "Nr rachunku"
+    QLineEdit* e_okres = nullptr; // "Okres"
     QLabel* l_bank = nullptr;
     QLabel* l_konto = nullptr;
-    QLineEdit* e_nr = nullptr;         // "Nr raportu"
-    QLineEdit* e_data_od = nullptr;    // "Data otwarcia"
+    QLineEdit* e_nr = nullptr; // "Nr raportu"
+    QLineEdit* e_data_od = nullptr; // "Data otwarcia"
     QCheckBox* cb_zamkniety = nullptr; // "Zamknięty"
-    QLineEdit* e_data_do = nullptr;    // "Data zamknięcia"
-    QLineEdit* e_bo = nullptr;         // "Bilans otwarcia"
-    QLineEdit* e_wplaty = nullptr;     // "Wpłaty"
-    QLineEdit* e_wyplaty = nullptr;    // "Wypłaty"
-    QLineEdit* e_saldo = nullptr;      // "Saldo"
-    QPushButton* BitBtn1 = nullptr;    // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;    // "Zapisz"
+    QLineEdit* e_data_do = nullptr; // "Data zamknięcia"
+    QLineEdit* e_bo = nullptr; // "Bilans otwarcia"
+    QLineEdit* e_wplaty = nullptr; // "Wpłaty"
+    QLineEdit* e_wyplaty = nullptr; // "Wypłaty"
+    QLineEdit* e_saldo = nullptr; // "Saldo"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Zapisz"
 
 private:
     void pokaz();

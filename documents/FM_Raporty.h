@@ -2,8 +2,8 @@
 // "Raporty kasowe" and "Wyciągi bankowe": one register class for both. The
 // reports of a company, a period and (bank) an account on the left, the selected
 // report's documents on the right, the cash balance for the cash desk.
-#include "window/ListWindow.h"
 #include "platform/data/Firebird.h"
+#include "window/ListWindow.h"
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -27,10 +27,10 @@ public:
     orven::Dataset* q_spolka = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_rach = nullptr;
-    orven::Dataset* q_rap = nullptr;       // the list (ListWindow's)
+    orven::Dataset* q_rap = nullptr; // the list (ListWindow's)
     orven::Dataset* q_poz = nullptr;
     orven::Dataset* q_stan_got = nullptr;
-    orven::ui::DbGrid* DBGrid2 = nullptr;  // the documents; DBGrid1 (ListWindow's) the reports
+    orven::ui::DbGrid* DBGrid2 = nullptr; // the documents; DBGrid1 (ListWindow's) the reports
 
     QToolBar* tb_rap = nullptr;
     QToolBar* tb_dok = nullptr;
@@ -39,7 +39,7 @@ public:
     QLabel* l_szamk = nullptr;
     QLabel* l_rach_opis = nullptr;
     QLabel* l_rach = nullptr;
-    QLabel* l_stan_opis = nullptr;     // "Stan gotówki:"
+    QLabel* l_stan_opis = nullptr; // "Stan gotówki:"
     QLabel* l_stan = nullptr;
     QMenu* pm_rap = nullptr;
     QMenu* pm_dok = nullptr;

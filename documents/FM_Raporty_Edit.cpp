@@ -66,7 +66,8 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 
 } // namespace
 
-Tform_rap_edit::Tform_rap_edit(QWidget* owner) : QDialog(owner)
+Tform_rap_edit::Tform_rap_edit(QWidget* owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
@@ -140,9 +141,9 @@ Tform_rap_edit::Tform_rap_edit(QWidget* owner) : QDialog(owner)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setColumnCount(6);
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Data spłaty"), QStringLiteral("Kwota spłaty"),
-                                        QStringLiteral("Data dokumentu"), QStringLiteral("Kwota dokumentu"),
-                                        QStringLiteral("Data płatności"), QStringLiteral("Numer dokumentu")});
+    DBGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Data spłaty"), QStringLiteral("Kwota spłaty"), QStringLiteral("Data dokumentu"),
+            QStringLiteral("Kwota dokumentu"), QStringLiteral("Data płatności"), QStringLiteral("Numer dokumentu")});
     uklad->addWidget(DBGrid1, 1);
 
     auto* przyciski = new QHBoxLayout;
@@ -171,7 +172,7 @@ Tform_rap_edit::Tform_rap_edit(QWidget* owner) : QDialog(owner)
         addAction(a);
     };
     akcja("AC_PobierzKwoteSKL_Ods", "Pobierz kwotę należnych składek z odsetkami",
-          &Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute);
+        &Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute);
     akcja("AC_PobierzKwoteSkl", "Pobierz kwotę należnych składek", &Tform_rap_edit::AC_PobierzKwoteSklExecute);
     akcja("AC_PobierzRozrach", "Pobierz kwotę należności z odsetkami", &Tform_rap_edit::AC_PobierzRozrachExecute);
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
@@ -234,14 +235,14 @@ bool Tform_rap_edit::wczytaj(int idDok)
     if (!p)
         return false;
     m_poz = *p;
-    m_typ = CzytajTyp(*trs, m_poz.idDokTyp).value_or(TypPozycji{});
+    m_typ = CzytajTyp(*trs, m_poz.idDokTyp).value_or(TypPozycji {});
     return true;
 }
 
 void Tform_rap_edit::pokazKontrahenta()
 {
     const auto k = CzytajKontrahenta(*trs, m_poz.idKontrah);
-    const KontrahentPozycji x = k.value_or(KontrahentPozycji{});
+    const KontrahentPozycji x = k.value_or(KontrahentPozycji {});
     e_nazwisko->setText(x.nazwisko);
     e_imie->setText(x.imie);
     e_imie2->setText(x.imie2);
@@ -257,8 +258,8 @@ void Tform_rap_edit::pokazRozliczenia()
     DBGrid1->setRowCount(int(m_roz.size()));
     for (int i = 0; i < m_roz.size(); ++i) {
         const RozliczeniePozycji& r = m_roz[i];
-        const QStringList w{r.dataSplaty.toString(kFormatDaty), r.kwotaSplaty.toDisplay(), r.dataDok.toString(kFormatDaty),
-                            r.kwota.toDisplay(), r.dataPlatnosci.toString(kFormatDaty), r.nrPelny};
+        const QStringList w {r.dataSplaty.toString(kFormatDaty), r.kwotaSplaty.toDisplay(),
+            r.dataDok.toString(kFormatDaty), r.kwota.toDisplay(), r.dataPlatnosci.toString(kFormatDaty), r.nrPelny};
         for (int c = 0; c < w.size(); ++c)
             DBGrid1->setItem(i, c, new QTableWidgetItem(w[c]));
     }
@@ -298,7 +299,7 @@ void Tform_rap_edit::tylkoPokaz()
 }
 
 void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
-                            int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
+    int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
 {
     if (tryb < Pokaz || tryb > Usun)
         return;
@@ -322,8 +323,8 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             return;
         }
         if (m_poz.rozliczony > 0) {
-            const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
-                                          QStringLiteral("usunąć dokument"));
+            const QString t = pytanie.arg(
+                m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), QStringLiteral("usunąć dokument"));
             if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
                 return;
             dok::RozepnijSplaty(*trs, m_poz.idDok);
@@ -343,7 +344,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
         p.reset();
         punkt();
         m_poz = NowaPozycja(*trs, ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, kontrah);
-        m_typ = CzytajTyp(*trs, ID_DOK_TYP).value_or(TypPozycji{});
+        m_typ = CzytajTyp(*trs, ID_DOK_TYP).value_or(TypPozycji {});
         klucz = m_poz.idDok;
         m_edycja = true;
         setWindowTitle(QStringLiteral("Pozycja raportu"));
@@ -355,8 +356,8 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             return;
         }
         if (tryb == Popraw && m_poz.rozliczony > 0) {
-            const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
-                                          QStringLiteral("przejść do edycji"));
+            const QString t = pytanie.arg(
+                m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), QStringLiteral("przejść do edycji"));
             if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
                 dok::RozepnijSplaty(*trs, m_poz.idDok);
                 wczytaj(m_poz.idDok);
@@ -465,9 +466,18 @@ void Tform_rap_edit::propozycja(RodzajPropozycji rodzaj)
     e_do_rozl->setText(k->toDisplay());
 }
 
-void Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute() { propozycja(RodzajPropozycji::SkladkiZOdsetkami); }
-void Tform_rap_edit::AC_PobierzKwoteSklExecute() { propozycja(RodzajPropozycji::Skladki); }
-void Tform_rap_edit::AC_PobierzRozrachExecute() { propozycja(RodzajPropozycji::NaleznosciZOdsetkami); }
+void Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute()
+{
+    propozycja(RodzajPropozycji::SkladkiZOdsetkami);
+}
+void Tform_rap_edit::AC_PobierzKwoteSklExecute()
+{
+    propozycja(RodzajPropozycji::Skladki);
+}
+void Tform_rap_edit::AC_PobierzRozrachExecute()
+{
+    propozycja(RodzajPropozycji::NaleznosciZOdsetkami);
+}
 
 void Tform_rap_edit::AC_ListaKthExecute()
 {
@@ -480,7 +490,8 @@ void Tform_rap_edit::AC_ListaKthExecute()
     const int wybrany = p->IdKontrah;
     if (m_poz.idKontrah != 0 && wybrany != m_poz.idKontrah && !m_roz.isEmpty()) {
         if (ui::MessageBox(QString::fromUtf8(komunikat::kNowyKontrahent), QStringLiteral("Pytanie"),
-                           ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+                ui::MB_YESNO | ui::MB_ICONQUESTION)
+            != ui::IDYES)
             return;
         // A saved document is unpinned by the settle rule, which also takes back the
         // interest documents its settlements made; a new one has only its pairs to undo.

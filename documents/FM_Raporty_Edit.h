@@ -28,7 +28,7 @@ public:
     void ustawSpolke(const QString& nazwa);
 
     void Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK, int ID_SPOLKI,
-                const QDate& DATA_OD, const QDate& DATA_DO);
+        const QDate& DATA_OD, const QDate& DATA_DO);
 
     QDate DataOd, DataDo;
     bool DoZatwierdzenia = false;
@@ -42,9 +42,9 @@ public:
     void AC_PobierzKwoteSKL_OdsExecute();
     void AC_PobierzKwoteSklExecute();
     void AC_PobierzRozrachExecute();
-    void DBEdit4Exit();   // the date field left
-    void DBEdit5Enter();  // the amount field entered
-    void DBEdit5Exit();   // the amount field left
+    void DBEdit4Exit(); // the date field left
+    void DBEdit5Enter(); // the amount field entered
+    void DBEdit5Exit(); // the amount field left
     void reject() override;
 
     const orven::dok::PozycjaRaportu& pozycja() const { return m_poz; }
@@ -62,18 +62,18 @@ public:
     QToolButton* b_kth = nullptr;
     QLabel* l_typ = nullptr;
     QLineEdit* e_nr = nullptr;
-    QLineEdit* DBEdit4 = nullptr;      // "Data dokumentu"
-    QLineEdit* DBEdit5 = nullptr;      // "Kwota"
+    QLineEdit* DBEdit4 = nullptr; // "Data dokumentu"
+    QLineEdit* DBEdit5 = nullptr; // "Kwota"
     QToolButton* SpeedButton4 = nullptr;
     QMenu* pm_kwoty = nullptr;
     QLineEdit* e_opis = nullptr;
-    QLineEdit* e_do_rozl = nullptr;    // "Kwota do rozliczeń"
+    QLineEdit* e_do_rozl = nullptr; // "Kwota do rozliczeń"
     QComboBox* cb_dekret = nullptr;
     QLabel* l_spolka = nullptr;
-    QTableWidget* DBGrid1 = nullptr;   // the settlements
-    QPushButton* BitBtn1 = nullptr;    // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;    // "Zapisz"
-    QPushButton* BitBtn3 = nullptr;    // "Rozlicz"
+    QTableWidget* DBGrid1 = nullptr; // the settlements
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Zapisz"
+    QPushButton* BitBtn3 = nullptr; // "Rozlicz"
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

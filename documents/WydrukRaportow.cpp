@@ -21,7 +21,9 @@ void pokaz(report::Report& r, QWidget* okno, const QString& szablon)
 
 } // namespace
 
-WydrukRaportow::WydrukRaportow(Transaction& trs, QWidget* okno) : m_trs(trs), m_okno(okno)
+WydrukRaportow::WydrukRaportow(Transaction& trs, QWidget* okno)
+    : m_trs(trs)
+    , m_okno(okno)
 {
     if (DataModule1)
         wersja = DataModule1->WersjaProgramu;

@@ -11,8 +11,9 @@ namespace {
 // Members of the company with an open contribution, first few by id.
 QVector<int> platnicy(Transaction& tr, int idSpolki, int ile)
 {
-    Query q(tr, QStringLiteral("SELECT FIRST 6 DISTINCT D.ID_KONTRAH FROM DOK D WHERE D.ID_SPOLKI = :ID_SPOLKI "
-                               "AND D.ID_DOK_TYP = 1 AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.ID_KONTRAH"));
+    Query q(tr,
+        QStringLiteral("SELECT FIRST 6 DISTINCT D.ID_KONTRAH FROM DOK D WHERE D.ID_SPOLKI = :ID_SPOLKI "
+                       "AND D.ID_DOK_TYP = 1 AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.ID_KONTRAH"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     QVector<int> wynik;
     for (const Row& w : q.fetchAll().rows)
@@ -46,7 +47,7 @@ void rozlicz(Transaction& tr, int idSplaty, int idKontrah, int idSpolki)
 // One report with a receipt of each member's contributions (the whole amount for
 // the first, part for the others) and, at the cash desk, one payout.
 int raport(Connection& c, int idSpolki, int idOkres, int idRachunek, const QDate& dzis, const QVector<int>& kto,
-           DemoRaportySummary& sum)
+    DemoRaportySummary& sum)
 {
     Transaction tr(c);
     tr.start();
@@ -64,7 +65,8 @@ int raport(Connection& c, int idSpolki, int idOkres, int idRachunek, const QDate
         const auto kwota = dok::PropozycjaKwoty(tr, dok::RodzajPropozycji::Skladki, kto[i], idSpolki, data);
         if (!kwota || *kwota <= Money())
             continue;
-        dok::PozycjaRaportu p = dok::NowaPozycja(tr, kasa ? 102 : 100, idOkres, r->idRaport, idRachunek, idSpolki, kto[i], data);
+        dok::PozycjaRaportu p
+            = dok::NowaPozycja(tr, kasa ? 102 : 100, idOkres, r->idRaport, idRachunek, idSpolki, kto[i], data);
         p.kwota = i == 0 ? *kwota : (*kwota * Money::fromUnits(5000)).roundHalfEven(2);
         p.opis = QStringLiteral("Składka członkowska");
         if (dok::ZapiszPozycje(tr, p, true, od, doDnia))
@@ -94,7 +96,10 @@ DemoRaportySummary fillDemoRaporty(const ConnectionParams& orven, const QDate& t
     tr.start();
     Query s(tr, QStringLiteral("SELECT ID_SPOLKI FROM SPOLKI WHERE AKTYWNA = 1 ORDER BY KOD"));
     const ResultSet spolki = s.fetchAll();
-    struct Plan { int spolka, okres, rachunek; QVector<int> kasa, bank; };
+    struct Plan {
+        int spolka, okres, rachunek;
+        QVector<int> kasa, bank;
+    };
     QVector<Plan> plan;
     for (const Row& w : spolki.rows) {
         const int idSpolki = w.value(0).toInt();

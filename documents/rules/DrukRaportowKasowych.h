@@ -5,9 +5,9 @@
 
 namespace orven::dok {
 
-QString SqlWydrukuDokumentuRaportu();    // :ID_DOK
-QString SqlDekretowDokumentuRaportu();   // :ID_DOK
-QString SqlWydrukuRaportu();             // :ID_RAPORT
-QString SqlPozycjiWydrukuRaportu();      // :ID_RAPORT
+QString SqlWydrukuDokumentuRaportu(); // :ID_DOK
+QString SqlDekretowDokumentuRaportu(); // :ID_DOK
+QString SqlWydrukuRaportu(); // :ID_RAPORT
+QString SqlPozycjiWydrukuRaportu(); // :ID_RAPORT
 
 } // namespace orven::dok

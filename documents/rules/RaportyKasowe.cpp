@@ -10,10 +10,9 @@ QString TekstDatyRaportu(const QDate& d)
 
 QString SqlSpolkiRaportu()
 {
-    return QStringLiteral(
-        "SELECT S.ID_SPOLKI, S.NAZWA1, "
-        "(SELECT MAX(W.ID_RACHUNEK) FROM WYST_SP_RACH W WHERE W.ID_SPOLKI = S.ID_SPOLKI) AS ID_RACH "
-        "FROM SPOLKI S WHERE S.ID_SPOLKI = :ID_SPOLKI");
+    return QStringLiteral("SELECT S.ID_SPOLKI, S.NAZWA1, "
+                          "(SELECT MAX(W.ID_RACHUNEK) FROM WYST_SP_RACH W WHERE W.ID_SPOLKI = S.ID_SPOLKI) AS ID_RACH "
+                          "FROM SPOLKI S WHERE S.ID_SPOLKI = :ID_SPOLKI");
 }
 
 QString SqlOkresuRaportu()
@@ -35,45 +34,44 @@ QString SqlRachunkuRaportu()
 QString SqlListyRaportow()
 {
     // The cash desk is one per company: its account column is not compared.
-    return QStringLiteral(
-        "SELECT R.ID_RAPORT, R.DATA_OD, R.DATA_DO, R.BO, "
-        "TRIM(CASE WHEN R.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) AS R_ZAMK, R.NR_STR, R.ZAMKNIETY, "
-        "R.PRZYCHOD, R.ROZCHOD, R.BZ "
-        "FROM RAPORTY R WHERE R.KASA = :KASA AND R.ID_OKRES = :ID_OKRES AND R.ID_SPOLKI = :ID_SPOLKI "
-        "AND (:KASA = 1 OR R.ID_RACHUNEK = :ID_RACHUNEK) "
-        "ORDER BY 5 DESC, R.DATA_OD DESC");
+    return QStringLiteral("SELECT R.ID_RAPORT, R.DATA_OD, R.DATA_DO, R.BO, "
+                          "TRIM(CASE WHEN R.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) AS R_ZAMK, R.NR_STR, R.ZAMKNIETY, "
+                          "R.PRZYCHOD, R.ROZCHOD, R.BZ "
+                          "FROM RAPORTY R WHERE R.KASA = :KASA AND R.ID_OKRES = :ID_OKRES AND R.ID_SPOLKI = :ID_SPOLKI "
+                          "AND (:KASA = 1 OR R.ID_RACHUNEK = :ID_RACHUNEK) "
+                          "ORDER BY 5 DESC, R.DATA_OD DESC");
 }
 
 QString SqlPozycjiRaportu()
 {
     return QStringLiteral(
-               "SELECT D.ID_DOK, D.NR_DOK, D.DATA_DOK, D.KWOTA, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
-               "DK.NAZWA, TRIM(CASE WHEN COALESCE(D.ROZLICZONY, 0) = 0 THEN '' WHEN D.ROZLICZONY = 2 THEN 'Tak' "
-               "ELSE 'Częściowo' END) AS ROZ, "
-               "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, %1 AS ADRES, "
-               "D.KWOTA_DO_ROZL, D.ID_DOK_TYP, D.NR_DOK_L "
-               "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-               "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
-               "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-               "LEFT JOIN DEKRETY DK ON DK.ID_DEKRET = D.ID_DEKRET "
-               "WHERE D.ID_RAPORT = :ID_RAPORT AND T.ID_DOK_GRUPY = :ID_GRUPY "
-               "ORDER BY D.DATA_DOK, T.KOD, D.NR_DOK")
+        "SELECT D.ID_DOK, D.NR_DOK, D.DATA_DOK, D.KWOTA, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+        "DK.NAZWA, TRIM(CASE WHEN COALESCE(D.ROZLICZONY, 0) = 0 THEN '' WHEN D.ROZLICZONY = 2 THEN 'Tak' "
+        "ELSE 'Częściowo' END) AS ROZ, "
+        "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, %1 AS ADRES, "
+        "D.KWOTA_DO_ROZL, D.ID_DOK_TYP, D.NR_DOK_L "
+        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+        "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
+        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+        "LEFT JOIN DEKRETY DK ON DK.ID_DEKRET = D.ID_DEKRET "
+        "WHERE D.ID_RAPORT = :ID_RAPORT AND T.ID_DOK_GRUPY = :ID_GRUPY "
+        "ORDER BY D.DATA_DOK, T.KOD, D.NR_DOK")
         .arg(adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU"));
 }
 
 QString SqlStanuGotowki()
 {
-    return QStringLiteral(
-        "SELECT R.BZ AS STAN FROM RAPORTY R "
-        "WHERE R.KASA = :KASA AND R.ID_OKRES = :ID_OKRES AND R.ID_SPOLKI = :ID_SPOLKI "
-        "ORDER BY R.DATA_OD, R.ID_RAPORT");
+    return QStringLiteral("SELECT R.BZ AS STAN FROM RAPORTY R "
+                          "WHERE R.KASA = :KASA AND R.ID_OKRES = :ID_OKRES AND R.ID_SPOLKI = :ID_SPOLKI "
+                          "ORDER BY R.DATA_OD, R.ID_RAPORT");
 }
 
 int PierwszyRachunek(Transaction& trs, int idSpolki)
 {
-    Query q(trs, QStringLiteral("SELECT FIRST 1 R.ID_RACHUNEK FROM WYST_SP_RACH W "
-                                "JOIN RACHUNKI R ON R.ID_RACHUNEK = W.ID_RACHUNEK "
-                                "WHERE W.ID_SPOLKI = :ID_SPOLKI AND R.AKTYWNY = 1 ORDER BY R.KONTO"));
+    Query q(trs,
+        QStringLiteral("SELECT FIRST 1 R.ID_RACHUNEK FROM WYST_SP_RACH W "
+                       "JOIN RACHUNKI R ON R.ID_RACHUNEK = W.ID_RACHUNEK "
+                       "WHERE W.ID_SPOLKI = :ID_SPOLKI AND R.AKTYWNY = 1 ORDER BY R.KONTO"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     const Row w = q.fetchOne();
     return w.isEmpty() ? -1 : w.value(0).toInt();
@@ -143,23 +141,24 @@ SprawdzenieRaportu odmowa(const QString& tekst, std::optional<QDate> data = std:
 } // namespace
 
 SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& okresOd, const QDate& okresDo,
-                                 const std::optional<QDate>& najpozniejszyDokument)
+    const std::optional<QDate>& najpozniejszyDokument)
 {
-    const QString okres = TekstDatyRaportu(okresOd) + QStringLiteral(" - ") + TekstDatyRaportu(okresDo) + QStringLiteral(".");
+    const QString okres
+        = TekstDatyRaportu(okresOd) + QStringLiteral(" - ") + TekstDatyRaportu(okresDo) + QStringLiteral(".");
     if (!wOkresie(r.dataOd, okresOd, okresDo))
         return odmowa(QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres);
     if (tryb != 2 && tryb != 5)
         return {};
     if (najpozniejszyDokument && najpozniejszyDokument->isValid() && wczesniej(r.dataDo, *najpozniejszyDokument))
         return {SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),
-                *najpozniejszyDokument};
+            *najpozniejszyDokument};
     if (wczesniej(r.dataDo, r.dataOd))
         return odmowa(QString::fromUtf8(komunikat::kZamknieciePrzedOtwarciem));
     const QDate koniec = KoniecMiesiaca(r.dataOd);
     if (r.dataDo > koniec)
-        return odmowa(QStringLiteral("Data zamknięcia musi być mniejsza lub równa ") + TekstDatyRaportu(koniec) +
-                          QStringLiteral("."),
-                      koniec);
+        return odmowa(QStringLiteral("Data zamknięcia musi być mniejsza lub równa ") + TekstDatyRaportu(koniec)
+                + QStringLiteral("."),
+            koniec);
     if (!wOkresie(r.dataDo, okresOd, okresDo))
         return odmowa(QStringLiteral("Data zamknięcia musi zawierać się w okresie ") + okres);
     return {};
@@ -167,9 +166,9 @@ SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& o
 
 namespace {
 
-const char kKolumnyRaportu[] =
-    "SELECT ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, DATA_DO, ZAMKNIETY, "
-    "BO, PRZYCHOD, ROZCHOD, BZ FROM RAPORTY WHERE ID_RAPORT = :ID";
+const char kKolumnyRaportu[]
+    = "SELECT ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, DATA_DO, ZAMKNIETY, "
+      "BO, PRZYCHOD, ROZCHOD, BZ FROM RAPORTY WHERE ID_RAPORT = :ID";
 
 RaportEdycja zWiersza(const Row& w)
 {
@@ -207,17 +206,18 @@ std::optional<RaportEdycja> CzytajRaport(Transaction& trs, int idRaport)
 std::optional<NaglowekRaportu> CzytajNaglowek(Transaction& trs, int idRaport)
 {
     trs.ensureActive();
-    Query q(trs, QStringLiteral(
-        "SELECT S.NAZWA1 AS SP_NAZWA, A.BANK AS RACH_BANK, A.KONTO AS RACH_KONTO, O.NAZWA AS OKRES, "
-        "R.PRZYCHOD, R.ROZCHOD, R.BZ FROM RAPORTY R LEFT JOIN SPOLKI S ON S.ID_SPOLKI = R.ID_SPOLKI "
-        "LEFT JOIN RACHUNKI A ON A.ID_RACHUNEK = R.ID_RACHUNEK LEFT JOIN DOK_OKRES O ON O.ID_OKRES = R.ID_OKRES "
-        "WHERE R.ID_RAPORT = :ID_RAP"));
+    Query q(trs,
+        QStringLiteral(
+            "SELECT S.NAZWA1 AS SP_NAZWA, A.BANK AS RACH_BANK, A.KONTO AS RACH_KONTO, O.NAZWA AS OKRES, "
+            "R.PRZYCHOD, R.ROZCHOD, R.BZ FROM RAPORTY R LEFT JOIN SPOLKI S ON S.ID_SPOLKI = R.ID_SPOLKI "
+            "LEFT JOIN RACHUNKI A ON A.ID_RACHUNEK = R.ID_RACHUNEK LEFT JOIN DOK_OKRES O ON O.ID_OKRES = R.ID_OKRES "
+            "WHERE R.ID_RAPORT = :ID_RAP"));
     q.bind(QStringLiteral("ID_RAP"), idRaport);
     const Row w = q.fetchOne();
     if (w.isEmpty())
         return std::nullopt;
-    return NaglowekRaportu{w.value(0).toString(), w.value(1).toString(), w.value(2).toString(), w.value(3).toString(),
-                           w.value(4).toMoney(), w.value(5).toMoney(), w.value(6).toMoney()};
+    return NaglowekRaportu {w.value(0).toString(), w.value(1).toString(), w.value(2).toString(), w.value(3).toString(),
+        w.value(4).toMoney(), w.value(5).toMoney(), w.value(6).toMoney()};
 }
 
 std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport)
@@ -230,13 +230,14 @@ std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport)
     return v.toDate();
 }
 
-std::optional<RaportEdycja> NowyRaport(Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa,
-                                       const QDate& dzis)
+std::optional<RaportEdycja> NowyRaport(
+    Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa, const QDate& dzis)
 {
     trs.ensureActive();
     const int rachunek = kasa ? 0 : idRachunek;
-    Query g(trs, QStringLiteral("SELECT CZY_OTWARTE, NR_RAP, NR_RAP_STR, DATA_RAP, KWOTA_BO "
-                                "FROM GEN_NR_RAP(:ID_SPOLKI, :ID_OKRES, :ID_RACHUNEK)"));
+    Query g(trs,
+        QStringLiteral("SELECT CZY_OTWARTE, NR_RAP, NR_RAP_STR, DATA_RAP, KWOTA_BO "
+                       "FROM GEN_NR_RAP(:ID_SPOLKI, :ID_OKRES, :ID_RACHUNEK)"));
     g.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
     g.bind(QStringLiteral("ID_RACHUNEK"), rachunek);
     const Row w = g.fetchOne();
@@ -277,16 +278,17 @@ std::optional<RaportEdycja> PrzygotujZamkniecie(Transaction& trs, int idRaport, 
 void ZapiszRaport(Transaction& trs, const RaportEdycja& r, bool nowy)
 {
     trs.ensureActive();
-    Query w(trs, nowy ? QStringLiteral(
-                            "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, "
-                            "DATA_DO, ZAMKNIETY, BO, PRZYCHOD, ROZCHOD, BZ) VALUES (:ID, :ID_OKRES, :ID_SPOLKI, "
-                            ":ID_RACHUNEK, :NR, :NR_STR, :KASA, :DATA_OD, :DATA_DO, :ZAMKNIETY, :BO, :PRZYCHOD, "
-                            ":ROZCHOD, :BZ)")
-                      : QStringLiteral(
-                            "UPDATE RAPORTY SET ID_OKRES = :ID_OKRES, ID_SPOLKI = :ID_SPOLKI, ID_RACHUNEK = :ID_RACHUNEK, "
-                            "NR = :NR, NR_STR = :NR_STR, KASA = :KASA, DATA_OD = :DATA_OD, DATA_DO = :DATA_DO, "
-                            "ZAMKNIETY = :ZAMKNIETY, BO = :BO, PRZYCHOD = :PRZYCHOD, ROZCHOD = :ROZCHOD, BZ = :BZ "
-                            "WHERE ID_RAPORT = :ID"));
+    Query w(trs,
+        nowy ? QStringLiteral(
+            "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, "
+            "DATA_DO, ZAMKNIETY, BO, PRZYCHOD, ROZCHOD, BZ) VALUES (:ID, :ID_OKRES, :ID_SPOLKI, "
+            ":ID_RACHUNEK, :NR, :NR_STR, :KASA, :DATA_OD, :DATA_DO, :ZAMKNIETY, :BO, :PRZYCHOD, "
+            ":ROZCHOD, :BZ)")
+             : QStringLiteral(
+                 "UPDATE RAPORTY SET ID_OKRES = :ID_OKRES, ID_SPOLKI = :ID_SPOLKI, ID_RACHUNEK = :ID_RACHUNEK, "
+                 "NR = :NR, NR_STR = :NR_STR, KASA = :KASA, DATA_OD = :DATA_OD, DATA_DO = :DATA_DO, "
+                 "ZAMKNIETY = :ZAMKNIETY, BO = :BO, PRZYCHOD = :PRZYCHOD, ROZCHOD = :ROZCHOD, BZ = :BZ "
+                 "WHERE ID_RAPORT = :ID"));
     w.bind(QStringLiteral("ID"), r.idRaport).bind(QStringLiteral("ID_OKRES"), r.idOkres);
     w.bind(QStringLiteral("ID_SPOLKI"), r.idSpolki).bind(QStringLiteral("ID_RACHUNEK"), r.kasa ? 0 : r.idRachunek);
     w.bind(QStringLiteral("NR"), r.nr).bind(QStringLiteral("NR_STR"), r.nrStr);

@@ -18,8 +18,8 @@ inline const char kOkreslOkres[] = "Należy określić OKRES";
 inline const char kOkreslSpolke[] = "Należy określić SPOŁKĘ";
 inline const char kOkreslRachunek[] = "Należy określić RACHUNEK";
 inline const char kOkresZamknietyRaporty[] = "Okres zamknięty.\nOtwieranie i zamykanie raportów zablokowane.";
-inline const char kOtwarteRaporty[] =
-    "Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu należy zamknąć wszystkie otwarte raporty.";
+inline const char kOtwarteRaporty[]
+    = "Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu należy zamknąć wszystkie otwarte raporty.";
 inline const char kOkresZamknietyModyfikacja[] = "Okres został zamknięty.\nModyfikacja dokumentów zablokowana.";
 inline const char kOkresZamknietyWprowadzanie[] = "Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.";
 inline const char kRaportZamknietyPytanie[] = "Raport jest już zamknięty.\n\nCzy otworzyć zamknięty raport?.";
@@ -31,8 +31,8 @@ inline const char kRaportZamknietyDodawanie[] = "Raport jest już zamknięty.\nD
 inline const char kBrakRaportuDodawanie[] = "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane.";
 inline const char kRaportZamknietyModyfikacja[] = "Raport jest już zamknięty.\nModyfikacja zablokowana.";
 inline const char kCzyUsunacDokument[] = "Czy usunąć wybrany dokument?";
-inline const char kPozniejszeDokumenty[] =
-    "Istnieją dokumenty z datą późniejszą niż data zamknięcia raportu.\nCzy zmienić datę zamknięcia raportu?";
+inline const char kPozniejszeDokumenty[]
+    = "Istnieją dokumenty z datą późniejszą niż data zamknięcia raportu.\nCzy zmienić datę zamknięcia raportu?";
 inline const char kZamknieciePrzedOtwarciem[] = "Data zamknięcia musi być większa lub równa dacie otwarcia.";
 } // namespace komunikat
 
@@ -40,12 +40,12 @@ inline const char kZamknieciePrzedOtwarciem[] = "Data zamknięcia musi być wię
 QString TekstDatyRaportu(const QDate& d);
 
 // The register's datasets: fixed text, every value bound.
-QString SqlSpolkiRaportu();          // :ID_SPOLKI
-QString SqlOkresuRaportu();          // :ID_OKRES, :ID_SPOLKI
-QString SqlRachunkuRaportu();        // :ID_RACHUNEK
-QString SqlListyRaportow();          // :KASA, :ID_OKRES, :ID_SPOLKI, :ID_RACHUNEK
-QString SqlPozycjiRaportu();         // :ID_RAPORT, :ID_GRUPY
-QString SqlStanuGotowki();           // :ID_OKRES, :ID_SPOLKI, :KASA
+QString SqlSpolkiRaportu(); // :ID_SPOLKI
+QString SqlOkresuRaportu(); // :ID_OKRES, :ID_SPOLKI
+QString SqlRachunkuRaportu(); // :ID_RACHUNEK
+QString SqlListyRaportow(); // :KASA, :ID_OKRES, :ID_SPOLKI, :ID_RACHUNEK
+QString SqlPozycjiRaportu(); // :ID_RAPORT, :ID_GRUPY
+QString SqlStanuGotowki(); // :ID_OKRES, :ID_SPOLKI, :KASA
 
 // What the register shows first: the period containing today (else the last
 // one), the first active company by code, its first active account by number
@@ -59,7 +59,7 @@ int PierwszyRachunek(Transaction& trs, int idSpolki);
 
 // What the register knows when "Dodaj" of the report toolbar is pressed.
 struct StanRejestruRaportow {
-    QString nazwaOkresu;     // empty when the company has no row for the period
+    QString nazwaOkresu; // empty when the company has no row for the period
     int idOkres = -1, idSpolki = -1, idRachunek = -1;
     bool kasa = true;
     bool okresZamkniety = false;
@@ -76,7 +76,7 @@ struct RaportEdycja {
     int nr = 0;
     QString nrStr;
     bool kasa = true;
-    QDate dataOd, dataDo;     // an empty closing date is a null date
+    QDate dataOd, dataDo; // an empty closing date is a null date
     int zamkniety = 0;
     Money bo, przychod, rozchod, bz;
 };
@@ -96,14 +96,14 @@ struct SprawdzenieRaportu {
 // `najpozniejszyDokument` the report's latest document date (none without documents).
 // Dates compare as calendar dates; an empty date is earlier than every date.
 SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& okresOd, const QDate& okresDo,
-                                 const std::optional<QDate>& najpozniejszyDokument);
+    const std::optional<QDate>& najpozniejszyDokument);
 
 // The report's header row, read in `trs`; none when it is missing.
 std::optional<RaportEdycja> CzytajRaport(Transaction& trs, int idRaport);
 // The header's names: company, bank and account (empty for cash), period.
 struct NaglowekRaportu {
     QString spolka, bank, konto, okres;
-    Money przychod, rozchod, bz;   // as stored
+    Money przychod, rozchod, bz; // as stored
 };
 std::optional<NaglowekRaportu> CzytajNaglowek(Transaction& trs, int idRaport);
 // The latest DATA_DOK of the report's documents.
@@ -113,11 +113,12 @@ std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport);
 // account already has an open report in the period (CZY_OTWARTE). Its key comes
 // from SP_GEN_RAPORTY_ID; nothing is written yet. `dzis` is the opening date of a
 // first report.
-std::optional<RaportEdycja> NowyRaport(Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa,
-                                       const QDate& dzis = QDate::currentDate());
+std::optional<RaportEdycja> NowyRaport(
+    Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa, const QDate& dzis = QDate::currentDate());
 // Closing: RAP_SUMUJ_RAPORT, then the row read again with ZAMKNIETY 1 and today as
 // the closing date when it has none. Nothing is committed.
-std::optional<RaportEdycja> PrzygotujZamkniecie(Transaction& trs, int idRaport, const QDate& dzis = QDate::currentDate());
+std::optional<RaportEdycja> PrzygotujZamkniecie(
+    Transaction& trs, int idRaport, const QDate& dzis = QDate::currentDate());
 // The row written (inserted when `nowy`), then SET_RAP_BO_BZ for the company,
 // period and kind. Nothing is committed.
 void ZapiszRaport(Transaction& trs, const RaportEdycja& r, bool nowy);

@@ -3,18 +3,18 @@
 #include "documents/FM_RaportMain_Edit.h"
 #include "documents/FM_Raporty.h"
 #include "documents/FM_Raporty_Edit.h"
-#include "documents/Fm_rozlicz_dokument.h"
-#include "documents/Fm_rozliczenia.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_pokaz_dekret.h"
+#include "documents/Fm_rozlicz_dokument.h"
+#include "documents/Fm_rozliczenia.h"
 #include "documents/rules/Dekrety.h"
 #include "registers/Fm_lista_kth.h"
 #include "tests/registers/RegistersFixture.h"
 #include "window/WindowRegistry.h"
 #include <QComboBox>
-#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 using namespace orven;
@@ -32,13 +32,20 @@ protected:
         Stanowisko::SetUp();
         dm->DataModuleCreate();
         const QStringList sql = {
-            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', 'Alfa', 'Alfa', 1)",
-            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, CZY_MIN_KWOTA, AKTYWNA, ID_GMINA_ZARZ) "
+            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', "
+            "'Alfa', 'Alfa', 1)",
+            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, CZY_MIN_KWOTA, "
+            "AKTYWNA, ID_GMINA_ZARZ) "
             "VALUES (1, 'Alfa', 'SWA', 1, 31, 3, -2, 0, 1, 1)",
-            QStringLiteral("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%1-01-01', '%1-12-31')").arg(kRok),
-            "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 10, 10, 5, 0, 0)",
-            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1, '1')",
-            "INSERT INTO RACHUNKI (ID_RACHUNEK, KOD, KONTO, BANK, BO, AKTYWNY) VALUES (7, 'PKO', '11 2222 3333', 'PKO BP', 50, 1)",
+            QStringLiteral(
+                "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%1-01-01', '%1-12-31')")
+                .arg(kRok),
+            "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 10, "
+            "10, 5, 0, 0)",
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1, "
+            "'1')",
+            "INSERT INTO RACHUNKI (ID_RACHUNEK, KOD, KONTO, BANK, BO, AKTYWNY) VALUES (7, 'PKO', '11 2222 3333', 'PKO "
+            "BP', 50, 1)",
             "INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, 7)",
         };
         for (const QString& s : sql)
@@ -46,8 +53,8 @@ protected:
         Transaction tr(*inna);
         tr.start();
         dok::DodajDekret(tr, QStringLiteral("Wpłata"), 102, true,
-                         {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
-                           QStringLiteral("Kwota")}});
+            {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
+                QStringLiteral("Kwota")}});
         tr.commit();
     }
     void TearDown() override
@@ -113,7 +120,12 @@ TEST_F(RaportyOkno, BothRegistersWithTheirActions)
     EXPECT_EQ(kasa->IdSpolki, 1);
     EXPECT_FALSE(kasa->l_rach->isVisibleTo(kasa.get()));
     EXPECT_TRUE(kasa->l_stan->isVisibleTo(kasa.get()));
-    struct Akcja { const char* nazwa; const char* napis; const char* podpowiedz; QKeySequence klawisz; };
+    struct Akcja {
+        const char* nazwa;
+        const char* napis;
+        const char* podpowiedz;
+        QKeySequence klawisz;
+    };
     const Akcja akcje[] = {
         {"AC_RAP_Otworz", "Dodaj", "Otwórz nowy raport", QKeySequence(Qt::CTRL | Qt::Key_F3)},
         {"AC_RAP_Popraw", "Popraw", "Popraw raport", QKeySequence(Qt::CTRL | Qt::Key_F5)},
@@ -147,8 +159,9 @@ TEST_F(RaportyOkno, BothRegistersWithTheirActions)
     QStringList menu;
     for (QAction* a : kasa->pm_dok->actions())
         menu << a->objectName();
-    EXPECT_EQ(menu, QStringList({"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_DOK_Popraw", "AC_DOK_Drukuj", "AC_DOK_Rozliczenia",
-                                 "AC_DOK_Usun", "AC_PokazDekret", "AC_Dekretuj"}));
+    EXPECT_EQ(menu,
+        QStringList({"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_DOK_Popraw", "AC_DOK_Drukuj", "AC_DOK_Rozliczenia",
+            "AC_DOK_Usun", "AC_PokazDekret", "AC_Dekretuj"}));
 
     auto bank = otworz("AC_MN_RAP_Bank");
     EXPECT_EQ(bank->objectName(), QStringLiteral("form_rap"));
@@ -162,8 +175,9 @@ TEST_F(RaportyOkno, BothRegistersWithTheirActions)
     kasa->AC_RAP_ZamknijExecute();
     kasa->AC_RAP_DrukujExecute();
     kasa->AC_DOK_DodajExecute();
-    EXPECT_EQ(msg.texts(), QStringList({"Brak raportu do zamknięcia.", "Brak raportu do wydrukowania",
-                                        "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane."}));
+    EXPECT_EQ(msg.texts(),
+        QStringList({"Brak raportu do zamknięcia.", "Brak raportu do wydrukowania",
+            "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane."}));
 }
 
 TEST_F(RaportyOkno, BankReportOpensWithTheAccountBalanceAndItsNumber)
@@ -180,8 +194,9 @@ TEST_F(RaportyOkno, BankReportOpensWithTheAccountBalanceAndItsNumber)
     // A second bank report is refused while the first one is open.
     ui::ScriptedMessages msg;
     bank->AC_RAP_OtworzExecute();
-    EXPECT_EQ(msg.texts(), QStringList({QStringLiteral("Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu "
-                                                       "należy zamknąć wszystkie otwarte raporty.")}));
+    EXPECT_EQ(msg.texts(),
+        QStringList({QStringLiteral("Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu "
+                                    "należy zamknąć wszystkie otwarte raporty.")}));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM RAPORTY"), 1);
 }
 
@@ -195,10 +210,16 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
         // A zero amount is refused and the window stays open; the corrected one is saved.
         ui::ScriptedMessages msg;
         ui::ScriptedModal modal;
-        modal.push([](QDialog* d) { static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
-                                    static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102; return 1; });
-        modal.push([](QDialog* d) { static_cast<Tform_lista_kth*>(d)->Wybrano = true;
-                                    static_cast<Tform_lista_kth*>(d)->IdKontrah = 1; return 1; });
+        modal.push([](QDialog* d) {
+            static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+            static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
+            return 1;
+        });
+        modal.push([](QDialog* d) {
+            static_cast<Tform_lista_kth*>(d)->Wybrano = true;
+            static_cast<Tform_lista_kth*>(d)->IdKontrah = 1;
+            return 1;
+        });
         modal.push([&](QDialog* d) {
             auto* w = static_cast<Tform_rap_edit*>(d);
             EXPECT_EQ(w->e_nazwisko->text(), QStringLiteral("Kowalski"));
@@ -229,13 +250,17 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
 
     // Printouts: the document with its postings, the report with the version.
     QStringList szablony, strony;
-    Tform_rap::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) { szablony << s; strony << t; };
+    Tform_rap::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) {
+        szablony << s;
+        strony << t;
+    };
     kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
     kasa->AC_DOK_DrukujExecute();
     kasa->AC_RAP_DrukujExecute();
     ASSERT_EQ(szablony, QStringList({"frxReport_dok_dek", "frxReport_rep"}));
     EXPECT_TRUE(strony[0].contains(QStringLiteral("Od kogo"))) << strony[0].toStdString();
-    EXPECT_TRUE(strony[1].contains(QStringLiteral("Raport kasowy Nr RK 1/%1 - Otwarty").arg(kRok))) << strony[1].toStdString();
+    EXPECT_TRUE(strony[1].contains(QStringLiteral("Raport kasowy Nr RK 1/%1 - Otwarty").arg(kRok)))
+        << strony[1].toStdString();
     EXPECT_TRUE(strony[1].contains(QStringLiteral("123,45 zł")));
 
     // Closing by the title bar undoes the totals the close wrote.
@@ -243,10 +268,14 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
     {
         ui::ScriptedMessages msg;
         ui::ScriptedModal modal;
-        modal.push([](QDialog* d) { d->reject(); return 0; });
+        modal.push([](QDialog* d) {
+            d->reject();
+            return 0;
+        });
         kasa->AC_RAP_ZamknijExecute();
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(), Money::fromInt(1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(),
+        Money::fromInt(1));
     EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
     // Closing with a save totals and closes it.
     {
@@ -263,14 +292,15 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
     }
     EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(),
-              Money::fromUnits(1234500));
+        Money::fromUnits(1234500));
     {
         // A closed report refuses new documents.
         ui::ScriptedMessages msg;
         kasa->AC_DOK_DodajExecute();
         kasa->AC_DOK_PoprawExecute();
-        EXPECT_EQ(msg.texts(), QStringList({"Raport jest już zamknięty.\nDodawanie pozycji zablokowane.",
-                                            "Raport jest już zamknięty.\nModyfikacja zablokowana."}));
+        EXPECT_EQ(msg.texts(),
+            QStringList({"Raport jest już zamknięty.\nDodawanie pozycji zablokowane.",
+                "Raport jest już zamknięty.\nModyfikacja zablokowana."}));
     }
     // In a closed period "Dekretuj" leaves the postings alone.
     exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1");
@@ -292,8 +322,11 @@ TEST_F(RaportyOkno, NoMemberChosenWritesNothing)
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
     ui::ScriptedModal modal;
-    modal.push([](QDialog* d) { static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
-                                static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102; return 1; });
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+        static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
+        return 1;
+    });
     modal.push([](QDialog*) { return 0; });
     kasa->AC_DOK_DodajExecute();
     EXPECT_EQ(modal.shown.size(), 2);
@@ -355,17 +388,25 @@ TEST_F(RaportyOkno, TwoWorkstationsOnOneReport)
 
 TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
 {
-    exec(QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
-                        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
-                        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 100, 1, 0)").arg(kRok));
+    exec(QStringLiteral(
+        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 100, 1, 0)")
+             .arg(kRok));
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
-    modal.push([](QDialog* d) { static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
-                                static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102; return 1; });
-    modal.push([](QDialog* d) { static_cast<Tform_lista_kth*>(d)->Wybrano = true;
-                                static_cast<Tform_lista_kth*>(d)->IdKontrah = 1; return 1; });
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+        static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
+        return 1;
+    });
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_kth*>(d)->Wybrano = true;
+        static_cast<Tform_lista_kth*>(d)->IdKontrah = 1;
+        return 1;
+    });
     modal.push([&](QDialog* d) {
         auto* w = static_cast<Tform_rap_edit*>(d);
         // Nothing to settle before an amount is given.
@@ -392,8 +433,8 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
         return d->result();
     });
     kasa->AC_DOK_DodajExecute();
-    EXPECT_EQ(modal.shown, QStringList({"form_lista_typ_dok", "form_lista_kth", "form_rap_edit", "form_pozycje_roz",
-                                        "form_rozlicz_dok"}))
+    EXPECT_EQ(modal.shown,
+        QStringList({"form_lista_typ_dok", "form_lista_kth", "form_rap_edit", "form_pozycje_roz", "form_rozlicz_dok"}))
         << msg.texts().join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(kasa->q_poz->rowCount(), 1);
     EXPECT_EQ(kasa->q_poz->value("ROZ").toString(), QStringLiteral("Tak"));

@@ -1,0 +1,289 @@
+#include "FM_RaportMain_Edit.h"
+#include "core/Dm_main.h"
+#include "platform/ui/Messages.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace orven;
+using namespace orven::dok;
+
+namespace {
+
+const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+
+// An empty edit is no date; anything else must be a real day.
+std::optional<QDate> dataZTekstu(const QString& t)
+{
+    const QString s = t.trimmed();
+    if (s.isEmpty() || s == QStringLiteral("--"))
+        return QDate();
+    const QDate d = QDate::fromString(s, kFormatDaty);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString zl(Money m)
+{
+    return m.toDisplay() + QStringLiteral(" zł");
+}
+
+QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
+{
+    auto* e = new QLineEdit(w);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    if (tylkoOdczyt) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+} // namespace
+
+Tform_raport_edit::Tform_raport_edit(QWidget* owner, Connection* polaczenie)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("form_raport_edit"));
+    setWindowTitle(QStringLiteral("Raport"));
+    setWindowFlag(Qt::Tool);
+    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    if (!m_conn)
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+
+    auto* uklad = new QVBoxLayout(this);
+    GroupBox1 = new QGroupBox(this);
+    auto* g = new QFormLayout(GroupBox1);
+    e_spolka = pole(GroupBox1, "e_spolka", true);
+    e_bank = pole(GroupBox1, "e_bank", true);
+    e_konto = pole(GroupBox1, "e_konto", true);
+    e_okres = pole(GroupBox1, "e_okres", true);
+    g->addRow(QStringLiteral("Nazwa Spółki"), e_spolka);
+    l_bank = new QLabel(QStringLiteral("Nazwa Banku"), GroupBox1);
+    g->addRow(l_bank, e_bank);
+    l_konto = new QLabel(QStringLiteral("Nr rachunku"), GroupBox1);
+    g->addRow(l_konto, e_konto);
+    g->addRow(QStringLiteral("Okres"), e_okres);
+    uklad->addWidget(GroupBox1);
+
+    auto* f = new QFormLayout;
+    e_nr = pole(this, "e_nr", true);
+    f->addRow(QStringLiteral("Nr raportu"), e_nr);
+    e_data_od = pole(this, "e_data_od", false);
+    e_data_od->setInputMask(QStringLiteral("0000-00-00;_"));
+    f->addRow(QStringLiteral("Data otwarcia"), e_data_od);
+    cb_zamkniety = new QCheckBox(QStringLiteral("Zamknięty"), this);
+    cb_zamkniety->setObjectName(QStringLiteral("cb_zamkniety"));
+    cb_zamkniety->setEnabled(false);
+    f->addRow(QString(), cb_zamkniety);
+    e_data_do = pole(this, "e_data_do", false);
+    e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
+    f->addRow(QStringLiteral("Data zamknięcia"), e_data_do);
+    e_bo = pole(this, "e_bo", false);
+    f->addRow(QStringLiteral("Bilans otwarcia"), e_bo);
+    e_wplaty = pole(this, "e_wplaty", true);
+    e_wyplaty = pole(this, "e_wyplaty", true);
+    e_saldo = pole(this, "e_saldo", true);
+    f->addRow(QStringLiteral("Wpłaty"), e_wplaty);
+    f->addRow(QStringLiteral("Wypłaty"), e_wyplaty);
+    f->addRow(QStringLiteral("Saldo"), e_saldo);
+    uklad->addLayout(f);
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    przyciski->addWidget(BitBtn1);
+    przyciski->addWidget(BitBtn2);
+    uklad->addLayout(przyciski);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tform_raport_edit::AC_ZapiszExecute);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tform_raport_edit::AC_RezygnujExecute);
+}
+
+Tform_raport_edit::~Tform_raport_edit()
+{
+    // Whatever was not saved (for a close also the totals) is undone here.
+    m_praca.reset();
+}
+
+void Tform_raport_edit::ustawNaglowek(
+    const QString& spolka, const QString& bank, const QString& konto, const QString& okres)
+{
+    e_spolka->setText(spolka);
+    e_bank->setText(bank);
+    e_konto->setText(konto);
+    e_okres->setText(okres);
+}
+
+void Tform_raport_edit::ukladKasy()
+{
+    for (QWidget* w : std::initializer_list<QWidget*> {l_bank, e_bank, l_konto, e_konto})
+        w->setVisible(false);
+    resize(width(), std::max(0, height() - 40));
+}
+
+void Tform_raport_edit::pokaz()
+{
+    const RaportEdycja& r = m_raport;
+    e_nr->setText(r.nrStr);
+    e_data_od->setText(TekstDatyRaportu(r.dataOd));
+    e_data_do->setText(TekstDatyRaportu(r.dataDo));
+    cb_zamkniety->setChecked(r.zamkniety == 1);
+    e_bo->setText(r.bo.toDisplay());
+}
+
+bool Tform_raport_edit::pobierz()
+{
+    const auto od = dataZTekstu(e_data_od->text());
+    const auto do_ = dataZTekstu(e_data_do->text());
+    if (!od || !do_) {
+        ui::ShowMessage(QStringLiteral("Błędna data: ") + (!od ? e_data_od->text() : e_data_do->text()));
+        (!od ? e_data_od : e_data_do)->setFocus();
+        return false;
+    }
+    QString t = e_bo->text().trimmed();
+    t.remove(QLatin1Char(' '));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto bo = t.isEmpty() ? std::optional<Money>(Money()) : Money::parse(t);
+    if (!bo) {
+        ui::ShowMessage(QStringLiteral("Błędna kwota: ") + e_bo->text());
+        e_bo->setFocus();
+        return false;
+    }
+    m_raport.dataOd = *od;
+    m_raport.dataDo = *do_;
+    m_raport.bo = bo->roundHalfEven(2);
+    return true;
+}
+
+void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
+    const QDate& DATA_OD, const QDate& DATA_DO)
+{
+    if (tryb != Popraw && tryb != Dodaj && tryb != Zamknij)
+        return;
+    DataOd = DATA_OD;
+    DataDo = DATA_DO;
+    Tryb = tryb;
+    if (m_pozyczona)
+        m_praca = std::make_unique<UnitOfWork>(*m_pozyczona);
+    else
+        m_praca = std::make_unique<UnitOfWork>(*m_conn);
+    Transaction& trs = m_praca->transaction();
+    Kasa = kasa;
+    const int rachunek = kasa ? 0 : ID_RACHUNEK;
+    if (kasa)
+        ukladKasy();
+    if (tryb == Dodaj) {
+        const auto nowy = NowyRaport(trs, ID_SPOLKI, ID_OKRES, rachunek, kasa);
+        if (!nowy) {
+            ui::MessageDlg(QString::fromUtf8(komunikat::kOtwarteRaporty), ui::DlgType::Information, {ui::Ok});
+            m_praca.reset();
+            return;
+        }
+        m_raport = *nowy;
+        klucz = m_raport.idRaport;
+        e_data_od->setFocus();
+    } else {
+        const auto r = CzytajRaport(trs, klucz.toInt());
+        if (!r) {
+            m_praca.reset();
+            return;
+        }
+        // The names and the stored totals are read before a close totals the report.
+        if (const auto n = CzytajNaglowek(trs, r->idRaport)) {
+            ustawNaglowek(n->spolka, n->bank, n->konto, n->okres);
+            e_wplaty->setText(zl(n->przychod));
+            e_wyplaty->setText(zl(n->rozchod));
+            e_saldo->setText(zl(n->bz));
+        }
+        m_raport = *r;
+        if (tryb == Zamknij) {
+            const auto z = PrzygotujZamkniecie(trs, r->idRaport);
+            if (!z) {
+                m_praca.reset();
+                return;
+            }
+            const bool mialaDate = r->dataDo.isValid();
+            m_raport = *z;
+            e_bo->setReadOnly(true);
+            e_data_od->setReadOnly(true);
+            e_data_do->setReadOnly(mialaDate);
+            e_data_do->setFocus();
+        } else {
+            e_data_od->setFocus();
+        }
+    }
+    m_edycja = true;
+    pokaz();
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, false);
+    ui::execModal(this);
+    zakoncz();
+}
+
+void Tform_raport_edit::AC_ZapiszExecute()
+{
+    if (!m_edycja) {
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    if (!pobierz())
+        return;
+    Transaction& trs = m_praca->transaction();
+    std::optional<QDate> najpozniejszy;
+    if (Tryb != Dodaj)
+        najpozniejszy = NajpozniejszyDokument(trs, m_raport.idRaport);
+    const SprawdzenieRaportu s = SprawdzRaport(m_raport, Tryb, DataOd, DataDo, najpozniejszy);
+    if (s.rodzaj == SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych) {
+        if (ui::MessageDlg(s.tekst, ui::DlgType::Information, {ui::Yes, ui::No}) == ui::Yes && s.nowaDataDo)
+            e_data_do->setText(TekstDatyRaportu(*s.nowaDataDo));
+        return;
+    }
+    if (!s.dobrze()) {
+        ui::MessageDlg(s.tekst, ui::DlgType::Information, {ui::Ok});
+        if (s.nowaDataDo)
+            e_data_do->setText(TekstDatyRaportu(*s.nowaDataDo));
+        return;
+    }
+    try {
+        ZapiszRaport(trs, m_raport, Tryb == Dodaj);
+    } catch (const DbError& e) {
+        ui::ShowException(e.text());
+        return;
+    }
+    DoZatwierdzenia = true;
+    m_edycja = false;
+    QDialog::done(QDialog::Accepted);
+}
+
+void Tform_raport_edit::AC_RezygnujExecute()
+{
+    if (m_edycja && m_praca) {
+        m_praca->rollback();
+        m_praca.reset();
+        DoZatwierdzenia = false;
+    }
+    m_edycja = false;
+    QDialog::done(QDialog::Rejected);
+}
+
+void Tform_raport_edit::reject()
+{
+    AC_RezygnujExecute();
+}
+
+void Tform_raport_edit::zakoncz()
+{
+    if (!m_praca)
+        return;
+    if (DoZatwierdzenia)
+        m_praca->commit();
+    // Otherwise (the window closed by its title bar) leaving the unit undoes the
+    // totals a close had written and anything else not saved.
+    m_praca.reset();
+    m_edycja = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// "Raport": the header of one cash report or bank statement, opened new (3),
+// modified (2) or closed (5). One save is one unit of work: committed after a
+// successful "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
+#include "documents/rules/RaportyKasowe.h"
+#include "platform/data/UnitOfWork.h"
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariant>
+#include <memory>
+
+class Tform_raport_edit : public QDialog {
+    Q_OBJECT
+public:
+    enum Tryb_ : int { Popraw = 2, Dodaj = 3, Zamknij = 5 };
+
+    // `polaczenie`: the ORVEN connection (the data module's when null).
+    explicit Tform_raport_edit(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    ~Tform_raport_edit() override;
+
+    // A lent transaction (the register's for a new report): the window works in a
+    // savepoint of it and leaves the commit to its owner.
+    void ustawTransakcje(orven::Transaction* trs) { m_pozyczona = trs; }
+    // The header of a new report, shown from the register's sources.
+    void ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto, const QString& okres);
+
+    // Modes 2, 3 and 5 show the window modally and return when it has closed; any
+    // other mode does nothing. Mode 3 returns the new report's key in `klucz`.
+    void Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
+        const QDate& DATA_OD, const QDate& DATA_DO);
+
+    int Tryb = 0;
+    bool Kasa = false;
+    QDate DataOd, DataDo;
+    bool DoZatwierdzenia = false;
+
+    void AC_ZapiszExecute();
+    void AC_RezygnujExecute();
+    void reject() override;
+
+    const orven::dok::RaportEdycja& raport() const { return m_raport; }
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* e_spolka = nullptr; // "Nazwa Spółki"
+    QLineEdit* e_bank = nullptr; // "Nazwa Banku"
+    QLineEdit* e_konto = nullptr; // "Nr rachunku"
+    QLineEdit* e_okres = nullptr; // "Okres"
+    QLabel* l_bank = nullptr;
+    QLabel* l_konto = nullptr;
+    QLineEdit* e_nr = nullptr; // "Nr raportu"
+    QLineEdit* e_data_od = nullptr; // "Data otwarcia"
+    QCheckBox* cb_zamkniety = nullptr; // "Zamknięty"
+    QLineEdit* e_data_do = nullptr; // "Data zamknięcia"
+    QLineEdit* e_bo = nullptr; // "Bilans otwarcia"
+    QLineEdit* e_wplaty = nullptr; // "Wpłaty"
+    QLineEdit* e_wyplaty = nullptr; // "Wypłaty"
+    QLineEdit* e_saldo = nullptr; // "Saldo"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Zapisz"
+
+private:
+    void pokaz();
+    bool pobierz();
+    void ukladKasy();
+    void zakoncz();
+
+    orven::Connection* m_conn = nullptr;
+    orven::Transaction* m_pozyczona = nullptr;
+    std::unique_ptr<orven::UnitOfWork> m_praca;
+    orven::dok::RaportEdycja m_raport;
+    bool m_edycja = false;
+};

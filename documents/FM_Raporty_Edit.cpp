@@ -1,0 +1,609 @@
+#include "FM_Raporty_Edit.h"
+#include "core/Dm_main.h"
+#include "documents/Fm_rozliczenia.h"
+#include "documents/rules/RaportyKasowe.h"
+#include "documents/rules/Rozliczanie.h"
+#include "platform/ui/Messages.h"
+#include "registers/Fm_lista_kth.h"
+#include "window/RecordLock.h"
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace orven;
+using namespace orven::dok;
+
+Tform_rap_edit* form_rap_edit = nullptr;
+
+namespace {
+
+const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+const char kPunkt[] = "POZYCJA_RAPORTU";
+
+QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
+{
+    auto* e = new QLineEdit(w);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+std::optional<Money> kwotaZTekstu(QString t)
+{
+    t = t.trimmed();
+    if (t.endsWith(QStringLiteral("zł")))
+        t.chop(2);
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty())
+        return Money();
+    const auto k = Money::parse(t);
+    if (!k || k->roundHalfEven(2) != *k)
+        return std::nullopt;
+    return k;
+}
+
+Money suma(const QVector<RozliczeniePozycji>& roz)
+{
+    Money s;
+    for (const RozliczeniePozycji& r : roz)
+        s += r.kwotaSplaty;
+    return s;
+}
+
+} // namespace
+
+Tform_rap_edit::Tform_rap_edit(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("form_rap_edit"));
+    setWindowTitle(QStringLiteral("Pozycja raportu"));
+    if (DataModule1)
+        IdUzytkownika = DataModule1->IdUzytkownika;
+    auto* uklad = new QVBoxLayout(this);
+
+    auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
+    auto* fk = new QFormLayout(kth);
+    e_nazwisko = poleOdczytu(kth, "e_nazwisko");
+    e_imie = poleOdczytu(kth, "e_imie");
+    e_imie2 = poleOdczytu(kth, "e_imie2");
+    e_poczta = poleOdczytu(kth, "e_poczta");
+    e_adres = poleOdczytu(kth, "e_adres");
+    e_woj = poleOdczytu(kth, "e_woj");
+    e_id_kontrah = poleOdczytu(kth, "e_id_kontrah");
+    auto* nazw = new QHBoxLayout;
+    nazw->addWidget(e_nazwisko, 1);
+    b_kth = new QToolButton(kth);
+    b_kth->setObjectName(QStringLiteral("b_kth"));
+    b_kth->setText(QStringLiteral("..."));
+    nazw->addWidget(b_kth);
+    fk->addRow(QStringLiteral("Nazwisko"), nazw);
+    fk->addRow(QStringLiteral("Imię"), e_imie);
+    fk->addRow(QStringLiteral("Drugie imię"), e_imie2);
+    fk->addRow(QStringLiteral("Kod pocztowy/Poczta"), e_poczta);
+    fk->addRow(QStringLiteral("Adres"), e_adres);
+    fk->addRow(QStringLiteral("Województwo / Powiat / Gmina"), e_woj);
+    fk->addRow(QStringLiteral("Numer"), e_id_kontrah);
+    uklad->addWidget(kth);
+
+    auto* dok = new QGroupBox(QStringLiteral("Dokument"), this);
+    auto* fd = new QFormLayout(dok);
+    l_typ = new QLabel(dok);
+    l_typ->setObjectName(QStringLiteral("l_typ"));
+    fd->addRow(QStringLiteral("Typ"), l_typ);
+    e_nr = poleOdczytu(dok, "e_nr");
+    e_nr->setAlignment(Qt::AlignRight);
+    fd->addRow(QStringLiteral("Numer"), e_nr);
+    DBEdit4 = new QLineEdit(dok);
+    DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
+    DBEdit4->setInputMask(QStringLiteral("0000-00-00;_"));
+    fd->addRow(QStringLiteral("Data dokumentu"), DBEdit4);
+    DBEdit5 = new QLineEdit(dok);
+    DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
+    auto* kw = new QHBoxLayout;
+    kw->addWidget(DBEdit5, 1);
+    SpeedButton4 = new QToolButton(dok);
+    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
+    SpeedButton4->setText(QStringLiteral("..."));
+    SpeedButton4->setToolTip(QStringLiteral("Pobierz kwotę należności z odsetkami"));
+    kw->addWidget(SpeedButton4);
+    fd->addRow(QStringLiteral("Kwota"), kw);
+    e_opis = new QLineEdit(dok);
+    e_opis->setObjectName(QStringLiteral("e_opis"));
+    e_opis->setMaxLength(100);
+    fd->addRow(QStringLiteral("Opis dokumentu"), e_opis);
+    e_do_rozl = poleOdczytu(dok, "e_do_rozl");
+    fd->addRow(QStringLiteral("Kwota do rozliczeń"), e_do_rozl);
+    cb_dekret = new QComboBox(dok);
+    cb_dekret->setObjectName(QStringLiteral("cb_dekret"));
+    fd->addRow(QStringLiteral("Podtyp dokumentu / Dekret"), cb_dekret);
+    l_spolka = new QLabel(dok);
+    l_spolka->setObjectName(QStringLiteral("l_spolka"));
+    fd->addRow(QStringLiteral("Spółka"), l_spolka);
+    uklad->addWidget(dok);
+
+    uklad->addWidget(new QLabel(QStringLiteral("Rozliczono z "), this));
+    DBGrid1 = new QTableWidget(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnCount(6);
+    DBGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Data spłaty"), QStringLiteral("Kwota spłaty"), QStringLiteral("Data dokumentu"),
+            QStringLiteral("Kwota dokumentu"), QStringLiteral("Data płatności"), QStringLiteral("Numer dokumentu")});
+    uklad->addWidget(DBGrid1, 1);
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    BitBtn3 = new QPushButton(QStringLiteral("Rozlicz"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    przyciski->addWidget(BitBtn1);
+    przyciski->addWidget(BitBtn2);
+    przyciski->addWidget(BitBtn3);
+    connect(BitBtn3, &QPushButton::clicked, this, &Tform_rap_edit::AC_RozliczExecute);
+    uklad->addLayout(przyciski);
+
+    // The three proposals, in their order, dropped down at the mouse.
+    pm_kwoty = new QMenu(this);
+    pm_kwoty->setObjectName(QStringLiteral("pm_kwoty"));
+    auto akcja = [this](const char* nazwa, const char* tekst, void (Tform_rap_edit::*f)()) {
+        auto* a = new QAction(QString::fromUtf8(tekst), this);
+        a->setObjectName(QString::fromLatin1(nazwa));
+        connect(a, &QAction::triggered, this, f);
+        pm_kwoty->addAction(a);
+        addAction(a);
+    };
+    akcja("AC_PobierzKwoteSKL_Ods", "Pobierz kwotę należnych składek z odsetkami",
+        &Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute);
+    akcja("AC_PobierzKwoteSkl", "Pobierz kwotę należnych składek", &Tform_rap_edit::AC_PobierzKwoteSklExecute);
+    akcja("AC_PobierzRozrach", "Pobierz kwotę należności z odsetkami", &Tform_rap_edit::AC_PobierzRozrachExecute);
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
+
+    connect(BitBtn2, &QPushButton::clicked, this, &Tform_rap_edit::AC_ZapiszExecute);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tform_rap_edit::AC_RezygnujExecute);
+    connect(b_kth, &QToolButton::clicked, this, &Tform_rap_edit::AC_ListaKthExecute);
+    DBEdit4->installEventFilter(this);
+    DBEdit5->installEventFilter(this);
+}
+
+Tform_rap_edit::~Tform_rap_edit()
+{
+    if (form_rap_edit == this)
+        form_rap_edit = nullptr;
+}
+
+void Tform_rap_edit::ustawSpolke(const QString& nazwa)
+{
+    l_spolka->setText(nazwa);
+}
+
+bool Tform_rap_edit::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == DBEdit4 && e->type() == QEvent::FocusOut)
+        DBEdit4Exit();
+    else if (o == DBEdit5 && e->type() == QEvent::FocusIn)
+        DBEdit5Enter();
+    else if (o == DBEdit5 && e->type() == QEvent::FocusOut)
+        DBEdit5Exit();
+    return QDialog::eventFilter(o, e);
+}
+
+void Tform_rap_edit::punkt()
+{
+    Query(*trs, QString::fromLatin1("SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+    m_punkt = true;
+}
+
+void Tform_rap_edit::cofnijPunkt()
+{
+    if (!m_punkt)
+        return;
+    Query(*trs, QString::fromLatin1("ROLLBACK TO SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+    Query(*trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+    m_punkt = false;
+}
+
+void Tform_rap_edit::zwolnijPunkt()
+{
+    if (!m_punkt)
+        return;
+    Query(*trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
+    m_punkt = false;
+}
+
+bool Tform_rap_edit::wczytaj(int idDok)
+{
+    const auto p = CzytajPozycje(*trs, idDok);
+    if (!p)
+        return false;
+    m_poz = *p;
+    m_typ = CzytajTyp(*trs, m_poz.idDokTyp).value_or(TypPozycji {});
+    return true;
+}
+
+void Tform_rap_edit::pokazKontrahenta()
+{
+    const auto k = CzytajKontrahenta(*trs, m_poz.idKontrah);
+    const KontrahentPozycji x = k.value_or(KontrahentPozycji {});
+    e_nazwisko->setText(x.nazwisko);
+    e_imie->setText(x.imie);
+    e_imie2->setText(x.imie2);
+    e_poczta->setText(x.poczta);
+    e_adres->setText(x.adres);
+    e_woj->setText(x.woj);
+    e_id_kontrah->setText(k ? QString::number(x.idKontrah) : QString());
+}
+
+void Tform_rap_edit::pokazRozliczenia()
+{
+    m_roz = RozliczeniaPozycji(*trs, m_poz.idDok, m_typ.naleznosc);
+    DBGrid1->setRowCount(int(m_roz.size()));
+    for (int i = 0; i < m_roz.size(); ++i) {
+        const RozliczeniePozycji& r = m_roz[i];
+        const QStringList w {r.dataSplaty.toString(kFormatDaty), r.kwotaSplaty.toDisplay(),
+            r.dataDok.toString(kFormatDaty), r.kwota.toDisplay(), r.dataPlatnosci.toString(kFormatDaty), r.nrPelny};
+        for (int c = 0; c < w.size(); ++c)
+            DBGrid1->setItem(i, c, new QTableWidgetItem(w[c]));
+    }
+}
+
+void Tform_rap_edit::pokaz()
+{
+    l_typ->setText(m_typ.kod);
+    e_nr->setText(m_poz.nrDok);
+    DBEdit4->setText(m_poz.dataDok.toString(kFormatDaty));
+    DBEdit5->setText(m_poz.kwota.toDisplay());
+    e_opis->setText(m_poz.opis);
+    e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
+    cb_dekret->clear();
+    cb_dekret->addItem(QString(), 0);
+    for (const auto& [id, nazwa] : DekretyTypu(*trs, m_poz.idDokTyp))
+        cb_dekret->addItem(nazwa, id);
+    const int i = cb_dekret->findData(m_poz.idDekret);
+    cb_dekret->setCurrentIndex(i < 0 ? 0 : i);
+    pokazKontrahenta();
+    pokazRozliczenia();
+    // A settled amount stays as it was settled.
+    if (m_poz.rozliczony > 0 || !m_roz.isEmpty())
+        DBEdit5->setReadOnly(true);
+}
+
+void Tform_rap_edit::tylkoPokaz()
+{
+    BitBtn2->setText(QStringLiteral("Zamknij"));
+    BitBtn1->hide();
+    BitBtn3->hide();
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    cb_dekret->setEnabled(false);
+    b_kth->setEnabled(false);
+    SpeedButton4->setEnabled(false);
+}
+
+void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
+    int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
+{
+    if (tryb < Pokaz || tryb > Usun)
+        return;
+    if (!trs) {
+        if (!DataModule1)
+            return;
+        trs = &DataModule1->ADConnection1->defaultTransaction();
+    }
+    trs->ensureActive();
+    DataOd = DATA_OD;
+    DataDo = DATA_DO;
+    m_tryb = tryb;
+    form_rap_edit = this;
+    const QString pytanie = QStringLiteral("Dokument został %1rozliczony.\n\nCzy chcesz rozpiąć spłaty i %2?");
+
+    if (tryb == Usun) {
+        if (!wczytaj(klucz.toInt()))
+            return;
+        if (RecordLock::zajety(m_poz.blokada)) {
+            ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
+            return;
+        }
+        if (m_poz.rozliczony > 0) {
+            const QString t = pytanie.arg(
+                m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), QStringLiteral("usunąć dokument"));
+            if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+                return;
+            dok::RozepnijSplaty(*trs, m_poz.idDok);
+        }
+        UsunPozycje(*trs, m_poz.idDok);
+        trs->commit();
+        trs->start();
+        return;
+    }
+
+    if (tryb == Dodaj) {
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return;
+        const int kontrah = p->IdKontrah;
+        p.reset();
+        punkt();
+        m_poz = NowaPozycja(*trs, ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, kontrah);
+        m_typ = CzytajTyp(*trs, ID_DOK_TYP).value_or(TypPozycji {});
+        klucz = m_poz.idDok;
+        m_edycja = true;
+        setWindowTitle(QStringLiteral("Pozycja raportu"));
+    } else {
+        if (!wczytaj(klucz.toInt()))
+            return;
+        if (tryb == Popraw && RecordLock::zajety(m_poz.blokada)) {
+            ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
+            return;
+        }
+        if (tryb == Popraw && m_poz.rozliczony > 0) {
+            const QString t = pytanie.arg(
+                m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), QStringLiteral("przejść do edycji"));
+            if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
+                dok::RozepnijSplaty(*trs, m_poz.idDok);
+                wczytaj(m_poz.idDok);
+            } else {
+                tryb = m_tryb = Pokaz;
+            }
+        }
+        if (tryb == Popraw) {
+            RecordLock blokada(*trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
+            if (blokada.zaloz(m_poz.idDok, IdUzytkownika) != RecordLock::Wynik::Zalozona) {
+                ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
+                return;
+            }
+            BlokadaWlasna = true;
+            // Other workstations see the lock (and an unpinning done above) at once.
+            trs->commit();
+            trs->start();
+            wczytaj(m_poz.idDok);
+            punkt();
+            m_edycja = true;
+        } else {
+            tylkoPokaz();
+        }
+    }
+    DoZatwierdzenia = true;
+    pokaz();
+    if (DataModule1)
+        DataModule1->UstawFormatke(this, !m_edycja);
+    DBEdit5->setFocus();
+    ui::execModal(this);
+}
+
+bool Tform_rap_edit::kwotaEdytowalna() const
+{
+    return m_edycja && !DBEdit5->isReadOnly();
+}
+
+bool Tform_rap_edit::pobierzKwote()
+{
+    if (!kwotaEdytowalna())
+        return true;
+    const auto k = kwotaZTekstu(DBEdit5->text());
+    if (!k) {
+        ui::ShowMessage(QStringLiteral("Błędna kwota: ") + DBEdit5->text());
+        DBEdit5->setFocus();
+        return false;
+    }
+    m_poz.kwota = *k;
+    return true;
+}
+
+bool Tform_rap_edit::pobierz()
+{
+    if (!pobierzKwote())
+        return false;
+    const QString t = DBEdit4->text().trimmed();
+    m_poz.dataDok = (t.isEmpty() || t == QStringLiteral("--")) ? QDate() : QDate::fromString(t, kFormatDaty);
+    m_poz.opis = e_opis->text();
+    m_poz.idDekret = cb_dekret->currentData().toInt();
+    return true;
+}
+
+void Tform_rap_edit::DBEdit5Enter()
+{
+    if (!m_edycja)
+        return;
+    m_poz.kwotaDoRozl = m_poz.kwota - suma(m_roz);
+    e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
+}
+
+void Tform_rap_edit::DBEdit5Exit()
+{
+    if (!kwotaEdytowalna())
+        return;
+    if (const auto k = kwotaZTekstu(DBEdit5->text()))
+        m_poz.kwota = *k;
+    m_poz.kwotaDoRozl = m_poz.kwota;
+    e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
+}
+
+void Tform_rap_edit::DBEdit4Exit()
+{
+    // Only while the document is edited: a shown document never holds the focus.
+    if (!m_edycja || DBEdit4->isReadOnly())
+        return;
+    const QDate d = QDate::fromString(DBEdit4->text().trimmed(), kFormatDaty);
+    if (const auto t = SprawdzDatePozycji(d, DataOd, DataDo)) {
+        ui::ShowMessage(*t);
+        DBEdit4->setFocus();
+    }
+}
+
+void Tform_rap_edit::propozycja(RodzajPropozycji rodzaj)
+{
+    if (!kwotaEdytowalna() || m_typ.naleznosc)
+        return;
+    DBEdit5->setFocus();
+    const QDate d = QDate::fromString(DBEdit4->text().trimmed(), kFormatDaty);
+    const auto k = PropozycjaKwoty(*trs, rodzaj, m_poz.idKontrah, m_poz.idSpolki, d.isValid() ? d : m_poz.dataDok);
+    if (!k) {
+        ui::ShowMessage(QString::fromUtf8(komunikat::kBrakNaleznosci));
+        return;
+    }
+    m_poz.kwota = m_poz.kwotaDoRozl = *k;
+    DBEdit5->setText(k->toDisplay());
+    e_do_rozl->setText(k->toDisplay());
+}
+
+void Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute()
+{
+    propozycja(RodzajPropozycji::SkladkiZOdsetkami);
+}
+void Tform_rap_edit::AC_PobierzKwoteSklExecute()
+{
+    propozycja(RodzajPropozycji::Skladki);
+}
+void Tform_rap_edit::AC_PobierzRozrachExecute()
+{
+    propozycja(RodzajPropozycji::NaleznosciZOdsetkami);
+}
+
+void Tform_rap_edit::AC_ListaKthExecute()
+{
+    if (!m_edycja)
+        return;
+    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+    ui::execModal(p.get());
+    if (!p->Wybrano)
+        return;
+    const int wybrany = p->IdKontrah;
+    if (m_poz.idKontrah != 0 && wybrany != m_poz.idKontrah && !m_roz.isEmpty()) {
+        if (ui::MessageBox(QString::fromUtf8(komunikat::kNowyKontrahent), QStringLiteral("Pytanie"),
+                ui::MB_YESNO | ui::MB_ICONQUESTION)
+            != ui::IDYES)
+            return;
+        // A saved document is unpinned by the settle rule, which also takes back the
+        // interest documents its settlements made; a new one has only its pairs to undo.
+        if (m_tryb == Dodaj) {
+            UsunRozliczeniaPozycji(*trs, m_poz, m_typ.naleznosc);
+        } else {
+            dok::RozepnijSplaty(*trs, m_poz.idDok);
+            m_poz.kwotaDoRozl = m_poz.kwota;
+            m_poz.rozliczony = 0;
+        }
+        pokazRozliczenia();
+        e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
+        DBEdit5->setReadOnly(false);
+    }
+    m_poz.idKontrah = wybrany;
+    pokazKontrahenta();
+}
+
+void Tform_rap_edit::AC_RozliczExecute()
+{
+    if (!m_edycja)
+        return;
+    if (!pobierz())
+        return;
+    if (m_poz.kwotaDoRozl <= Money()) {
+        ui::ShowMessage(QString::fromUtf8(komunikat::kKwotaDoRozliczeniaZero));
+        return;
+    }
+    m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundHalfEven(2);
+    {
+        Tform_pozycje_roz okno(this);
+        okno.ustawTransakcje(trs);
+        okno.IdUzytkownika = IdUzytkownika;
+        okno.OtworzPozycje(m_poz.idDok, m_poz.idKontrah, m_poz.idSpolki, m_typ.naleznosc ? 1 : 0);
+        okno.KwotaDoRozliczenia = m_poz.kwotaDoRozl;
+        // The source is this window's row, saved or not.
+        DokumentRozliczany z;
+        z.idDok = m_poz.idDok;
+        z.idDokTyp = m_poz.idDokTyp;
+        z.kod = m_typ.kod;
+        z.nrDok = m_poz.nrDok;
+        z.dataDok = m_poz.dataDok;
+        z.dataPlatnosci = m_poz.dataPlatnosci;
+        z.dataOdsetek = m_poz.dataOdsetek;
+        z.kwotaDoRozl = m_poz.kwotaDoRozl;
+        z.kwotaDok = m_poz.kwota;
+        z.czyNaleznosc = m_typ.naleznosc ? 1 : 0;
+        z.idOkres = m_poz.idOkres;
+        z.idKontrah = m_poz.idKontrah;
+        z.idSpolki = m_poz.idSpolki;
+        z.idOryg = m_poz.idDok;
+        okno.UstawZrodlo(z);
+        okno.IdOkres = m_poz.idOkres;
+        okno.Pokaz();
+    }
+    // The open amount from the settlements now in the transaction; a settled amount is frozen.
+    pokazRozliczenia();
+    PoRozliczeniu(m_poz, suma(m_roz));
+    e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
+    if (m_poz.rozliczony != 0)
+        DBEdit5->setReadOnly(true);
+}
+
+void Tform_rap_edit::AC_ZapiszExecute()
+{
+    if (!m_edycja) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    if (!pobierz())
+        return;
+    std::optional<OdmowaPozycji> odmowa;
+    try {
+        odmowa = ZapiszPozycje(*trs, m_poz, m_tryb == Dodaj, DataOd, DataDo);
+    } catch (const DbError& e) {
+        ui::ShowException(e.text());
+        return;
+    }
+    if (odmowa) {
+        ui::ShowMessage(odmowa->tekst);
+        if (odmowa->pole == PoleOdmowy::Kwota)
+            DBEdit5->setFocus();
+        else if (odmowa->pole == PoleOdmowy::Data)
+            DBEdit4->setFocus();
+        return;
+    }
+    // The save wrote BLOKADA 0 with the document.
+    BlokadaWlasna = false;
+    m_edycja = false;
+    zwolnijPunkt();
+    trs->commit();
+    trs->start();
+    QDialog::done(QDialog::Accepted);
+}
+
+void Tform_rap_edit::AC_RezygnujExecute()
+{
+    if (m_edycja) {
+        // Only this window's work is undone; the lock is given back and seen at once.
+        cofnijPunkt();
+        m_edycja = false;
+        if (BlokadaWlasna) {
+            RecordLock(*trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_poz.idDok, IdUzytkownika);
+            BlokadaWlasna = false;
+            trs->commit();
+            trs->start();
+        }
+    }
+    QDialog::done(QDialog::Rejected);
+}
+
+void Tform_rap_edit::reject()
+{
+    AC_RezygnujExecute();
+}

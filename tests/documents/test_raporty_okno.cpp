@@ -1,0 +1,444 @@
+// The cash-report and bank-statement registers through their windows, offscreen,
+// with messages and modal windows scripted, on a real embedded database.
+#include "documents/FM_RaportMain_Edit.h"
+#include "documents/FM_Raporty.h"
+#include "documents/FM_Raporty_Edit.h"
+#include "documents/Fm_lista_typ_dok.h"
+#include "documents/Fm_pokaz_dekret.h"
+#include "documents/Fm_rozlicz_dokument.h"
+#include "documents/Fm_rozliczenia.h"
+#include "documents/rules/Dekrety.h"
+#include "registers/Fm_lista_kth.h"
+#include "tests/registers/RegistersFixture.h"
+#include "window/WindowRegistry.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace orven;
+using namespace orven::regtest;
+
+namespace {
+
+const QDate kDzis = QDate::currentDate();
+const int kRok = kDzis.year();
+
+class RaportyOkno : public Stanowisko {
+protected:
+    void SetUp() override
+    {
+        Stanowisko::SetUp();
+        dm->DataModuleCreate();
+        const QStringList sql = {
+            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', "
+            "'Alfa', 'Alfa', 1)",
+            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, CZY_MIN_KWOTA, "
+            "AKTYWNA, ID_GMINA_ZARZ) "
+            "VALUES (1, 'Alfa', 'SWA', 1, 31, 3, -2, 0, 1, 1)",
+            QStringLiteral(
+                "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%1-01-01', '%1-12-31')")
+                .arg(kRok),
+            "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 10, "
+            "10, 5, 0, 0)",
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1, "
+            "'1')",
+            "INSERT INTO RACHUNKI (ID_RACHUNEK, KOD, KONTO, BANK, BO, AKTYWNY) VALUES (7, 'PKO', '11 2222 3333', 'PKO "
+            "BP', 50, 1)",
+            "INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, 7)",
+        };
+        for (const QString& s : sql)
+            exec(s);
+        Transaction tr(*inna);
+        tr.start();
+        dok::DodajDekret(tr, QStringLiteral("Wpłata"), 102, true,
+            {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
+                QStringLiteral("Kwota")}});
+        tr.commit();
+    }
+    void TearDown() override
+    {
+        Tform_rap::podgladWydruku = nullptr;
+        Stanowisko::TearDown();
+    }
+    std::unique_ptr<Tform_rap> otworz(const char* akcja)
+    {
+        const auto f = core::rejestrOkien().fabrykaMdi(QString::fromLatin1(akcja));
+        EXPECT_TRUE(bool(f));
+        auto* w = qobject_cast<Tform_rap*>(f(nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return std::unique_ptr<Tform_rap>(w);
+    }
+    // "Dodaj" of the report toolbar with the report window saved as it opens.
+    void nowyRaport(Tform_rap& r)
+    {
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            static_cast<Tform_raport_edit*>(d)->AC_ZapiszExecute();
+            return d->result();
+        });
+        r.AC_RAP_OtworzExecute();
+    }
+    // "Dodaj" of the documents with the kind, the member and the amount given.
+    void dodajDokument(Tform_rap& r, int typ, const QString& kwota)
+    {
+        ui::ScriptedModal modal;
+        modal.push([typ](QDialog* d) {
+            auto* p = static_cast<Tform_lista_typ_dok*>(d);
+            p->Wybrano = true;
+            p->IdDokTyp = typ;
+            return 1;
+        });
+        modal.push([](QDialog* d) {
+            auto* p = static_cast<Tform_lista_kth*>(d);
+            p->Wybrano = true;
+            p->IdKontrah = 1;
+            return 1;
+        });
+        modal.push([kwota](QDialog* d) {
+            auto* w = static_cast<Tform_rap_edit*>(d);
+            w->DBEdit5->setText(kwota);
+            w->AC_ZapiszExecute();
+            return d->result();
+        });
+        r.AC_DOK_DodajExecute();
+    }
+    int ile(const QString& sql) { return scalar(sql).toInt(); }
+};
+
+} // namespace
+
+TEST_F(RaportyOkno, BothRegistersWithTheirActions)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    EXPECT_EQ(kasa->objectName(), QStringLiteral("form_kasa"));
+    EXPECT_EQ(kasa->windowTitle(), QStringLiteral("Raporty kasowe"));
+    EXPECT_EQ(kasa->Kasa, 1);
+    EXPECT_EQ(kasa->IdRachunek, 0);
+    EXPECT_EQ(kasa->IdOkres, 10);
+    EXPECT_EQ(kasa->IdSpolki, 1);
+    EXPECT_FALSE(kasa->l_rach->isVisibleTo(kasa.get()));
+    EXPECT_TRUE(kasa->l_stan->isVisibleTo(kasa.get()));
+    struct Akcja {
+        const char* nazwa;
+        const char* napis;
+        const char* podpowiedz;
+        QKeySequence klawisz;
+    };
+    const Akcja akcje[] = {
+        {"AC_RAP_Otworz", "Dodaj", "Otwórz nowy raport", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+        {"AC_RAP_Popraw", "Popraw", "Popraw raport", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        {"AC_RAP_Zamknij", "Zamknij", "Zamknij raport", QKeySequence(Qt::CTRL | Qt::Key_F6)},
+        {"AC_RAP_Drukuj", "Drukuj", "Drukuj raport", QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        {"AC_DOK_Pokaz", "Pokaż", "Pokaż pozycję raportu", QKeySequence(Qt::Key_F2)},
+        {"AC_DOK_Dodaj", "Dodaj", "Dodaj pozycję raportu", QKeySequence(Qt::Key_F3)},
+        {"AC_DOK_Popraw", "Popraw", "Popraw pozycję raportu", QKeySequence(Qt::Key_F5)},
+        {"AC_DOK_Usun", "Usuń", "Usuń pozycję raportu", QKeySequence(Qt::Key_F8)},
+        {"AC_DOK_Drukuj", "Drukuj", "Drukuj pozycję raportu", QKeySequence(Qt::Key_F9)},
+        {"AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+        {"AC_PokazDekret", "Pokaz dekret", "Pokaż dekrety", QKeySequence(Qt::SHIFT | Qt::Key_F7)},
+        {"AC_Dekretuj", "Dekretuj", "Dekretuj pozycję raportu", QKeySequence(Qt::Key_F7)},
+        {"AC_Sortuj", "Sortuj", "Sortuj", QKeySequence(Qt::Key_F4)},
+        {"AC_Odswiez", "Odśwież", "Odśwież dane", QKeySequence(Qt::Key_F11)},
+        {"AC_Zlicz", "AC_Zlicz", "", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"ACT_ListaSpolek", "...", "Zmień Spółkę", QKeySequence()},
+        {"ACT_ListaOkresow", "...", "Zmień okres", QKeySequence()},
+        {"ACT_ListaRach", "...", "Zmień rachunek", QKeySequence()},
+    };
+    for (const Akcja& a : akcje) {
+        SCOPED_TRACE(a.nazwa);
+        auto* x = kasa->findChild<QAction*>(QString::fromLatin1(a.nazwa));
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->text(), QString::fromUtf8(a.napis));
+        if (*a.podpowiedz) {
+            EXPECT_EQ(x->toolTip(), QString::fromUtf8(a.podpowiedz));
+        }
+        EXPECT_EQ(x->shortcut(), a.klawisz);
+    }
+    QStringList menu;
+    for (QAction* a : kasa->pm_dok->actions())
+        menu << a->objectName();
+    EXPECT_EQ(menu,
+        QStringList({"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_DOK_Popraw", "AC_DOK_Drukuj", "AC_DOK_Rozliczenia",
+            "AC_DOK_Usun", "AC_PokazDekret", "AC_Dekretuj"}));
+
+    auto bank = otworz("AC_MN_RAP_Bank");
+    EXPECT_EQ(bank->objectName(), QStringLiteral("form_rap"));
+    EXPECT_EQ(bank->windowTitle(), QStringLiteral("Wyciągi bankowe"));
+    EXPECT_EQ(bank->IdRachunek, 7);
+    EXPECT_EQ(bank->l_rach->text(), QStringLiteral("11 2222 3333"));
+    EXPECT_FALSE(bank->l_stan->isVisibleTo(bank.get()));
+
+    // Empty lists: the report actions refuse with their texts.
+    ui::ScriptedMessages msg;
+    kasa->AC_RAP_ZamknijExecute();
+    kasa->AC_RAP_DrukujExecute();
+    kasa->AC_DOK_DodajExecute();
+    EXPECT_EQ(msg.texts(),
+        QStringList({"Brak raportu do zamknięcia.", "Brak raportu do wydrukowania",
+            "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane."}));
+}
+
+TEST_F(RaportyOkno, BankReportOpensWithTheAccountBalanceAndItsNumber)
+{
+    auto bank = otworz("AC_MN_RAP_Bank");
+    nowyRaport(*bank);
+    ASSERT_EQ(bank->q_rap->rowCount(), 1);
+    EXPECT_EQ(bank->q_rap->value("NR_STR").toString(), QStringLiteral("WB PKO 1/%1").arg(kRok));
+    EXPECT_EQ(bank->q_rap->value("BO").toMoney(), Money::fromInt(50));
+    EXPECT_EQ(bank->q_rap->value("DATA_OD").toDate(), kDzis);
+    // The cash register of the same company lists none of it.
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    EXPECT_EQ(kasa->q_rap->rowCount(), 0);
+    // A second bank report is refused while the first one is open.
+    ui::ScriptedMessages msg;
+    bank->AC_RAP_OtworzExecute();
+    EXPECT_EQ(msg.texts(),
+        QStringList({QStringLiteral("Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu "
+                                    "należy zamknąć wszystkie otwarte raporty.")}));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM RAPORTY"), 1);
+}
+
+TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    ASSERT_EQ(kasa->q_rap->rowCount(), 1);
+    const int raport = kasa->idRaportu();
+    {
+        // A zero amount is refused and the window stays open; the corrected one is saved.
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+            static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
+            return 1;
+        });
+        modal.push([](QDialog* d) {
+            static_cast<Tform_lista_kth*>(d)->Wybrano = true;
+            static_cast<Tform_lista_kth*>(d)->IdKontrah = 1;
+            return 1;
+        });
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_rap_edit*>(d);
+            EXPECT_EQ(w->e_nazwisko->text(), QStringLiteral("Kowalski"));
+            EXPECT_EQ(w->l_typ->text(), QStringLiteral("KP"));
+            EXPECT_EQ(w->cb_dekret->currentText(), QStringLiteral("Wpłata"));
+            w->DBEdit5->setText(QStringLiteral("0"));
+            w->AC_ZapiszExecute();
+            EXPECT_EQ(msg.last(), QStringLiteral("Podaj kwotę dokumentu."));
+            EXPECT_TRUE(w->edycja());
+            w->DBEdit5->setText(QStringLiteral("123,45"));
+            w->AC_ZapiszExecute();
+            return d->result();
+        });
+        kasa->AC_DOK_DodajExecute();
+    }
+    ASSERT_EQ(kasa->q_poz->rowCount(), 1);
+    const int dok = kasa->idDokumentu();
+    EXPECT_EQ(kasa->q_poz->value("KWOTA").toMoney(), Money::fromUnits(1234500));
+    EXPECT_EQ(kasa->q_poz->value("NAZWA").toString(), QStringLiteral("Wpłata"));
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 1);
+    EXPECT_EQ(kasa->q_rap->value("BZ").toMoney(), Money::fromUnits(1234500));
+    EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("123,45 zł"));
+
+    // A payout lowers the balance.
+    dodajDokument(*kasa, 103, QStringLiteral("23,45"));
+    EXPECT_EQ(kasa->q_poz->rowCount(), 2);
+    EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("100,00 zł"));
+
+    // Printouts: the document with its postings, the report with the version.
+    QStringList szablony, strony;
+    Tform_rap::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) {
+        szablony << s;
+        strony << t;
+    };
+    kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
+    kasa->AC_DOK_DrukujExecute();
+    kasa->AC_RAP_DrukujExecute();
+    ASSERT_EQ(szablony, QStringList({"frxReport_dok_dek", "frxReport_rep"}));
+    EXPECT_TRUE(strony[0].contains(QStringLiteral("Od kogo"))) << strony[0].toStdString();
+    EXPECT_TRUE(strony[1].contains(QStringLiteral("Raport kasowy Nr RK 1/%1 - Otwarty").arg(kRok)))
+        << strony[1].toStdString();
+    EXPECT_TRUE(strony[1].contains(QStringLiteral("123,45 zł")));
+
+    // Closing by the title bar undoes the totals the close wrote.
+    exec(QStringLiteral("UPDATE RAPORTY SET PRZYCHOD = 1 WHERE ID_RAPORT = %1").arg(raport));
+    {
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            d->reject();
+            return 0;
+        });
+        kasa->AC_RAP_ZamknijExecute();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(),
+        Money::fromInt(1));
+    EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
+    // Closing with a save totals and closes it.
+    {
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            auto* w = static_cast<Tform_raport_edit*>(d);
+            EXPECT_EQ(w->e_data_do->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            EXPECT_TRUE(w->e_data_od->isReadOnly());
+            w->AC_ZapiszExecute();
+            return d->result();
+        });
+        kasa->AC_RAP_ZamknijExecute();
+    }
+    EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(),
+        Money::fromUnits(1234500));
+    {
+        // A closed report refuses new documents.
+        ui::ScriptedMessages msg;
+        kasa->AC_DOK_DodajExecute();
+        kasa->AC_DOK_PoprawExecute();
+        EXPECT_EQ(msg.texts(),
+            QStringList({"Raport jest już zamknięty.\nDodawanie pozycji zablokowane.",
+                "Raport jest już zamknięty.\nModyfikacja zablokowana."}));
+    }
+    // In a closed period "Dekretuj" leaves the postings alone.
+    exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1");
+    exec(QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
+    {
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        kasa->AC_DekretujExecute();
+        EXPECT_TRUE(modal.shown.isEmpty());
+        EXPECT_EQ(msg.texts(), QStringList({"Okres został zamknięty.\nModyfikacja dokumentów zablokowana."}));
+    }
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 0);
+}
+
+TEST_F(RaportyOkno, NoMemberChosenWritesNothing)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    ui::ScriptedModal modal;
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+        static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
+        return 1;
+    });
+    modal.push([](QDialog*) { return 0; });
+    kasa->AC_DOK_DodajExecute();
+    EXPECT_EQ(modal.shown.size(), 2);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK"), 0);
+}
+
+TEST_F(RaportyOkno, TwoWorkstationsOnOneReport)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    {
+        // While this workstation modifies the document the other one sees it locked.
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 1);
+            auto* w = static_cast<Tform_rap_edit*>(d);
+            // Leaving the date with a date outside the report brings the focus back.
+            ui::ScriptedMessages msg;
+            w->DBEdit4->setText(QStringLiteral("2000-01-01"));
+            w->DBEdit4Exit();
+            EXPECT_EQ(msg.texts().size(), 1);
+            w->AC_RezygnujExecute();
+            return d->result();
+        });
+        kasa->AC_DOK_PoprawExecute();
+    }
+    EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 0);
+    // Held by the other workstation: refused with its text, shown in mode 1.
+    exec(QStringLiteral("UPDATE DOK SET BLOKADA = 99 WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    {
+        ui::ScriptedMessages msg;
+        kasa->AC_DOK_PoprawExecute();
+        EXPECT_EQ(msg.texts(), QStringList({"Rekord zablokowany przez innego użytkownika."}));
+    }
+    {
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            auto* w = static_cast<Tform_rap_edit*>(d);
+            EXPECT_FALSE(w->edycja());
+            EXPECT_EQ(w->BitBtn2->text(), QStringLiteral("Zamknij"));
+            // A shown document never traps the focus in its date.
+            w->DBEdit4Exit();
+            w->AC_ZapiszExecute();
+            return d->result();
+        });
+        kasa->AC_DOK_PokazExecute();
+        EXPECT_TRUE(msg.texts().isEmpty());
+    }
+    // The other workstation adds a document meanwhile; both totals meet in the report.
+    exec(QStringLiteral("UPDATE DOK SET BLOKADA = 0 WHERE ID_DOK = %1").arg(dok));
+    dodajDokument(*kasa, 102, QStringLiteral("5"));
+    EXPECT_EQ(kasa->q_rap->value("BZ").toMoney(), Money::fromInt(15));
+}
+
+TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
+{
+    exec(QStringLiteral(
+        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 100, 1, 0)")
+             .arg(kRok));
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    ui::ScriptedMessages msg;
+    ui::ScriptedModal modal;
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
+        static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
+        return 1;
+    });
+    modal.push([](QDialog* d) {
+        static_cast<Tform_lista_kth*>(d)->Wybrano = true;
+        static_cast<Tform_lista_kth*>(d)->IdKontrah = 1;
+        return 1;
+    });
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_rap_edit*>(d);
+        // Nothing to settle before an amount is given.
+        w->AC_RozliczExecute();
+        EXPECT_EQ(msg.last(), QStringLiteral("Kwota do rozliczenia musi być większa od zera."));
+        w->DBEdit5->setText(QStringLiteral("50"));
+        w->DBEdit5Exit();
+        modal.push([&modal](QDialog* s) {
+            modal.push([](QDialog* dd) {
+                auto* r = static_cast<Tform_rozlicz_dok*>(dd);
+                r->B_Rozlicz->click();
+                return r->result();
+            });
+            static_cast<Tform_pozycje_roz*>(s)->BitBtn1->click();
+            return s->result();
+        });
+        w->AC_RozliczExecute();
+        // Settled whole: the amount is frozen and nothing is left open.
+        EXPECT_TRUE(w->DBEdit5->isReadOnly());
+        EXPECT_EQ(w->pozycja().kwotaDoRozl, Money());
+        EXPECT_EQ(w->pozycja().rozliczony, 2);
+        EXPECT_EQ(w->DBGrid1->rowCount(), 1);
+        w->AC_ZapiszExecute();
+        return d->result();
+    });
+    kasa->AC_DOK_DodajExecute();
+    EXPECT_EQ(modal.shown,
+        QStringList({"form_lista_typ_dok", "form_lista_kth", "form_rap_edit", "form_pozycje_roz", "form_rozlicz_dok"}))
+        << msg.texts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(kasa->q_poz->rowCount(), 1);
+    EXPECT_EQ(kasa->q_poz->value("ROZ").toString(), QStringLiteral("Tak"));
+    EXPECT_EQ(scalar("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501").toMoney(), Money::fromInt(50));
+    EXPECT_EQ(ile("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 501"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_NAL = 501"), 1);
+}

@@ -25,7 +25,6 @@ public:
     const QString& blad() const { return m_blad; }
     // Variable names of each expression in text order, with repeats.
     const QStringList& zmienneTla() const { return m_tlo.nazwy; }
-    const QStringList& zmienneCzcionki() const { return m_czcionka.nazwy; }
 
 private:
     struct Wyrazenie {

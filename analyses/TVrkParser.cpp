@@ -369,7 +369,7 @@ TVrkWartosc TVrkParser::WartoscZmiennej(const QString& nazwa)
     for (const auto& z : *m_zmienne)
         if (z.Nazwa == nazwa)
             return z.Wartosc;
-    Blad(3, nazwa);
+    Blad(TVrkParserException::NieznanaZmienna, nazwa);
 }
 
 int TVrkParser::PokazKomunikat(const QString& tekst)
@@ -476,10 +476,10 @@ void TVrkParser::Tokenizuj(const QString& w)
         }
         // The whole character, also when it lies outside the basic plane.
         const qsizetype dl = c.isHighSurrogate() && i + 1 < n && w.at(i + 1).isLowSurrogate() ? 2 : 1;
-        Blad(2, w.mid(i, dl));
+        Blad(TVrkParserException::NieobslugiwanyZnak, w.mid(i, dl));
     }
     if (otwarte != zamkniete || zlaKolejnosc)
-        Blad(1, QString());
+        Blad(TVrkParserException::IloscNawiasow, QString());
     m_saSymbole = true;
     for (qsizetype k = 0; k < m_zmienne->size(); ++k) {
         const QString nazwa = (*m_zmienne)[k].Nazwa;
@@ -490,7 +490,7 @@ void TVrkParser::Tokenizuj(const QString& w)
 
 void TVrkParser::Rozbierz(const QString& wyrazenie)
 {
-    m_kodBledu = 0;
+    m_kodBledu = TVrkParserException::BrakBledu;
     m_wyrazenie = wyrazenie;
     try {
         Tokenizuj(wyrazenie);
@@ -499,37 +499,37 @@ void TVrkParser::Rozbierz(const QString& wyrazenie)
         throw TVrkParserException(m_kodBledu, m_tekstBledu + u' ' + u'"' + m_symbolBledu + u'"', m_symbolBledu);
     } catch (const TVrkBladObliczen& e) {
         m_symbole.clear();
-        throw TVrkParserException(-1, e.Komunikat(), QString());
+        throw TVrkParserException(TVrkParserException::InnyBlad, e.Komunikat(), QString());
     }
 }
 
 TVrkWartosc TVrkParser::Oblicz(const QString& wyrazenie, bool saSymbole)
 {
     m_wyrazenie = wyrazenie;
-    m_kodBledu = 0;
+    m_kodBledu = TVrkParserException::BrakBledu;
     try {
         if (!saSymbole)
             Tokenizuj(wyrazenie);
         return ObliczSymbole();
     } catch (const TVrkParserException& e) {
-        if (m_kodBledu > 0)
+        if (m_kodBledu > TVrkParserException::BrakBledu)
             throw TVrkParserException(m_kodBledu, m_tekstBledu + u'"' + m_symbolBledu + u'"', m_symbolBledu);
-        throw TVrkParserException(-1, e.Tekst() + kWyrazenie + wyrazenie, QString());
+        throw TVrkParserException(TVrkParserException::InnyBlad, e.Tekst() + kWyrazenie + wyrazenie, QString());
     } catch (const TVrkBladObliczen& e) {
-        throw TVrkParserException(-1, e.Komunikat() + kWyrazenie + wyrazenie, QString());
+        throw TVrkParserException(TVrkParserException::InnyBlad, e.Komunikat() + kWyrazenie + wyrazenie, QString());
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         // Any other failure (of an overridden hook, say) keeps its own message.
         const QString komunikat = QString::fromUtf8(e.what());
-        throw TVrkParserException(-1, (komunikat.isEmpty() ? kNaruszeniePamieci : komunikat) + kWyrazenie + wyrazenie,
+        throw TVrkParserException(TVrkParserException::InnyBlad, (komunikat.isEmpty() ? kNaruszeniePamieci : komunikat) + kWyrazenie + wyrazenie,
                                   QString());
     }
 }
 
 TVrkWartosc TVrkParser::ObliczSymbole()
 {
-    m_kodBledu = 0;
+    m_kodBledu = TVrkParserException::BrakBledu;
     Tokenizuj(m_wyrazenie);
     return ObliczZakres(0, int(m_symbole.size()), 0);
 }
@@ -541,7 +541,7 @@ TVrkWartosc TVrkParser::ObliczPodwyrazenie(ListaSymboli symbole, TVrkListaZmienn
     try {
         return dziecko.ObliczSymbole();
     } catch (const TVrkParserException&) {
-        if (dziecko.m_kodBledu > 0) {
+        if (dziecko.m_kodBledu > TVrkParserException::BrakBledu) {
             m_kodBledu = dziecko.m_kodBledu;
             m_tekstBledu = dziecko.m_tekstBledu;
             m_symbolBledu = dziecko.m_symbolBledu;
@@ -549,7 +549,7 @@ TVrkWartosc TVrkParser::ObliczPodwyrazenie(ListaSymboli symbole, TVrkListaZmienn
         throw;
     } catch (const TVrkBladObliczen& e) {
         // Conversion and arithmetic failures reach the caller as parser exceptions too.
-        throw TVrkParserException(-1, e.Komunikat() + kWyrazenie + m_wyrazenie, QString());
+        throw TVrkParserException(TVrkParserException::InnyBlad, e.Komunikat() + kWyrazenie + m_wyrazenie, QString());
     }
 }
 
@@ -591,7 +591,7 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
                 const TVrkZmienne* z = nullptr;
                 for (const auto& k : *m_zmienne)
                     if (k.Nazwa == s.Tekst) { z = &k; break; }
-                if (!z) Blad(3, s.Tekst);
+                if (!z) Blad(TVrkParserException::NieznanaZmienna, s.Tekst);
                 w.Wartosc = z->Wartosc;
             }
             postfiks.append(std::move(w));
@@ -626,22 +626,22 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
             continue;
         }
         if (e.Operator == u'(')
-            Blad(1, QString());
+            Blad(TVrkParserException::IloscNawiasow, QString());
         if (wartosci.size() < 2)
-            Blad(4, QString());
+            Blad(TVrkParserException::BladSkladni, QString());
         const TVrkWartosc prawa = std::move(wartosci.last());
         wartosci.removeLast();
         const TVrkWartosc lewa = std::move(wartosci.last());
         wartosci.removeLast();
         auto wynik = dzialanie(e.Operator, lewa, prawa);
         if (!wynik)
-            Blad(10, QString());
+            Blad(TVrkParserException::NiezgodnoscTypow, QString());
         wartosci.append(naStos(std::move(*wynik)));
     }
     if (wartosci.isEmpty())
         return TVrkWartosc::null();
     if (wartosci.size() > 1)
-        Blad(4, QString());
+        Blad(TVrkParserException::BladSkladni, QString());
     return std::move(wartosci.last());
 }
 
@@ -676,7 +676,7 @@ TVrkWartosc TVrkParser::WywolajFunkcje(int& i, int doo, int poziom)
         argumenty.append({poczatek, j});
         if (j < doo) {
             if (zamkniecie && a < n - 1)
-                Blad(11, QString());
+                Blad(TVrkParserException::IloscParametrow, QString());
             ++j;
         }
     }
@@ -715,7 +715,7 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
         opDl = porownanie(i + 2) ? 2 : 1;
         prawyOd = opOd + opDl;
         if (prawyOd >= doo)
-            Blad(4, QString());
+            Blad(TVrkParserException::BladSkladni, QString());
         if (opDl == 1)
             break;
         // After a two-character operator the scan goes on inside the right side.
@@ -724,7 +724,7 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
     }
     // No comparison at the top level of the condition (IF(1;2;3)).
     if (opOd < 0)
-        Blad(6, QString());
+        Blad(TVrkParserException::OperatorJezeli, QString());
 
     TVrkWartosc lewa = ObliczZakres(od, lewyDo, poziom + 1);
     TVrkWartosc prawa = ObliczZakres(prawyOd, doo, poziom + 1);
@@ -738,7 +738,7 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
     else if (op == u"!=" || op == u"<>") rodzaj = Rozne;
     else if (op == u">=" || op == u"=>") rodzaj = WiekszeRowne;
     else if (op == u"<=" || op == u"=<") rodzaj = MniejszeRowne;
-    else Blad(6, QString());
+    else Blad(TVrkParserException::OperatorJezeli, QString());
 
     const bool lewaNull = jakNull(lewa), prawaNull = jakNull(prawa);
     if (lewaNull || prawaNull) {
@@ -752,7 +752,7 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
     }
     const auto c = porownaj(lewa, prawa);
     if (!c)
-        Blad(7, QString());
+        Blad(TVrkParserException::TypyJezeli, QString());
     switch (rodzaj) {
     case Rowne: return *c == 0;
     case Rozne: return *c != 0;
@@ -777,7 +777,7 @@ TVrkWartosc TVrkParser::WykonajFunkcje(const QString& nazwa, const std::vector<T
     const OpisFunkcji* f = znajdzFunkcje(wielka);
     const int nr = f ? int(f->nr) : -1;
     if (f && int(argumenty.size()) < f->argumenty)
-        Blad(11, QString());
+        Blad(TVrkParserException::IloscParametrow, QString());
     return WykonajFunkcje(nr, wielka, argumenty.data(), int(argumenty.size()));
 }
 
@@ -794,7 +794,7 @@ TVrkWartosc TVrkParser::WykonajFunkcje(int nrFunkcji, const QString& nazwa, cons
     case F_ZAOKR: {
         const auto r = a[0].rodzaj();
         if (r != TVrkWartosc::Rodzaj::Rzeczywista && r != TVrkWartosc::Rodzaj::Calkowita)
-            Blad(8, nazwa);
+            Blad(TVrkParserException::TypParametru, nazwa);
         const int miejsca = a[1].calkowita();
         if (miejsca < -20 || miejsca > 20)
             throw TVrkBladObliczen(QStringLiteral("Liczba miejsc po przecinku %1 spoza zakresu od -20 do 20").arg(miejsca));
@@ -824,7 +824,7 @@ TVrkWartosc TVrkParser::WykonajFunkcje(int nrFunkcji, const QString& nazwa, cons
         return TVrkWartosc(liczby[czesc]);
     }
     default:
-        Blad(5, nazwa);
+        Blad(TVrkParserException::NazwaFunkcji, nazwa);
     }
 }
 

@@ -72,7 +72,7 @@ private:
     TVrkWartosc WykonajFunkcje(int nrFunkcji, const QString& nazwa, const TVrkWartosc* argumenty, int ile);
     [[noreturn]] void Blad(int kod, const QString& symbol);
 
-    int m_kodBledu = 0;
+    int m_kodBledu = TVrkParserException::BrakBledu;
     TVrkListaZmiennych m_wlasneZmienne;
     TVrkListaZmiennych* m_zmienne;
     QString m_tekstBledu;

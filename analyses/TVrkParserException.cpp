@@ -16,19 +16,19 @@ QString TVrkParserException::TekstBledu(int kod)
 {
     // The users know these texts; trailing spaces are part of them.
     switch (kod) {
-    case 0: return QStringLiteral("Brak błędu");
-    case 1: return QStringLiteral("Błędna ilość nawiasów");
-    case 2: return QStringLiteral("Nieobsługiwany znak w wyrażeniu arytmetycznym.");
-    case 3: return QStringLiteral("Nieznana zmienna.");
-    case 4: return QStringLiteral("Błąd składni wyrażenia algebraicznego.");
-    case 5: return QStringLiteral("Błędna nazwa funkcji: ");
-    case 6: return QStringLiteral("Błędny operator porównania w funkcji JEŻELI. ");
-    case 7: return QStringLiteral("Niezgodność typów w parametrze porównania funkcji JEŻELI.");
-    case 8: return QStringLiteral("Błędny typ parametru funkcji: ");
-    case 9: return QStringLiteral("Błąd odwołania cyklicznego - komórka odwołuje się do własnej wartości.");
-    case 10: return QStringLiteral("Niezgodność typów w wyrażeniu.");
-    case 11: return QStringLiteral("Błędna ilość parametrów funkcji. ");
-    case 12: return QStringLiteral("Błędna odwołanie do komórki arkusza: ");
+    case BrakBledu: return QStringLiteral("Brak błędu");
+    case IloscNawiasow: return QStringLiteral("Błędna ilość nawiasów");
+    case NieobslugiwanyZnak: return QStringLiteral("Nieobsługiwany znak w wyrażeniu arytmetycznym.");
+    case NieznanaZmienna: return QStringLiteral("Nieznana zmienna.");
+    case BladSkladni: return QStringLiteral("Błąd składni wyrażenia algebraicznego.");
+    case NazwaFunkcji: return QStringLiteral("Błędna nazwa funkcji: ");
+    case OperatorJezeli: return QStringLiteral("Błędny operator porównania w funkcji JEŻELI. ");
+    case TypyJezeli: return QStringLiteral("Niezgodność typów w parametrze porównania funkcji JEŻELI.");
+    case TypParametru: return QStringLiteral("Błędny typ parametru funkcji: ");
+    case OdwolanieCykliczne: return QStringLiteral("Błąd odwołania cyklicznego - komórka odwołuje się do własnej wartości.");
+    case NiezgodnoscTypow: return QStringLiteral("Niezgodność typów w wyrażeniu.");
+    case IloscParametrow: return QStringLiteral("Błędna ilość parametrów funkcji. ");
+    case OdwolanieDoKomorki: return QStringLiteral("Błędna odwołanie do komórki arkusza: ");
     default: return QStringLiteral("0");
     }
 }

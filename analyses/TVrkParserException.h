@@ -8,6 +8,24 @@ namespace orven {
 
 class TVrkParserException : public std::runtime_error {
 public:
+    // The numbered errors (TekstBledu gives their texts); InnyBlad for any other failure.
+    enum KodBledu : int {
+        InnyBlad = -1,
+        BrakBledu = 0,
+        IloscNawiasow = 1,
+        NieobslugiwanyZnak = 2,
+        NieznanaZmienna = 3,
+        BladSkladni = 4,
+        NazwaFunkcji = 5,
+        OperatorJezeli = 6,
+        TypyJezeli = 7,
+        TypParametru = 8,
+        OdwolanieCykliczne = 9,
+        NiezgodnoscTypow = 10,
+        IloscParametrow = 11,
+        OdwolanieDoKomorki = 12,
+    };
+
     TVrkParserException(int kod, const QString& tekst, const QString& symbol);
 
     int Kod() const { return m_kod; }

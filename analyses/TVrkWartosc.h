@@ -60,7 +60,6 @@ public:
     bool czyCalkowita() const {
         return m_rodzaj == Rodzaj::Krotka || m_rodzaj == Rodzaj::Calkowita || m_rodzaj == Rodzaj::Calkowita64;
     }
-    bool czyLiczbowa() const { return czyCalkowita() || m_rodzaj == Rodzaj::Rzeczywista || m_rodzaj == Rodzaj::Waluta; }
 
     // Raw parts (meaningful for the matching kind only).
     double rzeczywista() const { return m_liczba; }

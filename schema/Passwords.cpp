@@ -16,7 +16,6 @@ void initSodium()
 } // namespace
 
 void setPasswordCost(PasswordCost c) { g_cost = c; }
-PasswordCost passwordCost() { return g_cost; }
 
 QString hashPassword(const QString& password)
 {

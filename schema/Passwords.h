@@ -7,7 +7,6 @@ namespace orven {
 // The hashing cost; tests lower it to keep fast (never lower it in the program).
 enum class PasswordCost { Interactive, Minimal };
 void setPasswordCost(PasswordCost c);
-PasswordCost passwordCost();
 
 // A new salted hash of `password`; throws std::runtime_error when out of memory.
 QString hashPassword(const QString& password);

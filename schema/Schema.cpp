@@ -11,8 +11,6 @@ static void initSchemaResources()
 
 namespace orven::schema {
 
-namespace {
-
 QString resourceText(const QString& name)
 {
     static const bool registered = (initSchemaResources(), true);
@@ -22,6 +20,8 @@ QString resourceText(const QString& name)
         throw DbError(QStringLiteral("Brak skryptu schematu: ") + name);
     return QString::fromUtf8(f.readAll());
 }
+
+namespace {
 
 void createFromScript(ConnectionParams params, const QString& script, WriteMode mode)
 {

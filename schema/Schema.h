@@ -16,6 +16,9 @@ inline constexpr int kBaseVersion = 1;
 enum class WriteMode { Forced, Buffered };
 
 // Script texts, statements separated as runScript expects.
+// The text of one of the schema's .sql resources ("orven_procs.sql"); DbError when missing.
+QString resourceText(const QString& name);
+
 QString orvenScript();
 QString udxSysScript();
 QString udxWynScript();

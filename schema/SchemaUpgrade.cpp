@@ -1,5 +1,8 @@
 #include "schema/SchemaUpgrade.h"
 #include "schema/Passwords.h"
+#include "schema/Schema.h"
+#include <QHash>
+#include <QStringList>
 
 namespace orven {
 
@@ -40,16 +43,37 @@ S addColumns(const QString& table, const QString& columnsSql, const QString& fir
     return S{QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, columnsSql), columnExists(table, firstColumn), {}};
 }
 
-// Key procedure of a generator: one row with the next value.
-QString keyProcedure(const QString& proc, const QString& gen)
+// A procedure or trigger text of the upgrade (upgrade_procs.sql), found by the name
+// on its marker line "--@ NAME"; the text runs up to the next marker.
+QString upgradeText(const QString& name)
 {
-    return QStringLiteral("CREATE OR ALTER PROCEDURE %1\nRETURNS (ID INTEGER)\nAS\nBEGIN\n"
-                          "  ID = GEN_ID(%2, 1);\n  SUSPEND;\nEND").arg(proc, gen);
-}
-QString keyTrigger(const QString& trig, const QString& table, const QString& key, const QString& gen)
-{
-    return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2\nACTIVE BEFORE INSERT POSITION 0\nAS\nBEGIN\n"
-                          "  IF (NEW.%3 IS NULL) THEN\n    NEW.%3 = GEN_ID(%4, 1);\nEND").arg(trig, table, key, gen);
+    static const QHash<QString, QString> texts = [] {
+        QHash<QString, QString> t;
+        const QString marker = QStringLiteral("--@ ");
+        QString current;
+        QStringList lines;
+        auto keep = [&] {
+            while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+                lines.removeLast();
+            if (!current.isEmpty())
+                t.insert(current, lines.join(QLatin1Char('\n')));
+        };
+        for (const QString& line : schema::resourceText(QStringLiteral("upgrade_procs.sql")).split(QLatin1Char('\n'))) {
+            if (line.startsWith(marker)) {
+                keep();
+                current = line.mid(marker.size()).trimmed();
+                lines.clear();
+            } else if (!current.isEmpty()) {
+                lines << line;
+            }
+        }
+        keep();
+        return t;
+    }();
+    const auto it = texts.constFind(name);
+    if (it == texts.constEnd())
+        throw DbError(QStringLiteral("Brak tekstu procedury w skrypcie aktualizacji: ") + name);
+    return *it;
 }
 
 UpgradeStep step2()
@@ -69,8 +93,8 @@ UpgradeStep step2()
           "  FILTR VARCHAR(1024) COLLATE PXW_PLK)", tableExists("VRK_FILTR"), {}},
         S{"ALTER TABLE VRK_FILTR ADD CONSTRAINT PK_VRK_FILTR PRIMARY KEY (ID_FILTR)", constraintExists("PK_VRK_FILTR"), {}},
         S{"CREATE INDEX VRK_FILTR_IDX1 ON VRK_FILTR (VRK_GRID, VRK_FORM)", indexExists("VRK_FILTR_IDX1"), {}},
-        S{keyTrigger("VRK_FILTR_BI", "VRK_FILTR", "ID_FILTR", "GEN_VRK_FILTR_ID"), {}, {}},
-        S{keyProcedure("SP_GEN_VRK_FILTR_ID", "GEN_VRK_FILTR_ID"), {}, {}},
+        S{upgradeText("VRK_FILTR_BI"), {}, {}},
+        S{upgradeText("SP_GEN_VRK_FILTR_ID"), {}, {}},
         S{"GRANT EXECUTE ON PROCEDURE SP_GEN_VRK_FILTR_ID TO SYSDBA", {}, {}},
         S{"CREATE GENERATOR GEN_VKQ_FILTR_POZ_ID", generatorExists("GEN_VKQ_FILTR_POZ_ID"), {}},
         S{"CREATE TABLE VKQ_FILTR_POZ (\n"
@@ -88,9 +112,9 @@ UpgradeStep step2()
           "  NAWIAS_ZAM SMALLINT)", tableExists("VKQ_FILTR_POZ"), {}},
         S{"ALTER TABLE VKQ_FILTR_POZ ADD CONSTRAINT PK_VKQ_FILTR_POZ PRIMARY KEY (ID_FILTR, ID_FILTR_POZ)",
           constraintExists("PK_VKQ_FILTR_POZ"), {}},
-        S{keyTrigger("VKQ_FILTR_POZ_BI", "VKQ_FILTR_POZ", "ID_FILTR_POZ", "GEN_VKQ_FILTR_POZ_ID"), {}, {}},
+        S{upgradeText("VKQ_FILTR_POZ_BI"), {}, {}},
         S{"COMMENT ON COLUMN VKQ_FILTR_POZ.OPERATOR IS 'Operator przed warunkiem: 0-brak, 1-OR, 2-AND'", {}, {}},
-        S{keyProcedure("SP_GEN_VKQ_FILTR_POZ_ID", "GEN_VKQ_FILTR_POZ_ID"), {}, {}},
+        S{upgradeText("SP_GEN_VKQ_FILTR_POZ_ID"), {}, {}},
         S{"GRANT EXECUTE ON PROCEDURE SP_GEN_VKQ_FILTR_POZ_ID TO SYSDBA", {}, {}},
     };
     return s;
@@ -111,6 +135,7 @@ UpgradeStep step4()
     return s;
 }
 
+// The tables USUN_BLOKADY clears (its text in upgrade_procs.sql names the same ones).
 const QStringList& lockTables()
 {
     static const QStringList t{"KONTRAH", "DEKRETY", "DOK", "DOK_TYPY", "REJ_GMIN", "REJ_MIEJSCOWOSCI",
@@ -121,11 +146,7 @@ const QStringList& lockTables()
 UpgradeStep step5()
 {
     UpgradeStep s;
-    QString body = "CREATE OR ALTER PROCEDURE USUN_BLOKADY\nAS\nBEGIN\n";
-    for (const QString& t : lockTables())
-        body += QStringLiteral("  UPDATE %1 SET BLOKADA = 0 WHERE BLOKADA <> 0 OR BLOKADA IS NULL;\n").arg(t);
-    body += "  SUSPEND;\nEND";
-    s.firstPart << S{body, {}, {}};
+    s.firstPart << S{upgradeText("USUN_BLOKADY"), {}, {}};
     for (const QString& t : lockTables())
         s.firstPart << S{QStringLiteral("GRANT SELECT, UPDATE ON %1 TO PROCEDURE USUN_BLOKADY").arg(t), {}, {}};
     s.firstPart << S{"GRANT EXECUTE ON PROCEDURE USUN_BLOKADY TO SYSDBA", {}, {}};
@@ -177,63 +198,10 @@ UpgradeStep step8()
     return s;
 }
 
-// New open amount K added back to one document; ROZLICZONY from the amount
-// before the update (Firebird reads old values on the right-hand side). The full
-// value is made up by the document's CZY_ flags, as SET_ROZLICZENIE_DOK makes it:
-// a reminder's value is its costs alone, and once fully unpinned it is open again.
-QString restoreDocument(const QString& idVar)
-{
-    return QStringLiteral(
-        "      UPDATE DOK SET\n"
-        "        ROZLICZONY = CASE\n"
-        "          WHEN COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL =\n"
-        "            CASE WHEN CZY_KWOTA = 1 THEN COALESCE(KWOTA, 0) ELSE 0 END\n"
-        "            + CASE WHEN CZY_ODSETKI = 1 THEN COALESCE(ODSETKI, 0) ELSE 0 END\n"
-        "            + CASE WHEN CZY_KOSZTY_UPOMNIENIA = 1 THEN COALESCE(KOSZTY_UPOMNIENIA, 0) ELSE 0 END THEN 0\n"
-        "          WHEN COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL = 0 THEN 2\n"
-        "          ELSE 1 END,\n"
-        "        KWOTA_DO_ROZL = COALESCE(KWOTA_DO_ROZL, 0) + :KWOTA_ROZL\n"
-        "      WHERE ID_DOK = :%1;\n").arg(idVar);
-}
-
 UpgradeStep step9()
 {
     UpgradeStep s;
-    const QString body =
-        "CREATE OR ALTER PROCEDURE DOK_ROZEPNIJ_SPLATY (ID_DOK INTEGER)\n"
-        "AS\n"
-        "DECLARE VARIABLE ID_DRUGI INTEGER;\n"
-        "DECLARE VARIABLE KWOTA_ROZL NUMERIC(15,2);\n"
-        "DECLARE VARIABLE CZY_NAL SMALLINT;\n"
-        "DECLARE VARIABLE TYP INTEGER;\n"
-        "BEGIN\n"
-        "  SELECT T.CZY_NALEZNOSC, D.ID_DOK_TYP FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP\n"
-        "    WHERE D.ID_DOK = :ID_DOK INTO :CZY_NAL, :TYP;\n"
-        "  IF (CZY_NAL = 1) THEN\n"
-        "  BEGIN\n"
-        "    IF (TYP = 0) THEN\n"
-        "      UPDATE DOK SET ROZLICZONY = 0 WHERE ID_DOK = :ID_DOK;\n"
-        "    FOR SELECT R.ID_SPLATA, R.KWOTA FROM ROZRACHUNKI R JOIN DOK S ON S.ID_DOK = R.ID_SPLATA\n"
-        "      WHERE R.ID_NAL = :ID_DOK INTO :ID_DRUGI, :KWOTA_ROZL DO\n"
-        "    BEGIN\n"
-        "      KWOTA_ROZL = COALESCE(KWOTA_ROZL, 0);\n"
-        + restoreDocument("ID_DOK") + restoreDocument("ID_DRUGI") +
-        "    END\n"
-        "    DELETE FROM ROZRACHUNKI WHERE ID_NAL = :ID_DOK;\n"
-        "  END\n"
-        "  ELSE\n"
-        "  BEGIN\n"
-        "    FOR SELECT R.ID_NAL, R.KWOTA FROM ROZRACHUNKI R JOIN DOK N ON N.ID_DOK = R.ID_NAL\n"
-        "      WHERE R.ID_SPLATA = :ID_DOK INTO :ID_DRUGI, :KWOTA_ROZL DO\n"
-        "    BEGIN\n"
-        "      KWOTA_ROZL = COALESCE(KWOTA_ROZL, 0);\n"
-        + restoreDocument("ID_DOK") + restoreDocument("ID_DRUGI") +
-        "    END\n"
-        "    DELETE FROM ROZRACHUNKI WHERE ID_SPLATA = :ID_DOK;\n"
-        "  END\n"
-        "  SUSPEND;\n"
-        "END";
-    s.firstPart = {S{body, {}, {}}};
+    s.firstPart = {S{upgradeText("DOK_ROZEPNIJ_SPLATY"), {}, {}}};
     return s;
 }
 
@@ -276,8 +244,8 @@ UpgradeStep step11()
           "  DOMYSLNA SMALLINT,\n"
           "  ID_LINIA INTEGER,\n"
           "  ID_STANOWISKA INTEGER)", tableExists("UPRAWNIENIA_SCHEMAT"), {}},
-        S{keyTrigger("UPRAWNIENIA_SCHEMAT_BI", "UPRAWNIENIA_SCHEMAT", "ID_UPRAWNIENIA", "GEN_UPRAWNIENIA_SCHEMAT_ID"), {}, {}},
-        S{keyProcedure("SP_GEN_UPRAWNIENIA_SCHEMAT_ID", "GEN_UPRAWNIENIA_SCHEMAT_ID"), {}, {}},
+        S{upgradeText("UPRAWNIENIA_SCHEMAT_BI"), {}, {}},
+        S{upgradeText("SP_GEN_UPRAWNIENIA_SCHEMAT_ID"), {}, {}},
         S{"GRANT EXECUTE ON PROCEDURE SP_GEN_UPRAWNIENIA_SCHEMAT_ID TO SYSDBA", {}, {}},
         S{"CREATE GENERATOR GEN_USERS_ID", generatorExists("GEN_USERS_ID"), {}},
         // HASLO holds a password hash (about 100 characters), never a clear password.
@@ -292,7 +260,7 @@ UpgradeStep step11()
           "  UZYTY SMALLINT,\n"
           "  ID_KTH_AN INTEGER,\n"
           "  ADRES_EMAIL VARCHAR(120))", tableExists("USERS"), {}},
-        S{keyTrigger("USERS_BI", "USERS", "ID_USER", "GEN_USERS_ID"), {}, {}},
+        S{upgradeText("USERS_BI"), {}, {}},
         addColumns("SPOLKI", "RODO_INFO VARCHAR(1024)", "RODO_INFO"),
         S{"ALTER SEQUENCE GEN_UPRAWNIENIA_SCHEMAT_ID RESTART WITH 20", {}, {}},
         S{"ALTER SEQUENCE GEN_USERS_ID RESTART WITH 20", {}, {}},
@@ -382,8 +350,8 @@ UpgradeStep step14()
           "  ID_AN_RAPORT INTEGER,\n"
           "  OPIS VARCHAR(120))", tableExists("RPT_UDX"), {}},
         S{"CREATE SEQUENCE GEN_RPT_UDX_ID", generatorExists("GEN_RPT_UDX_ID"), {}},
-        S{keyProcedure("SP_GEN_RPT_UDX_ID", "GEN_RPT_UDX_ID"), {}, {}},
-        S{keyTrigger("RPT_UDX_BI", "RPT_UDX", "ID_RPT_UDX", "GEN_RPT_UDX_ID"), {}, {}},
+        S{upgradeText("SP_GEN_RPT_UDX_ID"), {}, {}},
+        S{upgradeText("RPT_UDX_BI"), {}, {}},
         S{"CREATE TABLE RPT_ZRODLO (\n"
           "  ID_RPT_ZRODLO INTEGER,\n"
           "  OPIS VARCHAR(60))", tableExists("RPT_ZRODLO"), {}},

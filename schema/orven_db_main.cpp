@@ -5,6 +5,7 @@
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
 #include "schema/DemoRaporty.h"
+#include "schema/DemoBilansOtwarcia.h"
 #include "schema/DemoKontrahenci.h"
 #include "schema/DemoDzialki.h"
 #include "schema/Schema.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
                 orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
                 orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
                 orven::schema::fillDemoRaporty(orven::schema::demoParams(files.orven));
+                orven::schema::demoBilansOtwarcia(orven::schema::demoParams(files.orven));
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

@@ -1,5 +1,6 @@
 #include "BledyBazy.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/KodyBledow.h"
 #include "platform/ini/IniFile.h"
 #include <QRegularExpression>
 
@@ -158,16 +159,17 @@ QString opisBleduBazy(const DbError& e, const Dataset* ds)
     // The data layer's own refusals carry no engine code and are worded already.
     if (code == 0)
         return msg;
-    if (code == 335544347)
+    if (code == KodBledu::NieZerowe)
         return wymagane(msg, ds);
-    if (code == 335544349 || code == 335544665)
+    if (code == KodBledu::DuplikatKlucza || code == KodBledu::NaruszonyKlucz)
         return duplikat(msg, ds);
     // Firebird puts these under 335544321 (arithmetic exception ... or string truncation).
-    if (code == 335544914 || msg.contains(QLatin1String("string right truncation")))
+    if (code == KodBledu::ObcietyTekst || msg.contains(QLatin1String("string right truncation")))
         return zaDlugi(msg, ds);
-    if (code == 335544565 || msg.contains(QLatin1String("Cannot transliterate")))
+    if (code == KodBledu::Transliteracja || msg.contains(QLatin1String("Cannot transliterate")))
         return nieDoZapisania(ds);
-    if (code == 335544336 || code == 335544345 || code == 335544510 || code == 335544878) {
+    if (code == KodBledu::KonfliktAktualizacji || code == KodBledu::KonfliktBlokady || code == KodBledu::CzasBlokady
+        || code == KodBledu::TransakcjaWspolbiezna) {
         // Update conflict, lock conflict, lock time-out: another workstation writes the row.
         return QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika. "
                               "Operacja nie została wykonana; spróbuj ponownie za chwilę.");

@@ -1,5 +1,6 @@
 #include "window/RecordLock.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/KodyBledow.h"
 #include <QHash>
 #include <cstdio>
 
@@ -62,10 +63,10 @@ RecordLock::RecordLock(SqlSession& s, const QString& tabela, const QString& kluc
 bool RecordLock::konfliktBlokady(const DbError& e)
 {
     switch (e.gdsCode()) {
-    case 335544336:   // deadlock / update conflicts with concurrent update
-    case 335544345:   // lock conflict on no wait transaction
-    case 335544510:   // lock time-out on wait transaction
-    case 335544878:   // concurrent transaction number
+    case KodBledu::KonfliktAktualizacji:
+    case KodBledu::KonfliktBlokady:
+    case KodBledu::CzasBlokady:
+    case KodBledu::TransakcjaWspolbiezna:
         return true;
     default:
         return false;

@@ -1,4 +1,5 @@
 #include "Dataset.h"
+#include "KodyBledow.h"
 #include "DatasetFilter.h"
 #include <QHash>
 #include <algorithm>
@@ -908,7 +909,7 @@ void Dataset::post()
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDef& f = m_fields[i];
         if (f.required && m_buffer[i].isNull())
-            raise(DbError(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(f.displayLabel), 335544347));
+            raise(DbError(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(f.displayLabel), KodBledu::NieZerowe));
     }
     try {
         if (writesToDatabase()) {

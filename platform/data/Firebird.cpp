@@ -1,4 +1,5 @@
 #include "Firebird.h"
+#include "KodyBledow.h"
 #include "RowStore.h"
 #include "DecimalText.h"
 
@@ -956,7 +957,8 @@ void Connection::open()
         // A server that took the connection and then said nothing: a network error or a
         // rejected connection comes when the connect timeout has run out.
         const int limit = m_params.connectTimeoutSeconds;
-        const bool siec = e.gdsCode() == 335544721 || e.gdsCode() == 335544421 || e.gdsCode() == 335544726;
+        const bool siec = e.gdsCode() == KodBledu::BladSieci || e.gdsCode() == KodBledu::PolaczenieOdrzucone
+                          || e.gdsCode() == KodBledu::BladOdczytuPolaczenia;
         if (!m_params.embedded() && limit > 0 && siec && czas.elapsed() >= limit * 1000 - 250)
             d->raise(DbError(QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s. Sprawdź, czy serwer "
                                             "Firebird działa pod tym adresem, albo zwiększ limit czasu połączenia "

@@ -13,7 +13,6 @@ public:
     std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) override;
     // Creates a table with the given fields and copies the rows in (one transaction).
     void importTable(const QString& table, const QVector<FieldDef>& fields, const QVector<Row>& rows);
-    sqlite3* handle() const { return m_db; }
 private:
     sqlite3* m_db = nullptr;
 };

@@ -1,0 +1,293 @@
+#include "Fm_bo.h"
+#include "Fm_bo_edit.h"
+#include "documents/rules/BilansOtwarcia.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Messages.h"
+#include "registers/rules/Okresy.h"
+#include "window/KontekstOkien.h"
+#include "window/WindowRegistry.h"
+#include "window/WindowServices.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace orven;
+using namespace orven::dok;
+
+Tform_bo* form_bo = nullptr;
+
+namespace {
+
+const bool zarejestrowano = core::rejestrOkien().bilansOtwarcia(
+    [](QWidget* owner, int idSpolki) -> QWidget* { return new Tform_bo(owner, idSpolki); });
+
+QLabel* etykieta(QWidget* w, const char* nazwa)
+{
+    auto* l = new QLabel(w);
+    l->setObjectName(QLatin1String(nazwa));
+    return l;
+}
+
+QString kwotaZl(Money m)
+{
+    return m.toDisplay() + QStringLiteral(" zł");
+}
+
+} // namespace
+
+Tform_bo::Tform_bo(QWidget* owner, int idSpolki, Connection* polaczenie)
+    : ListWindow(owner)
+    , IdSpolki(idSpolki)
+{
+    (void)zarejestrowano;
+    form_bo = this;
+    setObjectName(QStringLiteral("form_bo"));
+    setWindowTitle(QStringLiteral("Bilans otwarcia"));
+    m_conn = polaczenie ? polaczenie : &core::kontekstOkien().polaczenie();
+    tr_bo = std::make_unique<Transaction>(*m_conn);
+    tr_bo->start();
+
+    auto zbior = [this](const char* nazwa, const QString& sql) {
+        auto* d = new Dataset(this);
+        d->setObjectName(QLatin1String(nazwa));
+        d->setSession(tr_bo.get());
+        d->setSql(sql);
+        return d;
+    };
+    q_spolka = zbior("q_spolka", SqlSpolkiBo());
+    q_okresy = zbior("q_okresy", SqlOkresowBo());
+    q_bo_sumy = zbior("q_bo_sumy", SqlSumBo());
+    q_bo = m_list;
+    q_bo->setObjectName(QStringLiteral("q_bo"));
+    q_bo->setSession(tr_bo.get());
+    q_bo->setSql(SqlListyBo());
+    setKeyField(QStringLiteral("ID_DOK"));
+
+    // Header: the period, the balance's state and the company; the totals below the list.
+    auto* lay = static_cast<QVBoxLayout*>(layout());
+    auto* naglowek = new QWidget(this);
+    auto* nl = new QGridLayout(naglowek);
+    l_okres = etykieta(naglowek, "l_okres");
+    l_status = etykieta(naglowek, "l_status");
+    l_spolka = etykieta(naglowek, "l_spolka");
+    QFont pogrubiona = l_status->font();
+    pogrubiona.setBold(true);
+    l_status->setFont(pogrubiona);
+    l_spolka->setFont(pogrubiona);
+    nl->addWidget(l_okres, 0, 0);
+    nl->addWidget(l_status, 0, 1);
+    nl->addWidget(l_spolka, 0, 2);
+    nl->setColumnStretch(2, 1);
+    lay->insertWidget(1, naglowek);
+
+    auto* sumy = new QWidget(this);
+    auto* sl = new QGridLayout(sumy);
+    l_nal = etykieta(sumy, "l_nal");
+    l_nal_poz = etykieta(sumy, "l_nal_poz");
+    l_zob = etykieta(sumy, "l_zob");
+    l_zob_poz = etykieta(sumy, "l_zob_poz");
+    sl->addWidget(new QLabel(QStringLiteral("Należności"), sumy), 0, 0);
+    sl->addWidget(new QLabel(QStringLiteral("Ogółem"), sumy), 0, 1);
+    sl->addWidget(l_nal, 0, 2);
+    sl->addWidget(new QLabel(QStringLiteral("Pozostało do rozlicz."), sumy), 0, 3);
+    sl->addWidget(l_nal_poz, 0, 4);
+    sl->addWidget(new QLabel(QStringLiteral("Zobowiązania"), sumy), 1, 0);
+    sl->addWidget(new QLabel(QStringLiteral("Ogółem"), sumy), 1, 1);
+    sl->addWidget(l_zob, 1, 2);
+    sl->addWidget(new QLabel(QStringLiteral("Pozostało do rozlicz."), sumy), 1, 3);
+    sl->addWidget(l_zob_poz, 1, 4);
+    sl->setColumnStretch(5, 1);
+    lay->insertWidget(lay->indexOf(StatusBar1), sumy);
+
+    setListColumns({{"DATA_DOK", QStringLiteral("Data dokumentu"), 85, false},
+        {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false}, {"KWOTA", QStringLiteral("Kwota"), 90, false},
+        {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 90, false},
+        {"DATA_PLATNOSCI", QStringLiteral("Termin płatności"), 85, false},
+        {"ROZ", QStringLiteral("Rozliczony"), 75, false}, {"ID_KONTRAH", QStringLiteral("Nr kontrah."), 70, false},
+        {"KONTRAHENT", QStringLiteral("Kontrahent"), 200, false},
+        {"KOD_POCZT", QStringLiteral("Kod poczt. kontrah."), 130, false},
+        {"ADRES", QStringLiteral("Adres kontrah."), 200, false}, {"OPIS", QStringLiteral("Opis"), 200, false},
+        {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
+    core::KolorujTypDokumentu(DBGrid1);
+
+    // The actions: no "Pokaż" here; "Drukuj" and "Zamknij" after the edit actions.
+    AC_Pokaz->setVisible(false);
+    replaceListAction(AC_Pokaz, [] {});
+    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
+    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
+    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
+    AC_Drukuj = addListAction(
+        QStringLiteral("AC_Drukuj"), QStringLiteral("Drukuj"), Qt::Key_F9, [this] { AC_DrukujExecute(); }, AC_Sortuj);
+    AC_Zamknij
+        = addListAction(QStringLiteral("AC_Zamknij"), QStringLiteral("Zamknij"), {}, [this] { AC_ZamknijExecute(); });
+    const std::pair<QAction*, const char*> podpowiedzi[] = {{AC_Dodaj, "Dodaj pozycję bilansu otwarcia"},
+        {AC_Popraw, "Popraw pozycję bilansu otwarcia"}, {AC_Usun, "Usuń pozycję bilansu otwarcia"},
+        {AC_Drukuj, "Drukuj bilans otwarcia"}, {AC_Zamknij, "Zamknij bilans otwarcia"}};
+    for (const auto& [a, tekst] : podpowiedzi) {
+        a->setToolTip(QString::fromUtf8(tekst));
+        a->setStatusTip(QString::fromUtf8(tekst));
+    }
+
+    frxReport_BO = new report::Report(this);
+    frxReport_BO->setObjectName(QStringLiteral("frxReport_BO"));
+    frxReport_BO->loadFromFile(QStringLiteral(":/reports/frxReport_BO.orep"));
+
+    // The company, its periods and the current one; then the list and its totals.
+    q_spolka->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
+    q_spolka->open();
+    q_okresy->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
+    q_okresy->open();
+    IdOkres = BiezacyOkres(*q_okresy);
+    q_okresy->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
+    for (Dataset* d : {q_bo, q_bo_sumy}) {
+        d->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
+        d->params().set(QStringLiteral("ID_OKRES"), IdOkres);
+    }
+    q_bo_sumy->open();
+    q_bo->open();
+    pokazNaglowek();
+    core::wczytajUkladSiatek(core::kontekstOkien(), this);
+}
+
+Tform_bo::~Tform_bo()
+{
+    try {
+        core::zapiszUkladSiatek(core::kontekstOkien(), this);
+    } catch (...) {
+    }
+    for (Dataset* d : {q_bo, q_bo_sumy, q_okresy, q_spolka})
+        d->close();
+    if (form_bo == this)
+        form_bo = nullptr;
+}
+
+void Tform_bo::showEvent(QShowEvent* e)
+{
+    ListWindow::showEvent(e);
+    core::ustawFormatke(core::kontekstOkien(), this, true);
+}
+
+void Tform_bo::pokazNaglowek()
+{
+    l_okres->setText(q_okresy->isEmpty() ? QString() : q_okresy->value(QStringLiteral("OKRES_TXT")).toString());
+    if (!q_spolka->isEmpty()) {
+        l_status->setText(q_spolka->value(QStringLiteral("STATUS")).toString());
+        l_spolka->setText(q_spolka->value(QStringLiteral("NAZWA1")).toString() + QLatin1Char(' ')
+            + q_spolka->value(QStringLiteral("NAZWA2")).toString());
+    }
+    odswiezSumy();
+}
+
+void Tform_bo::odswiezSumy()
+{
+    if (!q_bo_sumy->isActive() || q_bo_sumy->isEmpty())
+        return;
+    l_nal->setText(kwotaZl(q_bo_sumy->value(QStringLiteral("NAL")).toMoney()));
+    l_nal_poz->setText(kwotaZl(q_bo_sumy->value(QStringLiteral("NAL_POZ_ROZ")).toMoney()));
+    l_zob->setText(kwotaZl(q_bo_sumy->value(QStringLiteral("ZOB")).toMoney()));
+    l_zob_poz->setText(kwotaZl(q_bo_sumy->value(QStringLiteral("ZOB_POZ_ROZ")).toMoney()));
+}
+
+void Tform_bo::przedOdswiezeniem()
+{
+    if (tr_bo->active())
+        tr_bo->commit();
+    tr_bo->start();
+    q_spolka->refresh();
+    q_bo_sumy->refresh();
+    pokazNaglowek();
+}
+
+bool Tform_bo::zamkniety()
+{
+    // Read now: another workstation may have closed the balance meanwhile.
+    tr_bo->ensureActive();
+    return WczytajSpolkeBo(*tr_bo, IdSpolki).zamkniete;
+}
+
+int Tform_bo::edytuj(int tryb, int idDok)
+{
+    if (const auto odmowa = OdmowaZamknietego(zamkniety(), static_cast<TrybBo>(tryb))) {
+        ui::ShowMessage(*odmowa);
+        return 0;
+    }
+    tr_bo->ensureActive();
+    std::unique_ptr<Tform_bo_edit> e(new Tform_bo_edit(this));
+    e->ustawTransakcje(tr_bo.get());
+    e->IdSpolki = IdSpolki;
+    e->IdOkres = IdOkres;
+    if (tryb != int(TrybBo::Usun)) {
+        e->DataOd = q_okresy->value(QStringLiteral("DATA_OD")).toDate();
+        e->DataDo = q_okresy->value(QStringLiteral("DATA_DO")).toDate();
+    }
+    QVariant id = idDok;
+    try {
+        e->Otworz(tryb, id);
+        if (e->Zapisano)
+            tr_bo->commit();
+        else
+            tr_bo->rollback();
+    } catch (...) {
+        if (tr_bo->active())
+            tr_bo->rollback();
+        e->zwolnijBlokade();
+        throw;
+    }
+    e->zwolnijBlokade();
+    return e->Zapisano ? id.toInt() : 0;
+}
+
+void Tform_bo::AC_DodajExecute()
+{
+    const int nowy = edytuj(int(TrybBo::Dodaj), 0);
+    odswiez();
+    if (nowy)
+        q_bo->locate(QStringLiteral("ID_DOK"), Value(nowy));
+}
+
+void Tform_bo::AC_PoprawExecute()
+{
+    edytuj(int(TrybBo::Popraw), currentKey().toInt());
+    odswiez();
+}
+
+void Tform_bo::AC_UsunExecute()
+{
+    const int id = currentKey().toInt();
+    if (edytuj(int(TrybBo::Usun), id) && q_bo->isActive() && !q_bo->isEmpty()) {
+        // The next row is the one to stay on.
+        q_bo->next();
+        if (currentKey().toInt() == id)
+            q_bo->prior();
+    }
+    odswiez();
+}
+
+void Tform_bo::AC_DrukujExecute()
+{
+    tr_bo->ensureActive();
+    q_bo_sumy->refresh();
+    odswiezSumy();
+    frxReport_BO->unbindDatasets();
+    frxReport_BO->bindDataset(QStringLiteral("frxDB_bo"), q_bo);
+    frxReport_BO->bindDataset(QStringLiteral("frxDB_bo_sumy"), q_bo_sumy);
+    frxReport_BO->bindDataset(QStringLiteral("frxDB_spolka"), q_spolka);
+    const QString wersja = core::maKontekstOkien() ? core::kontekstOkien().ustawienia.wersjaProgramu : QString();
+    frxReport_BO->setQuotedVariable(QStringLiteral("Wersja"), QStringLiteral("'") + wersja + QStringLiteral("'"));
+    frxReport_BO->showReport(this);
+}
+
+void Tform_bo::AC_ZamknijExecute()
+{
+    const auto wynik = ZamknijBilansOtwarcia(
+        *tr_bo, IdSpolki,
+        [](const QString& pytanie) {
+            return ui::MessageDlg(pytanie, ui::DlgType::Confirmation, {ui::Yes, ui::No}) == ui::Yes;
+        },
+        [](const QString& tekst) { ui::ShowMessage(tekst); });
+    if (wynik == WynikZamkniecia::Zamkniety) {
+        tr_bo->start();
+        q_spolka->refresh();
+        pokazNaglowek();
+    }
+}

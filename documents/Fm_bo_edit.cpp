@@ -1,0 +1,330 @@
+#include "Fm_bo_edit.h"
+#include "documents/rules/DokTypy.h"
+#include "platform/data/DbError.h"
+#include "platform/ui/Messages.h"
+#include "registers/Fm_lista_kth.h"
+#include "window/BledyBazy.h"
+#include "window/KontekstOkien.h"
+#include "window/RecordLock.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace orven;
+using namespace orven::dok;
+
+namespace {
+
+const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
+
+QString tekstDaty(const QDate& d)
+{
+    return d.isValid() ? d.toString(kFormatDaty) : QString();
+}
+// An empty edit is no date; anything else must be a real day.
+std::optional<QDate> dataZTekstu(const QString& t)
+{
+    const QString s = t.trimmed();
+    if (s.isEmpty() || s == QStringLiteral("--"))
+        return QDate();
+    const QDate d = QDate::fromString(s, kFormatDaty);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QLineEdit* tylkoDoOdczytu(QLineEdit* e)
+{
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+Tform_bo_edit::Tform_bo_edit(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("form_bo_edit"));
+    setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));
+    if (core::maKontekstOkien())
+        IdUzytkownika = core::kontekstOkien().uzytkownik.id;
+
+    auto etykieta = [this](const char* nazwa) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(nazwa));
+        return l;
+    };
+    auto pole = [this](const char* nazwa) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nazwa));
+        return e;
+    };
+    auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
+    auto* fk = new QFormLayout(kth);
+    fk->addRow(QStringLiteral("Numer"), L_Numer = etykieta("L_Numer"));
+    fk->addRow(QStringLiteral("Nazwisko"), L_Nazwisko = etykieta("L_Nazwisko"));
+    fk->addRow(QStringLiteral("Imię"), L_Imie = etykieta("L_Imie"));
+    fk->addRow(QStringLiteral("Drugie imię"), L_Imie2 = etykieta("L_Imie2"));
+    fk->addRow(QStringLiteral("Kod pocztowy/Poczta"), L_Poczta = etykieta("L_Poczta"));
+    fk->addRow(QStringLiteral("Adres"), L_Adres = etykieta("L_Adres"));
+    fk->addRow(QStringLiteral("Województwo / Powiat / Gmina"), L_Jednostki = etykieta("L_Jednostki"));
+
+    auto* dok = new QGroupBox(QStringLiteral("Dokument"), this);
+    auto* fd = new QFormLayout(dok);
+    CB_Typ = new QComboBox(this);
+    CB_Typ->setObjectName(QStringLiteral("CB_Typ"));
+    fd->addRow(QStringLiteral("Typ"), CB_Typ);
+    fd->addRow(QStringLiteral("Numer"), E_NrDok = tylkoDoOdczytu(pole("E_NrDok")));
+    fd->addRow(QStringLiteral("Data dokumentu"), E_DataDok = pole("E_DataDok"));
+    fd->addRow(QStringLiteral("Kwota"), E_Kwota = pole("E_Kwota"));
+    fd->addRow(QStringLiteral("Opis dokumentu"), E_Opis = pole("E_Opis"));
+    fd->addRow(QStringLiteral("Spółka"), E_Spolka = tylkoDoOdczytu(pole("E_Spolka")));
+    fd->addRow(QStringLiteral("Termin płatności"), E_DataPlatnosci = pole("E_DataPlatnosci"));
+    fd->addRow(QStringLiteral("Kwota do rozliczeń"), E_KwotaDoRozl = tylkoDoOdczytu(pole("E_KwotaDoRozl")));
+    for (QLineEdit* e : {E_DataDok, E_DataPlatnosci})
+        e->setInputMask(QStringLiteral("0000-00-00;_"));
+    E_Opis->setMaxLength(100);
+    connect(E_Kwota, &QLineEdit::editingFinished, this, [this] { opuszczonaKwota(); });
+
+    B_Rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    B_Rezygnuj->setObjectName(QStringLiteral("BitBtn1"));
+    B_Zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
+    B_Zapisz->setObjectName(QStringLiteral("BitBtn2"));
+    B_Zapisz->setDefault(true);
+    connect(B_Rezygnuj, &QPushButton::clicked, this, [this] { AC_RezygnujExecute(); });
+    connect(B_Zapisz, &QPushButton::clicked, this, [this] { AC_ZapiszExecute(); });
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(B_Rezygnuj);
+    przyciski->addWidget(B_Zapisz);
+    auto* uklad = new QVBoxLayout(this);
+    uklad->addWidget(kth);
+    uklad->addWidget(dok);
+    uklad->addLayout(przyciski);
+}
+
+Tform_bo_edit::~Tform_bo_edit()
+{
+    // Only a lock without a pending save of this window is left here; the caller
+    // gives back the others after its commit or rollback.
+    if (m_blokada && !Zapisano) {
+        try {
+            zwolnijBlokade();
+        } catch (...) {
+        }
+    }
+}
+
+void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
+{
+    if (!m_trs)
+        throw DbError(QStringLiteral("Okno bilansu otwarcia nie ma transakcji."));
+    m_tryb = tryb;
+    m_trs->ensureActive();
+    const auto trybBo = static_cast<TrybBo>(tryb);
+
+    if (tryb == int(TrybBo::Dodaj)) {
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return;
+        m_dok = NowyDokumentBo(*m_trs, IdSpolki, IdOkres, p->IdKontrah);
+        ID_DOK = m_dok.idDok;
+        Zapisano = true;
+        m_edycja = true;
+        setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Dodawanie)"));
+        pokaz();
+        ui::execModal(this);
+        return;
+    }
+    if (tryb != int(TrybBo::Pokaz) && tryb != int(TrybBo::Popraw) && tryb != int(TrybBo::Usun))
+        return;
+
+    const auto d = WczytajDokumentBo(*m_trs, ID_DOK.toInt());
+    if (!d)
+        return;
+    m_dok = *d;
+    if (const auto odmowa = OdmowaRozliczonego(m_dok.rozliczony, trybBo)) {
+        ui::MessageBox(*odmowa, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+        return;
+    }
+    if (tryb == int(TrybBo::Pokaz)) {
+        tylkoPokaz();
+        pokaz();
+        ui::execModal(this);
+        return;
+    }
+    // Changed and deleted like every other document: under the record lock.
+    if (!zalozBlokade())
+        return;
+    if (tryb == int(TrybBo::Usun)) {
+        if (ui::MessageBox(PytanieUsunieciaBo(m_dok.idDokTyp, m_dok.nrDok), QStringLiteral("Pytanie"),
+                ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+            == ui::IDYES) {
+            if (UsunDokumentBo(*m_trs, m_dok.idDok))
+                Zapisano = true;
+        }
+        if (!Zapisano)
+            zwolnijBlokade();
+        return;
+    }
+    // The lock was committed elsewhere: read the row as it is now.
+    if (const auto teraz = WczytajDokumentBo(*m_trs, m_dok.idDok))
+        m_dok = *teraz;
+    m_edycja = true;
+    setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Modyfikacja)"));
+    pokaz();
+    CB_Typ->setEnabled(false);
+    ui::execModal(this);
+}
+
+bool Tform_bo_edit::zalozBlokade()
+{
+    // Taken and committed in a transaction of its own, so other workstations see it at
+    // once and the caller's transaction stays as it was.
+    Connection& c = m_trs->connection();
+    Transaction t(c);
+    t.start();
+    RecordLock blokada(t, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
+    if (blokada.zaloz(m_dok.idDok, IdUzytkownika) != RecordLock::Wynik::Zalozona) {
+        t.rollback();
+        ui::ShowMessage(kZablokowany);
+        return false;
+    }
+    t.commit();
+    m_blokada = true;
+    RecordLock::trzymana(this, c, QStringLiteral("DOK"), QStringLiteral("ID_DOK"), m_dok.idDok, IdUzytkownika);
+    return true;
+}
+
+void Tform_bo_edit::zwolnijBlokade()
+{
+    if (!m_blokada)
+        return;
+    Transaction t(m_trs->connection());
+    t.start();
+    RecordLock(t, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_dok.idDok, IdUzytkownika);
+    t.commit();
+    m_blokada = false;
+    RecordLock::oddana(this);
+}
+
+void Tform_bo_edit::pokaz()
+{
+    const KontrahentBo k = WczytajKontrahentaBo(*m_trs, m_dok.idKontrah);
+    L_Numer->setText(k.numer);
+    L_Nazwisko->setText(k.nazwisko);
+    L_Imie->setText(k.imie);
+    L_Imie2->setText(k.imie2);
+    L_Poczta->setText(k.poczta);
+    L_Adres->setText(k.adres);
+    L_Jednostki->setText(k.jednostki);
+    CB_Typ->clear();
+    for (const TypBo& t : TypyBo(*m_trs))
+        CB_Typ->addItem(t.kod + QStringLiteral(" - ") + t.nazwa, t.idDokTyp);
+    CB_Typ->setCurrentIndex(CB_Typ->findData(m_dok.idDokTyp));
+    const SpolkaBo s = WczytajSpolkeBo(*m_trs, m_dok.idSpolki);
+    E_Spolka->setText(s.nazwa1);
+    E_NrDok->setText(m_dok.nrDok);
+    E_DataDok->setText(tekstDaty(m_dok.dataDok));
+    E_Kwota->setText(m_dok.kwota.toDisplay());
+    E_Opis->setText(m_dok.opis);
+    E_DataPlatnosci->setText(tekstDaty(m_dok.dataPlatnosci));
+    E_KwotaDoRozl->setText(m_dok.kwotaDoRozl.toDisplay());
+}
+
+void Tform_bo_edit::tylkoPokaz()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    CB_Typ->setEnabled(false);
+    B_Zapisz->setText(QStringLiteral("Zamknij"));
+    B_Rezygnuj->hide();
+    setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Przeglądanie)"));
+}
+
+void Tform_bo_edit::opuszczonaKwota()
+{
+    if (!m_edycja)
+        return;
+    if (const auto m = Money::parse(E_Kwota->text()))
+        E_KwotaDoRozl->setText(m->toDisplay());
+}
+
+bool Tform_bo_edit::pobierzZFormy()
+{
+    const auto dataDok = dataZTekstu(E_DataDok->text());
+    if (!dataDok) {
+        ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataDok->text());
+        return false;
+    }
+    const auto platnosc = dataZTekstu(E_DataPlatnosci->text());
+    if (!platnosc) {
+        ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataPlatnosci->text());
+        return false;
+    }
+    const auto kwota = Money::parse(E_Kwota->text());
+    if (!kwota) {
+        ui::ShowMessage(QStringLiteral("'%1' nie jest poprawną liczbą").arg(E_Kwota->text()));
+        return false;
+    }
+    if (m_tryb == int(TrybBo::Dodaj) && CB_Typ->currentIndex() >= 0)
+        m_dok.idDokTyp = CB_Typ->currentData().toInt();
+    m_dok.dataDok = *dataDok;
+    m_dok.dataPlatnosci = *platnosc;
+    m_dok.kwota = *kwota;
+    m_dok.opis = E_Opis->text();
+    return true;
+}
+
+void Tform_bo_edit::AC_ZapiszExecute()
+{
+    if (!m_edycja) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    if (!pobierzZFormy())
+        return;
+    try {
+        ZapiszDokumentBo(*m_trs, m_dok, m_tryb == int(TrybBo::Dodaj), DataOd, DataDo);
+    } catch (const OdmowaZapisu& e) {
+        ui::ShowMessage(e.tekst());
+        return;
+    } catch (const DbError& e) {
+        // The caller rolls back: nothing of this save is kept.
+        Zapisano = false;
+        m_edycja = false;
+        ui::ShowException(core::opisBleduBazy(e, nullptr));
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    Zapisano = true;
+    m_edycja = false;
+    QDialog::done(QDialog::Accepted);
+}
+
+void Tform_bo_edit::AC_RezygnujExecute()
+{
+    // Nothing of an edit was written before "Zapisz": the caller's commit writes nothing.
+    if (m_edycja) {
+        m_edycja = false;
+        Zapisano = true;
+        if (m_tryb == int(TrybBo::Popraw))
+            zwolnijBlokade();
+    }
+    QDialog::done(QDialog::Rejected);
+}
+
+void Tform_bo_edit::reject()
+{
+    AC_RezygnujExecute();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
+// deleted in the caller's transaction, which the caller commits when Zapisano is set.
+#include "documents/rules/BilansOtwarcia.h"
+#include <QDialog>
+#include <QVariant>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Tform_bo_edit : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tform_bo_edit(QWidget* owner = nullptr);
+    ~Tform_bo_edit() override;
+
+    // The caller's transaction: never committed or rolled back here.
+    void ustawTransakcje(orven::Transaction* trs) { m_trs = trs; }
+
+    // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
+    // 4 delete (nothing shown).
+    void Otworz(int tryb, QVariant& ID_DOK);
+
+    int IdSpolki = 0;
+    int IdOkres = 0;
+    QDate DataOd, DataDo;
+    bool Zapisano = false;
+    int IdUzytkownika = 0; // the lock's owner, taken from the window context when there is one
+
+    // Gives back the record lock this window took, when it still holds it. The caller
+    // calls it after its own commit or rollback (a save writes BLOKADA 0 itself).
+    void zwolnijBlokade();
+
+    void AC_ZapiszExecute();
+    void AC_RezygnujExecute();
+
+    const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
+
+    QLabel* L_Numer = nullptr;
+    QLabel* L_Nazwisko = nullptr;
+    QLabel* L_Imie = nullptr;
+    QLabel* L_Imie2 = nullptr;
+    QLabel* L_Poczta = nullptr;
+    QLabel* L_Adres = nullptr;
+    QLabel* L_Jednostki = nullptr;
+    QComboBox* CB_Typ = nullptr;
+    QLineEdit* E_NrDok = nullptr;
+    QLineEdit* E_DataDok = nullptr;
+    QLineEdit* E_Kwota = nullptr;
+    QLineEdit* E_Opis = nullptr;
+    QLineEdit* E_Spolka = nullptr;
+    QLineEdit* E_DataPlatnosci = nullptr;
+    QLineEdit* E_KwotaDoRozl = nullptr;
+    QPushButton* B_Zapisz = nullptr;
+    QPushButton* B_Rezygnuj = nullptr;
+
+    void reject() override;
+
+private:
+    bool zalozBlokade();
+    void pokaz();
+    bool pobierzZFormy();
+    void opuszczonaKwota();
+    void tylkoPokaz();
+
+    orven::Transaction* m_trs = nullptr;
+    orven::dok::DokumentEdycja m_dok;
+    int m_tryb = 0;
+    bool m_edycja = false;
+    bool m_blokada = false;
+};

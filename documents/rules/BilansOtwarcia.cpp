@@ -1,0 +1,320 @@
+#include "BilansOtwarcia.h"
+#include "DokTypy.h"
+#include "SqlAdresu.h"
+#include "platform/data/DbError.h"
+
+namespace orven::dok {
+
+namespace {
+
+Value dataLubNull(const QDate& d)
+{
+    return d.isValid() ? Value(d) : Value::null(FieldType::Date);
+}
+
+// A part of a name or address only when it holds something.
+QString gdyJest(const QString& pole, const QString& przed, const QString& po)
+{
+    return QStringLiteral("CASE WHEN COALESCE(%1, '') <> '' THEN '%2' || %1 || '%3' ELSE '' END").arg(pole, przed, po);
+}
+
+const char kKolumnyDokumentu[]
+    = "ID_DOK, ID_DOK_TYP, ID_OKRES, ID_SPOLKI, ID_KONTRAH, NR_DOK, NR_DOK_L, NR_DOK_PELNY, DATA_DOK, DATA_WPR, "
+      "DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, ROZLICZONY, NAL, OPIS";
+
+} // namespace
+
+SpolkaBo WczytajSpolkeBo(SqlSession& s, int idSpolki)
+{
+    Query q(s, QStringLiteral("SELECT NAZWA1, NAZWA2, BO_ZAMKNIETE FROM SPOLKI WHERE ID_SPOLKI = :ID"));
+    q.bind(QStringLiteral("ID"), idSpolki);
+    const Row r = q.fetchOne();
+    if (r.isEmpty())
+        throw DbError(QStringLiteral("Brak spółki o identyfikatorze %1.").arg(idSpolki));
+    SpolkaBo w;
+    w.nazwa1 = r.value(0).toString();
+    w.nazwa2 = r.value(1).toString();
+    w.zamkniete = !r.value(2).isNull() && r.value(2).toInt() != 0;
+    return w;
+}
+
+QString StatusBo(bool zamkniete)
+{
+    return QString::fromUtf8(zamkniete ? komunikatBo::kZamkniete : komunikatBo::kOtwarte);
+}
+
+QString SqlSpolkiBo()
+{
+    return QStringLiteral("SELECT ID_SPOLKI, NAZWA1, NAZWA2, "
+                          "CASE WHEN COALESCE(BO_ZAMKNIETE, 0) <> 0 THEN 1 ELSE 0 END AS BO_ZAM, "
+                          "TRIM(CASE WHEN COALESCE(BO_ZAMKNIETE, 0) <> 0 THEN '%1' ELSE '%2' END) AS STATUS "
+                          "FROM SPOLKI WHERE ID_SPOLKI = :ID_SPOLKI")
+        .arg(QString::fromUtf8(komunikatBo::kZamkniete), QString::fromUtf8(komunikatBo::kOtwarte));
+}
+
+QString SqlOkresowBo()
+{
+    return QStringLiteral(
+        "SELECT O.ID_OKRES, O.NAZWA, O.DATA_OD, O.DATA_DO, COALESCE(SO.ZAMKNIETY, 0) AS ZAMKNIETY, "
+        "'Okres ' || TRIM(O.NAZWA) || CASE WHEN SO.ZAMKNIETY = 1 THEN CAST(' zamknięty' AS VARCHAR(10)) ELSE CAST('' "
+        "AS VARCHAR(10)) END AS OKRES_TXT "
+        "FROM DOK_OKRES O LEFT JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI "
+        "ORDER BY O.DATA_OD, O.ID_OKRES");
+}
+
+QString SqlListyBo()
+{
+    const QString kontrahent = gdyJest(QStringLiteral("K.NAZWISKO"), {}, QStringLiteral(" ")) + QStringLiteral(" || ")
+        + gdyJest(QStringLiteral("K.IMIE"), {}, QStringLiteral(" ")) + QStringLiteral(" || ")
+        + gdyJest(QStringLiteral("K.IMIE2"), {}, QStringLiteral(" ")) + QStringLiteral(" || ")
+        + gdyJest(QStringLiteral("K.IMIE_OJCA"), QStringLiteral("("), QStringLiteral(") "));
+    // "ul. " and the street, or the locality; the house number or "(nr domu.)"; "m." and the flat.
+    const QString adres
+        = QStringLiteral(
+              "CASE WHEN COALESCE(K.ADR_ULICA, '') <> '' THEN 'ul. ' || K.ADR_ULICA ELSE COALESCE(M.MIEJSCOWOSC, '') "
+              "END "
+              "|| ' ' || CASE WHEN COALESCE(K.ADR_NR_DOMU, '') <> '' THEN K.ADR_NR_DOMU ELSE '(nr domu.)' END || ")
+        + gdyJest(QStringLiteral("K.ADR_NR_LOKALU"), QStringLiteral(" m."), {});
+    return QStringLiteral(
+        "SELECT D.ID_DOK, D.ID_DOK_TYP, T.KOD, D.NR_DOK, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+        "D.KWOTA, D.KWOTA_DO_ROZL, D.DATA_DOK, D.DATA_PLATNOSCI, D.DATA_WPR, D.ID_KONTRAH, "
+        "%1 AS KONTRAHENT, %2 AS KOD_POCZT, %3 AS ADRES, "
+        "TRIM(CASE D.ROZLICZONY WHEN 2 THEN 'Rozliczony' WHEN 1 THEN 'Częściowo' ELSE '' END) AS ROZ, "
+        "D.OPIS, D.ROZLICZONY, D.BLOKADA "
+        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+        "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
+        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+        "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND D.BO = 1 "
+        "ORDER BY D.DATA_DOK, D.ID_DOK")
+        .arg(kontrahent, poczta("M"), adres);
+}
+
+QString SqlSumBo()
+{
+    return QStringLiteral("SELECT COALESCE(SUM(CASE WHEN D.ID_DOK_TYP = %1 THEN D.KWOTA END), 0) AS NAL, "
+                          "COALESCE(SUM(CASE WHEN D.ID_DOK_TYP = %1 THEN D.KWOTA_DO_ROZL END), 0) AS NAL_POZ_ROZ, "
+                          "COALESCE(SUM(CASE WHEN D.ID_DOK_TYP <> %1 THEN D.KWOTA END), 0) AS ZOB, "
+                          "COALESCE(SUM(CASE WHEN D.ID_DOK_TYP <> %1 THEN D.KWOTA_DO_ROZL END), 0) AS ZOB_POZ_ROZ, "
+                          "(SELECT TRIM(NAZWA) FROM DOK_OKRES WHERE ID_OKRES = :ID_OKRES) AS OKRES "
+                          "FROM DOK D WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND D.BO = 1")
+        .arg(int(BoNaleznosc));
+}
+
+SumyBo PoliczSumyBo(SqlSession& s, int idSpolki, int idOkres)
+{
+    Query q(s, SqlSumBo());
+    q.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
+    const Row r = q.fetchOne();
+    return {r.value(0).toMoney(), r.value(1).toMoney(), r.value(2).toMoney(), r.value(3).toMoney()};
+}
+
+std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybBo tryb)
+{
+    if (!zamkniete)
+        return std::nullopt;
+    switch (tryb) {
+    case TrybBo::Dodaj:
+        return QString::fromUtf8(komunikatBo::kDodawanie);
+    case TrybBo::Popraw:
+        return QString::fromUtf8(komunikatBo::kModyfikacja);
+    case TrybBo::Usun:
+        return QString::fromUtf8(komunikatBo::kUsuwanie);
+    case TrybBo::Pokaz:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> OdmowaRozliczonego(int rozliczony, TrybBo tryb)
+{
+    if (rozliczony == Otwarty)
+        return std::nullopt;
+    if (tryb == TrybBo::Popraw)
+        return QString::fromUtf8(komunikatBo::kRozliczonyModyfikacja);
+    if (tryb == TrybBo::Usun)
+        return QString::fromUtf8(komunikatBo::kRozliczonyUsuwanie);
+    return std::nullopt;
+}
+
+QString PytanieUsunieciaBo(int idDokTyp, const QString& nrDok)
+{
+    return QStringLiteral("Czy usunąć dokument BO_")
+        + (idDokTyp == BoNaleznosc ? QStringLiteral("N ") : QStringLiteral("S ")) + nrDok + QStringLiteral("?");
+}
+
+KontrahentBo WczytajKontrahentaBo(SqlSession& s, int idKontrah)
+{
+    Query q(s,
+        QStringLiteral(
+            "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1, %2, "
+            "COALESCE(W.WOJEWODZTWO, '') || ' / ' || COALESCE(P.POWIAT, '') || ' / ' || COALESCE(G.GMINA, '') "
+            "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+            "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
+            "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
+            .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
+    q.bind(QStringLiteral("ID"), idKontrah);
+    const Row r = q.fetchOne();
+    KontrahentBo k;
+    if (r.isEmpty())
+        return k;
+    k.numer = r.value(0).toString();
+    k.nazwisko = r.value(1).toString();
+    k.imie = r.value(2).toString();
+    k.imie2 = r.value(3).toString();
+    k.poczta = r.value(4).toString();
+    k.adres = r.value(5).toString();
+    k.jednostki = r.value(6).toString();
+    return k;
+}
+
+QVector<TypBo> TypyBo(SqlSession& s)
+{
+    Query q(s, QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE ID_DOK_TYP IN (:N, :S) ORDER BY KOD"));
+    q.bind(QStringLiteral("N"), int(BoNaleznosc)).bind(QStringLiteral("S"), int(BoSplata));
+    QVector<TypBo> w;
+    q.open();
+    while (q.next())
+        w.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    return w;
+}
+
+std::optional<DokumentEdycja> WczytajDokumentBo(SqlSession& s, int idDok)
+{
+    Query q(s, QStringLiteral("SELECT %1 FROM DOK WHERE ID_DOK = :ID").arg(QLatin1String(kKolumnyDokumentu)));
+    q.bind(QStringLiteral("ID"), idDok);
+    const Row r = q.fetchOne();
+    if (r.isEmpty())
+        return std::nullopt;
+    DokumentEdycja d;
+    d.idDok = r.value(0).toInt();
+    d.idDokTyp = r.value(1).toInt();
+    d.idOkres = r.value(2).toInt();
+    d.idSpolki = r.value(3).toInt();
+    d.idKontrah = r.value(4).toInt();
+    d.nrDok = r.value(5).toString();
+    d.nrDokL = r.value(6).toInt();
+    d.nrDokPelny = r.value(7).toInt();
+    d.dataDok = r.value(8).toDate();
+    d.dataWpr = r.value(9).toDate();
+    d.dataPlatnosci = r.value(10).toDate();
+    d.dataOdsetek = r.value(11).toDate();
+    d.kwota = r.value(12).toMoney();
+    d.kwotaDoRozl = r.value(13).toMoney();
+    d.rozliczony = r.value(14).toInt();
+    d.nal = r.value(15).toInt();
+    d.opis = r.value(16).toString();
+    d.czyKwota = true;
+    return d;
+}
+
+DokumentEdycja NowyDokumentBo(Transaction& tr, int idSpolki, int idOkres, int idKontrah, const QDate& dzis)
+{
+    DokumentEdycja d;
+    d.idDok = NowyIdDokumentu(tr);
+    d.idDokTyp = BoNaleznosc;
+    d.idSpolki = idSpolki;
+    d.idOkres = idOkres;
+    d.idKontrah = idKontrah;
+    d.dataDok = d.dataWpr = dzis;
+    d.czyKwota = true;
+    d.nal = 1;
+    d.rozliczony = Otwarty;
+    d.opis = QStringLiteral("Składka za okres ");
+    return d;
+}
+
+void ZapiszDokumentBo(Transaction& tr, DokumentEdycja& dok, bool nowy, const QDate& okresOd, const QDate& okresDo)
+{
+    if (!dok.dataDok.isValid() || dok.dataDok < okresOd || dok.dataDok > okresDo)
+        throw OdmowaZapisu(QString::fromUtf8(komunikat::kPozaOkresem));
+    DokumentEdycja d = dok;
+    d.dataOdsetek = d.dataPlatnosci;
+    if (nowy) {
+        const NumerDokumentu n = NadajNumerDokumentu(tr.connection(), d.idDokTyp, d.idOkres, d.idSpolki);
+        d.nrDok = n.nrDok;
+        d.nrDokL = n.nr;
+        d.nrDokPelny = n.nrPelny;
+    }
+    d.kwotaDoRozl = d.kwota;
+    d.nal = d.idDokTyp == BoNaleznosc ? 1 : 0;
+
+    tr.ensureActive();
+    Query q(tr);
+    if (nowy)
+        q.setSql(QStringLiteral(
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
+            "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, "
+            "CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, AUTO_ODSETKI, ROZLICZONY, NAL, OPIS, ID_RAPORT, LP, "
+            "ID_DEKRET, BLOKADA, BO) "
+            "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, :ID_KONTRAH, :ID_SPOLKI, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
+            ":DATA_DOK, :DATA_WPR, :DATA_PLATNOSCI, :DATA_ODSETEK, :KWOTA, :KWOTA_DO_ROZL, 0, 0, "
+            "1, 0, 0, 0, 0, :NAL, :OPIS, 0, 0, 0, 0, 1)"));
+    else
+        q.setSql(QStringLiteral(
+            "UPDATE DOK SET ID_DOK_TYP = :ID_DOK_TYP, ID_OKRES = :ID_OKRES, ID_KONTRAH = :ID_KONTRAH, "
+            "ID_SPOLKI = :ID_SPOLKI, NR_DOK = :NR_DOK, NR_DOK_L = :NR_DOK_L, NR_DOK_PELNY = :NR_DOK_PELNY, "
+            "DATA_DOK = :DATA_DOK, DATA_WPR = :DATA_WPR, DATA_PLATNOSCI = :DATA_PLATNOSCI, "
+            "DATA_ODSETEK = :DATA_ODSETEK, KWOTA = :KWOTA, KWOTA_DO_ROZL = :KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA = 0, "
+            "ODSETKI = 0, NAL = :NAL, OPIS = :OPIS, ID_RAPORT = 0, LP = 0, BLOKADA = 0 WHERE ID_DOK = :ID_DOK"));
+    q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DOK_TYP"), d.idDokTyp);
+    q.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_KONTRAH"), d.idKontrah);
+    q.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki).bind(QStringLiteral("NR_DOK"), d.nrDok);
+    q.bind(QStringLiteral("NR_DOK_L"), d.nrDokL).bind(QStringLiteral("NR_DOK_PELNY"), d.nrDokPelny);
+    q.bind(QStringLiteral("DATA_DOK"), dataLubNull(d.dataDok)).bind(QStringLiteral("DATA_WPR"), dataLubNull(d.dataWpr));
+    q.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(d.dataPlatnosci));
+    q.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(d.dataOdsetek));
+    q.bind(QStringLiteral("KWOTA"), d.kwota).bind(QStringLiteral("KWOTA_DO_ROZL"), d.kwotaDoRozl);
+    q.bind(QStringLiteral("NAL"), d.nal);
+    q.bind(QStringLiteral("OPIS"), d.opis.isNull() ? Value::null(FieldType::String) : Value(d.opis));
+    if (q.exec() != 1)
+        throw DbError(QStringLiteral("Dokument bilansu otwarcia nie istnieje."));
+    dok = d;
+}
+
+bool UsunDokumentBo(Transaction& tr, int idDok)
+{
+    tr.ensureActive();
+    Query q(tr, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID AND BO = 1 AND COALESCE(ROZLICZONY, 0) = 0"));
+    q.bind(QStringLiteral("ID"), idDok);
+    return q.exec() == 1;
+}
+
+QString TekstJuzZamkniety(const SpolkaBo& s)
+{
+    return QStringLiteral("Bilans otwarcia dla spółki:\n") + s.nazwa1 + QStringLiteral("\n") + s.nazwa2
+        + QStringLiteral("\n jest już zamknięty.");
+}
+
+QString PytanieZamkniecia(const SpolkaBo& s)
+{
+    return QStringLiteral("Czy zamknąć Bilans otwarcia dla spółki?\n\n") + s.nazwa1 + QStringLiteral("\n") + s.nazwa2;
+}
+
+QString PytanieNieodwracalne(const SpolkaBo& s)
+{
+    return QStringLiteral("Operacja zamknięcia Bilansu otwarcia dla spółki:\n\n") + s.nazwa1 + QStringLiteral("\n")
+        + s.nazwa2 + QStringLiteral("\n jest nieodwracalna.\n\nCzy rezygnujesz?");
+}
+
+WynikZamkniecia ZamknijBilansOtwarcia(Transaction& tr, int idSpolki, const std::function<bool(const QString&)>& pytanie,
+    const std::function<void(const QString&)>& informacja)
+{
+    tr.ensureActive();
+    const SpolkaBo s = WczytajSpolkeBo(tr, idSpolki);
+    if (s.zamkniete) {
+        informacja(TekstJuzZamkniety(s));
+        return WynikZamkniecia::JuzZamkniety;
+    }
+    if (!pytanie(PytanieZamkniecia(s)))
+        return WynikZamkniecia::Rezygnacja;
+    // "Czy rezygnujesz?": only No goes on.
+    if (pytanie(PytanieNieodwracalne(s)))
+        return WynikZamkniecia::Rezygnacja;
+    Query q(tr, QStringLiteral("UPDATE SPOLKI SET BO_ZAMKNIETE = 1 WHERE ID_SPOLKI = :ID"));
+    q.bind(QStringLiteral("ID"), idSpolki);
+    q.exec();
+    tr.commit();
+    return WynikZamkniecia::Zamkniety;
+}
+
+} // namespace orven::dok

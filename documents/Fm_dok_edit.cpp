@@ -2,6 +2,7 @@
 #include "core/Dm_main.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
+#include "documents/rules/Rozliczanie.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/RecordLock.h"
@@ -326,9 +327,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         }
         if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
                            {ui::Yes, ui::No}) == ui::Yes) {
-            Query p(*m_trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"));
-            p.bind(QStringLiteral("ID"), m_dok.idDok);
-            p.exec();
+            orven::dok::RozepnijSplaty(*m_trs, m_dok.idDok);
         }
         return;
     }
@@ -352,9 +351,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
                                         (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString()) +
                                         QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
                 if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
-                    Query p(*m_trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"));
-                    p.bind(QStringLiteral("ID"), m_dok.idDok);
-                    p.exec();
+                    orven::dok::RozepnijSplaty(*m_trs, m_dok.idDok);
                 } else {
                     ograniczona = true;
                 }

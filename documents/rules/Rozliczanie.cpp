@@ -1,0 +1,415 @@
+#include "Rozliczanie.h"
+#include "DokTypy.h"
+#include "Odsetki.h"
+#include "ZapisDokumentu.h"
+#include "platform/data/UnitOfWork.h"
+#include <algorithm>
+
+namespace orven::dok {
+
+namespace {
+
+Money grosze(Money m)
+{
+    return m.roundHalfEven(2);
+}
+
+Value nullGdyZero(int v)
+{
+    return v != 0 ? Value(v) : Value::null(FieldType::Integer);
+}
+Value dataLubNull(const QDate& d)
+{
+    return d.isValid() ? Value(d) : Value::null(FieldType::Date);
+}
+
+const QString& sqlDokumentu()
+{
+    static const QString sql = QStringLiteral(
+        "SELECT d.ID_DOK, t.KOD, d.NR_DOK, d.DATA_DOK, d.DATA_PLATNOSCI, d.KWOTA_DO_ROZL, "
+        "CASE WHEN d.CZY_KWOTA = 1 THEN COALESCE(d.KWOTA, 0) ELSE 0 END + "
+        "CASE WHEN d.CZY_KOSZTY_UPOMNIENIA = 1 THEN COALESCE(d.KOSZTY_UPOMNIENIA, 0) ELSE 0 END + "
+        "CASE WHEN d.CZY_ODSETKI = 1 THEN COALESCE(d.ODSETKI, 0) ELSE 0 END AS KWOTA_DOK, "
+        "COALESCE(t.CZY_NALEZNOSC, 0) AS CZY_NALEZNOSC, d.DATA_ODSETEK, COALESCE(d.AUTO_ODSETKI, 0) AS AUTO_ODSETKI, "
+        "d.ID_DOK_TYP, d.ID_OKRES, "
+        "CASE WHEN d.ID_DOK_TYP IN (10, 11, 12, 13) THEN d.BO_ID_ORYG ELSE d.ID_DOK END AS ID_ORYG, "
+        "d.ID_KONTRAH, d.ID_SPOLKI "
+        "FROM DOK d LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP WHERE d.ID_DOK = :ID_DOK");
+    return sql;
+}
+
+void wykonaj(Transaction& trs, const QString& sql, int id)
+{
+    Query q(trs, sql);
+    q.bind(QStringLiteral("ID"), id);
+    q.exec();
+}
+
+} // namespace
+
+std::optional<DokumentRozliczany> WczytajDokumentRozliczany(Transaction& trs, int idDok)
+{
+    Query q(trs, sqlDokumentu());
+    q.bind(QStringLiteral("ID_DOK"), idDok);
+    const Row r = q.fetchOne();
+    if (r.isEmpty())
+        return std::nullopt;
+    DokumentRozliczany d;
+    d.idDok = r.value(0).toInt();
+    d.kod = r.value(1).toString();
+    d.nrDok = r.value(2).toString();
+    d.dataDok = r.value(3).toDate();
+    d.dataPlatnosci = r.value(4).toDate();
+    d.kwotaDoRozl = r.value(5).toMoney();
+    d.kwotaDok = r.value(6).toMoney();
+    d.czyNaleznosc = r.value(7).toInt();
+    d.dataOdsetek = r.value(8).toDate();
+    d.autoOdsetki = r.value(9).toInt();
+    d.idDokTyp = r.value(10).toInt();
+    d.idOkres = r.value(11).toInt();
+    d.idOryg = r.value(12).toInt();
+    d.idKontrah = r.value(13).toInt();
+    d.idSpolki = r.value(14).toInt();
+    d.zBazy = true;
+    return d;
+}
+
+QString SqlPozycjiRozliczenia()
+{
+    // The remaining amount is the document's open amount: SET_ROZLICZENIE_DOK has
+    // already taken every settlement off it, so the linking rows are shown beside it
+    // (summed, one row per document), never subtracted a second time.
+    return QStringLiteral(
+        "SELECT t.KOD, s.KOD AS KOD_SP, t.KOD || ' ' || COALESCE(d.NR_DOK, '') AS NR_PELNY, d.DATA_DOK, "
+        "d.DATA_PLATNOSCI, d.KWOTA, d.KOSZTY_UPOMNIENIA, d.ODSETKI, d.KWOTA_DO_ROZL, "
+        "r.KWOTA_ROZLICZONA, r.ID_NAL, r.ID_SPLATA, d.ID_DOK, COALESCE(d.KWOTA_DO_ROZL, 0) AS POZOSTAO, "
+        "COALESCE(t.CZY_NALEZNOSC, 0) AS CZY_NALEZNOSC, d.DATA_ODSETEK, d.ID_DOK_TYP, d.AUTO_ODSETKI, "
+        "CASE WHEN d.ID_DOK_TYP IN (10, 11, 12, 13) THEN d.BO_ID_ORYG ELSE d.ID_DOK END AS ID_ORYG "
+        "FROM DOK d JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP "
+        "LEFT JOIN SPOLKI s ON s.ID_SPOLKI = d.ID_SPOLKI "
+        "LEFT JOIN (SELECT rr.ID_NAL, rr.ID_SPLATA, rr.ID_SPOLKI, SUM(rr.KWOTA) AS KWOTA_ROZLICZONA "
+        "           FROM ROZRACHUNKI rr WHERE rr.ID_NAL = :ID_DOK OR rr.ID_SPLATA = :ID_DOK "
+        "           GROUP BY rr.ID_NAL, rr.ID_SPLATA, rr.ID_SPOLKI) r "
+        "  ON r.ID_SPOLKI = d.ID_SPOLKI AND ((t.CZY_NALEZNOSC = 1 AND r.ID_NAL = d.ID_DOK AND r.ID_SPLATA = :ID_DOK) "
+        "   OR (COALESCE(t.CZY_NALEZNOSC, 0) <> 1 AND r.ID_SPLATA = d.ID_DOK AND r.ID_NAL = :ID_DOK)) "
+        "WHERE d.ID_KONTRAH = :ID_KONTRAH AND d.ID_SPOLKI = :ID_SPOLKI AND COALESCE(d.ROZLICZONY, 0) < 2 "
+        "AND COALESCE(t.CZY_NALEZNOSC, 0) <> :CZY_NALEZNOSC AND COALESCE(d.KWOTA_DO_ROZL, 0) <> 0 "
+        "AND d.ID_DOK <> :ID_DOK "
+        "ORDER BY d.DATA_PLATNOSCI, t.KOD, d.NR_DOK");
+}
+
+PropozycjaRozliczenia ProponujRozliczenie(Money P, Money N, Money I)
+{
+    PropozycjaRozliczenia p;
+    if (P >= N + I) {
+        p.kwotaSplaty = N;
+        p.odsetki = I;
+        p.suma = N + I;
+    } else if (P >= I) {
+        p.kwotaSplaty = P - I;
+        p.odsetki = I;
+        p.suma = P;
+    } else {
+        // A receipt smaller than the interest repays the receivable, never more than
+        // the receivable's open amount (the dialog would refuse that).
+        p.kwotaSplaty = std::min(P, N);
+        p.odsetki = Money();
+        p.suma = p.kwotaSplaty;
+    }
+    return p;
+}
+
+Money ZPoprawka(Money kwota, float poprawka)
+{
+    // The correction goes in as its single-precision value (0.0001 is 0.0000999999975),
+    // the sum is formed in extended precision and rounded half to even, as the dialog
+    // has always shown it.
+    const long double x = static_cast<long double>(kwota.units()) / 10000.0L + static_cast<long double>(poprawka);
+    return ZaokraglijOdsetki(x, -2);
+}
+
+QString TekstKwoty(Money m)
+{
+    QString s = m.roundHalfEven(2).toString(2);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString TekstKwoty2(Money m)
+{
+    return m.roundHalfEven(2).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+std::optional<Money> KwotaZTekstu(const QString& tekst)
+{
+    const QString t = tekst.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto m = Money::parse(t);
+    if (!m || *m < Money())
+        return std::nullopt;
+    return grosze(*m);
+}
+
+OcenaKwot SprawdzWyjscie(
+    const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty, Money kwotaDokNaleznosci)
+{
+    OcenaKwot o;
+    const auto splata = KwotaZTekstu(tekstSplaty);
+    if (!splata) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
+        o.pole = PoleKwot::Splata;
+        return o;
+    }
+    if (*splata > kwotaDokNaleznosci) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kSplataPonadNaleznosc);
+        o.pole = PoleKwot::Splata;
+        o.nowaSplata = kwotaDokNaleznosci;
+        return o;
+    }
+    const auto odsetki = KwotaZTekstu(tekstOdsetek);
+    if (!odsetki) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
+        o.pole = PoleKwot::Odsetki;
+        return o;
+    }
+    o.kwotaSplaty = *splata;
+    o.odsetki = *odsetki;
+    o.suma = *splata + *odsetki;
+    if (o.suma > kwotaDokSplaty) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kSumaPonadSplate);
+        o.pole = PoleKwot::Odsetki;
+    }
+    return o;
+}
+
+OcenaKwot SprawdzRozlicz(const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty,
+    Money kwotaDokNaleznosci, Money kwotaDoRozlPokazanego)
+{
+    OcenaKwot o;
+    const auto splata = KwotaZTekstu(tekstSplaty);
+    const auto odsetki = KwotaZTekstu(tekstOdsetek);
+    if (!splata || !odsetki) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
+        o.pole = !splata ? PoleKwot::Splata : PoleKwot::Odsetki;
+        return o;
+    }
+    // The sum is the two fields' own sum, not the text last shown in its field.
+    o.kwotaSplaty = *splata;
+    o.odsetki = *odsetki;
+    o.suma = *splata + *odsetki;
+    if (o.suma > kwotaDokSplaty) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kSumaWieksza);
+        o.pole = PoleKwot::Odsetki;
+    } else if (o.kwotaSplaty > kwotaDoRozlPokazanego) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kSplataWieksza);
+        o.pole = PoleKwot::Splata;
+    } else if (o.kwotaSplaty > kwotaDokNaleznosci) {
+        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kSplataPonadNaleznosc);
+        o.pole = PoleKwot::Splata;
+    }
+    return o;
+}
+
+void RozliczeniePary::przygotuj(const DokumentRozliczany& zrodlo, const DokumentRozliczany& wybrany, int idOkres)
+{
+    m_wybrany = wybrany;
+    m_idOkres = idOkres != 0 ? idOkres : wybrany.idOkres;
+    if (wybrany.czyNaleznosc == 1) {
+        m_nal = wybrany;
+        m_spl = zrodlo;
+    } else {
+        m_nal = zrodlo;
+        m_spl = wybrany;
+    }
+    // In the caller's transaction: an interest document or a settlement written there
+    // a moment ago moves the start and lowers the base, so no day is charged twice.
+    m_odsetki = LiczOdsetki(m_nal.idDok, wybrany.idSpolki, m_nal.kwotaDoRozl, m_nal.dataOdsetek, m_spl.dataDok, m_trs);
+}
+
+RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki)
+{
+    using namespace komunikatRozliczenia;
+    if (kwotaSplaty < Money() || odsetki < Money())
+        throw OdmowaRozliczenia(QString::fromUtf8(kNieprawidlowa));
+
+    UnitOfWork jednostka(m_trs);
+
+    // The open amounts as they are now: another workstation may have settled either
+    // document since the proposal was made.
+    auto otwarte = [&](const DokumentRozliczany& d) -> Money {
+        if (!d.zBazy)
+            return d.kwotaDoRozl;
+        const auto teraz = WczytajDokumentRozliczany(m_trs, d.idDok);
+        if (!teraz)
+            throw OdmowaRozliczenia(QString::fromUtf8(kBrakDokumentu));
+        return teraz->kwotaDoRozl;
+    };
+    const Money naleznosc = otwarte(m_nal);
+    const Money splata = otwarte(m_spl);
+    if (grosze(naleznosc) < kwotaSplaty)
+        throw OdmowaRozliczenia(
+            QString::fromUtf8(kZmienionaKwota).arg(m_nal.nrPelny(), naleznosc.toDisplay(), kwotaSplaty.toDisplay()));
+    if (grosze(splata) < kwotaSplaty + odsetki)
+        throw OdmowaRozliczenia(QString::fromUtf8(kZmienionaKwota)
+                                    .arg(m_spl.nrPelny(), splata.toDisplay(), (kwotaSplaty + odsetki).toDisplay()));
+
+    Wynik w;
+    w.kwotaDoRozliczenia = m_spl.kwotaDoRozl;
+    const QDate data = dataRozliczenia();
+    Query rozrach(m_trs,
+        QStringLiteral(
+            "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
+            "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
+    auto wiersz = [&](int idNal, Money kwota) {
+        rozrach.bind(QStringLiteral("ID_NAL"), idNal).bind(QStringLiteral("ID_SPLATA"), m_spl.idDok);
+        rozrach.bind(QStringLiteral("KWOTA"), kwota).bind(QStringLiteral("DATA"), dataLubNull(data));
+        rozrach.bind(QStringLiteral("ID_KONTRAH"), m_wybrany.idKontrah);
+        rozrach.bind(QStringLiteral("ID_SPOLKI"), m_wybrany.idSpolki);
+        rozrach.exec();
+    };
+
+    if (odsetki > Money()) {
+        Query zamk(m_trs,
+            QStringLiteral(
+                "SELECT COALESCE(ZAMKNIETY, 0) FROM SPOLKI_OKR WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES"));
+        zamk.bind(QStringLiteral("ID_SPOLKI"), m_wybrany.idSpolki).bind(QStringLiteral("ID_OKRES"), m_idOkres);
+        if (zamk.fetchOne().value(0).toInt() == 1)
+            throw OdmowaRozliczenia(QString::fromUtf8(kOkresZamkniety));
+
+        const int id = NowyIdDokumentu(m_trs);
+        // Drawn and committed apart, as every document number is: an open settlement
+        // never holds the kind's counter against other workstations.
+        const NumerDokumentu nr = NadajNumerDokumentu(m_trs.connection(), Odsetki, m_idOkres, m_wybrany.idSpolki);
+        Query dok(m_trs,
+            QStringLiteral(
+                "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
+                "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, "
+                "KWOTA_DO_ROZL, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, NAL, ROZLICZONY, AUTO_ODSETKI, "
+                "OPIS, ID_DEKRET, ID_RAPORT, BLOKADA, ODS_ID_DOK, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL) "
+                "VALUES (:ID_DOK, 2, :ID_KONTRAH, :ID_SPOLKI, :ID_OKRES, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
+                ":DATA, :DATA, :DATA, :DATA, 0, 0, 0, 0, :ODSETKI, 0, 0, 1, 1, 2, 1, :OPIS, 0, 0, 0, "
+                ":ODS_ID_DOK, :ODS_ID_DOK_ORYG, :ODS_KWOTA_DO_ROZL)"));
+        dok.bind(QStringLiteral("ID_DOK"), id);
+        dok.bind(QStringLiteral("ID_KONTRAH"), m_wybrany.idKontrah)
+            .bind(QStringLiteral("ID_SPOLKI"), m_wybrany.idSpolki);
+        dok.bind(QStringLiteral("ID_OKRES"), m_idOkres);
+        dok.bind(QStringLiteral("NR_DOK"), nr.nrDok).bind(QStringLiteral("NR_DOK_L"), nr.nr);
+        dok.bind(QStringLiteral("NR_DOK_PELNY"), nr.nrPelny);
+        dok.bind(QStringLiteral("DATA"), dataLubNull(data));
+        dok.bind(QStringLiteral("ODSETKI"), odsetki);
+        dok.bind(QStringLiteral("OPIS"), (QStringLiteral("Nr dok.: ") + m_wybrany.nrPelny()).left(100));
+        dok.bind(QStringLiteral("ODS_ID_DOK"), m_nal.idDok);
+        dok.bind(QStringLiteral("ODS_ID_DOK_ORYG"), nullGdyZero(m_nal.idOryg));
+        // What stays open on the receivable after this settlement: later interest runs on it.
+        dok.bind(QStringLiteral("ODS_KWOTA_DO_ROZL"), naleznosc - kwotaSplaty);
+        dok.exec();
+
+        Query poz(m_trs,
+            QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ) VALUES (:ID_DOK, "
+                           ":ID_NAL, 2, :TYP)"));
+        poz.bind(QStringLiteral("ID_DOK"), id).bind(QStringLiteral("ID_NAL"), m_nal.idDok);
+        poz.bind(QStringLiteral("TYP"), m_nal.idDokTyp);
+        poz.exec();
+
+        w.idDokOdsetek = id;
+        w.kwotaDoRozliczenia -= odsetki;
+        wiersz(id, odsetki);
+    }
+    if (kwotaSplaty > Money())
+        wiersz(m_nal.idDok, kwotaSplaty);
+
+    wykonaj(m_trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), m_nal.idDok);
+    wykonaj(m_trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), m_spl.idDok);
+    jednostka.commit();
+    return w;
+}
+
+WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
+{
+    UnitOfWork jednostka(trs);
+    WynikRozpiecia w;
+
+    // The automatic interest documents that the settlements about to be undone
+    // produced: each settled by a payment that also repaid the receivable it charges.
+    // The repayment undone is what its base was lowered by.
+    struct Odsetkowy {
+        int id, idSplata;
+        Money splataCofnieta;
+        bool zostajeRozliczony; // still tied to its payment after the procedure ran
+    };
+    QVector<Odsetkowy> odsetkowe;
+    {
+        Query q(trs,
+            QStringLiteral(
+                "SELECT i.ID_DOK, r.ID_SPLATA, "
+                "(SELECT COALESCE(SUM(n.KWOTA), 0) FROM ROZRACHUNKI n WHERE n.ID_NAL = i.ODS_ID_DOK AND n.ID_SPLATA = "
+                "r.ID_SPLATA), "
+                "CASE WHEN r.ID_SPLATA = :ID THEN 0 ELSE 1 END "
+                "FROM ROZRACHUNKI r JOIN DOK i ON i.ID_DOK = r.ID_NAL "
+                "WHERE i.AUTO_ODSETKI = 1 AND i.ID_DOK <> :ID AND (r.ID_SPLATA = :ID OR (i.ODS_ID_DOK = :ID AND EXISTS "
+                "(SELECT 1 FROM ROZRACHUNKI n WHERE n.ID_NAL = :ID AND n.ID_SPLATA = r.ID_SPLATA)))"));
+        q.bind(QStringLiteral("ID"), idDok);
+        for (const Row& r : q.fetchAll().rows) {
+            const int id = r.value(0).toInt();
+            if (std::any_of(odsetkowe.cbegin(), odsetkowe.cend(), [id](const Odsetkowy& o) { return o.id == id; }))
+                continue;
+            odsetkowe.push_back({id, r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toInt() == 1});
+        }
+    }
+
+    wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"), idDok);
+
+    for (const Odsetkowy& o : odsetkowe) {
+        // Unpinning the receivable leaves the interest's own settlement with the
+        // payment: it is undone too, the payment gets that amount back.
+        if (o.zostajeRozliczony) {
+            Query r(trs,
+                QStringLiteral(
+                    "SELECT ID_ROZRACHUNEK, KWOTA FROM ROZRACHUNKI WHERE ID_NAL = :ID AND ID_SPLATA = :SPLATA"));
+            r.bind(QStringLiteral("ID"), o.id).bind(QStringLiteral("SPLATA"), o.idSplata);
+            const ResultSet rs = r.fetchAll();
+            Query usun(trs, QStringLiteral("DELETE FROM ROZRACHUNKI WHERE ID_ROZRACHUNEK = :ID"));
+            for (const Row& row : rs.rows) {
+                usun.bind(QStringLiteral("ID"), row.value(0).toInt());
+                usun.exec();
+            }
+            wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.id);
+            wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.idSplata);
+        }
+
+        Query stan(trs,
+            QStringLiteral("SELECT "
+                           "(SELECT COUNT(*) FROM ROZRACHUNKI r WHERE r.ID_NAL = d.ID_DOK OR r.ID_SPLATA = d.ID_DOK), "
+                           "(SELECT ILOSC FROM DOK_CZY_UZYTY(d.ID_DOK)), "
+                           "(SELECT COALESCE(MAX(so.ZAMKNIETY), 0) FROM SPOLKI_OKR so "
+                           "  WHERE so.ID_SPOLKI = d.ID_SPOLKI AND so.ID_OKRES = d.ID_OKRES) "
+                           "FROM DOK d WHERE d.ID_DOK = :ID"));
+        stan.bind(QStringLiteral("ID"), o.id);
+        const Row s = stan.fetchOne();
+        if (s.isEmpty())
+            continue;
+        if (s.value(0).toInt() == 0 && s.value(1).toInt() == 0 && s.value(2).toInt() != 1) {
+            wykonaj(trs, QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = :ID"), o.id);
+            wykonaj(trs, QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID"), o.id);
+            wykonaj(trs, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID"), o.id);
+            w.usunieteOdsetki.push_back(o.id);
+        } else {
+            Query baza(trs,
+                QStringLiteral(
+                    "UPDATE DOK SET ODS_KWOTA_DO_ROZL = COALESCE(ODS_KWOTA_DO_ROZL, 0) + :KWOTA WHERE ID_DOK = :ID"));
+            baza.bind(QStringLiteral("KWOTA"), o.splataCofnieta).bind(QStringLiteral("ID"), o.id);
+            baza.exec();
+            w.przeliczoneOdsetki.push_back(o.id);
+        }
+    }
+    jednostka.commit();
+    return w;
+}
+
+} // namespace orven::dok

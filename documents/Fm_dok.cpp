@@ -2,6 +2,7 @@
 #include "Fm_lista_typ_dok.h"
 #include "Fm_param_gen_skl.h"
 #include "Fm_pokaz_dekret.h"
+#include "Fm_pokazrozliczenia.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
 #include "core/Dm_main.h"
@@ -297,7 +298,8 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     przelacznikFiltru = filtry.przelacznik;
     przelacznikFiltru->setPolaczenie(m_conn);
     AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
-                                        QKeySequence(Qt::SHIFT | Qt::Key_F10), [] {});
+                                        QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                                        [this] { Tform_pokaz_roz::Pokaz(this, idWiersza(q_dok, "ID_DOK"), m_conn); });
     AC_PokazDekret = addListAction(QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"),
                                    QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
                                        const int id = idWiersza(q_dok, "ID_DOK");
@@ -346,8 +348,7 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     connect(AC_DRK_PotwOdb, &QAction::triggered, this, [this] {
         drukuj([this](dok::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); });
     });
-    for (QAction* a : {AC_PokazRozliczenia, AC_Dekretuj})
-        a->setEnabled(false);
+    AC_Dekretuj->setEnabled(false);
     polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
         a->setEnabled(bool(oknoDokumentu));

@@ -5,6 +5,9 @@
 #include "Fm_lista_okresow.h"
 #include "window/RecordLock.h"
 #include "SiatkiKontrahentow.h"
+#include "documents/PokazDokumentu.h"
+#include "window/WindowServices.h"
+#include <QMenu>
 #include "core/Dm_main.h"
 #include "window/ListWindow.h"
 #include "platform/report/Report.h"
@@ -52,6 +55,8 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     q_spolki = karta->q_spolki;
     q_okr = karta->q_okr;
     q_dzialki = karta->q_dzialki;
+    q_dok = karta->q_dok;
+    q_roz = karta->q_roz;
 
     auto akcja = [this](const char* nazwa, const QString& tekst) {
         auto* a = new QAction(tekst, this);
@@ -72,6 +77,16 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     AC_Dz_Odswiez = akcja("AC_Dz_Odswiez", QStringLiteral("Odśwież"));
     AC_Dz_Sprzedaz = akcja("AC_Dz_Sprzedaz", QStringLiteral("Sprzedaż/Podział"));
     AC_Drukuj = akcja("AC_Drukuj", QStringLiteral("Drukuj"));
+    AC_Roz_Pokaz = akcja("AC_Roz_Pokaz", QStringLiteral("Pokaż"));
+    AC_Roz_Sortuj = akcja("AC_Roz_Sortuj", QStringLiteral("Sortuj"));
+    AC_Roz_Odswiez = akcja("AC_Roz_Odswiez", QStringLiteral("Odśwież"));
+    AC_Dok_Pokaz = akcja("AC_Dok_Pokaz", QStringLiteral("Pokaż"));
+    AC_Dok_Sortuj = akcja("AC_Dok_Sortuj", QStringLiteral("Sortuj"));
+    AC_Dok_Odswiez = akcja("AC_Dok_Odswiez", QStringLiteral("Odśwież"));
+    connect(AC_Roz_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Roz_PokazExecute(); }); });
+    connect(AC_Dok_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Dok_PokazExecute(); }); });
+    connect(AC_Roz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezRozrachunki(); }); });
+    connect(AC_Dok_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDokumenty(); }); });
     // In any state of the card: one not being modified opens the sale for viewing.
     connect(AC_Dz_Sprzedaz, &QAction::triggered, this, [this] { chronione([this] { sprzedazZKarty(this); }); });
     const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3},
@@ -121,16 +136,8 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(zakladkaDzialki(), QStringLiteral("Działki"));
-    // Settlements and documents of the member come with the documents.
-    auto* roz = new QWidget(PageControl1);
-    roz->setObjectName(QStringLiteral("TabRozrachunki"));
-    PageControl1->addTab(roz, QStringLiteral("Rozrachunki"));
-    auto* dok = new QWidget(PageControl1);
-    dok->setObjectName(QStringLiteral("TabDokumenty"));
-    auto* dokLay = new QHBoxLayout(dok);
-    dokLay->addWidget(przycisk(AC_ListaOkr, dok));
-    dokLay->addStretch(1);
-    PageControl1->addTab(dok, QStringLiteral("Dokumenty"));
+    PageControl1->addTab(zakladkaRozrachunki(), QStringLiteral("Rozrachunki"));
+    PageControl1->addTab(zakladkaDokumenty(), QStringLiteral("Dokumenty"));
     auto* inne = new QWidget(PageControl1);
     auto* inneLay = new QVBoxLayout(inne);
     inneLay->addWidget(new QLabel(QStringLiteral("Uwagi"), inne));
@@ -340,6 +347,129 @@ QWidget* Tform_kontrah_edit::zakladkaDzialki()
     lay->addWidget(DBGrid2, 1);
     return w;
 }
+
+QWidget* Tform_kontrah_edit::zakladkaRozrachunki()
+{
+    auto* w = new QWidget(this);
+    w->setObjectName(QStringLiteral("TabRozrachunki"));
+    auto* lay = new QVBoxLayout(w);
+    auto* pasek = new QHBoxLayout;
+    for (QAction* a : {AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez})
+        pasek->addWidget(przycisk(a, w));
+    pasek->addStretch(1);
+    DBGrid3 = new ui::DbGrid(w);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setDataset(q_roz);
+    DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid3->setColumns({{"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
+                         {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                         {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
+                         {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
+                         {"NAL", QStringLiteral("Pozostało należności"), 90, false},
+                         {"SPL", QStringLiteral("Spłata"), 80, false},
+                         {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
+                         {"NAZWA1", QStringLiteral("Spółka"), 140, false},
+                         {"KOD", QStringLiteral("Kod dok."), 50, false},
+                         {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false}});
+    core::KolorujTypDokumentu(DBGrid3);
+    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([this, c] { sortujTytulem(DBGrid3, c); }); });
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, AC_Roz_Pokaz, &QAction::trigger);
+    connect(AC_Roz_Sortuj, &QAction::triggered, this, [this] {
+        chronione([this] {
+            if (ListWindow::sortDialog)
+                ListWindow::sortDialog(this, q_roz, DBGrid3);
+        });
+    });
+    auto* menu = new QMenu(DBGrid3);
+    menu->addActions({AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez});
+    DBGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid3, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(DBGrid3->viewport()->mapToGlobal(p)); });
+    lay->addLayout(pasek);
+    lay->addWidget(DBGrid3, 1);
+    return w;
+}
+
+QWidget* Tform_kontrah_edit::zakladkaDokumenty()
+{
+    auto* w = new QWidget(this);
+    w->setObjectName(QStringLiteral("TabDokumenty"));
+    auto* lay = new QVBoxLayout(w);
+    auto* pasek = new QHBoxLayout;
+    for (QAction* a : {AC_Dok_Pokaz, AC_Dok_Sortuj, AC_Dok_Odswiez})
+        pasek->addWidget(przycisk(a, w));
+    l_szamk = new QLabel(w);
+    l_szamk->setObjectName(QStringLiteral("l_szamk"));
+    e_okres = new DbEdit(q_okr, QStringLiteral("NAZWA"), w);
+    e_okres->setObjectName(QStringLiteral("e_okres"));
+    e_okres->setReadOnly(true);
+    e_okres->setMaximumWidth(120);
+    pasek->addWidget(l_szamk);
+    pasek->addWidget(e_okres);
+    pasek->addWidget(przycisk(AC_ListaOkr, w));
+    pasek->addStretch(1);
+    auto okres = [this] {
+        l_szamk->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("SZAMK")).toString()
+                                                                 : QString());
+    };
+    connect(q_okr, &Dataset::afterScroll, this, okres);
+    connect(q_okr, &Dataset::dataChanged, this, okres);
+    DBGrid4 = new ui::DbGrid(w);
+    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
+    DBGrid4->setDataset(q_dok);
+    DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid4->setColumns({{"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
+                         {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                         {"KWOTA", QStringLiteral("Kwota"), 80, false},
+                         {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upom."), 80, false},
+                         {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
+                         {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozlicz."), 90, false},
+                         {"KOD", QStringLiteral("Typ dok."), 50, false},
+                         {"NR_PELNY", QStringLiteral("Nr dokumentu pełny"), 100, false},
+                         {"ROZLICZONY", QStringLiteral("Rozliczony"), 70, false},
+                         {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false}});
+    core::KolorujTypDokumentu(DBGrid4);
+    connect(DBGrid4, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([this, c] { sortujTytulem(DBGrid4, c); }); });
+    connect(DBGrid4, &QAbstractItemView::doubleClicked, AC_Dok_Pokaz, &QAction::trigger);
+    connect(AC_Dok_Sortuj, &QAction::triggered, this, [this] {
+        chronione([this] {
+            if (ListWindow::sortDialog)
+                ListWindow::sortDialog(this, q_dok, DBGrid4);
+        });
+    });
+    auto* menu = new QMenu(DBGrid4);
+    menu->addActions({AC_Dok_Pokaz, AC_Dok_Sortuj, AC_Dok_Odswiez});
+    DBGrid4->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid4, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(DBGrid4->viewport()->mapToGlobal(p)); });
+    lay->addLayout(pasek);
+    lay->addWidget(DBGrid4, 1);
+    return w;
+}
+
+void Tform_kontrah_edit::pokazDokument(Dataset* lista)
+{
+    if (!lista->isActive() || lista->isEmpty())
+        return;
+    dok::DokumentDoPokazania d;
+    d.idDok = int(lista->value(QStringLiteral("ID_DOK")).toInt64());
+    if (d.idDok < 1)
+        return;
+    d.idDokTyp = int(lista->value(QStringLiteral("ID_DOK_TYP")).toInt64());
+    const KontekstKarty k = karta->kontekst();
+    d.idOkres = k.idOkres();
+    d.idSpolki = k.idSpolki();
+    d.okresOd = k.dataOd();
+    d.okresDo = k.dataDo();
+    d.dataOdsetekOd = lista->value(QStringLiteral("DATA_DOK")).toDate();
+    // Shown in a transaction of the window's own: the card's pending work is never
+    // committed by a window that only shows.
+    dok::PokazDokument(this, *m_conn, d);
+}
+
+void Tform_kontrah_edit::AC_Roz_PokazExecute() { pokazDokument(q_roz); }
+
+void Tform_kontrah_edit::AC_Dok_PokazExecute() { pokazDokument(q_dok); }
 
 void Tform_kontrah_edit::pokazPolaWlasne()
 {

@@ -37,6 +37,8 @@ public:
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_dzialki = nullptr;
+    orven::Dataset* q_dok = nullptr;   // tab "Dokumenty"
+    orven::Dataset* q_roz = nullptr;   // tab "Rozrachunki"
 
     bool& DoZatwierdzenia() { return karta->DoZatwierdzenia; }
     QString SzukanyTekst;
@@ -55,6 +57,12 @@ public:
     QAction* AC_Dz_Odswiez = nullptr;
     QAction* AC_Dz_Sprzedaz = nullptr;
     QAction* AC_Drukuj = nullptr;
+    QAction* AC_Roz_Pokaz = nullptr;
+    QAction* AC_Roz_Sortuj = nullptr;
+    QAction* AC_Roz_Odswiez = nullptr;
+    QAction* AC_Dok_Pokaz = nullptr;
+    QAction* AC_Dok_Sortuj = nullptr;
+    QAction* AC_Dok_Odswiez = nullptr;
 
     QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
     QPushButton* BitBtn2 = nullptr;   // "Zapisz" ("Zamknij" when showing)
@@ -62,6 +70,10 @@ public:
     orven::ui::DbGrid* DBGrid1 = nullptr;   // companies
     orven::ui::DbGrid* DBGrid5 = nullptr;   // periods
     orven::ui::DbGrid* DBGrid2 = nullptr;   // parcels
+    orven::ui::DbGrid* DBGrid3 = nullptr;   // open settlements
+    orven::ui::DbGrid* DBGrid4 = nullptr;   // documents of the period
+    QLabel* l_szamk = nullptr;              // "Okres" / "Okres zamknięty"
+    orven::DbEdit* e_okres = nullptr;       // the period's NAZWA
     QCheckBox* cbx_wl = nullptr;
     QCheckBox* cbx_dz = nullptr;
     QCheckBox* cbx_kor_adr = nullptr;       // KOR_ADR
@@ -78,6 +90,9 @@ public:
     void AC_ListaKodowExecute(bool korespondencyjny);
     void AC_ListaOkrExecute();
     void cbx_wlClick();
+    // "Pokaż" of the two tabs: the current row's document, read-only.
+    void AC_Roz_PokazExecute();
+    void AC_Dok_PokazExecute();
     // "Drukuj": the prepared printout of the member's parcels (preview unless `przygotujTylko`).
     void AC_DrukujExecute(bool przygotujTylko = false);
 
@@ -91,6 +106,9 @@ private:
     QWidget* grupaDanych();
     QWidget* grupaKorespondencji();
     QWidget* zakladkaDzialki();
+    QWidget* zakladkaRozrachunki();
+    QWidget* zakladkaDokumenty();
+    void pokazDokument(orven::Dataset* lista);
     void pokazPolaWlasne();
     void polaczPrzewijanie();
     template <typename F> bool chronione(F&& f);

@@ -1,5 +1,6 @@
 #include "WydrukDokumentow.h"
 #include "SqlAdresu.h"
+#include "registers/rules/DokumentyKontrahenta.h"
 #include <QSet>
 
 namespace orven::dok {
@@ -94,7 +95,7 @@ QString SqlQrepDokRoz()
         "IIF(T.CZY_NALEZNOSC = 1, NULL, D.KWOTA_DO_ROZL) AS SPL, "
         "COALESCE(OT.KOD, T.KOD) || ' ' || COALESCE(O.NR_DOK, D.NR_DOK, '') AS NR_PELNY, "
         "COALESCE(O.NR_DOK, D.NR_DOK) AS NR_DOK, COALESCE(OT.KOD, T.KOD) AS KOD, "
-        "IIF(T.CZY_NALEZNOSC = 1, MAXVALUE(CAST(:DZIS AS DATE) - D.DATA_PLATNOSCI - 1, 0), NULL) AS DNI_PO_TERMINIE, "
+        "IIF(T.CZY_NALEZNOSC = 1, %1, NULL) AS DNI_PO_TERMINIE, "
         "S.NAZWA1, CAST(IIF(D.ROZLICZONY = 1, 'Częściowo', '') AS VARCHAR(12)) AS S_ROZ "
         "FROM DOK D "
         "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
@@ -103,7 +104,8 @@ QString SqlQrepDokRoz()
         "LEFT JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
         "WHERE D.ID_KONTRAH = :ID_KONTRAH AND (D.ID_SPOLKI = :ID_SPOLKI OR COALESCE(D.ID_SPOLKI, 0) = 0) "
         "AND D.ROZLICZONY < 2 AND T.ROZRACHUNKI = 1 "
-        "ORDER BY 1, D.ID_DOK");
+        "ORDER BY 1, D.ID_DOK")
+        .arg(kontrahenci::sqlDniPoTerminie(QStringLiteral("D.DATA_PLATNOSCI"), QStringLiteral("CAST(:DZIS AS DATE)")));
 }
 
 QString SqlQrepSklPoz()

@@ -1,4 +1,5 @@
 #include "KartaKontrahenta.h"
+#include "DokumentyKontrahenta.h"
 #include "Kontrahenci.h"
 #include "Okresy.h"
 
@@ -43,6 +44,10 @@ KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blo
     q_spolki = zbior(this, "q_spolki", kontrahenci::sqlKartaSpolki(), &trs);
     q_okr = zbior(this, "q_okr", kontrahenci::sqlKartaOkresy(), &trs);
     q_dzialki = zbior(this, "q_dzialki", kontrahenci::sqlKartaDzialki(), &trs);
+    q_dok = zbior(this, "q_dok", kontrahenci::sqlDokumentyKontrahenta(), &trs);
+    q_dok->setIndexFieldNames(kontrahenci::porzadekDokumentowKontrahenta());
+    // Open settlements as committed: the connection's own transaction.
+    q_roz = zbior(this, "q_roz", kontrahenci::sqlRozrachunkiKontrahenta(), &c.defaultTransaction());
 }
 
 KartaKontrahenta::~KartaKontrahenta()
@@ -51,7 +56,7 @@ KartaKontrahenta::~KartaKontrahenta()
     try {
         if (edytowany())
             t_kth->cancel();
-        for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kody_kor, q_kody, t_kth})
+        for (Dataset* d : {q_roz, q_dok, q_dzialki, q_okr, q_spolki, q_kody_kor, q_kody, t_kth})
             d->close();
         if (trs.active())
             trs.rollback();
@@ -79,7 +84,7 @@ KontekstKarty KartaKontrahenta::kontekst() const
 KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, const QDate& dzis)
 {
     m_tryb = tryb;
-    for (Dataset* d : {t_kth, q_spolki, q_okr, q_kody, q_kody_kor, q_dzialki})
+    for (Dataset* d : {t_kth, q_spolki, q_okr, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
     if (trs.active())
         trs.rollback();
@@ -163,6 +168,32 @@ void KartaKontrahenta::otworzListy()
 {
     otworzKody();
     odswiezDzialki();
+    odswiezDokumenty();
+    odswiezRozrachunki();
+}
+
+void KartaKontrahenta::odswiezDokumenty()
+{
+    Params& p = q_dok->params();
+    p.set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
+    p.set(QStringLiteral("ID_OKRES"), Value(idOkres()));
+    p.set(QStringLiteral("ID_KONTRAH"), Value(idKontrah()));
+    if (q_dok->isActive())
+        q_dok->refresh();
+    else
+        q_dok->open();
+}
+
+void KartaKontrahenta::odswiezRozrachunki()
+{
+    Params& p = q_roz->params();
+    p.set(QStringLiteral("ID_KONTRAH"), Value(idKontrah()));
+    p.set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
+    p.set(QStringLiteral("DZIS"), Value::null(FieldType::Date));
+    if (q_roz->isActive())
+        q_roz->refresh();
+    else
+        q_roz->open();
 }
 
 void KartaKontrahenta::odswiezDzialki()
@@ -192,7 +223,9 @@ void KartaKontrahenta::spolkaZmieniona()
 
 void KartaKontrahenta::okresZmieniony()
 {
+    odswiezDokumenty();
     odswiezDzialki();
+    odswiezRozrachunki();
 }
 
 bool KartaKontrahenta::wybierzSpolke(int spolka)
@@ -301,7 +334,7 @@ void KartaKontrahenta::zamknij()
         trs.commit();
         DoZatwierdzenia = false;
     }
-    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki})
+    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
 }
 
@@ -318,7 +351,7 @@ void KartaKontrahenta::porzuc()
     } catch (const std::exception&) {
     }
     DoZatwierdzenia = false;
-    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki})
+    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
 }
 

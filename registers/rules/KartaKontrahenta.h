@@ -98,6 +98,9 @@ public:
     // "Własne" / "Dzierżawione".
     void ustawRole(bool wlasne, bool dzierzawione);
     void odswiezDzialki();
+    // The tabs "Dokumenty" (selected period) and "Rozrachunki" (every period, committed rows).
+    void odswiezDokumenty();
+    void odswiezRozrachunki();
     // A locality chosen for the main (ID_KODY) or correspondence (KOR_ID_KODY) address.
     void ustawMiejscowosc(bool korespondencyjny, int idKody);
     void otworzKody();
@@ -128,6 +131,8 @@ public:
     Dataset* q_spolki;
     Dataset* q_okr;
     Dataset* q_dzialki;
+    Dataset* q_dok;
+    Dataset* q_roz;
 
     bool DoZatwierdzenia = false;
     bool BlokadaWlasna = false;

@@ -135,7 +135,7 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
         {"AC_Sortuj", QKeySequence(Qt::Key_F4), true},   {"AC_Odswiez", QKeySequence(Qt::Key_F11), true},
         {"AC_DrukujDOk", QKeySequence(Qt::Key_F9), true},
         {"AC_Zliczanie", QKeySequence(Qt::CTRL | Qt::Key_L), true},
-        {"AC_PokazRozliczenia", QKeySequence(Qt::SHIFT | Qt::Key_F10), false},
+        {"AC_PokazRozliczenia", QKeySequence(Qt::SHIFT | Qt::Key_F10), true},
         {"AC_PokazDekret", QKeySequence(Qt::SHIFT | Qt::Key_F7), true},
         {"AC_Dekretuj", QKeySequence(Qt::Key_F7), false},
         {"AC_Gen_Skl", QKeySequence(), true},            {"AC_Gen_Odsetki", QKeySequence(), true},

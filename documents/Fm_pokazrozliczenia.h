@@ -1,0 +1,36 @@
+#pragma once
+// "Rozliczenia": one document's header and the documents it was settled with.
+// Reads in a transaction of its own, which it ends without writing anything.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
+#include "platform/ui/DbGrid.h"
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+class Tform_pokaz_roz : public QDialog {
+    Q_OBJECT
+public:
+    // `polaczenie`: the ORVEN connection (the data module's when null).
+    explicit Tform_pokaz_roz(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    ~Tform_pokaz_roz() override;
+
+    // The caller sets ID_DOK of q_dok and opens it; q_poz follows.
+    std::unique_ptr<orven::Transaction> trs;
+    orven::Dataset* q_dok = nullptr;
+    orven::Dataset* q_poz = nullptr;
+    orven::ui::DbGrid* DBGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr; // "Zamknij"
+
+    // Creates the window for a document, shows it modally and deletes it.
+    static void Pokaz(QWidget* owner, int idDok, orven::Connection* polaczenie = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void otworzPozycje();
+};
+
+extern Tform_pokaz_roz* form_pokaz_roz;

@@ -1,0 +1,38 @@
+#include "PokazDokumentu.h"
+#include "Fm_dok_edit.h"
+#include "documents/rules/DokTypy.h"
+#include "documents/rules/GenerowanieSkladek.h"
+
+namespace orven::dok {
+
+OknoDokumentuKasowego& oknoDokumentuKasowego()
+{
+    static OknoDokumentuKasowego okno;
+    return okno;
+}
+
+void PokazDokument(QWidget* owner, Connection& c, const DokumentDoPokazania& d)
+{
+    if (d.idDok < 1)
+        return;
+    Transaction trs(c);
+    trs.start();
+    if (typKasowy(d.idDokTyp) && oknoDokumentuKasowego()) {
+        oknoDokumentuKasowego()(owner, trs, d);
+    } else {
+        // Without a cash-document window a cash document is shown in the document window.
+        Tform_dok_edit okno(owner);
+        okno.ustawTransakcje(&trs);
+        okno.Otworz(Tform_dok_edit::Pokaz, QVariant(d.idDok), 0, 0, 0, d.okresOd, d.okresDo, d.dataOdsetekOd, 0);
+    }
+    if (trs.active())
+        trs.rollback();
+}
+
+QDate DomyslnaDataOdsetek(int rok, int dzien, int miesiac)
+{
+    const auto data = DataOdsetekSpolki(rok, dzien, miesiac);
+    return data ? *data : QDate(rok, 1, 1);
+}
+
+} // namespace orven::dok

@@ -1,0 +1,37 @@
+#pragma once
+// One document shown read-only from a list that is not the document register
+// (the receivables view, the member card): cash and bank documents in the
+// cash-document window, every other kind in the document window.
+#include "platform/data/Firebird.h"
+#include <QDate>
+#include <functional>
+
+class QWidget;
+
+namespace orven::dok {
+
+struct DokumentDoPokazania {
+    int idDok = 0;
+    int idDokTyp = 0;
+    int idOkres = 0; // the caller's selected period
+    int idSpolki = 0; // the caller's selected company
+    QDate okresOd, okresDo; // that period's first and last day
+    QDate dataOdsetekOd; // default interest-from date handed to the document window
+};
+
+// The cash-document window in show mode, once the cash registers provide one. It
+// gets a reading transaction of its own: whatever it does with it at close, the
+// caller's work is never committed by a window that only shows.
+using OknoDokumentuKasowego = std::function<void(QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)>;
+OknoDokumentuKasowego& oknoDokumentuKasowego();
+
+// Shows the document modally and returns when its window has closed. Nothing of
+// the caller's transaction is lent: the window reads in a transaction of its own,
+// rolled back afterwards. An id below 1 shows nothing.
+void PokazDokument(QWidget* owner, Connection& c, const DokumentDoPokazania& d);
+
+// The company's interest day and month in the given year; the year's first day
+// when the company has none (the document is shown all the same).
+QDate DomyslnaDataOdsetek(int rok, int dzien, int miesiac);
+
+} // namespace orven::dok

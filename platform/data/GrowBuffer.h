@@ -12,8 +12,9 @@
 namespace orven {
 
 namespace detail {
-// Raw memory: the block at p (of old bytes, 0 for none) resized to bytes, contents kept.
-void* growBlock(void* p, std::size_t oldBytes, std::size_t bytes);
+// Raw memory: the block at p (of old bytes, 0 for none) resized to at least bytes,
+// contents kept; bytes is set to the block's real size.
+void* growBlock(void* p, std::size_t oldBytes, std::size_t& bytes);
 void freeBlock(void* p, std::size_t bytes);
 } // namespace detail
 
@@ -60,8 +61,9 @@ public:
     void reserve(std::size_t n)
     {
         if (n > m_cap) {
-            m_data = static_cast<T*>(detail::growBlock(m_data, m_cap * sizeof(T), n * sizeof(T)));
-            m_cap = n;
+            std::size_t bytes = n * sizeof(T);
+            m_data = static_cast<T*>(detail::growBlock(m_data, m_cap * sizeof(T), bytes));
+            m_cap = bytes / sizeof(T);
         }
     }
     // New elements are left as they are: the caller writes them.

@@ -190,9 +190,39 @@ void RowStore::setTextUtf8(qsizetype row, int col, const char* s, qsizetype len)
         ++n;
     }
     if (n < len) {
-        QStringDecoder dec(QStringDecoder::Utf8);
-        QChar* end = dec.appendToBuffer(reinterpret_cast<QChar*>(out + n), QByteArrayView(s + n, len - n));
-        n = qsizetype(reinterpret_cast<char16_t*>(end) - out);
+        // Well-formed two- and three-byte sequences (Polish letters) are decoded here; on
+        // anything else (four bytes, malformed input, a byte order mark) the rest after the
+        // ASCII run goes to Qt's decoder, so such texts come out exactly as they always did.
+        const qsizetype start = n;
+        const auto* u = reinterpret_cast<const unsigned char*>(s);
+        qsizetype i = n;
+        bool plain = true;
+        while (i < len) {
+            const unsigned b = u[i];
+            if (b < 0x80) {
+                out[n++] = char16_t(b);
+                ++i;
+            } else if (b >= 0xC2 && b <= 0xDF && i + 1 < len && (u[i + 1] & 0xC0) == 0x80) {
+                out[n++] = char16_t(((b & 0x1F) << 6) | (u[i + 1] & 0x3F));
+                i += 2;
+            } else if ((b & 0xF0) == 0xE0 && i + 2 < len && (u[i + 1] & 0xC0) == 0x80 && (u[i + 2] & 0xC0) == 0x80) {
+                const unsigned c = ((b & 0x0F) << 12) | ((u[i + 1] & 0x3F) << 6) | (u[i + 2] & 0x3F);
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF) {
+                    plain = false;
+                    break;
+                }
+                out[n++] = char16_t(c);
+                i += 3;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (!plain) {
+            QStringDecoder dec(QStringDecoder::Utf8);
+            QChar* end = dec.appendToBuffer(reinterpret_cast<QChar*>(out + start), QByteArrayView(s + start, len - start));
+            n = qsizetype(reinterpret_cast<char16_t*>(end) - out);
+        }
     }
     put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(n), 0);
     m_text.resizeUninitialized(m_text.size() + size_t(n));

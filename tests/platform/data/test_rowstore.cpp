@@ -1,7 +1,8 @@
 // Compact row storage: every kind of value comes back as it went in, a value that does
-// not fit its column keeps its own type, and edits touch only their row.
+// not fit its column keeps its own type, edits touch only their row, and texts decode as Qt decodes them.
 #include "platform/data/DatasetFilter.h"
 #include "platform/data/RowStore.h"
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -96,4 +97,67 @@ TEST(RowStore, EditsAndRemovalsTouchOnlyTheirRow)
     EXPECT_EQ(st.size(), 0);
     st.append({7, "x"});
     expectRow(st, 0, {7, "x"});
+}
+
+namespace {
+
+// What the engine's text used to become: the ASCII run, then Qt's decoder on the rest.
+QString decodedByQt(const QByteArray& b)
+{
+    qsizetype n = 0;
+    while (n < b.size() && static_cast<unsigned char>(b[n]) < 0x80)
+        ++n;
+    return QString::fromLatin1(b.left(n)) + QStringDecoder(QStringDecoder::Utf8).decode(b.mid(n));
+}
+
+} // namespace
+
+// Texts decoded on the fetch come out as Qt decodes them, well-formed or not.
+TEST(RowStore, Utf8TextsDecodeAsQtDoes)
+{
+    const QByteArray cases[] = {
+        "", "abc", "Gmina \xC5\x81\xC4\x99" "czna", "\xC5\xBB", "x\xE2\x82\xAC" "y", "\xF0\x9F\x98\x80 z",
+        "\xC5", "a\xC5", "\xE2\x82", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\x80 lone", "\xFF\xFE",
+        "\xEF\xBB\xBF" "bom", "a\xEF\xBB\xBF" "b", "\xC5\x81\xEF\xBB\xBF" "x", "\xC5\x81 \xF0\x9F\x98\x80 \xC5\x81",
+        "\xEF\xBF\xBF\xEE\x80\x80", QByteArray("a\0b\xC5\x81", 5)};
+    RowStore st(kFields);
+    for (const QByteArray& b : cases) {
+        const qsizetype r = st.appendRow();
+        st.setTextUtf8(r, 7, b.constData(), b.size());
+        EXPECT_EQ(st.text(r, 7).toString(), decodedByQt(b)) << b.toHex().toStdString();
+    }
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {   // short random byte strings, biased to lead and continuation bytes
+        QByteArray b;
+        for (int k = 0; k < 1 + i % 9; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned pick = (seed >> 16) & 0xff;
+            b.append(char(pick < 96 ? 0x80 | (pick & 0x3f) : pick < 160 ? 0xC0 | (pick & 0x3f) : pick));
+        }
+        const qsizetype r = st.appendRow();
+        st.setTextUtf8(r, 7, b.constData(), b.size());
+        ASSERT_EQ(st.text(r, 7).toString(), decodedByQt(b)) << b.toHex().toStdString();
+    }
+}
+
+// Large stores freed and filled again (their blocks are reused) keep every value.
+TEST(RowStore, LargeStoresFilledAgainKeepTheirValues)
+{
+    for (int round = 0; round < 3; ++round) {
+        RowStore st(kFields);
+        for (int i = 0; i < 60000; ++i) {
+            const qsizetype r = st.appendRow();
+            st.setInteger(r, 0, std::int64_t(i) * 7 + round);
+            const QByteArray t = QString::fromUtf8("Łąka %1").arg(i + round).toUtf8();
+            st.setTextUtf8(r, 7, t.constData(), t.size());
+        }
+        for (int i = 0; i < 60000; i += 997) {
+            ASSERT_EQ(st.integer(i, 0), std::int64_t(i) * 7 + round);
+            ASSERT_EQ(st.text(i, 7).toString(), QString::fromUtf8("Łąka %1").arg(i + round));
+            ASSERT_TRUE(st.isNull(i, 1));
+        }
+        RowStore copy = st;   // a copy takes its own block
+        st.clear();
+        EXPECT_EQ(copy.text(59999, 7).toString(), QString::fromUtf8("Łąka %1").arg(59999 + round));
+    }
 }

@@ -1,8 +1,10 @@
 #include "Fm_rozrachunki.h"
 #include "Fm_pokazrozliczenia.h"
+#include "Fm_rozliczenia.h"
 #include "Fm_wplaty.h"
 #include "PokazDokumentu.h"
 #include "core/Dm_main.h"
+#include "documents/rules/Rozliczanie.h"
 #include "documents/rules/Rozrachunki.h"
 #include "platform/data/DbError.h"
 #include "platform/report/Report.h"
@@ -23,7 +25,6 @@
 using namespace orven;
 
 Tform_rozrachunki* form_rozrachunki = nullptr;
-std::function<void(Tform_rozrachunki&)> Tform_rozrachunki::oknoRozliczenia;
 
 static void initRozrachunkiReports()
 {
@@ -77,6 +78,27 @@ QString kwota(const Value& v)
 }
 
 } // namespace
+
+namespace {
+
+// The current unsettled document settled against the member's opposite documents,
+// in the view's transaction (the view commits afterwards).
+void rozliczBiezacy(Tform_rozrachunki& widok)
+{
+    const auto zrodlo = dok::WczytajDokumentRozliczany(*widok.trs, idWiersza(widok.q_roz, "ID_DOK"));
+    if (!zrodlo)
+        return;
+    Tform_pozycje_roz okno(&widok);
+    okno.ustawTransakcje(widok.trs.get());
+    okno.OtworzPozycje(zrodlo->idDok, zrodlo->idKontrah, zrodlo->idSpolki, zrodlo->czyNaleznosc);
+    okno.KwotaDoRozliczenia = zrodlo->kwotaDoRozl;
+    okno.OtworzDokument(zrodlo->idDok);
+    okno.Pokaz();
+}
+
+} // namespace
+
+std::function<void(Tform_rozrachunki&)> Tform_rozrachunki::oknoRozliczenia = rozliczBiezacy;
 
 Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
     : ListWindow(owner)

@@ -4,6 +4,8 @@
 #include "core/Fm_main.h"
 #include "documents/Fm_dok_edit.h"
 #include "documents/Fm_pokazrozliczenia.h"
+#include "documents/Fm_rozliczenia.h"
+#include "documents/Fm_rozlicz_dokument.h"
 #include "documents/Fm_rozrachunki.h"
 #include "documents/Fm_wplaty.h"
 #include "documents/rules/Rozrachunki.h"
@@ -73,6 +75,8 @@ protected:
         dok(107, 3, 1, 10, 590, 0, 0, QDate(kRok, 5, 1));
         rozliczenie(1, 101, 102, 100, QDate(kRok, 4, 2), 1);
         rozliczenie(2, 105, 106, 70, QDate(kRok, 2, 1), 1);
+        // The rows above took their keys by hand: settling draws from the generator after them.
+        exec("ALTER SEQUENCE GEN_ROZRACHUNKI_ID RESTART WITH 100");
         // Member 2 overpaid, member 3 even, member 4 all settled, member 5 nothing.
         dok(201, 1, 2, 10, 500, 500, 0, QDate(kRok, 3, 31));
         dok(202, 102, 2, 10, 700, 700, 0, QDate(kRok, 2, 3));
@@ -272,12 +276,53 @@ TEST_F(Rozrachunki, ViewFiltersListsAndSums)
 
     // F10 with the focus in the members grid does nothing.
     int rozliczen = 0;
+    auto domyslne = std::move(Tform_rozrachunki::oknoRozliczenia);
     Tform_rozrachunki::oknoRozliczenia = [&](Tform_rozrachunki&) { ++rozliczen; };
     v->AktywnaSiatka = v->DBGrid_kth;
     v->AC_Rozlicz->trigger();
     EXPECT_EQ(rozliczen, 0);
-    Tform_rozrachunki::oknoRozliczenia = nullptr;
+    Tform_rozrachunki::oknoRozliczenia = std::move(domyslne);
 }
+
+// F10 on an unsettled receivable opens the settle window over the member's payments;
+// the accepted pair is written in the view's transaction and committed by the view.
+TEST_F(Rozrachunki, SettlesTheCurrentReceivableThroughTheSettleWindow)
+{
+    Tform_rozrachunki v(nullptr);
+    ASSERT_TRUE(v.q_kth->locate("ID_KONTRAH", Value(2)));
+    ASSERT_TRUE(v.q_roz->locate("ID_DOK", Value(201)));
+    v.AktywnaSiatka = v.DBGrid_roz;
+
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&modal](QDialog* d) {
+        auto* w = qobject_cast<Tform_pozycje_roz*>(d);
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return 0;
+        EXPECT_EQ(w->q_pozycje_roz->rowCount(), 1);
+        modal.push([](QDialog* dd) {
+            auto* r = static_cast<Tform_rozlicz_dok*>(dd);
+            r->B_Rozlicz->click();
+            return r->result();
+        });
+        w->BitBtn1->click();
+        return w->result();
+    });
+    v.AC_Rozlicz->trigger();
+
+    EXPECT_EQ(modal.shown, (QStringList {"form_pozycje_roz", "form_rozlicz_dok"}));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    // Committed: another transaction sees both sides brought up to date.
+    EXPECT_EQ(scalar("SELECT CAST(KWOTA_DO_ROZL AS INTEGER) FROM DOK WHERE ID_DOK = 201").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 201").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT CAST(KWOTA_DO_ROZL AS INTEGER) FROM DOK WHERE ID_DOK = 202").toInt(), 200);
+    EXPECT_EQ(scalar("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 202").toInt(), 1);
+    EXPECT_EQ(
+        scalar("SELECT CAST(SUM(KWOTA) AS INTEGER) FROM ROZRACHUNKI WHERE ID_NAL = 201 AND ID_SPLATA = 202").toInt(),
+        500);
+}
+
 
 // What the view's transaction holds stays pending while documents are only shown;
 // the next refresh commits it.

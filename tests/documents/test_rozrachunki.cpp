@@ -2,6 +2,7 @@
 // member card's settlement and document tabs, offscreen on a real embedded
 // database with hand-checked amounts.
 #include "core/Fm_main.h"
+#include "documents/FM_Raporty_Edit.h"
 #include "documents/Fm_dok_edit.h"
 #include "documents/Fm_pokazrozliczenia.h"
 #include "documents/Fm_rozliczenia.h"
@@ -25,6 +26,26 @@ namespace {
 const int kRok = QDate::currentDate().year();
 const QString kBiezacy = QString::number(kRok);
 const QString kPoprzedni = QString::number(kRok - 1);
+
+// Closes a document window opened to show: cash and bank documents come in the
+// cash-document window, the others in the document window. Notes "id:button".
+int zamknijPokazany(QDialog* d, QStringList& pokazane)
+{
+    if (auto* r = qobject_cast<Tform_rap_edit*>(d)) {
+        EXPECT_EQ(r->tryb(), int(Tform_rap_edit::Pokaz));
+        pokazane << QString::number(r->pozycja().idDok) + ":" + r->BitBtn2->text();
+        r->BitBtn2->click();
+        return r->result();
+    }
+    auto* o = qobject_cast<Tform_dok_edit*>(d);
+    EXPECT_NE(o, nullptr);
+    if (!o)
+        return 0;
+    EXPECT_EQ(o->tryb(), int(Tform_dok_edit::Pokaz));
+    pokazane << QString::number(o->dokument().idDok) + ":" + o->B_Zapisz->text();
+    o->B_Zapisz->click();
+    return o->result();
+}
 
 class Rozrachunki : public Stanowisko {
 protected:
@@ -336,15 +357,7 @@ TEST_F(Rozrachunki, ShowingDocumentsCommitsNothingLent)
 
     ui::ScriptedModal modal;
     QStringList pokazane;
-    auto zamknijDokument = [&](QDialog* d) -> int {
-        auto* o = qobject_cast<Tform_dok_edit*>(d);
-        EXPECT_NE(o, nullptr);
-        if (!o)
-            return 0;
-        pokazane << QString::number(o->dokument().idDok) + ":" + o->B_Zapisz->text();
-        o->B_Zapisz->click();
-        return o->result();
-    };
+    auto zamknijDokument = [&](QDialog* d) { return zamknijPokazany(d, pokazane); };
     for (int i = 0; i < 3; ++i)
         modal.push(zamknijDokument);
     // A contribution and a cash document from the unsettled grid, a cash document from the settled one.
@@ -509,23 +522,14 @@ TEST_F(Rozrachunki, MemberCardTabsAndShowOnlyWindows)
         k->BitBtn1->click(); // "Rezygnuj"
         return k->result();
     });
-    auto pokaz = [&](QDialog* d) -> int {
-        auto* o = qobject_cast<Tform_dok_edit*>(d);
-        EXPECT_NE(o, nullptr);
-        if (!o)
-            return 0;
-        pokazane << QString::number(o->dokument().idDok);
-        EXPECT_EQ(o->tryb(), int(Tform_dok_edit::Pokaz));
-        o->B_Zapisz->click();
-        return o->result();
-    };
+    auto pokaz = [&](QDialog* d) { return zamknijPokazany(d, pokazane); };
     modal.push(pokaz);
     modal.push(pokaz);
     {
         Tform_kontrah_edit karta(nullptr);
         karta.Otworz(2, Value(1));
     }
-    EXPECT_EQ(pokazane, (QStringList {"102", "101"}));
+    EXPECT_EQ(pokazane, (QStringList {"102:Zamknij", "101:Zamknij"}));
     // "Rezygnuj" undid the parcel change: showing documents committed none of it.
     EXPECT_EQ(scalar("SELECT NR_DZIALKI FROM DZIALKI WHERE ID_DZIALKI = 900").toString(), QStringLiteral("1"));
     EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);

@@ -1,0 +1,36 @@
+// Cash and bank documents shown from the receivables view and the member card open
+// in the cash-document window, as the cash registers show them.
+#include "FM_Raporty_Edit.h"
+#include "PokazDokumentu.h"
+#include "platform/data/Sql.h"
+
+namespace orven::dok {
+namespace {
+
+void pokazDokumentKasowy(QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)
+{
+    Query q(trs,
+        QStringLiteral("SELECT D.ID_RAPORT, D.ID_OKRES, D.ID_SPOLKI, R.ID_RACHUNEK, R.DATA_OD, R.DATA_DO "
+                       "FROM DOK D LEFT JOIN RAPORTY R ON R.ID_RAPORT = D.ID_RAPORT WHERE D.ID_DOK = :ID_DOK"));
+    q.bind(QStringLiteral("ID_DOK"), d.idDok);
+    q.open();
+    if (!q.next())
+        return;
+    Tform_rap_edit okno(owner);
+    okno.trs = &trs;
+    QVariant klucz(d.idDok);
+    const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
+    const QDate doDnia = q.value(QStringLiteral("DATA_DO")).toDate();
+    okno.Otworz(Tform_rap_edit::Pokaz, klucz, d.idDokTyp, q.value(QStringLiteral("ID_OKRES")).toInt(),
+        q.value(QStringLiteral("ID_RAPORT")).toInt(), q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
+        q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
+        doDnia.isValid() ? doDnia : d.okresDo);
+}
+
+const bool zarejestrowano = [] {
+    oknoDokumentuKasowego() = pokazDokumentKasowy;
+    return true;
+}();
+
+} // namespace
+} // namespace orven::dok

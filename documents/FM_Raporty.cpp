@@ -1,4 +1,5 @@
 #include "FM_Raporty.h"
+#include "Fm_pokazrozliczenia.h"
 #include "FM_RaportMain_Edit.h"
 #include "FM_Raporty_Edit.h"
 #include "Fm_lista_typ_dok.h"
@@ -228,9 +229,8 @@ Tform_rap::Tform_rap(QWidget* owner, int kasa, Connection* polaczenie)
     AC_DOK_Drukuj
         = nowa("AC_DOK_Drukuj", "Drukuj", "Drukuj pozycję raportu", Qt::Key_F9, [this] { AC_DOK_DrukujExecute(); });
     AC_DOK_Rozliczenia
-        = nowa("AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10), [] {});
-    // The settlements view of a document comes with the receivables view.
-    AC_DOK_Rozliczenia->setEnabled(false);
+        = nowa("AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10),
+            [this] { Tform_pokaz_roz::Pokaz(this, idDokumentu(), m_conn); });
     AC_PokazDekret = nowa("AC_PokazDekret", "Pokaz dekret", "Pokaż dekrety", QKeySequence(Qt::SHIFT | Qt::Key_F7),
         [this] { AC_PokazDekretExecute(); });
     AC_Dekretuj

@@ -3,6 +3,7 @@
 #include "documents/FM_RaportMain_Edit.h"
 #include "documents/FM_Raporty.h"
 #include "documents/FM_Raporty_Edit.h"
+#include "documents/Fm_pokazrozliczenia.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_pokaz_dekret.h"
 #include "documents/Fm_rozlicz_dokument.h"
@@ -441,4 +442,16 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
     EXPECT_EQ(scalar("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501").toMoney(), Money::fromInt(50));
     EXPECT_EQ(ile("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 501"), 1);
     EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_NAL = 501"), 1);
+
+    // "Pokaż rozliczenia" lists the contribution the receipt settled.
+    QStringList rozliczone;
+    modal.push([&](QDialog* d) {
+        auto* p = qobject_cast<Tform_pokaz_roz*>(d);
+        EXPECT_NE(p, nullptr);
+        if (p)
+            rozliczone << p->q_poz->value("ID_DOK").toString();
+        return int(QDialog::Accepted);
+    });
+    kasa->AC_DOK_Rozliczenia->trigger();
+    EXPECT_EQ(rozliczone, QStringList {QStringLiteral("501")});
 }

@@ -25,6 +25,9 @@ namespace orven::detail {
 __int128 rescale(__int128 unscaled, int fromScale, int toScale, Rounding mode = Rounding::HalfEven);
 // "1234,50", "-0.29", "1 234,5" ('.' or ',' as the point, spaces ignored).
 std::optional<Decimal> parseDecimal(const QString& text, int maxScale = 18);
+// Decimal text with an optional exponent ("2.675", "1.5e-7", the shortest form of a
+// double), at `scale` rounded half to even; nothing when it is no number or too large.
+std::optional<Decimal> parseScientific(const QString& text, int scale);
 // Digits with the given point character, optionally grouped by spaces.
 QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group);
 

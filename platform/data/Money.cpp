@@ -115,6 +115,42 @@ std::optional<Decimal> parseDecimal(const QString& text, int maxScale)
     return Decimal{std::int64_t(neg ? -value : value), scale};
 }
 
+std::optional<Decimal> parseScientific(const QString& text, int scale)
+{
+    QString mantissa = text.trimmed();
+    int exp = 0;
+    const int e = int(mantissa.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
+    if (e >= 0) {
+        bool ok = false;
+        exp = mantissa.mid(e + 1).toInt(&ok);
+        if (!ok || exp > 38)
+            return std::nullopt;
+        mantissa.truncate(e);
+    }
+    if (mantissa.contains(QLatin1Char(',')) || mantissa.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    const auto m = parseDecimal(mantissa, 38);
+    if (!m)
+        return std::nullopt;
+    if (exp < -76) // far below any scale
+        return Decimal{0, scale};
+    i128 v = m->unscaled;
+    int from = m->scale - exp;
+    if (from < 0) { // 1.5e3: whole digits added
+        if (-from > 18)
+            return std::nullopt;
+        v *= pow10(-from);
+        from = 0;
+    }
+    // Narrowing by more digits than any value has rounds to zero.
+    if (from - scale > 38)
+        return Decimal{0, scale};
+    const i128 r = rescale(v, from, scale, Rounding::HalfEven);
+    if (r > std::numeric_limits<std::int64_t>::max() || r < std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return Decimal{std::int64_t(r), scale};
+}
+
 QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group)
 {
     const bool neg = unscaled < 0;

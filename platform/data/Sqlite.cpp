@@ -1,4 +1,5 @@
 #include "Sqlite.h"
+#include "DecimalText.h"
 #include <sqlite3.h>
 #include <charconv>
 #include <cmath>
@@ -71,63 +72,6 @@ constexpr std::int64_t kPow10[19] = {
     1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
     100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
     1000000000000000000LL};
-
-// Decimal text (from the shortest form of a REAL, or stored text) rounded half to even
-// at the column's scale, so the 2.675 that was written reads back as 2.68.
-std::optional<Decimal> decimalFromText(const QString& text, int scale)
-{
-    QString s = text.trimmed();
-    bool neg = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        neg = s[0] == QLatin1Char('-');
-        s.remove(0, 1);
-    }
-    int exp = 0;
-    const int e = int(s.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
-    if (e >= 0) {
-        bool ok = false;
-        exp = s.mid(e + 1).toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        s.truncate(e);
-    }
-    const int dot = int(s.indexOf(QLatin1Char('.')));
-    QString digits = dot >= 0 ? s.left(dot) + s.mid(dot + 1) : s;
-    int fracDigits = (dot >= 0 ? int(s.size()) - dot - 1 : 0) - exp;
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    while (fracDigits < 0) {   // 1.5e3
-        digits += QLatin1Char('0');
-        ++fracDigits;
-    }
-    // Keep the digits up to the column's scale; the rest decide the rounding.
-    QString kept = digits, dropped;
-    if (fracDigits > scale) {
-        const int cut = int(digits.size()) - (fracDigits - scale);
-        kept = cut > 0 ? digits.left(cut) : QString();
-        dropped = cut > 0 ? digits.mid(cut) : QString(-cut, QLatin1Char('0')) + digits;
-    } else {
-        kept += QString(scale - fracDigits, QLatin1Char('0'));
-    }
-    __int128 v = 0;
-    for (QChar c : kept) {
-        v = v * 10 + (c.unicode() - '0');
-        if (v > std::numeric_limits<std::int64_t>::max())
-            return std::nullopt;
-    }
-    if (!dropped.isEmpty()) {
-        const int first = dropped[0].unicode() - '0';
-        bool restNonZero = false;
-        for (int i = 1; i < dropped.size(); ++i)
-            restNonZero = restNonZero || dropped[i] != QLatin1Char('0');
-        if (first > 5 || (first == 5 && (restNonZero || (v % 2) != 0)))
-            ++v;
-    }
-    return Decimal{std::int64_t(neg ? -v : v), scale};
-}
 
 QString shortestText(double d)
 {
@@ -273,9 +217,9 @@ private:
                 if (v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min())
                     d = Decimal{std::int64_t(v), f.scale};
             } else if (cls == SQLITE_FLOAT) {
-                d = decimalFromText(shortestText(sqlite3_column_double(m_st, i)), f.scale);
+                d = detail::parseScientific(shortestText(sqlite3_column_double(m_st, i)), f.scale);
             } else if (cls == SQLITE_TEXT) {
-                d = decimalFromText(text(i), f.scale);
+                d = detail::parseScientific(text(i), f.scale);
             }
             if (d)
                 return Value(*d);

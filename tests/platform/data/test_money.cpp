@@ -1,3 +1,4 @@
+#include "platform/data/DecimalText.h"
 #include "platform/data/Money.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -91,5 +92,27 @@ TEST(Money, Display)
         const Money m = *Money::parse(c.v);
         EXPECT_EQ(m.toDisplay(c.d), QString::fromUtf8(c.display)) << c.v;
         EXPECT_EQ(m.toString(c.d), c.plain) << c.v;
+    }
+}
+
+// Text with an exponent (what SQLite gives back for a REAL) at a column's scale.
+TEST(Money, ScientificTextAtAScaleRoundsHalfToEven)
+{
+    struct Case { const char* text; int scale; std::optional<std::int64_t> unscaled; };
+    const Case cases[] = {
+        {"2.675", 2, 268},          {"2.665", 2, 266},        {"-2.675", 2, -268},
+        {"1.5e3", 2, 150000},       {"1.5E-7", 4, 0},         {"2.5e-4", 3, 0},
+        {"3.5e-4", 3, 0},           {"3.5000001e-3", 3, 4},   {"1e-80", 2, 0},
+        {"12", 0, 12},              {"0.00005", 4, 0},        {"0.00015", 4, 2},
+        {"1e19", 0, std::nullopt},  {"1,5", 2, std::nullopt}, {"abc", 2, std::nullopt},
+        {"1e", 2, std::nullopt},    {"", 2, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto d = orven::detail::parseScientific(QString::fromUtf8(c.text), c.scale);
+        ASSERT_EQ(d.has_value(), c.unscaled.has_value()) << c.text;
+        if (d) {
+            EXPECT_EQ(d->unscaled, *c.unscaled) << c.text;
+            EXPECT_EQ(d->scale, c.scale) << c.text;
+        }
     }
 }

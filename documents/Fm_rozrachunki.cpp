@@ -12,6 +12,7 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/SiatkiKontrahentow.h"
 #include "registers/rules/Okresy.h"
+#include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QFocusEvent>
@@ -689,15 +690,7 @@ void Tform_rozrachunki::szukajW(ui::DbGrid* siatka, const QString& tekst)
 {
     SzukanyTekst += tekst;
     m_statusText->setText(SzukanyTekst);
-    Dataset* ds = siatka->dataset();
-    const QString pole = siatka->columnField(siatka->selectedColumn());
-    if (pole.isEmpty() || !ds || !ds->isActive())
-        return;
-    // A text that is no value of the column just finds nothing.
-    try {
-        ds->locate(pole, Value(SzukanyTekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
-    } catch (const std::exception&) {
-    }
+    szukajWKolumnie(*siatka, SzukanyTekst);
 }
 
 bool Tform_rozrachunki::eventFilter(QObject* watched, QEvent* event)
@@ -718,31 +711,19 @@ bool Tform_rozrachunki::eventFilter(QObject* watched, QEvent* event)
         if (watched == g->viewport() && event->type() == QEvent::MouseButtonPress) {
             wyczyscSzukanie();
         } else if (watched == g && event->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            switch (ke->key()) {
-            case Qt::Key_Backspace:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Escape:
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            switch (rodzajKlawisza(*ke)) {
+            case KlawiszSzukania::Konczy:
                 wyczyscSzukanie();
                 return true;
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-            case Qt::Key_End:
-            case Qt::Key_Home:
-            case Qt::Key_Left:
-            case Qt::Key_Right:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
+            case KlawiszSzukania::Ruch:
                 wyczyscSzukanie();
                 return false;
-            default:
-                break;
-            }
-            const QString t = ke->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                szukajW(g, t);
+            case KlawiszSzukania::Znak:
+                szukajW(g, ke->text());
                 return true;
+            case KlawiszSzukania::Inny:
+                break;
             }
         }
     }

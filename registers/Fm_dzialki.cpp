@@ -7,6 +7,7 @@
 #include "registers/rules/RejestrDzialek.h"
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
+#include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -398,42 +399,22 @@ bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
             if (powod != Qt::ActiveWindowFocusReason && powod != Qt::PopupFocusReason)
                 wyczyscSzukanie();
         } else if (watched == g && event->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            switch (ke->key()) {
-            case Qt::Key_Backspace:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Escape:
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            switch (rodzajKlawisza(*ke)) {
+            case KlawiszSzukania::Konczy:
                 wyczyscSzukanie();
                 return true;
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-            case Qt::Key_End:
-            case Qt::Key_Home:
-            case Qt::Key_Left:
-            case Qt::Key_Up:
-            case Qt::Key_Right:
-            case Qt::Key_Down:
+            case KlawiszSzukania::Ruch:
                 wyczyscSzukanie();
                 return false;
-            default:
+            case KlawiszSzukania::Znak:
+                SzukanyTekst += ke->text();
+                m_statusText->setText(SzukanyTekst);
+                szukajWKolumnie(*g, SzukanyTekst);
+                return true;
+            case KlawiszSzukania::Inny:
                 break;
             }
-            const QString t = ke->text();
-            if (t.isEmpty() || !t.at(0).isPrint() || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                break;
-            SzukanyTekst += t;
-            m_statusText->setText(SzukanyTekst);
-            const QString pole = g->columnField(g->selectedColumn());
-            Dataset* d = g->dataset();
-            if (!pole.isEmpty() && d->isActive()) {
-                try {
-                    d->locate(pole, Value(SzukanyTekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
-                } catch (const std::exception&) {
-                    // A value of the wrong type is not searched for.
-                }
-            }
-            return true;
         }
     }
     return ListWindow::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "window/ListWindow.h"
 #include "BledyBazy.h"
 #include "window/SortKey.h"
+#include "window/SzukanieWSiatce.h"
 #include "platform/ui/Messages.h"
 #include <QFocusEvent>
 #include <QEvent>
@@ -263,31 +264,19 @@ void ListWindow::szukaj(const QString& typed)
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_behaviour.search != SearchVariant::None) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        switch (ke->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        switch (rodzajKlawisza(*ke)) {
+        case KlawiszSzukania::Konczy:
             wyczyscSzukanie();
             return !m_behaviour.passEnterEsc;
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_End:
-        case Qt::Key_Home:
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-        case Qt::Key_Down:
+        case KlawiszSzukania::Ruch:
             wyczyscSzukanie();
             return false;
-        default:
-            break;
-        }
-        const QString text = ke->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            szukaj(text);
+        case KlawiszSzukania::Znak:
+            szukaj(ke->text());
             return true;
+        case KlawiszSzukania::Inny:
+            break;
         }
     } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         if (m_behaviour.clearOnCellClick)

@@ -1,4 +1,5 @@
 #include "FM_RaportMain_Edit.h"
+#include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
@@ -10,19 +11,9 @@ using namespace orven::dok;
 
 namespace {
 
-const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
-
-// An empty edit is no date; anything else must be a real day.
-std::optional<QDate> dataZTekstu(const QString& t)
-{
-    const QString s = t.trimmed();
-    if (s.isEmpty() || s == QStringLiteral("--"))
-        return QDate();
-    const QDate d = QDate::fromString(s, kFormatDaty);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
+using orven::dok::dataZTekstu;
+using orven::dok::kFormatDaty;
+using orven::dok::tekstDaty;
 
 QString zl(Money m)
 {

@@ -1,4 +1,5 @@
 #include "FM_Raporty_Edit.h"
+#include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
@@ -28,7 +29,9 @@ Tform_rap_edit* form_rap_edit = nullptr;
 
 namespace {
 
-const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+using orven::dok::dataZTekstu;
+using orven::dok::kFormatDaty;
+using orven::dok::tekstDaty;
 const char kPunkt[] = "POZYCJA_RAPORTU";
 
 QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)

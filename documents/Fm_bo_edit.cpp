@@ -1,4 +1,5 @@
 #include "Fm_bo_edit.h"
+#include "documents/PoleDaty.h"
 #include "documents/rules/DokTypy.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
@@ -21,24 +22,10 @@ using namespace orven::dok;
 
 namespace {
 
-const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+using orven::dok::dataZTekstu;
+using orven::dok::kFormatDaty;
+using orven::dok::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
-
-QString tekstDaty(const QDate& d)
-{
-    return d.isValid() ? d.toString(kFormatDaty) : QString();
-}
-// An empty edit is no date; anything else must be a real day.
-std::optional<QDate> dataZTekstu(const QString& t)
-{
-    const QString s = t.trimmed();
-    if (s.isEmpty() || s == QStringLiteral("--"))
-        return QDate();
-    const QDate d = QDate::fromString(s, kFormatDaty);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 {

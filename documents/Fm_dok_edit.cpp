@@ -1,4 +1,5 @@
 #include "Fm_dok_edit.h"
+#include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
@@ -29,21 +30,11 @@ Tform_dok_edit* form_dok_edit = nullptr;
 
 namespace {
 
-const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");
+using orven::dok::dataZTekstu;
+using orven::dok::kFormatDaty;
+using orven::dok::tekstDaty;
 const char kPunkt[] = "OKNO_DOKUMENTU";
 
-QString tekstDaty(const QDate& d) { return d.isValid() ? d.toString(kFormatDaty) : QString(); }
-// An empty edit is no date; anything else must be a real day.
-std::optional<QDate> dataZTekstu(const QString& t)
-{
-    const QString s = t.trimmed();
-    if (s.isEmpty() || s == QStringLiteral("--"))
-        return QDate();
-    const QDate d = QDate::fromString(s, kFormatDaty);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
 // The window's display masks, through the one number formatter of the program.
 QString kwotaZl(Money m) { return report::formatNumber(Value(m), QStringLiteral("# ### ##0.00 zł")); }
 QString hektary(Money m) { return report::formatNumber(Value(m), QStringLiteral("# ### ##0.00 ha")); }

@@ -1,4 +1,5 @@
 #include "FM_RaportMain_Edit.h"
+#include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "platform/ui/Messages.h"
@@ -136,10 +137,8 @@ bool Tform_raport_edit::pobierz()
         (!od ? e_data_od : e_data_do)->setFocus();
         return false;
     }
-    QString t = e_bo->text().trimmed();
-    t.remove(QLatin1Char(' '));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto bo = t.isEmpty() ? std::optional<Money>(Money()) : Money::parse(t);
+    const QString t = e_bo->text().trimmed();
+    const auto bo = t.isEmpty() ? std::optional<Money>(Money()) : parseTypedAmount(t, Money::kScale);
     if (!bo) {
         ui::ShowMessage(QStringLiteral("Błędna kwota: ") + e_bo->text());
         e_bo->setFocus();

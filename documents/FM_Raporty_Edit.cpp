@@ -1,4 +1,5 @@
 #include "FM_Raporty_Edit.h"
+#include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "documents/Fm_rozliczenia.h"
@@ -43,20 +44,10 @@ QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
     return e;
 }
 
-std::optional<Money> kwotaZTekstu(QString t)
+// An empty amount is zero here.
+std::optional<Money> kwotaZTekstu(const QString& t)
 {
-    t = t.trimmed();
-    if (t.endsWith(QStringLiteral("zł")))
-        t.chop(2);
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty())
-        return Money();
-    const auto k = Money::parse(t);
-    if (!k || k->roundHalfEven(2) != *k)
-        return std::nullopt;
-    return k;
+    return t.trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedAmount(t);
 }
 
 Money suma(const QVector<RozliczeniePozycji>& roz)

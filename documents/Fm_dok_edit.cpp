@@ -1,4 +1,5 @@
 #include "Fm_dok_edit.h"
+#include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "documents/rules/DokTypy.h"
@@ -521,11 +522,8 @@ bool Tform_dok_edit::pobierzZFormy()
     }
     if (!E_Kwota->isReadOnly()) {
         // The unlocked write-off amount: a number with at most two decimals.
-        QString t = E_Kwota->text().trimmed();
-        if (t.endsWith(QStringLiteral("zł")))
-            t.chop(2);
-        const auto k = Money::parse(t);
-        if (!k || k->roundHalfEven(2) != *k) {
+        const auto k = parseTypedAmount(E_Kwota->text());
+        if (!k) {
             ui::ShowMessage(QStringLiteral("Błędna kwota: ") + E_Kwota->text());
             E_Kwota->setFocus();
             return false;

@@ -1,4 +1,5 @@
 #include "Rozliczanie.h"
+#include "platform/data/DecimalText.h"
 #include "DokTypy.h"
 #include "Odsetki.h"
 #include "ZapisDokumentu.h"
@@ -142,7 +143,7 @@ QString TekstKwoty(Money m)
 
 QString TekstKwoty2(Money m)
 {
-    return m.roundHalfEven(2).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return detail::formatDecimal(m.toScaled(2), 2, QLatin1Char(','), false);
 }
 
 std::optional<Money> KwotaZTekstu(const QString& tekst)

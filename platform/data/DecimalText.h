@@ -16,6 +16,9 @@ Decimal rescaleDecimal(Decimal d, int toScale, Rounding mode);
 // Display and print text: exactly `decimals` digits after a decimal comma, groups of
 // thousands separated by spaces ("1 234,50"), rounded half away from zero.
 QString formatDisplay(Decimal d, int decimals);
+// An amount as a clerk types it: "1 234,50", "12.5", "7 zł" (a trailing "zł" is ignored);
+// nothing when it is no number or has more than `decimals` decimals.
+std::optional<Money> parseTypedAmount(const QString& text, int decimals = 2);
 
 } // namespace orven
 

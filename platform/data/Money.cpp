@@ -263,4 +263,15 @@ Money Money::operator/(Money o) const
     return fromUnits(narrow(divRound(num, den, Mode::HalfEven)));
 }
 
+std::optional<Money> parseTypedAmount(const QString& text, int decimals)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(QStringLiteral("zł")))
+        t.chop(2);
+    const auto m = Money::parse(t);
+    if (!m || m->truncate(decimals) != *m)
+        return std::nullopt;
+    return m;
+}
+
 } // namespace orven

@@ -116,3 +116,21 @@ TEST(Money, ScientificTextAtAScaleRoundsHalfToEven)
         }
     }
 }
+
+// Amounts as typed into the document windows.
+TEST(Money, TypedAmountsAtMostTheGivenDecimals)
+{
+    struct Case { const char* text; int decimals; std::optional<std::int64_t> units; };
+    const Case cases[] = {
+        {"1 234,50", 2, 12345000}, {"12.5 zł", 2, 125000}, {" 7zł ", 2, 70000}, {"-3,10", 2, -31000},
+        {"1,005", 2, std::nullopt}, {"1,005", 4, 10050},  {"zł", 2, std::nullopt}, {"", 2, std::nullopt},
+        {"1,2,3", 2, std::nullopt}, {"abc", 2, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto m = orven::parseTypedAmount(QString::fromUtf8(c.text), c.decimals);
+        ASSERT_EQ(m.has_value(), c.units.has_value()) << c.text;
+        if (m) {
+            EXPECT_EQ(m->units(), *c.units) << c.text;
+        }
+    }
+}

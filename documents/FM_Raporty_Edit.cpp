@@ -297,11 +297,9 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
 {
     if (tryb < Pokaz || tryb > Usun)
         return;
-    if (!trs) {
-        if (!DataModule1)
-            return;
-        trs = &DataModule1->ADConnection1->defaultTransaction();
-    }
+    // The caller lends its transaction; the window never takes the program's own.
+    if (!trs)
+        return;
     trs->ensureActive();
     DataOd = DATA_OD;
     DataDo = DATA_DO;

@@ -358,11 +358,9 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
 {
     if (tryb != Pokaz && tryb != Popraw && tryb != Dodaj && tryb != RozepnijSplaty)
         return;
-    if (!m_trs) {
-        if (!DataModule1)
-            return;
-        m_trs = &DataModule1->ADConnection1->defaultTransaction();
-    }
+    // The caller lends its transaction; the window never takes the program's own.
+    if (!m_trs)
+        return;
     m_trs->ensureActive();
     m_tryb = tryb;
     OkresOd = okresOd;

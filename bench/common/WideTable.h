@@ -3,6 +3,7 @@
 // 10 columns (integers, amounts, dates, Polish texts), and the engine's own fetch of a
 // select through the raw client API into nothing, the reference every fetch is held to.
 #include "platform/data/Firebird.h"
+#include "platform/data/SilnikWbudowany.h"
 #include <QTemporaryDir>
 #include <firebird/Interface.h>
 #include <memory>
@@ -22,6 +23,7 @@ struct WideTable {
 
     WideTable()
     {
+        przygotujSilnikWbudowany();   // the engine configured as the programs run it
         params = ConnectionParams::fromList({"Database=" + dir.filePath("bench.fdb"), "User_Name=SYSDBA", "Protocol=Local"});
         Connection::createDatabase(params);
         conn = std::make_unique<Connection>();
@@ -49,10 +51,13 @@ struct WideTable {
 
 // The engine producing the rows of a select and nothing else: its own attachment (same
 // character set as ours), one prepared statement, every row fetched into one message
-// buffer that nobody reads.
+// buffer that nobody reads. By default it calls the embedded engine's provider
+// directly, as our embedded connections do; `przezDyspozytor` goes through the client
+// library's dispatcher instead, which saves and restores the floating-point state
+// around every call (what a program using the plain client API waits for).
 class RawFetch {
 public:
-    RawFetch(const QString& database, const char* sql)
+    RawFetch(const QString& database, const char* sql, bool przezDyspozytor = false)
     {
         using namespace Firebird;
         m_master = fb_get_master_interface();
@@ -60,7 +65,19 @@ public:
         IXpbBuilder* dpb = m_master->getUtilInterface()->getXpbBuilder(m_status.get(), IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(m_status.get(), isc_dpb_user_name, "SYSDBA");
         dpb->insertString(m_status.get(), isc_dpb_lc_ctype, "UTF8");
-        m_provider = m_master->getDispatcher();
+        if (przezDyspozytor) {
+            m_provider = m_master->getDispatcher();
+        } else {
+            IPluginSet* set = m_master->getPluginManager()->getPlugins(m_status.get(), IPluginManager::TYPE_PROVIDER,
+                                                                       "Engine12", nullptr);
+            check();
+            m_provider = static_cast<IProvider*>(set->getPlugin(m_status.get()));
+            set->release();
+            check();
+            if (!m_provider)
+                throw std::runtime_error("the embedded engine is not among the providers");
+            m_wlasny = true;
+        }
         const std::string path = database.toStdString();
         m_att = m_provider->attachDatabase(m_status.get(), path.c_str(), dpb->getBufferLength(m_status.get()),
                                            dpb->getBuffer(m_status.get()));
@@ -76,11 +93,22 @@ public:
     }
     ~RawFetch()
     {
+        // The engine's own objects outlive a successful free, rollback or detach until
+        // released; the dispatcher's do not.
         m_meta->release();
         m_stmt->free(m_status.get());
+        if (m_wlasny)
+            m_stmt->release();
         m_tra->rollback(m_status.get());
+        if (m_wlasny)
+            m_tra->release();
         m_att->detach(m_status.get());
-        m_provider->release();
+        if (m_wlasny) {
+            m_att->release();
+            m_master->getPluginManager()->releasePlugin(m_provider);
+        } else {
+            m_provider->release();
+        }
         m_status->dispose();
     }
     // Rows fetched.
@@ -94,6 +122,8 @@ public:
             ++n;
         rs->close(m_status.get());
         check();
+        if (m_wlasny)
+            rs->release();
         return n;
     }
 
@@ -110,6 +140,7 @@ private:
     Firebird::IMaster* m_master = nullptr;
     std::unique_ptr<Firebird::CheckStatusWrapper> m_status;
     Firebird::IProvider* m_provider = nullptr;
+    bool m_wlasny = false;
     Firebird::IAttachment* m_att = nullptr;
     Firebird::ITransaction* m_tra = nullptr;
     Firebird::IStatement* m_stmt = nullptr;

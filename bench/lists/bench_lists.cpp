@@ -8,6 +8,8 @@
 //     the window shown and its grid painted.
 //   BM_RefreshListWindowFromDatabase: an open window on row 50 000 of a sorted list:
 //     re-query, back on the same row, grid repainted.
+// The engine's fetch is its own provider called directly, as our embedded connections
+// call it; client_api_ms is the same fetch through the client library's dispatcher.
 // Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
 // on a shared machine the CPU figures are the steadier ones.
 // From memory (rows handed in, no query): opening (model reset to the first paint) and
@@ -178,6 +180,8 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
 {
     Transaction tr(*wide().conn);
     bench::RawFetch raw(wide().params.database, bench::kWideSelect);
+    bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
+    double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -186,6 +190,9 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
         engineCpu += cpuNow() - c0;
+        t0 = Clock::now();
+        api.run();
+        apiMs += msSince(t0);
 
         PaintCounter pc;
         c0 = cpuNow();
@@ -204,6 +211,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());
+    state.counters["client_api_ms"] = apiMs / double(state.iterations());
     state.counters["over_engine"] = windowMs / engineMs;
     state.counters["cpu_ms"] = windowCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
@@ -215,6 +223,8 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
 {
     Transaction tr(*wide().conn);
     bench::RawFetch raw(wide().params.database, bench::kWideSelect);
+    bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
+    double apiMs = 0;
     PaintCounter pc;
     auto w = wideWindow(tr, pc);
     w->list()->setIndexFieldNames("G;C");
@@ -232,6 +242,9 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
         engineCpu += cpuNow() - c0;
+        t0 = Clock::now();
+        api.run();
+        apiMs += msSince(t0);
 
         const int before = pc.paints;
         c0 = cpuNow();
@@ -246,6 +259,7 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
             state.SkipWithError("refresh did not return to the same row");
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());
+    state.counters["client_api_ms"] = apiMs / double(state.iterations());
     state.counters["over_engine"] = refreshMs / engineMs;
     state.counters["cpu_ms"] = refreshCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());

@@ -1,6 +1,7 @@
 // The member register on the 10 000-member demo database: opening it (the member,
 // company, period and parcel lists read and the window painted), one search
 // keystroke in the member list, and opening a member card in show mode.
+#include "platform/data/SilnikWbudowany.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_kontrah.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    przygotujSilnikWbudowany();   // the engine configured as the programs run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // and its grid painted), and one search keystroke in the owner column. Target for
 // each: under 200 ms. Reference counters: the three queries alone (queries_ms) and
 // the window's construction with its queries (construct_ms).
+#include "platform/data/SilnikWbudowany.h"
 #include "core/Dm_main.h"
 #include "registers/Fm_dzialki.h"
 #include "registers/rules/RejestrDzialek.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
+    przygotujSilnikWbudowany();   // the engine configured as the programs run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 // engine's own fetch into nothing of the same rows as the picker shows them, joined by the
 // engine (counters engine_ms, over_engine), and of the picker's own select of the bare
 // members, whose places the picker looks up itself (own_select_ms).
+#include "platform/data/SilnikWbudowany.h"
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
 #include "registers/Fm_lista_kth.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
+    przygotujSilnikWbudowany();   // the engine configured as the programs run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

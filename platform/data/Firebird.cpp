@@ -81,6 +81,8 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
     if (!pass.isEmpty())
         b->insertString(&st, isc_dpb_password, pass.constData());
     b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    // The path and the strings are UTF-8 whichever provider reads them.
+    b->insertTag(&st, isc_dpb_utf8_filename);
     b->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
     if (!p.embedded() && p.connectTimeoutSeconds > 0)
         b->insertInt(&st, isc_dpb_connect_timeout, p.connectTimeoutSeconds);
@@ -151,6 +153,33 @@ ISC_TIME encodeTime(const QTime& t)
 
 template <typename T>
 T readAt(const unsigned char* p) { T v; std::memcpy(&v, p, sizeof v); return v; }
+
+// After a call that ends an object (close, free, commit, rollback, detach, cancel).
+// Through the dispatcher a successful call frees the object itself; the embedded
+// engine's own objects stay until their last reference goes, success or not.
+void poZakonczeniu(Status& st, IReferenceCounted* obj, bool wlasnySilnika)
+{
+    if (st.failed() || wlasnySilnika)
+        obj->release();
+}
+
+// The embedded engine's provider, asked for by name. The dispatcher in front of it
+// saves and restores the floating-point state around every call, which costs about a
+// sixth of a row-by-row fetch; an embedded attachment needs nothing else of it.
+// Null when the engine is not among the providers: the dispatcher serves then.
+IProvider* providerSilnika()
+{
+    Status st;
+    IPluginManager* pm = master()->getPluginManager();
+    IPluginSet* set = pm->getPlugins(&st, IPluginManager::TYPE_PROVIDER, "Engine12", nullptr);
+    if (st.failed() || !set)
+        return nullptr;
+    IPluginBase* plugin = set->getPlugin(&st);
+    set->release();
+    if (st.failed() || !plugin)
+        return nullptr;
+    return static_cast<IProvider*>(plugin);
+}
 template <typename T>
 void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
@@ -163,6 +192,7 @@ class FbStatement;
 struct Connection::Impl {
     Connection* owner = nullptr;
     IAttachment* att = nullptr;
+    IProvider* silnik = nullptr;   // set while the attachment is the engine's own
     QSet<Transaction::Impl*> transactions;
     QSet<FbStatement*> statements;
 
@@ -233,6 +263,7 @@ private:
 
     Transaction::Impl* m_tr;
     Connection::Impl* m_conn;
+    bool m_wlasnySilnika = false;
     IStatement* m_stmt = nullptr;
     IMessageMetadata* m_outMeta = nullptr;
     IResultSet* m_cursor = nullptr;
@@ -250,7 +281,8 @@ private:
     std::vector<unsigned char> m_inBuf;
 };
 
-FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql) : m_tr(tr), m_conn(&tr->connection())
+FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
+    : m_tr(tr), m_conn(&tr->connection()), m_wlasnySilnika(m_conn->silnik != nullptr)
 {
     Status st;
     const QByteArray text = sql.toUtf8();
@@ -331,8 +363,7 @@ void FbStatement::release()
     Status st;
     if (m_cursor) {
         m_cursor->close(&st);
-        if (st.failed())
-            m_cursor->release();
+        poZakonczeniu(st, m_cursor, m_wlasnySilnika);
         m_cursor = nullptr;
         st.clear();
     }
@@ -347,8 +378,7 @@ void FbStatement::release()
     }
     if (m_stmt) {
         m_stmt->free(&st);
-        if (st.failed())
-            m_stmt->release();
+        poZakonczeniu(st, m_stmt, m_wlasnySilnika);
         m_stmt = nullptr;
     }
 }
@@ -374,8 +404,7 @@ void FbStatement::closeCursor()
     if (m_cursor) {
         Status st;
         m_cursor->close(&st);
-        if (st.failed())
-            m_cursor->release();
+        poZakonczeniu(st, m_cursor, m_wlasnySilnika);
         m_cursor = nullptr;
     }
 }
@@ -398,8 +427,7 @@ ISC_QUAD FbStatement::writeBlob(const QByteArray& data)
     if (st.failed()) {
         Status st2;
         blob->cancel(&st2);
-        if (st2.failed())
-            blob->release();
+        poZakonczeniu(st2, blob, m_wlasnySilnika);
         conn().raise(st);
     }
     closeBlob(blob);
@@ -410,10 +438,9 @@ void FbStatement::closeBlob(IBlob* blob)
 {
     Status st;
     blob->close(&st);
-    if (st.failed()) {
-        blob->release();
+    poZakonczeniu(st, blob, m_wlasnySilnika);
+    if (st.failed())
         conn().raise(st);
-    }
 }
 
 QByteArray FbStatement::readBlob(ISC_QUAD id)
@@ -867,17 +894,19 @@ void Connection::Impl::releaseAll()
         if (t->tra) {
             Status st;
             t->tra->rollback(&st);
-            if (st.failed())
-                t->tra->release();
+            poZakonczeniu(st, t->tra, silnik != nullptr);
             t->tra = nullptr;
         }
     }
     if (att) {
         Status st;
         att->detach(&st);
-        if (st.failed())
-            att->release();
+        poZakonczeniu(st, att, silnik != nullptr);
         att = nullptr;
+    }
+    if (silnik) {
+        master()->getPluginManager()->releasePlugin(silnik);
+        silnik = nullptr;
     }
 }
 
@@ -945,12 +974,18 @@ void Connection::open()
         d->raise(e);
     }
     Status st;
-    IProvider* prov = master()->getDispatcher();
+    IProvider* silnik = m_params.embedded() ? providerSilnika() : nullptr;
+    IProvider* prov = silnik ? silnik : master()->getDispatcher();
     const QByteArray path = connectionText(m_params).toUtf8();
     QElapsedTimer czas;
     czas.start();
     d->att = prov->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
-    prov->release();
+    if (silnik && !st.failed())
+        d->silnik = silnik;
+    else if (silnik)
+        master()->getPluginManager()->releasePlugin(silnik);
+    else
+        prov->release();
     if (st.failed()) {
         d->att = nullptr;
         const DbError e = st.error();
@@ -1035,8 +1070,7 @@ Transaction::~Transaction()
     if (d->tra && d->conn) {
         Status st;
         d->tra->rollback(&st);
-        if (st.failed())
-            d->tra->release();
+        poZakonczeniu(st, d->tra, d->conn->silnik != nullptr);
         d->tra = nullptr;
     }
     for (FbStatement* s : std::as_const(d->statements))
@@ -1110,8 +1144,10 @@ void Transaction::Impl::end(int how)
         }
         c.raise(st);
     }
-    if (how != 1)
+    if (how != 1) {
+        poZakonczeniu(st, tra, c.silnik != nullptr);
         tra = nullptr;
+    }
 }
 
 void Transaction::commit() { d->end(0); }

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orven {
@@ -76,4 +80,74 @@ QString przygotujSilnikWbudowany()
     return dir;
 }
 
+namespace detail {
+
+namespace {
+
+// Every name the loader's cache knows, as the NUL-separated strings of the cache file.
+const std::string& pamiecPodrecznaLadowacza()
+{
+    static const std::string tresc = [] {
+        QFile f(QStringLiteral("/etc/ld.so.cache"));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::string();
+        const QByteArray b = f.readAll();
+        return std::string(b.constData(), size_t(b.size()));
+    }();
+    return tresc;
+}
+
+bool plikIstnieje(const std::string& sciezka)
+{
+    struct stat st;
+    return ::stat(sciezka.c_str(), &st) == 0;
+}
+
+} // namespace
+
+bool bibliotekaDoOdnalezienia(const char* nazwa)
+{
+    if (!nazwa || std::strchr(nazwa, '/'))
+        return true;   // a path is opened as it stands
+    const std::string n(nazwa);
+    const std::string& cache = pamiecPodrecznaLadowacza();
+    if (cache.empty() || cache.find('\0' + n + '\0') != std::string::npos)
+        return true;
+    std::string katalogi = qEnvironmentVariable("LD_LIBRARY_PATH").toStdString();
+    katalogi += ":/lib/x86_64-linux-gnu:/usr/lib/x86_64-linux-gnu:/lib64:/usr/lib64:/lib:/usr/lib";
+    size_t start = 0;
+    while (start <= katalogi.size()) {
+        const size_t koniec = std::min(katalogi.find(':', start), katalogi.size());
+        const std::string katalog = katalogi.substr(start, koniec - start);
+        if (!katalog.empty() && plikIstnieje(katalog + '/' + n))
+            return true;
+        start = koniec + 1;
+    }
+    return false;
+}
+
+bool nazwaBibliotekiIcu(const char* nazwa)
+{
+    return nazwa && (std::strncmp(nazwa, "libicuuc.so.", 12) == 0 || std::strncmp(nazwa, "libicui18n.so.", 14) == 0
+                     || std::strncmp(nazwa, "libicudata.so.", 14) == 0);
+}
+
+} // namespace detail
+
 } // namespace orven
+
+// The engine finds the ICU libraries by trying some five hundred versioned names
+// (libicuuc.so.4_19, libicuuc.so.419, ...) before the installed one. Each miss costs the
+// loader a search of its folders and a map and unmap of its cache, and every unmap
+// stalls all threads of the process: a quarter of a second before the first database
+// opens. An ICU name that no folder of the loader holds fails here at once, still
+// through the loader (as a path in a library folder), so the caller reads the
+// loader's own error. Every other name goes to the loader untouched.
+extern "C" void* dlopen(const char* nazwa, int tryb)
+{
+    using Dlopen = void* (*)(const char*, int);
+    static const Dlopen prawdziwy = reinterpret_cast<Dlopen>(dlsym(RTLD_NEXT, "dlopen"));
+    if (orven::detail::nazwaBibliotekiIcu(nazwa) && !orven::detail::bibliotekaDoOdnalezienia(nazwa))
+        return prawdziwy((std::string("/usr/lib/") + nazwa).c_str(), tryb);
+    return prawdziwy(nazwa, tryb);
+}

@@ -15,4 +15,12 @@ QString przygotujSilnikWbudowany();
 // The configuration text the programs give the engine.
 QString konfiguracjaSilnika();
 
+namespace detail {
+// Whether the loader could find a library of that name (a path always counts).
+// The program's own dlopen (in the same file) answers ICU names the loader cannot
+// find at once; see there.
+bool bibliotekaDoOdnalezienia(const char* nazwa);
+bool nazwaBibliotekiIcu(const char* nazwa);
+} // namespace detail
+
 } // namespace orven

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -92,6 +95,61 @@ TEST(WspolnySilnik, TwoProcessesShareOneDatabase)
     ta.commit();
     EXPECT_EQ(drugiProces(baza), QStringLiteral("zapisany"));
     EXPECT_EQ(test::scalarCommitted(a, QStringLiteral("SELECT NAZWA FROM T WHERE ID = 1")).toString(), QStringLiteral("drugi"));
+}
+
+// The installed ICU's common library name (libicuuc.so.72 on Debian 12).
+QString zainstalowaneIcu()
+{
+    for (const char* katalog : {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/usr/lib64", "/usr/lib"}) {
+        const QStringList pliki = QDir(QString::fromLatin1(katalog)).entryList({QStringLiteral("libicuuc.so.*")}, QDir::Files);
+        for (const QString& f : pliki)
+            if (f.count(QLatin1Char('.')) == 2)
+                return f;
+    }
+    return {};
+}
+
+// The engine's ICU search: names the loader cannot find fail at once with the loader's
+// own error; names it can find, and every other name, still load.
+TEST(WspolnySilnik, IcuNamesTheLoaderCannotFindFailAtOnce)
+{
+    const QString icu = zainstalowaneIcu();
+    ASSERT_FALSE(icu.isEmpty());
+    struct Przypadek {
+        QByteArray nazwa;
+        bool laduje;
+    };
+    const Przypadek przypadki[] = {
+        {"libicuuc.so.4_19", false},
+        {"libicui18n.so.519", false},
+        {"libicudata.so.7", false},
+        {icu.toLatin1(), true},
+        {"libm.so.6", true},
+    };
+    for (const Przypadek& p : przypadki) {
+        dlerror();
+        void* h = dlopen(p.nazwa.constData(), RTLD_LAZY);
+        EXPECT_EQ(h != nullptr, p.laduje) << p.nazwa.constData();
+        if (h) {
+            dlclose(h);
+        } else {
+            const char* blad = dlerror();
+            ASSERT_NE(blad, nullptr) << p.nazwa.constData();
+            EXPECT_NE(std::strstr(blad, p.nazwa.constData()), nullptr) << blad;
+        }
+    }
+
+    // A folder of LD_LIBRARY_PATH that holds the name: the loader is asked.
+    QTemporaryDir dir;
+    QFile plik(dir.filePath(QStringLiteral("libicuuc.so.4_19")));
+    ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+    plik.close();
+    EXPECT_FALSE(detail::bibliotekaDoOdnalezienia("libicuuc.so.4_19"));
+    const QByteArray dawna = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(dir.path()) + (dawna.isEmpty() ? QByteArray() : ':' + dawna));
+    EXPECT_TRUE(detail::bibliotekaDoOdnalezienia("libicuuc.so.4_19"));
+    qputenv("LD_LIBRARY_PATH", dawna);
+    EXPECT_TRUE(detail::bibliotekaDoOdnalezienia("/a/path/is/opened/as/it/stands.so"));
 }
 
 } // namespace

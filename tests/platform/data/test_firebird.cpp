@@ -503,3 +503,45 @@ TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
         grid.setFiltered(false);
     }
 }
+
+// A large compact fetch: every row arrives in order with its values and NULLs, and an
+// error the engine raises halfway (a division by zero at one row) fails the fetch with
+// the engine's text and leaves the connection usable.
+TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
+{
+    auto c = connect();
+    script(*c, "CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(30), K NUMERIC(15,2), D DATE);\n"
+               "SET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
+               "  WHILE (N < 20000) DO BEGIN N = N + 1;\n"
+               "    INSERT INTO W VALUES (:N, CASE WHEN MOD(:N, 7) = 0 THEN NULL ELSE 'Żółw ' || :N END,\n"
+               "      :N * 0.01, DATE '2020-01-01' + MOD(:N, 1000)); END END^\n"
+               "SET TERM ; ^\n");
+    Transaction tr(*c);
+    Query all(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
+    RowStore store;
+    all.fetchAll(store);
+    ASSERT_EQ(store.size(), 20000);
+    for (int r = 0; r < store.size(); ++r) {
+        const int n = r + 1;
+        ASSERT_EQ(store.value(r, 0).toInt(), n);
+        if (n % 7 == 0)
+            ASSERT_TRUE(store.value(r, 1).isNull()) << n;
+        else
+            ASSERT_EQ(store.value(r, 1).toString(), QString::fromUtf8("Żółw %1").arg(n));
+        ASSERT_EQ(store.value(r, 2).toMoney(), Money::fromScaled(n, 2)) << n;
+        ASSERT_EQ(store.value(r, 3).toDate(), QDate(2020, 1, 1).addDays(n % 1000)) << n;
+    }
+
+    for (const int zla : {10, 15000}) {
+        Query dzielenie(tr, QStringLiteral("SELECT ID, 100 / (ID - %1) FROM W ORDER BY ID").arg(zla));
+        RowStore czesc;
+        try {
+            dzielenie.fetchAll(czesc);
+            ADD_FAILURE() << "no error at row " << zla;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
+}

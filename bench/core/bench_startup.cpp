@@ -1,7 +1,8 @@
 // Start-up of the main program measured from outside as a whole process, on a real
 // display (an Xvfb server started here when DISPLAY is not set): from process start to
 // the login window mapped and painted (ORVEN_SMOKE_LOGIN=1 prints ORVEN_LOGIN_SHOWN
-// then), on a demo of 10 000 members (ORVEN_BENCH_MEMBERS overrides).
+// then), on a demo of 10 000 members (ORVEN_BENCH_MEMBERS overrides; ORVEN_BENCH_DEMO
+// names a folder the demo tool filled before, to skip making one).
 // Against: a trivial Qt program (this binary with --trivial-window) showing one dialog
 // the same way, started alternately with the program in every iteration. Counters:
 // login_ms, trivial_ms and their difference, what the program adds before its login.
@@ -27,22 +28,27 @@ namespace {
 
 struct Demo {
     QTemporaryDir dir;
+    QString reused;   // ORVEN_BENCH_DEMO: a folder the demo tool filled before
     QString ini;
     QString error;
+    QString path() const { return reused.isEmpty() ? dir.path() : reused; }
 };
 
 Demo& demo()
 {
     static Demo d = [] {
         Demo x;
-        const QString members = qEnvironmentVariable("ORVEN_BENCH_MEMBERS", "10000");
-        QProcess tool;
-        tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", members});
-        if (!tool.waitForFinished(1800000) || tool.exitCode() != 0) {
-            x.error = "orven-db demo failed: " + QString::fromLocal8Bit(tool.readAllStandardError());
-            return x;
+        x.reused = qEnvironmentVariable("ORVEN_BENCH_DEMO");
+        if (x.reused.isEmpty()) {
+            const QString members = qEnvironmentVariable("ORVEN_BENCH_MEMBERS", "10000");
+            QProcess tool;
+            tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", members});
+            if (!tool.waitForFinished(1800000) || tool.exitCode() != 0) {
+                x.error = "orven-db demo failed: " + QString::fromLocal8Bit(tool.readAllStandardError());
+                return x;
+            }
         }
-        x.ini = QDir(x.dir.path()).filePath("Orven_Sys.ini");
+        x.ini = QDir(x.path()).filePath("Orven_Sys.ini");
         // The program converts an older demo itself after a question; do it here.
         orven::IniFile ini(x.ini);
         orven::ConnectionParams p;
@@ -124,8 +130,8 @@ void BM_StartToLoginWindow(benchmark::State& state)
     double login = 0, trivial = 0;
     for (auto _ : state) {
         bool ok1 = false, ok2 = false;
-        const double t = timeToLine(QCoreApplication::applicationFilePath(), {"--trivial-window"}, env, d.dir.path(), ok2);
-        const double l = timeToLine(QStringLiteral(ORVEN_PROGRAM), {"/INISYS:" + d.ini}, env, d.dir.path(), ok1);
+        const double t = timeToLine(QCoreApplication::applicationFilePath(), {"--trivial-window"}, env, d.path(), ok2);
+        const double l = timeToLine(QStringLiteral(ORVEN_PROGRAM), {"/INISYS:" + d.ini}, env, d.path(), ok1);
         if (!ok1 || !ok2)
             state.SkipWithError("a window was not shown");
         login += l;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,17 +85,30 @@ namespace detail {
 
 namespace {
 
-// Every name the loader's cache knows, as the NUL-separated strings of the cache file.
-const std::string& pamiecPodrecznaLadowacza()
+// Every name the loader's cache knows: the NUL-separated strings of the cache file
+// (sonames and paths alike; a soname has no slash, so it never matches a path). Kept
+// for the life of the process: libraries are still loaded while it ends.
+const std::unordered_set<std::string>* nazwyZnaneLadowaczowi()
 {
-    static const std::string tresc = [] {
+    static const std::unordered_set<std::string>* nazwy = []() -> std::unordered_set<std::string>* {
         QFile f(QStringLiteral("/etc/ld.so.cache"));
         if (!f.open(QIODevice::ReadOnly))
-            return std::string();
+            return nullptr;
         const QByteArray b = f.readAll();
-        return std::string(b.constData(), size_t(b.size()));
+        auto* zbior = new std::unordered_set<std::string>;
+        const char* p = b.constData();
+        const char* koniec = p + b.size();
+        while (p < koniec) {
+            const char* z = static_cast<const char*>(std::memchr(p, '\0', size_t(koniec - p)));
+            if (!z)
+                z = koniec;
+            if (z > p)
+                zbior->emplace(p, size_t(z - p));
+            p = z + 1;
+        }
+        return zbior;
     }();
-    return tresc;
+    return nazwy;
 }
 
 bool plikIstnieje(const std::string& sciezka)
@@ -110,8 +124,8 @@ bool bibliotekaDoOdnalezienia(const char* nazwa)
     if (!nazwa || std::strchr(nazwa, '/'))
         return true;   // a path is opened as it stands
     const std::string n(nazwa);
-    const std::string& cache = pamiecPodrecznaLadowacza();
-    if (cache.empty() || cache.find('\0' + n + '\0') != std::string::npos)
+    const auto* znane = nazwyZnaneLadowaczowi();
+    if (!znane || znane->count(n))
         return true;
     std::string katalogi = qEnvironmentVariable("LD_LIBRARY_PATH").toStdString();
     katalogi += ":/lib/x86_64-linux-gnu:/usr/lib/x86_64-linux-gnu:/lib64:/usr/lib64:/lib:/usr/lib";

@@ -178,6 +178,8 @@ QString saldaKwitariusza()
 
 // Summed per payer first, on integer keys only, and named afterwards: grouping the
 // joined parcel rows by the names and address texts made the server sort wide records.
+// "+ 0" keeps the server from reading every document line of every company and period:
+// it starts from the company's documents of the period and takes their lines by key.
 QString sqlKwitariusz()
 {
     return QStringLiteral(
@@ -192,7 +194,7 @@ QString sqlKwitariusz()
                "   SUM(COALESCE(Z.POW_M, 0) + COALESCE(Z.POW_D, 0)) AS SUM_POW,"
                "   MAX(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
                "     + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)) AS SUM_KWOTA"
-               "   FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK"
+               "   FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK + 0"
                "   JOIN DZIALKI Z ON Z.ID_DZIALKI = P.ID_DZIALKI"
                "   WHERE D.ID_DOK_TYP = 1 AND D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES"
                "   GROUP BY 1, 2, 3) A"

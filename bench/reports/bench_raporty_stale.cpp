@@ -1,7 +1,8 @@
 // The fixed reports over the demo at 10 000 members with the current period's
 // contributions: queries, layout and PDF for the company with most members,
 // all localities (target: under 5 s each, wall time of one run, queries included;
-// counters split it into queries, layout and PDF).
+// counters split it into queries, layout and PDF). ORVEN_BENCH_DEMO names a folder
+// to keep the demo in and to take it from on the next run (it takes minutes to build).
 #include "analyses/reports/WydrukRaportu.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
@@ -10,6 +11,7 @@
 #include "schema/DemoDokumenty.h"
 #include "tests/support/TestApp.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,19 +31,11 @@ struct Demo {
     Demo()
     {
         test::ensureApp();
-        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
-        schema::DemoOptions o;
-        o.members = 10000;
-        o.lastYear = kDzis.year();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-        {
-            Connection u;
-            u.open(schema::demoParams(files.orven));
-            QString err;
-            if (!upgradeDatabase(u, 1, &err))
-                throw DbError(err);
-        }
-        schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
+        const QString kept = qEnvironmentVariable("ORVEN_BENCH_DEMO");
+        const QString folder = kept.isEmpty() ? dir.filePath("demo") : QDir(kept).absolutePath();
+        auto files = schema::demoFiles(folder);
+        if (kept.isEmpty() || !QFile::exists(files.orven))
+            build(files);
         c = std::make_unique<Connection>();
         c->open(schema::demoParams(files.orven));
         Transaction tr(*c);
@@ -56,6 +50,23 @@ struct Demo {
         p.wszystkie = true;
         p.dataOd = QDate(kDzis.year(), 1, 1);
         p.dataDo = QDate(kDzis.year(), 12, 31);
+    }
+
+    static void build(schema::DemoFiles& files)
+    {
+        files = schema::createDemoDatabases(files.dir);
+        schema::DemoOptions o;
+        o.members = 10000;
+        o.lastYear = kDzis.year();
+        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        {
+            Connection u;
+            u.open(schema::demoParams(files.orven));
+            QString err;
+            if (!upgradeDatabase(u, 1, &err))
+                throw DbError(err);
+        }
+        schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
     }
 };
 
@@ -103,6 +114,41 @@ BENCHMARK(BM_RaportDoPdf)
     ->Arg(int(Raport::Miejscowosci))->Arg(int(Raport::Dzialki))->Arg(int(Raport::DzialkiMiejsc))
     ->Arg(int(Raport::Sprzedaz))
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The receipt book's queries one by one, fetched whole (what "queries" costs).
+void BM_KwitariuszZapytania(benchmark::State& state)
+{
+    Demo& d = demo();
+    const auto zapytania = ZapytaniaRaportu::zapytania(Raport::Kwitariusz);
+    Params pr;
+    pr.set("ID_SPOLKI", d.p.idSpolki).set("ID_OKRES", d.p.idOkres).set("ID_KODY", d.p.idKody);
+    pr.set("CZY_ALL_MC", d.p.wszystkie ? 1 : 0);
+    qint64 msGlowne = 0, msDolaczone = 0;
+    int wiersze = 0, sumy = 0;
+    for (auto _ : state) {
+        Transaction tr(*d.c);
+        for (const auto& z : zapytania) {
+            QElapsedTimer t;
+            t.start();
+            Query g(tr, z.sql);
+            g.bind(pr);
+            wiersze = int(g.fetchAll().rows.size());
+            msGlowne = t.restart();
+            if (!z.dolaczenie.isEmpty()) {
+                Query s(tr, z.dolaczenie);
+                s.bind(pr);
+                sumy = int(s.fetchAll().rows.size());
+                msDolaczone = t.elapsed();
+            }
+        }
+        tr.commit();
+    }
+    state.counters["ms_glowne"] = double(msGlowne);
+    state.counters["ms_salda"] = double(msDolaczone);
+    state.counters["wiersze"] = wiersze;
+    state.counters["salda"] = sumy;
+}
+BENCHMARK(BM_KwitariuszZapytania)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The PDF writer alone: the receipt book laid out once, then written to PDF in memory
 // each iteration (what "to PDF" costs once the pages are ready).

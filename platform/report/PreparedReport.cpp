@@ -161,7 +161,9 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
                     p.save();
                     p.setClipRect(clip);
                 }
-                p.setPen(QColor::fromRgb(o.color));
+                // Text takes only the pen's colour: keeping the frames' pen of the same colour
+                // spares the PDF a pen state written before and after every text.
+                if (p.pen().style() == Qt::NoPen || p.pen().color().rgba() != o.color) p.setPen(QColor::fromRgb(o.color));
                 for (size_t i = 0; i < shaped.size(); ++i)
                     for (const QGlyphRun& run : shaped[i]->runs)
                         p.drawGlyphRun(QPointF(xs[i], top + double(i) * lh), run);

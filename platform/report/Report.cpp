@@ -3,6 +3,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/ui/Messages.h"
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -198,6 +199,19 @@ private:
     // Bands --------------------------------------------------------------------
     bool visible(const ExprPtr& e) const { return !e || evaluate(*e, *this).toBool(); }
 
+    // A word's width in a font: the labels and the words of names and addresses repeat
+    // on every row, and measuring shapes the text each time.
+    double wordWidth(int font, const QString& word) const {
+        QString key;
+        key.reserve(word.size() + 1);
+        key.append(QChar(ushort(font))).append(word);
+        auto it = m_wordWidths.constFind(key);
+        if (it != m_wordWidths.cend()) return *it;
+        const double w = m_metrics[size_t(font)].horizontalAdvance(word);
+        m_wordWidths.insert(key, w);
+        return w;
+    }
+
     QStringList wrap(const QString& text, int font, double widthMm) const {
         const QFontMetricsF& fm = m_metrics[size_t(font)];
         const double width = std::max(1.0, widthMm * kUnitsPerMm);
@@ -208,7 +222,7 @@ private:
             double lineW = 0;
             bool empty = true;
             for (QString w : para.split(u' ')) {
-                double ww = fm.horizontalAdvance(w);
+                double ww = wordWidth(font, w);
                 if (!empty && lineW + space + ww > width) { out << line; line.clear(); lineW = 0; empty = true; }
                 // A word wider than the object is cut by characters.
                 while (ww > width && w.size() > 1) {
@@ -493,6 +507,7 @@ private:
     int m_progressDone = 0, m_progressTotal = 0;
     std::vector<int> m_fieldIdx;
     std::vector<QFontMetricsF> m_metrics;
+    mutable QHash<QString, double> m_wordWidths;   // key: font index, then the word
     std::vector<double> m_lineMm;
     std::vector<std::vector<int>> m_aggByBlock;
     std::vector<int> m_curRow;

@@ -176,30 +176,35 @@ QString saldaKwitariusza()
             .arg(b);
 }
 
+// Summed per payer first, on integer keys only, and named afterwards: grouping the
+// joined parcel rows by the names and address texts made the server sort wide records.
+// "+ 0" keeps the server from reading every document line of every company and period:
+// it starts from the company's documents of the period and takes their lines by key.
 QString sqlKwitariusz()
 {
     return QStringLiteral(
                "SELECT (IIF(COALESCE(RM.KOD_POCZTOWY, '') <> '', RM.KOD_POCZTOWY || ' ', '')"
                "   || IIF(COALESCE(RM.POCZTA, '') <> '', RM.POCZTA || ' ', '')) AS POCZTA,"
                " RM.MIEJSCOWOSC, K.ID_KODY, %1 AS NAZWISKO, %2 AS ADRES1, K.ID_KONTRAH,"
-               " SUM(COALESCE(Z.POW_D, 0)) AS SUM_POW_D, SUM(COALESCE(Z.POW_M, 0)) AS SUM_POW_M,"
-               " SUM(COALESCE(Z.POW_M, 0) + COALESCE(Z.POW_D, 0)) AS SUM_POW,"
-               " MAX(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
-               "   + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)) AS SUM_KWOTA,"
+               " A.SUM_POW_D, A.SUM_POW_M, A.SUM_POW, A.SUM_KWOTA,"
                " S.NAZWA1 AS SP_NAZWA1, S.NAZWA2 AS SP_NAZWA2, SM.KOD_POCZTOWY AS SP_KOD_POCZT, SM.POCZTA AS SP_POCZTA,"
-               " SM.MIEJSCOWOSC AS SP_MIEJSC, O.NAZWA AS OKRES, MAX(SO.KWOTA_M) AS KWOTA_M, MAX(SO.KWOTA_D) AS KWOTA_D"
-               " FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK"
-               " JOIN DZIALKI Z ON Z.ID_DZIALKI = P.ID_DZIALKI"
-               " JOIN KONTRAH K ON K.ID_KONTRAH = %3"
+               " SM.MIEJSCOWOSC AS SP_MIEJSC, O.NAZWA AS OKRES, SO.KWOTA_M, SO.KWOTA_D"
+               " FROM (SELECT %3 AS ID_KONTRAH, D.ID_SPOLKI, D.ID_OKRES,"
+               "   SUM(COALESCE(Z.POW_D, 0)) AS SUM_POW_D, SUM(COALESCE(Z.POW_M, 0)) AS SUM_POW_M,"
+               "   SUM(COALESCE(Z.POW_M, 0) + COALESCE(Z.POW_D, 0)) AS SUM_POW,"
+               "   MAX(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
+               "     + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)) AS SUM_KWOTA"
+               "   FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK + 0"
+               "   JOIN DZIALKI Z ON Z.ID_DZIALKI = P.ID_DZIALKI"
+               "   WHERE D.ID_DOK_TYP = 1 AND D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES"
+               "   GROUP BY 1, 2, 3) A"
+               " JOIN KONTRAH K ON K.ID_KONTRAH = A.ID_KONTRAH"
                " LEFT JOIN REJ_MIEJSCOWOSCI RM ON RM.ID_KODY = K.ID_KODY"
-               " LEFT JOIN REJ_MIEJSCOWOSCI MD ON MD.ID_KODY = Z.ID_KODY"
-               " JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI"
+               " JOIN SPOLKI S ON S.ID_SPOLKI = A.ID_SPOLKI"
                " LEFT JOIN REJ_MIEJSCOWOSCI SM ON SM.ID_KODY = S.ID_KODY"
-               " JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES"
-               " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES"
-               " WHERE D.ID_DOK_TYP = 1 AND D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES"
-               " AND (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
-               " GROUP BY 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16"
+               " JOIN DOK_OKRES O ON O.ID_OKRES = A.ID_OKRES"
+               " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = A.ID_SPOLKI AND SO.ID_OKRES = A.ID_OKRES"
+               " WHERE (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
                " ORDER BY 2, 3, 4, 6")
         .arg(nazwa("K"), adres("K", "RM"), platnikA("Z"));
 }

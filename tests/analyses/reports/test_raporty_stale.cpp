@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -323,6 +324,26 @@ TEST_F(RaportyDb, KwitariuszEtykietySaldIOdsetki)
     EXPECT_TRUE(d.contains(QStringLiteral("Nowak Anna; Alfa 1;00-001 Alfa  | 0,50ha | 1,00ha | 12,50 zł | 12,50 | 5,00 | 1,20 | 0,00 | 18,70 |")))
         << qPrintable(d);
     EXPECT_TRUE(d.contains(QStringLiteral("| Odsetki | 1,20 | Wpłaty | 0,00 | Do zapłaty | 18,70")));
+}
+
+// One locality prints exactly its part of the all-localities run (numbering restarts per
+// locality, so the pages match but for their dump headers).
+TEST_F(RaportyDb, KwitariuszJednejMiejscowosci)
+{
+    auto bezNaglowkow = [](QString d) {
+        static const QRegularExpression naglowek(QStringLiteral("=== page \\d+ ===\n"));
+        return d.remove(naglowek);
+    };
+    Parametry alfa = wybor(false);
+    alfa.idKody = 1;
+    const QString jedna = dump(Raport::Kwitariusz, alfa);
+    EXPECT_EQ(jedna.count(QStringLiteral("=== page")), 1);
+    EXPECT_TRUE(jedna.contains(QStringLiteral("Zieliński Marek")));
+    EXPECT_FALSE(jedna.contains(QStringLiteral("Kowalski")));
+    EXPECT_TRUE(jedna.contains(QStringLiteral("Ob.zdren. | 0,50ha | Ob.zmelior. | 1,30ha | Nal.bieżąca | 15,50 | Nal.zaległa | 2,00 | "
+                                              "Wpłaty | 0,00 | Do zapłaty | 17,50")))
+        << qPrintable(jedna);
+    EXPECT_TRUE(bezNaglowkow(dump(Raport::Kwitariusz, wybor())).contains(bezNaglowkow(jedna)));
 }
 
 TEST_F(RaportyDb, Raport3MiejscowosciISumy)

@@ -9,7 +9,9 @@
 #include <dlfcn.h>
 #include <string>
 #include <unordered_set>
-#include <sys/stat.h>
+#include <dirent.h>
+#include <mutex>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace orven {
@@ -111,10 +113,23 @@ const std::unordered_set<std::string>* nazwyZnaneLadowaczowi()
     return nazwy;
 }
 
-bool plikIstnieje(const std::string& sciezka)
+// The names in a library folder, listed once: the engine asks about hundreds of names.
+bool wKatalogu(const std::string& katalog, const std::string& nazwa)
 {
-    struct stat st;
-    return ::stat(sciezka.c_str(), &st) == 0;
+    static std::mutex m;
+    static std::unordered_map<std::string, std::unordered_set<std::string>> listy;
+    std::lock_guard l(m);
+    auto it = listy.find(katalog);
+    if (it == listy.end()) {
+        std::unordered_set<std::string> nazwy;
+        if (DIR* d = ::opendir(katalog.c_str())) {
+            while (const dirent* e = ::readdir(d))
+                nazwy.emplace(e->d_name);
+            ::closedir(d);
+        }
+        it = listy.emplace(katalog, std::move(nazwy)).first;
+    }
+    return it->second.count(nazwa) != 0;
 }
 
 } // namespace
@@ -133,7 +148,7 @@ bool bibliotekaDoOdnalezienia(const char* nazwa)
     while (start <= katalogi.size()) {
         const size_t koniec = std::min(katalogi.find(':', start), katalogi.size());
         const std::string katalog = katalogi.substr(start, koniec - start);
-        if (!katalog.empty() && plikIstnieje(katalog + '/' + n))
+        if (!katalog.empty() && wKatalogu(katalog, n))
             return true;
         start = koniec + 1;
     }

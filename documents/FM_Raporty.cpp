@@ -13,6 +13,7 @@
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
 #include "window/Fm_zlicz.h"
+#include "window/OdswiezLubOtworz.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QHBoxLayout>
@@ -46,14 +47,6 @@ QString tekst(const char* t)
 void informacja(const char* t)
 {
     ui::MessageDlg(tekst(t), ui::DlgType::Information, {ui::Ok});
-}
-
-void odswiezLubOtworz(Dataset* d)
-{
-    if (d->isActive())
-        d->refresh();
-    else
-        d->open();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/SiatkiKontrahentow.h"
 #include "registers/rules/Okresy.h"
+#include "window/OdswiezLubOtworz.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
@@ -57,14 +58,6 @@ private:
     bool& m_flaga;
     bool m_bylo;
 };
-
-void otworzLubOdswiez(Dataset* d)
-{
-    if (d->isActive())
-        d->refresh();
-    else
-        d->open();
-}
 
 QLabel* etykieta(QWidget* w, const char* nazwa, const QString& tekst = {})
 {
@@ -457,7 +450,7 @@ void Tform_rozrachunki::odswiezKontrahentow()
         Wstrzymanie w(m_wstrzymaj);
         q_kth->params().set(QStringLiteral("KTH_ALL"), cbx_nierozliczeni->isChecked() ? 0 : 1);
         q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-        otworzLubOdswiez(q_kth);
+        odswiezLubOtworz(q_kth);
         if (kontrahent)
             q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrahent));
     }
@@ -487,7 +480,7 @@ void Tform_rozrachunki::otworzRozliczone()
         q_rozliczone->params().set(QStringLiteral("ID_OKRES"), IdOkres);
         q_rozliczone->params().set(QStringLiteral("ID_SPOLKA"), idWiersza(q_spolki, "ID_SPOLKI"));
         q_rozliczone->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
-        otworzLubOdswiez(q_rozliczone);
+        odswiezLubOtworz(q_rozliczone);
     }
     otworzRozliczonePoz();
 }
@@ -496,7 +489,7 @@ void Tform_rozrachunki::otworzRozliczonePoz()
 {
     q_rozliczone_poz->params().set(QStringLiteral("ID_DOK"), idWiersza(q_rozliczone, "ID_DOK"));
     q_rozliczone_poz->params().set(QStringLiteral("CZY_NALEZNOSCI"), idWiersza(q_rozliczone, "CZY_NALEZNOSCI"));
-    otworzLubOdswiez(q_rozliczone_poz);
+    odswiezLubOtworz(q_rozliczone_poz);
 }
 
 void Tform_rozrachunki::pokazSumy()
@@ -565,11 +558,11 @@ void Tform_rozrachunki::przedOdswiezeniem()
     q_roz->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
     q_roz_sum->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
     q_roz_sum->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-    otworzLubOdswiez(q_roz_sum);
+    odswiezLubOtworz(q_roz_sum);
     pokazSumy();
     q_rozliczone->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
     q_rozliczone->params().set(QStringLiteral("ID_SPOLKA"), idWiersza(q_spolki, "ID_SPOLKI"));
-    otworzLubOdswiez(q_rozliczone);
+    odswiezLubOtworz(q_rozliczone);
     if (rozliczony)
         q_rozliczone->locate(QStringLiteral("ID_DOK"), Value(rozliczony));
     otworzRozliczonePoz();

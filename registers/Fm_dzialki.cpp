@@ -7,6 +7,7 @@
 #include "registers/rules/RejestrDzialek.h"
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
+#include "window/OdswiezLubOtworz.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include <QFocusEvent>
@@ -29,14 +30,6 @@ const bool zarejestrowano
 Value idWiersza(Dataset* d, const char* pole)
 {
     return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
-}
-
-void przeladuj(Dataset* d)
-{
-    if (d->isActive())
-        d->refresh();
-    else
-        d->open();
 }
 
 } // namespace
@@ -269,7 +262,7 @@ void Tform_dzialki::ustawFiltry()
 
 void Tform_dzialki::przeladujDzialki()
 {
-    przeladuj(q_dzialki);
+    odswiezLubOtworz(q_dzialki);
 }
 
 void Tform_dzialki::filtr_cbxClick()
@@ -287,7 +280,7 @@ void Tform_dzialki::q_spolkiAfterScroll()
         // Reloaded quietly, then put back on the period that was current: one reload of the parcels.
         m_wstrzymane = true;
         q_okr->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-        przeladuj(q_okr);
+        odswiezLubOtworz(q_okr);
         const bool jest = !okres.isNull() && q_okr->locate(QStringLiteral("ID_OKRES"), okres);
         m_wstrzymane = false;
         // Without a row for that period the parcel list keeps the previous period.
@@ -319,10 +312,10 @@ void Tform_dzialki::przedOdswiezeniem()
     trs->start();
     m_wstrzymane = true;
     try {
-        przeladuj(q_spolki);
+        odswiezLubOtworz(q_spolki);
         if (!spolka.isNull())
             q_spolki->locate(QStringLiteral("ID_SPOLKI"), spolka);
-        przeladuj(q_okr);
+        odswiezLubOtworz(q_okr);
         if (!okres.isNull())
             q_okr->locate(QStringLiteral("ID_OKRES"), okres);
     } catch (...) {

@@ -315,6 +315,14 @@ void Tform_rap::otworzListe()
     odswiezLubOtworz(q_rap);
 }
 
+void Tform_rap::pokazWybrane(Dataset* q, const char* parametr, int id)
+{
+    q->params().set(QString::fromLatin1(parametr), id);
+    q->refresh();
+    otworzListe();
+    pokazNaglowek();
+}
+
 void Tform_rap::pokazNaglowek()
 {
     l_spolka->setText(q_spolka->isEmpty() ? QString() : q_spolka->value(QStringLiteral("NAZWA1")).toString());
@@ -410,10 +418,7 @@ void Tform_rap::ACT_ListaSpolekExecute()
         q_rach->refresh();
         IdRachunek = idWiersza(q_rach, "ID_RACHUNEK");
     }
-    q_okr->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
-    q_okr->refresh();
-    otworzListe();
-    pokazNaglowek();
+    pokazWybrane(q_okr, "ID_SPOLKI", IdSpolki);
 }
 
 void Tform_rap::ACT_ListaOkresowExecute()
@@ -423,10 +428,7 @@ void Tform_rap::ACT_ListaOkresowExecute()
     if (!p->Wybrano)
         return;
     IdOkres = p->IdOkres;
-    q_okr->params().set(QStringLiteral("ID_OKRES"), IdOkres);
-    q_okr->refresh();
-    otworzListe();
-    pokazNaglowek();
+    pokazWybrane(q_okr, "ID_OKRES", IdOkres);
 }
 
 void Tform_rap::ACT_ListaRachExecute()
@@ -440,10 +442,7 @@ void Tform_rap::ACT_ListaRachExecute()
     if (!p->Wybrano)
         return;
     IdRachunek = p->IdRachunek;
-    q_rach->params().set(QStringLiteral("ID_RACHUNEK"), IdRachunek);
-    q_rach->refresh();
-    otworzListe();
-    pokazNaglowek();
+    pokazWybrane(q_rach, "ID_RACHUNEK", IdRachunek);
 }
 
 void Tform_rap::AC_RAP_OtworzExecute()

@@ -96,6 +96,8 @@ private:
     void q_pozAfterRefresh();
     void otworzListe();
     void pokazNaglowek();
+    // After a choice in a picker: the header query re-read for the chosen id, then the list and the header.
+    void pokazWybrane(orven::Dataset* q, const char* parametr, int id);
     void oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDnia);
     QDate ostatniDzien() const;
     bool m_tworzenie = true;

@@ -596,16 +596,23 @@ void Tform_rap::AC_DOK_DodajExecute()
     oknoPozycji(Tform_rap_edit::Dodaj, 0, typ, ostatniDzien());
 }
 
-void Tform_rap::AC_DOK_PoprawExecute()
+bool Tform_rap::odmowaZmianyDokumentu()
 {
     if (raportZamkniety()) {
         informacja(komunikat::kRaportZamknietyModyfikacja);
-        return;
+        return true;
     }
     if (okresZamkniety()) {
         informacja(komunikat::kOkresZamknietyModyfikacja);
-        return;
+        return true;
     }
+    return false;
+}
+
+void Tform_rap::AC_DOK_PoprawExecute()
+{
+    if (odmowaZmianyDokumentu())
+        return;
     const int dok = idDokumentu();
     if (dok < 1)
         return;
@@ -621,14 +628,8 @@ void Tform_rap::AC_DOK_UsunExecute()
             tekst(komunikat::kCzyUsunacDokument), QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION)
         != ui::IDYES)
         return;
-    if (raportZamkniety()) {
-        informacja(komunikat::kRaportZamknietyModyfikacja);
+    if (odmowaZmianyDokumentu())
         return;
-    }
-    if (okresZamkniety()) {
-        informacja(komunikat::kOkresZamknietyModyfikacja);
-        return;
-    }
     oknoPozycji(Tform_rap_edit::Usun, dok, idWiersza(q_poz, "ID_DOK_TYP"), ostatniDzien());
 }
 

@@ -57,12 +57,6 @@ protected:
         form_main = nullptr;
         Stanowisko::TearDown();
     }
-    void zaloguj()
-    {
-        dm->q_upr->close();
-        dm->q_upr->params().set("ID_USER", 1);
-        dm->q_upr->open();
-    }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
 
     // The register opened from the main menu, logged in as ADMIN.

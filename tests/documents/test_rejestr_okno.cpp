@@ -68,12 +68,6 @@ protected:
         form_main = nullptr;
         Stanowisko::TearDown();
     }
-    void zaloguj()
-    {
-        dm->q_upr->close();
-        dm->q_upr->params().set("ID_USER", 1);
-        dm->q_upr->open();
-    }
     // The contributions of the current period, made by the run itself.
     void wygeneruj()
     {

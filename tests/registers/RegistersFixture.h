@@ -65,6 +65,14 @@ protected:
         inna.reset();
     }
 
+    // The rights of ADMIN (user 1, as SetUp sets) read as the login reads them.
+    void zaloguj()
+    {
+        dm->q_upr->close();
+        dm->q_upr->params().set("ID_USER", 1);
+        dm->q_upr->open();
+    }
+
     // Another workstation: its own transaction, committed.
     void exec(const QString& sql, const Params& p = {}) { orven::test::execCommitted(*inna, sql, p); }
     Value scalar(const QString& sql, const Params& p = {}) { return orven::test::scalarCommitted(*inna, sql, p); }

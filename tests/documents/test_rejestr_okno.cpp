@@ -325,13 +325,7 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     // The main window, logged in as ADMIN.
-    modal.push([&](QDialog* dlg) {
-        auto* w = static_cast<Tform_identi*>(dlg);
-        w->e_user->setText("ADMIN");
-        w->e_pass->setText(defaultAdminPassword());
-        w->BitBtn1->click();
-        return w->result();
-    });
+    zalogujJakoAdmin(modal);
     auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
     form_main = main.get();
     main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));

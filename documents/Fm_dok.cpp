@@ -833,18 +833,12 @@ void Tform_dok::AC_Gen_SklExecute()
 
     // The run: the window's actions wait; the bar shows the members walked.
     dok::GenerowanieSkladek::Wynik w;
-    QString blad;
-    try {
-        w = gen.generuj(p, pokazPostep());
-    } catch (const DbError& e) {
-        blad = e.text();
-    }
-    ukryjPostep();
+    const QString blad
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)
-        ui::MessageDlg(QStringLiteral("Generowanie dokumenów składek przerwane.\n\nNic nie zostało zapisane."),
-                       ui::DlgType::Information, {ui::Ok});
+        komunikatPrzerwania(QStringLiteral("składek"));
     else
         ui::MessageDlg(dok::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }

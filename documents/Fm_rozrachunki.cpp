@@ -13,6 +13,7 @@
 #include "registers/SiatkiKontrahentow.h"
 #include "registers/rules/Okresy.h"
 #include "window/OdswiezLubOtworz.h"
+#include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
@@ -176,11 +177,7 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
             g->installEventFilter(this);
             g->viewport()->installEventFilter(this);
             connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) {
-                try {
-                    sortujTytulem(g, c);
-                } catch (const std::exception& e) {
-                    ui::ShowException(QString::fromUtf8(e.what()));
-                }
+                chronione([&] { sortujTytulem(g, c); });
             });
         }
     }
@@ -351,18 +348,10 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
             otworzRozliczonePoz();
     });
     connect(cbx_nierozliczeni, &QCheckBox::clicked, this, [this] {
-        try {
-            cbx_nierozliczeniClick();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([&] { cbx_nierozliczeniClick(); });
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) {
-        try {
-            zmianaStrony(s);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([&] { zmianaStrony(s); });
     });
 
     // Opening: the companies, the first page, the company's current period.

@@ -13,6 +13,7 @@
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
 #include "window/Fm_zlicz.h"
+#include "window/OdswiezLubOtworz.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QHBoxLayout>
@@ -46,14 +47,6 @@ QString tekst(const char* t)
 void informacja(const char* t)
 {
     ui::MessageDlg(tekst(t), ui::DlgType::Information, {ui::Ok});
-}
-
-void odswiezLubOtworz(Dataset* d)
-{
-    if (d->isActive())
-        d->refresh();
-    else
-        d->open();
 }
 
 } // namespace
@@ -322,6 +315,14 @@ void Tform_rap::otworzListe()
     odswiezLubOtworz(q_rap);
 }
 
+void Tform_rap::pokazWybrane(Dataset* q, const char* parametr, int id)
+{
+    q->params().set(QString::fromLatin1(parametr), id);
+    q->refresh();
+    otworzListe();
+    pokazNaglowek();
+}
+
 void Tform_rap::pokazNaglowek()
 {
     l_spolka->setText(q_spolka->isEmpty() ? QString() : q_spolka->value(QStringLiteral("NAZWA1")).toString());
@@ -417,10 +418,7 @@ void Tform_rap::ACT_ListaSpolekExecute()
         q_rach->refresh();
         IdRachunek = idWiersza(q_rach, "ID_RACHUNEK");
     }
-    q_okr->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
-    q_okr->refresh();
-    otworzListe();
-    pokazNaglowek();
+    pokazWybrane(q_okr, "ID_SPOLKI", IdSpolki);
 }
 
 void Tform_rap::ACT_ListaOkresowExecute()
@@ -430,10 +428,7 @@ void Tform_rap::ACT_ListaOkresowExecute()
     if (!p->Wybrano)
         return;
     IdOkres = p->IdOkres;
-    q_okr->params().set(QStringLiteral("ID_OKRES"), IdOkres);
-    q_okr->refresh();
-    otworzListe();
-    pokazNaglowek();
+    pokazWybrane(q_okr, "ID_OKRES", IdOkres);
 }
 
 void Tform_rap::ACT_ListaRachExecute()
@@ -447,10 +442,7 @@ void Tform_rap::ACT_ListaRachExecute()
     if (!p->Wybrano)
         return;
     IdRachunek = p->IdRachunek;
-    q_rach->params().set(QStringLiteral("ID_RACHUNEK"), IdRachunek);
-    q_rach->refresh();
-    otworzListe();
-    pokazNaglowek();
+    pokazWybrane(q_rach, "ID_RACHUNEK", IdRachunek);
 }
 
 void Tform_rap::AC_RAP_OtworzExecute()
@@ -604,16 +596,23 @@ void Tform_rap::AC_DOK_DodajExecute()
     oknoPozycji(Tform_rap_edit::Dodaj, 0, typ, ostatniDzien());
 }
 
-void Tform_rap::AC_DOK_PoprawExecute()
+bool Tform_rap::odmowaZmianyDokumentu()
 {
     if (raportZamkniety()) {
         informacja(komunikat::kRaportZamknietyModyfikacja);
-        return;
+        return true;
     }
     if (okresZamkniety()) {
         informacja(komunikat::kOkresZamknietyModyfikacja);
-        return;
+        return true;
     }
+    return false;
+}
+
+void Tform_rap::AC_DOK_PoprawExecute()
+{
+    if (odmowaZmianyDokumentu())
+        return;
     const int dok = idDokumentu();
     if (dok < 1)
         return;
@@ -629,14 +628,8 @@ void Tform_rap::AC_DOK_UsunExecute()
             tekst(komunikat::kCzyUsunacDokument), QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION)
         != ui::IDYES)
         return;
-    if (raportZamkniety()) {
-        informacja(komunikat::kRaportZamknietyModyfikacja);
+    if (odmowaZmianyDokumentu())
         return;
-    }
-    if (okresZamkniety()) {
-        informacja(komunikat::kOkresZamknietyModyfikacja);
-        return;
-    }
     oknoPozycji(Tform_rap_edit::Usun, dok, idWiersza(q_poz, "ID_DOK_TYP"), ostatniDzien());
 }
 

@@ -96,6 +96,10 @@ private:
     void q_pozAfterRefresh();
     void otworzListe();
     void pokazNaglowek();
+    // After a choice in a picker: the header query re-read for the chosen id, then the list and the header.
+    void pokazWybrane(orven::Dataset* q, const char* parametr, int id);
+    // A document of a closed report or period is neither changed nor deleted: says so and returns true.
+    bool odmowaZmianyDokumentu();
     void oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDnia);
     QDate ostatniDzien() const;
     bool m_tworzenie = true;

@@ -15,7 +15,6 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -160,12 +159,16 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     e_okres->setReadOnly(true);
     e_okres->setMaximumWidth(120);
     okr->addWidget(e_okres);
+    // The period's two actions have their buttons on this panel, not on the tool bar.
+    auto naPanelu = [&](QAction* a) {
+        a->setToolTip(QStringLiteral("Zmień okres"));
+        m_toolBar->removeAction(a);
+        auto* b = new QToolButton(dolny);
+        b->setDefaultAction(a);
+        okr->addWidget(b);
+    };
     AC_Okr = addListAction(QStringLiteral("AC_Okr"), QStringLiteral("..."), {}, [this] { AC_OkrExecute(); });
-    AC_Okr->setToolTip(QStringLiteral("Zmień okres"));
-    m_toolBar->removeAction(AC_Okr);
-    auto* bOkr = new QToolButton(dolny);
-    bOkr->setDefaultAction(AC_Okr);
-    okr->addWidget(bOkr);
+    naPanelu(AC_Okr);
     e_data_od = new QDateEdit(dolny);
     e_data_od->setObjectName(QStringLiteral("e_data_od"));
     e_data_do = new QDateEdit(dolny);
@@ -176,11 +179,7 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
         okr->addWidget(e);
     }
     AC_DataOk = addListAction(QStringLiteral("AC_DataOk"), QStringLiteral("OK"), {}, [this] { AC_DataOkExecute(); });
-    AC_DataOk->setToolTip(QStringLiteral("Zmień okres"));
-    m_toolBar->removeAction(AC_DataOk);
-    auto* bOk = new QToolButton(dolny);
-    bOk->setDefaultAction(AC_DataOk);
-    okr->addWidget(bOk);
+    naPanelu(AC_DataOk);
     okr->addStretch(1);
     dLay->addLayout(okr);
 
@@ -833,35 +832,13 @@ void Tform_dok::AC_Gen_SklExecute()
     }
 
     // The run: the window's actions wait; the bar shows the members walked.
-    m_przerwij = false;
-    m_biegnie = true;
-    m_suspended = true;
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(true);
-    b_przerwij->setVisible(true);
     dok::GenerowanieSkladek::Wynik w;
-    QString blad;
-    try {
-        w = gen.generuj(p, [this](int zrobione, int wszystkie) {
-            ProgressBar1->setMaximum(std::max(wszystkie, 1));
-            ProgressBar1->setValue(zrobione);
-            QCoreApplication::processEvents();
-            return !m_przerwij;
-        });
-    } catch (const DbError& e) {
-        blad = e.text();
-    }
-    ProgressBar1->setVisible(false);
-    b_przerwij->setVisible(false);
-    m_suspended = false;
-    m_biegnie = false;
-    q_dok->refresh();
-    pokazLicznik();
+    const QString blad
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)
-        ui::MessageDlg(QStringLiteral("Generowanie dokumenów składek przerwane.\n\nNic nie zostało zapisane."),
-                       ui::DlgType::Information, {ui::Ok});
+        komunikatPrzerwania(QStringLiteral("składek"));
     else
         ui::MessageDlg(dok::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }

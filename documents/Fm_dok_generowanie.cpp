@@ -56,6 +56,25 @@ void Tform_dok::ukryjPostep()
     pokazLicznik();
 }
 
+QString Tform_dok::generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg)
+{
+    QString blad;
+    try {
+        przebieg(pokazPostep());
+    } catch (const DbError& e) {
+        blad = e.text();
+    }
+    ukryjPostep();
+    return blad;
+}
+
+void Tform_dok::komunikatPrzerwania(const QString& slowo)
+{
+    ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
+            + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
+        ui::DlgType::Information, {ui::Ok});
+}
+
 void Tform_dok::AC_Gen_OdsetkiExecute()
 {
     if (m_biegnie || !sprawdzUprawnienie(kUprawnienieGenerowania))
@@ -86,20 +105,14 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     }
 
     dok::GenerowanieOdsetek::Wynik w;
-    QString blad;
-    try {
-        w = gen.generuj(p, pokazPostep());
-    } catch (const DbError& e) {
-        blad = e.text();
-    }
-    ukryjPostep();
+    const QString blad
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.naleznosci == 0)
         ui::ShowMessage(dok::GenerowanieOdsetek::brakDokumentow());
     else if (w.przerwano)
-        ui::MessageDlg(QStringLiteral("Generowanie dokumenów odsetek przerwane.\n\nNic nie zostało zapisane."),
-            ui::DlgType::Information, {ui::Ok});
+        komunikatPrzerwania(QStringLiteral("odsetek"));
     else
         ui::MessageDlg(dok::GenerowanieOdsetek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }
@@ -174,19 +187,12 @@ void Tform_dok::AC_GenDOKExecute()
             != ui::Yes;
 
     dok::GenerowanieWezwan::Wynik w;
-    QString blad;
-    try {
-        w = gen.generuj(p, pokazPostep());
-    } catch (const DbError& e) {
-        blad = e.text();
-    }
-    ukryjPostep();
+    const QString blad
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)
-        ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
-                + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
-            ui::DlgType::Information, {ui::Ok});
+        komunikatPrzerwania(slowo);
     else
         ui::MessageDlg(dok::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});
 }

@@ -1,4 +1,5 @@
 #include "Fm_param_gen_ods.h"
+#include "ParametryGenerowania.h"
 #include "documents/rules/SqlAdresu.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_kth.h"
@@ -12,15 +13,6 @@ using namespace orven;
 Tform_param_gen_ods* form_param_gen_ods = nullptr;
 
 namespace {
-
-QDateEdit* poleDaty(QWidget* okno, const char* nazwa)
-{
-    auto* e = new QDateEdit(okno);
-    e->setObjectName(QLatin1String(nazwa));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    return e;
-}
 
 QLabel* pole(QWidget* okno, const char* nazwa)
 {
@@ -65,8 +57,8 @@ Tform_param_gen_ods::Tform_param_gen_ods(QWidget* owner, int idKontrah, Connecti
     DBText1 = pole(this, "DBText1");
     DBText2 = pole(this, "DBText2");
     DBText3 = pole(this, "DBText3");
-    d_data_wp = poleDaty(this, "d_data_wp");
-    d_data_plat = poleDaty(this, "d_data_plat");
+    d_data_wp = dok::poleDatyZKalendarzem(this, "d_data_wp");
+    d_data_plat = dok::poleDatyZKalendarzem(this, "d_data_plat");
     BitBtn1 = new QPushButton(QStringLiteral("Generuj odsetki"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);

@@ -1,6 +1,7 @@
 #include "Fm_param_gen_skl.h"
-#include <QFormLayout>
-#include <QVBoxLayout>
+#include "ParametryGenerowania.h"
+
+using namespace orven;
 
 Tform_param_gen_skl* form_param_gen_skl = nullptr;
 
@@ -26,24 +27,14 @@ Tform_param_gen_skl::Tform_param_gen_skl(QWidget* owner) : QDialog(owner)
     e_data_dok = poleDaty(this, "e_data_dok");
     e_data_plat = poleDaty(this, "e_data_plat");
     e_data_ods = poleDaty(this, "e_data_ods");
-    cbx_dekret = new QComboBox(this);
-    cbx_dekret->setObjectName(QStringLiteral("cbx_dekret"));
-    Button1 = new QPushButton(QStringLiteral("Generuj składki"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    QFont f = Button1->font();
-    f.setBold(true);
-    Button1->setFont(f);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Datę utworzonych dokumentów"), e_data_dok);
-    form->addRow(QStringLiteral("Datę płatności dokumentów"), e_data_plat);
-    form->addRow(QStringLiteral("Datę naliczania odsetek"), e_data_ods);
-    form->addRow(QStringLiteral("Schemat dekretacji"), cbx_dekret);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addWidget(Button1);
+    cbx_dekret = dok::listaSchematow(this);
+    Button1 = dok::przyciskGenerowania(this, QStringLiteral("Generuj składki"));
+    dok::ulozParametry(this,
+                       {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
+                        {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
+                        {QStringLiteral("Datę naliczania odsetek"), e_data_ods},
+                        {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
+                       Button1);
 }
 
 Tform_param_gen_skl::~Tform_param_gen_skl()
@@ -54,8 +45,7 @@ Tform_param_gen_skl::~Tform_param_gen_skl()
 
 int Tform_param_gen_skl::wybranyDekret() const
 {
-    const int i = cbx_dekret->currentIndex();
-    return i >= 0 && i < IdDekretow.size() ? IdDekretow.at(i) : 0;
+    return dok::wybranySchemat(cbx_dekret, IdDekretow);
 }
 
 QString Tform_param_gen_skl::tekstDaty(const QDate& d)

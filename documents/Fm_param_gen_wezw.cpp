@@ -1,20 +1,12 @@
 #include "Fm_param_gen_wezw.h"
-#include <QFormLayout>
+#include "ParametryGenerowania.h"
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
+
+using namespace orven;
 
 Tform_param_gen_wezw* form_param_gen_wezw = nullptr;
 
 namespace {
-
-QDateEdit* poleDaty(QWidget* okno, const char* nazwa)
-{
-    auto* e = new QDateEdit(okno);
-    e->setObjectName(QLatin1String(nazwa));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    return e;
-}
 
 QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
 {
@@ -34,30 +26,20 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(QWidget* owner)
     setObjectName(QStringLiteral("form_param_gen_wezw"));
     setWindowFlag(Qt::Tool, true);
     setModal(true);
-    e_data_dok = poleDaty(this, "e_data_dok");
-    e_data_plat = poleDaty(this, "e_data_plat");
+    e_data_dok = dok::poleDatyZKalendarzem(this, "e_data_dok");
+    e_data_plat = dok::poleDatyZKalendarzem(this, "e_data_plat");
     e_il_dni = poleLiczby(this, "e_il_dni");
     e_kwota = poleLiczby(this, "e_kwota");
-    cbx_dekret = new QComboBox(this);
-    cbx_dekret->setObjectName(QStringLiteral("cbx_dekret"));
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    QFont f = Button1->font();
-    f.setBold(true);
-    Button1->setFont(f);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Datę utworzonych dokumentów"), e_data_dok);
-    form->addRow(QStringLiteral("Datę płatności dokumentów"), e_data_plat);
-    // The run takes receivables due at least this many days before the document date.
-    form->addRow(QStringLiteral("Przeterminowane co najmniej (dni)"), e_il_dni);
-    form->addRow(QStringLiteral("Kwota zaległości większa niż"), e_kwota);
-    form->addRow(QStringLiteral("Schemat dekretacji"), cbx_dekret);
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addWidget(Button1);
+    cbx_dekret = dok::listaSchematow(this);
+    Button1 = dok::przyciskGenerowania(this);
+    dok::ulozParametry(this,
+                       {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
+                        {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
+                        // The run takes receivables due at least this many days before the document date.
+                        {QStringLiteral("Przeterminowane co najmniej (dni)"), e_il_dni},
+                        {QStringLiteral("Kwota zaległości większa niż"), e_kwota},
+                        {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
+                       Button1);
 }
 
 Tform_param_gen_wezw::~Tform_param_gen_wezw()
@@ -68,6 +50,5 @@ Tform_param_gen_wezw::~Tform_param_gen_wezw()
 
 int Tform_param_gen_wezw::wybranyDekret() const
 {
-    const int i = cbx_dekret->currentIndex();
-    return i >= 0 && i < IdDekretow.size() ? IdDekretow.at(i) : 0;
+    return dok::wybranySchemat(cbx_dekret, IdDekretow);
 }

@@ -12,6 +12,8 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/SiatkiKontrahentow.h"
 #include "registers/rules/Okresy.h"
+#include "window/OdswiezLubOtworz.h"
+#include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
@@ -57,14 +59,6 @@ private:
     bool& m_flaga;
     bool m_bylo;
 };
-
-void otworzLubOdswiez(Dataset* d)
-{
-    if (d->isActive())
-        d->refresh();
-    else
-        d->open();
-}
 
 QLabel* etykieta(QWidget* w, const char* nazwa, const QString& tekst = {})
 {
@@ -183,11 +177,7 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
             g->installEventFilter(this);
             g->viewport()->installEventFilter(this);
             connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) {
-                try {
-                    sortujTytulem(g, c);
-                } catch (const std::exception& e) {
-                    ui::ShowException(QString::fromUtf8(e.what()));
-                }
+                chronione([&] { sortujTytulem(g, c); });
             });
         }
     }
@@ -358,18 +348,10 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
             otworzRozliczonePoz();
     });
     connect(cbx_nierozliczeni, &QCheckBox::clicked, this, [this] {
-        try {
-            cbx_nierozliczeniClick();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([&] { cbx_nierozliczeniClick(); });
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) {
-        try {
-            zmianaStrony(s);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([&] { zmianaStrony(s); });
     });
 
     // Opening: the companies, the first page, the company's current period.
@@ -457,7 +439,7 @@ void Tform_rozrachunki::odswiezKontrahentow()
         Wstrzymanie w(m_wstrzymaj);
         q_kth->params().set(QStringLiteral("KTH_ALL"), cbx_nierozliczeni->isChecked() ? 0 : 1);
         q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-        otworzLubOdswiez(q_kth);
+        odswiezLubOtworz(q_kth);
         if (kontrahent)
             q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrahent));
     }
@@ -487,7 +469,7 @@ void Tform_rozrachunki::otworzRozliczone()
         q_rozliczone->params().set(QStringLiteral("ID_OKRES"), IdOkres);
         q_rozliczone->params().set(QStringLiteral("ID_SPOLKA"), idWiersza(q_spolki, "ID_SPOLKI"));
         q_rozliczone->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
-        otworzLubOdswiez(q_rozliczone);
+        odswiezLubOtworz(q_rozliczone);
     }
     otworzRozliczonePoz();
 }
@@ -496,7 +478,7 @@ void Tform_rozrachunki::otworzRozliczonePoz()
 {
     q_rozliczone_poz->params().set(QStringLiteral("ID_DOK"), idWiersza(q_rozliczone, "ID_DOK"));
     q_rozliczone_poz->params().set(QStringLiteral("CZY_NALEZNOSCI"), idWiersza(q_rozliczone, "CZY_NALEZNOSCI"));
-    otworzLubOdswiez(q_rozliczone_poz);
+    odswiezLubOtworz(q_rozliczone_poz);
 }
 
 void Tform_rozrachunki::pokazSumy()
@@ -565,11 +547,11 @@ void Tform_rozrachunki::przedOdswiezeniem()
     q_roz->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
     q_roz_sum->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
     q_roz_sum->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-    otworzLubOdswiez(q_roz_sum);
+    odswiezLubOtworz(q_roz_sum);
     pokazSumy();
     q_rozliczone->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
     q_rozliczone->params().set(QStringLiteral("ID_SPOLKA"), idWiersza(q_spolki, "ID_SPOLKI"));
-    otworzLubOdswiez(q_rozliczone);
+    odswiezLubOtworz(q_rozliczone);
     if (rozliczony)
         q_rozliczone->locate(QStringLiteral("ID_DOK"), Value(rozliczony));
     otworzRozliczonePoz();

@@ -7,6 +7,8 @@
 #include "registers/rules/RejestrDzialek.h"
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
+#include "window/OdswiezLubOtworz.h"
+#include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
 #include <QFocusEvent>
@@ -25,19 +27,6 @@ namespace {
 
 const bool zarejestrowano
     = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner) -> QWidget* { return new Tform_dzialki(owner); });
-
-Value idWiersza(Dataset* d, const char* pole)
-{
-    return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
-}
-
-void przeladuj(Dataset* d)
-{
-    if (d->isActive())
-        d->refresh();
-    else
-        d->open();
-}
 
 } // namespace
 
@@ -64,15 +53,8 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
     DBGrid2 = DBGrid1;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
 
-    auto zbior = [this](const char* nazwa, const QString& sql) {
-        auto* d = new Dataset(this);
-        d->setObjectName(QString::fromLatin1(nazwa));
-        d->setSession(trs.get());
-        d->setSql(sql);
-        return d;
-    };
-    q_spolki = zbior("q_spolki", rejestrDzialek::sqlSpolki());
-    q_okr = zbior("q_okr", rejestrDzialek::sqlOkresy());
+    q_spolki = zapytanieRejestru(this, "q_spolki", trs.get(), rejestrDzialek::sqlSpolki());
+    q_okr = zapytanieRejestru(this, "q_okr", trs.get(), rejestrDzialek::sqlOkresy());
 
     // The filter boxes on the tool bar panel, four groups.
     auto* panel = new QWidget(this);
@@ -89,13 +71,7 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
             (*cbx)->setObjectName(QString::fromLatin1(nazwa));
             (*cbx)->setChecked(true);
             pLay->addWidget(*cbx, 1, kol + i++);
-            connect(*cbx, &QCheckBox::clicked, this, [this] {
-                try {
-                    filtr_cbxClick();
-                } catch (const std::exception& e) {
-                    ui::ShowException(QString::fromUtf8(e.what()));
-                }
-            });
+            connect(*cbx, &QCheckBox::clicked, this, [this] { chronione([this] { filtr_cbxClick(); }); });
         }
     };
     grupa(1, QStringLiteral("Aktywne"), {{&cbx_akt_tak, "cbx_akt_tak"}, {&cbx_akt_nie, "cbx_akt_nie"}},
@@ -119,18 +95,11 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
     lay->insertWidget(1, panel);
     auto* poziom = new QSplitter(Qt::Horizontal, this);
     auto* lewa = new QSplitter(Qt::Vertical, poziom);
-    auto* spolki = new QWidget(lewa);
-    auto* spLay = new QVBoxLayout(spolki);
-    spLay->setContentsMargins(0, 0, 0, 0);
-    auto* spNaglowek = new QHBoxLayout;
-    spNaglowek->addWidget(new QLabel(QStringLiteral("Spółka"), spolki));
+    const PanelSpolek sp = panelSpolek(lewa, QStringLiteral("Spółka"));
+    QWidget* spolki = sp.panel;
+    QVBoxLayout* spLay = sp.uklad;
     // Nothing reads this box: the company list always holds companies with active parcels.
-    cbx_only_act = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), spolki);
-    cbx_only_act->setObjectName(QStringLiteral("cbx_only_act"));
-    cbx_only_act->setChecked(true);
-    spNaglowek->addWidget(cbx_only_act);
-    spNaglowek->addStretch(1);
-    spLay->addLayout(spNaglowek);
+    cbx_only_act = sp.tylkoAktywne;
     DBGridSpolki = new ui::DbGrid(spolki);
     DBGridSpolki->setObjectName(QStringLiteral("DBGrid1"));
     DBGridSpolki->setDataset(q_spolki);
@@ -197,20 +166,8 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
     przelacznikFiltru->setPolaczenie(m_conn);
     AC_Obliczenia = dodajAkcjeObliczen(this);
 
-    connect(q_spolki, &Dataset::afterScroll, this, [this] {
-        try {
-            q_spolkiAfterScroll();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
-    connect(q_okr, &Dataset::afterScroll, this, [this] {
-        try {
-            q_okrAfterScroll();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { q_spolkiAfterScroll(); }); });
+    connect(q_okr, &Dataset::afterScroll, this, [this] { chronione([this] { q_okrAfterScroll(); }); });
 
     FormCreate();
 }
@@ -232,13 +189,13 @@ Tform_dzialki::~Tform_dzialki()
 
 int Tform_dzialki::idOkres() const
 {
-    const Value v = idWiersza(q_okr, "ID_OKRES");
+    const Value v = kluczWiersza(q_okr, "ID_OKRES");
     return v.isNull() ? 0 : v.toInt();
 }
 
 int Tform_dzialki::idSpolki() const
 {
-    const Value v = idWiersza(q_spolki, "ID_SPOLKI");
+    const Value v = kluczWiersza(q_spolki, "ID_SPOLKI");
     return v.isNull() ? 0 : v.toInt();
 }
 
@@ -248,14 +205,14 @@ void Tform_dzialki::FormCreate()
         core::wczytajUkladSiatek(core::kontekstOkien(), this);
     m_wstrzymane = true;
     q_spolki->open();
-    q_okr->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
     q_okr->open();
     const int okres = BiezacyOkres(*q_okr);
     if (okres != 0)
         q_okr->locate(QStringLiteral("ID_OKRES"), Value(okres));
     m_wstrzymane = false;
-    q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-    q_dzialki->params().set(QStringLiteral("ID_OKRES"), idWiersza(q_okr, "ID_OKRES"));
+    q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
+    q_dzialki->params().set(QStringLiteral("ID_OKRES"), kluczWiersza(q_okr, "ID_OKRES"));
     ustawFiltry();
     q_dzialki->open();
 }
@@ -269,7 +226,7 @@ void Tform_dzialki::ustawFiltry()
 
 void Tform_dzialki::przeladujDzialki()
 {
-    przeladuj(q_dzialki);
+    odswiezLubOtworz(q_dzialki);
 }
 
 void Tform_dzialki::filtr_cbxClick()
@@ -282,12 +239,12 @@ void Tform_dzialki::q_spolkiAfterScroll()
 {
     if (m_wstrzymane)
         return;
-    const Value okres = idWiersza(q_okr, "ID_OKRES");
+    const Value okres = kluczWiersza(q_okr, "ID_OKRES");
     if (q_okr->isActive()) {
         // Reloaded quietly, then put back on the period that was current: one reload of the parcels.
         m_wstrzymane = true;
-        q_okr->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-        przeladuj(q_okr);
+        q_okr->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
+        odswiezLubOtworz(q_okr);
         const bool jest = !okres.isNull() && q_okr->locate(QStringLiteral("ID_OKRES"), okres);
         m_wstrzymane = false;
         // Without a row for that period the parcel list keeps the previous period.
@@ -295,7 +252,7 @@ void Tform_dzialki::q_spolkiAfterScroll()
             q_dzialki->params().set(QStringLiteral("ID_OKRES"), okres);
     }
     if (q_dzialki->isActive()) {
-        q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+        q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
         przeladujDzialki();
     }
 }
@@ -304,7 +261,7 @@ void Tform_dzialki::q_okrAfterScroll()
 {
     if (m_wstrzymane || !q_dzialki->isActive())
         return;
-    q_dzialki->params().set(QStringLiteral("ID_OKRES"), idWiersza(q_okr, "ID_OKRES"));
+    q_dzialki->params().set(QStringLiteral("ID_OKRES"), kluczWiersza(q_okr, "ID_OKRES"));
     przeladujDzialki();
 }
 
@@ -312,17 +269,17 @@ void Tform_dzialki::przedOdswiezeniem()
 {
     // "Odśwież" and every activation: a fresh transaction shows what others committed;
     // the lists keep their parameters and rows. The parcels are re-read by the list after this.
-    const Value spolka = idWiersza(q_spolki, "ID_SPOLKI");
-    const Value okres = idWiersza(q_okr, "ID_OKRES");
+    const Value spolka = kluczWiersza(q_spolki, "ID_SPOLKI");
+    const Value okres = kluczWiersza(q_okr, "ID_OKRES");
     if (trs->active())
         trs->commit();
     trs->start();
     m_wstrzymane = true;
     try {
-        przeladuj(q_spolki);
+        odswiezLubOtworz(q_spolki);
         if (!spolka.isNull())
             q_spolki->locate(QStringLiteral("ID_SPOLKI"), spolka);
-        przeladuj(q_okr);
+        odswiezLubOtworz(q_okr);
         if (!okres.isNull())
             q_okr->locate(QStringLiteral("ID_OKRES"), okres);
     } catch (...) {

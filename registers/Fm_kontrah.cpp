@@ -5,6 +5,8 @@
 #include "SiatkiKontrahentow.h"
 #include "core/Dm_main.h"
 #include "window/Fm_zlicz.h"
+#include "window/OdswiezLubOtworz.h"
+#include "window/PickerCommon.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Kontrahenci.h"
@@ -47,16 +49,9 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     q_kth->setSql(kontrahenci::sqlRejestrKontrahentow());
     setKeyField(QStringLiteral("ID_KONTRAH"));
 
-    auto zbior = [this](const char* nazwa, const QString& sql) {
-        auto* d = new Dataset(this);
-        d->setObjectName(QString::fromLatin1(nazwa));
-        d->setSession(tr_kth.get());
-        d->setSql(sql);
-        return d;
-    };
-    q_spolki = zbior("q_spolki", kontrahenci::sqlRejestrSpolki());
-    q_okr = zbior("q_okr", kontrahenci::sqlRejestrOkresy());
-    q_dzialki = zbior("q_dzialki", kontrahenci::sqlRejestrDzialki());
+    q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth.get(), kontrahenci::sqlRejestrSpolki());
+    q_okr = zapytanieRejestru(this, "q_okr", tr_kth.get(), kontrahenci::sqlRejestrOkresy());
+    q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth.get(), kontrahenci::sqlRejestrDzialki());
 
     // The member list above, its notes, then companies and parcels side by side.
     auto* lay = static_cast<QVBoxLayout*>(layout());
@@ -76,17 +71,10 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     pion->addWidget(gora);
 
     auto* dol = new QSplitter(Qt::Horizontal, pion);
-    auto* spolki = new QWidget(dol);
-    auto* spLay = new QVBoxLayout(spolki);
-    spLay->setContentsMargins(0, 0, 0, 0);
-    auto* spNaglowek = new QHBoxLayout;
-    spNaglowek->addWidget(new QLabel(QStringLiteral("Spółki"), spolki));
-    cbx_only_act = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), spolki);
-    cbx_only_act->setObjectName(QStringLiteral("cbx_only_act"));
-    cbx_only_act->setChecked(true);
-    spNaglowek->addWidget(cbx_only_act);
-    spNaglowek->addStretch(1);
-    spLay->addLayout(spNaglowek);
+    const PanelSpolek sp = panelSpolek(dol, QStringLiteral("Spółki"));
+    QWidget* spolki = sp.panel;
+    QVBoxLayout* spLay = sp.uklad;
+    cbx_only_act = sp.tylkoAktywne;
     DBGrid2 = new ui::DbGrid(spolki);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(q_spolki);
@@ -106,13 +94,7 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     AC_ZmienaOkresu = new QAction(QStringLiteral("..."), this);
     AC_ZmienaOkresu->setObjectName(QStringLiteral("AC_ZmienaOkresu"));
     AC_ZmienaOkresu->setToolTip(QStringLiteral("Wybierz okres"));
-    connect(AC_ZmienaOkresu, &QAction::triggered, this, [this] {
-        try {
-            AC_ZmienaOkresuExecute();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(AC_ZmienaOkresu, &QAction::triggered, this, [this] { chronione([this] { AC_ZmienaOkresuExecute(); }); });
     auto* okrBtn = new QToolButton(dzialki);
     okrBtn->setDefaultAction(AC_ZmienaOkresu);
     dzNaglowek->addWidget(okrBtn);
@@ -179,24 +161,12 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun})
         DBGrid1->addAction(a);
 
-    connect(q_kth, &Dataset::afterScroll, this, [this] {
-        try {
-            q_kthAfterScroll();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(q_kth, &Dataset::afterScroll, this, [this] { chronione([this] { q_kthAfterScroll(); }); });
     connect(q_kth, &Dataset::dataChanged, this, [this] {
         DBMemo1->setPlainText(q_kth->isActive() && !q_kth->isEmpty() ? q_kth->value(QStringLiteral("UWAGI")).toString()
                                                                      : QString());
     });
-    connect(q_spolki, &Dataset::afterScroll, this, [this] {
-        try {
-            q_spolkiAfterScroll();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { q_spolkiAfterScroll(); }); });
 
     FormCreate();
 }
@@ -253,25 +223,17 @@ void Tform_kontrah::q_kthAfterScroll()
         return;
     DBMemo1->setPlainText(q_kth->isActive() && !q_kth->isEmpty() ? q_kth->value(QStringLiteral("UWAGI")).toString()
                                                                  : QString());
-    auto id = [](Dataset* d, const char* pole) {
-        return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
-    };
-    q_dzialki->params().set(QStringLiteral("ID_KONTRAH"), id(q_kth, "ID_KONTRAH"));
-    q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), id(q_spolki, "ID_SPOLKI"));
-    q_dzialki->params().set(QStringLiteral("ID_OKRES"), id(q_okr, "ID_OKRES"));
-    if (q_dzialki->isActive())
-        q_dzialki->refresh();
-    else
-        q_dzialki->open();
+    q_dzialki->params().set(QStringLiteral("ID_KONTRAH"), kluczWiersza(q_kth, "ID_KONTRAH"));
+    q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
+    q_dzialki->params().set(QStringLiteral("ID_OKRES"), kluczWiersza(q_okr, "ID_OKRES"));
+    odswiezLubOtworz(q_dzialki);
 }
 
 void Tform_kontrah::q_spolkiAfterScroll()
 {
     if (m_tworzenie)
         return;
-    q_okr->params().set(QStringLiteral("ID_SPOLKI"),
-                        q_spolki->isActive() && !q_spolki->isEmpty() ? q_spolki->value(QStringLiteral("ID_SPOLKI"))
-                                                                     : Value::null(FieldType::Integer));
+    q_okr->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
     q_okr->open();
     if (IdOkres != 0)
         q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));

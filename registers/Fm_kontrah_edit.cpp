@@ -357,34 +357,13 @@ QWidget* Tform_kontrah_edit::zakladkaRozrachunki()
     for (QAction* a : {AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez})
         pasek->addWidget(przycisk(a, w));
     pasek->addStretch(1);
-    DBGrid3 = new ui::DbGrid(w);
-    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-    DBGrid3->setDataset(q_roz);
-    DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid3->setColumns({{"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
-                         {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-                         {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
-                         {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
-                         {"NAL", QStringLiteral("Pozostało należności"), 90, false},
-                         {"SPL", QStringLiteral("Spłata"), 80, false},
-                         {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
-                         {"NAZWA1", QStringLiteral("Spółka"), 140, false},
-                         {"KOD", QStringLiteral("Kod dok."), 50, false},
-                         {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false}});
-    core::KolorujTypDokumentu(DBGrid3);
-    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([this, c] { sortujTytulem(DBGrid3, c); }); });
-    connect(DBGrid3, &QAbstractItemView::doubleClicked, AC_Roz_Pokaz, &QAction::trigger);
-    connect(AC_Roz_Sortuj, &QAction::triggered, this, [this] {
-        chronione([this] {
-            if (ListWindow::sortDialog)
-                ListWindow::sortDialog(this, q_roz, DBGrid3);
-        });
-    });
-    auto* menu = new QMenu(DBGrid3);
-    menu->addActions({AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez});
-    DBGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid3, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(DBGrid3->viewport()->mapToGlobal(p)); });
+    DBGrid3 = siatkaDokumentow(w, "DBGrid3", q_roz, AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez,
+        {{"S_ROZ", QStringLiteral("Rozliczony"), 70, false}, {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+            {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false}, {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
+            {"NAL", QStringLiteral("Pozostało należności"), 90, false}, {"SPL", QStringLiteral("Spłata"), 80, false},
+            {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
+            {"NAZWA1", QStringLiteral("Spółka"), 140, false}, {"KOD", QStringLiteral("Kod dok."), 50, false},
+            {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false}});
     lay->addLayout(pasek);
     lay->addWidget(DBGrid3, 1);
     return w;
@@ -414,37 +393,44 @@ QWidget* Tform_kontrah_edit::zakladkaDokumenty()
     };
     connect(q_okr, &Dataset::afterScroll, this, okres);
     connect(q_okr, &Dataset::dataChanged, this, okres);
-    DBGrid4 = new ui::DbGrid(w);
-    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-    DBGrid4->setDataset(q_dok);
-    DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid4->setColumns({{"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
-                         {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-                         {"KWOTA", QStringLiteral("Kwota"), 80, false},
-                         {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upom."), 80, false},
-                         {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
-                         {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozlicz."), 90, false},
-                         {"KOD", QStringLiteral("Typ dok."), 50, false},
-                         {"NR_PELNY", QStringLiteral("Nr dokumentu pełny"), 100, false},
-                         {"ROZLICZONY", QStringLiteral("Rozliczony"), 70, false},
-                         {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false}});
-    core::KolorujTypDokumentu(DBGrid4);
-    connect(DBGrid4, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([this, c] { sortujTytulem(DBGrid4, c); }); });
-    connect(DBGrid4, &QAbstractItemView::doubleClicked, AC_Dok_Pokaz, &QAction::trigger);
-    connect(AC_Dok_Sortuj, &QAction::triggered, this, [this] {
-        chronione([this] {
-            if (ListWindow::sortDialog)
-                ListWindow::sortDialog(this, q_dok, DBGrid4);
-        });
-    });
-    auto* menu = new QMenu(DBGrid4);
-    menu->addActions({AC_Dok_Pokaz, AC_Dok_Sortuj, AC_Dok_Odswiez});
-    DBGrid4->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid4, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(DBGrid4->viewport()->mapToGlobal(p)); });
+    DBGrid4 = siatkaDokumentow(w, "DBGrid4", q_dok, AC_Dok_Pokaz, AC_Dok_Sortuj, AC_Dok_Odswiez,
+        {{"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
+            {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false}, {"KWOTA", QStringLiteral("Kwota"), 80, false},
+            {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upom."), 80, false},
+            {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
+            {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozlicz."), 90, false},
+            {"KOD", QStringLiteral("Typ dok."), 50, false},
+            {"NR_PELNY", QStringLiteral("Nr dokumentu pełny"), 100, false},
+            {"ROZLICZONY", QStringLiteral("Rozliczony"), 70, false},
+            {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false}});
     lay->addLayout(pasek);
     lay->addWidget(DBGrid4, 1);
     return w;
+}
+
+ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, Dataset* ds, QAction* pokaz,
+    QAction* sortuj, QAction* odswiez, const QVector<ui::DbGrid::Column>& kolumny)
+{
+    auto* g = new ui::DbGrid(w);
+    g->setObjectName(QString::fromLatin1(nazwa));
+    g->setDataset(ds);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setColumns(kolumny);
+    core::KolorujTypDokumentu(g);
+    connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }); });
+    connect(g, &QAbstractItemView::doubleClicked, pokaz, &QAction::trigger);
+    connect(sortuj, &QAction::triggered, this, [this, ds, g] {
+        chronione([this, ds, g] {
+            if (ListWindow::sortDialog)
+                ListWindow::sortDialog(this, ds, g);
+        });
+    });
+    auto* menu = new QMenu(g);
+    menu->addActions({pokaz, sortuj, odswiez});
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+        [g, menu](const QPoint& p) { menu->popup(g->viewport()->mapToGlobal(p)); });
+    return g;
 }
 
 void Tform_kontrah_edit::pokazDokument(Dataset* lista)

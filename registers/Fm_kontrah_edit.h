@@ -108,6 +108,11 @@ private:
     QWidget* zakladkaDzialki();
     QWidget* zakladkaRozrachunki();
     QWidget* zakladkaDokumenty();
+    // The settlements' and the documents' grid: read-only, coloured by document type,
+    // with its show, sort and refresh actions on double click and in its popup menu.
+    orven::ui::DbGrid* siatkaDokumentow(QWidget* w, const char* nazwa, orven::Dataset* ds, QAction* pokaz,
+                                        QAction* sortuj, QAction* odswiez,
+                                        const QVector<orven::ui::DbGrid::Column>& kolumny);
     void pokazDokument(orven::Dataset* lista);
     void pokazPolaWlasne();
     void polaczPrzewijanie();

@@ -2,6 +2,7 @@
 #include "SiatkiKontrahentow.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/RejestrDzialek.h"
+#include "window/PickerCommon.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -59,11 +60,7 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja)
     for (ui::DbGrid* g : {DBGrid3, DBGrid4})
         connect(g, &ui::DbGrid::titleClicked, this, [g](int c) { sortujTytulem(g, c); });
     connect(q_dzialki, &Dataset::afterScroll, this, [this] {
-        try {
-            q_dzialkiAfterScroll();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([&] { q_dzialkiAfterScroll(); });
     });
     resize(900, 600);
 }

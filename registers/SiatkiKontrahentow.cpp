@@ -2,8 +2,12 @@
 #include "window/ListWindow.h"
 #include "registers/rules/Kontrahenci.h"
 #include <QBrush>
+#include <QCheckBox>
 #include <QColor>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace orven {
 
@@ -69,6 +73,36 @@ void sortujTytulem(ui::DbGrid* siatka, int kolumna)
         t.chop(3);
     siatka->setColumnTitle(kolumna, t + (bylRosnaco ? QStringLiteral("(*)") : QString()));
     siatka->setColumnTitleBold(kolumna, true);
+}
+
+PanelSpolek panelSpolek(QWidget* rodzic, const QString& tytul)
+{
+    auto* panel = new QWidget(rodzic);
+    auto* uklad = new QVBoxLayout(panel);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    auto* naglowek = new QHBoxLayout;
+    naglowek->addWidget(new QLabel(tytul, panel));
+    auto* tylkoAktywne = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), panel);
+    tylkoAktywne->setObjectName(QStringLiteral("cbx_only_act"));
+    tylkoAktywne->setChecked(true);
+    naglowek->addWidget(tylkoAktywne);
+    naglowek->addStretch(1);
+    uklad->addLayout(naglowek);
+    return {panel, uklad, tylkoAktywne};
+}
+
+Dataset* zapytanieRejestru(QObject* okno, const char* nazwa, Transaction* tr, const QString& sql)
+{
+    auto* d = new Dataset(okno);
+    d->setObjectName(QString::fromLatin1(nazwa));
+    d->setSession(tr);
+    d->setSql(sql);
+    return d;
+}
+
+Value kluczWiersza(Dataset* d, const char* pole)
+{
+    return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
 }
 
 } // namespace orven

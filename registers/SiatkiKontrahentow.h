@@ -1,7 +1,13 @@
 #pragma once
-// What the member register and the member card do alike with their side grids:
-// the parcel colours and the title-click sort.
+// What the member register, the parcel register and the member card do alike with
+// their side grids: the parcel colours, the title-click sort, the companies' panel and
+// the side queries.
+#include "platform/data/Dataset.h"
+#include "platform/data/Firebird.h"
 #include "platform/ui/DbGrid.h"
+
+class QCheckBox;
+class QVBoxLayout;
 
 namespace orven {
 
@@ -10,5 +16,20 @@ void ustawKoloryDzialek(ui::DbGrid* siatka);
 // A title click: ascending first, descending on the next click; the sorted
 // title bold with "(*)" when descending.
 void sortujTytulem(ui::DbGrid* siatka, int kolumna);
+
+// The companies' panel of a register: the title, the "Pokaż tylko aktywne" box
+// (`cbx_only_act`, ticked) and, under them, room for the grid.
+struct PanelSpolek {
+    QWidget* panel;
+    QVBoxLayout* uklad;
+    QCheckBox* tylkoAktywne;
+};
+PanelSpolek panelSpolek(QWidget* rodzic, const QString& tytul);
+
+// A side query of a register, read in the register's transaction.
+Dataset* zapytanieRejestru(QObject* okno, const char* nazwa, Transaction* tr, const QString& sql);
+
+// The field of the current row; null on a closed or empty list.
+Value kluczWiersza(Dataset* d, const char* pole);
 
 } // namespace orven

@@ -2,17 +2,12 @@
 // against the same rows written inside the engine by one EXECUTE BLOCK
 // (documents, positions, postings), each on a fresh copy of the same database;
 // and opening the register's document list on the generated period.
-#include "schema/SchemaUpgrade.h"
+#include "bench/common/DemoDokumentow.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/data/Dataset.h"
-#include "registers/rules/Okresy.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -23,42 +18,9 @@ namespace {
 const QDate kDzis(2026, 6, 15);
 
 // The demo at 10 000 members with the posting templates, built once.
-struct Demo {
-    QTemporaryDir dir;
-    QString orven;
-    int okres = 0;
-    Demo()
-    {
-        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
-        schema::DemoOptions o;
-        o.members = 10000;
-        o.lastYear = kDzis.year();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-        Connection c;
-        c.open(schema::demoParams(files.orven));
-        QString err;
-        if (!upgradeDatabase(c, 1, &err))
-            throw DbError(err);
-        schema::addDemoPostingTemplates(c);
-        Transaction tr(c);
-        tr.start();
-        okres = BiezacyOkresSpolki(tr, 1, kDzis);
-        tr.commit();
-        orven = files.orven;
-    }
-    QString kopia(const QString& nazwa) const
-    {
-        const QString p = dir.filePath(nazwa);
-        QFile::remove(p);
-        QFile::copy(orven, p);
-        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-        return p;
-    }
-};
-
-Demo& demo()
+bench::DemoDokumentow& demo()
 {
-    static Demo d;
+    static bench::DemoDokumentow d(10000, kDzis, false);
     return d;
 }
 
@@ -202,7 +164,7 @@ int generujBlokiem(Connection& c, int okres)
 
 void BM_GenerowanieSkladek(benchmark::State& state)
 {
-    Demo& d = demo();
+    auto& d = demo();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -218,7 +180,7 @@ BENCHMARK(BM_GenerowanieSkladek)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GenerowanieExecuteBlock(benchmark::State& state)
 {
-    Demo& d = demo();
+    auto& d = demo();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -236,7 +198,7 @@ BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations
 // (all rows fetched) on the generated period.
 void BM_OtwarcieRejestru(benchmark::State& state)
 {
-    Demo& d = demo();
+    auto& d = demo();
     static const QString p = [&] {
         const QString kopia = d.kopia("rejestr.fdb");
         Connection c;

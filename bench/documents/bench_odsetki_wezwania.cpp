@@ -2,15 +2,10 @@
 // contributions, each against the same rows written inside the engine by one
 // EXECUTE BLOCK, each on a fresh copy of the same database. Both runs are dated
 // the period's last day, so that every contribution is overdue and accrues interest.
+#include "bench/common/DemoDokumentow.h"
 #include "documents/rules/GenerowanieOdsetek.h"
 #include "documents/rules/GenerowanieWezwan.h"
-#include "registers/rules/Okresy.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
-#include "schema/SchemaUpgrade.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -22,43 +17,10 @@ const QDate kDzis(2026, 6, 15);
 const QDate kData(2026, 12, 31);
 constexpr int kDni = 14;
 
-struct Demo {
-    QTemporaryDir dir;
-    QString orven;
-    int okres = 0;
-    Demo()
-    {
-        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
-        schema::DemoOptions o;
-        o.members = 10000;
-        o.lastYear = kDzis.year();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-        Connection c;
-        c.open(schema::demoParams(files.orven));
-        QString err;
-        if (!upgradeDatabase(c, 1, &err))
-            throw DbError(err);
-        schema::addDemoPostingTemplates(c);
-        schema::generateDemoContributions(c, kDzis);
-        Transaction tr(c);
-        tr.start();
-        okres = BiezacyOkresSpolki(tr, 1, kDzis);
-        tr.commit();
-        orven = files.orven;
-    }
-    QString kopia(const QString& nazwa) const
-    {
-        const QString p = dir.filePath(nazwa);
-        QFile::remove(p);
-        QFile::copy(orven, p);
-        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-        return p;
-    }
-};
-
-Demo& demo()
+// The demo at 10 000 members with the posting templates and the contributions, built once.
+bench::DemoDokumentow& demo()
 {
-    static Demo d;
+    static bench::DemoDokumentow d(10000, kDzis, true);
     return d;
 }
 
@@ -242,7 +204,7 @@ int blokiem(Connection& c, const QString& sql, const QVector<Value>& wejscie)
 
 template <class F> void przebieg(benchmark::State& state, const char* plik, F&& f)
 {
-    Demo& d = demo();
+    auto& d = demo();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -5,6 +5,7 @@
 // each: under 200 ms. Reference counters: the three queries alone (queries_ms) and
 // the window's construction with its queries (construct_ms).
 #include "platform/data/SilnikWbudowany.h"
+#include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"
 #include "registers/Fm_dzialki.h"
 #include "registers/rules/RejestrDzialek.h"
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -22,52 +21,15 @@ using namespace orven;
 
 namespace {
 
-struct Demo {
-    QTemporaryDir dir;
-    QString ini, error;
-    int members = 0;
-};
-
-Demo& demo()
+bench::ToolDemo& demo()
 {
-    static Demo d = [] {
-        Demo x;
-        // A demo made earlier by `orven-db demo DIR --members N` can be reused.
-        const QString gotowe = qEnvironmentVariable("ORVEN_BENCH_DEMO");
-        if (!gotowe.isEmpty()) {
-            x.ini = QDir(gotowe).filePath("Orven_Sys.ini");
-            x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
-            return x;
-        }
-        x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
-        if (x.members <= 0)
-            x.members = 10000;
-        QProcess tool;
-        tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", QString::number(x.members)});
-        if (!tool.waitForFinished(3600000) || tool.exitCode() != 0)
-            x.error = "orven-db demo failed: " + QString::fromLocal8Bit(tool.readAllStandardError());
-        x.ini = QDir(x.dir.path()).filePath("Orven_Sys.ini");
-        return x;
-    }();
+    static bench::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 10000);
     return d;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::msSince;
+using bench::PaintCounter;
 
 std::unique_ptr<TDataModule1> dataModule()
 {

@@ -6,6 +6,7 @@
 // engine (counters engine_ms, over_engine), and of the picker's own select of the bare
 // members, whose places the picker looks up itself (own_select_ms).
 #include "platform/data/SilnikWbudowany.h"
+#include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
 #include "registers/Fm_lista_kth.h"
@@ -13,8 +14,6 @@
 #include "platform/ui/DbGrid.h"
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -25,56 +24,16 @@ using namespace orven;
 
 namespace {
 
-struct Demo {
-    QTemporaryDir dir;
-    QString ini, database, error;
-    int members = 0;
-    QString path() const { return reused.isEmpty() ? dir.path() : reused; }
-    QString reused;   // ORVEN_BENCH_DEMO: a folder the demo tool filled before (same member count)
-};
-
-Demo& demo()
+bench::ToolDemo& demo()
 {
-    static Demo d = [] {
-        Demo x;
-        x.members = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
-        if (x.members <= 0)
-            x.members = 50000;
-        x.reused = qEnvironmentVariable("ORVEN_BENCH_DEMO");
-        if (!x.reused.isEmpty()) {
-            x.ini = QDir(x.reused).filePath("Orven_Sys.ini");
-            x.database = QDir(x.reused).filePath("Orven.fdb");
-            return x;
-        }
-        QProcess tool;
-        tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", x.dir.path(), "--members", QString::number(x.members)});
-        if (!tool.waitForFinished(3600000) || tool.exitCode() != 0) {
-            x.error = "orven-db demo failed: " + QString::fromLocal8Bit(tool.readAllStandardError());
-            return x;
-        }
-        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        x.ini = QDir(x.dir.path()).filePath("Orven_Sys.ini");
-        for (const QString& l : lines)
-            if (l.endsWith(".fdb", Qt::CaseInsensitive) && x.database.isEmpty())
-                x.database = l.trimmed();
-        return x;
-    }();
+    static bench::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 50000);
     return d;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using bench::Clock;
+using bench::msSince;
+using bench::PaintCounter;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 // The process's CPU time: steadier than wall time on a shared machine.
 double cpuNow()
 {
@@ -85,7 +44,7 @@ double cpuNow()
 
 void BM_MemberPicker(benchmark::State& state)
 {
-    Demo& d = demo();
+    auto& d = demo();
     if (!d.error.isEmpty()) {
         state.SkipWithError(d.error.toStdString().c_str());
         return;

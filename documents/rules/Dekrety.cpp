@@ -165,4 +165,20 @@ int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domysl
     return idDekret;
 }
 
+SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp)
+{
+    Transaction tr(c);
+    tr.start();
+    Query q(tr, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
+                               "ORDER BY DOMYSLNY DESC, NAZWA"));
+    q.bind("ID_DOK_TYP", idDokTyp);
+    SzablonyDekretow s;
+    for (const Row& r : q.fetchAll().rows) {
+        s.id.append(r.value(0).toInt());
+        s.nazwy.append(r.value(1).toString());
+    }
+    tr.commit();
+    return s;
+}
+
 } // namespace orven::dok

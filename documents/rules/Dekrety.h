@@ -69,4 +69,12 @@ void GenerujDekrety(int idDok, Transaction& trs, bool zatwierdz);
 int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domyslny,
                 const QVector<PozycjaDekretu>& pozycje);
 
+// The posting templates of a document kind a generation run offers: ids and names,
+// the default first (read in a transaction of its own).
+struct SzablonyDekretow {
+    QVector<int> id;
+    QStringList nazwy;
+};
+SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp);
+
 } // namespace orven::dok

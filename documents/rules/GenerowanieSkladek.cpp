@@ -93,18 +93,7 @@ QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p)
 
 GenerowanieSkladek::Szablony GenerowanieSkladek::szablony()
 {
-    Transaction tr(m_conn);
-    tr.start();
-    Query q(tr, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
-                               "ORDER BY DOMYSLNY DESC, NAZWA"));
-    q.bind("ID_DOK_TYP", int(Skladka));
-    Szablony s;
-    for (const Row& r : q.fetchAll().rows) {
-        s.id.append(r.value(0).toInt());
-        s.nazwy.append(r.value(1).toString());
-    }
-    tr.commit();
-    return s;
+    return szablonyDekretow(m_conn, int(Skladka));
 }
 
 GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,

@@ -4,6 +4,7 @@
 // position per parcel and the postings of the chosen template. The run has its
 // own transaction: it commits once at the end, and a failure anywhere rolls all
 // of it back; nothing another window left pending is touched.
+#include "Dekrety.h"
 #include "platform/data/Firebird.h"
 #include "Skladki.h"
 #include <QDate>
@@ -56,7 +57,7 @@ public:
     QString sprawdz(const ParametrySkladek& p);
 
     // The posting templates of contributions: ids and names, the default first.
-    struct Szablony { QVector<int> id; QStringList nazwy; };
+    using Szablony = SzablonyDekretow;
     Szablony szablony();
 
     struct Wynik {

@@ -93,19 +93,7 @@ QString GenerowanieWezwan::sprawdz(const ParametryWezwan& p)
 
 GenerowanieWezwan::Szablony GenerowanieWezwan::szablony(bool wezwania)
 {
-    Transaction tr(m_conn);
-    tr.start();
-    Query q(tr,
-        QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
-                       "ORDER BY DOMYSLNY DESC, NAZWA"));
-    q.bind("ID_DOK_TYP", TypWezwan(wezwania));
-    Szablony s;
-    for (const Row& r : q.fetchAll().rows) {
-        s.id.append(r.value(0).toInt());
-        s.nazwy.append(r.value(1).toString());
-    }
-    tr.commit();
-    return s;
+    return szablonyDekretow(m_conn, TypWezwan(wezwania));
 }
 
 namespace {

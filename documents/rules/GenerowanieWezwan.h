@@ -5,6 +5,7 @@
 // period's reminder cost. Postings come from the chosen template. The run has
 // its own transaction: it commits once at the end, and a failure anywhere rolls
 // all of it back.
+#include "Dekrety.h"
 #include "ZapisGenerowanych.h"
 #include "platform/data/Firebird.h"
 #include <QDate>
@@ -48,10 +49,7 @@ public:
     QString sprawdz(const ParametryWezwan& p);
 
     // The posting templates of the kind: ids and names, the default first.
-    struct Szablony {
-        QVector<int> id;
-        QStringList nazwy;
-    };
+    using Szablony = SzablonyDekretow;
     Szablony szablony(bool wezwania);
 
     // Reminders: the members the run would select that already have a reminder of

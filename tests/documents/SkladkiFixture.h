@@ -4,6 +4,7 @@
 // parcels have no area, sold and inactive parcels, a parcel bought after the
 // period, one of another company, and a contribution posting template.
 #include "documents/rules/Dekrety.h"
+#include "documents/rules/GenerowanieSkladek.h"
 #include "tests/support/TestDb.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -82,5 +83,20 @@ protected:
     std::unique_ptr<Connection> conn;
     int dekret = 0;
 };
+
+// The period's contribution run as the tests make it: documents of 1 February, paid by
+// 31 March, interest from 1 April, run on 2 February.
+inline dok::ParametrySkladek parametrySkladek(int idDekret)
+{
+    dok::ParametrySkladek p;
+    p.idSpolki = kSpolka;
+    p.idOkres = kOkres;
+    p.dataDok = QDate(2026, 2, 1);
+    p.dataPlatnosci = QDate(2026, 3, 31);
+    p.dataOdsetek = QDate(2026, 4, 1);
+    p.idDekret = idDekret;
+    p.dzis = QDate(2026, 2, 2);
+    return p;
+}
 
 } // namespace orven::doktest

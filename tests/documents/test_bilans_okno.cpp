@@ -59,13 +59,7 @@ protected:
     }
     std::unique_ptr<Tform_main> otworzGlowne()
     {
-        modal.push([](QDialog* dlg) {
-            auto* w = static_cast<Tform_identi*>(dlg);
-            w->e_user->setText("ADMIN");
-            w->e_pass->setText(defaultAdminPassword());
-            w->BitBtn1->click();
-            return w->result();
-        });
+        zalogujJakoAdmin(modal);
         auto m = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
         form_main = m.get();
         return m;

@@ -25,15 +25,7 @@ protected:
     {
         orven::test::ensureApp();
         SkladkiDb::SetUp();
-        ParametrySkladek p;
-        p.idSpolki = kSpolka;
-        p.idOkres = kOkres;
-        p.dataDok = QDate(2026, 2, 1);
-        p.dataPlatnosci = QDate(2026, 3, 31);
-        p.dataOdsetek = QDate(2026, 4, 1);
-        p.idDekret = dekret;
-        p.dzis = QDate(2026, 2, 2);
-        GenerowanieSkladek(*conn).generuj(p);
+        GenerowanieSkladek(*conn).generuj(parametrySkladek(dekret));
         const char* sql[] = {
             "UPDATE SPOLKI SET NAZWA2 = 'w Alfie', ADR_ULICA = 'Polna', ADR_NR_DOMU = '3', ADR_NR_LOKALU = '',"
             " RODO_INFO = 'Administratorem danych jest Spółka.', DRUKUJ_PRZELEW = 0, DRUKUJ_PRZELEW_WEZW = 0,"

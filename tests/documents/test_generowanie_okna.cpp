@@ -57,24 +57,12 @@ protected:
         form_main = nullptr;
         Stanowisko::TearDown();
     }
-    void zaloguj()
-    {
-        dm->q_upr->close();
-        dm->q_upr->params().set("ID_USER", 1);
-        dm->q_upr->open();
-    }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
 
     // The register opened from the main menu, logged in as ADMIN.
     Tform_dok* rejestr(ui::ScriptedModal& modal)
     {
-        modal.push([&](QDialog* dlg) {
-            auto* w = static_cast<Tform_identi*>(dlg);
-            w->e_user->setText("ADMIN");
-            w->e_pass->setText(defaultAdminPassword());
-            w->BitBtn1->click();
-            return w->result();
-        });
+        zalogujJakoAdmin(modal);
         main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
         form_main = main.get();
         main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));

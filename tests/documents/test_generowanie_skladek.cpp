@@ -10,19 +10,6 @@ using namespace orven::doktest;
 
 namespace {
 
-ParametrySkladek parametry(int idDekret)
-{
-    ParametrySkladek p;
-    p.idSpolki = kSpolka;
-    p.idOkres = kOkres;
-    p.dataDok = QDate(2026, 2, 1);
-    p.dataPlatnosci = QDate(2026, 3, 31);
-    p.dataOdsetek = QDate(2026, 4, 1);
-    p.idDekret = idDekret;
-    p.dzis = QDate(2026, 2, 2);
-    return p;
-}
-
 using Kwoty = QMap<int, QString>;   // member -> document amount
 
 struct Zasady {
@@ -43,8 +30,8 @@ TEST_P(KwotyCzlonkow, OneDocumentPerPayingMember)
     execCommitted(*conn, "UPDATE SPOLKI_OKR SET MIN_KWOTA_SKL = :M WHERE ID_SPOLKI = 1",
                   Params{{"M", *Money::parse(QString::fromLatin1(z.minKwota))}});
     GenerowanieSkladek g(*conn);
-    ASSERT_EQ(g.sprawdz(parametry(dekret)), QString());
-    const auto w = g.generuj(parametry(dekret));
+    ASSERT_EQ(g.sprawdz(parametrySkladek(dekret)), QString());
+    const auto w = g.generuj(parametrySkladek(dekret));
     Kwoty kwoty;
     for (const Row& r : rowsCommitted(*conn, "SELECT ID_KONTRAH, KWOTA FROM DOK").rows)
         kwoty[r.value(0).toInt()] = r.value(1).toMoney().toString(2);
@@ -70,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
 {
     GenerowanieSkladek g(*conn);
-    const auto w = g.generuj(parametry(dekret));
+    const auto w = g.generuj(parametrySkladek(dekret));
     EXPECT_EQ(w.dokumenty, 4);
     EXPECT_EQ(w.pozycje, 6);
 
@@ -143,7 +130,7 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
     }
 
     // A second run finds every parcel charged.
-    const auto w2 = g.generuj(parametry(dekret));
+    const auto w2 = g.generuj(parametrySkladek(dekret));
     EXPECT_EQ(w2.dokumenty, 0);
     EXPECT_EQ(GenerowanieSkladek::komunikatKonca(w2.dokumenty),
               QStringLiteral("Dla wszystkich działek zostały już wystawione dokumenty składek."));
@@ -153,7 +140,7 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
     // A new parcel of a member already charged gets a document of its own.
     execCommitted(*conn, "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) "
                          "VALUES (120, 1, 1, 0, 1, 0, 1)");
-    EXPECT_EQ(g.generuj(parametry(dekret)).dokumenty, 1);
+    EXPECT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 1);
     EXPECT_EQ(scalarCommitted(*conn, "SELECT D.KWOTA FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK WHERE P.ID_DZIALKI = 120")
                   .toMoney().toString(2), QStringLiteral("10.00"));
 }
@@ -164,7 +151,7 @@ TEST_F(SkladkiDb, WithoutTemplateNoPostings)
     const auto s = g.szablony();
     ASSERT_EQ(s.nazwy, QStringList({QStringLiteral("Składki"), QStringLiteral("Alternatywny")}));
     EXPECT_EQ(s.id.front(), dekret);
-    EXPECT_EQ(g.generuj(parametry(0)).dokumenty, 4);
+    EXPECT_EQ(g.generuj(parametrySkladek(0)).dokumenty, 4);
     EXPECT_EQ(ile("DOK_DEKRETY"), 0);
     EXPECT_EQ(scalarCommitted(*conn, "SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = 0").toInt(), 4);
 }
@@ -182,7 +169,7 @@ class Odmowy : public SkladkiDb, public ::testing::WithParamInterface<Odmowa> {}
 TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
 {
     const Odmowa& o = GetParam();
-    ParametrySkladek p = parametry(dekret);
+    ParametrySkladek p = parametrySkladek(dekret);
     p.idOkres = o.okres;
     p.idSpolki = o.spolka;
     p.dataDok = o.dataDok;
@@ -252,7 +239,7 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
     GenerowanieSkladek g(*conn);
     int ostatni = 0;
     try {
-        g.generuj(parametry(dekret), [&](int n, int) { ostatni = n; return true; });
+        g.generuj(parametrySkladek(dekret), [&](int n, int) { ostatni = n; return true; });
         FAIL() << "the injected failure did not stop the run";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("wstrzyknięty błąd"))) << e.text().toStdString();
@@ -265,7 +252,7 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
     EXPECT_TRUE(okno.active());
 
     execCommitted(*conn, "DROP TRIGGER T_TEST");
-    EXPECT_EQ(g.generuj(parametry(dekret)).dokumenty, 4);
+    EXPECT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 4);
     EXPECT_TRUE(okno.active());
     EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(), QStringLiteral("Adam"));
     okno.rollback();
@@ -276,7 +263,7 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
 TEST_F(SkladkiDb, StoppedFromTheProgressBarWritesNothing)
 {
     GenerowanieSkladek g(*conn);
-    const auto w = g.generuj(parametry(dekret), [](int n, int wszystkie) {
+    const auto w = g.generuj(parametrySkladek(dekret), [](int n, int wszystkie) {
         EXPECT_EQ(wszystkie, 5);   // paying members with a parcel to charge (Adamska pays none)
         return n < 3;
     });

@@ -81,22 +81,32 @@ protected:
         });
         r.AC_RAP_OtworzExecute();
     }
-    // "Dodaj" of the documents with the kind, the member and the amount given.
-    void dodajDokument(Tform_rap& r, int typ, const QString& kwota)
+    // The document kind's picker answered with `typ`.
+    static void wybierzTyp(ui::ScriptedModal& modal, int typ)
     {
-        ui::ScriptedModal modal;
         modal.push([typ](QDialog* d) {
             auto* p = static_cast<Tform_lista_typ_dok*>(d);
             p->Wybrano = true;
             p->IdDokTyp = typ;
             return 1;
         });
+    }
+    // The member picker answered with member 1 (Kowalski).
+    static void wybierzKontrahenta(ui::ScriptedModal& modal)
+    {
         modal.push([](QDialog* d) {
             auto* p = static_cast<Tform_lista_kth*>(d);
             p->Wybrano = true;
             p->IdKontrah = 1;
             return 1;
         });
+    }
+    // "Dodaj" of the documents with the kind, the member and the amount given.
+    void dodajDokument(Tform_rap& r, int typ, const QString& kwota)
+    {
+        ui::ScriptedModal modal;
+        wybierzTyp(modal, typ);
+        wybierzKontrahenta(modal);
         modal.push([kwota](QDialog* d) {
             auto* w = static_cast<Tform_rap_edit*>(d);
             w->DBEdit5->setText(kwota);
@@ -211,16 +221,8 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
         // A zero amount is refused and the window stays open; the corrected one is saved.
         ui::ScriptedMessages msg;
         ui::ScriptedModal modal;
-        modal.push([](QDialog* d) {
-            static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
-            static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
-            return 1;
-        });
-        modal.push([](QDialog* d) {
-            static_cast<Tform_lista_kth*>(d)->Wybrano = true;
-            static_cast<Tform_lista_kth*>(d)->IdKontrah = 1;
-            return 1;
-        });
+        wybierzTyp(modal, 102);
+        wybierzKontrahenta(modal);
         modal.push([&](QDialog* d) {
             auto* w = static_cast<Tform_rap_edit*>(d);
             EXPECT_EQ(w->e_nazwisko->text(), QStringLiteral("Kowalski"));
@@ -323,11 +325,7 @@ TEST_F(RaportyOkno, NoMemberChosenWritesNothing)
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
     ui::ScriptedModal modal;
-    modal.push([](QDialog* d) {
-        static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
-        static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
-        return 1;
-    });
+    wybierzTyp(modal, 102);
     modal.push([](QDialog*) { return 0; });
     kasa->AC_DOK_DodajExecute();
     EXPECT_EQ(modal.shown.size(), 2);
@@ -398,16 +396,8 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
     nowyRaport(*kasa);
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
-    modal.push([](QDialog* d) {
-        static_cast<Tform_lista_typ_dok*>(d)->Wybrano = true;
-        static_cast<Tform_lista_typ_dok*>(d)->IdDokTyp = 102;
-        return 1;
-    });
-    modal.push([](QDialog* d) {
-        static_cast<Tform_lista_kth*>(d)->Wybrano = true;
-        static_cast<Tform_lista_kth*>(d)->IdKontrah = 1;
-        return 1;
-    });
+    wybierzTyp(modal, 102);
+    wybierzKontrahenta(modal);
     modal.push([&](QDialog* d) {
         auto* w = static_cast<Tform_rap_edit*>(d);
         // Nothing to settle before an amount is given.

@@ -68,12 +68,6 @@ protected:
         form_main = nullptr;
         Stanowisko::TearDown();
     }
-    void zaloguj()
-    {
-        dm->q_upr->close();
-        dm->q_upr->params().set("ID_USER", 1);
-        dm->q_upr->open();
-    }
     // The contributions of the current period, made by the run itself.
     void wygeneruj()
     {
@@ -331,13 +325,7 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     // The main window, logged in as ADMIN.
-    modal.push([&](QDialog* dlg) {
-        auto* w = static_cast<Tform_identi*>(dlg);
-        w->e_user->setText("ADMIN");
-        w->e_pass->setText(defaultAdminPassword());
-        w->BitBtn1->click();
-        return w->result();
-    });
+    zalogujJakoAdmin(modal);
     auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
     form_main = main.get();
     main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));

@@ -4,6 +4,7 @@
 // write the database as another workstation would.
 #include "tests/support/TestApp.h"
 #include "core/Dm_main.h"
+#include "core/Fm_identi.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,6 +22,18 @@
 namespace orven::regtest {
 
 inline void ensureApp() { orven::test::ensureApp(); }
+
+// The main window's login answered as ADMIN with the first password.
+inline void zalogujJakoAdmin(ui::ScriptedModal& modal)
+{
+    modal.push([](QDialog* dlg) {
+        auto* w = static_cast<Tform_identi*>(dlg);
+        w->e_user->setText("ADMIN");
+        w->e_pass->setText(defaultAdminPassword());
+        w->BitBtn1->click();
+        return w->result();
+    });
+}
 
 // Types text into an edit as a user would (any character, not only ASCII).
 inline void wpisz(QLineEdit* e, const QString& t)
@@ -63,6 +77,14 @@ protected:
     {
         dm.reset();
         inna.reset();
+    }
+
+    // The rights of ADMIN (user 1, as SetUp sets) read as the login reads them.
+    void zaloguj()
+    {
+        dm->q_upr->close();
+        dm->q_upr->params().set("ID_USER", 1);
+        dm->q_upr->open();
     }
 
     // Another workstation: its own transaction, committed.

@@ -1,0 +1,54 @@
+#pragma once
+// Shared by the document-run benchmarks: the demo at a number of members with the
+// posting templates (and, where a run needs them, the contributions), upgraded and
+// built once; each measured run writes on a fresh copy of it.
+#include "platform/data/Firebird.h"
+#include "registers/rules/Okresy.h"
+#include "schema/Demo.h"
+#include "schema/DemoDokumenty.h"
+#include "schema/SchemaUpgrade.h"
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace orven::bench {
+
+struct DemoDokumentow {
+    QTemporaryDir dir;
+    QString orven;
+    int okres = 0; // the first company's period current on `dzis`
+
+    // `skladki`: the contributions generated as of `dzis`.
+    DemoDokumentow(int czlonkowie, const QDate& dzis, bool skladki)
+    {
+        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
+        schema::DemoOptions o;
+        o.members = czlonkowie;
+        o.lastYear = dzis.year();
+        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        Connection c;
+        c.open(schema::demoParams(files.orven));
+        QString err;
+        if (!upgradeDatabase(c, 1, &err))
+            throw DbError(err);
+        schema::addDemoPostingTemplates(c);
+        if (skladki)
+            schema::generateDemoContributions(c, dzis);
+        Transaction tr(c);
+        tr.start();
+        okres = BiezacyOkresSpolki(tr, 1, dzis);
+        tr.commit();
+        orven = files.orven;
+    }
+
+    QString kopia(const QString& nazwa) const
+    {
+        const QString p = dir.filePath(nazwa);
+        QFile::remove(p);
+        QFile::copy(orven, p);
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        return p;
+    }
+};
+
+} // namespace orven::bench

@@ -3,6 +3,7 @@
 #include "DatasetFilter.h"
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 
 namespace orven {
 
@@ -46,8 +47,13 @@ struct SortColumn {
     std::vector<char> isNull;
     std::vector<__int128> exact;     // numbers scaled to the column's largest scale, times as ms
     std::vector<double> real;
-    std::vector<std::uint32_t> text; // character ranks of every row, end to end
+    // Character ranks of every row, end to end, two bytes each, high byte first: one
+    // memcmp orders two texts by their ranks.
+    std::vector<unsigned char> text;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
+    // Four ranks (plus one; 0 past the end) after the part every text of the column
+    // shares, as one number: most comparisons end on it without touching the texts.
+    std::vector<std::uint64_t> prefix;
     std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
 
     static SortColumn build(const RowStore& rows, int field, bool desc)
@@ -136,15 +142,55 @@ struct SortColumn {
         if (buildOrdinals(rows, rank))
             return;
         span.resize(size_t(n));
-        text.resize(total);
+        text.resize(total * 2);
         std::uint32_t at = 0;
         for (qsizetype i = 0; i < n; ++i) {
             if (isNull[size_t(i)])
                 continue;
             const QStringView t = rows.text(i, field);
             span[size_t(i)] = {at, std::uint32_t(t.size())};
-            for (QChar c : t)
-                text[at++] = rank[c.unicode()];
+            for (QChar c : t) {
+                const std::uint32_t r = rank[c.unicode()];   // below 65 536: one rank a distinct character
+                text[2 * size_t(at)] = static_cast<unsigned char>(r >> 8);
+                text[2 * size_t(at) + 1] = static_cast<unsigned char>(r);
+                ++at;
+            }
+        }
+        if (chars.size() < 0xFFFF)
+            buildPrefixes();
+    }
+
+    std::uint32_t rankAt(std::uint32_t pos) const { return (std::uint32_t(text[2 * size_t(pos)]) << 8) | text[2 * size_t(pos) + 1]; }
+
+    void buildPrefixes()
+    {
+        const size_t n = span.size();
+        size_t first = n;
+        for (size_t i = 0; i < n && first == n; ++i)
+            if (!isNull[i])
+                first = i;
+        if (first == n)
+            return;
+        std::uint32_t common = span[first].second;
+        for (size_t i = first + 1; i < n && common > 0; ++i) {
+            if (isNull[i])
+                continue;
+            const std::uint32_t m = std::min(common, span[i].second);
+            std::uint32_t k = 0;
+            while (k < m && rankAt(span[first].first + k) == rankAt(span[i].first + k))
+                ++k;
+            common = k;
+        }
+        prefix.assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            if (isNull[i])
+                continue;
+            std::uint64_t p = 0;
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                const std::uint32_t pos = common + k;
+                p = (p << 16) | (pos < span[i].second ? rankAt(span[i].first + pos) + 1 : 0);
+            }
+            prefix[i] = p;
         }
     }
 
@@ -210,13 +256,15 @@ struct SortColumn {
         case Float: return real[size_t(a)] < real[size_t(b)] ? -1 : (real[size_t(b)] < real[size_t(a)] ? 1 : 0);
         case Ordinal: return ordinal[size_t(a)] < ordinal[size_t(b)] ? -1 : (ordinal[size_t(b)] < ordinal[size_t(a)] ? 1 : 0);
         default: {
+            if (!prefix.empty() && prefix[size_t(a)] != prefix[size_t(b)])
+                return prefix[size_t(a)] < prefix[size_t(b)] ? -1 : 1;
             const auto [sa, la] = span[size_t(a)];
             const auto [sb, lb] = span[size_t(b)];
             const std::uint32_t m = std::min(la, lb);
-            for (std::uint32_t i = 0; i < m; ++i) {
-                const std::uint32_t x = text[sa + i], y = text[sb + i];
-                if (x != y)
-                    return x < y ? -1 : 1;
+            if (m > 0) {
+                const int r = std::memcmp(text.data() + 2 * size_t(sa), text.data() + 2 * size_t(sb), 2 * size_t(m));
+                if (r != 0)
+                    return r < 0 ? -1 : 1;
             }
             if (la != lb)
                 return la < lb ? -1 : 1;

@@ -91,8 +91,9 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
     std::mt19937 gen(7);
     ResultSet rs;
     rs.fields = {fd("T", FieldType::String), fd("N", FieldType::Numeric, 2), fd("D", FieldType::Unknown),
-                 fd("M", FieldType::Unknown), fd("K", FieldType::String)};
-    // K has few distinct texts (ranked once per text), T mostly distinct ones.
+                 fd("M", FieldType::Unknown), fd("K", FieldType::String), fd("P", FieldType::String)};
+    // K has few distinct texts (ranked once per text), T mostly distinct ones, P the
+    // same long beginning in either case before T (compared past what all share).
     const QStringList few = QString::fromUtf8("Łęczna,łęczna,Lublin,lublin ,Ćmielów,Cmielów,Żabia Wola,żabia wola,Zabia-Wola,"
                                                "Gmina Łęczna obręb 1,Gmina Łęczna obręb 10,Gmina Łęczna obręb 2,")
                                 .split(u',');
@@ -108,9 +109,11 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
                                      : Value(QDateTime(QDate(2024, 1, 1 + int(gen() % 3)), QTime(int(gen() % 2), 0)));
         const Value mixed = gen() % 2 ? Value(t) : num;   // no common kind: compared by Value::compare
         const Value k = gen() % 15 == 0 ? Value::null(FieldType::String) : Value(few[int(gen() % few.size())]);
-        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k});
+        const Value p = gen() % 20 == 0 ? Value::null(FieldType::String)
+                                        : Value(QString::fromUtf8(gen() % 2 ? "Właściciel działki " : "WŁAŚCICIEL DZIAŁKI ") + t);
+        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k, p});
     }
-    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K"}) {
+    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D", "P;N"}) {
         Dataset ds;
         ds.openFrom(rs);
         ds.setIndexFieldNames(order);

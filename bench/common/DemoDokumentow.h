@@ -13,6 +13,22 @@
 
 namespace orven::bench {
 
+// The demo of `czlonkowie` members made in `folder` and upgraded, as the program would.
+inline schema::DemoFiles zbudujDemo(const QString& folder, int czlonkowie, int ostatniRok)
+{
+    const schema::DemoFiles files = schema::createDemoDatabases(folder);
+    schema::DemoOptions o;
+    o.members = czlonkowie;
+    o.lastYear = ostatniRok;
+    schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+    Connection c;
+    c.open(schema::demoParams(files.orven));
+    QString err;
+    if (!upgradeDatabase(c, 1, &err))
+        throw DbError(err);
+    return files;
+}
+
 struct DemoDokumentow {
     QTemporaryDir dir;
     QString orven;
@@ -21,16 +37,9 @@ struct DemoDokumentow {
     // `skladki`: the contributions generated as of `dzis`.
     DemoDokumentow(int czlonkowie, const QDate& dzis, bool skladki)
     {
-        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
-        schema::DemoOptions o;
-        o.members = czlonkowie;
-        o.lastYear = dzis.year();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        const auto files = zbudujDemo(dir.filePath("demo"), czlonkowie, dzis.year());
         Connection c;
         c.open(schema::demoParams(files.orven));
-        QString err;
-        if (!upgradeDatabase(c, 1, &err))
-            throw DbError(err);
         schema::addDemoPostingTemplates(c);
         if (skladki)
             schema::generateDemoContributions(c, dzis);

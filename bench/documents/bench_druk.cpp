@@ -2,6 +2,7 @@
 // members with its current period generated, the first N contributions printed
 // through the serial print (queries, template, pages appended) and written as a
 // PDF. Reports pages per second and the process's peak memory.
+#include "bench/common/DemoDokumentow.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
@@ -27,18 +28,7 @@ struct Demo {
     QVector<int> skladki;
     Demo()
     {
-        const auto files = schema::createDemoDatabases(dir.filePath("demo"));
-        schema::DemoOptions o;
-        o.members = 1200;
-        o.lastYear = kDzis.year();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-        {
-            Connection u;
-            u.open(schema::demoParams(files.orven));
-            QString err;
-            if (!upgradeDatabase(u, 1, &err))
-                throw DbError(err);
-        }
+        const auto files = bench::zbudujDemo(dir.filePath("demo"), 1200, kDzis.year());
         schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
         c.open(schema::demoParams(files.orven));
         Transaction tr(c);

@@ -14,6 +14,7 @@
 // on a shared machine the CPU figures are the steadier ones.
 // From memory (rows handed in, no query): opening (model reset to the first paint) and
 // one incremental-search keystroke (locate, cursor move, repaint).
+#include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "window/ListWindow.h"
 #include <chrono>
@@ -128,16 +129,7 @@ bench::WideTable& wide()
 }
 
 // Counts the grid's paints so a benchmark can wait for the one after its change.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using bench::PaintCounter;
 
 void waitForPaint(ListWindow& w, PaintCounter& pc, int before)
 {

@@ -4,6 +4,7 @@
 // counters split it into queries, layout and PDF). ORVEN_BENCH_DEMO names a folder
 // to keep the demo in and to take it from on the next run (it takes minutes to build).
 #include "analyses/reports/WydrukRaportu.h"
+#include "bench/common/DemoDokumentow.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "registers/rules/Okresy.h"
@@ -54,18 +55,7 @@ struct Demo {
 
     static void build(schema::DemoFiles& files)
     {
-        files = schema::createDemoDatabases(files.dir);
-        schema::DemoOptions o;
-        o.members = 10000;
-        o.lastYear = kDzis.year();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-        {
-            Connection u;
-            u.open(schema::demoParams(files.orven));
-            QString err;
-            if (!upgradeDatabase(u, 1, &err))
-                throw DbError(err);
-        }
+        files = bench::zbudujDemo(files.dir, 10000, kDzis.year());
         schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
     }
 };

@@ -146,7 +146,7 @@ bool Tform_raport_edit::pobierz()
     }
     m_raport.dataOd = *od;
     m_raport.dataDo = *do_;
-    m_raport.bo = bo->roundHalfEven(2);
+    m_raport.bo = bo->roundToGrosze();
     return true;
 }
 

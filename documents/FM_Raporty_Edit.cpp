@@ -512,7 +512,7 @@ void Tform_rap_edit::AC_RozliczExecute()
         ui::ShowMessage(QString::fromUtf8(komunikat::kKwotaDoRozliczeniaZero));
         return;
     }
-    m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundHalfEven(2);
+    m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundToGrosze();
     {
         Tform_pozycje_roz okno(this);
         okno.ustawTransakcje(trs);

@@ -111,7 +111,7 @@ QVector<Czlonek> wybraniCzlonkowie(Transaction& tr, const ParametryWezwan& p)
         .bind("KWOTA", p.kwota);
     QVector<Czlonek> w;
     for (const Row& r : q.fetchAll().rows)
-        w.append({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toMoney().roundHalfEven(2)});
+        w.append({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toMoney().roundToGrosze()});
     return w;
 }
 

@@ -104,7 +104,7 @@ int StanRozliczenia(Money kwota, Money kwotaDoRozl)
 {
     if (kwotaDoRozl == kwota)
         return 0;
-    return kwotaDoRozl.roundHalfEven(2) == Money() ? 2 : 1;
+    return kwotaDoRozl.roundToGrosze().isZero() ? 2 : 1;
 }
 
 std::optional<QString> SprawdzDatePozycji(const QDate& data, const QDate& dataOd, const QDate& dataDo)
@@ -320,7 +320,7 @@ std::optional<Money> PropozycjaKwoty(
             break;
         }
     }
-    return suma.roundHalfEven(2);
+    return suma.roundToGrosze();
 }
 
 std::optional<Money> PropozycjaKwoty(

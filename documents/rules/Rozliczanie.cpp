@@ -10,11 +10,6 @@ namespace orven::dok {
 
 namespace {
 
-Money grosze(Money m)
-{
-    return m.roundHalfEven(2);
-}
-
 Value nullGdyZero(int v)
 {
     return v != 0 ? Value(v) : Value::null(FieldType::Integer);
@@ -131,7 +126,7 @@ Money ZPoprawka(Money kwota, float poprawka)
 
 QString TekstKwoty(Money m)
 {
-    QString s = m.roundHalfEven(2).toString(2);
+    QString s = m.roundToGrosze().toString(2);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);
@@ -154,7 +149,7 @@ std::optional<Money> KwotaZTekstu(const QString& tekst)
     const auto m = Money::parse(t);
     if (!m || *m < Money())
         return std::nullopt;
-    return grosze(*m);
+    return m->roundToGrosze();
 }
 
 OcenaKwot SprawdzWyjscie(
@@ -253,10 +248,10 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
     };
     const Money naleznosc = otwarte(m_nal);
     const Money splata = otwarte(m_spl);
-    if (grosze(naleznosc) < kwotaSplaty)
+    if (naleznosc.roundToGrosze() < kwotaSplaty)
         throw OdmowaRozliczenia(
             QString::fromUtf8(kZmienionaKwota).arg(m_nal.nrPelny(), naleznosc.toDisplay(), kwotaSplaty.toDisplay()));
-    if (grosze(splata) < kwotaSplaty + odsetki)
+    if (splata.roundToGrosze() < kwotaSplaty + odsetki)
         throw OdmowaRozliczenia(QString::fromUtf8(kZmienionaKwota)
                                     .arg(m_spl.nrPelny(), splata.toDisplay(), (kwotaSplaty + odsetki).toDisplay()));
 

@@ -8,7 +8,6 @@ namespace orven::dok {
 
 namespace {
 
-Money grosze(Money m) { return m.roundHalfEven(2); }
 
 Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 
@@ -92,7 +91,7 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
             // The list may be older than the receivable: another workstation may have
             // settled it since. Taking more than is still open would leave settlement
             // rows above what came off the open amount, so the save is refused whole.
-            if (r.isEmpty() || grosze(r.value(0).toMoney() + Money::fromUnits(5)) < s)
+            if (r.isEmpty() || (r.value(0).toMoney() + Money::fromUnits(5)).roundToGrosze() < s)
                 throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieBlad) +
                                    QStringLiteral(":\nkwota pozostała dokumentu %1 jest mniejsza od umarzanej kwoty %2.\n\n"
                                                   "Nic nie zostało zapisane.")
@@ -104,7 +103,7 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
             rozrach.exec();
             const Money nowa = r.value(0).toMoney() - s;
             nal.bind(QStringLiteral("KWOTA"), nowa)
-                .bind(QStringLiteral("ROZLICZONY"), grosze(nowa).isZero() ? int(Rozliczony) : int(Czesciowo))
+                .bind(QStringLiteral("ROZLICZONY"), nowa.roundToGrosze().isZero() ? int(Rozliczony) : int(Czesciowo))
                 .bind(QStringLiteral("ID"), p.idDokNal);
             nal.exec();
         }
@@ -200,14 +199,14 @@ std::optional<QVector<Money>> RozdzielUmorzenie(Money doRozliczenia, const QVect
 {
     Money p;
     for (Money a : otwarte)
-        p += grosze(a);
-    Money r = grosze(doRozliczenia);
-    if (grosze(p) < r)
+        p += a.roundToGrosze();
+    Money r = doRozliczenia.roundToGrosze();
+    if (p.roundToGrosze() < r)
         return std::nullopt;
     QVector<Money> udzialy;
     udzialy.reserve(otwarte.size());
     for (Money a0 : otwarte) {
-        const Money a = grosze(a0);
+        const Money a = a0.roundToGrosze();
         Money s;
         if (a <= r) {
             s = a;

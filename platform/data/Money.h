@@ -30,6 +30,8 @@ public:
     double toDouble() const { return double(m_units) / double(kOne); }
 
     Money roundHalfEven(int decimals) const;
+    // A computed amount brought to grosze, as the rules store and compare it.
+    Money roundToGrosze() const { return roundHalfEven(2); }
     Money roundHalfUp(int decimals) const;   // half away from zero
     Money truncate(int decimals) const;      // toward zero
 

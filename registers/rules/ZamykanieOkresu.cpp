@@ -11,7 +11,7 @@ Value dwaMiejsca(const Value& v)
     // The procedure's inputs are numeric(15,2): the rates go in rounded to cents.
     if (v.isNull())
         return Value::null(FieldType::Numeric);
-    return Value(v.toMoney().roundHalfEven(2));
+    return Value(v.toMoney().roundToGrosze());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // one document and the serial print without preview (a PDF instead of paper), and a
 // failing run reported with the engine's text; and the main window offering the
 // analysis launcher on its tool bar to a logged-in user.
+#include "tests/support/TestDb.h"
 #include "analyses/Dm_analizy.h"
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/Fm_an_run.h"
@@ -110,13 +111,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString ini = tmp->filePath("Orven_Sys.ini");
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[GLOBALNE]\nWspolnySerwer=1\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven="
-            + files->orven.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + files->udxSys.toUtf8()
-            + "\nDatabase_WYN=" + files->udxWyn.toUtf8() + "\n");
-        f.close();
+        const QString ini = test::writeTestSettings(tmp->path(), files->orven, files->udxSys, files->udxWyn);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->WersjaProgramu = QStringLiteral("1.16.0");
         DM_Raporty = new TDM_Raporty();

@@ -2,6 +2,7 @@
 // a demo analysis run end to end into the result viewer, an analysis with parameters
 // through the parameter window (a bad number, a computed parameter, a colour rule), and
 // the run log carrying the logged-in user.
+#include "tests/support/TestDb.h"
 #include "analyses/Fm_an_run.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_listazr.h"
@@ -86,13 +87,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString ini = tmp->filePath("Orven_Sys.ini");
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[GLOBALNE]\nWspolnySerwer=1\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven="
-                + files->orven.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + files->udxSys.toUtf8()
-                + "\nDatabase_WYN=" + files->udxWyn.toUtf8() + "\n");
-        f.close();
+        const QString ini = test::writeTestSettings(tmp->path(), files->orven, files->udxSys, files->udxWyn);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
         dm->IdUzytkownika = 7;
         dm->WersjaProgramu = QStringLiteral("1.16.0");

@@ -115,7 +115,8 @@ ResultSet rowsCommitted(Connection& c, const QString& sql, const Params& p)
     return rs;
 }
 
-QString writeTestSettings(const QString& dir, const QString& orvenPath, const QString& udxSysPath)
+QString writeTestSettings(const QString& dir, const QString& orvenPath, const QString& udxSysPath,
+                          const QString& udxWynPath)
 {
     const QString ini = QDir(dir).filePath(QStringLiteral("Orven_Sys.ini"));
     QFile f(ini);
@@ -123,7 +124,7 @@ QString writeTestSettings(const QString& dir, const QString& orvenPath, const QS
         throw DbError(QStringLiteral("Cannot write the test settings file ") + ini);
     f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
             "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
-            + udxSysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n");
+            + udxSysPath.toUtf8() + "\nDatabase_WYN=" + udxWynPath.toUtf8() + "\n");
     return ini;
 }
 

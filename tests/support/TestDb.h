@@ -22,9 +22,10 @@ void execCommitted(Connection& c, const QString& sql, const Params& p = {});
 Value scalarCommitted(Connection& c, const QString& sql, const Params& p = {});
 ResultSet rowsCommitted(Connection& c, const QString& sql, const Params& p = {});
 
-// Writes Orven_Sys.ini in `dir` naming the two databases (embedded, common server);
+// Writes Orven_Sys.ini in `dir` naming the databases (embedded, common server);
 // returns its path.
-QString writeTestSettings(const QString& dir, const QString& orvenPath, const QString& udxSysPath);
+QString writeTestSettings(const QString& dir, const QString& orvenPath, const QString& udxSysPath,
+                          const QString& udxWynPath = QStringLiteral("wyn.fdb"));
 
 // The folder (kept for the whole test process) in which the copies are made.
 QString testDbDir();

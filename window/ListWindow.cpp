@@ -144,7 +144,8 @@ void ListWindow::odswiez()
     Value key = currentKey();
     przedOdswiezeniem();
     m_list->refresh();
-    if (!m_keyField.isEmpty() && !key.isNull())
+    // A list that knows its key is back on the row already; search only if it is not.
+    if (!m_keyField.isEmpty() && !key.isNull() && !(currentKey() == key))
         m_list->locate(m_keyField, key);
 }
 

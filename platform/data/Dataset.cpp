@@ -2,8 +2,12 @@
 #include "KodyBledow.h"
 #include "DatasetFilter.h"
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace orven {
 
@@ -35,6 +39,26 @@ void checkIdentifier(const QString& name, const char* what)
         throw DbError(QStringLiteral("Niedozwolona nazwa %1 w zapisie zmian: \"%2\".").arg(QLatin1String(what), name));
 }
 
+// Below this many rows a sort is not worth the threads it would start.
+constexpr qsizetype kParallelRows = 20000;
+
+int sortThreads(qsizetype rows)
+{
+    const unsigned hw = std::thread::hardware_concurrency();
+    return rows < kParallelRows || hw < 2 ? 1 : (hw < 4 ? 2 : 4);
+}
+
+// f(lo, hi) over [0, n) in a few ranges side by side; f writes only its own rows.
+template <typename F>
+void forChunks(qsizetype n, const F& f)
+{
+    const int parts = sortThreads(n);
+    std::vector<std::jthread> workers;
+    for (int i = 1; i < parts; ++i)
+        workers.emplace_back([&, i] { f(n * i / parts, n * (i + 1) / parts); });
+    f(0, n / parts);
+}
+
 // One column of the sort key, turned into cheap per-row keys once per sort so that
 // 100 000 rows sort in milliseconds. The order is that of Value::compare
 // (NULL first, numbers by value, temporal values by time, texts by comparePolish with
@@ -51,8 +75,8 @@ struct SortColumn {
     // memcmp orders two texts by their ranks.
     std::vector<unsigned char> text;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
-    // Four ranks (plus one; 0 past the end) after the part every text of the column
-    // shares, as one number: most comparisons end on it without touching the texts.
+    // The first ranks after the part every text of the column shares, as one number:
+    // most comparisons end on it without touching the texts.
     std::vector<std::uint64_t> prefix;
     std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
 
@@ -115,15 +139,17 @@ struct SortColumn {
         kind = Text;
         const qsizetype n = rows.size();
         std::vector<char> seen(65536, 0);
-        size_t total = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (isNull[size_t(i)])
-                continue;
-            const QStringView t = rows.text(i, field);
-            total += size_t(t.size());
-            for (QChar c : t)
-                seen[c.unicode()] = 1;
-        }
+        std::mutex joining;
+        forChunks(n, [&](qsizetype lo, qsizetype hi) {
+            std::vector<char> mine(65536, 0);
+            for (qsizetype i = lo; i < hi; ++i)
+                if (!isNull[size_t(i)])
+                    for (QChar c : rows.text(i, field))
+                        mine[c.unicode()] = 1;
+            const std::lock_guard lock(joining);
+            for (size_t c = 0; c < mine.size(); ++c)
+                seen[c] |= mine[c];
+        });
         std::vector<char16_t> chars;
         for (int c = 0; c < 65536; ++c)
             if (seen[size_t(c)])
@@ -142,56 +168,82 @@ struct SortColumn {
         if (buildOrdinals(rows, rank))
             return;
         span.resize(size_t(n));
-        text.resize(total * 2);
         std::uint32_t at = 0;
         for (qsizetype i = 0; i < n; ++i) {
             if (isNull[size_t(i)])
                 continue;
-            const QStringView t = rows.text(i, field);
-            span[size_t(i)] = {at, std::uint32_t(t.size())};
-            for (QChar c : t) {
-                const std::uint32_t r = rank[c.unicode()];   // below 65 536: one rank a distinct character
-                text[2 * size_t(at)] = static_cast<unsigned char>(r >> 8);
-                text[2 * size_t(at) + 1] = static_cast<unsigned char>(r);
-                ++at;
-            }
+            const auto len = std::uint32_t(rows.text(i, field).size());
+            span[size_t(i)] = {at, len};
+            at += len;
         }
+        text.resize(size_t(at) * 2);
+        forChunks(n, [&](qsizetype lo, qsizetype hi) {
+            for (qsizetype i = lo; i < hi; ++i) {
+                if (isNull[size_t(i)])
+                    continue;
+                unsigned char* out = text.data() + 2 * size_t(span[size_t(i)].first);
+                for (QChar c : rows.text(i, field)) {
+                    const std::uint32_t rc = rank[c.unicode()];   // below 65 536: one rank a distinct character
+                    *out++ = static_cast<unsigned char>(rc >> 8);
+                    *out++ = static_cast<unsigned char>(rc);
+                }
+            }
+        });
         if (chars.size() < 0xFFFF)
-            buildPrefixes();
+            buildPrefixes(r + 1);
     }
 
     std::uint32_t rankAt(std::uint32_t pos) const { return (std::uint32_t(text[2 * size_t(pos)]) << 8) | text[2 * size_t(pos) + 1]; }
 
-    void buildPrefixes()
+    // Shared beginning of every text of the column, in characters.
+    std::uint32_t commonPrefix() const
     {
         const size_t n = span.size();
-        size_t first = n;
-        for (size_t i = 0; i < n && first == n; ++i)
-            if (!isNull[i])
-                first = i;
+        size_t first = 0;
+        while (first < n && isNull[first])
+            ++first;
         if (first == n)
-            return;
-        std::uint32_t common = span[first].second;
-        for (size_t i = first + 1; i < n && common > 0; ++i) {
-            if (isNull[i])
-                continue;
-            const std::uint32_t m = std::min(common, span[i].second);
-            std::uint32_t k = 0;
-            while (k < m && rankAt(span[first].first + k) == rankAt(span[i].first + k))
-                ++k;
-            common = k;
-        }
-        prefix.assign(n, 0);
-        for (size_t i = 0; i < n; ++i) {
-            if (isNull[i])
-                continue;
-            std::uint64_t p = 0;
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                const std::uint32_t pos = common + k;
-                p = (p << 16) | (pos < span[i].second ? rankAt(span[i].first + pos) + 1 : 0);
+            return 0;
+        std::atomic<std::uint32_t> common = span[first].second;
+        forChunks(qsizetype(n), [&](qsizetype lo, qsizetype hi) {
+            std::uint32_t mine = common;
+            for (size_t i = size_t(lo); i < size_t(hi) && mine > 0; ++i) {
+                if (isNull[i])
+                    continue;
+                const std::uint32_t m = std::min(mine, span[i].second);
+                std::uint32_t k = 0;
+                while (k < m && rankAt(span[first].first + k) == rankAt(span[i].first + k))
+                    ++k;
+                mine = k;
             }
-            prefix[i] = p;
-        }
+            std::uint32_t seenSoFar = common;
+            while (mine < seenSoFar && !common.compare_exchange_weak(seenSoFar, mine)) {
+            }
+        });
+        return common;
+    }
+
+    // The ranks after the common beginning, plus one (0 past the end), as one number:
+    // eight of a byte each when the column has under 255 ranks, else four of two bytes.
+    void buildPrefixes(std::uint32_t ranks)
+    {
+        const size_t n = span.size();
+        const std::uint32_t common = commonPrefix();
+        const bool narrow = ranks < 255;
+        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 8 : 4;
+        prefix.assign(n, 0);
+        forChunks(qsizetype(n), [&](qsizetype lo, qsizetype hi) {
+            for (size_t i = size_t(lo); i < size_t(hi); ++i) {
+                if (isNull[i])
+                    continue;
+                std::uint64_t p = 0;
+                for (std::uint32_t k = 0; k < count; ++k) {
+                    const std::uint32_t pos = common + k;
+                    p = (p << width) | (pos < span[i].second ? rankAt(span[i].first + pos) + 1 : 0);
+                }
+                prefix[i] = p;
+            }
+        });
     }
 
     // A column of few distinct texts (a commune, a status) is ranked once per distinct
@@ -199,6 +251,8 @@ struct SortColumn {
     bool buildOrdinals(const RowStore& rows, const std::vector<std::uint32_t>& rank)
     {
         const qsizetype n = rows.size();
+        if (mostlyDistinct(rows))
+            return false;
         QHash<QStringView, std::uint32_t> ids;
         std::vector<QStringView> distinct;
         ordinal.resize(size_t(n));
@@ -245,6 +299,25 @@ struct SortColumn {
         return true;
     }
 
+    // A names or numbers column shows itself in its first rows: there, far more than
+    // one text in eight is new. Only chooses the method; both order alike.
+    bool mostlyDistinct(const RowStore& rows) const
+    {
+        constexpr qsizetype kSample = 2048;
+        const qsizetype n = rows.size();
+        if (n < 8 * kSample)
+            return false;
+        QSet<QStringView> seen;
+        qsizetype taken = 0;
+        for (qsizetype i = 0; i < n && taken < kSample; ++i) {
+            if (isNull[size_t(i)])
+                continue;
+            seen.insert(rows.text(i, field));
+            ++taken;
+        }
+        return seen.size() * 4 > taken;
+    }
+
     int compare(const RowStore& rows, int a, int b) const
     {
         if (kind == Generic)
@@ -280,6 +353,74 @@ struct SortColumn {
         }
     }
 };
+
+// Sorts runs side by side, then merges neighbours; a merge takes the left run's row on
+// a tie, so the whole stays stable. The comparison only reads.
+template <typename Less>
+void stableSortParallel(QVector<int>& view, const Less& less)
+{
+    const qsizetype n = view.size();
+    const int parts = sortThreads(n);
+    if (parts == 1) {
+        std::stable_sort(view.begin(), view.end(), less);
+        return;
+    }
+    std::vector<qsizetype> bound(size_t(parts) + 1);
+    for (int i = 0; i <= parts; ++i)
+        bound[size_t(i)] = n * i / parts;
+    int* data = view.data();
+    {
+        std::vector<std::jthread> workers;
+        for (int i = 1; i < parts; ++i)
+            workers.emplace_back([&, i] { std::stable_sort(data + bound[size_t(i)], data + bound[size_t(i) + 1], less); });
+        std::stable_sort(data + bound[0], data + bound[1], less);
+    }
+    std::vector<int> spare(static_cast<size_t>(n));
+    int* from = data;
+    int* to = spare.data();
+    for (int width = 1; width < parts; width *= 2) {
+        std::vector<std::jthread> workers;
+        for (int k = 0; k < parts; k += 2 * width) {
+            const qsizetype lo = bound[size_t(k)], mid = bound[size_t(std::min(k + width, parts))],
+                            hi = bound[size_t(std::min(k + 2 * width, parts))];
+            workers.emplace_back([=, &less] { std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less); });
+        }
+        workers.clear();   // joins
+        std::swap(from, to);
+    }
+    if (from != data)
+        std::copy(from, from + n, data);
+}
+
+// One key per sort column, built side by side when there are many rows.
+std::vector<SortColumn> buildSortColumns(const RowStore& rows, const QVector<QPair<int, bool>>& order)
+{
+    std::vector<SortColumn> keys(size_t(order.size()));
+    if (order.size() == 1 || sortThreads(rows.size()) == 1) {
+        for (qsizetype i = 0; i < order.size(); ++i)
+            keys[size_t(i)] = SortColumn::build(rows, order[i].first, order[i].second);
+        return keys;
+    }
+    std::vector<std::jthread> workers;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        workers.emplace_back([&, i] { keys[size_t(i)] = SortColumn::build(rows, order[i].first, order[i].second); });
+    keys[0] = SortColumn::build(rows, order[0].first, order[0].second);
+    workers.clear();
+    return keys;
+}
+
+// A stored value against a wanted one without building a Value for plain numbers and
+// texts; anything else compares as Values do.
+bool storedEquals(const RowStore& rows, qsizetype r, int col, const Value& want)
+{
+    if (want.isNull() || rows.isNull(r, col))
+        return want.isNull() && rows.isNull(r, col);
+    if (rows.kind(col) == RowStore::Kind::Integer && want.type() == FieldType::Integer)
+        return rows.integer(r, col) == want.toInt64();
+    if (rows.kind(col) == RowStore::Kind::Text && want.type() == FieldType::String)
+        return rows.text(r, col) == want.toString();
+    return sameValue(rows.value(r, col), want);
+}
 
 } // namespace
 
@@ -502,7 +643,7 @@ void Dataset::refresh()
                 const int r = m_view[v];
                 bool same = true;
                 for (int i = 0; i < keyIdx.size() && same; ++i)
-                    same = sameValue(m_store.value(r, keyIdx[i]), key.values[i]);
+                    same = storedEquals(m_store, r, keyIdx[i], key.values[i]);
                 if (same)
                     target = v;
             }
@@ -675,11 +816,8 @@ void Dataset::rebuildView()
     }
     if (m_sortKeys.isEmpty())
         return;
-    std::vector<SortColumn> keys;
-    keys.reserve(m_sortKeys.size());
-    for (const auto& [f, desc] : m_sortKeys)
-        keys.push_back(SortColumn::build(m_store, f, desc));
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+    const std::vector<SortColumn> keys = buildSortColumns(m_store, m_sortKeys);
+    stableSortParallel(m_view, [&](int a, int b) {
         for (const SortColumn& k : keys) {
             const int c = k.compare(m_store, a, b);
             if (c != 0)
@@ -786,7 +924,7 @@ bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values
                                                                                       : QStringView(other);
                 ok = partial ? have.startsWith(w.str, cs) : have.compare(w.str, cs) == 0;
             } else {
-                ok = sameValue(m_store.value(r, w.field), w.value);
+                ok = storedEquals(m_store, r, w.field, w.value);
             }
             if (!ok)
                 break;

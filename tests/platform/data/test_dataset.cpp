@@ -85,22 +85,27 @@ TEST(DatasetSort, OrdersStablyByIndexFieldNames)
 }
 
 // The sort keys computed per column must give exactly the order of Value::compare.
-TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
+// K has few distinct texts (ranked once per text), T mostly distinct ones, P the
+// same long beginning in either case before T (compared past what all share), Q
+// letters of many scripts (more ranks than fit a byte).
+ResultSet randomSortRows(int count)
 {
     const QString letters = QString::fromUtf8("aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄCĆEĘLŁNŃOÓSŚZŹŻ 0-9.xq");
     std::mt19937 gen(7);
     ResultSet rs;
     rs.fields = {fd("T", FieldType::String), fd("N", FieldType::Numeric, 2), fd("D", FieldType::Unknown),
-                 fd("M", FieldType::Unknown), fd("K", FieldType::String), fd("P", FieldType::String)};
-    // K has few distinct texts (ranked once per text), T mostly distinct ones, P the
-    // same long beginning in either case before T (compared past what all share).
+                 fd("M", FieldType::Unknown), fd("K", FieldType::String), fd("P", FieldType::String),
+                 fd("Q", FieldType::String)};
     const QStringList few = QString::fromUtf8("Łęczna,łęczna,Lublin,lublin ,Ćmielów,Cmielów,Żabia Wola,żabia wola,Zabia-Wola,"
                                                "Gmina Łęczna obręb 1,Gmina Łęczna obręb 10,Gmina Łęczna obręb 2,")
                                 .split(u',');
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < count; ++i) {
         QString t;
         for (int c = int(gen() % 4); c >= 0; --c)
             t += letters[int(gen() % letters.size())];
+        QString q;
+        for (int c = int(gen() % 3); c >= 0; --c)
+            q += QChar(char16_t(0x100 + gen() % 0x500));
         const int kind = int(gen() % 3);
         const Value num = kind == 0 ? Value(std::int64_t(gen() % 20) - 10)
                         : kind == 1 ? Value(Decimal{std::int64_t(gen() % 2000) - 1000, 2})
@@ -111,9 +116,14 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
         const Value k = gen() % 15 == 0 ? Value::null(FieldType::String) : Value(few[int(gen() % few.size())]);
         const Value p = gen() % 20 == 0 ? Value::null(FieldType::String)
                                         : Value(QString::fromUtf8(gen() % 2 ? "Właściciel działki " : "WŁAŚCICIEL DZIAŁKI ") + t);
-        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k, p});
+        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k, p, Value(q)});
     }
-    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D", "P;N"}) {
+    return rs;
+}
+
+void expectSortedAsValueCompare(const ResultSet& rs, std::initializer_list<const char*> orders)
+{
+    for (const char* order : orders) {
         Dataset ds;
         ds.openFrom(rs);
         ds.setIndexFieldNames(order);
@@ -137,6 +147,18 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
         }
         EXPECT_TRUE(same) << order;
     }
+}
+
+TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
+{
+    expectSortedAsValueCompare(randomSortRows(3000),
+                               {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D", "P;N", "Q;N"});
+}
+
+// Enough rows for the keys to be built and sorted in several threads at once.
+TEST(DatasetSort, AgreesWithValueCompareOnManyRows)
+{
+    expectSortedAsValueCompare(randomSortRows(40000), {"T;N", "K;P:D", "Q:D;T", "P;N"});
 }
 
 TEST(DatasetSort, WholeFieldNamesAndUnknownFieldKeepsOrder)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -48,15 +50,39 @@ int sortThreads(qsizetype rows)
     return rows < kParallelRows || hw < 2 ? 1 : (hw < 4 ? 2 : 4);
 }
 
+// Runs the tasks at once, the first on this thread, and rethrows here the first
+// exception any of them threw once all have ended.
+void sideBySide(const std::vector<std::function<void()>>& tasks)
+{
+    std::vector<std::exception_ptr> errors(tasks.size());
+    const auto run = [&](size_t i) {
+        try {
+            tasks[i]();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 1; i < tasks.size(); ++i)
+            workers.emplace_back(run, i);
+        if (!tasks.empty())
+            run(0);
+    }
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
 // f(lo, hi) over [0, n) in a few ranges side by side; f writes only its own rows.
 template <typename F>
 void forChunks(qsizetype n, const F& f)
 {
     const int parts = sortThreads(n);
-    std::vector<std::jthread> workers;
-    for (int i = 1; i < parts; ++i)
-        workers.emplace_back([&, i] { f(n * i / parts, n * (i + 1) / parts); });
-    f(0, n / parts);
+    std::vector<std::function<void()>> tasks;
+    for (int i = 0; i < parts; ++i)
+        tasks.push_back([&f, lo = n * i / parts, hi = n * (i + 1) / parts] { f(lo, hi); });
+    sideBySide(tasks);
 }
 
 // One column of the sort key, turned into cheap per-row keys once per sort so that
@@ -365,27 +391,19 @@ void stableSortParallel(QVector<int>& view, const Less& less)
         std::stable_sort(view.begin(), view.end(), less);
         return;
     }
-    std::vector<qsizetype> bound(size_t(parts) + 1);
-    for (int i = 0; i <= parts; ++i)
-        bound[size_t(i)] = n * i / parts;
+    const auto bound = [&](int i) { return n * i / parts; };   // the runs forChunks sorts
     int* data = view.data();
-    {
-        std::vector<std::jthread> workers;
-        for (int i = 1; i < parts; ++i)
-            workers.emplace_back([&, i] { std::stable_sort(data + bound[size_t(i)], data + bound[size_t(i) + 1], less); });
-        std::stable_sort(data + bound[0], data + bound[1], less);
-    }
+    forChunks(n, [&](qsizetype lo, qsizetype hi) { std::stable_sort(data + lo, data + hi, less); });
     std::vector<int> spare(static_cast<size_t>(n));
     int* from = data;
     int* to = spare.data();
     for (int width = 1; width < parts; width *= 2) {
-        std::vector<std::jthread> workers;
+        std::vector<std::function<void()>> merges;
         for (int k = 0; k < parts; k += 2 * width) {
-            const qsizetype lo = bound[size_t(k)], mid = bound[size_t(std::min(k + width, parts))],
-                            hi = bound[size_t(std::min(k + 2 * width, parts))];
-            workers.emplace_back([=, &less] { std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less); });
+            const qsizetype lo = bound(k), mid = bound(std::min(k + width, parts)), hi = bound(std::min(k + 2 * width, parts));
+            merges.push_back([=, &less] { std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less); });
         }
-        workers.clear();   // joins
+        sideBySide(merges);
         std::swap(from, to);
     }
     if (from != data)
@@ -396,16 +414,15 @@ void stableSortParallel(QVector<int>& view, const Less& less)
 std::vector<SortColumn> buildSortColumns(const RowStore& rows, const QVector<QPair<int, bool>>& order)
 {
     std::vector<SortColumn> keys(size_t(order.size()));
-    if (order.size() == 1 || sortThreads(rows.size()) == 1) {
-        for (qsizetype i = 0; i < order.size(); ++i)
-            keys[size_t(i)] = SortColumn::build(rows, order[i].first, order[i].second);
-        return keys;
+    std::vector<std::function<void()>> tasks;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        tasks.push_back([&, i] { keys[size_t(i)] = SortColumn::build(rows, order[i].first, order[i].second); });
+    if (sortThreads(rows.size()) == 1) {
+        for (const auto& t : tasks)
+            t();
+    } else {
+        sideBySide(tasks);
     }
-    std::vector<std::jthread> workers;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        workers.emplace_back([&, i] { keys[size_t(i)] = SortColumn::build(rows, order[i].first, order[i].second); });
-    keys[0] = SortColumn::build(rows, order[0].first, order[0].second);
-    workers.clear();
     return keys;
 }
 

@@ -2,12 +2,12 @@
 //
 // From the database (what a user waits for), each against the engine's own fetch of the
 // same select into nothing, measured in the same iteration (counters engine_ms and
-// over_engine; targets: at most 1.5 times the engine and under 200 ms, the refresh also
-// under 300 ms):
+// over_engine; targets for both: at most 1.5 times the engine and under 200 ms):
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
 //     the window shown and its grid painted.
-//   BM_RefreshListWindowFromDatabase: an open window on row 50 000 of a sorted list:
-//     re-query, back on the same row, grid repainted.
+//   BM_RefreshListWindowFromDatabase: an open window on row 50 000: re-query, back on the
+//     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
+//     two text columns (the rows sorted again on every refresh).
 // The engine's fetch is its own provider called directly, as our embedded connections
 // call it; client_api_ms is the same fetch through the client library's dispatcher.
 // Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
@@ -219,7 +219,8 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     double apiMs = 0;
     PaintCounter pc;
     auto w = wideWindow(tr, pc);
-    w->list()->setIndexFieldNames("G;C");
+    if (state.range(0) != 0)
+        w->list()->setIndexFieldNames("G;C");
     w->list()->open();
     w->show();
     waitForPaint(*w, pc, 0);
@@ -257,7 +258,13 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
     state.counters["over_engine_cpu"] = refreshCpu / engineCpu;
 }
-BENCHMARK(BM_RefreshListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_RefreshListWindowFromDatabase)
+    ->ArgName("sorted")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 } // namespace
 

@@ -164,14 +164,33 @@ struct SortColumn {
     {
         kind = Text;
         const qsizetype n = rows.size();
+        qsizetype first = 0;
+        while (first < n && isNull[size_t(first)])
+            ++first;
+        const QStringView lead = first < n ? rows.text(first, field) : QStringView();
+        // One pass finds the characters and the beginning every text shares with the
+        // first (letters that differ only in case weigh the same).
         std::vector<char> seen(65536, 0);
+        std::atomic<std::uint32_t> common = std::uint32_t(lead.size());
         std::mutex joining;
         forChunks(n, [&](qsizetype lo, qsizetype hi) {
             std::vector<char> mine(65536, 0);
-            for (qsizetype i = lo; i < hi; ++i)
-                if (!isNull[size_t(i)])
-                    for (QChar c : rows.text(i, field))
-                        mine[c.unicode()] = 1;
+            std::uint32_t shared = common;
+            for (qsizetype i = lo; i < hi; ++i) {
+                if (isNull[size_t(i)])
+                    continue;
+                const QStringView t = rows.text(i, field);
+                for (QChar c : t)
+                    mine[c.unicode()] = 1;
+                std::uint32_t k = 0;
+                const std::uint32_t m = std::min(shared, std::uint32_t(t.size()));
+                while (k < m && (t[k] == lead[k] || t[k].toLower() == lead[k].toLower()))
+                    ++k;
+                shared = k;
+            }
+            std::uint32_t before = common;
+            while (shared < before && !common.compare_exchange_weak(before, shared)) {
+            }
             const std::lock_guard lock(joining);
             for (size_t c = 0; c < mine.size(); ++c)
                 seen[c] |= mine[c];
@@ -203,71 +222,33 @@ struct SortColumn {
             at += len;
         }
         text.resize(size_t(at) * 2);
+        // The ranks after the shared beginning, plus one (0 past the end), as one number:
+        // eight of a byte each when the column has under 255 ranks, else four of two bytes.
+        const bool withPrefix = chars.size() < 0xFFFF;
+        const bool narrow = r + 1 < 255;
+        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 8 : 4;
+        if (withPrefix)
+            prefix.assign(size_t(n), 0);
+        const std::uint32_t from = common;
         forChunks(n, [&](qsizetype lo, qsizetype hi) {
             for (qsizetype i = lo; i < hi; ++i) {
                 if (isNull[size_t(i)])
                     continue;
+                const QStringView t = rows.text(i, field);
                 unsigned char* out = text.data() + 2 * size_t(span[size_t(i)].first);
-                for (QChar c : rows.text(i, field)) {
+                for (QChar c : t) {
                     const std::uint32_t rc = rank[c.unicode()];   // below 65 536: one rank a distinct character
                     *out++ = static_cast<unsigned char>(rc >> 8);
                     *out++ = static_cast<unsigned char>(rc);
                 }
-            }
-        });
-        if (chars.size() < 0xFFFF)
-            buildPrefixes(r + 1);
-    }
-
-    std::uint32_t rankAt(std::uint32_t pos) const { return (std::uint32_t(text[2 * size_t(pos)]) << 8) | text[2 * size_t(pos) + 1]; }
-
-    // Shared beginning of every text of the column, in characters.
-    std::uint32_t commonPrefix() const
-    {
-        const size_t n = span.size();
-        size_t first = 0;
-        while (first < n && isNull[first])
-            ++first;
-        if (first == n)
-            return 0;
-        std::atomic<std::uint32_t> common = span[first].second;
-        forChunks(qsizetype(n), [&](qsizetype lo, qsizetype hi) {
-            std::uint32_t mine = common;
-            for (size_t i = size_t(lo); i < size_t(hi) && mine > 0; ++i) {
-                if (isNull[i])
-                    continue;
-                const std::uint32_t m = std::min(mine, span[i].second);
-                std::uint32_t k = 0;
-                while (k < m && rankAt(span[first].first + k) == rankAt(span[i].first + k))
-                    ++k;
-                mine = k;
-            }
-            std::uint32_t seenSoFar = common;
-            while (mine < seenSoFar && !common.compare_exchange_weak(seenSoFar, mine)) {
-            }
-        });
-        return common;
-    }
-
-    // The ranks after the common beginning, plus one (0 past the end), as one number:
-    // eight of a byte each when the column has under 255 ranks, else four of two bytes.
-    void buildPrefixes(std::uint32_t ranks)
-    {
-        const size_t n = span.size();
-        const std::uint32_t common = commonPrefix();
-        const bool narrow = ranks < 255;
-        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 8 : 4;
-        prefix.assign(n, 0);
-        forChunks(qsizetype(n), [&](qsizetype lo, qsizetype hi) {
-            for (size_t i = size_t(lo); i < size_t(hi); ++i) {
-                if (isNull[i])
+                if (!withPrefix)
                     continue;
                 std::uint64_t p = 0;
                 for (std::uint32_t k = 0; k < count; ++k) {
-                    const std::uint32_t pos = common + k;
-                    p = (p << width) | (pos < span[i].second ? rankAt(span[i].first + pos) + 1 : 0);
+                    const qsizetype pos = qsizetype(from + k);
+                    p = (p << width) | (pos < t.size() ? rank[t[pos].unicode()] + 1 : 0);
                 }
-                prefix[i] = p;
+                prefix[size_t(i)] = p;
             }
         });
     }

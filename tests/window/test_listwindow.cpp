@@ -151,10 +151,16 @@ TEST_F(ListFixture, EditActionsPassModeAndKeyThenRefreshToTheSameRow)
     EXPECT_EQ(w.refreshes, 2);
     EXPECT_EQ(w.list()->value("ID_USER").toInt(), 3);
 
+    // A row added ahead of it moves it down: refresh finds it by its key.
+    Query(db, "insert into USERS values (6, 'AB', 'Nowy', 'Adam')").exec();
+    w.AC_Odswiez->trigger();
+    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 3);
+    EXPECT_EQ(w.list()->recNo(), 3);
+
     // Another workstation deletes the row: refresh leaves the cursor where the re-read put it.
     Query(db, "delete from USERS where ID_USER = 3").exec();
     w.AC_Odswiez->trigger();
-    EXPECT_EQ(w.list()->rowCount(), 4);
+    EXPECT_EQ(w.list()->rowCount(), 5);
 }
 
 TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)

@@ -55,16 +55,18 @@ struct WideTable {
 // directly, as our embedded connections do; `przezDyspozytor` goes through the client
 // library's dispatcher instead, which saves and restores the floating-point state
 // around every call (what a program using the plain client API waits for).
+// `znaki` is the client character set; ours is UTF8, and any other only shows what
+// the engine's conversion of the texts costs.
 class RawFetch {
 public:
-    RawFetch(const QString& database, const char* sql, bool przezDyspozytor = false)
+    RawFetch(const QString& database, const char* sql, bool przezDyspozytor = false, const char* znaki = "UTF8")
     {
         using namespace Firebird;
         m_master = fb_get_master_interface();
         m_status = std::make_unique<CheckStatusWrapper>(m_master->getStatus());
         IXpbBuilder* dpb = m_master->getUtilInterface()->getXpbBuilder(m_status.get(), IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(m_status.get(), isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(m_status.get(), isc_dpb_lc_ctype, "UTF8");
+        dpb->insertString(m_status.get(), isc_dpb_lc_ctype, znaki);
         if (przezDyspozytor) {
             m_provider = m_master->getDispatcher();
         } else {

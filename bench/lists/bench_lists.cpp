@@ -10,6 +10,9 @@
 //     two text columns (the rows sorted again on every refresh).
 // The engine's fetch is its own provider called directly, as our embedded connections
 // call it; client_api_ms is the same fetch through the client library's dispatcher.
+// engine_win1250_ms (open only) is the engine's fetch with the database's own code page
+// as the client character set instead of our UTF8: what the engine's conversion of the
+// two text columns costs.
 // Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
 // on a shared machine the CPU figures are the steadier ones.
 // From memory (rows handed in, no query): opening (model reset to the first paint) and
@@ -173,7 +176,8 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     Transaction tr(*wide().conn);
     bench::RawFetch raw(wide().params.database, bench::kWideSelect);
     bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
-    double apiMs = 0;
+    bench::RawFetch win1250(wide().params.database, bench::kWideSelect, false, "WIN1250");
+    double apiMs = 0, win1250Ms = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -185,6 +189,9 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         t0 = Clock::now();
         api.run();
         apiMs += msSince(t0);
+        t0 = Clock::now();
+        win1250.run();
+        win1250Ms += msSince(t0);
 
         PaintCounter pc;
         c0 = cpuNow();
@@ -204,6 +211,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());
     state.counters["client_api_ms"] = apiMs / double(state.iterations());
+    state.counters["engine_win1250_ms"] = win1250Ms / double(state.iterations());
     state.counters["over_engine"] = windowMs / engineMs;
     state.counters["cpu_ms"] = windowCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());

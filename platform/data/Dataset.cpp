@@ -1,6 +1,7 @@
 #include "Dataset.h"
 #include "KodyBledow.h"
 #include "DatasetFilter.h"
+#include "SideBySide.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -48,30 +49,6 @@ int sortThreads(qsizetype rows)
 {
     const unsigned hw = std::thread::hardware_concurrency();
     return rows < kParallelRows || hw < 2 ? 1 : (hw < 4 ? 2 : 4);
-}
-
-// Runs the tasks at once, the first on this thread, and rethrows here the first
-// exception any of them threw once all have ended.
-void sideBySide(const std::vector<std::function<void()>>& tasks)
-{
-    std::vector<std::exception_ptr> errors(tasks.size());
-    const auto run = [&](size_t i) {
-        try {
-            tasks[i]();
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (size_t i = 1; i < tasks.size(); ++i)
-            workers.emplace_back(run, i);
-        if (!tasks.empty())
-            run(0);
-    }
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
 }
 
 // f(lo, hi) over [0, n) in a few ranges side by side; f writes only its own rows.

@@ -82,16 +82,21 @@ struct SortColumn {
     // most comparisons end on it without touching the texts.
     std::vector<std::uint64_t> prefix;
     std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
+    std::vector<std::uint32_t> rank;    // Text: rank of each character
 
-    static SortColumn build(const RowStore& rows, int field, bool desc)
+    // Built again in place for every sort: the vectors keep their memory between sorts.
+    // Values of NULL rows are left as they are; compare() never reads them.
+    void build(const RowStore& rows, int column, bool descending)
     {
-        SortColumn k;
-        k.field = field;
-        k.desc = desc;
+        SortColumn& k = *this;
+        k.kind = Generic;
+        k.field = column;
+        k.desc = descending;
+        k.prefix.clear();
         const qsizetype n = rows.size();
         const RowStore::Kind kind = rows.kind(field);
         if (kind == RowStore::Kind::Boolean || kind == RowStore::Kind::Whole)
-            return k;   // Generic
+            return;   // Generic
         k.isNull.resize(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
             k.isNull[size_t(i)] = rows.isNull(i, field);
@@ -132,7 +137,6 @@ struct SortColumn {
             break;
         }
         }
-        return k;
     }
 
     // comparePolish weighs character by character, then by length; rank the
@@ -180,7 +184,7 @@ struct SortColumn {
             return comparePolish(QString(QChar(a)), QString(QChar(b)), true);
         };
         std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
-        std::vector<std::uint32_t> rank(65536, 0);
+        rank.assign(65536, 0);
         std::uint32_t r = 0;
         for (size_t i = 0; i < chars.size(); ++i) {
             if (i > 0 && cmpChar(chars[i - 1], chars[i]) != 0)
@@ -247,7 +251,7 @@ struct SortColumn {
             auto it = ids.find(t);
             if (it == ids.end()) {
                 if (distinct.size() * 8 > size_t(n) + 64) {
-                    ordinal = {};
+                    ordinal.clear();
                     return false;   // mostly distinct: compare rank sequences instead
                 }
                 it = ids.insert(t, std::uint32_t(distinct.size()));
@@ -341,7 +345,7 @@ struct SortColumn {
 // Sorts runs side by side, then merges neighbours; a merge takes the left run's row on
 // a tie, so the whole stays stable. The comparison only reads.
 template <typename Less>
-void stableSortParallel(QVector<int>& view, const Less& less)
+void stableSortParallel(QVector<int>& view, std::vector<int>& spare, const Less& less)
 {
     const qsizetype n = view.size();
     const int parts = sortThreads(n);
@@ -352,7 +356,7 @@ void stableSortParallel(QVector<int>& view, const Less& less)
     const auto bound = [&](int i) { return n * i / parts; };   // the runs forChunks sorts
     int* data = view.data();
     forChunks(n, [&](qsizetype lo, qsizetype hi) { std::stable_sort(data + lo, data + hi, less); });
-    std::vector<int> spare(static_cast<size_t>(n));
+    spare.resize(static_cast<size_t>(n));
     int* from = data;
     int* to = spare.data();
     for (int width = 1; width < parts; width *= 2) {
@@ -369,19 +373,18 @@ void stableSortParallel(QVector<int>& view, const Less& less)
 }
 
 // One key per sort column, built side by side when there are many rows.
-std::vector<SortColumn> buildSortColumns(const RowStore& rows, const QVector<QPair<int, bool>>& order)
+void buildSortColumns(const RowStore& rows, const QVector<QPair<int, bool>>& order, std::vector<SortColumn>& keys)
 {
-    std::vector<SortColumn> keys(size_t(order.size()));
+    keys.resize(size_t(order.size()));
     std::vector<std::function<void()>> tasks;
     for (qsizetype i = 0; i < order.size(); ++i)
-        tasks.push_back([&, i] { keys[size_t(i)] = SortColumn::build(rows, order[i].first, order[i].second); });
+        tasks.push_back([&, i] { keys[size_t(i)].build(rows, order[i].first, order[i].second); });
     if (sortThreads(rows.size()) == 1) {
         for (const auto& t : tasks)
             t();
     } else {
         sideBySide(tasks);
     }
-    return keys;
 }
 
 // A stored value against a wanted one without building a Value for plain numbers and
@@ -398,6 +401,13 @@ bool storedEquals(const RowStore& rows, qsizetype r, int col, const Value& want)
 }
 
 } // namespace
+
+// Kept between sorts, so that sorting again (on every refresh of a sorted list) fills
+// memory that is already there instead of having fresh pages zeroed and faulted in.
+struct Dataset::SortScratch {
+    std::vector<SortColumn> columns;
+    std::vector<int> spare;   // the merge's second buffer
+};
 
 QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order)
 {
@@ -582,6 +592,7 @@ void Dataset::close()
     m_editRow = -1;
     m_filterExpr.reset();
     m_sortKeys.clear();
+    m_sortScratch.reset();
     m_cursor = -1;
     m_cursorRow = -1;
     m_bof = m_eof = true;
@@ -791,8 +802,11 @@ void Dataset::rebuildView()
     }
     if (m_sortKeys.isEmpty())
         return;
-    const std::vector<SortColumn> keys = buildSortColumns(m_store, m_sortKeys);
-    stableSortParallel(m_view, [&](int a, int b) {
+    if (!m_sortScratch)
+        m_sortScratch = std::make_unique<SortScratch>();
+    std::vector<SortColumn>& keys = m_sortScratch->columns;
+    buildSortColumns(m_store, m_sortKeys, keys);
+    stableSortParallel(m_view, m_sortScratch->spare, [&](int a, int b) {
         for (const SortColumn& k : keys) {
             const int c = k.compare(m_store, a, b);
             if (c != 0)

@@ -144,6 +144,8 @@ private:
     QVector<FieldDef> m_fields;
     RowStore m_store;
     QVector<int> m_view;             // visible row -> index in m_store
+    struct SortScratch;
+    std::unique_ptr<SortScratch> m_sortScratch;
     int m_cursor = -1;
     bool m_bof = true, m_eof = true;
     State m_state = State::Inactive;

@@ -88,10 +88,10 @@ TEST(DatasetSort, OrdersStablyByIndexFieldNames)
 // K has few distinct texts (ranked once per text), T mostly distinct ones, P the
 // same long beginning in either case before T (compared past what all share), Q
 // letters of many scripts (more ranks than fit a byte).
-ResultSet randomSortRows(int count)
+ResultSet randomSortRows(int count, unsigned seed = 7)
 {
     const QString letters = QString::fromUtf8("aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄCĆEĘLŁNŃOÓSŚZŹŻ 0-9.xq");
-    std::mt19937 gen(7);
+    std::mt19937 gen(seed);
     ResultSet rs;
     rs.fields = {fd("T", FieldType::String), fd("N", FieldType::Numeric, 2), fd("D", FieldType::Unknown),
                  fd("M", FieldType::Unknown), fd("K", FieldType::String), fd("P", FieldType::String),
@@ -121,11 +121,10 @@ ResultSet randomSortRows(int count)
     return rs;
 }
 
-void expectSortedAsValueCompare(const ResultSet& rs, std::initializer_list<const char*> orders)
+// One data set sorted by each order in turn, as a user clicks through the columns.
+void expectSortedAsValueCompare(Dataset& ds, const ResultSet& rs, std::initializer_list<const char*> orders)
 {
     for (const char* order : orders) {
-        Dataset ds;
-        ds.openFrom(rs);
         ds.setIndexFieldNames(order);
         QVector<int> ref(rs.rows.size());
         std::iota(ref.begin(), ref.end(), 0);
@@ -139,7 +138,7 @@ void expectSortedAsValueCompare(const ResultSet& rs, std::initializer_list<const
             }
             return false;
         });
-        bool same = true;
+        bool same = ds.rowCount() == ref.size();
         for (int r = 0; r < ref.size() && same; ++r) {
             const Row got = ds.rowAt(r);
             for (int f = 0; f < got.size() && same; ++f)
@@ -151,14 +150,24 @@ void expectSortedAsValueCompare(const ResultSet& rs, std::initializer_list<const
 
 TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
 {
-    expectSortedAsValueCompare(randomSortRows(3000),
-                               {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D", "P;N", "Q;N"});
+    const ResultSet rs = randomSortRows(3000);
+    Dataset ds;
+    ds.openFrom(rs);
+    expectSortedAsValueCompare(ds, rs, {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D",
+                                        "P;N", "Q;N"});
 }
 
 // Enough rows for the keys to be built and sorted in several threads at once.
+// Then the same data set re-read with other rows, as a refresh of a sorted list does.
 TEST(DatasetSort, AgreesWithValueCompareOnManyRows)
 {
-    expectSortedAsValueCompare(randomSortRows(40000), {"T;N", "K;P:D", "Q:D;T", "P;N"});
+    const ResultSet first = randomSortRows(40000);
+    Dataset ds;
+    ds.openFrom(first);
+    expectSortedAsValueCompare(ds, first, {"T;N", "K;P:D", "Q:D;T", "P;N"});
+    const ResultSet second = randomSortRows(30000, 11);
+    ds.openFrom(second);
+    expectSortedAsValueCompare(ds, second, {"P;N", "K;T", "T:D"});
 }
 
 TEST(DatasetSort, WholeFieldNamesAndUnknownFieldKeepsOrder)

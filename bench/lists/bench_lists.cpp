@@ -10,9 +10,10 @@
 //     two text columns (the rows sorted again on every refresh).
 // The engine's fetch is its own provider called directly, as our embedded connections
 // call it; client_api_ms is the same fetch through the client library's dispatcher.
-// engine_win1250_ms (open only) is the engine's fetch with the database's own code page
-// as the client character set instead of our UTF8: what the engine's conversion of the
-// two text columns costs.
+//   BM_EngineFetchByCharacterSet: the engine's fetch alone, with our client character
+//     set UTF8 and, interleaved, with the database's own code page WIN1250: what the
+//     engine's conversion of the two text columns costs (kept apart: a third attachment
+//     beside the window's slows the window's fetch).
 // Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
 // on a shared machine the CPU figures are the steadier ones.
 // From memory (rows handed in, no query): opening (model reset to the first paint) and
@@ -176,8 +177,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     Transaction tr(*wide().conn);
     bench::RawFetch raw(wide().params.database, bench::kWideSelect);
     bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
-    bench::RawFetch win1250(wide().params.database, bench::kWideSelect, false, "WIN1250");
-    double apiMs = 0, win1250Ms = 0;
+    double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -189,9 +189,6 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         t0 = Clock::now();
         api.run();
         apiMs += msSince(t0);
-        t0 = Clock::now();
-        win1250.run();
-        win1250Ms += msSince(t0);
 
         PaintCounter pc;
         c0 = cpuNow();
@@ -211,7 +208,6 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());
     state.counters["client_api_ms"] = apiMs / double(state.iterations());
-    state.counters["engine_win1250_ms"] = win1250Ms / double(state.iterations());
     state.counters["over_engine"] = windowMs / engineMs;
     state.counters["cpu_ms"] = windowCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
@@ -266,6 +262,29 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
     state.counters["over_engine_cpu"] = refreshCpu / engineCpu;
 }
+void BM_EngineFetchByCharacterSet(benchmark::State& state)
+{
+    bench::RawFetch utf8(wide().params.database, bench::kWideSelect);
+    bench::RawFetch win1250(wide().params.database, bench::kWideSelect, false, "WIN1250");
+    double utf8Ms = 0, win1250Ms = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        if (utf8.run() != bench::kWideRows)
+            state.SkipWithError("engine fetch short");
+        const double ms = msSince(t0);
+        utf8Ms += ms;
+        t0 = Clock::now();
+        if (win1250.run() != bench::kWideRows)
+            state.SkipWithError("engine fetch short");
+        win1250Ms += msSince(t0);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["utf8_ms"] = utf8Ms / double(state.iterations());
+    state.counters["win1250_ms"] = win1250Ms / double(state.iterations());
+    state.counters["utf8_over_win1250"] = utf8Ms / win1250Ms;
+}
+BENCHMARK(BM_EngineFetchByCharacterSet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
 BENCHMARK(BM_RefreshListWindowFromDatabase)
     ->ArgName("sorted")
     ->Arg(0)

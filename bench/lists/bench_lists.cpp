@@ -8,12 +8,12 @@
 //   BM_RefreshListWindowFromDatabase: an open window on row 50 000: re-query, back on the
 //     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
 //     two text columns (the rows sorted again on every refresh).
-// The engine's fetch is its own provider called directly, as our embedded connections
-// call it; client_api_ms is the same fetch through the client library's dispatcher.
 //   BM_EngineFetchByCharacterSet: the engine's fetch alone, with our client character
 //     set UTF8 and, interleaved, with the database's own code page WIN1250: what the
 //     engine's conversion of the two text columns costs (kept apart: a third attachment
 //     beside the window's slows the window's fetch).
+// The engine's fetch is its own provider called directly, as our embedded connections
+// call it; client_api_ms is the same fetch through the client library's dispatcher.
 // Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
 // on a shared machine the CPU figures are the steadier ones.
 // From memory (rows handed in, no query): opening (model reset to the first paint) and

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <atomic>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -88,39 +87,38 @@ struct SortColumn {
     // Values of NULL rows are left as they are; compare() never reads them.
     void build(const RowStore& rows, int column, bool descending)
     {
-        SortColumn& k = *this;
-        k.kind = Generic;
-        k.field = column;
-        k.desc = descending;
-        k.prefix.clear();
+        kind = Generic;
+        field = column;
+        desc = descending;
+        prefix.clear();
         const qsizetype n = rows.size();
-        const RowStore::Kind kind = rows.kind(field);
-        if (kind == RowStore::Kind::Boolean || kind == RowStore::Kind::Whole)
+        const RowStore::Kind stored = rows.kind(field);
+        if (stored == RowStore::Kind::Boolean || stored == RowStore::Kind::Whole)
             return;   // Generic
-        k.isNull.resize(size_t(n));
+        isNull.resize(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
-            k.isNull[size_t(i)] = rows.isNull(i, field);
-        switch (kind) {
+            isNull[size_t(i)] = rows.isNull(i, field);
+        switch (stored) {
         case RowStore::Kind::Double:
-            k.kind = Float;
-            k.real.resize(size_t(n));
+            kind = Float;
+            real.resize(size_t(n));
             for (qsizetype i = 0; i < n; ++i)
-                k.real[size_t(i)] = k.isNull[size_t(i)] ? 0.0 : rows.real(i, field);
+                real[size_t(i)] = isNull[size_t(i)] ? 0.0 : rows.real(i, field);
             break;
-        case RowStore::Kind::Text: k.buildText(rows); break;
+        case RowStore::Kind::Text: buildText(rows); break;
         default: {
-            k.kind = Exact;
-            k.exact.resize(size_t(n));
+            kind = Exact;
+            exact.resize(size_t(n));
             int maxScale = 0;
-            if (kind == RowStore::Kind::Numeric)
+            if (stored == RowStore::Kind::Numeric)
                 for (qsizetype i = 0; i < n; ++i)
-                    if (!k.isNull[size_t(i)])
+                    if (!isNull[size_t(i)])
                         maxScale = std::max(maxScale, rows.scale(i, field));
             for (qsizetype i = 0; i < n; ++i) {
-                if (k.isNull[size_t(i)])
+                if (isNull[size_t(i)])
                     continue;
-                __int128& x = k.exact[size_t(i)];
-                switch (kind) {
+                __int128& x = exact[size_t(i)];
+                switch (stored) {
                 case RowStore::Kind::Numeric:
                     x = rows.integer(i, field);
                     for (int s = rows.scale(i, field); s < maxScale; ++s)

@@ -125,6 +125,10 @@ void sideBySide(const std::vector<std::function<void()>>& tasks)
 {
     if (tasks.empty())
         return;
+    if (tasks.size() == 1) {
+        tasks.front()();   // nothing to share: the workers are not even started
+        return;
+    }
     auto batch = std::make_shared<Batch>(tasks);
     Workers::instance().offer(batch, tasks.size() - 1);
     batch->work();

@@ -4,7 +4,8 @@
 // same select into nothing, measured in the same iteration (counters engine_ms and
 // over_engine; targets for both: at most 1.5 times the engine and under 200 ms):
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
-//     the window shown and its grid painted.
+//     the window shown and its grid painted (built_ms: the window made; opened_ms: its
+//     rows fetched as well; the rest is showing and painting).
 //   BM_RefreshListWindowFromDatabase: an open window on row 50 000: re-query, back on the
 //     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
 //     two text columns (the rows sorted again on every refresh).
@@ -179,6 +180,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
     double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
+    double builtSum = 0, openedSum = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuNow();
@@ -194,10 +196,14 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         c0 = cpuNow();
         t0 = Clock::now();
         auto w = wideWindow(tr, pc);
+        const double builtMs = msSince(t0);
         w->list()->open();
+        const double openedMs = msSince(t0);
         w->show();
         waitForPaint(*w, pc, 0);
         const double ms = msSince(t0);
+        builtSum += builtMs;
+        openedSum += openedMs;
         windowCpu += cpuNow() - c0;
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
@@ -208,6 +214,8 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());
     state.counters["client_api_ms"] = apiMs / double(state.iterations());
+    state.counters["built_ms"] = builtSum / double(state.iterations());
+    state.counters["opened_ms"] = openedSum / double(state.iterations());
     state.counters["over_engine"] = windowMs / engineMs;
     state.counters["cpu_ms"] = windowCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());

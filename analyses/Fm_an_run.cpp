@@ -3,7 +3,6 @@
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
 #include "core/Dm_main.h"
-#include "window/OdswiezLubOtworz.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
@@ -165,7 +164,7 @@ void Tform_an_run::FormActivate()
     m_tr->start();
     q_an_gr->params().set(QStringLiteral("ID_KTH"), Value(std::int64_t(IdKth)));
     const bool bylo = q_an_gr->isActive();
-    odswiezLubOtworz(q_an_gr);
+    q_an_gr->refreshOrOpen();
     if (!bylo) {
         DBGrid1->setDataset(q_an_gr);
         DBGrid1->setColumns({{QStringLiteral("GRUPA"), QStringLiteral("Grupa"), 250, false}});
@@ -178,7 +177,7 @@ void Tform_an_run::q_an_grAfterOpen()
     q_an->params().set(QStringLiteral("ID_KTH"), Value(std::int64_t(IdKth)));
     q_an->params().set(QStringLiteral("ID_AN_GR"), q_an_gr->isEmpty() ? Value::null(FieldType::Integer) : q_an_gr->value(QStringLiteral("ID_AN_GR")));
     const bool bylo = q_an->isActive();
-    odswiezLubOtworz(q_an);
+    q_an->refreshOrOpen();
     if (!bylo) {
         DBGrid2->setDataset(q_an);
         DBGrid2->setColumns({{QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 300, false},
@@ -193,7 +192,7 @@ void Tform_an_run::q_anAfterOpen()
     DBMemo1->setPlainText(q_an->isEmpty() ? QString() : q_an->value(QStringLiteral("OPIS")).toString());
     q_an_rap->params().set(QStringLiteral("ID_AN"), q_an->isEmpty() ? Value::null(FieldType::Integer) : q_an->value(QStringLiteral("ID_AN")));
     const bool bylo = q_an_rap->isActive();
-    odswiezLubOtworz(q_an_rap);
+    q_an_rap->refreshOrOpen();
     if (!bylo) {
         DBGrid3->setDataset(q_an_rap);
         DBGrid3->setColumns({{QStringLiteral("NAZWA_RAP"), QStringLiteral("Nazwa"), 212, false},

@@ -13,7 +13,7 @@
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
 #include "window/Fm_zlicz.h"
-#include "window/OdswiezLubOtworz.h"
+#include "window/KluczWiersza.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QHBoxLayout>
@@ -33,11 +33,6 @@ const bool zarejestrowanoKasa
     = core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [](QWidget* owner) -> QWidget* { return new Tform_rap(owner, 1); });
 const bool zarejestrowanoBank
     = core::rejestrOkien().mdi("AC_MN_RAP_Bank", [](QWidget* owner) -> QWidget* { return new Tform_rap(owner, 0); });
-
-int idWiersza(const Dataset* d, const char* pole)
-{
-    return d && d->isActive() && !d->isEmpty() ? d->value(QLatin1String(pole)).toInt() : 0;
-}
 
 QString tekst(const char* t)
 {
@@ -312,7 +307,7 @@ void Tform_rap::otworzListe()
 {
     q_rap->params() = Params {{QStringLiteral("KASA"), Kasa == 1 ? 1 : 0}, {QStringLiteral("ID_OKRES"), IdOkres},
         {QStringLiteral("ID_SPOLKI"), IdSpolki}, {QStringLiteral("ID_RACHUNEK"), Kasa == 1 ? 0 : IdRachunek}};
-    odswiezLubOtworz(q_rap);
+    q_rap->refreshOrOpen();
 }
 
 void Tform_rap::pokazWybrane(Dataset* q, const char* parametr, int id)
@@ -337,7 +332,7 @@ void Tform_rap::q_rapAfterScroll()
         return;
     q_poz->params()
         = Params {{QStringLiteral("ID_RAPORT"), idRaportu()}, {QStringLiteral("ID_GRUPY"), Kasa == 1 ? 4 : 3}};
-    odswiezLubOtworz(q_poz);
+    q_poz->refreshOrOpen();
 }
 
 void Tform_rap::q_pozAfterRefresh()
@@ -346,7 +341,7 @@ void Tform_rap::q_pozAfterRefresh()
         return;
     q_stan_got->params() = Params {
         {QStringLiteral("ID_OKRES"), IdOkres}, {QStringLiteral("ID_SPOLKI"), IdSpolki}, {QStringLiteral("KASA"), 1}};
-    odswiezLubOtworz(q_stan_got);
+    q_stan_got->refreshOrOpen();
     q_stan_got->last();
     l_stan->setText(q_stan_got->isEmpty()
             ? Money().toDisplay() + QStringLiteral(" zł")

@@ -10,6 +10,7 @@
 #include "window/Fm_zlicz.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
+#include "window/KluczWiersza.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_okresow.h"
@@ -68,11 +69,6 @@ QString sqlPlatnicy()
         "WHERE EXISTS (SELECT 1 FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI AND K.ID_KONTRAH = "
         "  CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END) "
         "ORDER BY 2");
-}
-
-int idWiersza(const Dataset* d, const char* pole)
-{
-    return d->isActive() && !d->isEmpty() ? d->value(QLatin1String(pole)).toInt() : 0;
 }
 
 // Runs a handler and shows what escapes it as the application does.
@@ -485,10 +481,7 @@ void Tform_dok::otworzDokumenty()
 {
     q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
                                                      e_data_do->date(), filtr());
-    if (q_dok->isActive())
-        q_dok->refresh();
-    else
-        q_dok->open();
+    q_dok->refreshOrOpen();
     pokazLicznik();
 }
 

@@ -7,6 +7,7 @@
 #include "documents/rules/GenerowanieOdsetek.h"
 #include "documents/rules/GenerowanieWezwan.h"
 #include "platform/ui/Messages.h"
+#include "window/KluczWiersza.h"
 #include <QCoreApplication>
 #include <memory>
 
@@ -15,11 +16,6 @@ using namespace orven;
 namespace {
 
 constexpr int kUprawnienieGenerowania = 5; // "Generowanie dokumentów"
-
-int idWiersza(const Dataset* d, const char* pole)
-{
-    return d->isActive() && !d->isEmpty() ? d->value(QLatin1String(pole)).toInt() : 0;
-}
 
 } // namespace
 

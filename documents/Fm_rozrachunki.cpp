@@ -12,7 +12,7 @@
 #include "registers/Fm_lista_okresow.h"
 #include "registers/SiatkiKontrahentow.h"
 #include "registers/rules/Okresy.h"
-#include "window/OdswiezLubOtworz.h"
+#include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
@@ -38,11 +38,6 @@ namespace {
 
 const bool zarejestrowano = core::rejestrOkien().mdi(
     "AC_MN_Rozrachunki", [](QWidget* owner) -> QWidget* { return new Tform_rozrachunki(owner); });
-
-int idWiersza(const Dataset* d, const char* pole)
-{
-    return d->isActive() && !d->isEmpty() ? int(d->value(QLatin1String(pole)).toInt64()) : 0;
-}
 
 // Holds the after-scroll cascades while a list is re-read and positioned.
 class Wstrzymanie {
@@ -439,7 +434,7 @@ void Tform_rozrachunki::odswiezKontrahentow()
         Wstrzymanie w(m_wstrzymaj);
         q_kth->params().set(QStringLiteral("KTH_ALL"), cbx_nierozliczeni->isChecked() ? 0 : 1);
         q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-        odswiezLubOtworz(q_kth);
+        q_kth->refreshOrOpen();
         if (kontrahent)
             q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrahent));
     }
@@ -469,7 +464,7 @@ void Tform_rozrachunki::otworzRozliczone()
         q_rozliczone->params().set(QStringLiteral("ID_OKRES"), IdOkres);
         q_rozliczone->params().set(QStringLiteral("ID_SPOLKA"), idWiersza(q_spolki, "ID_SPOLKI"));
         q_rozliczone->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
-        odswiezLubOtworz(q_rozliczone);
+        q_rozliczone->refreshOrOpen();
     }
     otworzRozliczonePoz();
 }
@@ -478,7 +473,7 @@ void Tform_rozrachunki::otworzRozliczonePoz()
 {
     q_rozliczone_poz->params().set(QStringLiteral("ID_DOK"), idWiersza(q_rozliczone, "ID_DOK"));
     q_rozliczone_poz->params().set(QStringLiteral("CZY_NALEZNOSCI"), idWiersza(q_rozliczone, "CZY_NALEZNOSCI"));
-    odswiezLubOtworz(q_rozliczone_poz);
+    q_rozliczone_poz->refreshOrOpen();
 }
 
 void Tform_rozrachunki::pokazSumy()
@@ -547,11 +542,11 @@ void Tform_rozrachunki::przedOdswiezeniem()
     q_roz->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
     q_roz_sum->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
     q_roz_sum->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-    odswiezLubOtworz(q_roz_sum);
+    q_roz_sum->refreshOrOpen();
     pokazSumy();
     q_rozliczone->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
     q_rozliczone->params().set(QStringLiteral("ID_SPOLKA"), idWiersza(q_spolki, "ID_SPOLKI"));
-    odswiezLubOtworz(q_rozliczone);
+    q_rozliczone->refreshOrOpen();
     if (rozliczony)
         q_rozliczone->locate(QStringLiteral("ID_DOK"), Value(rozliczony));
     otworzRozliczonePoz();

@@ -7,7 +7,7 @@
 #include "registers/rules/RejestrDzialek.h"
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
-#include "window/OdswiezLubOtworz.h"
+#include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
 #include "window/WindowRegistry.h"
@@ -189,14 +189,12 @@ Tform_dzialki::~Tform_dzialki()
 
 int Tform_dzialki::idOkres() const
 {
-    const Value v = kluczWiersza(q_okr, "ID_OKRES");
-    return v.isNull() ? 0 : v.toInt();
+    return idWiersza(q_okr, "ID_OKRES");
 }
 
 int Tform_dzialki::idSpolki() const
 {
-    const Value v = kluczWiersza(q_spolki, "ID_SPOLKI");
-    return v.isNull() ? 0 : v.toInt();
+    return idWiersza(q_spolki, "ID_SPOLKI");
 }
 
 void Tform_dzialki::FormCreate()
@@ -226,7 +224,7 @@ void Tform_dzialki::ustawFiltry()
 
 void Tform_dzialki::przeladujDzialki()
 {
-    odswiezLubOtworz(q_dzialki);
+    q_dzialki->refreshOrOpen();
 }
 
 void Tform_dzialki::filtr_cbxClick()
@@ -244,7 +242,7 @@ void Tform_dzialki::q_spolkiAfterScroll()
         // Reloaded quietly, then put back on the period that was current: one reload of the parcels.
         m_wstrzymane = true;
         q_okr->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
-        odswiezLubOtworz(q_okr);
+        q_okr->refreshOrOpen();
         const bool jest = !okres.isNull() && q_okr->locate(QStringLiteral("ID_OKRES"), okres);
         m_wstrzymane = false;
         // Without a row for that period the parcel list keeps the previous period.
@@ -276,10 +274,10 @@ void Tform_dzialki::przedOdswiezeniem()
     trs->start();
     m_wstrzymane = true;
     try {
-        odswiezLubOtworz(q_spolki);
+        q_spolki->refreshOrOpen();
         if (!spolka.isNull())
             q_spolki->locate(QStringLiteral("ID_SPOLKI"), spolka);
-        odswiezLubOtworz(q_okr);
+        q_okr->refreshOrOpen();
         if (!okres.isNull())
             q_okr->locate(QStringLiteral("ID_OKRES"), okres);
     } catch (...) {

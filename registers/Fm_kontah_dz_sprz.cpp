@@ -184,10 +184,7 @@ void Tform_kontrah_dz_sprz::przeladujLinie()
 {
     q_kth_new->params().set(QStringLiteral("ID_DZIALKI"), Value(m_idDzialki));
     q_kth_new->params().set(QStringLiteral("ID_SPRZEDAZY"), Value(IdSprzedazy));
-    if (q_kth_new->isActive())
-        q_kth_new->refresh();
-    else
-        q_kth_new->open();
+    q_kth_new->refreshOrOpen();
 }
 
 sprzedaz::Dzialka Tform_kontrah_dz_sprz::dzialka() const

@@ -5,7 +5,7 @@
 #include "SiatkiKontrahentow.h"
 #include "core/Dm_main.h"
 #include "window/Fm_zlicz.h"
-#include "window/OdswiezLubOtworz.h"
+#include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
@@ -226,7 +226,7 @@ void Tform_kontrah::q_kthAfterScroll()
     q_dzialki->params().set(QStringLiteral("ID_KONTRAH"), kluczWiersza(q_kth, "ID_KONTRAH"));
     q_dzialki->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
     q_dzialki->params().set(QStringLiteral("ID_OKRES"), kluczWiersza(q_okr, "ID_OKRES"));
-    odswiezLubOtworz(q_dzialki);
+    q_dzialki->refreshOrOpen();
 }
 
 void Tform_kontrah::q_spolkiAfterScroll()

@@ -81,8 +81,5 @@ void Tform_rejestr_sprzed::q_dzialkiAfterScroll()
         return;
     q_dzialki_new->params().set(QStringLiteral("ID_DZIALKI"),
         q_dzialki->isEmpty() ? Value::null(FieldType::Integer) : q_dzialki->value(QStringLiteral("ID_DZIALKI")));
-    if (q_dzialki_new->isActive())
-        q_dzialki_new->refresh();
-    else
-        q_dzialki_new->open();
+    q_dzialki_new->refreshOrOpen();
 }

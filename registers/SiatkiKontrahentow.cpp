@@ -100,9 +100,4 @@ Dataset* zapytanieRejestru(QObject* okno, const char* nazwa, Transaction* tr, co
     return d;
 }
 
-Value kluczWiersza(Dataset* d, const char* pole)
-{
-    return d->isActive() && !d->isEmpty() ? d->value(QString::fromLatin1(pole)) : Value::null(FieldType::Integer);
-}
-
 } // namespace orven

@@ -29,7 +29,4 @@ PanelSpolek panelSpolek(QWidget* rodzic, const QString& tytul);
 // A side query of a register, read in the register's transaction.
 Dataset* zapytanieRejestru(QObject* okno, const char* nazwa, Transaction* tr, const QString& sql);
 
-// The field of the current row; null on a closed or empty list.
-Value kluczWiersza(Dataset* d, const char* pole);
-
 } // namespace orven

@@ -37,7 +37,7 @@ bool dokument(Connection& c, int typ, int idSpolki, int idOkres, int idKontrah, 
             lista.push_back({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toInt(), r.value(3).toInt(),
                              r.value(4).toInt()});
         // Half of the listed amount, so that one receivable stays partly open.
-        d.kwota = Money::fromUnits(d.kwota.units() / 2).roundHalfEven(2);
+        d.kwota = Money::fromUnits(d.kwota.units() / 2).roundToGrosze();
         if (d.kwota.isZero())
             return false;
     }

@@ -67,7 +67,7 @@ int raport(Connection& c, int idSpolki, int idOkres, int idRachunek, const QDate
             continue;
         dok::PozycjaRaportu p
             = dok::NowaPozycja(tr, kasa ? 102 : 100, idOkres, r->idRaport, idRachunek, idSpolki, kto[i], data);
-        p.kwota = i == 0 ? *kwota : (*kwota * Money::fromUnits(5000)).roundHalfEven(2);
+        p.kwota = i == 0 ? *kwota : (*kwota * Money::fromUnits(5000)).roundToGrosze();
         p.opis = QStringLiteral("Składka członkowska");
         if (dok::ZapiszPozycje(tr, p, true, od, doDnia))
             continue;

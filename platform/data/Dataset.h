@@ -40,6 +40,14 @@ public:
     State state() const { return m_state; }
     // Re-runs the select and returns to the row with the same key (or the same position).
     void refresh();
+    // Shows the query again: refresh() where it is open, open() (first row) where not.
+    void refreshOrOpen()
+    {
+        if (isActive())
+            refresh();
+        else
+            open();
+    }
 
     // Fields.
     const QVector<FieldDef>& fields() const { return m_fields; }

@@ -178,10 +178,7 @@ void KartaKontrahenta::odswiezDokumenty()
     p.set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
     p.set(QStringLiteral("ID_OKRES"), Value(idOkres()));
     p.set(QStringLiteral("ID_KONTRAH"), Value(idKontrah()));
-    if (q_dok->isActive())
-        q_dok->refresh();
-    else
-        q_dok->open();
+    q_dok->refreshOrOpen();
 }
 
 void KartaKontrahenta::odswiezRozrachunki()
@@ -190,19 +187,13 @@ void KartaKontrahenta::odswiezRozrachunki()
     p.set(QStringLiteral("ID_KONTRAH"), Value(idKontrah()));
     p.set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
     p.set(QStringLiteral("DZIS"), Value::null(FieldType::Date));
-    if (q_roz->isActive())
-        q_roz->refresh();
-    else
-        q_roz->open();
+    q_roz->refreshOrOpen();
 }
 
 void KartaKontrahenta::odswiezDzialki()
 {
     parametryDzialek();
-    if (q_dzialki->isActive())
-        q_dzialki->refresh();
-    else
-        q_dzialki->open();
+    q_dzialki->refreshOrOpen();
 }
 
 void KartaKontrahenta::spolkaZmieniona()

@@ -574,11 +574,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
         AC_OsobyDodaj->setText(QStringLiteral("Pokaż"));
         AC_RACH_Dodaj->setText(QStringLiteral("Pokaż"));
         sp_lista_kodow->hide();
-        // Show mode writes nothing: the print definitions and the closing stay shut.
-        for (QAction* a : findChildren<QAction*>())
-            if (a->objectName().startsWith(QLatin1String("AC_Dodaj_RPT_UDX")) || a->objectName().startsWith(QLatin1String("AC_Usun_RPT_UDX")))
-                a->setEnabled(false);
-        AC_ZakmnijOkres->setEnabled(false);
+        // The print definitions and the closing stay at hand: each commits on its own.
         break;
     }
     case Popraw: {
@@ -620,8 +616,9 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
                 t_spolki->setValue(QLatin1String(d.first), Value(d.second));
         m_zmianyWiersza = false;
         otworzKody();
-        // Accounts, periods, persons and print definitions belong to a saved company.
-        for (int i : {1, 2, 3, 6})
+        // Accounts, persons and print definitions belong to a saved company; the land
+        // type, rounding and interest date are set with the new one.
+        for (int i : {1, 3, 6})
             PageControl1->setTabEnabled(i, false);
         break;
     }
@@ -824,10 +821,26 @@ void Tform_spolki_edit::AC_OsobyUsunExecute()
 // ---------------------------------------------------------------------------
 // Print definitions
 
+std::unique_ptr<UnitOfWork> Tform_spolki_edit::jednostkaWydrukow()
+{
+    // Modify mode: in the card's transaction, kept or dropped with the card. Show mode
+    // ends with nothing of its own to keep: each change is a unit of work committed at once.
+    if (m_tryb == Pokaz)
+        return std::make_unique<UnitOfWork>(trs->connection());
+    return std::make_unique<UnitOfWork>(*trs);
+}
+
+void Tform_spolki_edit::zapisanoWydruki(UnitOfWork& zapis)
+{
+    zapis.commit();
+    if (m_tryb != Pokaz)
+        m_zmianyZakladek = true;
+}
+
 void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
 {
     ZrodloRaportu = zrodlo;
-    if (m_tryb != Popraw)
+    if (m_tryb != Popraw && m_tryb != Pokaz)
         return;
     Connection* udx = DataModule1 ? DataModule1->con_an : nullptr;
     if (!udx)
@@ -851,7 +864,8 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
                              lista.q_rap->value("OPIS").toString()};
     lista.q_rap->close();
     odczyt.commit();
-    switch (dodajDefinicje(*trs, m_id, d)) {
+    auto zapis = jednostkaWydrukow();
+    switch (dodajDefinicje(zapis->transaction(), m_id, d)) {
     case DodanieDefinicji::JuzIstnieje:
         ui::MessageDlg(tekstRaportIstnieje(), ui::DlgType::Information, {ui::Ok});
         return;
@@ -861,14 +875,14 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
     case DodanieDefinicji::Dodano:
         break;
     }
-    m_zmianyZakladek = true;
+    zapisanoWydruki(*zapis);
     listaUdx(zrodlo)->refresh();
 }
 
 void Tform_spolki_edit::AC_Usun_RPT_UDXExecute(int zrodlo)
 {
     ZrodloRaportu = zrodlo;
-    if (m_tryb != Popraw)
+    if (m_tryb != Popraw && m_tryb != Pokaz)
         return;
     Dataset* lista = listaUdx(zrodlo);
     if (!lista || lista->isEmpty() || lista->value("ID_RPT_UDX").toInt() == 0)
@@ -876,8 +890,9 @@ void Tform_spolki_edit::AC_Usun_RPT_UDXExecute(int zrodlo)
     if (ui::MessageDlg(pytanieUsunieciaDefinicji(zrodlo, lista->value("OPIS").toString()), ui::DlgType::Confirmation,
                        {ui::Yes, ui::No}) != ui::Yes)
         return;
-    usunDefinicje(*trs, lista->value("ID_RPT_UDX").toInt());
-    m_zmianyZakladek = true;
+    auto zapis = jednostkaWydrukow();
+    usunDefinicje(zapis->transaction(), lista->value("ID_RPT_UDX").toInt());
+    zapisanoWydruki(*zapis);
     lista->refresh();
 }
 
@@ -1019,7 +1034,8 @@ void Tform_spolki_edit::AC_ZakmnijOkresExecute()
     const Value idOkres = q_skladki->value("ID_OKRES");
     ZamykanieOkresu zamykanie(*DataModule1->ADConnection1);
     RozmowaKarty rozmowa(this);
-    const ZamykanieOkresu::Warunki w{m_tryb == Popraw && BlokadaWlasna, niezapisaneZmiany()};
+    // A show card holds no edits; a modify card's edits would be mixed up with a closing that commits on its own.
+    const ZamykanieOkresu::Warunki w{m_tryb != Pokaz && niezapisaneZmiany()};
     const auto wynik = zamykanie.zamknij(w, m_id, idOkres.toInt(), rozmowa);
     if (wynik == ZamykanieOkresu::Wynik::Blad)
         ui::ShowException(zamykanie.blad());

@@ -6,6 +6,7 @@
 #include "DbPolaKarty.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/ui/DbGrid.h"
 #include <QAction>
 #include <QCheckBox>
@@ -105,6 +106,9 @@ private:
     void odswiezRachunki();
     orven::Dataset* listaOsob(int grupa) const { return grupa == 1 ? q_zarzad : q_komisja; }
     orven::Dataset* listaUdx(int zrodlo) const;
+    // Where "+" and "-" write, and what follows a change made there.
+    std::unique_ptr<orven::UnitOfWork> jednostkaWydrukow();
+    void zapisanoWydruki(orven::UnitOfWork& zapis);
     bool osobaDialog(orven::Dataset* ds, bool tylkoPokaz);
     orven::Dataset* wybranaListaOsob();
     bool ustawOsobeZListy(orven::Dataset* lista);

@@ -106,7 +106,7 @@ DemoSpolkiSummary fillDemoCompanies(const ConnectionParams& orven, const Connect
     ZamykanieOkresu zamykanie(c);
     Zgoda zgoda;
     for (int s : spolki)
-        if (najstarszy > 0 && zamykanie.zamknij({true, false}, s, najstarszy, zgoda) == ZamykanieOkresu::Wynik::Zamknieto)
+        if (najstarszy > 0 && zamykanie.zamknij({}, s, najstarszy, zgoda) == ZamykanieOkresu::Wynik::Zamknieto)
             ++sum.closedPeriods;
         else if (!zamykanie.blad().isEmpty())
             throw DbError(zamykanie.blad());

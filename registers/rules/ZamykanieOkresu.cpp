@@ -1,4 +1,5 @@
 #include "registers/rules/ZamykanieOkresu.h"
+#include "platform/data/KodyBledow.h"
 #include "platform/data/Sql.h"
 #include "registers/rules/SprzedazDzialek.h"
 
@@ -12,6 +13,37 @@ Value dwaMiejsca(const Value& v)
     if (v.isNull())
         return Value::null(FieldType::Numeric);
     return Value(v.toMoney().roundToGrosze());
+}
+
+// The engine's answers to a row that another transaction is writing.
+bool konfliktWiersza(const DbError& e)
+{
+    switch (e.gdsCode()) {
+    case KodBledu::KonfliktAktualizacji:
+    case KodBledu::KonfliktBlokady:
+    case KodBledu::CzasBlokady:
+    case KodBledu::TransakcjaWspolbiezna:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Takes the company's period row and the period's own row for the transaction;
+// the state of the company's row as it is now, or -1 when it is gone.
+int zablokujOkres(SqlSession& s, int idSpolki, int idOkres)
+{
+    Query so(s, QStringLiteral("SELECT COALESCE(ZAMKNIETY, 0) FROM SPOLKI_OKR "
+                               "WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES WITH LOCK"));
+    so.bind("ID_SPOLKI", Value(idSpolki)).bind("ID_OKRES", Value(idOkres));
+    const Row r = so.fetchOne();
+    if (r.isEmpty())
+        return -1;
+    // The next period is shared by the companies: one closing of a period at a time makes it.
+    Query o(s, QStringLiteral("SELECT ID_OKRES FROM DOK_OKRES WHERE ID_OKRES = :ID_OKRES WITH LOCK"));
+    o.bind("ID_OKRES", Value(idOkres));
+    o.fetchOne();
+    return r[0].toInt();
 }
 
 } // namespace
@@ -95,9 +127,10 @@ const QString& ZamykanieOkresu::tekstJuzZamkniety()
     return t;
 }
 
-const QString& ZamykanieOkresu::tekstTrybPokazu()
+const QString& ZamykanieOkresu::tekstZamykanyGdzieIndziej()
 {
-    static const QString t = QStringLiteral("Okres można zamknąć tylko na karcie spółki otwartej do poprawiania (Popraw).");
+    static const QString t = QStringLiteral(
+        "Okres jest w tej chwili zamykany na innym stanowisku.\n\nSpróbuj ponownie za chwilę.");
     return t;
 }
 
@@ -183,10 +216,6 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::zamknij(const Warunki& w, int idSpolki, 
             rozmowa.informuj(tekstJuzZamkniety());
             return Wynik::JuzZamkniety;
         }
-        if (!w.trybPoprawiania) {
-            rozmowa.informuj(tekstTrybPokazu());
-            return Wynik::TrybPokazu;
-        }
         if (w.niezapisaneZmiany) {
             rozmowa.informuj(tekstNiezapisane());
             return Wynik::NiezapisaneZmiany;
@@ -219,6 +248,13 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::zamknij(const Warunki& w, int idSpolki, 
     case Wynik::OtwarteRaporty:
         rozmowa.komunikat(tekstOtwarteRaporty());
         break;
+    case Wynik::JuzZamkniety:
+        // Closed on another workstation since the question was asked.
+        rozmowa.informuj(tekstJuzZamkniety());
+        break;
+    case Wynik::ZamykanyGdzieIndziej:
+        rozmowa.informuj(tekstZamykanyGdzieIndziej());
+        break;
     default:
         break;
     }
@@ -230,6 +266,10 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::wykonajKroki()
     Transaction tr(*m_c);
     tr.start();
     try {
+        if (const auto odmowa = zajmijOkres(tr)) {
+            tr.rollback();
+            return *odmowa;
+        }
         for (const Krok& k : m_kroki)
             k.wykonaj(tr, m_przebieg);
         if (m_przebieg.zamknieto == 0) {
@@ -249,6 +289,42 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::wykonajKroki()
         tr.rollback();
     m_przebieg.idNowegoOkresu = 0;
     return Wynik::Blad;
+}
+
+std::optional<ZamykanieOkresu::Wynik> ZamykanieOkresu::zajmijOkres(Transaction& tr)
+{
+    const int idSpolki = m_przebieg.okres.idSpolki, idOkres = m_przebieg.okres.idOkres;
+    // A workstation in the middle of a closing would hold this one for its whole lock
+    // timeout: a NO WAIT attempt answers at once.
+    {
+        Transaction proba(*m_c);
+        proba.start(0);
+        try {
+            zablokujOkres(proba, idSpolki, idOkres);
+        } catch (const DbError& e) {
+            proba.rollback();
+            if (konfliktWiersza(e))
+                return Wynik::ZamykanyGdzieIndziej;
+            throw;
+        }
+        proba.rollback();
+    }
+    int stan = 0;
+    try {
+        stan = zablokujOkres(tr, idSpolki, idOkres);
+    } catch (const DbError& e) {
+        if (konfliktWiersza(e))
+            return Wynik::ZamykanyGdzieIndziej;
+        throw;
+    }
+    if (stan < 0)
+        return Wynik::BrakOkresu;
+    if (stan != 0)
+        return Wynik::JuzZamkniety;
+    // The rates carried over are the ones the period holds now.
+    if (!wczytajOkresSpolki(tr, idSpolki, idOkres, m_przebieg.okres))
+        return Wynik::BrakOkresu;
+    return std::nullopt;
 }
 
 } // namespace orven

@@ -2,12 +2,16 @@
 // Closing one company's period: the checks and questions in their order, then
 // the closing steps in a transaction of the closing's own, committed only when
 // every step succeeded and the period was closed, rolled back whole otherwise.
+// The run first takes the company's period row and the shared period row for its
+// transaction, so two workstations closing at once never both run the steps and
+// the next period is made once.
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace orven {
 
@@ -48,7 +52,7 @@ public:
 class ZamykanieOkresu {
 public:
     enum class Wynik {
-        Zamknieto, BrakOkresu, JuzZamkniety, TrybPokazu, NiezapisaneZmiany, Rezygnacja, OtwarteRaporty, Blad
+        Zamknieto, BrakOkresu, JuzZamkniety, NiezapisaneZmiany, Rezygnacja, OtwarteRaporty, ZamykanyGdzieIndziej, Blad
     };
 
     // What the steps share within one run.
@@ -65,8 +69,7 @@ public:
 
     // The card's state the closing depends on.
     struct Warunki {
-        bool trybPoprawiania = false;   // the card holds the company's lock
-        bool niezapisaneZmiany = false; // the card holds edits of its own not yet saved
+        bool niezapisaneZmiany = false; // a card in modify mode holds edits not yet saved
     };
 
     explicit ZamykanieOkresu(Connection& c);
@@ -85,7 +88,8 @@ public:
     const QString& blad() const { return m_blad; }
 
     static const QString& tekstJuzZamkniety();
-    static const QString& tekstTrybPokazu();
+    // Another workstation is closing the period (or another company's same period) right now.
+    static const QString& tekstZamykanyGdzieIndziej();
     static const QString& tekstNiezapisane();
     static const QString& tekstZamknieto();
     static const QString& tekstOtwarteRaporty();
@@ -94,6 +98,8 @@ public:
 
 private:
     Wynik wykonajKroki();
+    // Takes the period for the run's transaction; the reason when it cannot be closed now.
+    std::optional<Wynik> zajmijOkres(Transaction& tr);
 
     Connection* m_c;
     QVector<Krok> m_kroki;

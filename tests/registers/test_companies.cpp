@@ -7,6 +7,7 @@
 #include "registers/rules/RachunkiSpolki.h"
 #include "registers/rules/Spolki.h"
 #include "registers/rules/ZamykanieOkresu.h"
+#include <utility>
 
 using namespace orven;
 using namespace orven::regtest;
@@ -82,7 +83,7 @@ struct Sytuacja {
     int dokumentyPo;          // DOK rows afterwards
 };
 
-const ZamykanieOkresu::Warunki kPoprawianie{true, false};
+const ZamykanieOkresu::Warunki kPoprawianie{false};
 
 QString pytanieZamkniecia()
 {
@@ -142,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sytuacja{"already closed",
                  [](CompanyRules& t) { t.exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1"); }, kPoprawianie, {},
                  ZamykanieOkresu::Wynik::JuzZamkniety, {"i:" + ZamykanieOkresu::tekstJuzZamkniety()}, 1, false, 0},
-        Sytuacja{"show mode writes nothing", {}, {false, false}, {}, ZamykanieOkresu::Wynik::TrybPokazu,
-                 {"i:" + ZamykanieOkresu::tekstTrybPokazu()}, 0, false, 0},
-        Sytuacja{"unsaved changes on the card", {}, {true, true}, {}, ZamykanieOkresu::Wynik::NiezapisaneZmiany,
+        Sytuacja{"unsaved changes on the card", {}, {true}, {}, ZamykanieOkresu::Wynik::NiezapisaneZmiany,
                  {"i:" + ZamykanieOkresu::tekstNiezapisane()}, 0, false, 0},
         Sytuacja{"first question answered No", tylkoNaleznosc, kPoprawianie, {false},
                  ZamykanieOkresu::Wynik::Rezygnacja, {"CONFIRM"}, 0, false, 1},
@@ -184,6 +183,80 @@ TEST_F(CompanyRules, ClosingUsesAnExistingNextPeriod)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK_OKRES").toInt(), 2);
     // The existing row keeps its own rates.
     EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 2").toMoney(), Money::fromInt(30));
+}
+
+// Two workstations closing at once, each on its own connection: one closes, the
+// other is told why it did not, and the next period is made once.
+TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)
+{
+    exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY) VALUES (2, 1, 10, 20, 0)");
+    Connection b;
+    ConnectionParams p = test::embeddedParams(orvenPath);
+    p.lockTimeoutSeconds = 1;
+    b.open(p);
+    const QString kZajety = "i:" + ZamykanieOkresu::tekstZamykanyGdzieIndziej();
+    const auto noweOkresy = [&] { return scalar("SELECT COUNT(*) FROM DOK_OKRES WHERE DATA_OD = '2024-01-01'").toInt(); };
+
+    struct Przypadek {
+        const char* opis;
+        int spolkaB;   // the company the second workstation closes
+    };
+    for (const Przypadek& c : {Przypadek{"the same company's period", 1}, Przypadek{"another company's same period", 2}}) {
+        SCOPED_TRACE(c.opis);
+        exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 0 WHERE ID_OKRES = 1");
+        exec("DELETE FROM SPOLKI_OKR WHERE ID_OKRES <> 1");
+        exec("DELETE FROM DOK_OKRES WHERE ID_OKRES <> 1");
+        // A is half-way through: the next period made, nothing committed yet, when B tries.
+        ZamykanieOkresu a(*dm->ADConnection1);
+        ZamykanieOkresu zb(b);
+        Rozmowa ra, rb;
+        ZamykanieOkresu::Wynik wynikB = ZamykanieOkresu::Wynik::Blad;
+        a.kroki().insert(1, {"druga", [&](Transaction&, ZamykanieOkresu::Przebieg&) {
+                                 wynikB = zb.zamknij(kPoprawianie, c.spolkaB, 1, rb);
+                             }});
+        EXPECT_EQ(a.zamknij(kPoprawianie, 1, 1, ra), ZamykanieOkresu::Wynik::Zamknieto) << a.blad().toStdString();
+        EXPECT_EQ(wynikB, ZamykanieOkresu::Wynik::ZamykanyGdzieIndziej) << zb.blad().toStdString();
+        EXPECT_EQ(rb.zapis.last(), kZajety);
+        EXPECT_EQ(noweOkresy(), 1);
+        EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toInt(), 1);
+
+        // Tried again once A has finished: the same period is closed already; the
+        // other company's closes into the period A made.
+        rb.zapis.clear();
+        const auto znowu = zb.zamknij(kPoprawianie, c.spolkaB, 1, rb);
+        if (c.spolkaB == 1) {
+            EXPECT_EQ(znowu, ZamykanieOkresu::Wynik::JuzZamkniety);
+        } else {
+            EXPECT_EQ(znowu, ZamykanieOkresu::Wynik::Zamknieto) << zb.blad().toStdString();
+            EXPECT_EQ(zb.idNowegoOkresu(), a.idNowegoOkresu());
+        }
+        EXPECT_EQ(noweOkresy(), 1);
+    }
+
+    // B asked its question before A closed and answers after A committed: told it is
+    // closed already, nothing run twice.
+    exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 0 WHERE ID_OKRES = 1");
+    exec("DELETE FROM SPOLKI_OKR WHERE ID_OKRES <> 1");
+    exec("DELETE FROM DOK_OKRES WHERE ID_OKRES <> 1");
+    struct PytaIZamyka : Rozmowa {
+        std::function<void()> wTrakcie;
+        bool pytaj(const QString& t) override
+        {
+            if (wTrakcie)
+                std::exchange(wTrakcie, nullptr)();
+            return Rozmowa::pytaj(t);
+        }
+    } rb;
+    Rozmowa ra;
+    ZamykanieOkresu a(*dm->ADConnection1);
+    ZamykanieOkresu zb(b);
+    ZamykanieOkresu::Wynik wynikA = ZamykanieOkresu::Wynik::Blad;
+    rb.wTrakcie = [&] { wynikA = a.zamknij(kPoprawianie, 1, 1, ra); };
+    EXPECT_EQ(zb.zamknij(kPoprawianie, 1, 1, rb), ZamykanieOkresu::Wynik::JuzZamkniety);
+    EXPECT_EQ(wynikA, ZamykanieOkresu::Wynik::Zamknieto);
+    EXPECT_EQ(rb.zapis.last(), "i:" + ZamykanieOkresu::tekstJuzZamkniety());
+    EXPECT_EQ(noweOkresy(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI_OKR WHERE ID_SPOLKI = 1").toInt(), 2);
 }
 
 TEST_F(CompanyRules, ClosingHasRoomForAStepOfItsOwn)

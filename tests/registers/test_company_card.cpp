@@ -1,8 +1,9 @@
 // The company windows driven through the scripted seams on a real database: the
 // card's lock across two workstations, the closing refused over unsaved edits and
 // committed on its own, the rates and accounts dialogs with bad input and the
-// confirmed delete, the print-definition picker's refusals, show mode writing
-// nothing, and the register's refresh leaving other windows' work alone.
+// confirmed delete, the print-definition picker's refusals, show mode closing and
+// changing the print lists each committed at once, and the register's refresh
+// leaving other windows' work alone.
 #include "SpolkiFixture.h"
 #include "registers/Fm_lista_miejsc.h"
 #include "registers/Fm_rach_edit.h"
@@ -110,17 +111,45 @@ TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
     EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
 }
 
-TEST_F(CompanyCard, ShowModeWritesNothing)
+TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)
 {
+    Connection udx;
+    udx.open(test::embeddedParams(dm->con_an->params().database));
+    test::execCommitted(udx, "INSERT INTO DEF_AN_GR (ID_AN_GR, GRUPA) VALUES (3, 'Upomnienia')");
+    test::execCommitted(udx, "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
+                             "VALUES (5, 2, 3, 'Upomnienie', 0, 1)");
+    test::execCommitted(udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) VALUES (50, 5, 'Wzór', 1)");
+    exec("INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, 1, 7, 70, 'Stary')");
+    // Another workstation holds the company for modify.
+    exec("UPDATE SPOLKI SET BLOKADA = 7 WHERE ID_SPOLKI = 1");
     karta(Tform_spolki_edit::Pokaz, [&](Tform_spolki_edit& k) {
         EXPECT_EQ(k.BitBtn2->text(), QStringLiteral("Zamknij"));
-        k.AC_ZakmnijOkres->trigger();   // disabled: nothing happens
-        k.AC_Dodaj_RPT_UDXExecute(ZrodloSkladki);
+        EXPECT_TRUE(k.AC_ZakmnijOkres->isEnabled());
+        k.AC_ZakmnijOkres->trigger();
+        // Committed at once, while the card is still open.
+        EXPECT_EQ(msg.last(), ZamykanieOkresu::tekstZamknieto());
+        EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 1);
+        EXPECT_EQ(k.q_skladki->rowCount(), 2);
+
+        auto* minus = k.findChild<QAction*>(QStringLiteral("AC_Usun_RPT_UDX_%1").arg(int(ZrodloSkladki)));
+        ASSERT_NE(minus, nullptr);
+        EXPECT_TRUE(minus->isEnabled());
+        msg.answer(ui::Yes);
+        minus->trigger();
+        EXPECT_EQ(k.q_rpt_udx_SKL->rowCount(), 0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM RPT_UDX WHERE OPIS = 'Stary'").toInt(), 0);
+        modal.push([](QDialog*) { return int(QDialog::Accepted); });
+        k.AC_Dodaj_RPT_UDXExecute(ZrodloUpomnienia);
+        EXPECT_EQ(k.q_rpt_udx_UP->rowCount(), 1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM RPT_UDX WHERE ID_RPT_ZRODLO = 3 AND ID_AN = 5").toInt(), 1);
+        // Persons and accounts stay shown only.
         k.AC_RACH_UsunExecute();
     });
-    EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join("|").toStdString();
-    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 0);
-    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RPT_UDX").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK_OKRES").toInt(), 2);
+    // The other workstation's lock is left as it was.
+    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 7);
 }
 
 TEST_F(CompanyCard, RatesRefuseBadAmountsAndWaitForTheCardsSave)
@@ -255,10 +284,26 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
         });
         k.findChild<QAction*>("Act_ListaKodow")->trigger();
         k.findChild<DbLookupCombo*>("DBLookupComboBox_GMINA_ZARZ")->wybierz(Value(101));
+        // Land type, rounding and interest date are set with the new company.
+        EXPECT_TRUE(k.PageControl1->isTabEnabled(2));
+        EXPECT_FALSE(k.PageControl1->isTabEnabled(1));
+        for (DbPoleEdit* e : k.findChildren<DbPoleEdit*>()) {
+            const QHash<QString, QString> wpisy{{"DATA_ODS_DZ", "1"}, {"DATA_ODS_MC", "6"}, {"ZAOKR_SKL", "0"}, {"ZAOKR_ODS", "-1"}};
+            if (wpisy.contains(e->field())) {
+                EXPECT_TRUE(e->isEnabled() && !e->isReadOnly()) << e->field().toStdString();
+                e->setText(wpisy.value(e->field()));
+            }
+        }
+        for (DbRadio* r : k.findChildren<DbRadio*>())
+            if (r->title() == QStringLiteral("Grunty zarządzane"))
+                r->wybierz(2);
         k.BitBtn2->click();
         return k.result();
     });
     k.Otworz(Tform_spolki_edit::Dodaj, Value());
+    EXPECT_EQ(scalar("SELECT DATA_ODS_DZ * 1000 + DATA_ODS_MC * 100 + (ZAOKR_SKL + 2) * 10 + (ZAOKR_ODS + 2) FROM SPOLKI "
+                     "WHERE KOD = 'SWS'").toInt(), 1000 + 600 + 20 + 1);
+    EXPECT_EQ(scalar("SELECT TYP_GRUNTU FROM SPOLKI WHERE KOD = 'SWS'").toInt(), 2);
     EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste.")});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI WHERE NAZWA1 = :N AND KOD = 'SWS' AND ID_KODY = 1001 "
                      "AND ID_GMINA_ZARZ = 101 AND AKTYWNA = 1 AND COALESCE(BLOKADA, 0) = 0",

@@ -4,6 +4,7 @@
 #include "registers/Fm_lista_kth.h"
 #include "registers/Fm_lista_miejsc.h"
 #include "registers/rules/KartaKontrahenta.h"
+#include "registers/rules/Kontrahenci.h"
 #include "registers/rules/PolaFormularza.h"
 #include <QCheckBox>
 #include <QFormLayout>
@@ -33,18 +34,36 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
         return e;
     };
 
+    // The post, address and region rows of a person group.
+    auto adresOsoby = [&](QFormLayout* f, GrupaOsoby& g, const char* prefiks) {
+        const QString p = QString::fromLatin1(prefiks);
+        g.poczta = edit((p + QStringLiteral("poczta")).toLatin1().constData(), true);
+        g.adres = edit((p + QStringLiteral("adres")).toLatin1().constData(), true);
+        g.woj = edit((p + QStringLiteral("woj")).toLatin1().constData(), true);
+        g.lPoczta = new QLabel(this);
+        g.lAdres = new QLabel(this);
+        g.lWoj = new QLabel(this);
+        f->addRow(g.lPoczta, g.poczta);
+        f->addRow(g.lAdres, g.adres);
+        f->addRow(g.lWoj, g.woj);
+    };
+
     auto* gWl = new QGroupBox(QStringLiteral("Właściciel"), this);
     auto* fWl = new QFormLayout(gWl);
     e_wl_nazwisko = edit("e_wl_nazwisko", true);
     e_wl_imie = edit("e_wl_imie", true);
-    e_wl_adres = edit("e_wl_adres", true);
     b_wl = new QPushButton(QStringLiteral("..."), this);
     auto* rWl = new QHBoxLayout;
     rWl->addWidget(e_wl_nazwisko);
     rWl->addWidget(b_wl);
     fWl->addRow(QStringLiteral("Nazwisko"), rWl);
     fWl->addRow(QStringLiteral("Imię"), e_wl_imie);
-    fWl->addRow(QStringLiteral("Adres"), e_wl_adres);
+    m_wl.nazwisko = e_wl_nazwisko;
+    m_wl.imie = e_wl_imie;
+    adresOsoby(fWl, m_wl, "e_wl_");
+    e_wl_poczta = m_wl.poczta;
+    e_wl_adres = m_wl.adres;
+    e_wl_woj = m_wl.woj;
     lay->addWidget(gWl);
 
     auto* gDz = new QGroupBox(QStringLiteral("Dzierżawca"), this);
@@ -61,13 +80,19 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
     e_data_do->setInputMask(QStringLiteral("0000/00/00;_"));
     fDz->addRow(cb_koniec, e_data_do);
     e_dz_nazwisko = edit("e_dz_nazwisko", true);
-    e_dz_adres = edit("e_dz_adres", true);
+    e_dz_imie = edit("e_dz_imie", true);
     b_dz = new QPushButton(QStringLiteral("..."), this);
     auto* rDz = new QHBoxLayout;
     rDz->addWidget(e_dz_nazwisko);
     rDz->addWidget(b_dz);
     fDz->addRow(QStringLiteral("Nazwisko"), rDz);
-    fDz->addRow(QStringLiteral("Adres"), e_dz_adres);
+    fDz->addRow(QStringLiteral("Imię"), e_dz_imie);
+    m_dz.nazwisko = e_dz_nazwisko;
+    m_dz.imie = e_dz_imie;
+    adresOsoby(fDz, m_dz, "e_dz_");
+    e_dz_poczta = m_dz.poczta;
+    e_dz_adres = m_dz.adres;
+    e_dz_woj = m_dz.woj;
     lay->addWidget(gDz);
 
     auto* gPl = new QGroupBox(QStringLiteral("Płatnik składek"), this);
@@ -166,34 +191,49 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
 
 Tform_kth_dzialki::~Tform_kth_dzialki() = default;
 
-QString Tform_kth_dzialki::osoba(int id, QString* adres) const
+void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
 {
-    if (id == 0) {
-        if (adres)
-            adres->clear();
-        return {};
+    const bool zKarty = jest && m_dodawany && id != 0 && id == m_idDodawanego;
+    g.lPoczta->setText(zKarty ? QStringLiteral("Kod pocztowy") : QStringLiteral("Kod pocztowy/Poczta"));
+    g.lAdres->setText(zKarty ? QStringLiteral("Poczta") : QStringLiteral("Adres"));
+    g.lWoj->setText(zKarty ? QStringLiteral("Miejscowość") : QStringLiteral("Województwo / Powiat / Gmina"));
+    QString teksty[5];
+    if (zKarty) {
+        // Not posted yet: what the card holds.
+        teksty[0] = m_dodawany->nazwisko;
+        teksty[1] = m_dodawany->imie;
+        teksty[2] = m_dodawany->kodPocztowy;
+        teksty[3] = m_dodawany->poczta;
+        teksty[4] = m_dodawany->miejscowosc;
+    } else if (jest && id != 0) {
+        Query q(*m_s, QStringLiteral(
+                          "SELECT k.NAZWISKO, k.IMIE, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, k.ADR_ULICA, k.ADR_NR_DOMU, "
+                          "k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA FROM KONTRAH k "
+                          "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
+                          "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                          "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = m.ID_POWIAT "
+                          "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
+                          "WHERE k.ID_KONTRAH = :ID_DZIER"));
+        q.bind("ID_DZIER", Value(id));
+        const Row r = q.fetchOne();
+        if (!r.isEmpty()) {
+            teksty[0] = r[0].toString();
+            teksty[1] = r[1].toString();
+            teksty[2] = (r[2].toString() + QLatin1Char(' ') + r[3].toString()).trimmed();
+            teksty[3] = kontrahenci::adres(r[4].toString(), r[5], r[6], r[7]);
+            teksty[4] = QStringList{r[8].toString(), r[9].toString(), r[10].toString()}.join(QLatin1Char(' ')).trimmed();
+        }
     }
-    Query q(*m_s, QStringLiteral(
-                      "SELECT TRIM(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '')), "
-                      "COALESCE(m.KOD_POCZTOWY || ' ', '') || COALESCE(m.POCZTA || ', ', '') || COALESCE(m.MIEJSCOWOSC, '') "
-                      "|| COALESCE(', ul. ' || NULLIF(k.ADR_ULICA, ''), '') || ' ' || COALESCE(k.ADR_NR_DOMU, '') "
-                      "|| COALESCE('/' || NULLIF(k.ADR_NR_LOKALU, ''), '') "
-                      "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_DZIER"));
-    q.bind("ID_DZIER", Value(id));
-    const Row r = q.fetchOne();
-    if (adres)
-        *adres = r.isEmpty() ? QString() : r[1].toString();
-    return r.isEmpty() ? QString() : r[0].toString();
+    QLineEdit* pola[5] = {g.nazwisko, g.imie, g.poczta, g.adres, g.woj};
+    for (int i = 0; i < 5; ++i)
+        pola[i]->setText(teksty[i]);
 }
 
 void Tform_kth_dzialki::pokazOsoby()
 {
     const auto& w = edycja.wiersz();
-    QString adres;
-    e_wl_nazwisko->setText(osoba(w.idWl, &adres));
-    e_wl_adres->setText(adres);
-    e_dz_nazwisko->setText(w.dzierzawa == 1 ? osoba(w.idDz, &adres) : QString());
-    e_dz_adres->setText(w.dzierzawa == 1 ? adres : QString());
+    pokazOsobe(m_wl, w.idWl, true);
+    pokazOsobe(m_dz, w.idDz, w.dzierzawa == 1);
     DBCheckBox1->setChecked(w.dzierzawa == 1);
     (w.platnik == 1 ? rb_dz : rb_wl)->setChecked(true);
     Query q(*m_s, QStringLiteral("SELECT g.GMINA || ' - ' || m.MIEJSCOWOSC FROM REJ_MIEJSCOWOSCI m "
@@ -206,7 +246,8 @@ void Tform_kth_dzialki::pokazOsoby()
 void Tform_kth_dzialki::ustawDzierzawcow()
 {
     const bool on = edycja.wiersz().dzierzawa == 1 && edycja.edycja();
-    for (QWidget* w : std::initializer_list<QWidget*>{cb_koniec, e_data_do, e_dz_nazwisko, e_dz_adres, b_dz})
+    for (QWidget* w : std::initializer_list<QWidget*>{cb_koniec, e_data_do, e_dz_nazwisko, e_dz_imie, e_dz_poczta,
+                                                       e_dz_adres, e_dz_woj, b_dz})
         w->setEnabled(on);
 }
 
@@ -319,6 +360,13 @@ void Tform_kth_dzialki::AC_Usun_Dzier()
 
 bool Tform_kth_dzialki::Otworz(int tryb, int klucz, const KontekstKarty* kontekst)
 {
+    m_dodawany.reset();
+    m_idDodawanego = 0;
+    if (kontekst && kontekst->dodawany()
+        && (tryb == EdycjaDzialki::DodajJakoWl || tryb == EdycjaDzialki::DodajJakoDz)) {
+        m_dodawany = *kontekst->dodawany();
+        m_idDodawanego = kontekst->idKontrah();
+    }
     const auto wynik = edycja.otworz(
         tryb, klucz, kontekst,
         [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },

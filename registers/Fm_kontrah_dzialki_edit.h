@@ -2,18 +2,16 @@
 // "Działka kontrahenta": one parcel shown, added, changed or deleted in the
 // opener's transaction (the member card's lent one, or the parcel register's).
 #include "registers/rules/EdycjaDzialki.h"
+#include "registers/rules/KartaKontrahenta.h"
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QLabel;
-
-namespace orven {
-class KontekstKarty;
-}
 
 class Tform_kth_dzialki : public QDialog {
     Q_OBJECT
@@ -29,14 +27,19 @@ public:
 
     QLineEdit* e_wl_nazwisko = nullptr;
     QLineEdit* e_wl_imie = nullptr;
+    QLineEdit* e_wl_poczta = nullptr;
     QLineEdit* e_wl_adres = nullptr;
+    QLineEdit* e_wl_woj = nullptr;
     QPushButton* b_wl = nullptr;
     QCheckBox* DBCheckBox1 = nullptr;     // lease
     QPushButton* b_wyczysc = nullptr;
     QCheckBox* cb_koniec = nullptr;
     QLineEdit* e_data_do = nullptr;
     QLineEdit* e_dz_nazwisko = nullptr;
+    QLineEdit* e_dz_imie = nullptr;
+    QLineEdit* e_dz_poczta = nullptr;
     QLineEdit* e_dz_adres = nullptr;
+    QLineEdit* e_dz_woj = nullptr;
     QPushButton* b_dz = nullptr;
     QRadioButton* rb_wl = nullptr;
     QRadioButton* rb_dz = nullptr;
@@ -60,14 +63,24 @@ public:
     void AC_Usun_Dzier();
 
 private:
+    // One person group: the name, post, address and region edits with their labels.
+    struct GrupaOsoby {
+        QLineEdit *nazwisko, *imie, *poczta, *adres, *woj;
+        QLabel *lPoczta, *lAdres, *lWoj;
+    };
     void pokaz();
     void pokazOsoby();
+    void pokazOsobe(const GrupaOsoby& g, int id, bool jest);
     void ustawDzierzawcow();
     bool wczytajPola();
-    QString osoba(int id, QString* adres) const;
 
     orven::SqlSession* m_s;
     bool m_zapisano = false;
+    GrupaOsoby m_wl{};
+    GrupaOsoby m_dz{};
+    // A member the card is still adding, shown from the card's own data.
+    std::optional<orven::DaneCzlonka> m_dodawany;
+    int m_idDodawanego = 0;
 };
 
 class Tform_kontrah_edit;

@@ -7,6 +7,7 @@
 #include "SiatkiKontrahentow.h"
 #include "documents/PokazDokumentu.h"
 #include "window/WindowServices.h"
+#include "window/SzukanieWSiatce.h"
 #include <QMenu>
 #include "core/Dm_main.h"
 #include "window/ListWindow.h"
@@ -156,7 +157,15 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     dol->setStretchFactor(1, 3);
 
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    l_szukany = new QLabel(StatusBar1);
+    l_szukany->setObjectName(QStringLiteral("l_szukany"));
+    StatusBar1->addWidget(l_szukany, 1);
+    // The companies and the three tab grids search with the one search text.
+    auto* szukanie = new SzukanieWSiatkach(SzukanyTekst, l_szukany, this);
+    for (ui::DbGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4})
+        szukanie->dodaj(g);
 
     auto* gora = new QHBoxLayout;
     gora->addWidget(grupaDanych(), 3);

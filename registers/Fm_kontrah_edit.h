@@ -80,6 +80,7 @@ public:
     QCheckBox* cbx_zgoda = nullptr;         // ZGODA
     QPlainTextEdit* m_uwagi = nullptr;      // UWAGI
     QStatusBar* StatusBar1 = nullptr;
+    QLabel* l_szukany = nullptr;            // the status bar's first panel: SzukanyTekst
     orven::DbEdit* e_nazwisko = nullptr;
     orven::DbEdit* e_ulica = nullptr;
     orven::DbEdit* e_kor_ulica = nullptr;

@@ -1,7 +1,9 @@
 #include "SzukanieWSiatce.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace orven {
 
@@ -41,6 +43,61 @@ void szukajWKolumnie(ui::DbGrid& siatka, const QString& tekst)
         ds->locate(pole, Value(tekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
     } catch (const std::exception&) {
     }
+}
+
+SzukanieWSiatkach::SzukanieWSiatkach(QString& tekst, QLabel* pasek, QObject* parent)
+    : QObject(parent), m_tekst(tekst), m_pasek(pasek)
+{
+}
+
+void SzukanieWSiatkach::dodaj(ui::DbGrid* siatka)
+{
+    m_siatki << siatka;
+    siatka->installEventFilter(this);
+    siatka->viewport()->installEventFilter(this);
+}
+
+void SzukanieWSiatkach::wyczysc()
+{
+    m_tekst.clear();
+    if (m_pasek)
+        m_pasek->clear();
+}
+
+bool SzukanieWSiatkach::eventFilter(QObject* watched, QEvent* event)
+{
+    for (const QPointer<ui::DbGrid>& g : std::as_const(m_siatki)) {
+        if (!g)
+            continue;
+        if (watched == g->viewport() && event->type() == QEvent::MouseButtonPress) {
+            wyczysc();
+        } else if (watched == g && event->type() == QEvent::FocusIn) {
+            // Coming back from another window or a popup is not entering the grid.
+            const auto powod = static_cast<QFocusEvent*>(event)->reason();
+            if (powod != Qt::ActiveWindowFocusReason && powod != Qt::PopupFocusReason)
+                wyczysc();
+        } else if (watched == g && event->type() == QEvent::KeyPress) {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            switch (rodzajKlawisza(*ke)) {
+            case KlawiszSzukania::Konczy:
+                // Enter and Esc still reach the window (Esc cancels a dialog).
+                wyczysc();
+                return ke->key() == Qt::Key_Backspace;
+            case KlawiszSzukania::Ruch:
+                wyczysc();
+                return false;
+            case KlawiszSzukania::Znak:
+                m_tekst += ke->text();
+                if (m_pasek)
+                    m_pasek->setText(m_tekst);
+                szukajWKolumnie(*g, m_tekst);
+                return true;
+            case KlawiszSzukania::Inny:
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace orven

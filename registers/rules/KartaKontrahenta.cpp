@@ -76,9 +76,20 @@ int KartaKontrahenta::idOkres() const { return klucz(q_okr, "ID_OKRES"); }
 KontekstKarty KartaKontrahenta::kontekst() const
 {
     const bool okres = idOkres() != 0;
-    return KontekstKarty(const_cast<Transaction&>(trs), idKontrah(), idSpolki(), idOkres(),
-                         okres ? q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate(),
-                         okres ? q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate(), m_tryb != Pokaz);
+    KontekstKarty k(const_cast<Transaction&>(trs), idKontrah(), idSpolki(), idOkres(),
+                    okres ? q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate(),
+                    okres ? q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate(), m_tryb != Pokaz);
+    if (t_kth->state() == Dataset::State::Insert) {
+        // Not in the database yet: the windows show the member from the card.
+        const auto tekst = [](const Dataset* d, const char* pole) {
+            return d->isActive() && (!d->isEmpty() || d->state() == Dataset::State::Insert)
+                       ? d->value(QString::fromLatin1(pole)).toString()
+                       : QString();
+        };
+        k.ustawDodawanego(DaneCzlonka{tekst(t_kth, "NAZWISKO"), tekst(t_kth, "IMIE"), tekst(q_kody, "KOD_POCZTOWY"),
+                                      tekst(q_kody, "POCZTA"), tekst(q_kody, "MIEJSCOWOSC")});
+    }
+    return k;
 }
 
 KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, const QDate& dzis)
@@ -277,10 +288,7 @@ void KartaKontrahenta::zapisz()
 {
     if (!edytowany())
         return;
-    const auto kod = [](Dataset* d) {
-        return d->isActive() && !d->isEmpty() ? d->value(QStringLiteral("KOD_POCZTOWY")).toString() : QString();
-    };
-    const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth, kod(q_kody), kod(q_kody_kor));
+    const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth);
     if (!blad.isEmpty())
         throw DbError(blad);
     // The user's changes and the release of the lock go in one write.

@@ -11,8 +11,19 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orven {
+
+// The card's own data of a member still being added (not yet posted): what the
+// parcel window shows of that member as owner or lessee.
+struct DaneCzlonka {
+    QString nazwisko;
+    QString imie;
+    QString kodPocztowy;
+    QString poczta;
+    QString miejscowosc;
+};
 
 // What the card lends to the windows it opens (parcel window, sale and division):
 // the member, the selected company and period, and the card's transaction. Work
@@ -49,6 +60,9 @@ public:
     // A savepoint in the card's transaction: a borrower's step that fails leaves
     // nothing behind, one that succeeds stays for the card to keep or undo.
     std::unique_ptr<UnitOfWork> jednostka() const { return std::make_unique<UnitOfWork>(*m_trs); }
+    // The member as the card holds it while it is being added; null otherwise.
+    const DaneCzlonka* dodawany() const { return m_dodawany ? &*m_dodawany : nullptr; }
+    void ustawDodawanego(const DaneCzlonka& d) { m_dodawany = d; }
 
 private:
     Transaction* m_trs;
@@ -58,6 +72,7 @@ private:
     QDate m_dataOd;
     QDate m_dataDo;
     bool m_doEdycji;
+    std::optional<DaneCzlonka> m_dodawany;
 };
 
 // A new parcel of the card's member in the card's company, bought on the first day

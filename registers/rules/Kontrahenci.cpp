@@ -232,12 +232,6 @@ QString adres(const QString& miejscowosc, const Value& ulica, const Value& nrDom
     return a;
 }
 
-bool poprawnyKodPocztowy(const QString& kod)
-{
-    static const QRegularExpression wzor(QStringLiteral("^[0-9]{2}-[0-9]{3}$"));
-    return wzor.match(kod).hasMatch();
-}
-
 bool miesciSieWWin1250(const QString& tekst)
 {
     bool ascii = true;
@@ -262,7 +256,7 @@ bool miesciSieWWin1250(const QString& tekst)
     return r != size_t(-1) && nin == 0;
 }
 
-QString sprawdzKontrahenta(const Dataset& k, const QString& kodPocztowy, const QString& kodPocztowyKor)
+QString sprawdzKontrahenta(const Dataset& k)
 {
     for (const Pole& p : kPolaTekstowe) {
         const QString nazwa = QString::fromLatin1(p.nazwa);
@@ -280,9 +274,6 @@ QString sprawdzKontrahenta(const Dataset& k, const QString& kodPocztowy, const Q
         if (!miesciSieWWin1250(t))
             return QStringLiteral("Pole \"%1\" zawiera znaki, których baza danych nie może zapisać.").arg(etykieta);
     }
-    for (const QString& kod : {kodPocztowy, kodPocztowyKor})
-        if (!kod.isEmpty() && !poprawnyKodPocztowy(kod))
-            return QStringLiteral("Kod pocztowy \"%1\" ma niepoprawną postać (wymagana 00-000).").arg(kod);
     return {};
 }
 

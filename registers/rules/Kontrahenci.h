@@ -47,15 +47,13 @@ const QString& tekstUzyty();
 // The register's address line: locality, ", ul. " street, house number, "/" flat.
 QString adres(const QString& miejscowosc, const Value& ulica, const Value& nrDomu, const Value& nrLokalu);
 
-// "00-000".
-bool poprawnyKodPocztowy(const QString& kod);
 // Every character can be stored in the database's code page (Windows-1250).
 bool miesciSieWWin1250(const QString& tekst);
 
-// Checks of the member row before it is posted: the length of each text, its
-// characters, and the form of the postal codes of the chosen localities.
+// What the database would refuse of the member row, told before it is posted: a
+// text longer than its column, a character outside the database's code page.
 // Empty when the row can go to the database; otherwise the user's message.
-QString sprawdzKontrahenta(const Dataset& kontrahent, const QString& kodPocztowy, const QString& kodPocztowyKor);
+QString sprawdzKontrahenta(const Dataset& kontrahent);
 
 // Cell colours of a parcel list by the row's SPRZ, SAKTYWNA, NR_DOK and ROZLICZ.
 struct KolorDzialki {

@@ -14,6 +14,8 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 #include <QPushButton>
 
 using namespace orven;
@@ -319,12 +321,6 @@ TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
     const Przypadek przypadki[] = {
         {"no house number", [](Tform_kontrah_edit*) {},
          QStringLiteral("Pole \"ADR_NR_DOMU\" nie może pozostać puste.")},
-        {"postal code form",
-         [](Tform_kontrah_edit* k) {
-             k->t_kth->setValue("ADR_NR_DOMU", Value(QStringLiteral("1")));
-             k->karta->ustawMiejscowosc(false, 1002);
-         },
-         QStringLiteral("Kod pocztowy \"9530\" ma niepoprawną postać (wymagana 00-000).")},
         {"outside WIN1250",
          [](Tform_kontrah_edit* k) {
              k->t_kth->setValue("ADR_NR_DOMU", Value(QStringLiteral("1")));
@@ -361,6 +357,98 @@ TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
         EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH"), kontrahentow);
         EXPECT_EQ(ile("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 700"), 0);
     }
+}
+
+TEST_F(Czlonkowie, PostalCodeOfTheDictionaryIsTakenAsItIs)
+{
+    // The dictionary holds "9530" for locality 1002: the card types no code and checks none.
+    exec("UPDATE KONTRAH SET ID_KODY = 1002, KOR_ID_KODY = 1002 WHERE ID_KONTRAH = 2");
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) -> int {
+        auto* k = static_cast<Tform_kontrah_edit*>(d);
+        EXPECT_EQ(k->q_kody->value("KOD_POCZTOWY").toString(), QStringLiteral("9530"));
+        wpisz(k->findChild<QLineEdit*>("dbe_telefon"), QStringLiteral("600 100 200"));
+        k->BitBtn2->click();
+        return k->result();
+    });
+    {
+        Tform_kontrah_edit karta(nullptr);
+        karta.Otworz(2, Value(2));
+    }
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(tekst("SELECT TELEFON FROM KONTRAH WHERE ID_KONTRAH = 2"), QStringLiteral("600 100 200"));
+    EXPECT_EQ(ile("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = 2"), 0);
+
+    // A new member in that locality is stored as well.
+    modal.push([&](QDialog* d) -> int {
+        auto* k = static_cast<Tform_kontrah_edit*>(d);
+        wpisz(k->e_nazwisko, QStringLiteral("Zielińska"));
+        k->t_kth->setValue("ADR_NR_DOMU", Value(QStringLiteral("3")));
+        k->karta->ustawMiejscowosc(false, 1002);
+        k->BitBtn2->click();
+        return k->result();
+    });
+    {
+        Tform_kontrah_edit karta(nullptr);
+        karta.Otworz(3, Value(0));
+    }
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH WHERE NAZWISKO = 'Zielińska' AND ID_KODY = 1002"), 1);
+}
+
+// Typing in the card's grids searches the current column from the top, ignoring
+// case, with the text in the status bar; a failed search keeps the row, the ending
+// and navigation keys clear the text, and a numeric column just finds nothing.
+TEST_F(Czlonkowie, CardGridsSearchAsTheyAreTypedIn)
+{
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) -> int {
+        auto* k = static_cast<Tform_kontrah_edit*>(d);
+        k->show();
+        auto* pasek = k->StatusBar1->findChild<QLabel*>(QStringLiteral("l_szukany"));
+        if (!pasek) {
+            ADD_FAILURE() << "no search text in the status bar";
+            return 0;
+        }
+        const auto nazwa = [k] { return k->q_spolki->value("NAZWA1").toString(); };
+
+        k->DBGrid1->setCurrentIndex(k->DBGrid1->model()->index(0, 0));
+        EXPECT_EQ(nazwa(), QStringLiteral("GSW Gąbin"));
+        QTest::keyClicks(k->DBGrid1, "sw s");
+        EXPECT_EQ(nazwa(), QStringLiteral("SW Sokołów"));
+        EXPECT_EQ(k->SzukanyTekst, QStringLiteral("sw s"));
+        EXPECT_EQ(pasek->text(), QStringLiteral("sw s"));
+        QTest::keyClicks(k->DBGrid1, "x");
+        EXPECT_EQ(nazwa(), QStringLiteral("SW Sokołów"));   // no match: the row stays
+        EXPECT_EQ(pasek->text(), QStringLiteral("sw sx"));
+        QTest::keyClick(k->DBGrid1, Qt::Key_Backspace);
+        EXPECT_TRUE(k->SzukanyTekst.isEmpty());
+        EXPECT_TRUE(pasek->text().isEmpty());
+        EXPECT_TRUE(k->isVisible());
+
+        // The parcels of company 1 by number; the one search text goes across grids.
+        EXPECT_TRUE(k->karta->wybierzSpolke(1));
+        EXPECT_GE(k->q_dzialki->rowCount(), 2);
+        k->DBGrid2->setCurrentIndex(k->DBGrid2->model()->index(0, 0));
+        QTest::keyClicks(k->DBGrid2, "14");
+        EXPECT_EQ(k->q_dzialki->value("NR_DZIALKI").toString(), QStringLiteral("14"));
+        EXPECT_EQ(pasek->text(), QStringLiteral("14"));
+        QTest::keyClick(k->DBGrid2, Qt::Key_Up);
+        EXPECT_TRUE(pasek->text().isEmpty());
+        k->DBGrid2->setCurrentIndex(k->DBGrid2->model()->index(0, 1));   // an area
+        const int wiersz = k->q_dzialki->recNo();
+        QTest::keyClicks(k->DBGrid2, "a");
+        EXPECT_EQ(k->q_dzialki->recNo(), wiersz);
+        EXPECT_EQ(pasek->text(), QStringLiteral("a"));
+        k->hide();
+        k->BitBtn2->click();
+        return k->result();
+    });
+    {
+        Tform_kontrah_edit karta(nullptr);
+        karta.Otworz(1, Value(1));
+    }
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
 }
 
 TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)

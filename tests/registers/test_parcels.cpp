@@ -11,6 +11,7 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "platform/ui/Messages.h"
+#include <QLabel>
 
 using namespace orven;
 using namespace orven::regtest;
@@ -324,7 +325,7 @@ TEST_F(Parcels, ClosingCarriesOutTheLinesLeftForThePeriodsEnd)
 
     ZamykanieOkresu z(*dm->ADConnection1);
     Tak r;
-    ASSERT_EQ(z.zamknij({true, false}, 1, 1, r), ZamykanieOkresu::Wynik::Zamknieto) << z.blad().toStdString();
+    ASSERT_EQ(z.zamknij({}, 1, 1, r), ZamykanieOkresu::Wynik::Zamknieto) << z.blad().toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE WYKONANO = 1").toInt(), 2);
     EXPECT_EQ(scalar("SELECT SPRZEDANA FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 1);
     // The new parcels start with the new period.
@@ -343,7 +344,7 @@ TEST_F(Parcels, ClosingRefusesLinesThatNoLongerAddUp)
 
     ZamykanieOkresu z(*dm->ADConnection1);
     Tak r;
-    EXPECT_EQ(z.zamknij({true, false}, 1, 1, r), ZamykanieOkresu::Wynik::Blad);
+    EXPECT_EQ(z.zamknij({}, 1, 1, r), ZamykanieOkresu::Wynik::Blad);
     EXPECT_TRUE(z.blad().startsWith(QStringLiteral(
         "Sprzedaży / podziałów działek przygotowanych na koniec okresu nie można wykonać:\n- działka nr 12/4 (id 1): "
         "Suma powierzchni wynikająca ze sprzedazy")))
@@ -539,4 +540,94 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
     EXPECT_EQ(scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '77/1' AND ID_KONTRAH_WL = 1 AND ID_SPOLKI = 1").toMoney(),
               ha("1.7345"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI").toInt(), 2);
+}
+
+// The person groups of the parcel window: a stored member from the database in
+// every mode, first name included; a member the card is still adding from the
+// card's own data, as owner (mode 3) or as lessee (mode 4).
+TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
+{
+    tr->rollback();
+    ensureApp();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    struct Grupa {
+        QString nazwisko, imie, poczta, adres, woj;
+    };
+    const auto grupa = [](Tform_kth_dzialki* o, bool wlasciciel) {
+        return wlasciciel ? Grupa{o->e_wl_nazwisko->text(), o->e_wl_imie->text(), o->e_wl_poczta->text(),
+                                  o->e_wl_adres->text(), o->e_wl_woj->text()}
+                          : Grupa{o->e_dz_nazwisko->text(), o->e_dz_imie->text(), o->e_dz_poczta->text(),
+                                  o->e_dz_adres->text(), o->e_dz_woj->text()};
+    };
+    const auto etykiety = [](QDialog* d) {
+        QStringList t;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            t << l->text();
+        return t;
+    };
+
+    // A stored member: the same in show and modify.
+    for (QAction* Tform_kontrah_edit::*akcja : {&Tform_kontrah_edit::AC_Dz_Pokaz, &Tform_kontrah_edit::AC_Dz_Popraw}) {
+        modal.push([&](QDialog* d) -> int {
+            auto* k = static_cast<Tform_kontrah_edit*>(d);
+            EXPECT_TRUE(k->karta->wybierzSpolke(1));
+            EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(1)));
+            modal.push([&](QDialog* d2) -> int {
+                auto* o = static_cast<Tform_kth_dzialki*>(d2);
+                const Grupa wl = grupa(o, true), dz = grupa(o, false);
+                EXPECT_EQ(wl.nazwisko, QStringLiteral("Kowalski"));
+                EXPECT_EQ(wl.imie, QStringLiteral("Jan"));
+                EXPECT_EQ(wl.poczta, QStringLiteral("09-530 Gąbin"));
+                EXPECT_EQ(wl.adres, QStringLiteral("Gąbin 5"));
+                EXPECT_EQ(wl.woj, QStringLiteral("mazowieckie płocki Gąbin"));
+                EXPECT_EQ(dz.nazwisko, QStringLiteral("Wiśniewski"));
+                EXPECT_EQ(dz.imie, QStringLiteral("Piotr"));
+                EXPECT_FALSE(etykiety(d2).contains(QStringLiteral("Miejscowość")));
+                return int(QDialog::Rejected);
+            });
+            (k->*akcja)->trigger();
+            k->BitBtn1->isVisible() ? k->BitBtn1->click() : k->BitBtn2->click();
+            return k->result();
+        });
+        Tform_kontrah_edit karta(nullptr);
+        karta.Otworz(akcja == &Tform_kontrah_edit::AC_Dz_Pokaz ? 1 : 2, Value(1));
+    }
+
+    // A member being added: shown from the card as owner and as lessee.
+    modal.push([&](QDialog* d) -> int {
+        auto* k = static_cast<Tform_kontrah_edit*>(d);
+        EXPECT_TRUE(k->karta->wybierzSpolke(1));
+        wpisz(k->e_nazwisko, QStringLiteral("Nowicki"));
+        k->t_kth->setValue("IMIE", Value(QStringLiteral("Jerzy")));
+        k->karta->ustawMiejscowosc(false, 1001);
+        const Grupa karty{QStringLiteral("Nowicki"), QStringLiteral("Jerzy"), QStringLiteral("09-500"),
+                          QStringLiteral("Gostynin"), QStringLiteral("Sokołów")};
+        for (bool wlasciciel : {true, false}) {
+            modal.push([&, wlasciciel](QDialog* d2) -> int {
+                auto* o = static_cast<Tform_kth_dzialki*>(d2);
+                const Grupa g = grupa(o, wlasciciel), inna = grupa(o, !wlasciciel);
+                EXPECT_EQ(g.nazwisko, karty.nazwisko);
+                EXPECT_EQ(g.imie, karty.imie);
+                EXPECT_EQ(g.poczta, karty.poczta);
+                EXPECT_EQ(g.adres, karty.adres);
+                EXPECT_EQ(g.woj, karty.woj);
+                EXPECT_TRUE(inna.nazwisko.isEmpty());
+                const QStringList e = etykiety(d2);
+                for (const char* t : {"Kod pocztowy", "Poczta", "Miejscowość"})
+                    EXPECT_TRUE(e.contains(QString::fromUtf8(t))) << t;
+                return int(QDialog::Rejected);
+            });
+            (wlasciciel ? k->AC_Dz_DodajJakoWl : k->AC_Dz_DodajJakoDz)->trigger();
+        }
+        k->BitBtn1->click();
+        return k->result();
+    });
+    {
+        Tform_kontrah_edit karta(nullptr);
+        karta.Otworz(3, Value(0));
+    }
+    EXPECT_EQ(modal.shown.count(QStringLiteral("form_kth_dzialki")), 4);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KONTRAH WHERE NAZWISKO = 'Nowicki'").toInt(), 0);
 }

@@ -207,8 +207,8 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
         teksty[4] = m_dodawany->miejscowosc;
     } else if (jest && id != 0) {
         Query q(*m_s, QStringLiteral(
-                          "SELECT k.NAZWISKO, k.IMIE, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, k.ADR_ULICA, k.ADR_NR_DOMU, "
-                          "k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA FROM KONTRAH k "
+                          "SELECT k.NAZWISKO, k.IMIE, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, k.ADR_ULICA, "
+                          "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA FROM KONTRAH k "
                           "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
                           "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
                           "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = m.ID_POWIAT "
@@ -221,7 +221,8 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
             teksty[1] = r[1].toString();
             teksty[2] = (r[2].toString() + QLatin1Char(' ') + r[3].toString()).trimmed();
             teksty[3] = kontrahenci::adres(r[4].toString(), r[5], r[6], r[7]);
-            teksty[4] = QStringList{r[8].toString(), r[9].toString(), r[10].toString()}.join(QLatin1Char(' ')).trimmed();
+            const QStringList region{r[8].toString(), r[9].toString(), r[10].toString()};
+            teksty[4] = region.join(QLatin1Char(' ')).trimmed();
         }
     }
     QLineEdit* pola[5] = {g.nazwisko, g.imie, g.poczta, g.adres, g.woj};

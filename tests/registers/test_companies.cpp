@@ -195,13 +195,16 @@ TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)
     p.lockTimeoutSeconds = 1;
     b.open(p);
     const QString kZajety = "i:" + ZamykanieOkresu::tekstZamykanyGdzieIndziej();
-    const auto noweOkresy = [&] { return scalar("SELECT COUNT(*) FROM DOK_OKRES WHERE DATA_OD = '2024-01-01'").toInt(); };
+    const auto noweOkresy = [&] {
+        return scalar("SELECT COUNT(*) FROM DOK_OKRES WHERE DATA_OD = '2024-01-01'").toInt();
+    };
 
     struct Przypadek {
         const char* opis;
         int spolkaB;   // the company the second workstation closes
     };
-    for (const Przypadek& c : {Przypadek{"the same company's period", 1}, Przypadek{"another company's same period", 2}}) {
+    const Przypadek przypadki[] = {{"the same company's period", 1}, {"another company's same period", 2}};
+    for (const Przypadek& c : przypadki) {
         SCOPED_TRACE(c.opis);
         exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 0 WHERE ID_OKRES = 1");
         exec("DELETE FROM SPOLKI_OKR WHERE ID_OKRES <> 1");

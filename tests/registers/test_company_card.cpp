@@ -118,7 +118,8 @@ TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)
     test::execCommitted(udx, "INSERT INTO DEF_AN_GR (ID_AN_GR, GRUPA) VALUES (3, 'Upomnienia')");
     test::execCommitted(udx, "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
                              "VALUES (5, 2, 3, 'Upomnienie', 0, 1)");
-    test::execCommitted(udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) VALUES (50, 5, 'Wzór', 1)");
+    test::execCommitted(udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) "
+                             "VALUES (50, 5, 'Wzór', 1)");
     exec("INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, 1, 7, 70, 'Stary')");
     // Another workstation holds the company for modify.
     exec("UPDATE SPOLKI SET BLOKADA = 7 WHERE ID_SPOLKI = 1");
@@ -288,7 +289,8 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
         EXPECT_TRUE(k.PageControl1->isTabEnabled(2));
         EXPECT_FALSE(k.PageControl1->isTabEnabled(1));
         for (DbPoleEdit* e : k.findChildren<DbPoleEdit*>()) {
-            const QHash<QString, QString> wpisy{{"DATA_ODS_DZ", "1"}, {"DATA_ODS_MC", "6"}, {"ZAOKR_SKL", "0"}, {"ZAOKR_ODS", "-1"}};
+            const QHash<QString, QString> wpisy{
+                {"DATA_ODS_DZ", "1"}, {"DATA_ODS_MC", "6"}, {"ZAOKR_SKL", "0"}, {"ZAOKR_ODS", "-1"}};
             if (wpisy.contains(e->field())) {
                 EXPECT_TRUE(e->isEnabled() && !e->isReadOnly()) << e->field().toStdString();
                 e->setText(wpisy.value(e->field()));
@@ -301,8 +303,9 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
         return k.result();
     });
     k.Otworz(Tform_spolki_edit::Dodaj, Value());
-    EXPECT_EQ(scalar("SELECT DATA_ODS_DZ * 1000 + DATA_ODS_MC * 100 + (ZAOKR_SKL + 2) * 10 + (ZAOKR_ODS + 2) FROM SPOLKI "
-                     "WHERE KOD = 'SWS'").toInt(), 1000 + 600 + 20 + 1);
+    EXPECT_EQ(scalar("SELECT DATA_ODS_DZ * 1000 + DATA_ODS_MC * 100 + (ZAOKR_SKL + 2) * 10 + (ZAOKR_ODS + 2) "
+                     "FROM SPOLKI WHERE KOD = 'SWS'").toInt(),
+              1000 + 600 + 20 + 1);
     EXPECT_EQ(scalar("SELECT TYP_GRUNTU FROM SPOLKI WHERE KOD = 'SWS'").toInt(), 2);
     EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste.")});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI WHERE NAZWA1 = :N AND KOD = 'SWS' AND ID_KODY = 1001 "

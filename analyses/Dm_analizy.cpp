@@ -1,6 +1,7 @@
 #include "analyses/Dm_analizy.h"
 #include "analyses/MakraSql.h"
 #include "analyses/PakietXml.h"
+#include "analyses/ParametryObliczane.h"
 #include "analyses/TabelaWynikowa.h"
 
 #include <QDateTime>
@@ -401,7 +402,7 @@ void TDM_An::PrzygotujAnalize()
                 QStringLiteral("CharacterSet=") + tekst(bazy, r, "DB_CHARACTER_SET"),
                 QStringLiteral("DriverID=") + b->sterownik,
                 QStringLiteral("Protocol=") + tekst(bazy, r, "DB_PROTOCOL"),
-                QStringLiteral("Server=") + tekst(bazy, r, "DB_SERVER")}));
+                QStringLiteral("Server=") + tekst(bazy, r, "DB_SERVER"), QStringLiteral("SQLDialect=3")}));
             b->polaczenie = b->wlasnePolaczenie.get();
             b->wlasnaTransakcja = std::make_unique<Transaction>(*b->polaczenie);
             b->transakcja = b->wlasnaTransakcja.get();
@@ -614,6 +615,14 @@ void TDM_An::wykonajProcedure(BazaAnalizy& baza, const QString& nazwa, const Par
     sp.execute();
 }
 
+BazaAnalizy& TDM_An::bazaProcedury(const ZapytanieAnalizy& z, const QString& procedura)
+{
+    // A query on a database the analysis does not register has no connection for its procedures either.
+    if (!z.baza)
+        throw DbError(QStringLiteral("Procedura %1 zapytania %2 nie ma połączenia z bazą danych.").arg(procedura, z.NAZWA_Q));
+    return *z.baza;
+}
+
 void TDM_An::procDlaKazdego(ZapytanieAnalizy& z)
 {
     if (!z.bazaProcDlaKazdego)
@@ -626,11 +635,8 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 {
     try {
         m_definicjeOtwarte = true;
-        // A run without its main result would report success and show nothing.
+        // Without a main result the queries still run (their procedures may be the point); nothing is shown.
         const int glowny = indeksWynikowego();
-        if (glowny < 0)
-            throw DbError(QStringLiteral("Analiza nie ma zapytania wynikowego o ID: %1 (ID_ZAPYTANIA_WYN).")
-                              .arg(m_naglowek.ID_ZAPYTANIA_WYN));
 
         if (TypAnalizy == 2) {
             const ResultSet rap = definicja(kSqlRap, Params{{QStringLiteral("ID_RAP"), IdRaportu}});
@@ -682,7 +688,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
             if (z.WYNIKOWA == 1)
                 continue;
             if (z.maProcPrzed)
-                wykonajProcedure(*z.baza, z.PROC_PRZED, nullptr, true);
+                wykonajProcedure(bazaProcedury(z, z.PROC_PRZED), z.PROC_PRZED, nullptr, true);
             try {
                 RozwinMakroIN(int(i), false);
                 RozwinMakroPSTR(int(i), false);
@@ -691,7 +697,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
             }
             if (z.maProcPo)
-                wykonajProcedure(*z.baza, z.PROC_PO, nullptr, false);
+                wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, nullptr, false);
             if (z.maProcDlaKazdego)
                 procDlaKazdego(z);
             z.daneRaportu = z.RAPORT && SzablonWczytany;
@@ -703,8 +709,9 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 if (v == QLatin1String("Wersja"))
                     m_raport->setQuotedVariable(v, q + OpisWersji + q);
                 for (const auto& p : Parametry) {
+                    // Numbers and dates as the program shows them: decimal comma, its date format.
                     if (v.toUpper() == p.Nazwa.toUpper())
-                        m_raport->setQuotedVariable(v, q + p.Wartosc.toString() + q);
+                        m_raport->setQuotedVariable(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
                     if (v.toUpper() == QStringLiteral("S_") + p.Nazwa.toUpper())
                         m_raport->setQuotedVariable(v, q + p.TekstWyswietlany + q);
                 }
@@ -732,8 +739,13 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 if (z->daneRaportu && m_raport->reportTemplate()->datasetIndex(QLatin1Char('_') + z->NAZWA_Q) >= 0)
                     m_raport->bindDataset(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
 
-        if (m_naglowek.DO_TABELI == 1)
+        if (m_naglowek.DO_TABELI == 1) {
+            if (glowny < 0)
+                throw DbError(QStringLiteral("Analiza nie ma zapytania wynikowego o ID: %1 (ID_ZAPYTANIA_WYN): "
+                                             "nie ma czego zapisać w tabeli wyników.")
+                                  .arg(m_naglowek.ID_ZAPYTANIA_WYN));
             zapiszTabeleWynikowa(*Zapytania[size_t(glowny)]);
+        }
 
         prezentuj(glowny);
 
@@ -762,7 +774,9 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
         tr.start();
         const bool istnieje = !Query(tr, kSqlListaTabel).bind(QStringLiteral("NAZWA_TABELI"), nazwa).fetchAll().rows.isEmpty();
         if (!istnieje) {
-            QString ddl = ddlTabeliWynikowej(nazwa, glowne.dane->fields());
+            const auto& pola = glowne.dane->fields();
+            QString ddl = ddlTabeliWynikowej(nazwa, pola,
+                glowne.baza ? precyzjeZrodla(*glowne.baza->transakcja, pola) : QHash<QString, int> {});
             ddl.chop(1);   // the statement is sent without its terminator
             Query(tr, ddl).exec();
             tr.commit();

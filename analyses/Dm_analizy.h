@@ -188,6 +188,7 @@ private:
     void wykonajProcedure(BazaAnalizy& baza, const QString& nazwa, const Params* pola, bool zeraDomyslnie,
                           const ZapytanieAnalizy* z = nullptr, int wiersz = -1);
     void procDlaKazdego(ZapytanieAnalizy& z);
+    static BazaAnalizy& bazaProcedury(const ZapytanieAnalizy& z, const QString& procedura);
     void zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne);
     void prezentuj(int glowny);
     std::optional<int> szukajZapytania(const QString& nazwa) const;

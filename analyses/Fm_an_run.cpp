@@ -220,8 +220,8 @@ bool Tform_an_run::ACT_RUNExecute()
         return false;
     }
     OknaAnalizy okna;
-    // The log carries the logged-in user, not a fixed 0.
-    if (!an->Uruchom(idAn, idRap, 0, true, dm->IdUzytkownika, true)) {
+    // The log is shared with the engine's other hosts, which know no user of this program: 0.
+    if (!an->Uruchom(idAn, idRap, 0, true, 0, true)) {
         ui::MessageDlg(an->Komunikat, ui::DlgType::Error, {ui::Ok});
         return false;
     }

@@ -155,6 +155,8 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
 
 bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)
 {
+    // Every value is read; each one that does not convert is reported on its own.
+    bool wszystkie = true;
     for (int i = 0; i < int(an.Parametry.size()); ++i) {
         auto& p = an.Parametry[size_t(i)];
         QWidget* k = okno->kontrolki.value(i);
@@ -175,12 +177,13 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)
             const auto v = wartoscZEdycji(p.Typ, e->text());
             if (!v) {
                 PokazKomunikatDuzy(okno, bladWartosci(p, e->text()), 2, {ui::Ok}, an.RozmiarCzcionki, an.RozmiarCzcionkiPrzycisku);
-                return false;
+                wszystkie = false;
+                continue;
             }
             p.Wartosc = *v;
         }
     }
-    return true;
+    return wszystkie;
 }
 
 bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)

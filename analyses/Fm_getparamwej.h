@@ -23,7 +23,7 @@ namespace orven::analizy {
 // Builds the controls of every parameter (tags: parameter index on value controls,
 // the list source on list buttons).
 void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno);
-// Reads the values back; false after reporting the first value that does not convert.
+// Reads every value back; false when any did not convert (each one reported).
 bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno);
 
 // The program's parameter seam: the window, the defaults and the computed parameters.

@@ -107,7 +107,7 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
             QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
             QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
             QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
-            QStringLiteral("Server=") + pole("DB_SERVER")}));
+            QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
         q_lista->setSession(&con_lista->defaultTransaction());
         q_lista->setSql(pole("ZAPYTANIE"));
         q_lista->open();

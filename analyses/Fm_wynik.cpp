@@ -132,9 +132,19 @@ Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
     connect(sp_dn, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->next(); });
     connect(sp_l, &QPushButton::clicked, this, &Tform_wynik::sp_lClick);
     connect(sp_r, &QPushButton::clicked, this, &Tform_wynik::sp_rClick);
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Zapisz tabelę do pliku CSV"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setNameFilters({QStringLiteral("Pliki CSV (*.csv)"), QStringLiteral("Plik TXT (*.txt)")});
+    // A name typed without an extension gets the chosen filter's.
+    SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
+    connect(SaveDialog1, &QFileDialog::filterSelected, SaveDialog1, [this](const QString& filtr) {
+        SaveDialog1->setDefaultSuffix(filtr.contains(QLatin1String("*.txt")) ? QStringLiteral("txt") : QStringLiteral("csv"));
+    });
     wybierzPlik = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę do pliku CSV"), QString(),
-                                            QStringLiteral("Pliki CSV (*.csv);;Plik TXT (*.txt)"));
+        if (ui::execModal(SaveDialog1) != QDialog::Accepted)
+            return QString();
+        return SaveDialog1->selectedFiles().value(0);
     };
 }
 

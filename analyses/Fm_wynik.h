@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFileDialog;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -65,6 +66,7 @@ public:
     QPushButton *sp_up, *sp_dn, *sp_l, *sp_r, *sp_auto, *BitBtn1;
     QLabel* StatusBar1;
     QTimer *Timer1, *Timer2;
+    QFileDialog* SaveDialog1;   // "Zapisz": CSV by default, TXT when that filter is chosen
     QVector<orven::ui::DbGrid*> siatki;
 
 protected:

@@ -84,7 +84,7 @@ std::optional<Value> wartoscZEdycji(int typ, const QString& tekst)
             return Value(std::int64_t(0));
         bool ok = false;
         const qlonglong n = t.toLongLong(&ok);
-        if (!ok || (typ == 2 && (n < INT32_MIN || n > INT32_MAX)))
+        if (!ok || n < INT32_MIN || n > INT32_MAX)
             return std::nullopt;
         return Value(std::int64_t(n));
     }
@@ -106,7 +106,10 @@ std::optional<Value> wartoscZEdycji(int typ, const QString& tekst)
 
 QString bladWartosci(const ParametrWejsciowy& p, const QString& tekst)
 {
-    return QStringLiteral("'") + tekst + QStringLiteral("' nie jest poprawną wartością parametru: ") + p.NazwaWyswietlana;
+    // The conversion's own text, as the platform words it.
+    const QString konwersja = p.Typ == 3 ? QStringLiteral("' is not a valid floating point value")
+                                         : QStringLiteral("' is not a valid integer value");
+    return QStringLiteral("Parametr \"") + p.NazwaWyswietlana + QStringLiteral("\"\nBłąd:\n'") + tekst.trimmed() + konwersja;
 }
 
 } // namespace orven::analizy

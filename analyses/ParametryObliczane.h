@@ -26,10 +26,10 @@ void ObliczParametry(std::vector<ParametrWejsciowy>& parametry);
 // The default value of a type (today's date for dates, 0 for numbers, "" for texts).
 Value wartoscDomyslna(int typ);
 
-// A value typed into the parameter window: integers (an empty edit is 0), numbers with
+// A value typed into the parameter window: 32-bit integers (an empty edit is 0), numbers with
 // the decimal comma (a point is refused), texts as typed. nullopt: does not convert.
 std::optional<Value> wartoscZEdycji(int typ, const QString& tekst);
-// The message for a value that does not convert.
+// The message for a value that does not convert: the parameter, then the conversion's error.
 QString bladWartosci(const ParametrWejsciowy& p, const QString& tekst);
 
 } // namespace orven::analizy

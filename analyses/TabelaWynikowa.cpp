@@ -7,7 +7,7 @@ QString nazwaTabeliWynikowej(int idAnalizy)
     return QStringLiteral("ANALIZA_") + QString::number(idAnalizy);
 }
 
-QString typKolumny(const FieldDef& f)
+QString typKolumny(const FieldDef& f, int precyzjaZrodla)
 {
     switch (f.type) {
     case FieldType::String:
@@ -22,7 +22,8 @@ QString typKolumny(const FieldDef& f)
     case FieldType::Double:
         return QStringLiteral(" FLOAT");
     case FieldType::Numeric: {
-        const int precyzja = f.bytes == 2 ? 4 : f.bytes == 4 ? 9 : 18;
+        // The source column's own precision when known, else the widest its storage holds.
+        const int precyzja = precyzjaZrodla > 0 ? precyzjaZrodla : f.bytes == 2 ? 4 : f.bytes == 4 ? 9 : 18;
         return QStringLiteral(" NUMERIC(%1,%2)").arg(precyzja).arg(f.scale);
     }
     case FieldType::Date:
@@ -36,13 +37,13 @@ QString typKolumny(const FieldDef& f)
     }
 }
 
-QString ddlTabeliWynikowej(const QString& nazwa, const QVector<FieldDef>& pola)
+QString ddlTabeliWynikowej(const QString& nazwa, const QVector<FieldDef>& pola, const QHash<QString, int>& precyzje)
 {
     if (!isSqlIdentifier(nazwa))
         throw DbError(QStringLiteral("Niedozwolona nazwa tabeli wynikowej: ") + nazwa);
     QString ddl = QStringLiteral("CREATE TABLE ") + nazwa + QStringLiteral(" (RUN_DATE_X TIMESTAMP");
     for (const FieldDef& f : pola) {
-        const QString typ = typKolumny(f);
+        const QString typ = typKolumny(f, precyzje.value(f.name.toUpper()));
         if (typ.isEmpty())
             continue;
         if (!isSqlIdentifier(f.name) || f.name.compare(QLatin1String("RUN_DATE_X"), Qt::CaseInsensitive) == 0)
@@ -50,6 +51,29 @@ QString ddlTabeliWynikowej(const QString& nazwa, const QVector<FieldDef>& pola)
         ddl += QStringLiteral(", ") + f.name + typ;
     }
     return ddl + QStringLiteral(" );");
+}
+
+QHash<QString, int> precyzjeZrodla(SqlSession& zrodlo, const QVector<FieldDef>& pola)
+{
+    QHash<QString, int> wynik;
+    for (const FieldDef& f : pola) {
+        if (f.type != FieldType::Numeric || f.origin.isEmpty())
+            continue;
+        // Only a column of that table with the same name, scale and storage: an alias
+        // naming another column is left at the storage's width.
+        Query q(zrodlo, QStringLiteral("select f.rdb$field_precision, f.rdb$field_scale, f.rdb$field_length "
+                                       "from rdb$relation_fields rf "
+                                       "join rdb$fields f on (f.rdb$field_name = rf.rdb$field_source) "
+                                       "where rf.rdb$relation_name = :R and rf.rdb$field_name = :F"));
+        const ResultSet rs = q.bind(QStringLiteral("R"), f.origin).bind(QStringLiteral("F"), f.name.toUpper()).fetchAll();
+        if (rs.rows.isEmpty())
+            continue;
+        const Row& r = rs.rows.first();
+        const int precyzja = r.value(0).isNull() ? 0 : r.value(0).toInt();
+        if (precyzja > 0 && -r.value(1).toInt() == f.scale && r.value(2).toInt() == f.bytes)
+            wynik.insert(f.name.toUpper(), precyzja);
+    }
+    return wynik;
 }
 
 void uzupelnijTypy(QVector<FieldDef>& pola, const QVector<Row>& wiersze)

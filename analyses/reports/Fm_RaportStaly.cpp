@@ -247,13 +247,8 @@ void TFormRaportStaly::cbx_miejscClick()
 
 bool TFormRaportStaly::BitBtn1Click()
 {
+    // No refusals here: a choice not made runs with -1 and gives a report without rows.
     const Parametry p = parametry();
-    // A run without a company, a period or a usable date range shows why and prints nothing.
-    const QString blad = sprawdzParametry(m_r, p);
-    if (!blad.isEmpty()) {
-        ui::ShowMessage(blad);
-        return false;
-    }
     try {
         m_wydruk.reset();
         if (trs->active())

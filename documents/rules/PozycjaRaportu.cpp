@@ -192,6 +192,10 @@ void UsunPozycje(Transaction& trs, int idDok)
     const auto p = CzytajPozycje(trs, idDok);
     if (!p)
         return;
+    // No key or trigger ties the postings to the document: they go with it here.
+    Query dd(trs, QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = :ID"));
+    dd.bind(QStringLiteral("ID"), idDok);
+    dd.exec();
     Query d(trs, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID"));
     d.bind(QStringLiteral("ID"), idDok);
     d.exec();

@@ -86,7 +86,7 @@ std::optional<QString> SprawdzDatePozycji(const QDate& data, const QDate& dataOd
 std::optional<OdmowaPozycji> ZapiszPozycje(
     Transaction& trs, PozycjaRaportu& p, bool nowy, const QDate& dataOd, const QDate& dataDo);
 
-// Deletion of mode 4: the row, then the report balances of its desk.
+// Deletion of mode 4: the row with its postings, then the report balances of its desk.
 void UsunPozycje(Transaction& trs, int idDok);
 
 // The member as the window shows it.

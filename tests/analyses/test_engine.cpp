@@ -335,6 +335,9 @@ TEST_F(Silnik, ResultTableHasTheExactDdlAndRunsAppend)
     // the boolean and the memo get no column.
     EXPECT_EQ(opis, (QStringList{"RUN_DATE_X:35:0:0", "ID:8:0:0", "MALA:7:0:0", "DUZA:16:0:0", "NAZWA:37:0:20",
                                  "KWOTA:16:-2:0", "DATA:12:0:0"}));
+    // NUMERIC(15,2) stays NUMERIC(15,2), not the widest its storage holds.
+    ASSERT_EQ(kolumny.rows.size(), 7);
+    EXPECT_EQ(kolumny.rows[5][3].toInt(), 15);
     const ResultSet w = wynRows("select run_date_x, id, nazwa, kwota from analiza_4 order by run_date_x, id");
     ASSERT_EQ(w.rows.size(), 6);
     EXPECT_EQ(w.rows[1][2].toString(), "O'Brien");
@@ -362,6 +365,9 @@ TEST(TabelaWynikowa, DdlFromFieldTypes)
               "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP, A VARCHAR(20), B SMALLINT, C INTEGER, D FLOAT, "
               "E NUMERIC(18,2), F DATE, G TIME, H BIGINT, I TIMESTAMP );");
     EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", {f("FLAGA", FieldType::Boolean)}), "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP );");
+    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", {f("K", FieldType::Numeric, 0, 8, 2), f("M", FieldType::Numeric, 0, 4, 3)},
+                                 QHash<QString, int>{{QStringLiteral("K"), 15}}),
+              "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP, K NUMERIC(15,2), M NUMERIC(9,3) );");
     // Names become DDL: anything but a plain identifier is refused before it runs.
     for (const char* zla : {"X); DROP TABLE T; --", "Suma składek", "RUN_DATE_X", "1A"})
         EXPECT_THROW(ddlTabeliWynikowej("ANALIZA_7", {f(zla, FieldType::Integer)}), DbError) << zla;
@@ -439,16 +445,119 @@ TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
     EXPECT_EQ(przegladarka.pokazano, 0);
 }
 
-TEST_F(Silnik, MissingMainResultFailsInsteadOfReportingSuccess)
+TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
 {
     AnalizaDef a = prosta(7, "select id from t_dane");
     a.parametry.clear();
     a.idZapytaniaWyn = 999;
+    a.zapytania[0].wynikowa = 0;
+    a.zapytania[0].procPrzed = "P_PRZED";
+    zapisz(a);
+    SkryptPrzegladarki przegladarka;
+    for (int tryb : {3, 1}) {
+        auto an = silnik();
+        an->PakietXml = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/>"
+                        "</FIELDS></METADATA><ROWDATA><ROW ID_AN_PARAM=\"1\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>";
+        ASSERT_TRUE(an->Uruchom(7, 0, tryb, true, 7, true)) << an->Komunikat.toStdString();
+        EXPECT_EQ(an->Komunikat, "");
+        EXPECT_EQ(an->Wynik, "");
+    }
+    EXPECT_EQ(przegladarka.pokazano, 0);
+    // The procedures' work is kept.
+    EXPECT_EQ(orvenRows("select typ from t_slad order by typ").rows.size(), 2);
+    // Storing the main result needs one.
+    a.id = 8;
+    a.zapytania[0].id = 81;
+    a.doTabeli = 1;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(7, 0, 3, true, 7, true));
-    EXPECT_EQ(an->Komunikat, "Analiza nie ma zapytania wynikowego o ID: 999 (ID_ZAPYTANIA_WYN).");
-    EXPECT_EQ(log().rows.size(), 1);
+    EXPECT_FALSE(an->Uruchom(8, 0, 3, true, 7, true));
+    EXPECT_TRUE(an->Komunikat.startsWith("Analiza nie ma zapytania wynikowego o ID: 999")) << an->Komunikat.toStdString();
+    EXPECT_EQ(orvenRows("select typ from t_slad").rows.size(), 2);
+}
+
+TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
+{
+    {
+        Connection c;
+        c.open(embeddedParams(orven));
+        Transaction t(c);
+        runScript(t,
+                  "SET TERM ^ ;\n"
+                  "CREATE PROCEDURE P_PO (ID_X INTEGER, TYP_URUCHOM INTEGER) AS BEGIN "
+                  "INSERT INTO T_SLAD (ID_X, TYP) VALUES (COALESCE(:ID_X, -1), 20 + :TYP_URUCHOM); END^\n"
+                  "CREATE PROCEDURE P_WIERSZ (ID INTEGER) AS BEGIN "
+                  "INSERT INTO T_SLAD (ID_X, TYP) VALUES (:ID, 9); END^\n"
+                  "SET TERM ; ^\n");
+        t.commit();
+    }
+    // Per-row procedures on the query's own database and, by choice, on another registered one.
+    auto inna = [&](int idAn, int idZap, int idBazy) {
+        wykonajSys([&](Transaction& t) {
+            Query(t, "update def_an_zapyt set czy_proc_dla_kazdego_inna_baza = 1, czy_proc_dla_kazdego_id_bazy = :B "
+                     "where id_an = :A and id_zapytania = :Z")
+                .bind("B", idBazy).bind("A", idAn).bind("Z", idZap).exec();
+        });
+    };
+    AnalizaDef a;
+    a.id = 20;
+    a.nazwa = "Procedury";
+    a.idZapytaniaWyn = 203;
+    a.bazy = {2};
+    ZapytanieDef zrodlo{201, 1, 2, 0, "ZRODLO", "select id from t_dane where id <= 2 order by id"};
+    zrodlo.procPrzed = "P_PRZED";
+    zrodlo.procPo = "P_PO";
+    zrodlo.procDlaKazdego = "P_WIERSZ";
+    ZapytanieDef trzeci{202, 1, 2, 0, "TRZECI", "select id from t_dane where id = 3"};
+    trzeci.procDlaKazdego = "P_WIERSZ";
+    a.zapytania = {zrodlo, trzeci, {203, 1, 2, 1, "WYNIK", "select typ, id_x from t_slad order by typ, id_x", 1}};
+    zapisz(a);
+    inna(20, 202, 2);
+    SkryptPrzegladarki przegladarka;
+    {
+        auto an = silnik();
+        ASSERT_TRUE(an->Uruchom(20, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    }
+    // Before: 0 where no name binds; after: unbound stays empty; per row: the row's ID.
+    QStringList slad;
+    for (const Row& r : przegladarka.wiersze)
+        slad << QString("%1:%2").arg(r[0].toInt()).arg(r[1].toInt());
+    EXPECT_EQ(slad, (QStringList{"3:0", "9:1", "9:2", "9:3", "23:-1"}));
+    EXPECT_EQ(orvenRows("select * from t_slad").rows.size(), 5);
+
+    // A database the analysis does not list: the run fails with a message, nothing is kept.
+    struct Przypadek { int id; int bazaZapytania; const char* przed; const char* po; const char* wiersz; int innaBaza;
+                       const char* komunikat; };
+    const Przypadek tabela[] = {
+        {21, 3, "P_PRZED", "", "", 0, "Procedura P_PRZED zapytania ZRODLO nie ma połączenia z bazą danych."},
+        {22, 3, "", "P_PO", "", 0, "Błąd wykonania zapytania: ZRODLO\n"},
+        {23, 3, "", "", "P_WIERSZ", 0, "Błąd wykonania zapytania: ZRODLO\n"},
+        {24, 2, "", "", "P_WIERSZ", 3, "Procedura P_WIERSZ zapytania ZRODLO nie ma połączenia z bazą danych."},
+        {25, 2, "", "", "P_WIERSZ", 99, "Procedura P_WIERSZ zapytania ZRODLO nie ma połączenia z bazą danych."},
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(c.id);
+        AnalizaDef b;
+        b.id = c.id;
+        b.nazwa = "Bez bazy";
+        b.idZapytaniaWyn = c.id * 10 + 2;
+        b.bazy = {2};
+        ZapytanieDef z{c.id * 10 + 1, 1, c.bazaZapytania, 0, "ZRODLO", "select id from t_dane"};
+        z.procPrzed = c.przed;
+        z.procPo = c.po;
+        z.procDlaKazdego = c.wiersz;
+        // A procedure ahead of it writes first, so a failure must undo it.
+        ZapytanieDef pierwszy{c.id * 10, 1, 2, 0, "PIERWSZY", "select 1 as x from rdb$database"};
+        pierwszy.procPrzed = "P_PRZED";
+        b.zapytania = {pierwszy, z, {c.id * 10 + 2, 1, 2, 1, "WYNIK", "select 1 as x from rdb$database", 1}};
+        zapisz(b);
+        if (c.innaBaza)
+            inna(c.id, c.id * 10 + 1, c.innaBaza);
+        auto an = silnik();
+        EXPECT_FALSE(an->Uruchom(c.id, 0, 3, true, 7, true));
+        EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8(c.komunikat))) << an->Komunikat.toStdString();
+        EXPECT_EQ(orvenRows("select * from t_slad").rows.size(), 5);
+    }
 }
 
 TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
@@ -473,19 +582,24 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     a.typ = 2;
     a.idRaportu = 5;
     a.nazwaRaportu = "Wydruk";
+    a.parametry << ParametrDef{122, "Kwota", "KWOTA", 3} << ParametrDef{123, "Dzień", "DZIEN", 5};
     a.raport =
         "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
         "  dataset _WYNIK\n"
         "  variable Wersja\n"
         "  variable ID_MIN\n"
         "  variable S_ID_MIN\n"
+        "  variable KWOTA\n"
+        "  variable DZIEN\n"
         "  title height=10\n"
-        "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN]\n"
+        "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN] K=[KWOTA] D=[DZIEN]\n"
         "  data D dataset=_WYNIK height=6\n"
         "    text 0 0 100 6 : [_WYNIK.\"NAZWA\"]\n";
     zapisz(a);
     SkryptParametrow okno;
     okno.wartosci.insert("ID_MIN", Value(2));
+    okno.wartosci.insert("KWOTA", Value(1234.5));
+    okno.wartosci.insert("DZIEN", Value(QDate(2024, 3, 1)));
     ensureApp();
     ui::ScriptedModal modal;
     modal.push([](QDialog*) { return int(QDialog::Accepted); });
@@ -493,7 +607,8 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
     EXPECT_EQ(modal.shown.size(), 1);
     const QString strony = an->raport().textDump();
-    EXPECT_TRUE(strony.contains("W=1.16.0(17) P=2 S=2")) << strony.toStdString();
+    // Numbers and dates in the program's own form.
+    EXPECT_TRUE(strony.contains("W=1.16.0(17) P=2 S=2 K=1234,5 D=2024-03-01")) << strony.toStdString();
     EXPECT_TRUE(strony.contains("O'Brien"));
     EXPECT_FALSE(strony.contains(QString::fromUtf8("Gąbin")));
 

@@ -94,6 +94,7 @@ TEST(ParametryObliczane, ValuesTypedIntoTheWindow)
     struct P { int typ; const char* tekst; std::optional<QString> wynik; };
     const QVector<P> przypadki = {
         {2, "", "0"}, {4, "17", "17"}, {2, "12a", std::nullopt}, {2, "99999999999", std::nullopt},
+        {4, "99999999999", std::nullopt}, {4, "-2147483648", "-2147483648"}, {4, "2147483648", std::nullopt},
         {3, "12,5", "12.5"}, {3, "", "0"}, {3, "12.5", std::nullopt}, {3, "abc", std::nullopt}, {3, "-0,25", "-0.25"},
         {6, " tekst ", " tekst "},
     };

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,7 +112,7 @@ DemoFiles* Launcher::files = nullptr;
 
 } // namespace
 
-TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsTheUser)
+TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
 {
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_AnalizyUDX"));
     ASSERT_TRUE(fabryka);
@@ -152,7 +153,7 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsTheUser)
     const ResultSet l = log();
     ASSERT_FALSE(l.rows.isEmpty());
     EXPECT_EQ(l.rows.last()[0].toInt(), 1);
-    EXPECT_EQ(l.rows.last()[1].toInt(), 7);   // the logged-in user
+    EXPECT_EQ(l.rows.last()[1].toInt(), 0);   // ID_USER 0 whoever is logged in
     EXPECT_EQ(l.rows.last()[2].toInt(), 4);
     EXPECT_TRUE(l.rows.last()[3].isNull());
 }
@@ -165,7 +166,7 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
     ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
     ui::ScriptedModal modal;
     ui::ScriptedMessages msg;
-    QString blad;
+    QStringList bledy;
     auto wpisz = [](QDialog* d, const QString& a, const QString& b) {
         d->findChild<QLineEdit*>("param0")->setText(a);
         d->findChild<QLineEdit*>("param1")->setText(b);
@@ -173,15 +174,17 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
     modal.push([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Parametry testowe"));
         EXPECT_FALSE(d->findChild<QCheckBox*>("cbx_rap_tab")->isVisible());
-        wpisz(d, "3", "1200.5");            // a point is refused: the window returns
+        // Beyond 32 bits and a point: both refused, each reported, then the window returns.
+        wpisz(d, "99999999999", "1200.5");
         return int(QDialog::Accepted);
     });
-    modal.push([&](QDialog* d) {
-        EXPECT_EQ(d->objectName(), QStringLiteral("KomunikatDuzy"));
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("Informacja"));
-        blad = d->findChild<QLabel*>("Tekst")->text();
-        return int(ui::Ok);
-    });
+    for (int i = 0; i < 2; ++i)
+        modal.push([&](QDialog* d) {
+            EXPECT_EQ(d->objectName(), QStringLiteral("KomunikatDuzy"));
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Informacja"));
+            bledy << d->findChild<QLabel*>("Tekst")->text();
+            return int(ui::Ok);
+        });
     modal.push([&](QDialog* d) {
         wpisz(d, "3", "1200,5");
         return int(QDialog::Accepted);
@@ -223,7 +226,8 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(w.ACT_RUNExecute()) << msg.last().toStdString();
-    EXPECT_TRUE(blad.contains(QStringLiteral("Kwota B"))) << blad.toStdString();
+    EXPECT_EQ(bledy, (QStringList{QStringLiteral("Parametr \"Liczba A\"\nBłąd:\n'99999999999' is not a valid integer value"),
+                                  QStringLiteral("Parametr \"Kwota B\"\nBłąd:\n'1200.5' is not a valid floating point value")}));
     ASSERT_EQ(tla.size(), 2);
     EXPECT_EQ(tla[0].value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(tla[1].isValid());
@@ -314,6 +318,34 @@ TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
     EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd warunku koloru: ")));
 
     QTemporaryDir d;
+    {
+        // The save dialog: a name without an extension gets "csv", or "txt" with that filter chosen.
+        ui::ScriptedModal modal;
+        EXPECT_EQ(okno.SaveDialog1->windowTitle(), QStringLiteral("Zapisz tabelę do pliku CSV"));
+        EXPECT_EQ(okno.SaveDialog1->defaultSuffix(), QStringLiteral("csv"));
+        for (const char* filtr : {"Pliki CSV (*.csv)", "Plik TXT (*.txt)"}) {
+            modal.push([&, filtr](QDialog* dlg) {
+                auto* fd = qobject_cast<QFileDialog*>(dlg);
+                EXPECT_NE(fd, nullptr);
+                if (!fd)
+                    return 0;
+                fd->selectNameFilter(QString::fromUtf8(filtr));
+                emit fd->filterSelected(QString::fromUtf8(filtr));
+                fd->selectFile(d.filePath("bez_rozszerzenia"));
+                return int(QDialog::Accepted);
+            });
+            okno.SpeedButton4Click();
+        }
+        EXPECT_TRUE(QFile::exists(d.filePath("bez_rozszerzenia.csv")));
+        EXPECT_TRUE(QFile::exists(d.filePath("bez_rozszerzenia.txt")));
+        EXPECT_FALSE(QFile::exists(d.filePath("bez_rozszerzenia")));
+        // Cancelled: nothing is written.
+        QFile::remove(d.filePath("bez_rozszerzenia.csv"));
+        modal.push([](QDialog*) { return int(QDialog::Rejected); });
+        okno.SpeedButton4Click();
+        EXPECT_FALSE(QFile::exists(d.filePath("bez_rozszerzenia.csv")));
+        g->setFocus();
+    }
     const QString plik = d.filePath("wynik.csv");
     okno.wybierzPlik = [&] { return plik; };
     okno.cbx_pomin_nagl_csv->setChecked(true);

@@ -61,6 +61,31 @@ TEST_F(Pozycje, ContributionFromSummedAreasFetchTwiceAndDelete)
     tr.rollback();
 }
 
+TEST_F(Pozycje, SmallContributionTakesTheMinimumOnlyWhenTheCompanySetsOne)
+{
+    // 0.6666 ha x 0.60 = 0.39996 -> 0.40; no one-złoty floor here, unlike the generation.
+    struct Przypadek {
+        int czyMin;
+        const char* minimum;
+        const char* kwota;
+    };
+    const Przypadek tabela[] = {{1, "20", "20.00"}, {0, "20", "0.40"}, {1, "0", "0.40"}, {1, "0.30", "0.40"}};
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(c.kwota);
+        Transaction tr(*conn);
+        tr.start();
+        Query(tr, QStringLiteral("UPDATE SPOLKI SET CZY_MIN_KWOTA = :C WHERE ID_SPOLKI = 1")).bind("C", c.czyMin).exec();
+        Query(tr, QStringLiteral("UPDATE SPOLKI_OKR SET KWOTA_M = 0.6, MIN_KWOTA_SKL = :M WHERE ID_SPOLKI = 1 AND ID_OKRES = 10"))
+            .bind("M", m(c.minimum))
+            .exec();
+        DokumentEdycja d = nowy(Skladka);
+        EXPECT_EQ(PobierzPozycje(tr, d), 2);
+        EXPECT_EQ(d.kwota, m(c.kwota));
+        EXPECT_EQ(d.kwotaDoRozl, m(c.kwota));
+        tr.rollback();
+    }
+}
+
 TEST_F(Pozycje, ReminderDemandLetterAndWriteOffAmounts)
 {
     struct C {

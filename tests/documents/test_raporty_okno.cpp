@@ -445,3 +445,148 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
     kasa->AC_DOK_Rozliczenia->trigger();
     EXPECT_EQ(rozliczone, QStringList {QStringLiteral("501")});
 }
+
+TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
+{
+    exec(QStringLiteral(
+        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
+             .arg(kRok));
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    dodajDokument(*kasa, 102, QStringLiteral("50"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    // The receipt of 50 settled half of the contribution.
+    exec(QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
+                        "ID_SPOLKI) VALUES (1, 501, %1, 50, CURRENT_DATE, 1, 1)")
+             .arg(dok));
+    exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(dok));
+    ASSERT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 1);
+    EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("60,00 zł"));
+    const QString pytanie = QStringLiteral("Dokument został rozliczony.\n\nCzy chcesz rozpiąć spłaty i usunąć dokument?");
+
+    // Held by another workstation: refused after the question, nothing deleted.
+    exec(QStringLiteral("UPDATE DOK SET BLOKADA = 99 WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
+    {
+        ui::ScriptedMessages msg;
+        kasa->AC_DOK_UsunExecute();
+        EXPECT_EQ(msg.texts(),
+            QStringList({"Czy usunąć wybrany dokument?", "Rekord zablokowany przez innego użytkownika."}));
+    }
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK = %1").arg(dok)), 1);
+    exec(QStringLiteral("UPDATE DOK SET BLOKADA = 0 WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
+    {
+        // A settled document: the unpinning refused keeps everything.
+        ui::ScriptedMessages msg;
+        msg.answer(ui::IDYES);
+        msg.answer(ui::IDNO);
+        kasa->AC_DOK_UsunExecute();
+        EXPECT_EQ(msg.texts(), QStringList({"Czy usunąć wybrany dokument?", pytanie}));
+        EXPECT_EQ(msg.entries.last().caption, QStringLiteral("Pytanie"));
+    }
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK = %1").arg(dok)), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI"), 1);
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 1);
+    {
+        ui::ScriptedMessages msg;
+        msg.answer(ui::IDYES);
+        msg.answer(ui::IDYES);
+        kasa->AC_DOK_UsunExecute();
+        EXPECT_EQ(msg.texts(), QStringList({"Czy usunąć wybrany dokument?", pytanie}));
+    }
+    // Gone with its postings and settlements; the contribution is open again and the balance follows.
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK = %1").arg(dok)), 0);
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI"), 0);
+    EXPECT_EQ(scalar("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501").toMoney(), Money::fromInt(100));
+    EXPECT_EQ(ile("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 501"), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BZ FROM RAPORTY WHERE ID_RAPORT = %1").arg(kasa->idRaportu())).toMoney(),
+        Money::fromInt(10));
+    EXPECT_EQ(kasa->q_poz->rowCount(), 1);
+    EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("10,00 zł"));
+}
+
+TEST_F(RaportyOkno, CancelledCloseUndoesItsTotalsAndAClosedReportReopensAtOnce)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    const int raport = kasa->idRaportu();
+    dodajDokument(*kasa, 102, QStringLiteral("40"));
+    // Stale totals: a close recomputes them, its cancel leaves them as they were.
+    exec(QStringLiteral("UPDATE RAPORTY SET PRZYCHOD = 1, BZ = 7 WHERE ID_RAPORT = %1").arg(raport));
+    kasa->AC_OdswiezExecute();
+    auto stan = [&] {
+        return scalar(QStringLiteral("SELECT ZAMKNIETY || ';' || PRZYCHOD || ';' || BZ || ';' || COALESCE(CAST(DATA_DO AS VARCHAR(10)), '-') "
+                                     "FROM RAPORTY WHERE ID_RAPORT = %1")
+                          .arg(raport))
+            .toString();
+    };
+    const QString przed = stan();
+    EXPECT_EQ(przed, QStringLiteral("0;1.00;7.00;-"));
+    {
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            auto* w = static_cast<Tform_raport_edit*>(d);
+            // The header shows what was stored before the totals ran.
+            EXPECT_EQ(w->e_wplaty->text(), QStringLiteral("1,00 zł"));
+            EXPECT_EQ(w->e_data_do->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            w->BitBtn1->click();
+            return d->result();
+        });
+        kasa->AC_RAP_ZamknijExecute();
+        EXPECT_EQ(modal.shown.size(), 1);
+    }
+    EXPECT_EQ(stan(), przed);
+    {
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        modal.push([](QDialog* d) {
+            static_cast<Tform_raport_edit*>(d)->AC_ZapiszExecute();
+            return d->result();
+        });
+        kasa->AC_RAP_ZamknijExecute();
+    }
+    const QString zamkniety = stan();
+    EXPECT_EQ(zamkniety, QStringLiteral("1;40.00;40.00;%1").arg(kDzis.toString(QStringLiteral("yyyy-MM-dd"))));
+
+    // In a closed period the report stays closed.
+    exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1");
+    kasa->AC_OdswiezExecute();
+    {
+        ui::ScriptedMessages msg;
+        kasa->AC_RAP_PoprawExecute();
+        EXPECT_EQ(msg.texts(), QStringList({"Okres został zamknięty.\nModyfikacja dokumentów zablokowana."}));
+    }
+    exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 0");
+    kasa->AC_OdswiezExecute();
+    {
+        // Answered No: nothing changes.
+        ui::ScriptedMessages msg;
+        msg.answer(ui::No);
+        kasa->AC_RAP_PoprawExecute();
+        EXPECT_EQ(msg.texts(), QStringList({"Raport jest już zamknięty.\n\nCzy otworzyć zamknięty raport?."}));
+    }
+    EXPECT_EQ(stan(), zamkniety);
+    {
+        // Yes: reopened and committed at once, no window, balances and dates as they were.
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        msg.answer(ui::Yes);
+        kasa->AC_RAP_PoprawExecute();
+        EXPECT_TRUE(modal.shown.isEmpty());
+    }
+    EXPECT_EQ(stan(), QStringLiteral("0") + zamkniety.mid(1));
+    EXPECT_EQ(kasa->q_rap->value("ZAMKNIETY").toInt(), 0);
+    EXPECT_EQ(kasa->q_rap->value("ID_RAPORT").toInt(), raport);
+    // Open again: documents can be added.
+    dodajDokument(*kasa, 102, QStringLiteral("5"));
+    EXPECT_EQ(kasa->q_poz->rowCount(), 2);
+}

@@ -384,24 +384,6 @@ void zapiszParametry(IniFile& ini, Raport r, const Parametry& p)
     }
 }
 
-QString sprawdzParametry(Raport r, const Parametry& p)
-{
-    if (p.idSpolki <= 0)
-        return QStringLiteral("Wybierz spółkę.");
-    if (p.idOkres <= 0)
-        return QStringLiteral("Wybierz okres.");
-    // Report 4 takes "Wszystkie" from its box without remembering a locality.
-    if (maMiejscowosc(r) && !p.wszystkie && p.idKody <= 0 && !(r == Raport::Dzialki && p.idKody == 0))
-        return QStringLiteral("Wybierz miejscowość lub zaznacz \"Wszystkie\".");
-    if (r == Raport::Sprzedaz) {
-        if (!p.dataOd.isValid() || !p.dataDo.isValid())
-            return QStringLiteral("Podaj zakres dat sprzedaży.");
-        if (p.dataOd > p.dataDo)
-            return QStringLiteral("Data początkowa jest późniejsza niż data końcowa.");
-    }
-    return {};
-}
-
 SaldoZobowiazanego saldoZobowiazanego(Money nalBiezace, Money wplatyBiezace, Money nalZalegle, Money wplatyZalegle)
 {
     const Money s = nalBiezace + nalZalegle - wplatyBiezace - wplatyZalegle;

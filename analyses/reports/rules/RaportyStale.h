@@ -48,9 +48,6 @@ void zapiszParametry(IniFile& ini, Raport r, const Parametry& p);
 // The keys the report writes, in order.
 QStringList kluczeRaportu(Raport r);
 
-// Empty when the run may go, else the message for the user.
-QString sprawdzParametry(Raport r, const Parametry& p);
-
 // Report 2: S = current receivables + old receivables - current payments - old
 // payments; "Do zapłaty" S when positive, "Nadpłata" -S when negative.
 struct SaldoZobowiazanego {

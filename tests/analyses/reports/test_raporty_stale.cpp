@@ -64,35 +64,6 @@ TEST(RaportyReguly, SaldoKwitariuszaJakoTabela)
     }
 }
 
-TEST(RaportyReguly, ZlePolaWyboruJakoTabela)
-{
-    Parametry dobre;
-    dobre.idSpolki = 1;
-    dobre.idOkres = 10;
-    dobre.wszystkie = true;
-    dobre.dataOd = QDate(2026, 1, 1);
-    dobre.dataDo = QDate(2026, 12, 31);
-    struct Przypadek { Raport r; std::function<void(Parametry&)> zmiana; const char* komunikat; };
-    const Przypadek tabela[] = {
-        {Raport::Zobowiazani, [](Parametry&) {}, ""},
-        {Raport::Zobowiazani, [](Parametry& p) { p.idSpolki = -1; }, "Wybierz spółkę."},
-        {Raport::DzialkiMiejsc, [](Parametry& p) { p.idOkres = -1; }, "Wybierz okres."},
-        {Raport::Uzytkownicy, [](Parametry& p) { p.wszystkie = false; }, "Wybierz miejscowość lub zaznacz \"Wszystkie\"."},
-        {Raport::Uzytkownicy, [](Parametry& p) { p.wszystkie = false; p.idKody = 3; }, ""},
-        {Raport::Dzialki, [](Parametry& p) { p.wszystkie = false; p.idKody = 0; }, ""},   // remembered "all"
-        {Raport::Sprzedaz, [](Parametry&) {}, ""},
-        {Raport::Sprzedaz, [](Parametry& p) { p.dataOd = QDate(); }, "Podaj zakres dat sprzedaży."},
-        {Raport::Sprzedaz, [](Parametry& p) { p.dataOd = QDate(2027, 1, 1); },
-         "Data początkowa jest późniejsza niż data końcowa."},
-        {Raport::Sprzedaz, [](Parametry& p) { p.dataOd = p.dataDo; }, ""},   // one day is a range
-    };
-    for (const auto& c : tabela) {
-        Parametry p = dobre;
-        c.zmiana(p);
-        EXPECT_EQ(sprawdzParametry(c.r, p), QString::fromUtf8(c.komunikat)) << c.komunikat;
-    }
-}
-
 TEST(RaportyParametry, ZapisWKolejnosciKluczyIOdczyt)
 {
     QTemporaryDir dir;
@@ -427,7 +398,7 @@ TEST_F(RaportyDb, PustyWynikToStronaBezWierszy)
     EXPECT_FALSE(d.contains(QStringLiteral("Nowak")));
 }
 
-// The dialogs: refusals before a run, the run with its preview and remembered keys.
+// The dialogs: the run with its preview and remembered keys, whatever was chosen.
 class RaportyOkna : public RaportyDb {
 protected:
     void SetUp() override
@@ -439,7 +410,7 @@ protected:
     QString plik;
 };
 
-TEST_F(RaportyOkna, ZleWyboryPokazujaKomunikatINicNieDrukuja)
+TEST_F(RaportyOkna, PustyWyborDajePustyRaportBezKomunikatu)
 {
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
@@ -447,17 +418,32 @@ TEST_F(RaportyOkna, ZleWyboryPokazujaKomunikatINicNieDrukuja)
     okno.show();   // report 6 reads its keys when shown: none yet
     EXPECT_TRUE(okno.cbx_wyk->isChecked());
     EXPECT_TRUE(okno.cbx_oczek->isChecked());
-    EXPECT_FALSE(okno.BitBtn1Click());
-    EXPECT_EQ(msg.last(), QStringLiteral("Wybierz spółkę."));
+    EXPECT_EQ(okno.IdSpolki, -1);
+    // Nothing chosen: runs with -1, the preview shows a page without rows.
+    modal.push([](QDialog*) { return 0; });
+    EXPECT_TRUE(okno.BitBtn1Click());
+    EXPECT_TRUE(msg.texts().isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(modal.shown.size(), 1);
+    ASSERT_NE(okno.wydruk(), nullptr);
+    EXPECT_EQ(okno.wydruk()->raport().pageCount(), 1);
+    EXPECT_FALSE(okno.wydruk()->raport().textDump().contains(QStringLiteral("A/10")));
+    ASSERT_NE(okno.wydruk()->zapytania().zbior(QStringLiteral("frx_q_dzialki")), nullptr);
+    EXPECT_EQ(okno.wydruk()->zapytania().zbior(QStringLiteral("frx_q_dzialki"))->rowCount(), 0);
+    {
+        const IniFile ini(plik);
+        EXPECT_EQ(ini.readInteger(QStringLiteral("Raport nr 6"), QStringLiteral("ID_SPOLKA"), 0), -1);
+        EXPECT_EQ(ini.readInteger(QStringLiteral("Raport nr 6"), QStringLiteral("ID_OKRES"), 0), -1);
+    }
+    // A reversed date range is no refusal either: no sale lies in it.
     okno.IdSpolki = doktest::kSpolka;
     okno.IdOkres = doktest::kOkres;
     okno.data_od->setDate(QDate(2026, 12, 31));
     okno.data_do->setDate(QDate(2026, 1, 1));
-    EXPECT_FALSE(okno.BitBtn1Click());
-    EXPECT_EQ(msg.last(), QStringLiteral("Data początkowa jest późniejsza niż data końcowa."));
-    EXPECT_TRUE(modal.shown.isEmpty());
-    EXPECT_FALSE(QFile::exists(plik));
-    EXPECT_EQ(okno.wydruk(), nullptr);
+    modal.push([](QDialog*) { return 0; });
+    EXPECT_TRUE(okno.BitBtn1Click());
+    EXPECT_TRUE(msg.texts().isEmpty());
+    ASSERT_NE(okno.wydruk()->zapytania().zbior(QStringLiteral("frx_q_dzialki")), nullptr);
+    EXPECT_EQ(okno.wydruk()->zapytania().zbior(QStringLiteral("frx_q_dzialki"))->rowCount(), 0);
 }
 
 TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
@@ -473,7 +459,6 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
         okno.e_spolki->setText(QStringLiteral("Spółka Wodna Alfa"));
         okno.IdOkres = doktest::kOkres;
         okno.e_okres->setText(QStringLiteral("2026"));
-        EXPECT_FALSE(okno.BitBtn1Click());   // neither a locality nor "Wszystkie"
         okno.cbx_miejsc->click();
         EXPECT_FALSE(okno.e_miejsc->isEnabled());
         modal.push([&](QDialog* d) { podglad = d->objectName(); return 0; });

@@ -2,6 +2,7 @@
 #include "KodyBledow.h"
 #include "RowStore.h"
 #include "DecimalText.h"
+#include "ParameterNames.h"
 #include "platform/ini/CodePage1250.h"
 
 #include <firebird/Interface.h>
@@ -223,10 +224,15 @@ void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 void setText(RowStore& store, qsizetype row, int col, const char* s, qsizetype len, unsigned charSet)
 {
-    if (textOfColumn(charSet) == ClientText::Win1250)
-        store.setTextWin1250(row, col, s, len);
-    else
+    if (textOfColumn(charSet) == ClientText::Utf8) {
         store.setTextUtf8(row, col, s, len);
+        return;
+    }
+    thread_local std::vector<char16_t> buf;
+    if (buf.size() < size_t(len))
+        buf.resize(std::max<size_t>(size_t(len), 4096));
+    cp1250::decodeInto(buf.data(), s, len);
+    store.setText(row, col, QStringView(buf.data(), len));
 }
 
 } // namespace
@@ -559,7 +565,7 @@ QByteArray FbStatement::encodeParam(unsigned i, const QString& text, unsigned ch
         return text.toUtf8();
     QByteArray out;
     if (qsizetype bad = 0; !cp1250::encode(text, out, &bad)) {
-        const QString pole = parameterName(int(i));
+        const QString pole = detail::RunningParameterNames::name(int(i));
         m_conn->raise(DbError(QStringLiteral("Pole \"%1\" zawiera znak „%2”, którego baza danych nie może zapisać "
                                              "(strona kodowa WIN1250). Nic nie zostało zapisane.")
                                   .arg(pole, cp1250::characterAt(text, bad)),

@@ -13,7 +13,7 @@ struct ConnectionParams {
     QString password;
     QString protocol;      // "Local" or empty server: embedded engine opens the path
     QString server;
-    QString characterSet = "WIN1250";   // the client character set; a new database gets it too
+    QString characterSet = "WIN1250";   // schema's character set; the client talks UTF8
     QString driverId = "IB";
     int lockTimeoutSeconds = 10;
     // How long a server may take to answer a new connection (TCP only); the engine's own

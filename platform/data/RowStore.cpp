@@ -1,5 +1,4 @@
 #include "RowStore.h"
-#include "platform/ini/CodePage1250.h"
 #include <QStringDecoder>
 #include <cstring>
 
@@ -227,13 +226,6 @@ void RowStore::setTextUtf8(qsizetype row, int col, const char* s, qsizetype len)
     }
     put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(n), 0);
     m_text.resizeUninitialized(m_text.size() + size_t(n));
-}
-
-void RowStore::setTextWin1250(qsizetype row, int col, const char* s, qsizetype len)
-{
-    cp1250::decodeInto(textSpace(len), s, len);
-    put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(len), 0);
-    m_text.resizeUninitialized(m_text.size() + size_t(len));
 }
 
 Value RowStore::value(qsizetype row, int col) const

@@ -59,8 +59,6 @@ public:
     void setText(qsizetype row, int col, QStringView s);
     // UTF-8 decoded straight into the text block.
     void setTextUtf8(qsizetype row, int col, const char* s, qsizetype len);
-    // Code page 1250 (the program's own databases) through the shared table.
-    void setTextWin1250(qsizetype row, int col, const char* s, qsizetype len);
 
     // Rows as value vectors (callers that hand rows on, e.g. to SQLite).
     QVector<Row> toRows() const;

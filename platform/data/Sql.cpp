@@ -1,5 +1,6 @@
 #include "Sql.h"
 #include "RowStore.h"
+#include "ParameterNames.h"
 
 namespace orven {
 
@@ -17,7 +18,27 @@ bool isIdentChar(QChar c)
     return isIdentStart(c) || (u >= '0' && u <= '9') || u == '$';
 }
 
+thread_local const QStringList* tl_parameterNames = nullptr;
+
 } // namespace
+
+namespace detail {
+
+RunningParameterNames::RunningParameterNames(const QStringList& names) : m_previous(tl_parameterNames)
+{
+    tl_parameterNames = &names;
+}
+
+RunningParameterNames::~RunningParameterNames() { tl_parameterNames = m_previous; }
+
+QString RunningParameterNames::name(int i)
+{
+    if (tl_parameterNames && i >= 0 && i < tl_parameterNames->size())
+        return tl_parameterNames->at(i);
+    return QString::number(i + 1);
+}
+
+} // namespace detail
 
 int ResultSet::fieldIndex(const QString& name) const
 {
@@ -114,107 +135,53 @@ void Query::setSql(const QString& sql)
     m_stmt.reset();
     m_row.clear();
     m_sql = sql;
-    // Values bound so far stay bound by name for the new text.
-    if (!m_byName)
-        for (int i = 0; i < m_slotNames.size(); ++i)
-            if (m_bound[size_t(i)])
-                m_params.set(m_slotNames[i], m_values[i]);
     m_parsed = parseNamedParams(sql);
-    m_slotNames.clear();
-    m_slotOf.clear();
-    m_occurrenceSlot.clear();
-    m_occurrenceSlot.reserve(m_parsed.names.size());
-    for (const QString& n : std::as_const(m_parsed.names)) {
-        auto it = m_slotOf.constFind(n);
-        if (it == m_slotOf.constEnd()) {
-            it = m_slotOf.insert(n, int(m_slotNames.size()));
-            m_slotNames.append(n);
-        }
-        m_occurrenceSlot.append(*it);
-    }
-    m_values = QVector<Value>(m_slotNames.size());
-    m_bound.assign(size_t(m_slotNames.size()), false);
-    m_nextSlot = 0;
-    if (!m_byName)
-        for (int i = 0; i < m_slotNames.size(); ++i)
-            if (m_params.contains(m_slotNames[i]))
-                bind(i, m_params.value(m_slotNames[i]));
-}
-
-int Query::paramSlot(const QString& name) const
-{
-    auto it = m_slotOf.constFind(name);   // names are mostly written in upper case already
-    if (it == m_slotOf.constEnd())
-        it = m_slotOf.constFind(name.toUpper());
-    return it == m_slotOf.constEnd() ? -1 : *it;
-}
-
-Query& Query::bind(const QString& name, const Value& v)
-{
-    if (!m_byName) {
-        if (m_nextSlot < m_slotNames.size() && m_slotNames[m_nextSlot] == name)
-            return bind(m_nextSlot, v);
-        if (const int slot = paramSlot(name); slot >= 0)
-            return bind(slot, v);
-    }
-    m_params.set(name, v);
-    return *this;
-}
-
-Query& Query::bind(const char* name, const Value& v)
-{
-    // Parameter names are plain ASCII: compared as they are, no text made.
-    if (!m_byName && m_nextSlot < m_slotNames.size() && m_slotNames[m_nextSlot] == QLatin1StringView(name))
-        return bind(m_nextSlot, v);
-    return bind(QString::fromUtf8(name), v);
 }
 
 Query& Query::bind(const Params& p)
 {
     for (const QString& n : p.names())
-        bind(n, p.value(n));
+        m_params.set(n, p.value(n));
     return *this;
 }
 
-Params& Query::params()
+QStringList Query::paramNames() const
 {
-    if (!m_byName) {
-        for (int i = 0; i < m_slotNames.size(); ++i)
-            if (m_bound[size_t(i)])
-                m_params.set(m_slotNames[i], m_values[i]);
-        m_byName = true;
-    }
-    return m_params;
+    QStringList out;
+    for (const QString& n : m_parsed.names)
+        if (!out.contains(n))
+            out.append(n);
+    return out;
 }
 
 void Query::prepareIfNeeded()
 {
     m_session->ensureActive();
-    if (!m_stmt) {
+    if (!m_stmt)
         m_stmt = m_session->prepare(m_parsed.sql);
-        m_stmt->setParameterNames(m_parsed.names);
-    }
 }
 
-const QVector<Value>& Query::positional()
+QVector<Value> Query::positional() const
 {
-    m_positional.resize(m_occurrenceSlot.size());
-    for (int i = 0; i < m_occurrenceSlot.size(); ++i) {
-        const int slot = m_occurrenceSlot[i];
-        const QString& n = m_slotNames[slot];
-        if (m_byName ? !m_params.contains(n) : !m_bound[size_t(slot)])
+    QVector<Value> out;
+    out.reserve(m_parsed.names.size());
+    for (const QString& n : m_parsed.names) {
+        if (!m_params.contains(n))
             throw DbError(QStringLiteral("Parametr :%1 nie ma wartości w poleceniu: %2").arg(n, m_sql.simplified().left(200)));
-        m_positional[i] = m_byName ? m_params.value(n) : m_values[slot];
+        out.append(m_params.value(n));
     }
-    return m_positional;
+    return out;
 }
 
 qint64 Query::exec()
 {
-    const QVector<Value>& values = positional();
+    const QVector<Value> values = positional();
     prepareIfNeeded();
     m_row.clear();
-    m_stmt->execute(values);
+    {
+        detail::RunningParameterNames names(m_parsed.names);
+        m_stmt->execute(values);
+    }
     const qint64 n = m_stmt->rowsAffected();
     m_stmt->closeCursor();
     return n;
@@ -222,10 +189,11 @@ qint64 Query::exec()
 
 void Query::open()
 {
-    const QVector<Value>& values = positional();
+    const QVector<Value> values = positional();
     prepareIfNeeded();
     m_row.clear();
     m_stmt->closeCursor();
+    detail::RunningParameterNames names(m_parsed.names);
     m_stmt->execute(values);
 }
 

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
-#include <vector>
 
 namespace orven {
 
@@ -77,13 +76,6 @@ public:
     virtual void fetchInto(RowStore& store);
     virtual qint64 rowsAffected() const = 0;
     virtual void closeCursor() = 0;
-
-    // The :NAME of each positional parameter, for messages that name the field.
-    void setParameterNames(const QStringList& names) { m_paramNames = names; }
-    QString parameterName(int i) const { return i < m_paramNames.size() ? m_paramNames[i] : QString::number(i + 1); }
-
-private:
-    QStringList m_paramNames;
 };
 
 class SqlSession {
@@ -106,25 +98,10 @@ public:
     const QString& sql() const { return m_sql; }
     SqlSession& session() const { return *m_session; }
 
-    // Binding in the order the SQL names its parameters finds each slot at once.
-    Query& bind(const QString& name, const Value& v);
-    Query& bind(const char* name, const Value& v);
+    Query& bind(const QString& name, const Value& v) { m_params.set(name, v); return *this; }
     Query& bind(const Params& p);
-    // A parameter's slot, resolved once, for statements run many times: binding by slot
-    // looks nothing up. -1 when the SQL has no such parameter.
-    int paramSlot(const QString& name) const;
-    Query& bind(int slot, const Value& v)
-    {
-        if (m_byName)
-            m_params.set(m_slotNames[slot], v);
-        m_values[slot] = v;
-        m_bound[size_t(slot)] = true;
-        m_nextSlot = slot + 1;
-        return *this;
-    }
-    // The values as a name list; binding through it afterwards is seen too.
-    Params& params();
-    QStringList paramNames() const { return m_slotNames; }   // distinct names in order of appearance
+    Params& params() { return m_params; }
+    QStringList paramNames() const;     // distinct names in order of appearance
 
     // Runs the statement; a missing parameter is an error, never a silent NULL.
     // Returns rows affected (for statements without a result set).
@@ -147,23 +124,13 @@ public:
 
 private:
     void prepareIfNeeded();
-    const QVector<Value>& positional();
+    QVector<Value> positional() const;
 
     SqlSession* m_session;
     QString m_sql;
     ParsedSql m_parsed;
     std::unique_ptr<PreparedStatement> m_stmt;
-    // Values by slot (one per distinct name), each occurrence's slot, and names bound that
-    // the SQL does not hold (kept for a later setSql).
-    QStringList m_slotNames;
-    QHash<QString, int> m_slotOf;
-    QVector<int> m_occurrenceSlot;
-    QVector<Value> m_values;
-    std::vector<bool> m_bound;
     Params m_params;
-    int m_nextSlot = 0;      // where the next bind by name looks first
-    bool m_byName = false;   // params() was handed out: values live in m_params
-    QVector<Value> m_positional;   // one per occurrence, reused by every run
     Row m_row;
 };
 

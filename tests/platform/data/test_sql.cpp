@@ -92,30 +92,6 @@ TEST(Sql, QueryPreparesOnceAndNamesMissingParameter)
     EXPECT_EQ(s.calls[1], (QVector<Value>{Value(2), Value("x"), Value(2)}));
 }
 
-// Every way of binding reaches the same positions: by name in or out of the SQL's order
-// and in any case, by slot, through params(), and across a new SQL text.
-TEST(Sql, BindingsByNameSlotAndParamsAgree)
-{
-    RecordingSession s;
-    Query q(s, "update T set A = :a, B = :B where C = :c and D = :A");
-    ASSERT_EQ(q.paramSlot("b"), 1);
-    EXPECT_EQ(q.paramSlot("X"), -1);
-    q.bind("C", 3).bind(QStringLiteral("a"), 1).bind(q.paramSlot("B"), "b").bind("X", 9);
-    q.exec();
-    q.bind("c", 4).bind("B", "bb");   // rebinding in any order replaces
-    q.exec();
-    q.params().set("A", 5);
-    q.bind("C", 6);
-    q.exec();
-    q.setSql("select :X, :C from T");   // names bound before, and outside the old text, still count
-    q.exec();
-    ASSERT_EQ(s.calls.size(), 4);
-    EXPECT_EQ(s.calls[0], (QVector<Value>{Value(1), Value("b"), Value(3), Value(1)}));
-    EXPECT_EQ(s.calls[1], (QVector<Value>{Value(1), Value("bb"), Value(4), Value(1)}));
-    EXPECT_EQ(s.calls[2], (QVector<Value>{Value(5), Value("bb"), Value(6), Value(5)}));
-    EXPECT_EQ(s.calls[3], (QVector<Value>{Value(9), Value(6)}));
-}
-
 TEST(Sql, StoredProcRefusesComposedNames)
 {
     RecordingSession s;

@@ -106,6 +106,14 @@ private:
 
 QString connectionText(const ConnectionParams& p) { return p.connectString(); }
 
+// The SQLCODE the engine gives with a GDS code: our own refusals of what the engine would
+// refuse carry both, so they are worded as the engine's are.
+int sqlCodeOf(long gds)
+{
+    const ISC_STATUS v[] = {isc_arg_gds, ISC_STATUS(gds), isc_arg_end};
+    return int(isc_sqlcode(v));
+}
+
 // DPB shared by attach and create.
 std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
 {
@@ -355,7 +363,7 @@ FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
         m_conn->raise(DbError(QStringLiteral("Polecenie SQL zawiera znak „%1”, którego baza danych nie może zapisać "
                                              "(strona kodowa WIN1250). Polecenie nie zostało wykonane.")
                                   .arg(cp1250::characterAt(sql, bad)),
-                              KodBledu::Transliteracja));
+                              KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
     }
     m_stmt = m_conn->att->prepare(&st, tr->tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
                                   IStatement::PREPARE_PREFETCH_METADATA);
@@ -569,7 +577,7 @@ QByteArray FbStatement::encodeParam(unsigned i, const QString& text, unsigned ch
         m_conn->raise(DbError(QStringLiteral("Pole \"%1\" zawiera znak „%2”, którego baza danych nie może zapisać "
                                              "(strona kodowa WIN1250). Nic nie zostało zapisane.")
                                   .arg(pole, cp1250::characterAt(text, bad)),
-                              KodBledu::Transliteracja));
+                              KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
     }
     return out;
 }

@@ -55,11 +55,11 @@ struct WideTable {
 // directly, as our embedded connections do; `przezDyspozytor` goes through the client
 // library's dispatcher instead, which saves and restores the floating-point state
 // around every call (what a program using the plain client API waits for).
-// `znaki` is the client character set; ours is UTF8, and any other only shows what
-// the engine's conversion of the texts costs.
+// `znaki` is the client character set; ours is the database's own WIN1250, and any
+// other only shows what the engine's conversion of the texts costs.
 class RawFetch {
 public:
-    RawFetch(const QString& database, const char* sql, bool przezDyspozytor = false, const char* znaki = "UTF8")
+    RawFetch(const QString& database, const char* sql, bool przezDyspozytor = false, const char* znaki = "WIN1250")
     {
         using namespace Firebird;
         m_master = fb_get_master_interface();

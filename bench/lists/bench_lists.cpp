@@ -2,7 +2,7 @@
 //
 // From the database (what a user waits for), each against the engine's own fetch of the
 // same select into nothing, measured in the same iteration (counters engine_ms and
-// over_engine; targets for both: at most 1.5 times the engine and under 200 ms):
+// over_engine; targets: at most 1.2 times the engine with the same character set):
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
 //     the window shown and its grid painted (built_ms: the window made; opened_ms: its
 //     rows fetched as well; the rest is showing and painting).
@@ -10,8 +10,8 @@
 //     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
 //     two text columns (the rows sorted again on every refresh).
 //   BM_EngineFetchByCharacterSet: the engine's fetch alone, with our client character
-//     set UTF8 and, interleaved, with the database's own code page WIN1250: what the
-//     engine's conversion of the two text columns costs (kept apart: a third attachment
+//     set (the database's own WIN1250) and, interleaved, with UTF8: what the engine's
+//     conversion of the two text columns would cost (kept apart: a third attachment
 //     beside the window's slows the window's fetch).
 // The engine's fetch is its own provider called directly, as our embedded connections
 // call it; client_api_ms is the same fetch through the client library's dispatcher.
@@ -272,7 +272,7 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
 }
 void BM_EngineFetchByCharacterSet(benchmark::State& state)
 {
-    bench::RawFetch utf8(wide().params.database, bench::kWideSelect);
+    bench::RawFetch utf8(wide().params.database, bench::kWideSelect, false, "UTF8");
     bench::RawFetch win1250(wide().params.database, bench::kWideSelect, false, "WIN1250");
     double utf8Ms = 0, win1250Ms = 0;
     for (auto _ : state) {

@@ -2,6 +2,8 @@
 #include "KodyBledow.h"
 #include "RowStore.h"
 #include "DecimalText.h"
+#include "ParameterNames.h"
+#include "platform/ini/CodePage1250.h"
 
 #include <firebird/Interface.h>
 
@@ -21,6 +23,41 @@ namespace {
 constexpr unsigned kCsOctets = 1;
 constexpr unsigned kCsUnicodeFss = 3;
 constexpr unsigned kCsUtf8 = 4;
+constexpr unsigned kCsWin1250 = 51;
+
+// How texts travel between us and the engine: the attachment's client character set.
+enum class ClientText { Win1250, Utf8 };
+
+// A column's or parameter's character set id as the message names it (the high byte
+// can carry the collation).
+unsigned charSetId(unsigned cs) { return cs & 0xffu; }
+
+QString decodeText(const char* s, qsizetype len, ClientText t)
+{
+    return t == ClientText::Win1250 ? cp1250::decode(s, len) : QString::fromUtf8(s, len);
+}
+
+// The engine's texts of one column: WIN1250 through the table, the rest as UTF-8 (the
+// client sets UTF8 and UNICODE_FSS, and NONE, which we always sent as UTF-8).
+ClientText textOfColumn(unsigned cs) { return charSetId(cs) == kCsWin1250 ? ClientText::Win1250 : ClientText::Utf8; }
+
+// The client character set asked for and how our texts are coded for it. WIN1250 (the
+// default) for the program's own databases; UTF8, UNICODE_FSS and NONE as named; any
+// other set is asked for as UTF8, and the engine converts.
+struct ClientCharset {
+    QByteArray lcCtype;
+    ClientText text;
+};
+
+ClientCharset clientCharset(const ConnectionParams& p)
+{
+    const QString cs = p.characterSet.trimmed().toUpper();
+    if (cs.isEmpty() || cs == QLatin1String("WIN1250"))
+        return {"WIN1250", ClientText::Win1250};
+    if (cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS") || cs == QLatin1String("NONE"))
+        return {cs.toLatin1(), ClientText::Utf8};
+    return {"UTF8", ClientText::Utf8};
+}
 
 IMaster* master()
 {
@@ -45,7 +82,9 @@ public:
     bool failed() const { return (m_wrap.getState() & IStatus::STATE_ERRORS) != 0; }
     void clear() { m_wrap.init(); }
 
-    DbError error(const QString& context = {})
+    // The engine's message; texts it quotes (names, values, exception texts) come in the
+    // attachment's character set. Before there is an attachment they are UTF-8 (paths).
+    DbError error(const QString& context = {}, ClientText coding = ClientText::Utf8)
     {
         const intptr_t* v = m_wrap.getErrors();
         long gds = 0;
@@ -53,7 +92,7 @@ public:
             gds = long(v[1]);
         char buf[4096];
         util()->formatStatus(buf, sizeof buf, &m_wrap);
-        QString text = QString::fromUtf8(buf).trimmed();
+        QString text = decodeText(buf, qsizetype(std::strlen(buf)), coding).trimmed();
         if (!context.isEmpty())
             text = context + QStringLiteral(": ") + text;
         const int sqlCode = v ? int(isc_sqlcode(v)) : 0;
@@ -66,6 +105,14 @@ private:
 };
 
 QString connectionText(const ConnectionParams& p) { return p.connectString(); }
+
+// The SQLCODE the engine gives with a GDS code: our own refusals of what the engine would
+// refuse carry both, so they are worded as the engine's are.
+int sqlCodeOf(long gds)
+{
+    const ISC_STATUS v[] = {isc_arg_gds, ISC_STATUS(gds), isc_arg_end};
+    return int(isc_sqlcode(v));
+}
 
 // DPB shared by attach and create.
 std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
@@ -80,7 +127,7 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
         b->insertString(&st, isc_dpb_user_name, user.constData());
     if (!pass.isEmpty())
         b->insertString(&st, isc_dpb_password, pass.constData());
-    b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    b->insertString(&st, isc_dpb_lc_ctype, clientCharset(p).lcCtype.constData());
     // The path and the strings are UTF-8 whichever provider reads them.
     b->insertTag(&st, isc_dpb_utf8_filename);
     b->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
@@ -183,6 +230,19 @@ IProvider* providerSilnika()
 template <typename T>
 void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
+void setText(RowStore& store, qsizetype row, int col, const char* s, qsizetype len, unsigned charSet)
+{
+    if (textOfColumn(charSet) == ClientText::Utf8) {
+        store.setTextUtf8(row, col, s, len);
+        return;
+    }
+    thread_local std::vector<char16_t> buf;
+    if (buf.size() < size_t(len))
+        buf.resize(std::max<size_t>(size_t(len), 4096));
+    cp1250::decodeInto(buf.data(), s, len);
+    store.setText(row, col, QStringView(buf.data(), len));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -193,12 +253,13 @@ struct Connection::Impl {
     Connection* owner = nullptr;
     IAttachment* att = nullptr;
     IProvider* silnik = nullptr;   // set while the attachment is the engine's own
+    ClientText text = ClientText::Win1250;
     QSet<Transaction::Impl*> transactions;
     QSet<FbStatement*> statements;
 
     [[noreturn]] void raise(Status& st, const QString& context = {}) const
     {
-        const DbError e = st.error(context);
+        const DbError e = st.error(context, text);
         owner->reportError(e);
         throw e;
     }
@@ -254,6 +315,10 @@ private:
     };
     Connection::Impl& conn() const;
     ITransaction* transaction() const;
+    // Names of columns and tables come in the attachment's character set.
+    QString name(const char* s) const { return s ? decodeText(s, qsizetype(std::strlen(s)), m_conn->text) : QString(); }
+    // A text value in the character set a parameter of the message carries.
+    QByteArray encodeParam(unsigned i, const QString& text, unsigned charSet) const;
     void buildInput(const QVector<Value>& values);
     void decodeRow(Row& row);
     void decodeInto(RowStore& store);
@@ -279,13 +344,27 @@ private:
     IMessageMetadata* m_inMeta = nullptr;  // built for m_inTypes
     std::vector<unsigned> m_inOffsets, m_inNullOffsets;
     std::vector<unsigned char> m_inBuf;
+    // How each parameter of the current run travels; kept between runs to spare the heap.
+    enum class Enc { Null, Int64, Double, Date, Time, Timestamp, Bool, Text, Blob };
+    std::vector<InType> m_runTypes;
+    std::vector<Enc> m_runEnc;
+    std::vector<std::int64_t> m_runInts;
+    std::vector<QByteArray> m_runBytes;
 };
 
 FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
     : m_tr(tr), m_conn(&tr->connection()), m_wlasnySilnika(m_conn->silnik != nullptr)
 {
     Status st;
-    const QByteArray text = sql.toUtf8();
+    QByteArray text;
+    if (m_conn->text == ClientText::Utf8) {
+        text = sql.toUtf8();
+    } else if (qsizetype bad = 0; !cp1250::encode(sql, text, &bad)) {
+        m_conn->raise(DbError(QStringLiteral("Polecenie SQL zawiera znak „%1”, którego baza danych nie może zapisać "
+                                             "(strona kodowa WIN1250). Polecenie nie zostało wykonane.")
+                                  .arg(cp1250::characterAt(sql, bad)),
+                              KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
+    }
     m_stmt = m_conn->att->prepare(&st, tr->tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
                                   IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed())
@@ -327,10 +406,10 @@ FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
         c.offset = m_outMeta->getOffset(&st, i);
         c.nullOffset = m_outMeta->getNullOffset(&st, i);
         FieldDef& f = m_fields[int(i)];
-        f.name = QString::fromUtf8(m_outMeta->getAlias(&st, i));
+        f.name = name(m_outMeta->getAlias(&st, i));
         if (f.name.isEmpty())
-            f.name = QString::fromUtf8(m_outMeta->getField(&st, i));
-        f.origin = QString::fromUtf8(m_outMeta->getRelation(&st, i));
+            f.name = name(m_outMeta->getField(&st, i));
+        f.origin = name(m_outMeta->getRelation(&st, i));
         f.type = fieldTypeOf(c.type, c.scale, c.subType, c.charSet);
         f.scale = c.scale < 0 ? -c.scale : 0;
         if (c.type == SQL_TEXT || c.type == SQL_VARYING)
@@ -488,6 +567,21 @@ std::optional<Decimal> exactNumber(const Value& v)
 
 } // namespace
 
+QByteArray FbStatement::encodeParam(unsigned i, const QString& text, unsigned charSet) const
+{
+    if (textOfColumn(charSet) == ClientText::Utf8)
+        return text.toUtf8();
+    QByteArray out;
+    if (qsizetype bad = 0; !cp1250::encode(text, out, &bad)) {
+        const QString pole = detail::RunningParameterNames::name(int(i));
+        m_conn->raise(DbError(QStringLiteral("Pole \"%1\" zawiera znak „%2”, którego baza danych nie może zapisać "
+                                             "(strona kodowa WIN1250). Nic nie zostało zapisane.")
+                                  .arg(pole, cp1250::characterAt(text, bad)),
+                              KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
+    }
+    return out;
+}
+
 void FbStatement::buildInput(const QVector<Value>& values)
 {
     Connection::Impl& c = conn();
@@ -496,12 +590,17 @@ void FbStatement::buildInput(const QVector<Value>& values)
         c.raise(DbError(QStringLiteral("Polecenie SQL oczekuje %1 parametrów, podano %2.").arg(count).arg(values.size())));
 
     // Each parameter travels in the form that keeps it exact; the engine converts the rest
-    // (text to dates or numbers) and reports what it cannot.
-    enum class Enc { Null, Int64, Double, Date, Time, Timestamp, Bool, Text, Blob };
-    std::vector<InType> inTypes(count);
-    std::vector<Enc> enc(count);
-    std::vector<std::int64_t> ints(count);
-    std::vector<QByteArray> bytes(count);
+    // (text to dates or numbers) and reports what it cannot. Every text is coded here,
+    // before the first BLOB is written, so a text the database cannot hold writes nothing.
+    const unsigned textParamCharSet = c.text == ClientText::Win1250 ? kCsWin1250 : kCsUtf8;
+    std::vector<InType>& inTypes = m_runTypes;
+    std::vector<Enc>& enc = m_runEnc;
+    std::vector<std::int64_t>& ints = m_runInts;
+    std::vector<QByteArray>& bytes = m_runBytes;
+    inTypes.resize(count);
+    enc.resize(count);
+    ints.resize(count);
+    bytes.resize(count);
     for (unsigned i = 0; i < count; ++i) {
         const ColumnInfo& col = m_inCols[i];
         const Value& v = values[int(i)];
@@ -509,15 +608,15 @@ void FbStatement::buildInput(const QVector<Value>& values)
         s = InType{col.type, col.length, col.scale, col.subType, col.charSet};
         auto asText = [&] {
             enc[i] = Enc::Text;
-            bytes[i] = v.type() == FieldType::Blob ? v.toBytes() : v.toString().toUtf8();
-            const unsigned cs = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.charSet : kCsUtf8;
+            const unsigned cs = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.charSet : textParamCharSet;
+            bytes[i] = v.type() == FieldType::Blob ? v.toBytes() : encodeParam(i, v.toString(), cs);
             const unsigned declared = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.length : 0;
             s = InType{SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
         };
         if (v.isNull()) {
             enc[i] = Enc::Null;
             if (col.type == SQL_NULL)
-                s = InType{SQL_VARYING, 1, 0, 0, kCsUtf8};
+                s = InType{SQL_VARYING, 1, 0, 0, textParamCharSet};
             continue;
         }
         unsigned baseType = col.type;
@@ -579,7 +678,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
             break;
         case SQL_BLOB:
             enc[i] = Enc::Blob;
-            bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes() : v.toString().toUtf8();
+            bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes() : encodeParam(i, v.toString(), col.charSet);
             s = InType{SQL_BLOB, 8, 0, col.subType, col.charSet};
             break;
         default:
@@ -647,7 +746,10 @@ void FbStatement::buildInput(const QVector<Value>& values)
             std::memcpy(p + 2, b.constData(), size_t(b.size()));
             break;
         }
-        case Enc::Blob: writeAt<ISC_QUAD>(p, writeBlob(bytes[i])); break;
+        case Enc::Blob:
+            writeAt<ISC_QUAD>(p, writeBlob(bytes[i]));
+            bytes[i] = QByteArray();   // a large BLOB is not kept until the next run
+            break;
         }
     }
 }
@@ -766,7 +868,7 @@ void FbStatement::decodeInto(RowStore& store)
             qsizetype len = qsizetype(c.length);
             while (len > 0 && s[len - 1] == ' ')
                 --len;
-            store.setTextUtf8(row, i, s, len);
+            setText(store, row, i, s, len, c.charSet);
             break;
         }
         case SQL_VARYING: {
@@ -775,13 +877,13 @@ void FbStatement::decodeInto(RowStore& store)
             if (c.charSet == kCsOctets)
                 store.setValue(row, i, Value(QByteArray(s, len)));
             else
-                store.setTextUtf8(row, i, s, len);
+                setText(store, row, i, s, len, c.charSet);
             break;
         }
         case SQL_BLOB: {
             const QByteArray data = readBlob(readAt<ISC_QUAD>(p));
             if (c.subType == 1)
-                store.setTextUtf8(row, i, data.constData(), data.size());
+                setText(store, row, i, data.constData(), data.size(), c.charSet);
             else
                 store.setValue(row, i, Value(data));
             break;
@@ -832,18 +934,18 @@ void FbStatement::decodeRow(Row& row)
             qsizetype len = qsizetype(c.length);
             while (len > 0 && s[len - 1] == ' ')
                 --len;
-            row[i] = Value(QString::fromUtf8(s, len));
+            row[i] = Value(decodeText(s, len, textOfColumn(c.charSet)));
             break;
         }
         case SQL_VARYING: {
             const ISC_USHORT len = readAt<ISC_USHORT>(p);
             const char* s = reinterpret_cast<const char*>(p + 2);
-            row[i] = c.charSet == kCsOctets ? Value(QByteArray(s, len)) : Value(QString::fromUtf8(s, len));
+            row[i] = c.charSet == kCsOctets ? Value(QByteArray(s, len)) : Value(decodeText(s, len, textOfColumn(c.charSet)));
             break;
         }
         case SQL_BLOB: {
             const QByteArray data = readBlob(readAt<ISC_QUAD>(p));
-            row[i] = c.subType == 1 ? Value(QString::fromUtf8(data)) : Value(data);
+            row[i] = c.subType == 1 ? Value(decodeText(data.constData(), data.size(), textOfColumn(c.charSet))) : Value(data);
             break;
         }
         default: row[i] = Value::null(ft); break;
@@ -980,6 +1082,7 @@ void Connection::open()
     QElapsedTimer czas;
     czas.start();
     d->att = prov->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
+    d->text = clientCharset(m_params).text;
     if (silnik && !st.failed())
         d->silnik = silnik;
     else if (silnik)

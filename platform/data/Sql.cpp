@@ -1,5 +1,6 @@
 #include "Sql.h"
 #include "RowStore.h"
+#include "ParameterNames.h"
 
 namespace orven {
 
@@ -17,7 +18,27 @@ bool isIdentChar(QChar c)
     return isIdentStart(c) || (u >= '0' && u <= '9') || u == '$';
 }
 
+thread_local const QStringList* tl_parameterNames = nullptr;
+
 } // namespace
+
+namespace detail {
+
+RunningParameterNames::RunningParameterNames(const QStringList& names) : m_previous(tl_parameterNames)
+{
+    tl_parameterNames = &names;
+}
+
+RunningParameterNames::~RunningParameterNames() { tl_parameterNames = m_previous; }
+
+QString RunningParameterNames::name(int i)
+{
+    if (tl_parameterNames && i >= 0 && i < tl_parameterNames->size())
+        return tl_parameterNames->at(i);
+    return QString::number(i + 1);
+}
+
+} // namespace detail
 
 int ResultSet::fieldIndex(const QString& name) const
 {
@@ -157,7 +178,10 @@ qint64 Query::exec()
     const QVector<Value> values = positional();
     prepareIfNeeded();
     m_row.clear();
-    m_stmt->execute(values);
+    {
+        detail::RunningParameterNames names(m_parsed.names);
+        m_stmt->execute(values);
+    }
     const qint64 n = m_stmt->rowsAffected();
     m_stmt->closeCursor();
     return n;
@@ -169,6 +193,7 @@ void Query::open()
     prepareIfNeeded();
     m_row.clear();
     m_stmt->closeCursor();
+    detail::RunningParameterNames names(m_parsed.names);
     m_stmt->execute(values);
 }
 

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "CodePage1250.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,22 +24,6 @@ bool isAscii(const QByteArray& b)
             return false;
     return true;
 }
-
-// One conversion descriptor per direction and thread; reset before each use.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() { if (m_cd != iconv_t(-1)) iconv_close(m_cd); }
-    iconv_t get() const
-    {
-        if (m_cd == iconv_t(-1))
-            throw IniError(QStringLiteral("Brak konwersji strony kodowej 1250 (iconv)."));
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        return m_cd;
-    }
-private:
-    iconv_t m_cd;
-};
 
 QString trimmedName(const QString& s) { return s.trimmed(); }
 
@@ -94,55 +78,16 @@ QString IniFile::decode1250(const QByteArray& bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    thread_local Converter conv("UTF-8", "CP1250");
-    iconv_t cd = conv.get();
-    QByteArray out;
-    out.resize(bytes.size() * 3 + 4);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* o = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {
-            // A byte the code page leaves undefined: keep going with a replacement.
-            static const char repl[] = "\xEF\xBF\xBD";
-            std::memcpy(o, repl, 3);
-            o += 3;
-            outLeft -= 3;
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        } else {
-            break;
-        }
-    }
-    out.resize(int(o - out.data()));
-    return QString::fromUtf8(out);
+    return cp1250::decode(bytes);
 }
 
 QByteArray IniFile::encode1250(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    if (isAscii(utf8))
-        return utf8;
-    thread_local Converter conv("CP1250", "UTF-8");
-    iconv_t cd = conv.get();
     QByteArray out;
-    out.resize(utf8.size() + 4);
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char* o = out.data();
-    size_t outLeft = size_t(out.size());
-    if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
-        const QString rest = QString::fromUtf8(in, int(inLeft));
-        const QString bad = rest.isEmpty() ? QString() : QString(rest.at(0)) +
-            (rest.at(0).isHighSurrogate() && rest.size() > 1 ? QString(rest.at(1)) : QString());
+    qsizetype bad = 0;
+    if (!cp1250::encode(text, out, &bad))
         throw IniError(QStringLiteral("Znak \"%1\" nie ma odpowiednika w stronie kodowej 1250 (tekst: \"%2\").")
-                           .arg(bad, text));
-    }
-    out.resize(int(o - out.data()));
+                           .arg(cp1250::characterAt(text, bad), text));
     return out;
 }
 

@@ -124,3 +124,37 @@ TEST_F(FirebirdServer, WrongPasswordAndSilentServer)
     closed.server = "127.0.0.1/1";
     expectConnectError(closed, "network");
 }
+
+// Over the network the texts travel as WIN1250 as well: parameters, rows, BLOBs, names
+// and the engine's messages keep Polish letters; a character outside it writes nothing.
+TEST_F(FirebirdServer, PolishTextsTravelAsWin1250)
+{
+    Connection c;
+    c.open(m_params);
+    Transaction t(c);
+    runScript(t, "ALTER TABLE K ADD M BLOB SUB_TYPE TEXT;");
+    const QString tekst = QString::fromUtf8("Źdźbło żółć ĄĘŚ €");
+    Query(t, "UPDATE K SET NAZWA = :N, M = :N WHERE ID = 1").bind("N", tekst).exec();
+    Query q(t, QString::fromUtf8("SELECT NAZWA AS \"ŁĄKA\", M, CAST(NAZWA AS VARCHAR(30) CHARACTER SET OCTETS) FROM K "
+                                 "WHERE NAZWA = 'Źdźbło żółć ĄĘŚ €'"));
+    const ResultSet rs = q.fetchAll();
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.fields[0].name, QString::fromUtf8("ŁĄKA"));
+    EXPECT_EQ(rs.rows[0][0].toString(), tekst);
+    EXPECT_EQ(rs.rows[0][1].toString(), tekst);
+    EXPECT_EQ(rs.rows[0][2].toBytes(), QByteArray("\x8F" "d\x9F" "b\xB3o \xBF\xF3\xB3\xE6 \xA5\xCA\x8C \x80", 17));
+    runScript(t, QString::fromUtf8("CREATE EXCEPTION ZLY 'Spółka';"));
+    try {
+        Query(t, "EXECUTE BLOCK (V VARCHAR(30) = :V) AS BEGIN EXCEPTION ZLY 'Błąd: ' || V; END").bind("V", tekst).exec();
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("Błąd: ") + tekst)) << e.text().toStdString();
+    }
+    try {
+        Query(t, "UPDATE K SET NAZWA = :NAZWA WHERE ID = 1").bind("NAZWA", QString::fromUtf8("Ząb 😀")).exec();
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Pole \"NAZWA\" zawiera znak „😀”"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(Query(t, "SELECT NAZWA FROM K WHERE ID = 1").fetchOne().value(0).toString(), tekst);
+}

@@ -2,6 +2,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/DatasetFilter.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/KodyBledow.h"
 #include "platform/data/RowStore.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -248,21 +249,148 @@ TEST_F(FirebirdDb, PolishTextInWin1250Columns)
     EXPECT_EQ(sorted.rows[1][0].toInt(), 2);
     EXPECT_EQ(errors.size(), 0);
 
-    // Characters WIN1250 cannot hold are an error with the engine's text, never a '?'.
-    for (const char* bad : {"Ω", "中", "zażółć Ω"}) {
+    // Characters WIN1250 cannot hold are an error naming the field and the character,
+    // never a '?'.
+    for (const auto& [bad, znak] : {std::pair{"Ω", "Ω"}, {"中", "中"}, {"zażółć Ω", "Ω"}, {"Ząb 😀", "😀"}}) {
         for (const char* sql : {"INSERT INTO P (ID, V) VALUES (9, :V)", "INSERT INTO P (ID, M) VALUES (9, :V)"}) {
             errors.clear();
             try {
                 Query(tr, sql).bind("V", QString::fromUtf8(bad)).exec();
                 ADD_FAILURE() << "accepted " << bad << " in " << sql;
             } catch (const DbError& e) {
-                EXPECT_TRUE(e.text().contains("transliterate", Qt::CaseInsensitive)) << e.text().toStdString();
-                EXPECT_NE(e.gdsCode(), 0);
+                EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Pole \"V\" zawiera znak „") + QString::fromUtf8(znak) + "”"))
+                    << e.text().toStdString();
+                EXPECT_EQ(e.gdsCode(), KodBledu::Transliteracja);
                 EXPECT_EQ(errors.size(), 1);
             }
         }
     }
     EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM P WHERE ID = 9").fetchOne().value(0).toInt(), 0);
+}
+
+// The program's own databases talk WIN1250: texts are stored as that code page's bytes,
+// and every way a text comes back (rows, BLOBs, names, the engine's messages) or goes in
+// (parameters, the SQL text) keeps Polish letters exact.
+TEST_F(FirebirdDb, TextsTravelInTheClientCharacterSet)
+{
+    auto c = connect();
+    script(*c, QString::fromUtf8("CREATE TABLE T (ID INTEGER, V VARCHAR(40), C CHAR(12), M BLOB SUB_TYPE TEXT);"
+                                 "CREATE EXCEPTION E_PL 'Działka nie należy do spółki: ';"));
+    Transaction tr(*c);
+    const QString tekst = QString::fromUtf8("Źdźbło € żółć ĄĘŚ");
+    const QString dlugi = QString::fromUtf8("Łąka ęś ").repeated(6000);   // several BLOB segments
+    Query(tr, "INSERT INTO T VALUES (:ID, :V, :C, :M)")
+        .bind("ID", 1).bind("V", tekst).bind("C", QString::fromUtf8("Łódź")).bind("M", dlugi).exec();
+    // The stored bytes are code page 1250's, one a character.
+    const QByteArray bajty("\x8F" "d\x9F" "b\xB3o \x80 \xBF\xF3\xB3\xE6 \xA5\xCA\x8C", 17);
+    Query surowe(tr, "SELECT CAST(V AS VARCHAR(40) CHARACTER SET OCTETS) FROM T");
+    EXPECT_EQ(surowe.fetchOne().value(0).toBytes(), bajty);
+
+    // A literal in the SQL text, a column alias, rows and BLOBs both ways of fetching.
+    Query q(tr, QString::fromUtf8("SELECT V AS \"ŹDŹBŁO\", C, M, 'ąę' || TRIM(C) AS \"ŁĄCZNIE\" FROM T "
+                                  "WHERE V = 'Źdźbło € żółć ĄĘŚ'"));
+    const ResultSet rs = q.fetchAll();
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.fields[0].name, QString::fromUtf8("ŹDŹBŁO"));
+    EXPECT_EQ(rs.fields[3].name, QString::fromUtf8("ŁĄCZNIE"));
+    EXPECT_EQ(rs.rows[0][0].toString(), tekst);
+    EXPECT_EQ(rs.rows[0][1].toString(), QString::fromUtf8("Łódź"));
+    EXPECT_EQ(rs.rows[0][2].toString(), dlugi);
+    EXPECT_EQ(rs.rows[0][3].toString(), QString::fromUtf8("ąęŁódź"));
+    expectSameAsCompactFetch(q, rs);
+    RowStore store;
+    EXPECT_EQ(q.fetchAll(store)[0].name, QString::fromUtf8("ŹDŹBŁO"));
+
+    // The engine's messages quote our texts (an exception's own and one added to it).
+    try {
+        Query(tr, "EXECUTE BLOCK (V VARCHAR(40) = :V) AS BEGIN EXCEPTION E_PL 'Działka nie należy do spółki: ' || V; END")
+            .bind("V", QString::fromUtf8("Łęg Żółty"))
+            .exec();
+        ADD_FAILURE() << "no exception";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("Działka nie należy do spółki: Łęg Żółty"))) << e.text().toStdString();
+    }
+}
+
+// A text the code page cannot hold stops the statement before anything reaches the
+// database, BLOBs included; the message names the field, or the SQL text.
+TEST_F(FirebirdDb, CharacterOutsideWin1250WritesNothing)
+{
+    auto c = connect();
+    script(*c, "CREATE TABLE T (ID INTEGER, M BLOB SUB_TYPE TEXT, NAZWISKO VARCHAR(40));");
+    Transaction tr(*c);
+    Query ins(tr, "INSERT INTO T (ID, M, NAZWISKO) VALUES (:ID, :M, :NAZWISKO)");
+    ins.bind("ID", 1).bind("M", QString::fromUtf8("Uwagi ąę")).bind("NAZWISKO", QString::fromUtf8("Nowak 😀"));
+    try {
+        ins.exec();
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), QString::fromUtf8("Pole \"NAZWISKO\" zawiera znak „😀”, którego baza danych nie może zapisać "
+                                              "(strona kodowa WIN1250). Nic nie zostało zapisane."));
+    }
+    EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM T").fetchOne().value(0).toInt(), 0);
+    // The same statement runs once the text is mended.
+    ins.bind("NAZWISKO", QString::fromUtf8("Nowak")).exec();
+    EXPECT_EQ(Query(tr, "SELECT M FROM T").fetchOne().value(0).toString(), QString::fromUtf8("Uwagi ąę"));
+
+    try {
+        Query(tr, QString::fromUtf8("UPDATE T SET NAZWISKO = 'Ω'")).exec();
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Polecenie SQL zawiera znak „Ω”"))) << e.text().toStdString();
+        EXPECT_EQ(e.gdsCode(), KodBledu::Transliteracja);
+    }
+    EXPECT_EQ(Query(tr, "SELECT NAZWISKO FROM T").fetchOne().value(0).toString(), "Nowak");
+}
+
+// Databases that are not the program's own keep their character set: a UTF8 database
+// holds what WIN1250 cannot, and a connection asking for NONE still reads and writes
+// our WIN1250 columns exactly.
+TEST_F(FirebirdDb, OtherDatabasesKeepTheirCharacterSet)
+{
+    ConnectionParams utf8 = m_params;
+    utf8.database = m_dir.filePath("utf8.fdb");
+    utf8.characterSet = "UTF8";
+    Connection::createDatabase(utf8);
+    Connection cu;
+    cu.open(utf8);
+    script(cu, "CREATE TABLE T (V VARCHAR(20), M BLOB SUB_TYPE TEXT);");
+    const QString swiat = QString::fromUtf8("Ząb 😀 Ω 中 ż");
+    {
+        Transaction tr(cu);
+        Query(tr, "INSERT INTO T VALUES (:V, :V)").bind("V", swiat).exec();
+        Query q(tr, QString::fromUtf8("SELECT V AS \"ZĄB\", M, 'Ω' || V FROM T WHERE V = 'Ząb 😀 Ω 中 ż'"));
+        const ResultSet rs = q.fetchAll();
+        ASSERT_EQ(rs.rows.size(), 1);
+        EXPECT_EQ(rs.fields[0].name, QString::fromUtf8("ZĄB"));
+        EXPECT_EQ(rs.rows[0][0].toString(), swiat);
+        EXPECT_EQ(rs.rows[0][1].toString(), swiat);
+        EXPECT_EQ(rs.rows[0][2].toString(), QString::fromUtf8("Ω") + swiat);
+        expectSameAsCompactFetch(q, rs);
+        tr.commit();
+    }
+
+    auto own = connect();
+    script(*own, "CREATE TABLE P (ID INTEGER, V VARCHAR(20));");
+    ConnectionParams none = m_params;
+    none.characterSet = "NONE";
+    Connection cn;
+    cn.open(none);
+    {
+        Transaction tr(cn);
+        Query(tr, "INSERT INTO P VALUES (1, :V)").bind("V", QString::fromUtf8("Żółć Łąka")).exec();
+        tr.commit();
+    }
+    Transaction tr(*own);
+    Query(tr, "INSERT INTO P VALUES (2, :V)").bind("V", QString::fromUtf8("Ćma Śnieg")).exec();
+    tr.commit();
+    for (Connection* conn : {own.get(), &cn}) {
+        Transaction t(*conn);
+        const ResultSet rs = Query(t, "SELECT V FROM P ORDER BY ID").fetchAll();
+        ASSERT_EQ(rs.rows.size(), 2);
+        EXPECT_EQ(rs.rows[0][0].toString(), QString::fromUtf8("Żółć Łąka"));
+        EXPECT_EQ(rs.rows[1][0].toString(), QString::fromUtf8("Ćma Śnieg"));
+    }
 }
 
 TEST_F(FirebirdDb, ReadCommittedVisibility)

@@ -1,0 +1,31 @@
+#pragma once
+// Code page 1250 (WIN1250): one table for the settings files and the database texts.
+// The table is made once from iconv; after that each byte is a look-up, fast enough
+// for every text of a large fetch.
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace orven::cp1250 {
+
+// Byte -> UTF-16 unit; the five bytes the code page leaves undefined give U+FFFD.
+const char16_t* decodeTable();
+
+// Decodes len bytes into out, which holds at least len units.
+inline void decodeInto(char16_t* out, const char* s, qsizetype len)
+{
+    const char16_t* t = decodeTable();
+    const auto* u = reinterpret_cast<const unsigned char*>(s);
+    for (qsizetype i = 0; i < len; ++i)
+        out[i] = t[u[i]];
+}
+QString decode(const char* s, qsizetype len);
+inline QString decode(const QByteArray& b) { return decode(b.constData(), b.size()); }
+
+// Text to code page 1250. On a character the code page cannot hold returns false,
+// leaves out unspecified and sets *badAt to that character's index in text.
+bool encode(QStringView text, QByteArray& out, qsizetype* badAt = nullptr);
+// The whole character at i (both halves of a surrogate pair), for messages.
+QString characterAt(QStringView text, qsizetype i);
+
+} // namespace orven::cp1250

@@ -5,6 +5,7 @@
 #include "registers/Fm_lista_miejsc.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include "registers/rules/PolaFormularza.h"
+#include "window/BledyBazy.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -299,7 +300,7 @@ void Tform_kth_dzialki::AC_Zapisz()
             return;
         }
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Nr działki"), w.nrDzialki, 15}}));
         return;
     }
     m_zapisano = true;

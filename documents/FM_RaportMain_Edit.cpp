@@ -3,6 +3,7 @@
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
 #include "platform/ui/Messages.h"
+#include "window/BledyBazy.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -138,7 +139,7 @@ bool Tform_raport_edit::pobierz()
         return false;
     }
     const QString t = e_bo->text().trimmed();
-    const auto bo = t.isEmpty() ? std::optional<Money>(Money()) : parseTypedAmount(t, Money::kScale);
+    const auto bo = t.isEmpty() ? std::optional<Money>(Money()) : parseTypedAmount(t);
     if (!bo) {
         ui::ShowMessage(QStringLiteral("Błędna kwota: ") + e_bo->text());
         e_bo->setFocus();
@@ -242,7 +243,7 @@ void Tform_raport_edit::AC_ZapiszExecute()
     try {
         ZapiszRaport(trs, m_raport, Tryb == Dodaj);
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        ui::ShowException(core::opisBleduBazy(e, QList<core::PoleTekstu>{}));
         return;
     }
     DoZatwierdzenia = true;

@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_kth.h"
 #include "window/RecordLock.h"
+#include "window/BledyBazy.h"
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
@@ -559,7 +560,7 @@ void Tform_rap_edit::AC_ZapiszExecute()
     try {
         odmowa = ZapiszPozycje(*trs, m_poz, m_tryb == Dodaj, DataOd, DataDo);
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}}));
         return;
     }
     if (odmowa) {

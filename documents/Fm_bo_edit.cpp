@@ -2,6 +2,7 @@
 #include "documents/PoleDaty.h"
 #include "documents/rules/DokTypy.h"
 #include "platform/data/DbError.h"
+#include "platform/data/DecimalText.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_kth.h"
 #include "window/BledyBazy.h"
@@ -243,7 +244,7 @@ void Tform_bo_edit::opuszczonaKwota()
 {
     if (!m_edycja)
         return;
-    if (const auto m = Money::parse(E_Kwota->text()))
+    if (const auto m = parseTypedAmount(E_Kwota->text()))
         E_KwotaDoRozl->setText(m->toDisplay());
 }
 
@@ -259,7 +260,7 @@ bool Tform_bo_edit::pobierzZFormy()
         ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataPlatnosci->text());
         return false;
     }
-    const auto kwota = Money::parse(E_Kwota->text());
+    const auto kwota = parseTypedAmount(E_Kwota->text());
     if (!kwota) {
         ui::ShowMessage(QStringLiteral("'%1' nie jest poprawną liczbą").arg(E_Kwota->text()));
         return false;

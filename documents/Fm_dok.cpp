@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
+#include "window/BledyBazy.h"
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGridLayout>
@@ -78,7 +79,7 @@ void chron(F&& f)
     try {
         f();
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        ui::ShowException(core::opisBleduBazy(e, nullptr));
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
     }

@@ -11,6 +11,7 @@
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/RecordLock.h"
+#include "window/BledyBazy.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -551,7 +552,7 @@ void Tform_dok_edit::AC_ZapiszExecute()
         ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
         return;
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}));
         return;
     }
     // The save wrote BLOKADA 0 with the document.

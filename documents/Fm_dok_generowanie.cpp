@@ -7,6 +7,7 @@
 #include "documents/rules/GenerowanieOdsetek.h"
 #include "documents/rules/GenerowanieWezwan.h"
 #include "platform/ui/Messages.h"
+#include "window/BledyBazy.h"
 #include "window/KluczWiersza.h"
 #include <QCoreApplication>
 #include <memory>
@@ -57,8 +58,10 @@ QString Tform_dok::generujZPostepem(const std::function<void(const std::function
     QString blad;
     try {
         przebieg(pokazPostep());
+    } catch (const dok::BladGenerowania& e) {
+        blad = e.tekstZ(core::opisBleduBazy(e.przyczyna(), nullptr));
     } catch (const DbError& e) {
-        blad = e.text();
+        blad = core::opisBleduBazy(e, nullptr);
     }
     ukryjPostep();
     return blad;

@@ -6,6 +6,7 @@
 #include "registers/rules/KartaKontrahenta.h"
 #include "registers/rules/Kontrahenci.h"
 #include "registers/rules/PolaFormularza.h"
+#include "window/BledyBazy.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -341,7 +342,7 @@ void Tform_kth_dzialki::AC_Zapisz()
             return;
         }
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Nr działki"), w.nrDzialki, 15}}));
         return;
     }
     m_zapisano = true;

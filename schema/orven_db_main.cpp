@@ -105,6 +105,9 @@ int main(int argc, char** argv)
                 orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
                 orven::schema::fillDemoRaporty(orven::schema::demoParams(files.orven));
                 orven::schema::demoBilansOtwarcia(orven::schema::demoParams(files.orven));
+                // Buffered only while filled: the user's work in them survives a killed program.
+                for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
+                    orven::schema::setWriteMode(orven::schema::demoParams(path), orven::schema::WriteMode::Forced);
                 orven::schema::writeDemoSettings(files);
             } catch (...) {
                 // A half-filled demo is of no use and would block the next run.

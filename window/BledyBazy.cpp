@@ -110,18 +110,28 @@ QString duplikat(const QString& msg, const Dataset* ds)
     return QStringLiteral("Duplikacja klucza na polu ") + q + nazwa + q + QStringLiteral(".");
 }
 
-QString zaDlugi(const QString& msg, const Dataset* ds)
+// The current row's text fields as labelled texts.
+QList<PoleTekstu> polaWiersza(const Dataset* ds)
+{
+    QList<PoleTekstu> pola;
+    dlaTekstow(ds, [&](const FieldDef& f, const QString& t) {
+        pola.append({etykieta(ds, f.name), t, f.size});
+        return false;
+    });
+    return pola;
+}
+
+QString zaDlugi(const QString& msg, const QList<PoleTekstu>& pola)
 {
     QString pole;
     int limit = 0;
-    dlaTekstow(ds, [&](const FieldDef& f, const QString& t) {
-        if (f.size > 0 && t.size() > f.size) {
-            pole = etykieta(ds, f.name);
-            limit = f.size;
-            return true;
+    for (const PoleTekstu& p : pola) {
+        if (p.rozmiar > 0 && p.tekst.size() > p.rozmiar) {
+            pole = p.etykieta;
+            limit = p.rozmiar;
+            break;
         }
-        return false;
-    });
+    }
     if (limit == 0) {
         static const QRegularExpression oczekiwana(QStringLiteral("expected length (\\d+)"));
         const auto m = oczekiwana.match(msg);
@@ -134,25 +144,23 @@ QString zaDlugi(const QString& msg, const Dataset* ds)
     return QStringLiteral("Tekst w polu ") + q + pole + q + QStringLiteral(" jest za długi") + mieści;
 }
 
-QString nieDoZapisania(const Dataset* ds)
+QString nieDoZapisania(const QList<PoleTekstu>& pola)
 {
     QString pole, znak;
-    dlaTekstow(ds, [&](const FieldDef& f, const QString& t) {
-        znak = znakSpozaStrony(t);
-        if (znak.isEmpty())
-            return false;
-        pole = etykieta(ds, f.name);
-        return true;
-    });
+    for (const PoleTekstu& p : pola) {
+        znak = znakSpozaStrony(p.tekst);
+        if (!znak.isEmpty()) {
+            pole = p.etykieta;
+            break;
+        }
+    }
     if (pole.isEmpty())
         return QStringLiteral("Wpisany tekst zawiera znak, którego baza danych nie może zapisać.");
     return QStringLiteral("Pole ") + q + pole + q + QStringLiteral(" zawiera znak „") + znak
         + QStringLiteral("”, którego baza danych nie może zapisać.");
 }
 
-} // namespace
-
-QString opisBleduBazy(const DbError& e, const Dataset* ds)
+QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
 {
     const QString msg = e.text();
     const long code = e.gdsCode();
@@ -165,9 +173,9 @@ QString opisBleduBazy(const DbError& e, const Dataset* ds)
         return duplikat(msg, ds);
     // Firebird puts these under 335544321 (arithmetic exception ... or string truncation).
     if (code == KodBledu::ObcietyTekst || msg.contains(QLatin1String("string right truncation")))
-        return zaDlugi(msg, ds);
+        return zaDlugi(msg, pola);
     if (code == KodBledu::Transliteracja || msg.contains(QLatin1String("Cannot transliterate")))
-        return nieDoZapisania(ds);
+        return nieDoZapisania(pola);
     if (code == KodBledu::KonfliktAktualizacji || code == KodBledu::KonfliktBlokady || code == KodBledu::CzasBlokady
         || code == KodBledu::TransakcjaWspolbiezna) {
         // Update conflict, lock conflict, lock time-out: another workstation writes the row.
@@ -176,6 +184,18 @@ QString opisBleduBazy(const DbError& e, const Dataset* ds)
     }
     // Anything else: our sentence, then the engine's own words for whoever helps the user.
     return QStringLiteral("Baza danych odrzuciła operację.\n") + msg;
+}
+
+} // namespace
+
+QString opisBleduBazy(const DbError& e, const Dataset* ds)
+{
+    return opis(e, ds, polaWiersza(ds));
+}
+
+QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola)
+{
+    return opis(e, nullptr, pola);
 }
 
 } // namespace orven::core

@@ -2,6 +2,7 @@
 // The sentence a user reads for a database error: Polish, naming the field (its
 // display label where the dataset has one), never our class or file names.
 #include "platform/data/DbError.h"
+#include <QList>
 #include <QString>
 
 namespace orven { class Dataset; }
@@ -11,5 +12,16 @@ namespace orven::core {
 // `ds` is the dataset whose write failed (may be null); its edit buffer tells which
 // field was too long or holds a character the database cannot store.
 QString opisBleduBazy(const DbError& e, const Dataset* ds);
+
+// A text a window wrote without a dataset: its field's label, the text and the
+// column's length (0: not checked).
+struct PoleTekstu {
+    QString etykieta;
+    QString tekst;
+    int rozmiar = 0;
+};
+// The same sentence for a window that writes through a rule: `pola` tell which
+// field was too long or holds a character the database cannot store.
+QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola);
 
 } // namespace orven::core

@@ -227,6 +227,8 @@ void ZapiszDokumentBo(Transaction& tr, DokumentEdycja& dok, bool nowy, const QDa
 {
     if (!dok.dataDok.isValid() || dok.dataDok < okresOd || dok.dataDok > okresDo)
         throw OdmowaZapisu(QString::fromUtf8(komunikat::kPozaOkresem));
+    if (auto o = SprawdzKwote(dok.kwota, QStringLiteral("Kwota")))
+        throw OdmowaZapisu(*o);
     DokumentEdycja d = dok;
     d.dataOdsetek = d.dataPlatnosci;
     if (nowy) {

@@ -50,6 +50,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
     Transaction tr(m_conn);
     try {
         tr.start();
+        ZablokujGenerowanie(tr, Odsetki, p.idOkres, p.idSpolki, QStringLiteral("odsetek"));
         Query q(tr,
             QStringLiteral(
                 "SELECT ID_DOK, ID_KONTRAH, ID_DOK_TYP, KWOTA_DO_ROZL, DATA_ODSETEK, ODS_ID_DOK_ORYG FROM DOK "
@@ -113,17 +114,18 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
         else
             tr.rollback();
         return w;
+    } catch (const GenerowanieZajete&) {
+        if (tr.active())
+            tr.rollback();
+        throw;
     } catch (const DbError& e) {
         if (tr.active())
             tr.rollback();
-        throw DbError(
-            QStringLiteral("Błąd podczas generowania odsetek:\n\n%1\n\nNic nie zostało zapisane.").arg(e.text()),
-            e.gdsCode(), e.sqlCode());
+        throw BladGenerowania(QStringLiteral("odsetek"), e);
     } catch (const std::exception& e) {
         if (tr.active())
             tr.rollback();
-        throw DbError(QStringLiteral("Błąd podczas generowania odsetek:\n\n%1\n\nNic nie zostało zapisane.")
-                          .arg(QString::fromUtf8(e.what())));
+        throw BladGenerowania(QStringLiteral("odsetek"), DbError(QString::fromUtf8(e.what())));
     }
 }
 

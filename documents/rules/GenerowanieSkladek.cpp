@@ -108,6 +108,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
     Transaction tr(m_conn);
     try {
         tr.start();
+        ZablokujGenerowanie(tr, Skladka, p.idOkres, p.idSpolki, QStringLiteral("składek"));
 
         // Every parcel the period still has to charge, grouped by its payer.
         Query dz(tr, QStringLiteral(
@@ -197,16 +198,18 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
         }
         tr.commit();
         return w;
+    } catch (const GenerowanieZajete&) {
+        if (tr.active())
+            tr.rollback();
+        throw;
     } catch (const DbError& e) {
         if (tr.active())
             tr.rollback();
-        throw DbError(QStringLiteral("Błąd podczas generowania składek:\n\n%1\n\nNic nie zostało zapisane.").arg(e.text()),
-                      e.gdsCode(), e.sqlCode());
+        throw BladGenerowania(QStringLiteral("składek"), e);
     } catch (const std::exception& e) {
         if (tr.active())
             tr.rollback();
-        throw DbError(QStringLiteral("Błąd podczas generowania składek:\n\n%1\n\nNic nie zostało zapisane.")
-                          .arg(QString::fromUtf8(e.what())));
+        throw BladGenerowania(QStringLiteral("składek"), DbError(QString::fromUtf8(e.what())));
     }
 }
 

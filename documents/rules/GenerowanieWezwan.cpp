@@ -156,6 +156,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
     Transaction tr(m_conn);
     try {
         tr.start();
+        ZablokujGenerowanie(tr, typ, p.idOkres, p.idSpolki, SlowoWezwan(p.wezwania));
         QVector<Czlonek> czlonkowie = wybraniCzlonkowie(tr, p);
         if (!p.wezwania && p.pominUpomnianych) {
             const QSet<int> juz = upomnieni(tr, p);
@@ -220,17 +221,18 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
         }
         tr.commit();
         return w;
+    } catch (const GenerowanieZajete&) {
+        if (tr.active())
+            tr.rollback();
+        throw;
     } catch (const DbError& e) {
         if (tr.active())
             tr.rollback();
-        throw DbError(QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\nNic nie zostało zapisane.")
-                          .arg(SlowoWezwan(p.wezwania), e.text()),
-            e.gdsCode(), e.sqlCode());
+        throw BladGenerowania(SlowoWezwan(p.wezwania), e);
     } catch (const std::exception& e) {
         if (tr.active())
             tr.rollback();
-        throw DbError(QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\nNic nie zostało zapisane.")
-                          .arg(SlowoWezwan(p.wezwania), QString::fromUtf8(e.what())));
+        throw BladGenerowania(SlowoWezwan(p.wezwania), DbError(QString::fromUtf8(e.what())));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Odsetki.h"
 #include "RaportyKasowe.h"
 #include "SqlAdresu.h"
+#include "ZapisDokumentu.h"
 
 namespace orven::dok {
 
@@ -117,6 +118,8 @@ std::optional<QString> SprawdzDatePozycji(const QDate& data, const QDate& dataOd
 
 std::optional<OdmowaPozycji> SprawdzPozycje(const PozycjaRaportu& p, const QDate& dataOd, const QDate& dataDo)
 {
+    if (auto o = SprawdzKwote(p.kwota, QStringLiteral("Kwota")))
+        return OdmowaPozycji {*o, PoleOdmowy::Kwota};
     if (p.kwota == Money())
         return OdmowaPozycji {QString::fromUtf8(komunikat::kPodajKwote), PoleOdmowy::Kwota};
     if (!p.dataDok.isValid() || p.dataDok < dataOd)

@@ -146,10 +146,11 @@ std::optional<Money> KwotaZTekstu(const QString& tekst)
     const QString t = tekst.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const auto m = Money::parse(t);
+    // The same reading as every amount field: grosze at most, never rounded here.
+    const auto m = parseTypedAmount(t);
     if (!m || *m < Money())
         return std::nullopt;
-    return m->roundToGrosze();
+    return m;
 }
 
 OcenaKwot SprawdzWyjscie(

@@ -2,6 +2,7 @@
 #include "Dekrety.h"
 #include "DokTypy.h"
 #include "platform/data/DbError.h"
+#include "platform/data/DecimalText.h"
 #include <QSet>
 
 namespace orven::dok {
@@ -179,10 +180,29 @@ QDate DataOdsetekDokumentu(int idDokTyp, const QDate& dataPlatnosci, const QDate
     return dataPlatnosci;
 }
 
+std::optional<QString> SprawdzKwote(Money kwota, const QString& pole)
+{
+    if (kwota.truncate(2) != kwota)
+        return QStringLiteral("Pole \"%1\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze).")
+            .arg(pole);
+    if (!fitsNumeric(kwota, 15, 2))
+        return QStringLiteral("Kwota w polu \"%1\" jest za duża: najwyżej 9 999 999 999 999,99.").arg(pole);
+    return std::nullopt;
+}
+
 std::optional<QString> SprawdzDokument(DokumentEdycja& d, bool dodawanie, const DatyDokumentu& daty)
 {
     if (!d.dataDok.isValid() || d.dataDok < daty.okresOd || d.dataDok > daty.okresDo)
         return QString::fromUtf8(komunikat::kPozaOkresem);
+    // Checked as the columns will hold them: an amount they would round or refuse is
+    // refused here, so the zero check below sees what is stored.
+    const std::pair<const Money*, const char*> kwoty[] = {
+        {&d.kwota, "Kwota"}, {&d.kosztyUpomnienia, "Koszty upomnienia"}, {&d.odsetki, "Odsetki"}};
+    for (const auto& [kwota, pole] : kwoty)
+        if (auto o = SprawdzKwote(*kwota, QString::fromUtf8(pole)))
+            return *o + QStringLiteral("\nNależy poprawić dokument.");
+    if (auto o = SprawdzKwote(WartoscDokumentu(d), QStringLiteral("Suma kwot")))
+        return *o + QStringLiteral("\nNależy poprawić dokument.");
     const Money v = WartoscDokumentu(d);
     if (dodawanie && d.kwotaDoRozl != v)
         d.kwotaDoRozl = v;

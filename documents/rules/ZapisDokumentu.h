@@ -65,6 +65,10 @@ private:
     QString m_tekst;
 };
 
+// An amount at a rule's door as the documents' NUMERIC(15,2) columns hold it: whole
+// grosze, under 10 000 000 000 000. The refusal names the field; none when it fits.
+std::optional<QString> SprawdzKwote(Money kwota, const QString& pole);
+
 // V: the amounts the document's flags count.
 Money WartoscDokumentu(const DokumentEdycja& d);
 // DATA_ODSETEK from the payment date, not before the earliest interest date except

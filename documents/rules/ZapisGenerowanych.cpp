@@ -1,5 +1,6 @@
 #include "ZapisGenerowanych.h"
 #include "DokTypy.h"
+#include "platform/data/KodyBledow.h"
 
 namespace orven::dok {
 
@@ -26,6 +27,88 @@ OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkre
     o.zamkniety = r.value(4).toInt() != 0;
     o.kosztyUpomnienia = r.value(5).toMoney();
     return o;
+}
+
+namespace {
+
+bool zajete(const DbError& e)
+{
+    switch (e.gdsCode()) {
+    case KodBledu::KonfliktAktualizacji:
+    case KodBledu::KonfliktBlokady:
+    case KodBledu::CzasBlokady:
+    case KodBledu::TransakcjaWspolbiezna:
+    case KodBledu::DuplikatKlucza:
+    case KodBledu::NaruszonyKlucz:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The row must exist to be locked: NR 0 numbers exactly as a missing row, and a run
+// rolled back takes the row it made with it.
+const char kZaloz[] = "INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR) "
+                      "SELECT :TYP, :ID_SPOLKI, :ID_OKRES, 0, 0 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM "
+                      "DOK_NUMERACJA WHERE ID_DOK_TYP = :TYP AND ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES "
+                      "AND ID_RAPORT = 0)";
+const char kZablokuj[] = "UPDATE DOK_NUMERACJA SET NR = NR WHERE ID_DOK_TYP = :TYP AND ID_SPOLKI = :ID_SPOLKI "
+                         "AND ID_OKRES = :ID_OKRES AND ID_RAPORT = 0";
+
+qint64 zablokuj(Transaction& tr, int idDokTyp, int idOkres, int idSpolki)
+{
+    qint64 n = 0;
+    for (const char* sql : {kZaloz, kZablokuj}) {
+        Query q(tr, QLatin1String(sql));
+        q.bind("TYP", idDokTyp).bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres);
+        n = q.exec();
+    }
+    return n;
+}
+
+QString tekstBledu(const QString& slowo, const QString& przyczyna)
+{
+    return QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\nNic nie zostało zapisane.").arg(slowo, przyczyna);
+}
+
+} // namespace
+
+BladGenerowania::BladGenerowania(const QString& slowo, const DbError& przyczyna)
+    : DbError(tekstBledu(slowo, przyczyna.text()), przyczyna.gdsCode(), przyczyna.sqlCode())
+    , m_slowo(slowo)
+    , m_przyczyna(przyczyna)
+{
+}
+
+QString BladGenerowania::tekstZ(const QString& opisPrzyczyny) const
+{
+    return tekstBledu(m_slowo, opisPrzyczyny);
+}
+
+void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolki, const QString& slowo)
+{
+    const GenerowanieZajete zajeteGenerowanie(
+        QStringLiteral("Generowanie dokumentów %1 tej spółki i okresu jest właśnie wykonywane na innym stanowisku."
+                       "\n\nNic nie zostało zapisane. Spróbuj ponownie po jego zakończeniu.")
+            .arg(slowo));
+    try {
+        // The run's transaction would wait on a held row for the whole lock timeout:
+        // a NO WAIT attempt first tells the second workstation at once.
+        {
+            Transaction proba(tr.connection());
+            proba.start(0);
+            zablokuj(proba, idDokTyp, idOkres, idSpolki);
+            proba.rollback();
+        }
+        // Free a moment ago: taken for real in the run's transaction, held until its end.
+        if (zablokuj(tr, idDokTyp, idOkres, idSpolki) == 1)
+            return;
+    } catch (const DbError& e) {
+        if (zajete(e))
+            throw zajeteGenerowanie;
+        throw;
+    }
+    throw zajeteGenerowanie;
 }
 
 ZapisGenerowanych::ZapisGenerowanych(Transaction& tr)

@@ -44,6 +44,33 @@ struct OkresGenerowania {
 };
 OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkres);
 
+// Another workstation runs the same generation (kind, company, period) right now.
+class GenerowanieZajete : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A run failed and was rolled back: the engine's error (`przyczyna`) inside the
+// run's sentence, so that a window can put the cause in its own words.
+class BladGenerowania : public DbError {
+public:
+    BladGenerowania(const QString& slowo, const DbError& przyczyna);
+    const DbError& przyczyna() const { return m_przyczyna; }
+    // The run's sentence around the cause as given.
+    QString tekstZ(const QString& opisPrzyczyny) const;
+
+private:
+    QString m_slowo;
+    DbError m_przyczyna;
+};
+
+// The run's lock, taken in its own transaction before it reads what is still to be
+// charged: the numbering row of the kind, company and period, which every document
+// of the run draws from anyway. Held until the run commits or rolls back, so a second
+// run reads only after the first one's documents are committed. Throws
+// GenerowanieZajete (`slowo`: "składek", "odsetek", ...) when another run holds it.
+void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolki, const QString& slowo);
+
 class ZapisGenerowanych {
 public:
     explicit ZapisGenerowanych(Transaction& tr);

@@ -263,6 +263,20 @@ Money Money::operator/(Money o) const
     return fromUnits(narrow(divRound(num, den, Mode::HalfEven)));
 }
 
+bool fitsNumeric(Money m, int precision, int scale)
+{
+    if (scale < 0 || scale > Money::kScale || precision <= scale || m.truncate(scale) != m)
+        return false;
+    // |value| < 10^(precision - scale), compared in units of 10^-kScale.
+    const int digits = precision - scale + Money::kScale;
+    if (digits >= 19)
+        return true;
+    std::int64_t limit = 1;
+    for (int i = 0; i < digits; ++i)
+        limit *= 10;
+    return m.units() < limit && m.units() > -limit;
+}
+
 std::optional<Money> parseTypedAmount(const QString& text, int decimals)
 {
     QString t = text.trimmed();

@@ -59,6 +59,9 @@ void RowStore::reserve(qsizetype rows)
 
 qsizetype RowStore::appendRow()
 {
+    // A result without columns has rows but nothing to store for them.
+    if (m_stride == 0)
+        return m_rows++;
     const size_t need = size_t(m_rows + 1) * m_stride;
     if (need > m_slots.capacity())
         m_slots.reserve(std::max(need, std::max<size_t>(m_slots.capacity() * 2, 1024 * m_stride)));

@@ -351,7 +351,10 @@ void splitDigits(const Value& v, int decimals, bool& negative, QString& intDigit
         const Decimal exact = v.toDecimal();
         const Decimal r = rescaleDecimal(exact, std::min(std::max(decimals, 0), exact.scale), Rounding::HalfAwayFromZero);
         negative = r.unscaled < 0;
-        const QString digits = detail::formatDecimal(negative ? -r.unscaled : r.unscaled, r.scale, u'.', false);
+        // The sign dropped from the text: negating the smallest 64-bit value would overflow.
+        QString digits = detail::formatDecimal(r.unscaled, r.scale, u'.', false);
+        if (negative)
+            digits.remove(0, 1);
         const int dot = int(digits.indexOf(u'.'));
         intDigits = dot < 0 ? digits : digits.left(dot);
         fracDigits = (dot < 0 ? QString() : digits.mid(dot + 1)) + QString(std::max(0, decimals - r.scale), u'0');

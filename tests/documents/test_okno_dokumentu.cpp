@@ -160,6 +160,39 @@ TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
     EXPECT_EQ(r.rows[0].value(3).toString(), okno.dokument().nrDok);
 }
 
+// A character the database cannot store: the clerk reads in Polish which field and
+// which character, nothing is written and the window stays open.
+TEST_F(OknoDokumentu, CharacterOutsideTheCodePageIsNamedAndNothingWritten)
+{
+    Transaction tr(*conn);
+    tr.start();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    QString komunikat;
+    int dokumentow = -1;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_DataDok->setText(QStringLiteral("2026-06-01"));
+        o->E_Opis->setText(QStringLiteral("Wezwanie ") + emoji);
+        kliknij(o->B_Zapisz);
+        komunikat = msgs.last();
+        dokumentow = test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK")).toInt();
+        kliknij(o->B_Rezygnuj);
+        return o->result();
+    });
+    Tform_dok_edit okno;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    tr.commit();
+    EXPECT_TRUE(komunikat.contains(emoji)) << komunikat.toStdString();
+    EXPECT_TRUE(komunikat.contains(QStringLiteral("Opis"), Qt::CaseInsensitive)) << komunikat.toStdString();
+    for (const char* angielski : {"transliterate", "arithmetic", "exception"})
+        EXPECT_FALSE(komunikat.contains(QLatin1String(angielski), Qt::CaseInsensitive)) << komunikat.toStdString();
+    EXPECT_EQ(dokumentow, 1);
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK")).toInt(), 1);
+}
+
 TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
 {
     Transaction tr(*conn);

@@ -71,7 +71,11 @@ TEST(KwotyDialogu, LeavingTheRepaymentField)
         const char* suma;
     } cases[] = {
         {"typed repayment and interest", "100", "5,5", nullptr, PoleKwot::Splata, "105.50"},
-        {"interest rounded to grosze", "100", "5,555", nullptr, PoleKwot::Splata, "105.56"},
+        // Read as every amount field reads them: grosze at most, nothing rounded.
+        {"interest with more decimals than grosze", "100", "5,555", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Odsetki, nullptr},
+        {"repayment of a tenth of a grosz", "0,001", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
+        {"repayment with a point and three decimals", "1.234", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
+        {"repayment in the display form", "123,40 zł", "0", nullptr, PoleKwot::Splata, "123.40"},
         {"not a number", "abc", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
         {"empty", "", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
         {"negative", "-5", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},

@@ -255,6 +255,46 @@ TEST_F(ZapisDb, RefusalsWriteNothing)
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_POZ WHERE KWOTA IS NOT NULL")), 0);
 }
 
+// Amounts the DOK columns would round or refuse never reach them: a clear refusal,
+// nothing written.
+TEST_F(ZapisDb, AmountsBeyondGroszeOrTheColumnAreRefused)
+{
+    struct Przypadek {
+        const char* kwota;
+        const char* koszty;
+        const char* poczatek;
+    } przypadki[] = {
+        {"0.0001", "0", "Pole \"Kwota\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
+        {"100.005", "0", "Pole \"Kwota\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
+        {"10", "0.001", "Pole \"Koszty upomnienia\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
+        {"10000000000000", "0", "Kwota w polu \"Kwota\" jest za duża: najwyżej 9 999 999 999 999,99."},
+        {"-10000000000000", "0", "Kwota w polu \"Kwota\" jest za duża: najwyżej 9 999 999 999 999,99."},
+    };
+    for (const Przypadek& c : przypadki) {
+        Transaction tr(*conn);
+        tr.start();
+        DokumentEdycja d = dokument(Skladka);
+        d.kwota = m(c.kwota);
+        d.kosztyUpomnienia = m(c.koszty);
+        try {
+            ZapiszDokument(tr, d, true, kDaty);
+            ADD_FAILURE() << c.kwota << " saved";
+        } catch (const OdmowaZapisu& e) {
+            EXPECT_EQ(e.tekst(), QString::fromUtf8(c.poczatek) + QStringLiteral("\nNależy poprawić dokument.")) << c.kwota;
+        }
+        tr.commit();
+        EXPECT_EQ(stan(500), QStringLiteral("none")) << c.kwota;
+    }
+    // The largest amount the column holds goes through.
+    Transaction tr(*conn);
+    tr.start();
+    DokumentEdycja d = dokument(Skladka);
+    d.kwota = m("9999999999999.99");
+    ZapiszDokument(tr, d, true, kDaty);
+    tr.commit();
+    EXPECT_EQ(stan(500), QStringLiteral("9999999999999.99/0"));
+}
+
 TEST_F(ZapisDb, FailingPostingsUndoTheWholeSaveButNotTheCallersWork)
 {
     test::execCommitted(*conn, QStringLiteral("CREATE EXCEPTION E_DEKRET 'awaria dekretu'"));

@@ -1,6 +1,8 @@
-// The dataset filter language, parsed against a few typed fields and run on rows.
+// The dataset filter language, parsed against a few typed fields and run on rows; the
+// rows are then kept in a row store of as many columns as the input's length picks.
 #include "FuzzInput.h"
 #include "platform/data/DatasetFilter.h"
+#include "platform/data/RowStore.h"
 
 namespace {
 
@@ -32,5 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)f.matches(r);
     } catch (const orven::DbError&) {
     }
+    // The rows kept as a data set keeps them, over the first size % 6 fields (none included).
+    orven::RowStore st(fields.mid(0, qsizetype(size % size_t(fields.size() + 1))));
+    for (const auto& r : rows)
+        st.append(r);
+    for (qsizetype i = 0; i < st.size(); ++i)
+        for (int c = 0; c < st.columnCount(); ++c)
+            (void)st.value(i, c);
     return 0;
 }

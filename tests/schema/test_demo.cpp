@@ -182,6 +182,11 @@ TEST(OrvenDbTool, DemoLeavesThreeDatabasesAndTheSettingsFile)
         SCOPED_TRACE(path.toStdString());
         Connection c;
         ASSERT_NO_THROW(c.open(embeddedParams(path)));
+        // Handed to the user with forced writes on, whatever filling them used.
+        Transaction t(c);
+        t.start();
+        EXPECT_EQ(Query(t, "SELECT MON$FORCED_WRITES FROM MON$DATABASE").fetchOne().value(0).toInt(), 1);
+        t.commit();
         c.close();
     }
     Connection c;

@@ -161,3 +161,12 @@ TEST(RowStore, LargeStoresFilledAgainKeepTheirValues)
         EXPECT_EQ(copy.text(59999, 7).toString(), QString::fromUtf8("Łąka %1").arg(59999 + round));
     }
 }
+
+TEST(RowStore, ResultWithoutColumnsCountsItsRows)
+{
+    RowStore st{QVector<FieldDef>{}};
+    EXPECT_EQ(st.appendRow(), 0);
+    st.append(Row{});
+    EXPECT_EQ(st.size(), 2);
+    EXPECT_EQ(st.columnCount(), 0);
+}

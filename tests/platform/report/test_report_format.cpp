@@ -25,6 +25,8 @@ TEST(ReportFormat, NumberAndDateFormats) {
         {Value(std::int64_t(7)), "# ### ", "7 "},
         {zl("1500"), "# ### ##0.00zł ", "1 500,00zł "},
         {Value::null(FieldType::Numeric), "# ### ##0.00 zł", ""},
+        {Value(std::int64_t(INT64_MIN)), "%d", "-9223372036854775808"},
+        {Value(std::int64_t(INT64_MIN)), "# ### ##0.00", "-9 223 372 036 854 775 808,00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatValue(c.v, QString::fromUtf8(c.fmt)), QString::fromUtf8(c.want)) << c.fmt;

@@ -524,7 +524,7 @@ void TDM_An::importujZrodla(PoziomAnalizy& p)
         if (!z.otwarte() || p.zaimportowane.value(i, -1) == z.otwarcia)
             continue;
         Query(*p.polaczenie, QStringLiteral("DROP TABLE IF EXISTS ") + cytujIdentyfikator(z.NAZWA_Q)).exec();
-        p.polaczenie->importTable(z.NAZWA_Q, z.dane->fields(), z.dane->allRows());
+        p.polaczenie->importTable(z.NAZWA_Q, z.dane->fields(), z.dane->store());
         p.zaimportowane.insert(i, z.otwarcia);
     }
 }
@@ -602,7 +602,7 @@ void TDM_An::wykonajProcedure(BazaAnalizy& baza, const QString& nazwa, const Par
         wejscia << r.value(0).toString();
     Params p = parametryDla(wejscia, zeraDomyslnie);
     if (z && wiersz >= 0) {
-        const Row& rekord = z->dane->allRows()[wiersz];
+        const Row rekord = z->dane->store().row(wiersz);
         for (const QString& w : wejscia) {
             const int i = z->dane->fieldIndex(w.toUpper());
             if (i >= 0)
@@ -627,7 +627,7 @@ void TDM_An::procDlaKazdego(ZapytanieAnalizy& z)
 {
     if (!z.bazaProcDlaKazdego)
         throw DbError(QStringLiteral("Procedura %1 zapytania %2 nie ma połączenia z bazą danych.").arg(z.PROC_DLA_KAZDEGO, z.NAZWA_Q));
-    for (int w = 0; w < z.dane->allRows().size(); ++w)
+    for (int w = 0; w < int(z.dane->store().size()); ++w)
         wykonajProcedure(*z.bazaProcDlaKazdego, z.PROC_DLA_KAZDEGO, nullptr, false, &z, w);
 }
 

@@ -195,6 +195,8 @@ void TDataModule1::DataModuleCreate()
         ensurePasswordColumn(*ADTransaction1);
     if (!StopPracy)
         naprawRozepnijSplaty(*ADTransaction1);
+    if (!StopPracy)
+        naprawIndeksyNumeracji(*ADTransaction1);
 
     q_upr->close();
     q_upr->open();

@@ -66,9 +66,12 @@ QString sqlPlatnicy()
         "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, "
         "COALESCE(M.MIEJSCOWOSC, '') || COALESCE(', ul. ' || K.ADR_ULICA, '') || ' ' || COALESCE(K.ADR_NR_DOMU, '') "
         "|| CASE WHEN COALESCE(K.ADR_NR_LOKALU, '') <> '' THEN '/' || K.ADR_NR_LOKALU ELSE '' END AS ADRES "
-        "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "WHERE EXISTS (SELECT 1 FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI AND K.ID_KONTRAH = "
-        "  CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END) "
+        // The company's payers gathered once from its parcels, then joined to the members:
+        // an EXISTS over the CASE would read the parcels again for every member.
+        "FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END "
+        "  AS ID_PLATNIKA FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI) P "
+        "JOIN KONTRAH K ON K.ID_KONTRAH = P.ID_PLATNIKA "
+        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
         "ORDER BY 2");
 }
 

@@ -510,6 +510,7 @@ bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error, const Upg
     }
     try {
         naprawRozepnijSplaty(tr);
+        naprawIndeksyNumeracji(tr);
     } catch (const DbError& e) {
         if (error)
             *error = e.text();
@@ -529,6 +530,62 @@ void naprawRozepnijSplaty(Transaction& tr)
     }
     try {
         runStatements(tr, step9().firstPart);
+        tr.commit();
+    } catch (...) {
+        if (tr.active())
+            tr.rollback();
+        throw;
+    }
+}
+
+namespace {
+struct IndeksNumeracji {
+    const char* nazwa;
+    const char* kolumny;   // in order, the last one the number walked down
+};
+// As the base schema creates them.
+const IndeksNumeracji kIndeksyNumeracji[] = {
+    {"DOK_SPOLKA_OKRES", "ID_SPOLKI, ID_OKRES, ID_DOK_TYP, NR_DOK_L"},
+    {"DOK_SPOLKA_NR_PELNY", "ID_SPOLKI, ID_DOK_TYP, NR_DOK_PELNY"},
+};
+
+// The index's columns in order, comma separated; empty when there is no such index
+// or it is not a descending one.
+QString kolumnyIndeksuMalejacego(Transaction& tr, const QString& nazwa)
+{
+    Query q(tr, "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                "WHERE I.RDB$INDEX_NAME = :NAZWA AND I.RDB$RELATION_NAME = 'DOK' AND I.RDB$INDEX_TYPE = 1 "
+                "ORDER BY S.RDB$FIELD_POSITION");
+    q.bind("NAZWA", nazwa);
+    QStringList kolumny;
+    for (const ResultSet rs = q.fetchAll(); const Row& r : rs.rows)
+        kolumny << r.value(0).toString();
+    return kolumny.join(QStringLiteral(", "));
+}
+} // namespace
+
+void naprawIndeksyNumeracji(Transaction& tr)
+{
+    tr.ensureActive();
+    try {
+        for (const IndeksNumeracji& ix : kIndeksyNumeracji) {
+            const QString nazwa = QString::fromLatin1(ix.nazwa);
+            if (kolumnyIndeksuMalejacego(tr, nazwa) == QLatin1String(ix.kolumny))
+                continue;
+            // An older database holds an ascending index of that name without the number.
+            Query jest(tr, "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAZWA");
+            jest.bind("NAZWA", nazwa);
+            if (!jest.fetchOne().isEmpty()) {
+                jest.close();
+                execRaw(tr, QStringLiteral("DROP INDEX %1").arg(nazwa));
+                tr.commit();
+                tr.start();
+            }
+            execRaw(tr, QStringLiteral("CREATE DESCENDING INDEX %1 ON DOK (%2)").arg(nazwa, QLatin1String(ix.kolumny)));
+            tr.commit();
+            tr.start();
+        }
         tr.commit();
     } catch (...) {
         if (tr.active())

@@ -216,7 +216,7 @@ bool Tform_zlicz::Przygotuj(QWidget* okno)
     q_wynik->close();
     q_wynik->setSession(nullptr);
     el_Conn = std::make_unique<SqliteDatabase>();
-    el_Conn->importTable(QStringLiteral("q_zrodlo"), q_zrodlo->fields(), q_zrodlo->allRows());
+    el_Conn->importTable(QStringLiteral("q_zrodlo"), q_zrodlo->fields(), q_zrodlo->store());
     q_wynik->setSession(el_Conn.get());
 
     cbx_pola->clear();

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QObject>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -45,6 +47,32 @@ struct ToolDemo {
                 database = l.trimmed();
     }
 };
+
+// A demo of `members` members kept between runs (a large one takes minutes to make):
+// ORVEN_BENCH_CACHE/demo-N, by default under the user's cache folder; made by the demo
+// tool when missing. Returns its folder, or fills `error`.
+inline QString demoWPamieci(const QString& tool, int members, QString* error)
+{
+    QString root = qEnvironmentVariable("ORVEN_BENCH_CACHE");
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orven/bench");
+    const QString folder = QDir(root).filePath(QStringLiteral("demo-%1").arg(members));
+    const QString gotowe = QDir(folder).filePath(QStringLiteral("gotowe"));
+    if (QFile::exists(gotowe))
+        return folder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcess p;
+    p.start(tool, {"demo", folder, "--members", QString::number(members)});
+    if (!p.waitForFinished(7200000) || p.exitCode() != 0) {
+        *error = "orven-db demo failed: " + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    QFile f(gotowe);
+    if (!f.open(QIODevice::WriteOnly))
+        *error = "cannot write " + gotowe;
+    return folder;
+}
 
 class PaintCounter : public QObject {
 public:

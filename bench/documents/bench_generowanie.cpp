@@ -1,7 +1,13 @@
-// The contribution run over the demo at 10 000 members (about 30 000 parcels),
-// against the same rows written inside the engine by one EXECUTE BLOCK
-// (documents, positions, postings), each on a fresh copy of the same database;
-// and opening the register's document list on the generated period.
+// The contribution run over the demo at 10 000 members (about 30 000 parcels), every
+// company of the current period: documents, positions and postings written by the
+// program's generator (BM_GenerowanieSkladek).
+// Against: the same rows written inside the engine by one EXECUTE BLOCK
+// (BM_GenerowanieExecuteBlock), its document numbers drawn from a running counter per
+// company (started from the highest number written, stored once at the end) instead
+// of the numbering procedure per document; each run on a fresh copy of the same
+// database. Compare the two times of one run.
+// Also: the register's document list opened on the generated period (the dataset
+// alone, all rows fetched and sorted by name; no reference).
 #include "bench/common/DemoDokumentow.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/RejestrDokumentow.h"
@@ -99,7 +105,7 @@ QString blok()
         "DECLARE SUMA_M NUMERIC(18,4); DECLARE SUMA_D NUMERIC(18,4); DECLARE ID_DOK INTEGER; DECLARE NR INTEGER;\n"
         "DECLARE NR_PELNY INTEGER; DECLARE NR_DOK VARCHAR(20); DECLARE T NUMERIC(18,8); DECLARE KWOTA NUMERIC(18,2);\n"
         "DECLARE POZ_ID INTEGER; DECLARE POZ_OPIS VARCHAR(80); DECLARE POZ_WN VARCHAR(80); DECLARE POZ_MA VARCHAR(80);\n"
-        "DECLARE POZ_KW VARCHAR(30);\n"
+        "DECLARE POZ_KW VARCHAR(30); DECLARE N2 INTEGER;\n"
         "BEGIN\n"
         "  DOKUMENTY = 0;\n"
         "  SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = 1 INTO :KOD_TYPU;\n"
@@ -112,6 +118,15 @@ QString blok()
         "    INTO :SPOLKA, :KM, :KD, :ZAOKR, :CZY_MIN, :MIN_K DO\n"
         "  BEGIN\n"
         "    POPRZEDNI = NULL; ID_DOK = NULL;\n"
+        "    SELECT COALESCE(MAX(NR_DOK_L), 0) FROM DOK WHERE ID_SPOLKI = :SPOLKA AND ID_OKRES = :ID_OKRES AND ID_DOK_TYP = 1\n"
+        "      AND COALESCE(ID_RAPORT, 0) = 0 INTO :NR;\n"
+        "    SELECT COALESCE(MAX(X.NR), 0) FROM DOK_NUMERACJA X WHERE X.ID_DOK_TYP = 1 AND X.ID_SPOLKI = :SPOLKA\n"
+        "      AND X.ID_OKRES = :ID_OKRES AND X.ID_RAPORT = 0 INTO :N2;\n"
+        "    NR = MAXVALUE(NR, N2);\n"
+        "    SELECT COALESCE(MAX(NR_DOK_PELNY), 0) FROM DOK WHERE ID_SPOLKI = :SPOLKA AND ID_DOK_TYP = 1 INTO :NR_PELNY;\n"
+        "    SELECT COALESCE(MAX(X.NR), 0) FROM DOK_NUMERACJA X WHERE X.ID_DOK_TYP = 1 AND X.ID_SPOLKI = :SPOLKA\n"
+        "      AND X.ID_OKRES = -1 AND X.ID_RAPORT = -1 INTO :N2;\n"
+        "    NR_PELNY = MAXVALUE(NR_PELNY, N2);\n"
         "    FOR SELECT P.PLATNIK, P.ID_DZIALKI, P.PM, P.PD FROM (\n"
         "        SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END AS PLATNIK,\n"
         "          D.ID_DZIALKI, COALESCE(D.POW_M, 0) AS PM, COALESCE(D.POW_D, 0) AS PD\n"
@@ -128,7 +143,9 @@ QString blok()
         "        END\n"
         "        POPRZEDNI = KTH; SUMA_M = 0; SUMA_D = 0;\n"
         "        EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID_DOK;\n"
-        "        EXECUTE PROCEDURE GEN_NR_DOK (1, :ID_OKRES, :SPOLKA) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK;\n"
+        "        NR = NR + 1; NR_PELNY = NR_PELNY + 1;\n"
+        "        NR_DOK = CAST(NR AS VARCHAR(11));\n"
+        "        IF (TRIM(COALESCE(OKRES_NAZWA, '')) <> '') THEN NR_DOK = SUBSTRING(NR_DOK || '/' || TRIM(OKRES_NAZWA) FROM 1 FOR 20);\n"
         "        INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI,\n"
         "          CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK,\n"
         "          TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET)\n"
@@ -144,6 +161,10 @@ QString blok()
         "    END\n"
         "    IF (ID_DOK IS NOT NULL) THEN BEGIN\n" + zamknijDokument() +
         "    END\n"
+        "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
+        "      VALUES (1, :SPOLKA, :ID_OKRES, 0, :NR) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
+        "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
+        "      VALUES (1, :SPOLKA, -1, -1, :NR_PELNY) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
         "  END\n"
         "  SUSPEND;\n"
         "END");

@@ -1,10 +1,10 @@
 // The member picker (Lista kontrahentów) over a demo of 50 000 members (ORVEN_BENCH_MEMBERS
 // overrides), made by the demo tool with its upgrade: from constructing the window (its
-// query run and every member fetched and sorted by name on the client) to the window
-// shown and its grid painted. Target: under 200 ms. References in the same iteration: the
-// engine's own fetch into nothing of the same rows as the picker shows them, joined by the
-// engine (counters engine_ms, over_engine), and of the picker's own select of the bare
-// members, whose places the picker looks up itself (own_select_ms).
+// query run, every member fetched, places looked up, rows sorted by name on the client)
+// to the window shown and its grid painted. Target: under 150 ms.
+// Against, in the same iteration: the engine's own fetch into nothing of the select the
+// picker runs (the bare members; counters engine_ms, over_engine, engine_cpu_ms), and of
+// the same rows joined by the engine as the picker shows them (joined_ms).
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
@@ -57,16 +57,16 @@ void BM_MemberPicker(benchmark::State& state)
         Tform_lista_kth probe(nullptr);
         sql = probe.q_kth->sql();
     }
-    bench::RawFetch raw(d.database, kontrahenci::sqlListaKontrahentowZlaczona().toUtf8().constData());
+    bench::RawFetch joined(d.database, kontrahenci::sqlListaKontrahentowZlaczona().toUtf8().constData());
     bench::RawFetch own(d.database, sql.toUtf8().constData());
-    double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0, ownMs = 0;
+    double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0, joinedMs = 0;
     for (auto _ : state) {
-        const auto o0 = Clock::now();
-        own.run();
-        ownMs += msSince(o0);
+        const auto j0 = Clock::now();
+        joined.run();
+        joinedMs += msSince(j0);
         auto t0 = Clock::now();
         double c0 = cpuNow();
-        if (raw.run() != d.members)
+        if (own.run() != d.members)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
         engineCpu += cpuNow() - c0;
@@ -93,7 +93,7 @@ void BM_MemberPicker(benchmark::State& state)
     state.counters["over_engine"] = pickerMs / engineMs;
     state.counters["cpu_ms"] = pickerCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
-    state.counters["own_select_ms"] = ownMs / double(state.iterations());
+    state.counters["joined_ms"] = joinedMs / double(state.iterations());
 }
 BENCHMARK(BM_MemberPicker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

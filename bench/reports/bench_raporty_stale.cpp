@@ -1,8 +1,12 @@
-// The fixed reports over the demo at 10 000 members with the current period's
-// contributions: queries, layout and PDF for the company with most members,
-// all localities (target: under 5 s each, wall time of one run, queries included;
-// counters split it into queries, layout and PDF). ORVEN_BENCH_DEMO names a folder
-// to keep the demo in and to take it from on the next run (it takes minutes to build).
+// The fixed reports over the demo at 30 000 members (ORVEN_BENCH_MEMBERS overrides), whose
+// largest company has about 10 500 members, with the current period's contributions:
+// each report's queries, layout and PDF for that company, all localities (target: under
+// 5 s each, wall time of one run, queries included).
+// Against, in the same run: the split of that time (counters ms_zapytania: the queries,
+// ms_strony: the layout again on the open queries, ms_pdf: writing the PDF), the receipt
+// book's queries alone fetched whole (BM_KwitariuszZapytania) and its PDF writing alone
+// (BM_KwitariuszPdfTylko). ORVEN_BENCH_DEMO names a folder to keep the demo in and to
+// take it from on the next run (it takes minutes to build).
 #include "analyses/reports/WydrukRaportu.h"
 #include "bench/common/DemoDokumentow.h"
 #include "schema/SchemaUpgrade.h"
@@ -29,6 +33,7 @@ struct Demo {
     QTemporaryDir dir;
     std::unique_ptr<Connection> c;
     Parametry p;
+    int dokumenty = 0;   // the company's contributions in the period: its size
     Demo()
     {
         test::ensureApp();
@@ -41,11 +46,12 @@ struct Demo {
         c->open(schema::demoParams(files.orven));
         Transaction tr(*c);
         tr.start();
-        Query q(tr, "SELECT FIRST 1 D.ID_SPOLKI, D.ID_OKRES FROM DOK D WHERE D.ID_DOK_TYP = 1 "
+        Query q(tr, "SELECT FIRST 1 D.ID_SPOLKI, D.ID_OKRES, COUNT(*) FROM DOK D WHERE D.ID_DOK_TYP = 1 "
                     "GROUP BY 1, 2 ORDER BY COUNT(*) DESC");
         const auto rows = q.fetchAll().rows;
         p.idSpolki = rows.at(0).value(0).toInt();
         p.idOkres = rows.at(0).value(1).toInt();
+        dokumenty = rows.at(0).value(2).toInt();
         tr.commit();
         p.spolka = QStringLiteral("Spółka");
         p.wszystkie = true;
@@ -55,7 +61,8 @@ struct Demo {
 
     static void build(schema::DemoFiles& files)
     {
-        files = bench::zbudujDemo(files.dir, 10000, kDzis.year());
+        const int czlonkowie = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
+        files = bench::zbudujDemo(files.dir, czlonkowie > 0 ? czlonkowie : 30000, kDzis.year());
         schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
     }
 };
@@ -98,6 +105,7 @@ void BM_RaportDoPdf(benchmark::State& state)
     state.counters["ms_pdf"] = double(msPdf);
     state.counters["strony"] = strony;
     state.counters["pdf_kB"] = double(bajty) / 1024.0;
+    state.counters["dokumenty"] = d.dokumenty;
 }
 BENCHMARK(BM_RaportDoPdf)
     ->Arg(int(Raport::Uzytkownicy))->Arg(int(Raport::Zobowiazani))->Arg(int(Raport::Kwitariusz))

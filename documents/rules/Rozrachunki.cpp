@@ -17,17 +17,25 @@ QString SqlRozSpolki()
 
 QString SqlRozKontrahenci()
 {
+    // The company's sums are made once and joined to their members; members without an
+    // open document follow, found through their own index. (A member joined to the sums
+    // outer would have the engine sum the company's documents again for every member.)
     return QStringLiteral(
         "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, "
         "COALESCE(O.NAL, 0) AS NAL, COALESCE(O.SPL, 0) AS SPL "
-        "FROM KONTRAH K LEFT JOIN ("
+        "FROM ("
         "  SELECT D.ID_KONTRAH, "
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS NAL, "
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SPL "
         "  FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
         "  WHERE D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2 GROUP BY D.ID_KONTRAH"
-        ") O ON O.ID_KONTRAH = K.ID_KONTRAH "
-        "WHERE :KTH_ALL = 1 OR COALESCE(O.NAL, 0) <> 0 OR COALESCE(O.SPL, 0) <> 0");
+        ") O JOIN KONTRAH K ON K.ID_KONTRAH = O.ID_KONTRAH "
+        "WHERE :KTH_ALL = 1 OR COALESCE(O.NAL, 0) <> 0 OR COALESCE(O.SPL, 0) <> 0 "
+        "UNION ALL "
+        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, "
+        "CAST(0 AS NUMERIC(18, 2)) AS NAL, CAST(0 AS NUMERIC(18, 2)) AS SPL "
+        "FROM KONTRAH K WHERE :KTH_ALL = 1 AND NOT EXISTS (SELECT 1 FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+        "  WHERE D.ID_KONTRAH = K.ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2)");
 }
 
 QString SqlRozNierozliczone()

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <QDate>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace orven {
 
@@ -141,60 +145,65 @@ private:
         }
     }
 
-    void bind(int i, const Value& v)
+    void bind(int i, const Value& v) { bindValue(m_db, m_st, i, v); }
+
+public:
+    static void bindValue(sqlite3* db, sqlite3_stmt* st, int i, const Value& v)
     {
         int rc = SQLITE_OK;
         if (v.isNull()) {
-            rc = sqlite3_bind_null(m_st, i);
+            rc = sqlite3_bind_null(st, i);
         } else {
             switch (v.type()) {
             case FieldType::Integer:
-                rc = sqlite3_bind_int64(m_st, i, v.toInt64());
+                rc = sqlite3_bind_int64(st, i, v.toInt64());
                 break;
             case FieldType::Boolean:
-                rc = sqlite3_bind_int(m_st, i, v.toBool() ? 1 : 0);
+                rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
                 break;
             case FieldType::Numeric: {
                 // REAL so that SUM and AVG work; NUMERIC(p,s) columns read back exact.
                 const Decimal d = v.toDecimal();
-                rc = sqlite3_bind_double(m_st, i, double(d.unscaled) / double(kPow10[std::clamp(d.scale, 0, 18)]));
+                rc = sqlite3_bind_double(st, i, double(d.unscaled) / double(kPow10[std::clamp(d.scale, 0, 18)]));
                 break;
             }
             case FieldType::Double:
-                rc = sqlite3_bind_double(m_st, i, v.toDouble());
+                rc = sqlite3_bind_double(st, i, v.toDouble());
                 break;
             case FieldType::Date:
-                rc = bindText(i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                rc = bindText(st, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
                 break;
             case FieldType::Time:
-                rc = bindText(i, v.toTime().toString(v.toTime().msec() ? QStringLiteral("hh:mm:ss.zzz")
+                rc = bindText(st, i, v.toTime().toString(v.toTime().msec() ? QStringLiteral("hh:mm:ss.zzz")
                                                                         : QStringLiteral("hh:mm:ss")));
                 break;
             case FieldType::Timestamp: {
                 const QDateTime t = v.toDateTime();
-                rc = bindText(i, t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                rc = bindText(st, i, t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
                                                             : QStringLiteral("yyyy-MM-dd hh:mm:ss")));
                 break;
             }
             case FieldType::Blob: {
                 const QByteArray b = v.toBytes();
-                rc = sqlite3_bind_blob64(m_st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             default:
-                rc = bindText(i, v.toString());
+                rc = bindText(st, i, v.toString());
                 break;
             }
         }
         if (rc != SQLITE_OK)
-            fail(m_db);
+            fail(db);
     }
 
-    int bindText(int i, const QString& s)
+    static int bindText(sqlite3_stmt* st, int i, const QString& s)
     {
         const QByteArray u = s.toUtf8();
-        return sqlite3_bind_text64(m_st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+
+private:
 
     QString text(int i) const
     {
@@ -318,6 +327,44 @@ QString declFor(const FieldDef& f)
     return {};
 }
 
+// UTF-16 to UTF-8 into `out` (reused): plain ASCII copied byte by byte.
+void utf8Into(QStringView s, std::string& out)
+{
+    out.resize(size_t(s.size()));
+    const char16_t* p = s.utf16();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (p[i] >= 0x80) {
+            const QByteArray u = s.toUtf8();
+            out.assign(u.constData(), size_t(u.size()));
+            return;
+        }
+        out[size_t(i)] = char(p[i]);
+    }
+}
+
+// yyyy-MM-dd, as dates are bound from Values.
+int dateInto(std::int64_t julianDay, char* buf)
+{
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) {
+        const QByteArray t = QDate::fromJulianDay(julianDay).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        std::memcpy(buf, t.constData(), size_t(std::min<qsizetype>(t.size(), 31)));
+        return int(std::min<qsizetype>(t.size(), 31));
+    }
+    const int v[3] = {y, m, d};
+    const int w[3] = {4, 2, 2};
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (k)
+            buf[n++] = '-';
+        for (int j = w[k] - 1, x = v[k]; j >= 0; --j, x /= 10)
+            buf[n + j] = char('0' + x % 10);
+        n += w[k];
+    }
+    return n;
+}
+
 } // namespace
 
 SqliteDatabase::SqliteDatabase(const QString& path)
@@ -354,7 +401,9 @@ std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positi
     return std::make_unique<SqliteStatement>(m_db, st);
 }
 
-void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& fields, const QVector<Row>& rows)
+namespace {
+// Creates the table; returns its INSERT statement's text.
+QString utworzTabele(SqliteDatabase& db, const QString& table, const QVector<FieldDef>& fields)
 {
     if (fields.isEmpty())
         throw DbError(QStringLiteral("SQLite: tabela %1 nie ma kolumn.").arg(table));
@@ -365,11 +414,18 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
         marks << QStringLiteral("?");
     }
     const QString tableName = quoteIdent(table);
-    prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName, cols.join(QStringLiteral(", "))))->execute({});
+    db.prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName, cols.join(QStringLiteral(", "))))->execute({});
+    return QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(tableName, marks.join(QStringLiteral(", ")));
+}
+} // namespace
+
+void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& fields, const QVector<Row>& rows)
+{
+    const QString insert = utworzTabele(*this, table, fields);
 
     check(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
     try {
-        auto ins = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(tableName, marks.join(QStringLiteral(", "))));
+        auto ins = prepare(insert);
         for (const Row& r : rows) {
             if (r.size() != fields.size())
                 throw DbError(QStringLiteral("SQLite: wiersz tabeli %1 ma %2 wartości dla %3 kolumn.")
@@ -379,6 +435,67 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
         ins.reset();
         check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
     } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& fields, const RowStore& rows)
+{
+    if (rows.columnCount() != fields.size())
+        throw DbError(QStringLiteral("SQLite: wiersze tabeli %1 mają %2 kolumn zamiast %3.")
+                          .arg(table).arg(rows.columnCount()).arg(fields.size()));
+    const QString insert = utworzTabele(*this, table, fields);
+    check(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
+    sqlite3_stmt* st = nullptr;
+    try {
+        const QByteArray sql = insert.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            fail(m_db);
+        const int n = rows.columnCount();
+        std::vector<std::string> teksty(static_cast<size_t>(n));   // each bound text kept until the row is stepped
+        char data[32];
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            sqlite3_reset(st);
+            for (int c = 0; c < n; ++c) {
+                const int i = c + 1;
+                if (rows.isNull(r, c)) {
+                    check(m_db, sqlite3_bind_null(st, i));
+                    continue;
+                }
+                int rc = SQLITE_OK;
+                switch (rows.kind(c)) {
+                case RowStore::Kind::Integer: rc = sqlite3_bind_int64(st, i, rows.integer(r, c)); break;
+                case RowStore::Kind::Numeric:
+                    // REAL so that SUM and AVG work, as bound from Values.
+                    rc = sqlite3_bind_double(st, i, double(rows.integer(r, c)) / double(kPow10[std::clamp(rows.scale(r, c), 0, 18)]));
+                    break;
+                case RowStore::Kind::Double: rc = sqlite3_bind_double(st, i, rows.real(r, c)); break;
+                case RowStore::Kind::Boolean: rc = sqlite3_bind_int(st, i, rows.integer(r, c) ? 1 : 0); break;
+                case RowStore::Kind::Date: {
+                    const int len = dateInto(rows.julianDay(r, c), data);
+                    rc = sqlite3_bind_text(st, i, data, len, SQLITE_TRANSIENT);
+                    break;
+                }
+                case RowStore::Kind::Text: {
+                    std::string& t = teksty[size_t(c)];
+                    utf8Into(rows.text(r, c), t);
+                    rc = sqlite3_bind_text64(st, i, t.data(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);
+                    break;
+                }
+                default: SqliteStatement::bindValue(m_db, st, i, rows.value(r, c)); break;
+                }
+                if (rc != SQLITE_OK)
+                    fail(m_db);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                fail(m_db);
+        }
+        sqlite3_finalize(st);
+        st = nullptr;
+        check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (...) {
+        sqlite3_finalize(st);
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }

@@ -200,6 +200,34 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK"), 3);
 }
 
+TEST_F(RejestrOkno, MemberPanelListsTheCompanysPayersOnce)
+{
+    // Payers: the owner, or the tenant where the tenant pays; each once however many
+    // parcels, and none from another company's parcels.
+    const QStringList sql = {
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_ULICA, ADR_NR_DOMU, ADR_NR_LOKALU) "
+        "VALUES (4, 'Zięba', 'Olga', 1, 'Polna', '4', '2')",
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (5, 'Bielski', 'Adam', 1, '5')",
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (6, 'Cichy', 'Piotr', 1, '6')",
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) "
+        "VALUES (104, 1, 5, 4, 1, 1, 1, 0, 1)",
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) "
+        "VALUES (105, 1, 1, 5, 1, 0, 1, 0, 1)",
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) "
+        "VALUES (106, 1, 4, NULL, 0, 1, 1, 0, 1)",
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) VALUES (107, 2, 6, 0, 1, 0, 1)",
+    };
+    for (const QString& s : sql)
+        exec(s);
+    Tform_dok r(nullptr);
+    QStringList platnicy;
+    for (r.q_kth->first(); !r.q_kth->eof(); r.q_kth->next())
+        platnicy << r.q_kth->value("ID_KONTRAH").toString() + QLatin1Char(' ') + r.q_kth->value("NAZWISKO_IMIE").toString()
+                        + QLatin1Char(' ') + r.q_kth->value("ADRES").toString();
+    EXPECT_EQ(platnicy, (QStringList{"3 Adamska Ewa Alfa 3", "1 Kowalski Jan Alfa 1", "2 Nowak Anna Alfa 2",
+                                     QStringLiteral("4 Zięba Olga Alfa, ul. Polna 4/2")}));
+}
+
 TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)
 {
     wygeneruj();

@@ -353,6 +353,52 @@ TEST_F(Upgrade, FromMiddleVersionRunsOnlyTheRest)
     EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM USERS").toInt(), 1);
 }
 
+TEST_F(Upgrade, OlderNumberingIndexesAreMadeAsNewDatabasesHaveThem)
+{
+    // The indexes of a database made by an older program: ascending, without the number.
+    const auto stareIndeksy = [&] {
+        exec(conn, "DROP INDEX DOK_SPOLKA_OKRES");
+        exec(conn, "DROP INDEX DOK_SPOLKA_NR_PELNY");
+        exec(conn, "CREATE INDEX DOK_SPOLKA_OKRES ON DOK (ID_SPOLKI, ID_OKRES, ID_DOK_TYP)");
+    };
+    const auto indeks = [&](const char* nazwa) {
+        QStringList opis{scalar(conn, "SELECT COALESCE(RDB$INDEX_TYPE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N",
+                                Params{{"N", QString::fromLatin1(nazwa)}}).toString()};
+        for (const Row& r : rows(conn, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS "
+                                                      "WHERE RDB$INDEX_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
+                                           .arg(QLatin1String(nazwa))).rows)
+            opis << r.value(0).toString();
+        return opis.join(' ');
+    };
+    const auto sprawdz = [&] {
+        EXPECT_EQ(indeks("DOK_SPOLKA_OKRES"), "1 ID_SPOLKI ID_OKRES ID_DOK_TYP NR_DOK_L");
+        EXPECT_EQ(indeks("DOK_SPOLKA_NR_PELNY"), "1 ID_SPOLKI ID_DOK_TYP NR_DOK_PELNY");
+    };
+    seedCompanyAndMember("'1'");
+    stareIndeksy();
+    ASSERT_EQ(indeks("DOK_SPOLKA_OKRES"), "0 ID_SPOLKI ID_OKRES ID_DOK_TYP");
+    ASSERT_EQ(indeks("DOK_SPOLKA_NR_PELNY"), "");
+    exec(conn, "INSERT INTO DOK (ID_DOK, ID_SPOLKI, ID_OKRES, ID_DOK_TYP, ID_KONTRAH, NR_DOK_L, NR_DOK_PELNY) "
+               "VALUES (1, 1, 1, 1, 1, 7, 40)");
+
+    // Converted by the upgrade.
+    QString err;
+    ASSERT_TRUE(upgradeDatabase(conn, 1, &err)) << err.toStdString();
+    sprawdz();
+    // Already at the version: mended at start-up, then left as they are.
+    stareIndeksy();
+    Transaction tr(conn);
+    naprawIndeksyNumeracji(tr);
+    EXPECT_FALSE(tr.active());
+    sprawdz();
+    naprawIndeksyNumeracji(tr);
+    sprawdz();
+    // Numbering goes on from the documents written before.
+    const Row nr = rows(conn, "SELECT NR, NR_PELNY FROM GEN_NR_DOK (1, 1, 1)").rows.value(0);
+    EXPECT_EQ(nr.value(0).toInt(), 8);
+    EXPECT_EQ(nr.value(1).toInt(), 41);
+}
+
 TEST_F(Upgrade, StepsWithoutNumberDoNothing)
 {
     QString err;

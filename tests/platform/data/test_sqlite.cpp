@@ -113,13 +113,56 @@ TEST(Sqlite, ImportTableForLocalSql)
     EXPECT_TRUE(back.rows[0][2].isNull());
 }
 
+TEST(Sqlite, ImportFromStoredRowsMatchesImportFromValues)
+{
+    const QVector<FieldDef> fields = {fd("I", FieldType::Integer), fd("N", FieldType::Numeric, 2),
+                                      fd("A", FieldType::Numeric, 4), fd("R", FieldType::Double),
+                                      fd("B", FieldType::Boolean), fd("D", FieldType::Date), fd("T", FieldType::Time),
+                                      fd("TS", FieldType::Timestamp), fd("S", FieldType::String, 0, 40),
+                                      fd("BL", FieldType::Blob)};
+    const QVector<Row> rows = {
+        {1, Value(Decimal{123450, 2}), Value(Decimal{-12345678, 4}), 0.25, true, QDate(2024, 2, 29), QTime(13, 45, 7),
+         QDateTime(QDate(2024, 2, 29), QTime(1, 2, 3, 4)), "Zażółć 'gęślą'", QByteArray("\x00\x01", 2)},
+        {-7, Value(Decimal{0, 2}), Value(Decimal{1, 4}), -1.5, false, QDate(999, 1, 5), QTime(0, 0),
+         QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), "", QByteArray()},
+        {Value::null(FieldType::Integer), Value::null(FieldType::Numeric), Value::null(FieldType::Numeric),
+         Value::null(FieldType::Double), Value::null(FieldType::Boolean), Value::null(FieldType::Date),
+         Value::null(FieldType::Time), Value::null(FieldType::Timestamp), Value::null(FieldType::String),
+         Value::null(FieldType::Blob)},
+        {2, Value(Decimal{5, 2}), Value(Decimal{5, 4}), 1e300, true, QDate(2000, 10, 1), QTime(9, 8, 7, 6),
+         QDateTime(QDate(2000, 10, 1), QTime(0, 0)), "plain ascii", QByteArray("x")},
+    };
+    RowStore store(fields);
+    for (const Row& r : rows)
+        store.append(r);
+
+    SqliteDatabase db;
+    db.importTable("Z_WARTOSCI", fields, rows);
+    db.importTable("Z_WIERSZY", fields, store);
+    QStringList kolumny;
+    for (const FieldDef& f : fields)
+        kolumny << QStringLiteral("typeof(%1), %1").arg(f.name);
+    const auto czytaj = [&](const char* tabela) {
+        return Query(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(kolumny.join(", "), QLatin1String(tabela)))
+            .fetchAll().rows;
+    };
+    const QVector<Row> oczekiwane = czytaj("Z_WARTOSCI"), z_wierszy = czytaj("Z_WIERSZY");
+    ASSERT_EQ(z_wierszy.size(), rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < oczekiwane[r].size(); ++c)
+            EXPECT_EQ(z_wierszy[r][c].toString(), oczekiwane[r][c].toString()) << "row " << r << " column " << c / 2;
+    // Rows of another width are refused.
+    RowStore waski(QVector<FieldDef>{fields.first()});
+    EXPECT_THROW(db.importTable("W", fields, waski), DbError);
+}
+
 TEST(Sqlite, ImportIsOneTransaction)
 {
     SqliteDatabase db;
     const QVector<FieldDef> fields = {fd("A", FieldType::Integer), fd("B", FieldType::String)};
     EXPECT_THROW(db.importTable("T", fields, {{1, "x"}, {2, "y"}, {3}}), DbError);
     EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM T").fetchOne().value(0).toInt(), 0);
-    EXPECT_THROW(db.importTable("", fields, {}), DbError);
+    EXPECT_THROW(db.importTable("", fields, QVector<Row>{}), DbError);
 }
 
 TEST(Sqlite, ErrorsCarrySqliteMessages)

@@ -1,0 +1,428 @@
+// Every window of the main menu and the cards and dialogs they open, opened as a clerk
+// opens them: the main program's data module and main window logged in as ADMIN, the
+// menu action run (its queries, every row fetched, the window shown maximised in the
+// MDI area and painted); then, with that window open on its first row, each of its
+// actions that opens a card or a dialog, from the click to the dialog painted.
+// On the demo made by the demo tool at 10 000 and 50 000 members (ORVEN_BENCH_SIZES,
+// comma separated, overrides), each kept between runs under ORVEN_BENCH_CACHE (by
+// default ~/.cache/orven/bench/demo-N).
+// Against: the engine's own time for the same selects, each open dataset of the window
+// prepared, run and fetched whole with the same parameter values on an attachment of
+// its own (counters engine_ms, queries, over_engine). Targets: each under 500 ms at
+// 10 000 members and under 1 s at 50 000 (counter target_ms).
+#include "bench/common/EngineQueries.h"
+#include "bench/common/ToolDemo.h"
+#include "core/Dm_main.h"
+#include "core/Fm_identi.h"
+#include "core/Fm_main.h"
+#include "documents/DM_Raporty.h"
+#include "platform/data/SilnikWbudowany.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/Messages.h"
+#include "users/Fm_users.h"
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace orven;
+
+namespace {
+
+using bench::Clock;
+using bench::msSince;
+
+// Counts the paints of one window's widgets (an MDI child, or a dialog).
+class PaintsOf : public QObject {
+public:
+    QPointer<QWidget> okno;
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && okno && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == okno || okno->isAncestorOf(w))
+                ++paints;
+        }
+        return false;
+    }
+};
+
+// Processes events until `p` has seen its window painted (true) or gives up.
+bool doPierwszegoMalowania(PaintsOf& p)
+{
+    for (int i = 0; i < 2000 && p.paints == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return p.paints > 0;
+}
+
+// Every modal window of the program passes here: the first one opened after `start`
+// is shown and painted, timed, its datasets run again by the engine, then closed
+// (or, for a picker the flow needs, its current row chosen).
+class Seam : public ui::ModalSeam {
+public:
+    bench::EngineQueries* engine = nullptr;
+    Clock::time_point start;
+    double ms = -1, engineMs = 0;
+    int queries = 0;
+    QString nazwa;
+    bool wybierz = false;   // pickers choose their current row
+    QString haslo;          // the login's password
+
+    void reset()
+    {
+        ms = -1;
+        engineMs = 0;
+        queries = 0;
+        nazwa.clear();
+        start = Clock::now();
+    }
+    int exec(QDialog* d) override
+    {
+        if (d->objectName() == QLatin1String("form_identi")) {
+            auto* w = static_cast<Tform_identi*>(d);
+            w->e_user->setText(QStringLiteral("ADMIN"));
+            w->e_pass->setText(haslo);
+            w->BitBtn1->click();
+            return w->result();
+        }
+        PaintsOf p;
+        p.okno = d;
+        qApp->installEventFilter(&p);
+        d->show();
+        const bool painted = doPierwszegoMalowania(p);
+        qApp->removeEventFilter(&p);
+        if (ms < 0 && painted) {
+            ms = msSince(start);
+            nazwa = d->objectName();
+            if (engine)
+                engineMs = engine->runDatasets(d, &queries);
+        }
+        if (wybierz && d->objectName().startsWith(QLatin1String("form_lista"))) {
+            if (auto* a = d->findChild<QAction*>(QStringLiteral("AC_Wybierz"))) {
+                a->trigger();
+                return d->result();
+            }
+            if (auto* b = d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))) {   // the company picker's
+                b->click();
+                return d->result();
+            }
+        }
+        d->hide();
+        return QDialog::Rejected;
+    }
+};
+
+struct Stanowisko {
+    QString folder, blad;
+    std::unique_ptr<bench::EngineQueries> engine;
+    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<Tform_main> main;
+    TDM_Raporty* raporty = nullptr;
+    Seam seam;
+    ui::ModalSeam* poprzedni = nullptr;
+
+    explicit Stanowisko(int czlonkowie)
+    {
+        folder = bench::demoWPamieci(QStringLiteral(ORVEN_DB_TOOL), czlonkowie, &blad);
+        if (!blad.isEmpty())
+            return;
+        const QString ini = QDir(folder).filePath("Orven_Sys.ini");
+        poprzedni = ui::setModalSeam(&seam);
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm->PlikIni = QDir(folder).filePath("ORVEN.INI");
+        dm->DataModuleCreate();
+        seam.haslo = dm->HasloAdministratora;
+        main = std::make_unique<Tform_main>(nullptr, QStringList{"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
+        form_main = main.get();
+        if (main->Zakonczony()) {
+            blad = QStringLiteral("login refused");
+            return;
+        }
+        raporty = new TDM_Raporty(qApp);
+        DM_Raporty = raporty;
+        main->resize(1400, 900);
+        main->show();
+        QApplication::processEvents();
+        engine = std::make_unique<bench::EngineQueries>(dm->ADConnection1->params().database);
+        seam.engine = engine.get();
+    }
+    ~Stanowisko()
+    {
+        if (main)
+            main->mdi->closeAllSubWindows();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form_main = nullptr;
+        main.reset();
+        delete raporty;
+        DM_Raporty = nullptr;
+        engine.reset();
+        dm.reset();
+        if (poprzedni || !blad.isEmpty())
+            ui::setModalSeam(poprzedni);
+    }
+};
+
+// One workplace at a time: the one of the size being measured.
+std::unique_ptr<Stanowisko> g_stanowisko;
+int g_rozmiar = 0;
+
+Stanowisko& stanowisko(int czlonkowie)
+{
+    if (g_rozmiar != czlonkowie) {
+        g_stanowisko.reset();
+        g_stanowisko = std::make_unique<Stanowisko>(czlonkowie);
+        g_rozmiar = czlonkowie;
+    }
+    return *g_stanowisko;
+}
+
+struct Okno {
+    const char* akcja;   // the menu action
+    const char* nazwa;   // the MDI child's component name; empty for a modal window
+    std::vector<const char*> karty;   // actions of the open window that open a card or a dialog
+};
+
+const std::vector<Okno>& okna()
+{
+    static const std::vector<Okno> o = {
+        {"AC_MN_Mod_Spolki", "form_spolki", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_ListaOkresow"}},
+        {"AC_MN_Mod_Kth", "form_kontrah", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_ZmienaOkresu"}},
+        {"AC_MN_Dzialki", "form_dzialki", {"AC_Pokaz", "AC_Sortuj", "AC_RejSprz"}},
+        {"AC_MN_Dokumenty", "form_dok",
+         {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_Okr", "AC_PokazRozliczenia", "AC_PokazDekret", "AC_Zliczanie",
+          "AC_Gen_Odsetki"}},
+        {"AC_MN_RAP_Kasa", "form_kasa",
+         {"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_Sortuj", "AC_Zlicz", "AC_DOK_Rozliczenia", "AC_PokazDekret"}},
+        {"AC_MN_RAP_Bank", "form_rap",
+         {"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_Sortuj", "AC_Zlicz", "AC_DOK_Rozliczenia", "AC_PokazDekret"}},
+        {"ACT_BO", "form_bo", {"AC_Dodaj", "AC_Sortuj"}},
+        {"AC_MN_Woj", "form_woj", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
+        {"AC_MN_Pow", "form_pow", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
+        {"AC_MN_Gmina", "form_gmina", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
+        {"AC_MN_Kody", "form_kody", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
+        {"AC_MN_Dekrety", "form_dekrety", {"AC_Pokaz", "AC_Dodaj"}},   // its sort does nothing
+        {"ACT_Rap_WykazUzytObsz", "", {}},
+        {"ACT_Rap_ZobDoSwiad", "", {}},
+        {"AC_RapZobDoSwiadKwit", "", {}},
+        {"ACT_Rap_ZobDoSwiadMc", "", {}},
+        {"ACT_Rap_Dzialki", "", {}},
+        {"ACT_Rap_Dzialki_Mc", "", {}},
+        {"ACT_Rap_SprzDz", "", {}},
+        {"ACT_Users", "form_users", {"AC_Pokaz", "AC_Dodaj", "AC_NadajUprawnienia"}},
+        {"ACT_Pass", "", {}},
+        {"AC_MN_Rozrachunki", "form_rozrachunki",
+         {"AC_ListaOkresow", "AC_PokazRoz", "AC_PokazWplaty", "AC_PokazNierozliczWplaty"}},
+        {"AC_MN_AnalizyUDX", "form_an_run", {"ACT_RUN"}},
+    };
+    return o;
+}
+
+double celMs(int czlonkowie) { return czlonkowie > 10000 ? 1000.0 : 500.0; }
+
+void zamknijOkno(Stanowisko& s, const QString& nazwa)
+{
+    if (QWidget* w = s.main->ZnajdzOkno(nazwa)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void zamknijWszystkie(Stanowisko& s)
+{
+    s.main->mdi->closeAllSubWindows();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Wynik {
+    double ms = -1, engineMs = 0;
+    int queries = 0;
+    QString blad;
+};
+
+// The menu action run: the MDI window made and painted, or the modal one through the seam.
+Wynik otworz(Stanowisko& s, const Okno& o)
+{
+    Wynik w;
+    ui::ScriptedMessages komunikaty;
+    komunikaty.defaultAnswer = ui::No;
+    const QString nazwa = QString::fromLatin1(o.nazwa);
+    s.seam.reset();
+    s.seam.wybierz = true;
+    PaintsOf p;
+    qApp->installEventFilter(&p);
+    const auto t0 = Clock::now();
+    s.seam.start = t0;
+    s.main->Wykonaj(QString::fromLatin1(o.akcja));
+    if (nazwa.isEmpty()) {
+        qApp->removeEventFilter(&p);
+        w.ms = s.seam.ms;
+        w.engineMs = s.seam.engineMs;
+        w.queries = s.seam.queries;
+    } else {
+        p.okno = s.main->ZnajdzOkno(nazwa);
+        if (p.okno && doPierwszegoMalowania(p))
+            w.ms = msSince(t0);
+        qApp->removeEventFilter(&p);
+        if (p.okno)
+            w.engineMs = s.engine->runDatasets(p.okno, &w.queries);
+    }
+    s.seam.wybierz = false;
+    if (w.ms < 0)
+        w.blad = QStringLiteral("nothing shown (%1); ").arg(s.seam.nazwa) + komunikaty.texts().join(QStringLiteral(" | "));
+    return w;
+}
+
+// One action of the open window that opens a card or a dialog.
+Wynik karta(Stanowisko& s, const Okno& o, const char* akcja)
+{
+    Wynik w;
+    QWidget* okno = s.main->ZnajdzOkno(QString::fromLatin1(o.nazwa));
+    if (!okno) {
+        w = otworz(s, o);
+        okno = s.main->ZnajdzOkno(QString::fromLatin1(o.nazwa));
+        if (!okno) {
+            w.blad = QStringLiteral("window not open: ") + w.blad;
+            return w;
+        }
+        w = {};
+    }
+    QAction* a = okno->findChild<QAction*>(QString::fromLatin1(akcja));
+    if (!a || !a->isEnabled()) {
+        w.blad = a ? QStringLiteral("action disabled") : QStringLiteral("no such action");
+        return w;
+    }
+    // Actions that work on "the grid" take the one with the focus: the window's main list.
+    ui::DbGrid* glowna = nullptr;
+    for (ui::DbGrid* g : okno->findChildren<ui::DbGrid*>())
+        if (g->isVisible() && g->model() && (!glowna || g->model()->rowCount() > glowna->model()->rowCount()))
+            glowna = g;
+    if (glowna) {
+        QApplication::setActiveWindow(s.main.get());
+        glowna->setFocus();
+        QApplication::processEvents();
+    }
+    ui::ScriptedMessages komunikaty;
+    komunikaty.defaultAnswer = ui::No;
+    s.seam.reset();
+    a->trigger();
+    QApplication::processEvents();
+    w.ms = s.seam.ms;
+    w.engineMs = s.seam.engineMs;
+    w.queries = s.seam.queries;
+    if (w.ms < 0)
+        w.blad = QStringLiteral("no dialog shown; ") + komunikaty.texts().join(QStringLiteral(" | "));
+    return w;
+}
+
+void zapisz(benchmark::State& state, int czlonkowie, double ms, double engineMs, int queries)
+{
+    const double n = double(state.iterations());
+    state.counters["members"] = czlonkowie;
+    state.counters["engine_ms"] = engineMs / n;
+    state.counters["queries"] = queries;
+    state.counters["over_engine"] = engineMs > 0 ? ms / engineMs : 0;
+    state.counters["target_ms"] = celMs(czlonkowie);
+}
+
+void BM_Okno(benchmark::State& state, int czlonkowie, const Okno* o)
+{
+    Stanowisko& s = stanowisko(czlonkowie);
+    if (!s.blad.isEmpty()) {
+        state.SkipWithError(s.blad.toStdString().c_str());
+        return;
+    }
+    zamknijWszystkie(s);
+    double ms = 0, engineMs = 0;
+    int queries = 0;
+    for (auto _ : state) {
+        const Wynik w = otworz(s, *o);
+        if (!w.blad.isEmpty()) {
+            state.SkipWithError(w.blad.toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(w.ms / 1000.0);
+        ms += w.ms;
+        engineMs += w.engineMs;
+        queries = w.queries;
+        if (*o->nazwa)
+            zamknijOkno(s, QString::fromLatin1(o->nazwa));
+    }
+    zapisz(state, czlonkowie, ms, engineMs, queries);
+}
+
+void BM_Karta(benchmark::State& state, int czlonkowie, const Okno* o, const char* akcja)
+{
+    Stanowisko& s = stanowisko(czlonkowie);
+    if (!s.blad.isEmpty()) {
+        state.SkipWithError(s.blad.toStdString().c_str());
+        return;
+    }
+    double ms = 0, engineMs = 0;
+    int queries = 0;
+    for (auto _ : state) {
+        const Wynik w = karta(s, *o, akcja);
+        if (!w.blad.isEmpty()) {
+            state.SkipWithError(w.blad.toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(w.ms / 1000.0);
+        ms += w.ms;
+        engineMs += w.engineMs;
+        queries = w.queries;
+    }
+    zapisz(state, czlonkowie, ms, engineMs, queries);
+}
+
+QList<int> rozmiary()
+{
+    QList<int> r;
+    for (const QString& s : qEnvironmentVariable("ORVEN_BENCH_SIZES", QStringLiteral("10000,50000")).split(','))
+        if (s.trimmed().toInt() > 0)
+            r << s.trimmed().toInt();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* app = new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
+    QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
+    przygotujSilnikWbudowany();   // the engine configured as the programs run it
+    core::zarejestrujOknaUzytkownikow();
+    for (int n : rozmiary()) {
+        for (const Okno& o : okna()) {
+            const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);
+            benchmark::RegisterBenchmark(okno.c_str(), BM_Okno, n, &o)
+                ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+            for (const char* k : o.karty) {
+                const std::string nazwa = std::string("BM_Karta/") + o.akcja + "/" + k + "/members:" + std::to_string(n);
+                benchmark::RegisterBenchmark(nazwa.c_str(), BM_Karta, n, &o, k)
+                    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+            }
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_stanowisko.reset();
+    (void)app;
+    return 0;
+}

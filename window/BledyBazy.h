@@ -11,5 +11,8 @@ namespace orven::core {
 // `ds` is the dataset whose write failed (may be null); its edit buffer tells which
 // field was too long or holds a character the database cannot store.
 QString opisBleduBazy(const DbError& e, const Dataset* ds);
+// The label a card shows for a column its users must fill ("Nr domu" for
+// KONTRAH.ADR_NR_DOMU); empty for a column no card asks for.
+QString etykietaKolumny(const QString& tabela, const QString& kolumna);
 
 } // namespace orven::core

@@ -2,6 +2,7 @@
 #include "analyses/Fm_listazr.h"
 #include "analyses/KomunikatDuzy.h"
 #include "analyses/ParametryObliczane.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -106,6 +107,7 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
             etykieta(p.NazwaWyswietlana);
             auto* d = new QDateEdit(QDate::currentDate(), okno);
             d->setCalendarPopup(true);
+            d->setDisplayFormat(kDateFormat);
             d->setGeometry(10, r + th + 5, 130, th + 5);
             k = d;
             r += 2 * th + 17;

@@ -8,6 +8,7 @@
 #include "core/Dm_main.h"
 #include "documents/rules/Dekrety.h"
 #include "documents/rules/RaportyKasowe.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_okresow.h"
 #include "registers/Fm_lista_rachunkow_spolek.h"
@@ -75,11 +76,13 @@ Tform_rap::Tform_rap(QWidget* owner, int kasa, Connection* polaczenie)
     q_rap->setObjectName(QStringLiteral("q_rap"));
     q_rap->setSession(trs.get());
     q_rap->setSql(SqlListyRaportow());
+    q_rap->setDisplayFormat({"BO", "PRZYCHOD", "ROZCHOD", "BZ"}, kMoneyMask);
     setKeyField(QStringLiteral("ID_RAPORT"));
     q_spolka = zbior("q_spolka", SqlSpolkiRaportu());
     q_okr = zbior("q_okr", SqlOkresuRaportu());
     q_rach = zbior("q_rach", SqlRachunkuRaportu());
     q_poz = zbior("q_poz", SqlPozycjiRaportu());
+    q_poz->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_stan_got = zbior("q_stan_got", SqlStanuGotowki());
 
     // Two panels: the reports with their choices, the documents with the balance.

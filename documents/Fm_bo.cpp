@@ -1,6 +1,7 @@
 #include "Fm_bo.h"
 #include "Fm_bo_edit.h"
 #include "documents/rules/BilansOtwarcia.h"
+#include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
@@ -59,6 +60,7 @@ Tform_bo::Tform_bo(QWidget* owner, int idSpolki, Connection* polaczenie)
     q_bo_sumy = zbior("q_bo_sumy", SqlSumBo());
     q_bo = m_list;
     q_bo->setObjectName(QStringLiteral("q_bo"));
+    q_bo->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_bo->setSession(tr_bo.get());
     q_bo->setSql(SqlListyBo());
     setKeyField(QStringLiteral("ID_DOK"));

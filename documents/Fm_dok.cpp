@@ -12,6 +12,7 @@
 #include "window/WindowServices.h"
 #include "window/KluczWiersza.h"
 #include "documents/rules/GenerowanieSkladek.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
@@ -113,6 +114,7 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     q_dok->setObjectName(QStringLiteral("q_dok"));
     q_dok->setSession(tr_dok.get());
     q_dok->setSql(dok::SqlListyDokumentow());
+    q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     setKeyField(QStringLiteral("ID_DOK"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
 

@@ -1,4 +1,5 @@
 #include "Fm_dok_edit.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
@@ -6,7 +7,6 @@
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/Rozliczanie.h"
 #include "documents/rules/SqlAdresu.h"
-#include "platform/report/ReportExpr.h"
 #include "registers/Fm_lista_kth.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
@@ -38,8 +38,8 @@ using orven::dok::tekstDaty;
 const char kPunkt[] = "OKNO_DOKUMENTU";
 
 // The window's display masks, through the one number formatter of the program.
-QString kwotaZl(Money m) { return report::formatNumber(Value(m), QStringLiteral("# ### ##0.00 zł")); }
-QString hektary(Money m) { return report::formatNumber(Value(m), QStringLiteral("# ### ##0.00 ha")); }
+QString kwotaZl(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, kMoneyMask); }
+QString hektary(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, kAreaMask); }
 
 const QString kZamknietyWprowadzanie = QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
 const QString kZamknietyModyfikacja = QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.");

@@ -1,4 +1,5 @@
 #include "Fm_param_gen_skl.h"
+#include "platform/data/DisplayText.h"
 #include "ParametryGenerowania.h"
 
 using namespace orven;
@@ -50,13 +51,13 @@ int Tform_param_gen_skl::wybranyDekret() const
 
 QString Tform_param_gen_skl::tekstDaty(const QDate& d)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return formatDate(d);
 }
 
 std::optional<QDate> Tform_param_gen_skl::data(const QLineEdit* e)
 {
-    const QDate d = QDate::fromString(e->text(), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
+    const std::optional<QDate> d = parseTypedDate(e->text());
+    if (!d || !d->isValid())
         return std::nullopt;
     return d;
 }

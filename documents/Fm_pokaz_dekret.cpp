@@ -1,5 +1,6 @@
 #include "Fm_pokaz_dekret.h"
 #include "core/Dm_main.h"
+#include "platform/data/DisplayText.h"
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -13,6 +14,7 @@ Tform_pokaz_dekret::Tform_pokaz_dekret(QWidget* owner, int idDok, Transaction& t
     setWindowTitle(QStringLiteral("Pozycje dekretu"));
     q_dekret = new Dataset(this);
     q_dekret->setObjectName(QStringLiteral("q_dekret"));
+    q_dekret->setDisplayFormat({"KWOTA"}, kMoneyMask);
     q_dekret->setSession(&trs);
     q_dekret->setSql(QStringLiteral("SELECT ID_DOK_DEKRET, ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA "
                                     "FROM DOK_DEKRETY WHERE ID_DOK = :ID_DOK ORDER BY ID_DOK_DEKRET"));

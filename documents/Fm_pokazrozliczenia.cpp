@@ -1,6 +1,7 @@
 #include "Fm_pokazrozliczenia.h"
 #include "core/Dm_main.h"
 #include "documents/rules/Rozrachunki.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/DbControls.h"
@@ -34,6 +35,7 @@ Tform_pokaz_roz::Tform_pokaz_roz(QWidget* owner, Connection* polaczenie)
     q_poz->setObjectName(QStringLiteral("q_poz"));
     q_poz->setSession(trs.get());
     q_poz->setSql(dok::SqlPokazRozPozycje());
+    q_poz->setDisplayFormat({"KWOTA_DOK", "KWOTA_ROZ"}, kMoneyMask);
     connect(q_dok, &Dataset::dataChanged, this, &Tform_pokaz_roz::otworzPozycje);
     connect(q_dok, &Dataset::afterScroll, this, &Tform_pokaz_roz::otworzPozycje);
 

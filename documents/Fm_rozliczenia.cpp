@@ -1,5 +1,6 @@
 #include "Fm_rozliczenia.h"
 #include "Fm_rozlicz_dokument.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
@@ -99,6 +100,7 @@ Tform_pozycje_roz::Tform_pozycje_roz(QWidget* owner)
     q_pozycje_roz = new Dataset(this);
     q_pozycje_roz->setObjectName(QStringLiteral("q_pozycje_roz"));
     q_pozycje_roz->setSql(SqlPozycjiRozliczenia());
+    q_pozycje_roz->setDisplayFormat({"KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL", "KWOTA_ROZLICZONA", "POZOSTAO"}, kMoneyMask);
 
     auto* uklad = new QVBoxLayout(this);
     auto* naglowek = new QFormLayout;
@@ -304,8 +306,9 @@ void Tform_pozycje_roz::DBGrid1DblClick()
         KwotaDoRozliczenia = para.kwotaDoRozliczenia();
 
         const PropozycjaRozliczenia p = para.propozycja();
+        // With two decimals, as the dialog writes every amount it shows later.
         auto pokazana
-            = [this](Money m) { return m.isZero() ? TekstKwoty(m) : TekstKwoty(ZPoprawka(m, PoprawkaZaokraglenia)); };
+            = [this](Money m) { return TekstKwoty2(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
         dialog.e_kwota_sp->setText(pokazana(p.kwotaSplaty));
         dialog.e_odsetki->setText(pokazana(p.odsetki));
         dialog.e_suma_splaty->setText(pokazana(p.suma));

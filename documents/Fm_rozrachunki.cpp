@@ -6,6 +6,7 @@
 #include "core/Dm_main.h"
 #include "documents/rules/Rozliczanie.h"
 #include "documents/rules/Rozrachunki.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
@@ -114,6 +115,7 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
     q_roz = m_list;
     q_roz->setObjectName(QStringLiteral("q_roz"));
     q_roz->setSql(dok::SqlRozNierozliczone());
+    q_roz->setDisplayFormat({"KWOTA", "NAL", "SPL", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_roz->setSession(lista);
     setKeyField(QStringLiteral("ID_DOK"));
     q_spolki = zbior("q_spolki", dok::SqlRozSpolki(), lista);
@@ -123,6 +125,10 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
     q_rozliczone = zbior("q_rozliczone", dok::SqlRozRozliczone(), lista);
     q_rozliczone_poz = zbior("q_rozliczone_poz", dok::SqlRozRozliczonePoz(), lista);
     q_nierozl_wplaty = zbior("q_nierozl_wplaty", dok::SqlNierozliczoneWplaty(), trs.get());
+    q_kth->setDisplayFormat({"NAL", "SPL"}, kMoneyMask);
+    q_rozliczone->setDisplayFormat({"SUM_NAL", "SUM_SP", "KWOTA_DOK_NAL", "KWOTA_DOK_SP"}, kMoneyMask);
+    q_rozliczone_poz->setDisplayFormat({"KWOTA", "KWOTA_1", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"},
+                                       QStringLiteral("# ### ### ##0.00"));
 
     // Grids.
     auto siatka = [this](const char* nazwa, Dataset* ds) {

@@ -1,6 +1,7 @@
 #include "Fm_wplaty.h"
 #include "core/Dm_main.h"
 #include "documents/rules/Rozrachunki.h"
+#include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "window/DbControls.h"
 #include "window/WindowServices.h"
@@ -35,6 +36,8 @@ Tform_wplaty::Tform_wplaty(QWidget* owner, SqlSession* sesja)
     q_wplaty = zbior("q_wplaty", dok::SqlWplaty());
     q_roz = zbior("q_roz", dok::SqlWplatyRozliczenia());
     q_dane_pom = zbior("q_dane_pom", dok::SqlDanePomocnicze());
+    q_wplaty->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, QStringLiteral("# ### ##0.00zł"));
+    q_roz->setDisplayFormat({"KWOTA", "KWOTA_DOK", "KWOTA_DO_ROZL"}, QStringLiteral("# ### ##0.00zł"));
     connect(q_wplaty, &Dataset::afterScroll, this, &Tform_wplaty::otworzRozliczenia);
     connect(q_wplaty, &Dataset::dataChanged, this, &Tform_wplaty::otworzRozliczenia);
 

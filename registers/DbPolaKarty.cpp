@@ -1,5 +1,7 @@
 #include "DbPolaKarty.h"
 #include "platform/data/DatasetModel.h"
+#include "platform/data/DecimalText.h"
+#include "platform/data/DisplayText.h"
 #include "registers/rules/PolaFormularza.h"
 #include <QButtonGroup>
 #include <QRegularExpression>
@@ -18,6 +20,19 @@ bool edytowany(const Dataset* ds)
 bool maWiersz(const Dataset* ds)
 {
     return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert);
+}
+
+// A number as shown ("1 234,50 zł") typed back: the masks' own text is no part of it.
+QString bezTekstuMaski(const QString& t, const QStringList& maski)
+{
+    for (const QString& m : maski) {
+        if (m.isEmpty())
+            continue;
+        const NumberMask nm = NumberMask::parse(m);
+        if (const auto d = parseMasked(t, nm))
+            return detail::formatDecimal(d->unscaled, d->scale, QLatin1Char('.'), false);
+    }
+    return t;
 }
 
 // While a window writes its fields, what the user typed stays as typed.
@@ -46,9 +61,13 @@ QString DbPole::tekstWartosci() const
     const FieldDef& f = m_ds->fields()[i];
     switch (f.type) {
     case FieldType::Numeric:
+        if (edytowany(m_ds) && !m_maskaEdycji.isEmpty())
+            return formatMasked(v.toDecimal(), m_maskaEdycji);
+        if (!f.displayFormat.isEmpty())
+            return formatMasked(v.toDecimal(), f.displayFormat);
         return v.toMoney().toDisplay(f.scale > 0 ? f.scale : 2);
     case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        return formatDate(v.toDate());
     default:
         return v.toString();
     }
@@ -78,7 +97,7 @@ bool DbPole::zapisz(QString* blad)
     std::optional<Value> v;
     switch (f.type) {
     case FieldType::Numeric:
-        v = kwotaZTekstu(t, f.scale > 0 ? f.scale : 2, m_label, blad);
+        v = kwotaZTekstu(bezTekstuMaski(t, {m_maskaEdycji, f.displayFormat}), f.scale > 0 ? f.scale : 2, m_label, blad);
         break;
     case FieldType::Integer: {
         if (t.trimmed().isEmpty()) {

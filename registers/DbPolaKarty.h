@@ -27,6 +27,9 @@ public:
     Dataset* dataset() const { return m_ds; }
     const QString& field() const { return m_field; }
     void pokaz();
+    // A number shows through its field's display mask and, while the row is edited,
+    // through this one ("#.00", "0.0###"); what is typed may carry either mask's text.
+    void ustawMaskeEdycji(const QString& maska) { m_maskaEdycji = maska; pokaz(); }
 protected:
     virtual QString tekst() const = 0;
     virtual void ustawTekst(const QString& t) = 0;
@@ -34,6 +37,7 @@ protected:
     Dataset* m_ds;
     QString m_field;
     QString m_label;
+    QString m_maskaEdycji;
 };
 
 class DbPoleEdit : public QLineEdit, public DbPole {

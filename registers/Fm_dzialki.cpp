@@ -2,6 +2,7 @@
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_rejestr_sprzed.h"
 #include "SiatkiKontrahentow.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
 #include "registers/rules/RejestrDzialek.h"
@@ -49,11 +50,13 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
     q_dzialki->setSession(trs.get());
     q_dzialki->setSql(rejestrDzialek::sqlDzialki());
+    q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     setKeyField(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
 
     q_spolki = zapytanieRejestru(this, "q_spolki", trs.get(), rejestrDzialek::sqlSpolki());
+    q_spolki->setDisplayFormat({"SUMA_POW_M", "SUMA_POW_D", "SUMA_POW"}, kAreaMask);
     q_okr = zapytanieRejestru(this, "q_okr", trs.get(), rejestrDzialek::sqlOkresy());
 
     // The filter boxes on the tool bar panel, four groups.

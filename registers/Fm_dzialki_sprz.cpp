@@ -1,4 +1,5 @@
 #include "Fm_dzialki_sprz.h"
+#include "platform/data/DisplayText.h"
 #include "Fm_lista_kth.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Dzialki.h"
@@ -17,7 +18,7 @@ using namespace orven;
 namespace {
 QString ha(Money m)
 {
-    return m.toString(4);
+    return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("0.0000"));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "Fm_dost_okr.h"
 #include "Fm_dzialki_sprz.h"
 #include "Fm_kontrah_edit.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Dzialki.h"
 #include "window/KontekstOkien.h"
@@ -22,7 +23,7 @@ using namespace orven;
 namespace {
 QString ha(const Value& v)
 {
-    return v.isNull() ? QString() : v.toMoney().toString(4);
+    return v.isNull() ? QString() : formatMasked(v.toDecimal(), QStringLiteral("# ### ##0.0000 ha"));
 }
 const QString kInformacja = QStringLiteral("Informacja");
 } // namespace
@@ -45,6 +46,7 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(QWidget* owner, bool natychmiast, c
     q_wla = zbior("q_wla", sprzedaz::sqlOsoba(false));
     q_dz = zbior("q_dz", sprzedaz::sqlOsoba(false));
     q_kth_new = zbior("q_kth_new", sprzedaz::sqlLinieSprzedazy());
+    q_kth_new->setDisplayFormat({"POW_M_NEW", "POW_D_NEW", "POW_NEW"}, kAreaMask);
     auto edit = [this](const char* nazwa) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
@@ -98,7 +100,7 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(QWidget* owner, bool natychmiast, c
     fOsoby->addRow(l_dzierzawca, e_dz);
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker1->setDisplayFormat(kDateFormat);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setStyleSheet(QStringLiteral("QDateEdit { background: yellow; }"));
     fOsoby->addRow(QStringLiteral("Data sprzedaży"), DateTimePicker1);

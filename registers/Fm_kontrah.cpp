@@ -8,6 +8,7 @@
 #include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/WindowRegistry.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Kontrahenci.h"
 #include "registers/rules/Okresy.h"
@@ -52,6 +53,7 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth.get(), kontrahenci::sqlRejestrSpolki());
     q_okr = zapytanieRejestru(this, "q_okr", tr_kth.get(), kontrahenci::sqlRejestrOkresy());
     q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth.get(), kontrahenci::sqlRejestrDzialki());
+    q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, QStringLiteral("# ##0.00 ha"));
 
     // The member list above, its notes, then companies and parcels side by side.
     auto* lay = static_cast<QVBoxLayout*>(layout());

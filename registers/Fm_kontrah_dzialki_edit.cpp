@@ -1,4 +1,5 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_kth.h"
@@ -20,7 +21,9 @@
 using namespace orven;
 
 namespace {
-QString ha(Money m) { return m.toString(4); }
+// Areas as the parcel window shows them, and as it puts them up for typing.
+QString ha(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("#,###,##0.0### ha")); }
+QString haEdycja(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("0.0###")); }
 } // namespace
 
 Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialog(owner), edycja(sesja), m_s(&sesja)
@@ -78,7 +81,7 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
     fDz->addRow(rL);
     cb_koniec = new QCheckBox(QStringLiteral("Data końcowa dzierżawy"), this);
     e_data_do = edit("e_data_do", false);
-    e_data_do->setInputMask(QStringLiteral("0000/00/00;_"));
+    e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
     fDz->addRow(cb_koniec, e_data_do);
     e_dz_nazwisko = edit("e_dz_nazwisko", true);
     e_dz_imie = edit("e_dz_imie", true);
@@ -117,7 +120,7 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
     rLok->addWidget(b_lok);
     fD->addRow(QStringLiteral("Lokalizacja"), rLok);
     e_data_zakupu = edit("e_data_zakupu", false);
-    e_data_zakupu->setInputMask(QStringLiteral("0000/00/00;_"));
+    e_data_zakupu->setInputMask(QStringLiteral("0000-00-00;_"));
     fD->addRow(QStringLiteral("Data zakupu"), e_data_zakupu);
     DBCheckBox4 = new QCheckBox(QStringLiteral("Sprzedana"), this);
     fD->addRow(DBCheckBox4);
@@ -259,14 +262,14 @@ void Tform_kth_dzialki::pokaz()
     const bool ed = edycja.edycja();
     pokazOsoby();
     cb_koniec->setChecked(w.czyKoniecDzier == 1);
-    e_data_do->setText(w.dataDzierzawyDo.isValid() ? w.dataDzierzawyDo.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+    e_data_do->setText(formatDate(w.dataDzierzawyDo));
     cb_aktywna->setChecked(w.aktywna == 1);
     e_nr->setText(w.nrDzialki);
-    e_data_zakupu->setText(w.dataZakupu.isValid() ? w.dataZakupu.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+    e_data_zakupu->setText(formatDate(w.dataZakupu));
     DBCheckBox4->setChecked(w.sprzedana != 0);
-    e_data_sprz->setText(w.dataSprzedazy.isValid() ? w.dataSprzedazy.toString(QStringLiteral("yyyy-MM-dd")) : QString());
-    e_pow_d->setText(ha(w.powD));
-    e_pow_m->setText(ha(w.powM));
+    e_data_sprz->setText(formatDate(w.dataSprzedazy));
+    e_pow_d->setText(ed ? haEdycja(w.powD) : ha(w.powD));
+    e_pow_m->setText(ed ? haEdycja(w.powM) : ha(w.powM));
     e_pow->setText(ha(w.pow));
     e_spolka->setText(edycja.nazwaSpolki());
     const auto widoczne = dzialki::widocznePowierzchnie(edycja.typGruntu());

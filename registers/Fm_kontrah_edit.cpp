@@ -11,6 +11,7 @@
 #include <QMenu>
 #include "core/Dm_main.h"
 #include "window/ListWindow.h"
+#include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
@@ -58,6 +59,9 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     q_dzialki = karta->q_dzialki;
     q_dok = karta->q_dok;
     q_roz = karta->q_roz;
+    q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, QStringLiteral("# ### ##0.0000 ha"));
+    q_dok->setDisplayFormat({"KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"}, kMoneyMask);
+    q_roz->setDisplayFormat({"KWOTA", "NAL", "SPL", "KWOTA_DO_ROZL"}, kMoneyMask);
 
     auto akcja = [this](const char* nazwa, const QString& tekst) {
         auto* a = new QAction(tekst, this);

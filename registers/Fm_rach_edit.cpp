@@ -1,5 +1,6 @@
 #include "Fm_rach_edit.h"
 #include "core/Dm_main.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -78,8 +79,10 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     e_kod = pole(ds, "KOD", QStringLiteral("Kod rachunku"));
     e_kod->setReadOnly(true);
     e_bo = pole(ds, "BO", QStringLiteral("Bilans otwarcia"));
+    ds->setDisplayFormat({QStringLiteral("BO")}, QStringLiteral("#,###,###.00 zł"));
+    e_bo->ustawMaskeEdycji(QStringLiteral("#.00"));
     e_databo = pole(ds, "DATABO", QStringLiteral("Data bilansu otwarcia"));
-    e_databo->setInputMask(QStringLiteral("0000/00/00;_"));
+    e_databo->setInputMask(QStringLiteral("0000-00-00;_"));
     cbx_aktywny = new DbWybor(QStringLiteral("Aktywny"), ds, QStringLiteral("AKTYWNY"), this);
     cbx_aktywny->setObjectName(QStringLiteral("cbx_aktywny"));
     auto* f = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "Fm_rejestr_sprzed.h"
 #include "SiatkiKontrahentow.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/RejestrDzialek.h"
 #include "window/PickerCommon.h"
@@ -21,6 +22,8 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja)
     q_dzialki_new->setObjectName(QStringLiteral("q_dzialki_new"));
     q_dzialki_new->setSession(&sesja);
     q_dzialki_new->setSql(rejestrDzialek::sqlNoweDzialki());
+    q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
+    q_dzialki_new->setDisplayFormat({"POW_M_NEW", "POW_D_NEW", "POW_NEW"}, kAreaMask);
 
     auto* lay = new QVBoxLayout(this);
     auto* naglowek = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "core/Dm_main.h"
 #include "window/WindowRegistry.h"
 #include "documents/DM_Raporty.h"
+#include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
@@ -36,6 +37,7 @@ Tform_spolki::Tform_spolki(QWidget* owner) : ListWindow(owner)
     q_spolki->setObjectName(QStringLiteral("q_spolki"));
     q_spolki->setSession(tr_spolki.get());
     q_spolki->setSql(sqlListaSpolek());
+    q_spolki->setDisplayFormat({"WSZYSTKO", "POZOSTAO", "ZAPLACONE"}, QStringLiteral("# ### ### ##0.00"));
     q_okr = new Dataset(this);
     q_okr->setObjectName(QStringLiteral("q_okr"));
     q_okr->setSession(tr_spolki.get());

@@ -7,6 +7,7 @@
 #include "window/RecordLock.h"
 #include "core/Dm_main.h"
 #include "documents/Fm_listarptdok.h"
+#include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/RachunkiSpolki.h"
@@ -125,6 +126,9 @@ Tform_spolki_edit::Tform_spolki_edit(QWidget* owner) : QDialog(owner)
     t_spolki_okr->setUpdateTable("SPOLKI_OKR", {"ID_SPOLKI", "ID_OKRES"});
     q_wer_roz = nowyZbior("q_wer_roz", sqlNierozliczone());
     q_rachunki = nowyZbior("q_rachunki", sqlRachunkiSpolki());
+    q_skladki->setDisplayFormat({"KWOTA_M", "KWOTA_D", "KOSZTY_UPOMNIENIA"}, kMoneyMask);
+    q_skladki->setDisplayFormat({"ODSETKI"}, QStringLiteral("# ### ##0.00 %"));
+    q_skladki->setDisplayFormat({"MIN_KWOTA_SKL"}, QStringLiteral("# ##0.00 zł."));
     connect(t_spolki, &Dataset::fieldChanged, this, [this](const QString& f) {
         if (f != QLatin1String("BLOKADA"))
             m_zmianyWiersza = true;

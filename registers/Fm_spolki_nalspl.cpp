@@ -1,4 +1,5 @@
 #include "Fm_spolki_nalspl.h"
+#include "platform/data/DisplayText.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +30,9 @@ Tform_spolka_wer::Tform_spolka_wer(QWidget* owner, const QString& nazwa1, const 
                          {"SUM_SPLAT", QStringLiteral("Suma spłat"), 110, true},
                          {"ADRES", QStringLiteral("Adres zamieszkania"), 260, false}});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    q_wer_roz->setDisplayFormat({QStringLiteral("SUM_NAL"), QStringLiteral("SUM_SPLAT")}, kMoneyMask);
+    DBGrid1->datasetModel()->setFieldStyle(QStringLiteral("SUM_NAL"), QColor(128, 0, 0), true);
+    DBGrid1->datasetModel()->setFieldStyle(QStringLiteral("SUM_SPLAT"), QColor(0, 128, 0), true);
     lay->addWidget(DBGrid1, 1);
     auto* zamknij = new QPushButton(QStringLiteral("Zamknij"), this);
     zamknij->setDefault(true);

@@ -327,11 +327,22 @@ DemoFiles createDemoDatabases(const QString& dir)
     return f;
 }
 
+std::pair<int, int> demoInterestDayMonth(const QDate& today)
+{
+    const QDate due = today.addDays(14);
+    for (const auto& [day, month] : {std::pair{15, 3}, std::pair{30, 6}, std::pair{30, 9}, std::pair{31, 12}})
+        if (due.year() == today.year() && due <= QDate(today.year(), month, day))
+            return {day, month};
+    return {31, 12};
+}
+
 DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams& udxSysParams, const DemoOptions& options)
 {
     Rng rng(options.seed);
     DemoSummary sum;
-    const int lastYear = options.lastYear > 0 ? options.lastYear : QDate::currentDate().year();
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+    const int lastYear = options.lastYear > 0 ? options.lastYear : today.year();
+    const auto [interestDay, interestMonth] = demoInterestDayMonth(today);
     const int members = std::max(options.members, 1);
 
     Connection conn;
@@ -439,7 +450,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
                 .bind(QStringLiteral("UL"), cd.street ? Value(QString::fromUtf8(cd.street)) : Value::null(FieldType::String))
                 .bind(QStringLiteral("DOM"), QString::fromLatin1(cd.house))
                 .bind(QStringLiteral("GM"), communeId[size_t(cd.communes.front())])
-                .bind(QStringLiteral("DZ"), 15).bind(QStringLiteral("MC"), 3)
+                .bind(QStringLiteral("DZ"), interestDay).bind(QStringLiteral("MC"), interestMonth)
                 .bind(QStringLiteral("ZS"), c % 2 == 0 ? -2 : 0).bind(QStringLiteral("ZO"), -2)
                 .bind(QStringLiteral("NIP"), nip(rng))
                 .bind(QStringLiteral("REGON"), rng.digits(9))

@@ -3,8 +3,10 @@
 // companies with their periods, rates and accounts, members with addresses,
 // parcels with meliorated and drained areas, and the territorial dictionaries.
 #include "platform/data/Firebird.h"
+#include <QDate>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace orven::schema {
 
@@ -21,8 +23,14 @@ inline constexpr int kDemoOrvenRegistryId = 2;
 struct DemoOptions {
     int members = 300;
     std::uint64_t seed = 20260917;
-    int lastYear = 0;          // year of the newest period; 0 = the current year
+    int lastYear = 0;          // year of the newest period; 0 = the year of `today`
+    QDate today;               // the day the demo is made for; invalid = the current date
 };
+
+// The companies' yearly interest day and month: the first of a few usual dates that
+// still lies ahead of `today` (by two weeks) in its year, so that the contribution
+// run's default payment date is not earlier than its default document date.
+std::pair<int, int> demoInterestDayMonth(const QDate& today);
 
 struct DemoFiles {
     QString dir;

@@ -5,6 +5,7 @@
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "registers/rules/Okresy.h"
+#include <algorithm>
 
 namespace orven::schema {
 
@@ -85,9 +86,10 @@ int generateDemoContributions(Connection& c, const QDate& today)
         p.idSpolki = companies[i];
         p.idOkres = periods[i];
         p.dzis = today;
-        p.dataDok = qBound(so.dataOd, today, so.dataDo);
-        const auto odsetki = dok::DataOdsetekSpolki(so.dataOd.year(), so.dzienOdsetek, so.miesiacOdsetek);
-        p.dataPlatnosci = odsetki && *odsetki >= p.dataDok ? *odsetki : p.dataDok;
+        // Charged in the period's first weeks (or today, when the year is younger), with a
+        // month to pay: by the middle of the year some members are overdue.
+        p.dataDok = qBound(so.dataOd, std::min(today, so.dataOd.addDays(14)), so.dataDo);
+        p.dataPlatnosci = p.dataDok.addDays(30);
         p.dataOdsetek = p.dataPlatnosci;
         p.idDekret = szablony.id.isEmpty() ? 0 : szablony.id.front();
         if (!run.sprawdz(p).isEmpty())

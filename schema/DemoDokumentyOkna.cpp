@@ -20,7 +20,9 @@ bool dokument(Connection& c, int typ, int idSpolki, int idOkres, int idKontrah, 
     d.idOkres = idOkres;
     d.idSpolki = idSpolki;
     d.idKontrah = idKontrah;
-    d.dataDok = d.dataWpr = d.dataPlatnosci = qBound(daty.okresOd, dzis, daty.okresDo);
+    d.dataDok = d.dataWpr = qBound(daty.okresOd, dzis, daty.okresDo);
+    // A reminder or a demand gives the member time to pay; a write-off is settled at once.
+    d.dataPlatnosci = typ == dok::Umorzenie ? d.dataDok : d.dataDok.addDays(14);
     d.terminPlatnosci = 0;
     Query dk(tr, QStringLiteral("SELECT FIRST 1 ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
     dk.bind(QStringLiteral("T"), typ);

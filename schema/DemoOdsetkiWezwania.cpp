@@ -26,9 +26,8 @@ DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today
         const dok::OkresGenerowania o = dok::WczytajOkresGenerowania(c, spolka, okres);
         if (!o.znaleziono || o.zamkniety)
             continue;
-        // As at the period's last day: the contributions, charged on `today` at the
-        // earliest, are overdue by then.
-        const QDate data = o.dataDo;
+        // As at today: what the contribution run left unpaid past its payment date.
+        const QDate data = qBound(o.dataOd, today, o.dataDo);
 
         dok::ParametryOdsetek po;
         po.idSpolki = spolka;

@@ -21,15 +21,30 @@ QString bareName(QString s)
     return s.trimmed();
 }
 
-QString etykieta(const Dataset* ds, const QString& kolumna)
+// Removes the quotes of an identifier; for "TABLE"."COLUMN" the table, else empty.
+QString tableName(QString s)
+{
+    s = s.trimmed();
+    const int dot = s.lastIndexOf(QLatin1String("\".\""));
+    if (dot < 0)
+        return {};
+    s.truncate(dot + 1);
+    s.remove(QLatin1Char('"'));
+    return s.trimmed();
+}
+
+QString etykieta(const Dataset* ds, const QString& kolumna, const QString& tabela = {})
 {
     // A query (no table behind it) names the raw column.
     if (ds && !ds->updateTable().isEmpty()) {
         const int f = ds->fieldIndex(kolumna);
-        if (f >= 0 && !ds->fields()[f].displayLabel.isEmpty())
+        if (f >= 0 && !ds->fields()[f].displayLabel.isEmpty()
+            && ds->fields()[f].displayLabel.compare(kolumna, Qt::CaseInsensitive) != 0)
             return ds->fields()[f].displayLabel;
     }
-    return kolumna;
+    // The label the card shows beside the field.
+    const QString z = etykietaKolumny(tabela.isEmpty() && ds ? ds->updateTable() : tabela, kolumna);
+    return z.isEmpty() ? kolumna : z;
 }
 
 bool maWiersz(const Dataset* ds)
@@ -72,13 +87,20 @@ QString znakSpozaStrony(const QString& t)
 QString wymagane(const QString& msg, const Dataset* ds)
 {
     const int at = msg.indexOf(QLatin1String("column"));
-    // The dataset's own required-field check already names the field in Polish.
-    if (at < 0)
-        return msg;
+    // The dataset's own required-field check words it already; a field without a label
+    // of its own is named there by its column, which the card's label replaces.
+    if (at < 0) {
+        static const QRegularExpression wlasny(QStringLiteral("^Pole \"([A-Z0-9_$]+)\" nie może pozostać puste\\.$"));
+        const auto m = wlasny.match(msg);
+        if (!m.hasMatch())
+            return msg;
+        return QStringLiteral("Pole ") + q + etykieta(ds, m.captured(1)) + q + QStringLiteral(" nie może pozostać puste.");
+    }
     const int from = at + 7;
     const int comma = msg.indexOf(QLatin1Char(','), from);
-    const QString kolumna = bareName(msg.mid(from, comma < 0 ? -1 : comma - from));
-    return QStringLiteral("Pole ") + q + etykieta(ds, kolumna) + q + QStringLiteral(" nie może pozostać puste.");
+    const QString nazwa = msg.mid(from, comma < 0 ? -1 : comma - from);
+    return QStringLiteral("Pole ") + q + etykieta(ds, bareName(nazwa), tableName(nazwa)) + q
+        + QStringLiteral(" nie może pozostać puste.");
 }
 
 QString duplikat(const QString& msg, const Dataset* ds)
@@ -159,6 +181,74 @@ QString nieDoZapisania(const QList<PoleTekstu>& pola)
     return QStringLiteral("Pole ") + q + pole + q + QStringLiteral(" zawiera znak „") + znak
         + QStringLiteral("”, którego baza danych nie może zapisać.");
 }
+
+} // namespace
+
+QString etykietaKolumny(const QString& tabela, const QString& kolumna)
+{
+    struct Etykieta {
+        const char* tabela;   // empty: the column has this label in every table
+        const char* kolumna;
+        const char* tekst;
+    };
+    // Every column a card or dialog must fill, with the label it shows beside it.
+    static const Etykieta etykiety[] = {
+        {"KONTRAH", "ADR_NR_DOMU", "Nr domu"},
+        {"SPOLKI", "NAZWA1", "Nazwa"},
+        {"SPOLKI", "KOD", "Kod Spółki"},
+        {"SPOLKI", "ID_KODY", "Miejscowość"},
+        {"SPOLKI", "ID_GMINA_ZARZ", "Gmina, którą Spółka zarządza"},
+        {"SPOLKI", "DATA_ODS_DZ", "Dzień"},
+        {"SPOLKI", "DATA_ODS_MC", "Miesiąc"},
+        {"RACHUNKI", "KONTO", "Nr konta bankowego"},
+        {"DZIALKI", "ID_KONTRAH_WL", "Właściciel"},
+        {"DZIALKI_SPRZ", "ID_KONTRAH_WL_NEW", "Nowy właściciel"},
+        {"DZIALKI_SPRZ", "ID_DZIALKI_OLD", "Nr działki"},
+        {"DZIALKI_SPRZ", "ID_DZIALKI_NEW", "Nowy nr działki"},
+        {"DOK_GRUPY", "NAZWA", "Nazwa grupy"},
+        {"DEKRETY_POZ", "KWOTA_STR", "Rodzaj kwoty"},
+        {"DEKRETY_POZ", "ID_DEKRET", "Dekret"},
+        {"REJ_WOJEWODZTW", "WOJEWODZTWO", "Województwo"},
+        {"REJ_POWIATOW", "POWIAT", "Powiat"},
+        {"REJ_GMIN", "GMINA", "Gmina"},
+        {"REJ_MIEJSCOWOSCI", "MIEJSCOWOSC", "Miejscowość"},
+        {"DOK_OKRES", "DATA_OD", "Data od"},
+        {"DOK_OKRES", "DATA_DO", "Data do"},
+        {"DOK_POZ", "ID_DZIALKI", "Działka"},
+        {"DOK_POZ", "ID_DOK_TYP_DOK", "Typ dokumentu"},
+        {"DOK_POZ", "ID_DOK_TYP_POZ", "Typ pozycji"},
+        {"DOK_NUMERACJA", "NR", "Numer"},
+        {"USERS", "ID_USER", "Nr użytkownika"},
+        {"UPRAWNIENIA", "ID_BAZY", "Baza danych"},
+        {"UPRAWNIENIA", "ID_UPRAWNIENIA", "Uprawnienie"},
+        {"UPRAWNIENIA", "UPR", "Uprawnienie"},
+        {"VRK_FILTR", "VRK_FORM", "Okno"},
+        {"VRK_FILTR", "VRK_GRID", "Tabela"},
+        {"VKQ_FILTR_POZ", "POLE", "Pole"},
+        {"WERSJA_DB", "WERSJA", "Wersja"},
+        {"", "ID_DOK_TYP", "Typ dokumentu"},
+        {"", "ID_OKRES", "Okres"},
+        {"", "ID_KONTRAH", "Kontrahent"},
+        {"", "ID_SPOLKI", "Spółka"},
+        {"", "ID_RACHUNEK", "Rachunek"},
+        {"", "ID_RAPORT", "Raport"},
+        {"", "ID_DOK", "Dokument"},
+        {"", "IDENTYFIKATOR", "Identyfikator"},
+    };
+    // The table's own label first; a message naming no table takes the column's in any.
+    const Etykieta* inna = nullptr;
+    for (const Etykieta& e : etykiety) {
+        if (kolumna.compare(QLatin1String(e.kolumna), Qt::CaseInsensitive) != 0)
+            continue;
+        if (*e.tabela && tabela.compare(QLatin1String(e.tabela), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(e.tekst);
+        if (!inna || (!*e.tabela && *inna->tabela))
+            inna = &e;
+    }
+    return inna ? QString::fromUtf8(inna->tekst) : QString();
+}
+
+namespace {
 
 QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
 {

@@ -12,6 +12,9 @@ namespace orven::core {
 // `ds` is the dataset whose write failed (may be null); its edit buffer tells which
 // field was too long or holds a character the database cannot store.
 QString opisBleduBazy(const DbError& e, const Dataset* ds);
+// The label a card shows for a column its users must fill ("Nr domu" for
+// KONTRAH.ADR_NR_DOMU); empty for a column no card asks for.
+QString etykietaKolumny(const QString& tabela, const QString& kolumna);
 
 // A text a window wrote without a dataset: its field's label, the text and the
 // column's length (0: not checked).

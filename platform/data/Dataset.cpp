@@ -516,6 +516,8 @@ void Dataset::load(QVector<FieldDef> fields, RowStore&& store)
             f.displayLabel = f.name;
         if (m_required.contains(key))
             f.required = m_required.value(key);
+        if (m_formats.contains(key))
+            f.displayFormat = m_formats.value(key);
     }
     m_fields = std::move(fields);
     m_store = std::move(store);
@@ -662,6 +664,16 @@ void Dataset::setDisplayLabel(const QString& fieldName, const QString& label)
     const int i = fieldIndex(fieldName);
     if (i >= 0)
         m_fields[i].displayLabel = label;
+}
+
+void Dataset::setDisplayFormat(const QStringList& fieldNames, const QString& mask)
+{
+    for (const QString& n : fieldNames) {
+        m_formats.insert(n.toUpper(), mask);
+        const int i = fieldIndex(n);
+        if (i >= 0)
+            m_fields[i].displayFormat = mask;
+    }
 }
 
 void Dataset::setRequired(const QString& fieldName, bool required)

@@ -55,6 +55,8 @@ public:
     FieldDef& field(const QString& name);          // throws DbError when missing
     void setDisplayLabel(const QString& field, const QString& label);
     void setRequired(const QString& field, bool required);
+    // The display mask of number fields (DisplayText.h), kept across reopen.
+    void setDisplayFormat(const QStringList& fields, const QString& mask);
 
     // Visible rows (after filter and sort).
     int rowCount() const { return m_view.size(); }
@@ -167,6 +169,7 @@ private:
     std::function<bool(const Dataset&, const Row&)> m_recordFilter;
     QHash<QString, QString> m_labels;    // display labels set by name (kept across reopen)
     QHash<QString, bool> m_required;
+    QHash<QString, QString> m_formats;
     int m_cursorRow = -1;            // row last announced by afterScroll
     bool m_openedBySql = false;
 };

@@ -1,5 +1,6 @@
 #include "DatasetModel.h"
 #include "DecimalText.h"
+#include "DisplayText.h"
 #include <QFont>
 #include <cmath>
 
@@ -18,6 +19,9 @@ QString DatasetModel::displayText(const Value& v, const FieldDef& f)
 {
     if (v.isNull())
         return {};
+    const bool number = v.type() == FieldType::Numeric || v.type() == FieldType::Integer || v.type() == FieldType::Double;
+    if (number && !f.displayFormat.isEmpty())
+        return formatMasked(v.toDecimal(), f.displayFormat);
     switch (v.type()) {
     case FieldType::Numeric: {
         const Decimal d = v.toDecimal();
@@ -36,9 +40,9 @@ QString DatasetModel::displayText(const Value& v, const FieldDef& f)
         return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     }
     case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return formatDate(v.toDate());
     case FieldType::Timestamp:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return v.toDateTime().toString(kDateFormat + QStringLiteral(" hh:mm:ss"));
     case FieldType::Time:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     case FieldType::Boolean:
@@ -148,6 +152,18 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         if (s.isValid())
             return s;
     }
+    if ((role == Qt::ForegroundRole || role == Qt::FontRole) && f >= 0 && !m_fieldStyles.isEmpty()) {
+        const auto st = m_fieldStyles.constFind(m_ds->fields()[f].name.toUpper());
+        if (st != m_fieldStyles.constEnd()) {
+            if (role == Qt::ForegroundRole && st->text.isValid())
+                return st->text;
+            if (role == Qt::FontRole && st->bold) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+        }
+    }
     if (role == Qt::TextAlignmentRole && f >= 0) {
         const FieldType t = m_ds->fields()[f].type;
         if (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double)
@@ -180,6 +196,13 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
         return m_columnNames.value(section);
     }
     return {};
+}
+
+void DatasetModel::setFieldStyle(const QString& field, const QColor& text, bool bold)
+{
+    m_fieldStyles.insert(field.toUpper(), FieldStyle{text, bold});
+    if (!m_columns.isEmpty() && rowCount() > 0)
+        emit QAbstractTableModel::dataChanged(index(0, 0), index(rowCount() - 1, int(m_columns.size()) - 1));
 }
 
 bool DatasetModel::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role)

@@ -2,6 +2,7 @@
 // Feeds a grid from a Dataset; rows are never measured one by one.
 #include "Dataset.h"
 #include <QAbstractTableModel>
+#include <QColor>
 #include <functional>
 
 namespace orven {
@@ -23,12 +24,15 @@ public:
     // Column title overrides: DisplayRole (text) and FontRole (a bool for bold, or a QFont).
     bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role = Qt::EditRole) override;
 
-    // Display text of one value (money "1 234,50", dates yyyy-MM-dd). Numeric fields show
-    // their scale, at most two decimals, except areas of scale 4 which show all four.
+    // Display text of one value (money "1 234,50", dates yyyy-MM-dd). A number field with a
+    // display mask shows through it; without one it shows its scale, at most two
+    // decimals, except areas of scale 4 which show all four.
     static QString displayText(const Value& v, const FieldDef& f);
     // Colours per row (document-type colouring and similar): asked for every role except
     // the display text; an invalid QVariant falls back to the default.
     std::function<QVariant(int visibleRow, int column, int role)> cellStyle;
+    // Text colour and weight of every cell of a field's column (where cellStyle gives none).
+    void setFieldStyle(const QString& field, const QColor& text, bool bold);
 
 private:
     void reset();
@@ -39,6 +43,11 @@ private:
     QStringList m_columnNames;      // chosen by setColumns; empty: all visible fields
     bool m_columnsSet = false;
     QHash<int, QHash<int, QVariant>> m_headers;   // section -> role -> value
+    struct FieldStyle {
+        QColor text;
+        bool bold = false;
+    };
+    QHash<QString, FieldStyle> m_fieldStyles;     // upper-case field name
 };
 
 } // namespace orven

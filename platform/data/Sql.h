@@ -23,6 +23,7 @@ struct FieldDef {
     bool required = false;
     bool readOnly = false;
     bool visible = true;
+    QString displayFormat; // number mask of grids and edits ("# ### ##0.00 zł"); empty: the scale's plain form
 };
 
 using Row = QVector<Value>;

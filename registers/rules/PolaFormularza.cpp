@@ -1,4 +1,5 @@
 #include "registers/rules/PolaFormularza.h"
+#include "platform/data/DisplayText.h"
 
 namespace orven {
 
@@ -23,19 +24,15 @@ std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QStri
 
 std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, QString* blad)
 {
-    QString t = tekst;
-    t.remove(QLatin1Char('_'));
-    t = t.trimmed();
-    if (t.isEmpty() || t == QLatin1String("--") || t == QLatin1String("//"))
+    const std::optional<QDate> d = parseTypedDate(tekst);
+    if (d && !d->isValid())
         return Value::null(FieldType::Date);
-    t.replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) {
+    if (!d) {
         if (blad)
             *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest poprawną datą (rrrr-mm-dd).").arg(etykieta, tekst.trimmed());
         return std::nullopt;
     }
-    return Value(d);
+    return Value(*d);
 }
 
 QString zaDlugiTekst(const Dataset& ds)

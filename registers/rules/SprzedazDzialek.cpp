@@ -1,4 +1,5 @@
 #include "registers/rules/SprzedazDzialek.h"
+#include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include <QStringList>
 #include <stdexcept>
@@ -212,7 +213,7 @@ const QString& tekstLiniaWykonana()
 QString pytanieUsunieciaLinii(const Linia& l)
 {
     return QStringLiteral("Czy usunąć pozycję sprzedaży / podziału (nowa działka nr %1, pow. %2 ha)?")
-        .arg(l.nrDzialki, l.powNew.toString(4));
+        .arg(l.nrDzialki, formatMasked(Decimal{l.powNew.units(), Money::kScale}, QStringLiteral("0.0000")));
 }
 
 bool usunLinie(SqlSession& s, const Linia& l)

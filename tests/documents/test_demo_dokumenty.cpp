@@ -3,11 +3,15 @@
 #include "schema/Demo.h"
 #include "schema/DemoDokumenty.h"
 #include "schema/SchemaUpgrade.h"
+#include "documents/rules/DokTypy.h"
+#include "documents/rules/GenerowanieSkladek.h"
+#include "registers/rules/Okresy.h"
 #include "tests/support/TestDb.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orven;
+using orven::test::rowsCommitted;
 using orven::test::scalarCommitted;
 
 TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
@@ -49,4 +53,63 @@ TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
     EXPECT_GT(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 1 AND ROZLICZONY = 1").toInt(), 0);
     // A second run finds nothing left to charge.
     EXPECT_EQ(schema::generateDemoContributions(c, QDate(2026, 6, 15)), 0);
+}
+
+// What a clerk opening the demo on a given day finds: that day inside an open period,
+// no interest document, reminder or demand dated later, demands with time to pay, and
+// the contribution run's default dates (today; the company's interest day and month in
+// the period's year) accepted as they stand.
+TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
+{
+    for (const QDate dzis : {QDate(2026, 6, 15), QDate(2026, 12, 28)}) {
+        SCOPED_TRACE(dzis.toString(Qt::ISODate).toStdString());
+        QTemporaryDir tmp;
+        const schema::DemoFiles files = schema::createDemoDatabases(tmp.filePath("demo"));
+        schema::DemoOptions o;
+        o.members = 40;
+        o.today = dzis;
+        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        Connection c;
+        c.open(schema::demoParams(files.orven));
+        QString err;
+        ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
+        schema::fillDemoDocuments(schema::demoParams(files.orven), dzis);
+        const Params p{{"D", Value(dzis)}};
+        for (int typ : {dok::Upomnienie, dok::Odsetki, dok::Wezwanie}) {
+            EXPECT_GT(scalarCommitted(c, QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = %1").arg(typ)).toInt(), 0)
+                << typ;
+            EXPECT_EQ(scalarCommitted(c, QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = %1 AND DATA_DOK > :D")
+                                             .arg(typ), p).toInt(), 0) << typ;
+        }
+        EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE DATA_DOK > :D", p).toInt(), 0);
+        EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP IN (0, 3) AND DATA_PLATNOSCI <= DATA_DOK")
+                      .toInt(), 0);
+        EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM SPOLKI S WHERE S.AKTYWNA = 1 AND NOT EXISTS ("
+                                     " SELECT 1 FROM SPOLKI_OKR SO JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES "
+                                     " WHERE SO.ID_SPOLKI = S.ID_SPOLKI AND SO.ZAMKNIETY = 0 "
+                                     " AND O.DATA_OD <= :D AND O.DATA_DO >= :D)", p).toInt(), 0);
+
+        dok::GenerowanieSkladek run(c);
+        const auto szablony = run.szablony();
+        ASSERT_FALSE(szablony.id.isEmpty());
+        const ResultSet spolki = rowsCommitted(c, "SELECT ID_SPOLKI FROM SPOLKI WHERE AKTYWNA = 1");
+        ASSERT_FALSE(spolki.rows.isEmpty());
+        for (const Row& r : spolki.rows) {
+            Transaction tr(c);
+            tr.start();
+            const int okres = BiezacyOkresSpolki(tr, r.value(0).toInt(), dzis);
+            tr.commit();
+            const dok::SpolkaOkresSkladek so = run.wczytaj(r.value(0).toInt(), okres);
+            dok::ParametrySkladek ps;
+            ps.idSpolki = r.value(0).toInt();
+            ps.idOkres = okres;
+            ps.dzis = dzis;
+            ps.dataDok = dzis;
+            const auto odsetki = dok::DataOdsetekSpolki(so.dataOd.year(), so.dzienOdsetek, so.miesiacOdsetek);
+            ASSERT_TRUE(odsetki.has_value());
+            ps.dataPlatnosci = ps.dataOdsetek = *odsetki;
+            ps.idDekret = szablony.id.front();
+            EXPECT_EQ(run.sprawdz(ps), QString()) << r.value(0).toInt();
+        }
+    }
 }

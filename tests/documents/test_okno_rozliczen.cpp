@@ -90,9 +90,9 @@ TEST_F(OknoRozliczen, SettlesAsProposed)
 
     rozlicz(okno, modal, [&](Tform_rozlicz_dok* r) {
         EXPECT_EQ(r->windowTitle(), QStringLiteral("Nr dok.: SKL 1/2026"));
-        EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("288"));
-        EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("12"));
-        EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("300"));
+        EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("288,00"));
+        EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("12,00"));
+        EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("300,00"));
         EXPECT_EQ(r->e_data_sp->text(), QStringLiteral("2026-05-31"));
         EXPECT_EQ(r->OdsetkiWyliczone, kw("12"));
         EXPECT_EQ(r->KwotaDokSplaty, kw("300"));

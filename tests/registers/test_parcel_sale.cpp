@@ -106,13 +106,13 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
             EXPECT_TRUE(w->AC_Sprzedaz->isVisible());
             EXPECT_EQ(w->IdSprzedazy, 101);
             EXPECT_EQ(w->DateTimePicker1->date(), QDate(2023, 1, 1));
-            EXPECT_EQ(w->e_pow->text(), QStringLiteral("10.0000"));
+            EXPECT_EQ(w->e_pow->text(), QStringLiteral("10,0000 ha"));
 
             // First line: the whole parcel by default; no owner is refused and writes nothing.
             modal.push([&](QDialog* d2) -> int {
                 auto* l = static_cast<Tform_dzialki_sprz*>(d2);
-                EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("7.5000"));
-                EXPECT_EQ(l->e_pow_m->text(), QStringLiteral("2.5000"));
+                EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("7,5000"));
+                EXPECT_EQ(l->e_pow_m->text(), QStringLiteral("2,5000"));
                 EXPECT_EQ(l->e_nr->text(), QStringLiteral("12/4"));
                 l->BitBtn2->click();
                 EXPECT_EQ(msgs.last(), QStringLiteral("Należy wprowadzić nowego właściciela."));
@@ -121,7 +121,7 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
                 l->SpeedButton1->click();
                 EXPECT_TRUE(l->e_wl->text().startsWith(QStringLiteral("(Nr 2) Nowak Anna")));
                 wpiszPow(l->e_pow_d, "5");
-                EXPECT_EQ(l->e_pow->text(), QStringLiteral("7.5000"));
+                EXPECT_EQ(l->e_pow->text(), QStringLiteral("7,5000"));
                 l->e_nr->setText(QStringLiteral("12/5"));
                 l->BitBtn2->click();
                 return l->result();
@@ -132,12 +132,12 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
             // Second line: what remains; too much is cut back; owner equal to lessee refused.
             modal.push([&](QDialog* d2) -> int {
                 auto* l = static_cast<Tform_dzialki_sprz*>(d2);
-                EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2.5000"));
-                EXPECT_EQ(l->e_pow_m->text(), QStringLiteral("0.0000"));
+                EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2,5000"));
+                EXPECT_EQ(l->e_pow_m->text(), QStringLiteral("0,0000"));
                 wpiszPow(l->e_pow_d, "10");
                 EXPECT_EQ(msgs.last(),
                     QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
-                EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2.5000"));
+                EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2,5000"));
                 wybierzKontrahenta(3);
                 l->SpeedButton1->click();
                 l->BitBtn2->click();
@@ -189,7 +189,7 @@ TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
             // A second line has nothing left: refused, and cancelled.
             modal.push([&](QDialog* d2) -> int {
                 auto* l = static_cast<Tform_dzialki_sprz*>(d2);
-                EXPECT_EQ(l->e_pow->text(), QStringLiteral("0.0000"));
+                EXPECT_EQ(l->e_pow->text(), QStringLiteral("0,0000"));
                 wybierzKontrahenta(2);
                 l->SpeedButton1->click();
                 l->SpeedButton3->click();

@@ -263,7 +263,7 @@ TEST_F(Parcels, LineChecksInTheirOrder)
 
     // The delete asks about the line, and a prepared line goes.
     EXPECT_EQ(sprzedaz::pytanieUsunieciaLinii(ls[0]),
-              QStringLiteral("Czy usunąć pozycję sprzedaży / podziału (nowa działka nr 12/4, pow. 7.5000 ha)?"));
+              QStringLiteral("Czy usunąć pozycję sprzedaży / podziału (nowa działka nr 12/4, pow. 7,5000 ha)?"));
     EXPECT_TRUE(sprzedaz::usunLinie(*tr, ls[0]));
     EXPECT_EQ(wTr("SELECT COUNT(*) FROM DZIALKI_SPRZ").toInt(), 0);
 }
@@ -519,7 +519,7 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
             wpisz(o->e_pow_d, QStringLiteral("1,2345"));
             wyczysc(o->e_pow_m);
             wpisz(o->e_pow_m, QStringLiteral("0.5"));
-            EXPECT_EQ(o->e_pow->text(), QStringLiteral("1.7345"));
+            EXPECT_EQ(o->e_pow->text(), QStringLiteral("1,7345 ha"));
             o->BitBtn2->click();
             return o->result();
         });

@@ -44,8 +44,9 @@ TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
     const QString obcy = QStringLiteral("Ząb 😀");
     struct Case { long code; QString msg; QString row; QString expected; };
     const Case cases[] = {
+        // A column the dataset has no label for: the label its card shows.
         {335544347, "validation error for column ADR_NR_DOMU, value \"*** null ***\"", "",
-         "Pole \"ADR_NR_DOMU\" nie może pozostać puste."},
+         "Pole \"Nr domu\" nie może pozostać puste."},
         {335544347, "validation error for column \"GMINY\".\"GMINA\", value \"*** null ***\"", "",
          "Pole \"Gmina\" nie może pozostać puste."},
         // The dataset's own required-field check is already worded for the user.
@@ -107,8 +108,8 @@ TEST(TlumaczBladBazy, DisplayLabelOfTheReportingTable)
     rs.fields << f;
     t.openFrom(rs);
     const DbError e("validation error for column \"KONTRAH\".\"ADR_NR_DOMU\", value \"*** null ***\"", 335544347);
-    // A query (no table behind it) names the raw column.
-    EXPECT_EQ(tlumaczBladBazy(e, &t), "Pole \"ADR_NR_DOMU\" nie może pozostać puste.");
+    // A query (no table behind it): the label the member card shows for the column.
+    EXPECT_EQ(tlumaczBladBazy(e, &t), "Pole \"Nr domu\" nie może pozostać puste.");
     t.setUpdateTable("KONTRAH", {"ID_KONTRAH"});
     EXPECT_EQ(tlumaczBladBazy(e, &t), "Pole \"Nr domu\" nie może pozostać puste.");
     t.setProperty("tlumaczBledy", true);

@@ -131,3 +131,40 @@ TEST(DatasetModel, HeadersFromLabelsAndOverrides)
     ds.setIndexFieldNames("ID:D");
     EXPECT_EQ(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nazwisko Imię(*1)");
 }
+
+TEST(DatasetModel, ColumnsShowTheirFieldsMasks)
+{
+    ResultSet rs;
+    rs.fields = {fd("POW", FieldType::Numeric, 4), fd("POW4", FieldType::Numeric, 4), fd("KWOTA", FieldType::Numeric, 2),
+                 fd("ODSETKI", FieldType::Numeric, 2), fd("ILE", FieldType::Integer), fd("DATA", FieldType::Date)};
+    rs.rows = {{dec(8863, 4), dec(8863, 4), dec(10000, 2), dec(850, 2), Value(std::int64_t(3)), QDate(2026, 1, 1)},
+               {nul(FieldType::Numeric), dec(12345678, 4), dec(-5, 3), dec(0, 2), Value(std::int64_t(1234)), QDate()}};
+    Dataset ds;
+    // Set before the rows exist: kept by name for every open.
+    ds.setDisplayFormat({"POW"}, QStringLiteral("# ### ##0.00 ha"));
+    ds.setDisplayFormat({"pow4"}, QStringLiteral("# ### ##0.0000 ha"));
+    ds.setDisplayFormat({"KWOTA", "ILE"}, QStringLiteral("# ### ##0.00 zł"));
+    ds.openFrom(rs);
+    ds.setDisplayFormat({"ODSETKI"}, QStringLiteral("# ### ##0.00 %"));
+    DatasetModel m(&ds);
+    auto row = [&m](int r) {
+        QStringList out;
+        for (int c = 0; c < m.columnCount(); ++c)
+            out << m.data(m.index(r, c), Qt::DisplayRole).toString();
+        return out;
+    };
+    EXPECT_EQ(row(0), QStringList({"0,89 ha", "0,8863 ha", QString::fromUtf8("100,00 zł"), "8,50 %",
+                                   QString::fromUtf8("3,00 zł"), "2026-01-01"}));
+    EXPECT_EQ(row(1), QStringList({"", "1 234,5678 ha", QString::fromUtf8("-0,01 zł"), "0,00 %",
+                                   QString::fromUtf8("1 234,00 zł"), ""}));
+    ds.openFrom(rs);
+    EXPECT_EQ(row(0).first(), "0,89 ha");
+    // Numbers stay right-aligned under their mask.
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+
+    // A column's own colour and weight.
+    m.setFieldStyle(QStringLiteral("kwota"), QColor(128, 0, 0), true);
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+    EXPECT_TRUE(m.data(m.index(1, 2), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m.data(m.index(1, 3), Qt::ForegroundRole).isValid());
+}

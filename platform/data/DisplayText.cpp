@@ -1,0 +1,111 @@
+#include "DisplayText.h"
+#include "DecimalText.h"
+#include <QRegularExpression>
+
+namespace orven {
+
+QString formatDate(const QDate& d)
+{
+    return d.isValid() ? d.toString(kDateFormat) : QString();
+}
+
+std::optional<QDate> parseTypedDate(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('_'));
+    t = t.trimmed();
+    static const QRegularExpression onlySeparators(QStringLiteral("^[\\s/.-]*$"));
+    if (onlySeparators.match(t).hasMatch())
+        return QDate();
+    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})\\s*[-/.]\\s*(\\d{1,2})\\s*[-/.]\\s*(\\d{1,2})$"));
+    const auto m = ymd.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+namespace {
+
+bool isDigitPlace(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('0');
+}
+
+} // namespace
+
+NumberMask NumberMask::parse(const QString& mask)
+{
+    NumberMask m;
+    int first = -1, last = -1;
+    for (int i = 0; i < mask.size(); ++i)
+        if (isDigitPlace(mask[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return m;
+    m.m_empty = false;
+    // A '.' right after the last digit place of the whole part is the point ("#.00" aside,
+    // "zł." ends in a full stop that belongs to the text).
+    int point = -1;
+    for (int i = first; i <= last; ++i)
+        if (mask[i] == QLatin1Char('.')) {
+            point = i;
+            break;
+        }
+    m.prefix = mask.left(first);
+    m.suffix = mask.mid(last + 1);
+    const int wholeEnd = point < 0 ? last + 1 : point;
+    for (int i = first; i < wholeEnd; ++i)
+        if (mask[i] == QLatin1Char(',') || mask[i] == QLatin1Char(' '))
+            m.group = true;
+    if (point >= 0)
+        for (int i = point + 1; i <= last; ++i) {
+            if (mask[i] == QLatin1Char('0')) {
+                ++m.minDecimals;
+                ++m.maxDecimals;
+            } else if (mask[i] == QLatin1Char('#')) {
+                ++m.maxDecimals;
+            }
+        }
+    return m;
+}
+
+QString formatMasked(Decimal d, const NumberMask& mask)
+{
+    if (mask.isEmpty())
+        return formatDisplay(d, d.scale);
+    Decimal r = rescaleDecimal(d, mask.maxDecimals, Rounding::HalfAwayFromZero);
+    // Optional places ('#') drop their trailing zeros.
+    while (r.scale > mask.minDecimals && r.unscaled % 10 == 0) {
+        r.unscaled /= 10;
+        --r.scale;
+    }
+    return mask.prefix + detail::formatDecimal(r.unscaled, r.scale, QLatin1Char(','), mask.group) + mask.suffix;
+}
+
+QString formatMasked(Decimal d, const QString& mask)
+{
+    return formatMasked(d, NumberMask::parse(mask));
+}
+
+std::optional<Decimal> parseMasked(const QString& text, const NumberMask& mask)
+{
+    QString t = text.trimmed();
+    const QString pre = mask.prefix.trimmed(), suf = mask.suffix.trimmed();
+    if (!pre.isEmpty() && t.startsWith(pre))
+        t = t.mid(pre.size()).trimmed();
+    if (!suf.isEmpty() && t.endsWith(suf))
+        t.chop(suf.size());
+    t = t.trimmed();
+    t.remove(QChar(0x00A0));
+    if (t.isEmpty())
+        return std::nullopt;
+    return detail::parseDecimal(t);
+}
+
+} // namespace orven

@@ -1,0 +1,98 @@
+// The cards' typed fields write numbers and dates as the grids do: shown through
+// the field's mask, put up for typing through the edit mask, and read back from
+// what a clerk types, whichever of the masks' texts it carries.
+#include "platform/data/Dataset.h"
+#include "registers/DbPolaKarty.h"
+#include "tests/support/TestApp.h"
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace orven;
+
+namespace {
+
+struct Rachunek {
+    struct Aplikacja {
+        Aplikacja() { test::ensureApp(); }
+    } aplikacja;
+    QWidget okno;
+    Dataset ds;
+    DbPoleEdit* bo = nullptr;
+    DbPoleEdit* data = nullptr;
+    Rachunek()
+    {
+        ResultSet rs;
+        FieldDef b, d;
+        b.name = "BO";
+        b.type = FieldType::Numeric;
+        b.scale = 2;
+        d.name = "DATABO";
+        d.type = FieldType::Date;
+        rs.fields << b << d;
+        rs.rows << Row{Value(Decimal{123450, 2}), Value(QDate(2026, 1, 1))};
+        ds.openFrom(rs);
+        ds.setDisplayFormat({QStringLiteral("BO")}, QStringLiteral("#,###,###.00 zł"));
+        bo = new DbPoleEdit(&ds, QStringLiteral("BO"), QStringLiteral("Bilans otwarcia"), &okno);
+        data = new DbPoleEdit(&ds, QStringLiteral("DATABO"), QStringLiteral("Data bilansu otwarcia"), &okno);
+        bo->ustawMaskeEdycji(QStringLiteral("#.00"));
+        data->pokaz();
+    }
+};
+
+} // namespace
+
+TEST(PolaKarty, ShownThroughTheMaskEditedThroughTheEditMask)
+{
+    Rachunek r;
+    EXPECT_EQ(r.bo->text(), QString::fromUtf8("1 234,50 zł"));
+    EXPECT_EQ(r.data->text(), QStringLiteral("2026-01-01"));
+    r.ds.edit();
+    EXPECT_EQ(r.bo->text(), QStringLiteral("1234,50"));
+    EXPECT_FALSE(polaZmienione(&r.okno));
+    r.ds.cancel();
+    EXPECT_EQ(r.bo->text(), QString::fromUtf8("1 234,50 zł"));
+}
+
+TEST(PolaKarty, TypedNumbersAndDatesReadBack)
+{
+    const struct { const char* bo; const char* data; Decimal kwota; QDate dzien; } cases[] = {
+        {"99,5", "2027-03-04", {9950, 2}, QDate(2027, 3, 4)},
+        {"1 234,56 zł", "2027/03/04", {123456, 2}, QDate(2027, 3, 4)},
+        {"7.25", "2027.12.31", {725, 2}, QDate(2027, 12, 31)},
+        {"-12", "2028-02-29", {-1200, 2}, QDate(2028, 2, 29)},
+    };
+    for (const auto& c : cases) {
+        Rachunek r;
+        r.ds.edit();
+        r.bo->setText(QString::fromUtf8(c.bo));
+        r.data->setText(QString::fromUtf8(c.data));
+        QString blad;
+        ASSERT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << c.bo << " " << blad.toStdString();
+        EXPECT_EQ(r.ds.value(QStringLiteral("BO")).toMoney(), Decimal(c.kwota).toMoney()) << c.bo;
+        EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), c.dzien) << c.data;
+        r.ds.post();
+        // Written back in the one way the program writes them.
+        EXPECT_EQ(r.data->text(), c.dzien.toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_TRUE(r.bo->text().endsWith(QString::fromUtf8(" zł"))) << r.bo->text().toStdString();
+    }
+}
+
+TEST(PolaKarty, NoNumberOrNoDateIsRefusedAndNothingWritten)
+{
+    const struct { const char* bo; const char* data; const char* blad; } cases[] = {
+        {"12,345", "2027-01-01", "Pole \"Bilans otwarcia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
+        {"12 ha", "2027-01-01", "Pole \"Bilans otwarcia\": \"12 ha\" nie jest poprawną kwotą."},
+        {"5", "2027-02-30", "Pole \"Data bilansu otwarcia\": \"2027-02-30\" nie jest poprawną datą (rrrr-mm-dd)."},
+    };
+    for (const auto& c : cases) {
+        Rachunek r;
+        r.ds.edit();
+        r.bo->setText(QString::fromUtf8(c.bo));
+        r.data->setText(QString::fromUtf8(c.data));
+        QString blad;
+        EXPECT_FALSE(zapiszPola(&r.okno, &r.ds, &blad)) << c.bo;
+        EXPECT_EQ(blad, QString::fromUtf8(c.blad));
+        EXPECT_EQ(r.ds.value(QStringLiteral("BO")).toMoney(), Money::fromScaled(123450, 2));
+        EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), QDate(2026, 1, 1));
+    }
+}

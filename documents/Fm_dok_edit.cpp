@@ -262,8 +262,10 @@ void Tform_dok_edit::pokazKontrahenta()
     k.bind(QStringLiteral("ID"), m_dok.idKontrah);
     const Row r = k.fetchOne();
     QLineEdit* pola[] = {E_KthNumer, E_KthNazwisko, E_KthImie, E_KthImie2, E_KthPoczta, E_KthAdres, E_KthWoj};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         pola[i]->setText(r.isEmpty() ? QString() : r.value(i).toString());
+        pola[i]->setCursorPosition(0);   // a long address shows from its start
+    }
 }
 
 void Tform_dok_edit::wczytajDekrety()

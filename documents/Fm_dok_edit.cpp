@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -280,6 +281,20 @@ void Tform_dok_edit::wczytajDekrety()
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
 }
 
+namespace {
+
+// The positions' columns as wide as their titles and values, all of them in view.
+void pokazKolumny(QTableWidget* g)
+{
+    g->resizeColumnsToContents();
+    int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < g->columnCount(); ++c)
+        w += g->columnWidth(c);
+    g->setMinimumWidth(w);
+}
+
+} // namespace
+
 void Tform_dok_edit::wczytajPozycje()
 {
     G_Pozycje->clear();
@@ -307,6 +322,7 @@ void Tform_dok_edit::wczytajPozycje()
             G_Pozycje->setItem(i, 3, new QTableWidgetItem(hektary(r.value(4).toMoney())));
             G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toString()));
         }
+        pokazKolumny(G_Pozycje);
         return;
     }
     if (typKasowy(t))
@@ -336,6 +352,7 @@ void Tform_dok_edit::wczytajPozycje()
         m_pozycje.push_back({r.value(0).toInt(), r.value(6).toMoney(), r.value(7).toInt(), r.value(8).toInt(),
                              r.value(9).toInt()});
     }
+    pokazKolumny(G_Pozycje);
 }
 
 void Tform_dok_edit::ograniczEdycje()

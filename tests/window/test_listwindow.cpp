@@ -181,7 +181,8 @@ TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
 }
 
 // A register refreshes and suspends its actions when another child takes over, not when
-// a dialog or message box comes over the frame (its refresh would commit under the dialog).
+// a dialog comes over the frame or the user turns to another program with a card open
+// (its refresh would commit the transaction the card works in).
 TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
 {
     QMainWindow rama;
@@ -204,9 +205,20 @@ TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
     QCoreApplication::processEvents();
     EXPECT_EQ(w->refreshes, przed);
     EXPECT_FALSE(w->actionsSuspended());
+    // Another program takes the focus while the dialog is open, then gives it back.
+    QApplication::setActiveWindow(nullptr);
+    QEvent odejscie(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &odejscie);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sub->windowState().testFlag(Qt::WindowActive));
+    EXPECT_EQ(w->refreshes, przed);
+    EXPECT_FALSE(w->actionsSuspended());
     okno.hide();
     QApplication::setActiveWindow(&rama);
+    QEvent powrot(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(qApp, &powrot);
     QCoreApplication::processEvents();
+    EXPECT_EQ(mdi->activeSubWindow(), sub);
     EXPECT_EQ(w->refreshes, przed);
     EXPECT_FALSE(w->actionsSuspended());
 

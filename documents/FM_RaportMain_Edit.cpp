@@ -52,6 +52,8 @@ Tform_raport_edit::Tform_raport_edit(QWidget* owner, Connection* polaczenie)
     e_bank = pole(GroupBox1, "e_bank", true);
     e_konto = pole(GroupBox1, "e_konto", true);
     e_okres = pole(GroupBox1, "e_okres", true);
+    // The company name is 402 wide; the group's other fields grow with it.
+    e_spolka->setMinimumWidth(402);
     g->addRow(QStringLiteral("Nazwa Spółki"), e_spolka);
     l_bank = new QLabel(QStringLiteral("Nazwa Banku"), GroupBox1);
     g->addRow(l_bank, e_bank);
@@ -110,13 +112,17 @@ void Tform_raport_edit::ustawNaglowek(
     e_bank->setText(bank);
     e_konto->setText(konto);
     e_okres->setText(okres);
+    // A long name shows from its start, not its end.
+    for (QLineEdit* e : {e_spolka, e_bank, e_konto, e_okres})
+        e->setCursorPosition(0);
 }
 
 void Tform_raport_edit::ukladKasy()
 {
     for (QWidget* w : std::initializer_list<QWidget*> {l_bank, e_bank, l_konto, e_konto})
         w->setVisible(false);
-    resize(width(), std::max(0, height() - 40));
+    // Laid out without the bank rows: the window is that much lower.
+    adjustSize();
 }
 
 void Tform_raport_edit::pokaz()

@@ -10,6 +10,7 @@
 #include "window/RecordLock.h"
 #include "window/BledyBazy.h"
 #include <QComboBox>
+#include <algorithm>
 #include <QCursor>
 #include <QEvent>
 #include <QFormLayout>
@@ -139,6 +140,9 @@ Tform_rap_edit::Tform_rap_edit(QWidget* owner)
     DBGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("Data spłaty"), QStringLiteral("Kwota spłaty"), QStringLiteral("Data dokumentu"),
             QStringLiteral("Kwota dokumentu"), QStringLiteral("Data płatności"), QStringLiteral("Numer dokumentu")});
+    // No title narrower than its text.
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c), DBGrid1->horizontalHeader()->sectionSizeHint(c)));
     uklad->addWidget(DBGrid1, 1);
 
     auto* przyciski = new QHBoxLayout;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -263,8 +264,10 @@ void Tform_dok_edit::pokazKontrahenta()
     k.bind(QStringLiteral("ID"), m_dok.idKontrah);
     const Row r = k.fetchOne();
     QLineEdit* pola[] = {E_KthNumer, E_KthNazwisko, E_KthImie, E_KthImie2, E_KthPoczta, E_KthAdres, E_KthWoj};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         pola[i]->setText(r.isEmpty() ? QString() : r.value(i).toString());
+        pola[i]->setCursorPosition(0);   // a long address shows from its start
+    }
 }
 
 void Tform_dok_edit::wczytajDekrety()
@@ -278,6 +281,20 @@ void Tform_dok_edit::wczytajDekrety()
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
 }
+
+namespace {
+
+// The positions' columns as wide as their titles and values, all of them in view.
+void pokazKolumny(QTableWidget* g)
+{
+    g->resizeColumnsToContents();
+    int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < g->columnCount(); ++c)
+        w += g->columnWidth(c);
+    g->setMinimumWidth(w);
+}
+
+} // namespace
 
 void Tform_dok_edit::wczytajPozycje()
 {
@@ -306,6 +323,7 @@ void Tform_dok_edit::wczytajPozycje()
             G_Pozycje->setItem(i, 3, new QTableWidgetItem(hektary(r.value(4).toMoney())));
             G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toString()));
         }
+        pokazKolumny(G_Pozycje);
         return;
     }
     if (typKasowy(t))
@@ -335,6 +353,7 @@ void Tform_dok_edit::wczytajPozycje()
         m_pozycje.push_back({r.value(0).toInt(), r.value(6).toMoney(), r.value(7).toInt(), r.value(8).toInt(),
                              r.value(9).toInt()});
     }
+    pokazKolumny(G_Pozycje);
 }
 
 void Tform_dok_edit::ograniczEdycje()

@@ -95,6 +95,7 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     dzNaglowek->addWidget(l_okres);
     AC_ZmienaOkresu = new QAction(QStringLiteral("..."), this);
     AC_ZmienaOkresu->setObjectName(QStringLiteral("AC_ZmienaOkresu"));
+    AC_ZmienaOkresu->setIconText(AC_ZmienaOkresu->text());   // "..." kept on the tool button
     AC_ZmienaOkresu->setToolTip(QStringLiteral("Wybierz okres"));
     connect(AC_ZmienaOkresu, &QAction::triggered, this, [this] { chronione([this] { AC_ZmienaOkresuExecute(); }); });
     auto* okrBtn = new QToolButton(dzialki);

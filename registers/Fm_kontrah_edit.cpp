@@ -66,6 +66,7 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     auto akcja = [this](const char* nazwa, const QString& tekst) {
         auto* a = new QAction(tekst, this);
         a->setObjectName(QString::fromLatin1(nazwa));
+        a->setIconText(tekst);   // "..." kept on the tool buttons
         return a;
     };
     AC_Zapisz = akcja("AC_Zapisz", QStringLiteral("Zapisz"));

@@ -59,6 +59,7 @@ Tform_spolki::Tform_spolki(QWidget* owner) : ListWindow(owner)
     AC_Raport = addListAction(QStringLiteral("AC_Raport"), QStringLiteral("Raport"), QKeySequence(), [this] { AC_RaportExecute(); });
     AC_ListaOkresow = new QAction(QStringLiteral("..."), this);
     AC_ListaOkresow->setObjectName(QStringLiteral("AC_ListaOkresow"));
+    AC_ListaOkresow->setIconText(AC_ListaOkresow->text());   // "..." kept on the tool button
     connect(AC_ListaOkresow, &QAction::triggered, this, [this] {
         try {
             AC_ListaOkresowExecute();

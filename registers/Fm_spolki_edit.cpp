@@ -262,6 +262,7 @@ QWidget* Tform_spolki_edit::zakladkaAdres()
     eMiejsc->setReadOnly(true);
     auto* aKody = new QAction(QStringLiteral("..."), this);
     aKody->setObjectName(QStringLiteral("Act_ListaKodow"));
+    aKody->setIconText(aKody->text());   // "..." kept on the tool button
     connect(aKody, &QAction::triggered, this, [this] { chronione([this] { Act_ListaKodowExecute(); }); });
     sp_lista_kodow = przycisk(aKody, w);
     miejsc->addWidget(eMiejsc);

@@ -52,8 +52,12 @@ void DbEdit::pokaz()
             setMaxLength(limit);
     }
     const QString t = tekstPola(m_ds, m_field);
-    if (t != text())
+    if (t != text()) {
         setText(t);
+        // A value longer than the field shows from its start, as it is read.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     m_pokazuje = false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -188,6 +189,9 @@ void Tform_filtr::utworzWiersz(int n)
     auto place = [&](QWidget* c, const QString& name, int left, int t, int width, int height) {
         c->setObjectName(name + QString::number(n));
         c->setProperty(kTag, tag);
+        // A caption wider in this face than the laid-out width widens its box.
+        if (qobject_cast<QAbstractButton*>(c))
+            width = std::max(width, c->sizeHint().width());
         c->setGeometry(left, t, width, height);
     };
     w.Pole = new QComboBox(m_tlo);

@@ -340,6 +340,10 @@ void Tform_zlicz::BitBtn1Click()
 
 void Tform_zlicz::pokazWynik(Dataset* d)
 {
+    const QVector<FieldDef> zrodlo = m_zrodlo ? m_zrodlo->fields() : QVector<FieldDef>{};
+    // Sums and averages read in their source column's format.
+    for (const FieldDef& f : QVector<FieldDef>(d->fields()))
+        d->field(f.name) = poleWyniku(f, zrodlo);
     DBGrid1->setDataset(d);
     delete q_wynik;
     q_wynik = d;
@@ -347,13 +351,17 @@ void Tform_zlicz::pokazWynik(Dataset* d)
     QVector<ui::DbGrid::Column> cols;
     for (const FieldDef& f : d->fields()) {
         bool zrodlowe = false;
-        const QString tytul = tytulWyniku(f.name, m_zrodlo ? m_zrodlo->fields() : QVector<FieldDef>{}, &zrodlowe);
+        const QString tytul = tytulWyniku(f.name, zrodlo, &zrodlowe);
         // As wide as its longest text (a text field's declared size), at least its title.
         int znaki = f.type == FieldType::String ? f.size : 0;
+        int tekst = 0;
         const int fi = d->fieldIndex(f.name);
-        for (int r = 0; r < d->rowCount(); ++r)
-            znaki = std::max<int>(znaki, int(DatasetModel::displayText(d->valueAt(r, fi), f).size()));
-        int szer = std::max(fm.averageCharWidth() * znaki, fm.horizontalAdvance(tytul)) + 8;
+        for (int r = 0; r < d->rowCount(); ++r) {
+            const QString t = DatasetModel::displayText(d->valueAt(r, fi), f);
+            znaki = std::max<int>(znaki, int(t.size()));
+            tekst = std::max(tekst, fm.horizontalAdvance(t));
+        }
+        int szer = std::max({fm.averageCharWidth() * znaki, tekst, fm.horizontalAdvance(tytul)}) + 8;
         if (zrodlowe && szer > 300)
             szer = 200;
         cols.push_back({f.name, tytul, szer, false});

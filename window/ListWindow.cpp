@@ -3,7 +3,9 @@
 #include "window/SortKey.h"
 #include "window/SzukanieWSiatce.h"
 #include "platform/ui/Messages.h"
+#include <QApplication>
 #include <QFocusEvent>
+#include <QMdiArea>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace orven {
 
@@ -76,6 +79,10 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(objectName);
+    // A tool button shows the icon text, which Qt derives without a trailing "...":
+    // a picker's "..." button would stay blank.
+    if (caption.endsWith(QLatin1String("...")))
+        a->setIconText(caption);
     if (!key.isEmpty())
         a->setShortcut(key);
     // Shortcuts of a register that is not the active window do nothing.
@@ -214,6 +221,15 @@ void ListWindow::showEvent(QShowEvent* e)
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
             bool wasActive = was.testFlag(Qt::WindowActive), isActive = now.testFlag(Qt::WindowActive);
             try {
+                // Only another child taking over deactivates a register. A dialog or message
+                // box over the frame (or another program) does not: refreshing then would
+                // commit the transaction the dialog works in, under the dialog.
+                if (!isActive && wasActive && QApplication::activeWindow() != window()) {
+                    m_ramaNieaktywna = true;
+                    return;
+                }
+                if (isActive && !wasActive && std::exchange(m_ramaNieaktywna, false))
+                    return;
                 if (isActive && !wasActive)
                     windowActivated();
                 else if (!isActive && wasActive)
@@ -222,6 +238,17 @@ void ListWindow::showEvent(QShowEvent* e)
                 ui::ShowException(QString::fromUtf8(ex.what()));
             }
         });
+        // Another child activated while the frame had no focus: this one is left now.
+        if (QMdiArea* area = sub->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                if (!w || w == m_subWindow || !std::exchange(m_ramaNieaktywna, false))
+                    return;
+                try {
+                    windowDeactivated();
+                } catch (const std::exception& ex) {
+                    ui::ShowException(QString::fromUtf8(ex.what()));
+                }
+            });
     }
 }
 

@@ -116,6 +116,7 @@ protected:
     QHash<QAction*, std::function<void()>> m_runs;
     bool m_suspended = false;
     QMdiSubWindow* m_subWindow = nullptr;
+    bool m_ramaNieaktywna = false;   // the frame lost the focus while this child was active
 };
 
 // Entries of an index field list with their explicit suffix kept ('A', 'D' or 0 for none).

@@ -139,6 +139,34 @@ QString tytulWyniku(const QString& nazwa, const QVector<FieldDef>& zrodlo, bool*
     return nazwa;
 }
 
+FieldDef poleWyniku(const FieldDef& wynik, const QVector<FieldDef>& zrodlo)
+{
+    QString reszta = wynik.name;
+    const Operacja* op = nullptr;
+    for (const Operacja& o : operacje())
+        if (wynik.name.startsWith(o.funkcja + QLatin1Char('_'))) {
+            reszta = wynik.name.mid(o.funkcja.size() + 1);
+            op = &o;
+        }
+    for (const FieldDef& f : zrodlo) {
+        if (f.name != reszta)
+            continue;
+        FieldDef out = f;
+        out.name = wynik.name;
+        out.displayLabel = wynik.displayLabel;
+        out.origin = wynik.origin;
+        out.required = false;
+        out.readOnly = true;
+        out.visible = true;
+        if (op && op->slowo == kSrednia && f.type == FieldType::Integer) {
+            out.type = FieldType::Numeric;
+            out.scale = 2;
+        }
+        return out;
+    }
+    return wynik;
+}
+
 QString tekstWartosci(const Value& v)
 {
     if (v.isNull())

@@ -42,6 +42,10 @@ ZapytanieSumy zbudujSqlSumy(const QVector<WierszSumy>& operacje, const QVector<W
 // alone for a grouping field; `zrodlowe` false (and the name itself) when no source
 // field matches.
 QString tytulWyniku(const QString& nazwa, const QVector<FieldDef>& zrodlo, bool* zrodlowe = nullptr);
+// The field a result column is shown by: its source field's (type, scale and whatever
+// else formats it), so a sum or an average reads as the list's column does; an average
+// of whole numbers keeps two decimals. `wynik` unchanged when no source field matches.
+FieldDef poleWyniku(const FieldDef& wynik, const QVector<FieldDef>& zrodlo);
 
 // A value as the clipboard gets it: numbers with a decimal comma, dates yyyy-MM-dd.
 QString tekstWartosci(const Value& v);

@@ -348,6 +348,9 @@ void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& we
         g->setColumns(cols);
         for (int i = 0; i < cols.size(); ++i)
             g->setColumnTitleBold(i, cols[i].titleBold);
+        // A stored width is the user's own: kept as stored, even below the title.
+        for (int i = 0; i < c; ++i)
+            g->setColumnWidth(i, cols[i].width);
     }
 }
 

@@ -77,6 +77,7 @@ void TFormRaportStaly::buduj()
         e->setReadOnly(true);
         akcja = new QAction(QStringLiteral("..."), this);
         akcja->setObjectName(QLatin1String(nazwaAkcji));
+        akcja->setIconText(akcja->text());   // "..." kept on the tool button
         auto* b = new QToolButton(this);
         b->setDefaultAction(akcja);
         siatka->addWidget(new QLabel(etykieta, this), wiersz, 0);

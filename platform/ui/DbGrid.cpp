@@ -1,5 +1,6 @@
 #include "DbGrid.h"
 #include <QHeaderView>
+#include <algorithm>
 
 namespace orven::ui {
 
@@ -56,11 +57,26 @@ void DbGrid::setColumns(const QVector<Column>& cols)
         fields << c.field;
     m_model->setColumns(fields);
     for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, cols[i].width);
         m_model->setHeaderData(i, Qt::Horizontal, cols[i].title, Qt::DisplayRole);
         // A title the window defines as bold shows bold from the start.
         m_model->setHeaderData(i, Qt::Horizontal, cols[i].titleBold, Qt::FontRole);
+        setColumnWidth(i, std::max(cols[i].width, titleWidth(i)));
     }
+}
+
+int DbGrid::titleWidth(int column) const
+{
+    // The header's own measure: the title in its face (bold where set) and the style's margins.
+    if (column < 0 || column >= m_cols.size() || m_cols[column].title.isEmpty())
+        return 0;
+    return horizontalHeader()->sectionSizeHint(column);
+}
+
+void DbGrid::widenToTitle(int column)
+{
+    const int w = titleWidth(column);
+    if (columnWidth(column) < w)
+        setColumnWidth(column, w);
 }
 
 void DbGrid::setColumnTitle(int column, const QString& title)
@@ -68,8 +84,10 @@ void DbGrid::setColumnTitle(int column, const QString& title)
     if (column < 0 || column >= m_cols.size())
         return;
     m_cols[column].title = title;
-    if (m_model)
+    if (m_model) {
         m_model->setHeaderData(column, Qt::Horizontal, title, Qt::DisplayRole);
+        widenToTitle(column);
+    }
 }
 
 void DbGrid::setColumnTitleBold(int column, bool bold)
@@ -77,8 +95,10 @@ void DbGrid::setColumnTitleBold(int column, bool bold)
     if (column < 0 || column >= m_cols.size())
         return;
     m_cols[column].titleBold = bold;
-    if (m_model)
+    if (m_model) {
         m_model->setHeaderData(column, Qt::Horizontal, bold, Qt::FontRole);
+        widenToTitle(column);
+    }
 }
 
 QString DbGrid::columnField(int column) const

@@ -22,12 +22,14 @@ public:
     DatasetModel* datasetModel() const { return m_model; }
 
     QVector<Column> columns() const;
+    // A column narrower than its title is widened to it: no title is cut.
     void setColumns(const QVector<Column>& cols);
     void setColumnTitle(int column, const QString& title);
     void setColumnTitleBold(int column, bool bold);
     QString columnField(int column) const;
     int columnOfField(const QString& field) const;   // -1 when not shown
     int selectedColumn() const;                       // column of the current cell
+    int titleWidth(int column) const;                 // the width its title needs
 
     // Keeps the view's current row on the dataset's cursor and back.
     void syncFromDataset();
@@ -36,6 +38,7 @@ signals:
     void titleClicked(int column);
 
 private:
+    void widenToTitle(int column);
     Dataset* m_ds = nullptr;
     DatasetModel* m_model = nullptr;
     QVector<Column> m_cols;

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "Style.h"
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -127,7 +128,12 @@ ModalSeam* setModalSeam(ModalSeam* s)
     return prev;
 }
 
-int execModal(QDialog* dialog) { return g_modal->exec(dialog); }
+int execModal(QDialog* dialog)
+{
+    // A picker narrower than its caption would have the title bar cut it.
+    dopasujDoTytulu(dialog);
+    return g_modal->exec(dialog);
+}
 
 // ---------------------------------------------------------------------------
 

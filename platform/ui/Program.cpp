@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "Style.h"
 #include "platform/data/SilnikWbudowany.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ void przygotujProgram(QApplication& app)
 {
     przygotujSilnikWbudowany();
     zaladujTlumaczeniaQt(app);
+    ustawCzcionkeOkien(app);
     // Child windows without an icon of their own take the application's.
     QApplication::setWindowIcon(ikonaProgramu());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What every ORVEN program sets up first: the embedded engine's configuration,
-// Qt's own Polish texts for standard dialogs and buttons, the program's icon.
+// Qt's own Polish texts for standard dialogs and buttons, the windows' face, the program's icon.
 #include <QIcon>
 
 class QApplication;

@@ -1,5 +1,11 @@
 #include "Style.h"
 #include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QWidget>
+#include <algorithm>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -42,6 +48,80 @@ void applyTurquoiseGrayStyle(QApplication& app)
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(s);
     app.setPalette(turquoiseGrayPalette());
+}
+
+namespace {
+
+// Wine's Tahoma lies outside fontconfig's folders.
+const char* const kPlikiTahomy[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+
+void zaladujTahome()
+{
+    static bool zrobione = false;
+    if (zrobione)
+        return;
+    zrobione = true;
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return;
+    for (const char* plik : kPlikiTahomy)
+        if (QFile::exists(QString::fromLatin1(plik)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(plik));
+}
+
+} // namespace
+
+QStringList rodzinyCzcionkiOkien()
+{
+    zaladujTahome();
+    // Narrow faces first: a wider one would clip the titles laid out for Tahoma.
+    return {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
+            QStringLiteral("DejaVu Sans")};
+}
+
+QFont czcionkaOkien()
+{
+    QFont f;
+    QStringList dostepne;
+    for (const QString& r : rodzinyCzcionkiOkien())
+        if (QFontDatabase::hasFamily(r))
+            dostepne << r;
+    if (!dostepne.isEmpty()) {
+        f.setFamily(dostepne.first());
+        f.setFamilies(dostepne);
+    }
+    f.setPointSize(8);
+    return f;
+}
+
+int szerokoscNaTytul(const QString& tytul)
+{
+    QFont f = QApplication::font();
+    f.setPointSize(10);
+    f.setBold(true);
+    constexpr int kIkonaIPrzyciski = 100;
+    return QFontMetrics(f).horizontalAdvance(tytul) + kIkonaIPrzyciski;
+}
+
+void dopasujDoTytulu(QWidget* okno)
+{
+    if (!okno || okno->windowTitle().isEmpty())
+        return;
+    // A window not sized yet opens at its size hint.
+    const bool ustalona = okno->isVisible() || okno->testAttribute(Qt::WA_Resized);
+    if ((ustalona ? okno->width() : okno->sizeHint().width()) >= szerokoscNaTytul(okno->windowTitle()))
+        return;
+    // A set minimum replaces the layout's own: it is never below what the layout needs.
+    const int w = std::max(szerokoscNaTytul(okno->windowTitle()), okno->minimumSizeHint().width());
+    if (okno->maximumWidth() < w)
+        okno->setMaximumWidth(w);
+    okno->setMinimumSize(std::max(okno->minimumWidth(), w),
+                         std::max(okno->minimumHeight(), okno->minimumSizeHint().height()));
+}
+
+void ustawCzcionkeOkien(QApplication& app)
+{
+    Q_UNUSED(app);
+    QApplication::setFont(czcionkaOkien());
 }
 
 } // namespace orven::ui

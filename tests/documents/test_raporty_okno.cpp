@@ -191,6 +191,28 @@ TEST_F(RaportyOkno, BothRegistersWithTheirActions)
             "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane."}));
 }
 
+// The cash layout hides the bank rows and gives the company name its 402 pixels, shown
+// from its start inside the window.
+TEST_F(RaportyOkno, CashReportWindowShowsTheCompanyWhole)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    ui::ScriptedModal modal;
+    modal.push([](QDialog* d) {
+        auto* w = static_cast<Tform_raport_edit*>(d);
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->e_bank->isVisible());
+        EXPECT_FALSE(w->e_spolka->text().isEmpty());
+        EXPECT_GE(w->e_spolka->width(), 402);
+        EXPECT_EQ(w->e_spolka->visibleRegion().boundingRect().width(), w->e_spolka->width());
+        EXPECT_EQ(w->e_spolka->cursorPosition(), 0);
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    kasa->AC_RAP_OtworzExecute();
+    EXPECT_EQ(modal.shown, QStringList{"form_raport_edit"});
+}
+
 TEST_F(RaportyOkno, BankReportOpensWithTheAccountBalanceAndItsNumber)
 {
     auto bank = otworz("AC_MN_RAP_Bank");

@@ -233,6 +233,16 @@ TEST_F(Sums, GroupAndSumOverTheCopiedRows)
     EXPECT_TRUE(msgs.entries.isEmpty());
 
     z->q_wynik->setIndexFieldNames("GMINA");
+    // The grid shows sums and averages in the source column's format, whole.
+    const QFontMetrics fm = z->DBGrid1->fontMetrics();
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c < 3; ++c) {
+            const QString t = z->DBGrid1->model()->index(r, c).data().toString();
+            shown << t;
+            EXPECT_LE(fm.horizontalAdvance(t), z->DBGrid1->columnWidth(c)) << t.toStdString();
+        }
+    EXPECT_EQ(shown, QStringList({"79,25", "39,63", "120,75", "60,38", "0,10", "0,10"}));
     z->BitBtn2->click();
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("\"Gmina\"\t\"Suma z Kwota\"\t\"Średnia z Kwota\"\t\r\n"

@@ -3,7 +3,11 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,6 +178,58 @@ TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
     w.windowActivated();
     w.AC_Pokaz->trigger();
     EXPECT_EQ(w.calls.size(), 1);
+}
+
+// A register refreshes and suspends its actions when another child takes over, not when
+// a dialog comes over the frame or the user turns to another program with a card open
+// (its refresh would commit the transaction the card works in).
+TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
+{
+    QMainWindow rama;
+    auto* mdi = new QMdiArea(&rama);
+    rama.setCentralWidget(mdi);
+    auto* w = new UsersList(db);
+    QMdiSubWindow* sub = mdi->addSubWindow(w);
+    auto* inne = mdi->addSubWindow(new QWidget);
+    rama.show();
+    QApplication::setActiveWindow(&rama);
+    mdi->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mdi->activeSubWindow(), sub);
+    const int przed = w->refreshes;
+    EXPECT_FALSE(w->actionsSuspended());
+
+    QDialog okno(&rama);
+    okno.show();
+    QApplication::setActiveWindow(&okno);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->refreshes, przed);
+    EXPECT_FALSE(w->actionsSuspended());
+    // Another program takes the focus while the dialog is open, then gives it back.
+    QApplication::setActiveWindow(nullptr);
+    QEvent odejscie(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &odejscie);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sub->windowState().testFlag(Qt::WindowActive));
+    EXPECT_EQ(w->refreshes, przed);
+    EXPECT_FALSE(w->actionsSuspended());
+    okno.hide();
+    QApplication::setActiveWindow(&rama);
+    QEvent powrot(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(qApp, &powrot);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mdi->activeSubWindow(), sub);
+    EXPECT_EQ(w->refreshes, przed);
+    EXPECT_FALSE(w->actionsSuspended());
+
+    mdi->setActiveSubWindow(inne);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->refreshes, przed + 1);
+    EXPECT_TRUE(w->actionsSuspended());
+    mdi->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->refreshes, przed + 2);
+    EXPECT_FALSE(w->actionsSuspended());
 }
 
 TEST_F(ListFixture, ReplacedActionKeepsTheGuardOfTheList)

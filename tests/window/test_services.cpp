@@ -7,6 +7,7 @@
 #include "platform/ui/DbGrid.h"
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -209,7 +210,7 @@ TEST_F(GridLayout, FirstOpeningKeepsDesignThenRoundTrips)
     EXPECT_EQ(ds.indexFieldNames(), "");
     EXPECT_EQ(grid->columns()[0].field, "NR_DOK");
     ds.setIndexFieldNames("DATA_DOK:D");
-    grid->setColumns({{"KWOTA", "Kwota zł", 55, true}, {"NR_DOK", "Nr", 40, false}, {"DATA_DOK", "Data", 90, false}});
+    grid->setColumns({{"KWOTA", "Kwota zł", 95, true}, {"NR_DOK", "Nr", 40, false}, {"DATA_DOK", "Data", 90, false}});
     zapiszUkladSiatek(&okno, ini, "1.16.0");
     {
         IniFile f(ini);
@@ -227,12 +228,31 @@ TEST_F(GridLayout, FirstOpeningKeepsDesignThenRoundTrips)
     ASSERT_EQ(cols.size(), 3);
     EXPECT_EQ(cols[0].field, "KWOTA");
     EXPECT_EQ(cols[0].title, "Kwota zł");
-    EXPECT_EQ(cols[0].width, 55);
+    EXPECT_EQ(cols[0].width, 95);
     EXPECT_TRUE(cols[0].titleBold);
     EXPECT_FALSE(cols[2].titleBold);   // 0 makes a bold design title normal
     zapiszUkladSiatek(&okno, ini, "1.16.0");
     wczytajUkladSiatek(&okno, ini, "1.16.0");
     EXPECT_EQ(ds.indexFieldNames(), "DATA_DOK:D;ID_DOK;");   // appended once only
+}
+
+// A design width narrower than the title is widened to it; a sort mark or a bold title
+// widens the column again; a wider design width stays.
+TEST_F(GridLayout, NoTitleIsCut)
+{
+    const QString dlugi = QStringLiteral("Kwota do rozliczenia");
+    grid->setColumns({{"NR_DOK", dlugi, 20, false}, {"KWOTA", "Kwota", 300, false}});
+    QHeaderView* h = grid->horizontalHeader();
+    EXPECT_GT(grid->columnWidth(0), QFontMetrics(h->font()).horizontalAdvance(dlugi));
+    EXPECT_EQ(grid->columnWidth(0), h->sectionSizeHint(0));
+    EXPECT_EQ(grid->columnWidth(1), 300);
+    grid->setColumnWidth(1, h->sectionSizeHint(1));
+    grid->setColumnTitleBold(1, true);
+    grid->setColumnTitle(1, "Kwota(*)");
+    EXPECT_GE(grid->columnWidth(1), h->sectionSizeHint(1));
+    QFont bold = h->font();
+    bold.setBold(true);
+    EXPECT_GT(grid->columnWidth(1), QFontMetrics(bold).horizontalAdvance("Kwota(*)"));
 }
 
 TEST_F(GridLayout, StaleVersionAndVanishedFields)

@@ -131,6 +131,36 @@ TEST(SumRules, ResultTitles)
     }
 }
 
+// A result column is formatted as its source column: an average of amounts as an
+// amount, of whole numbers with two decimals.
+TEST(SumRules, ResultFieldsTakeTheSourceFormat)
+{
+    const QVector<FieldDef> src = czlonkowie().fields;
+    struct C { const char* name; FieldType wynik; FieldType type; int scale; };
+    const C cases[] = {
+        {"SUM_KWOTA", FieldType::Double, FieldType::Numeric, 2},
+        {"AVG_KWOTA", FieldType::Double, FieldType::Numeric, 2},
+        {"MAX_KWOTA", FieldType::Double, FieldType::Numeric, 2},
+        {"AVG_ID_KONTRAH", FieldType::Double, FieldType::Numeric, 2},
+        {"SUM_ID_KONTRAH", FieldType::Integer, FieldType::Integer, 0},
+        {"MIN_DATA_DOK", FieldType::String, FieldType::Date, 0},
+        {"GMINA", FieldType::String, FieldType::String, 0},
+        {"AVG_NIE_MA", FieldType::Double, FieldType::Double, 0},
+    };
+    for (const C& c : cases) {
+        FieldDef w = pole(c.name, c.wynik, QLatin1String(c.name));
+        const FieldDef f = poleWyniku(w, src);
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.displayLabel, c.name) << c.name;
+        EXPECT_EQ(f.type, c.type) << c.name;
+        EXPECT_EQ(f.scale, c.scale) << c.name;
+    }
+    // 257.767441860465 (an average of amounts) reads as an amount.
+    const FieldDef avg = poleWyniku(pole("AVG_KWOTA", FieldType::Double, "AVG_KWOTA"), src);
+    EXPECT_EQ(DatasetModel::displayText(Value(257.767441860465), avg), "257,77");
+    EXPECT_EQ(DatasetModel::displayText(Value(1234567.125), avg), "1 234 567,13");
+}
+
 TEST(SumRules, ClipboardText)
 {
     EXPECT_EQ(tekstSchowka({"Gmina", "Suma z Kwota"}, {{"Orle", "120,75"}, {QStringLiteral("Kęty"), "79,25"}}),

@@ -332,7 +332,7 @@ private:
         return L;
     }
 
-    // Objects wholly below a grown one, in the columns it covers, move down by its
+    // Objects starting below a grown one, in the columns it covers, move down by its
     // growth (and by its own move); an object around a grown one (a frame) grows.
     static void pushDown(std::vector<Placed>& objs) {
         const size_t n = objs.size();
@@ -351,7 +351,7 @@ private:
                 const ReportObject& oj = *objs[j].o;
                 const double growth = objs[j].h - oj.h;
                 if (growth + shift[j] <= kEps || !across(oi, oj)) continue;
-                if (oj.y + oj.h <= oi.y + kEps) shift[i] = std::max(shift[i], shift[j] + growth);
+                if (oj.y + kEps < oi.y) shift[i] = std::max(shift[i], shift[j] + growth);
             }
         }
         for (size_t i = 0; i < n; ++i) objs[i].y += shift[i];

@@ -5,7 +5,9 @@
 // frame of them, read from the serial print's pages beforehand) with QPainter's own
 // text drawing. Each reports pages per second and the peak resident memory of its
 // own run (the high-water mark put back after the demo was built) beside the
-// resident size it started from; the ratio is the serial print's pace over the loop's.
+// resident size it started from; the ratio is the serial print's pace over the loop's,
+// by the clock and by the process's processor time (the embedded engine's threads
+// included), which a loaded machine disturbs less.
 #include "bench/common/DemoDokumentow.h"
 #include "bench/common/PeakMemory.h"
 #include "schema/SchemaUpgrade.h"
@@ -24,6 +26,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace orven;
 
@@ -53,6 +56,13 @@ Demo& demo()
 {
     static Demo d;
     return d;
+}
+
+double sekundyProcesora()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // The pages as plain texts, lines and frames, for the bare loop.
@@ -129,17 +139,19 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     tr.start();
     int strony = 0;
     qint64 bajty = 0;
-    double sekundy = 0;
+    double sekundy = 0, procesor = 0;
     const double start = bench::startPeak();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double p0 = sekundyProcesora();
         dok::DrukDokumentow druk(dm, tr);
         druk.podglad = false;
         druk.przerwij = [] { return false; };
         druk.drukujDokumenty(ids);
         const QByteArray pdf = dm.frxReport_Skl->pdfData();
         sekundy += t.nsecsElapsed() / 1e9;
+        procesor += sekundyProcesora() - p0;
         strony = dm.frxReport_Skl->pageCount();
         bajty = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
@@ -154,8 +166,10 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     const double startPetli = bench::startPeak();
     QElapsedTimer t;
     t.start();
+    const double p0 = sekundyProcesora();
     const qint64 bajtyPetli = petlaPdf(kopie, fonty);
     const double sekundyPetli = t.nsecsElapsed() / 1e9;
+    const double procesorPetli = sekundyProcesora() - p0;
     const double szczytPetli = bench::peakMb();
 
     const double tempo = double(strony) * double(state.iterations()) / sekundy;
@@ -164,6 +178,7 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     state.counters["strony_na_s"] = tempo;
     state.counters["petla_strony_na_s"] = tempoPetli;
     state.counters["do_petli"] = tempo / tempoPetli;
+    state.counters["do_petli_cpu"] = (double(strony) * double(state.iterations()) / procesor) / (double(kopie.size()) / procesorPetli);
     state.counters["pdf_kB"] = double(bajty) / 1024.0;
     state.counters["petla_pdf_kB"] = double(bajtyPetli) / 1024.0;
     state.counters["start_MB"] = start;

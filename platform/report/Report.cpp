@@ -67,14 +67,10 @@ public:
         if (clearPrevious) m_r.m_prepared.clear();
         m_r.m_prepared.setTitle(m_t.title.isEmpty() ? m_t.name : m_t.title);
         for (const FontSpec& f : m_t.fonts) {
-            QFontMetricsF fm(layoutFont(f));
+            const QFontMetricsF fm(layoutFont(f));
             m_metrics.push_back(fm);
             m_lineMm.push_back(fm.lineSpacing() / kUnitsPerMm);
-            // Advances of the Latin letters (Polish ones included): kerning is off, so a
-            // line of them is as wide as their sum, without shaping it.
-            std::array<float, kAdvances> adv{};
-            for (int c = 0; c < kAdvances; ++c) adv[size_t(c)] = float(fm.horizontalAdvance(QChar(c)));
-            m_advances.push_back(adv);
+            m_advances.push_back(&advancesOf(f));
         }
         int passes = m_t.usesTotalPages ? 2 : 1;
         m_progressTotal = 0;
@@ -222,12 +218,29 @@ private:
 
     static constexpr int kAdvances = 0x180;
 
+    // Advances of the Latin letters (Polish ones included) of a face, measured once per
+    // process as they are met: kerning is off, so a line of them is as wide as their sum,
+    // without shaping it.
+    using Advances = std::array<float, kAdvances>;
+    static Advances& advancesOf(const FontSpec& f) {
+        thread_local QHash<QString, std::shared_ptr<Advances>> known;
+        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        auto& a = known[key];
+        if (!a) {
+            a = std::make_shared<Advances>();
+            a->fill(-1.0f);
+        }
+        return *a;
+    }
+
     double textWidth(int font, QStringView text) const {
-        const auto& adv = m_advances[size_t(font)];
+        Advances& adv = *m_advances[size_t(font)];
         double w = 0;
         for (QChar c : text) {
             if (c.unicode() >= kAdvances) return m_metrics[size_t(font)].horizontalAdvance(text.toString());
-            w += adv[c.unicode()];
+            float& a = adv[c.unicode()];
+            if (a < 0) a = float(m_metrics[size_t(font)].horizontalAdvance(c));
+            w += a;
         }
         return w;
     }
@@ -607,7 +620,7 @@ private:
     int m_progressDone = 0, m_progressTotal = 0;
     std::vector<int> m_fieldIdx;
     std::vector<QFontMetricsF> m_metrics;
-    std::vector<std::array<float, kAdvances>> m_advances;
+    std::vector<std::array<float, kAdvances>*> m_advances;
     mutable QHash<QString, double> m_wordWidths;   // key: font index, then the word
     std::vector<double> m_lineMm;
     std::vector<std::vector<int>> m_aggByBlock;

@@ -2,6 +2,7 @@
 #include "PreparedReport.h"
 #include "platform/ui/Messages.h"
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +93,7 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_view = new PageView(m_pages, m_scroll);
     m_scroll->setWidget(m_view);
+    m_scroll->installEventFilter(this);
 
     m_outline = new QTreeWidget(this);
     m_outline->setObjectName("outline");
@@ -152,8 +154,9 @@ double ReportPreview::zoom() const {
     if (m_pages.isEmpty()) return 1.0;
     const QSizeF mm = m_pages.paper(currentPage());
     const double mmPx = m_view->logicalDpiX() / 25.4;
-    // The scroll area's inside, less a vertical scroll bar's room and the page's shadow.
-    const QSize room = m_scroll->viewport()->size();
+    // The scroll area's inside (its scroll bars or not), less a vertical scroll bar's room
+    // and the page's shadow, so the fit does not change as the bars come and go.
+    const QSize room = m_scroll->contentsRect().size();
     const double sb = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double byWidth = (room.width() - sb - 4) / (mm.width() * mmPx);
     const double byHeight = (room.height() - 4) / (mm.height() * mmPx);
@@ -161,9 +164,10 @@ double ReportPreview::zoom() const {
     return std::clamp(fit, 0.1, 8.0);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    if (m_zoom->currentData().toDouble() < 0) applyZoom();
+// A fitted zoom follows the page area's size.
+bool ReportPreview::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_scroll && e->type() == QEvent::Resize && m_zoom->currentData().toDouble() < 0) applyZoom();
+    return QDialog::eventFilter(o, e);
 }
 
 void ReportPreview::applyZoom() {

@@ -35,7 +35,7 @@ public:
 
 private:
     void applyZoom();
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void updateState();
     bool saveFile(const QString& title, const QString& filter, const QString& suffix,
                   const std::function<void(const QString&)>& write);

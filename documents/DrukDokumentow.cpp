@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <unordered_map>
 
 namespace orven::dok {
 
@@ -41,6 +42,56 @@ Value scalarOf(Transaction& tr, const QString& sql, int idDok)
     const Row r = q.fetchOne();
     return r.isEmpty() ? Value() : r.value(0);
 }
+
+// A session over a transaction that keeps each select prepared once: a serial print
+// opens the same print queries for every document. A statement is lent to one user
+// at a time; a second user at once gets one of its own.
+class SesjaPrzygotowanych : public SqlSession {
+public:
+    explicit SesjaPrzygotowanych(Transaction& tr) : m_tr(tr) {}
+
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override
+    {
+        auto& wpis = m_zapytania[sql];
+        if (wpis.wypozyczone)
+            return m_tr.prepare(sql);
+        if (!wpis.polecenie)
+            wpis.polecenie = m_tr.prepare(sql);
+        return std::make_unique<Wypozyczone>(wpis);
+    }
+    void ensureActive() override { m_tr.ensureActive(); }
+
+private:
+    struct Wpis {
+        std::unique_ptr<PreparedStatement> polecenie;
+        bool wypozyczone = false;
+    };
+    class Wypozyczone : public PreparedStatement {
+    public:
+        explicit Wypozyczone(Wpis& w) : m_w(w) { m_w.wypozyczone = true; }
+        ~Wypozyczone() override
+        {
+            try {
+                m_w.polecenie->closeCursor();
+            } catch (...) {
+                m_w.polecenie.reset();   // prepared afresh next time
+            }
+            m_w.wypozyczone = false;
+        }
+        const QVector<FieldDef>& outputFields() const override { return m_w.polecenie->outputFields(); }
+        void execute(const QVector<Value>& p) override { m_w.polecenie->execute(p); }
+        bool fetch(Row& row) override { return m_w.polecenie->fetch(row); }
+        void fetchInto(RowStore& store) override { m_w.polecenie->fetchInto(store); }
+        qint64 rowsAffected() const override { return m_w.polecenie->rowsAffected(); }
+        void closeCursor() override { m_w.polecenie->closeCursor(); }
+
+    private:
+        Wpis& m_w;
+    };
+
+    Transaction& m_tr;
+    std::unordered_map<QString, Wpis> m_zapytania;
+};
 
 Money kwota(const Dataset& d, const char* f)
 {
@@ -220,8 +271,19 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)
 
 WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista)
 {
-    m_dm.ustawSesjeWydrukow(&m_tr);
     m_spolkaKont = -1;
+    // The print queries stay prepared for the whole run, not once per document.
+    SesjaPrzygotowanych sesja(m_tr);
+    m_dm.ustawSesjeWydrukow(&sesja);
+    struct NaKoniec {   // the queries keep their rows, back on the register's transaction
+        TDM_Raporty& dm;
+        Transaction& tr;
+        ~NaKoniec()
+        {
+            for (Dataset* q : dm.zapytaniaWydrukow())
+                q->setSession(&tr);
+        }
+    } naKoniec{m_dm, m_tr};
     report::Report* skl = nullptr;
     bool up = false, wez = false;
     int zrobione = 0;

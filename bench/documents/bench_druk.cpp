@@ -1,8 +1,15 @@
 // Serial printing of contribution documents into one PDF: the demo at 1 200
 // members with its current period generated, the first N contributions printed
 // through the serial print (queries, template, pages appended) and written as a
-// PDF. Reports pages per second and the process's peak memory.
+// PDF, against a bare QPdfWriter loop drawing the same pages (every text, line and
+// frame of them, read from the serial print's pages beforehand) with QPainter's own
+// text drawing. Each reports pages per second and the peak resident memory of its
+// own run (the high-water mark put back after the demo was built) beside the
+// resident size it started from; the ratio is the serial print's pace over the loop's,
+// by the clock and by the process's processor time (the embedded engine's threads
+// included), which a loaded machine disturbs less.
 #include "bench/common/DemoDokumentow.h"
+#include "bench/common/PeakMemory.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
@@ -12,9 +19,14 @@
 #include "schema/DemoDokumenty.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace orven;
 
@@ -46,15 +58,71 @@ Demo& demo()
     return d;
 }
 
-long szczytPamieciKb()
+double sekundyProcesora()
 {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The pages as plain texts, lines and frames, for the bare loop.
+std::vector<report::PreparedPage> stronyDruku(const report::PreparedReport& pr)
+{
+    std::vector<report::PreparedPage> out;
+    out.reserve(size_t(pr.pageCount()));
+    for (int i = 0; i < pr.pageCount(); ++i)
+        out.push_back(pr.page(i));
+    return out;
+}
+
+// The same pages straight on a QPdfWriter: QPainter's drawText in each object's
+// rectangle with its font, alignment and frame.
+qint64 petlaPdf(const std::vector<report::PreparedPage>& strony, const std::vector<report::FontSpec>& fontySzablonu)
+{
+    QByteArray bajty;
+    QBuffer buf(&bajty);
+    buf.open(QIODevice::WriteOnly);
+    QPdfWriter w(&buf);
+    w.setResolution(300);
+    w.setPageSize(QPageSize(strony.front().paper, QPageSize::Millimeter));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&w);
+    const double s = 300 / 25.4;
+    std::vector<QFont> fonty;
+    for (const auto& f : fontySzablonu) {
+        QFont q;
+        q.setFamilies(report::fontFamilies(f.family));
+        q.setPointSizeF(f.size);
+        q.setBold(f.bold);
+        q.setItalic(f.italic);
+        fonty.push_back(q);
+    }
+    for (size_t i = 0; i < strony.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        for (const report::DrawOp& o : strony[i].ops) {
+            const QRectF r(o.x * s, o.y * s, o.w * s, o.h * s);
+            QPen pen(QColor::fromRgb(o.color));
+            pen.setWidthF(o.penWidth * s);
+            p.setPen(pen);
+            if (o.kind == report::DrawOp::Line) {
+                p.drawLine(r.topLeft(), r.bottomRight());
+                continue;
+            }
+            if (o.fill)
+                p.fillRect(r, QColor::fromRgb(o.fill));
+            if (o.kind == report::DrawOp::Text && !o.text.isEmpty()) {
+                p.setFont(fonty.at(o.font));
+                const Qt::Alignment h = o.halign == 1 ? Qt::AlignHCenter : o.halign == 2 ? Qt::AlignRight : Qt::AlignLeft;
+                const Qt::Alignment v = o.valign == 1 ? Qt::AlignVCenter : o.valign == 2 ? Qt::AlignBottom : Qt::AlignTop;
+                p.drawText(r.adjusted(0.5 * s, 0.2 * s, -0.5 * s, -0.2 * s), h | v, o.text);
+            }
+            if (o.frame)
+                p.drawRect(r);
+        }
+    }
+    p.end();
+    return bajty.size();
 }
 
 void BM_DrukSeryjnySkladek(benchmark::State& state)
@@ -71,21 +139,52 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     tr.start();
     int strony = 0;
     qint64 bajty = 0;
+    double sekundy = 0, procesor = 0;
+    const double start = bench::startPeak();
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const double p0 = sekundyProcesora();
         dok::DrukDokumentow druk(dm, tr);
         druk.podglad = false;
         druk.przerwij = [] { return false; };
         druk.drukujDokumenty(ids);
         const QByteArray pdf = dm.frxReport_Skl->pdfData();
+        sekundy += t.nsecsElapsed() / 1e9;
+        procesor += sekundyProcesora() - p0;
         strony = dm.frxReport_Skl->pageCount();
         bajty = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
+    const double szczyt = bench::peakMb();
     tr.commit();
+
+    // The reference, in the same run: the same pages drawn by the bare loop.
+    const auto kopie = stronyDruku(dm.frxReport_Skl->prepared());
+    const std::vector<report::FontSpec> fonty = dm.frxReport_Skl->prepared().fonts();
+    dm.frxReport_Skl->clearPrepared();
+    const double startPetli = bench::startPeak();
+    QElapsedTimer t;
+    t.start();
+    const double p0 = sekundyProcesora();
+    const qint64 bajtyPetli = petlaPdf(kopie, fonty);
+    const double sekundyPetli = t.nsecsElapsed() / 1e9;
+    const double procesorPetli = sekundyProcesora() - p0;
+    const double szczytPetli = bench::peakMb();
+
+    const double tempo = double(strony) * double(state.iterations()) / sekundy;
+    const double tempoPetli = double(kopie.size()) / sekundyPetli;
     state.counters["strony"] = strony;
-    state.counters["strony_na_s"] = benchmark::Counter(double(strony) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["strony_na_s"] = tempo;
+    state.counters["petla_strony_na_s"] = tempoPetli;
+    state.counters["do_petli"] = tempo / tempoPetli;
+    state.counters["do_petli_cpu"] = (double(strony) * double(state.iterations()) / procesor) / (double(kopie.size()) / procesorPetli);
     state.counters["pdf_kB"] = double(bajty) / 1024.0;
-    state.counters["szczyt_MB"] = double(szczytPamieciKb()) / 1024.0;
+    state.counters["petla_pdf_kB"] = double(bajtyPetli) / 1024.0;
+    state.counters["start_MB"] = start;
+    state.counters["szczyt_MB"] = szczyt;
+    state.counters["petla_start_MB"] = startPetli;
+    state.counters["petla_szczyt_MB"] = szczytPetli;
 }
 BENCHMARK(BM_DrukSeryjnySkladek)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,11 +1,17 @@
-// A plain table report to PDF: pages per second at 100 and 1 000 A4 pages, and the
-// peak resident memory of the process.
+// A plain table report to PDF (prepare and export) at 100, 1 000 and 10 000 A4
+// pages, against a bare QPdfWriter loop drawing the same pages (the same texts,
+// frames, lines and face, "Strona: X z Y" included) from the same data set. Each
+// reports pages per second and the peak resident memory of its own run (the
+// high-water mark put back before it) beside the resident size it started from.
+#include "bench/common/PeakMemory.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
 #include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <map>
 
 using namespace orven;
 
@@ -46,19 +52,22 @@ std::unique_ptr<Dataset> table(int rows) {
     return ds;
 }
 
-double maxRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+// One data set per size, built before any measured step.
+Dataset& tableFor(int pages) {
+    static std::map<int, std::unique_ptr<Dataset>> sets;
+    auto& ds = sets[pages];
+    if (!ds) ds = table(pages * kRowsPerPage - 1);   // the summary still fits on the last page
+    return *ds;
 }
 
 void BM_TableToPdf(benchmark::State& state) {
     const int pages = int(state.range(0));
-    auto ds = table(pages * kRowsPerPage - 1);   // the summary still fits on the last page
+    Dataset* ds = &tableFor(pages);
     QTemporaryDir dir;
+    const double startMb = bench::startPeak();
     report::Report r;
     r.loadFromString(QString::fromUtf8(kTable));
-    r.bindDataset("ds", ds.get());
+    r.bindDataset("ds", ds);
     int printed = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -70,9 +79,80 @@ void BM_TableToPdf(benchmark::State& state) {
     state.counters["pages"] = printed;
     state.counters["pages_per_s"] = benchmark::Counter(double(printed), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["prepared_MB"] = double(bytes) / (1024.0 * 1024.0);
-    state.counters["max_rss_MB"] = maxRssMb();
+    state.counters["start_MB"] = startMb;
+    state.counters["peak_MB"] = bench::peakMb();
 }
 BENCHMARK(BM_TableToPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TableToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reference: the same pages drawn straight on a QPdfWriter with QPainter's own
+// text drawing, nothing kept between pages.
+void BM_BareLoopPdf(benchmark::State& state) {
+    const int pages = int(state.range(0));
+    Dataset& ds = tableFor(pages);
+    QTemporaryDir dir;
+    const double startMb = bench::startPeak();
+    const QLocale pl(QLocale::Polish);
+    const int kNr = ds.fieldIndex("NR"), kNm = ds.fieldIndex("NAZWISKO"), kDt = ds.fieldIndex("DATA"), kKw = ds.fieldIndex("KWOTA");
+    int printed = 0;
+    for (auto _ : state) {
+        QPdfWriter w(dir.filePath("bare.pdf"));
+        w.setResolution(300);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&w);
+        const double s = 300 / 25.4;   // device pixels per mm
+        auto R = [s](double x, double y, double wd, double h) { return QRectF(x * s, y * s, wd * s, h * s); };
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPointSizeF(9);
+        QFont big = f;
+        big.setPointSizeF(11);
+        big.setBold(true);
+        QPen pen(Qt::black);
+        pen.setWidthF(0.2 * s);
+        p.setPen(pen);
+        const int rows = ds.rowCount();
+        int row = 0;
+        printed = 0;
+        Money total;
+        for (int pg = 0; pg < pages; ++pg) {
+            if (pg > 0) w.newPage();
+            p.setFont(big);
+            p.drawText(R(10, 10, 190, 6), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zestawienie wpłat"));
+            p.drawLine(QPointF(10 * s, 17 * s), QPointF(200 * s, 17 * s));
+            p.setFont(f);
+            double y = 18;
+            for (int i = 0; i < kRowsPerPage && row < rows; ++i, ++row, y += 6) {
+                const Money kw = ds.valueAt(row, kKw).toMoney();
+                total += kw;
+                const QString cells[] = {ds.valueAt(row, kNr).toString(), ds.valueAt(row, kNm).toString(),
+                                         ds.valueAt(row, kDt).toDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                         pl.toString(kw.toDouble(), 'f', 2) + QStringLiteral(" zł")};
+                const double xs[] = {10, 30, 110, 150, 200};
+                for (int c = 0; c < 4; ++c) {
+                    const QRectF r = R(xs[c], y, xs[c + 1] - xs[c], 6);
+                    p.drawRect(r);
+                    p.drawText(r.adjusted(0.5 * s, 0, -0.5 * s, 0),
+                               (c == 0 || c == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[c]);
+                }
+            }
+            if (row >= rows) {
+                p.drawText(R(110, y, 40, 6), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Razem"));
+                p.drawText(R(150, y, 50, 6), Qt::AlignRight | Qt::AlignVCenter, pl.toString(total.toDouble(), 'f', 2) + QStringLiteral(" zł"));
+            }
+            p.drawText(R(10, 281, 190, 6), Qt::AlignHCenter | Qt::AlignVCenter,
+                       QStringLiteral("Strona: %1 z %2").arg(pg + 1).arg(pages));
+            ++printed;
+        }
+        p.end();
+    }
+    state.counters["pages"] = printed;
+    state.counters["pages_per_s"] = benchmark::Counter(double(printed), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["start_MB"] = startMb;
+    state.counters["peak_MB"] = bench::peakMb();
+}
+BENCHMARK(BM_BareLoopPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareLoopPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -12,13 +12,32 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace orven::report {
 
+QStringList fontFamilies(const QString& family) {
+    // The templates were laid out with the designer's faces: their metric twins first
+    // (fonts-liberation2, or the same faces under the ChromeOS names), then a wide face
+    // that has every Polish letter.
+    static const QHash<QString, QStringList> twins = {
+        {QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")}},
+        {QStringLiteral("helvetica"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Helvetica")}},
+        {QStringLiteral("times new roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("Times New Roman")}},
+        {QStringLiteral("courier new"), {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("Courier New")}},
+    };
+    QStringList out = twins.value(family.trimmed().toLower(), {family});
+    if (!out.contains(QStringLiteral("Liberation Sans"))) out << QStringLiteral("Liberation Sans");
+    out << QStringLiteral("DejaVu Sans");
+    return out;
+}
+
 QFont layoutFont(const FontSpec& f) {
-    QFont font(f.family);
+    QFont font;
+    font.setFamilies(fontFamilies(f.family));
     font.setPixelSize(std::max(1, int(std::lround(f.size * 10))));   // 10 units per point
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -28,18 +47,128 @@ QFont layoutFont(const FontSpec& f) {
     return font;
 }
 
+PreparedReport::PreparedReport() = default;
+PreparedReport::~PreparedReport() = default;
+
 void PreparedReport::clear() {
     m_pages.clear();
     m_fonts.clear();
     m_images.clear();
     m_imageKeys.clear();
     m_outline.clear();
+    m_file.reset();
+    m_lastReadIndex = -1;
+    m_lastRead = {};
 }
 
 PreparedPage& PreparedReport::addPage(QSizeF paper) {
+    // The page before is finished: beyond the resident ones it goes to the file.
+    if (m_pages.size() >= size_t(kResidentPages)) moveToFile(m_pages.back());
     m_pages.emplace_back();
     m_pages.back().paper = paper;
     return m_pages.back();
+}
+
+namespace {
+
+// A page's ops as bytes: fixed fields, then each text's length and UTF-16 data.
+struct OpRecord {
+    quint8 kind, halign, valign, frame;
+    quint16 font, image;
+    float x, y, w, h, penWidth;
+    quint32 color, fill, textLength;
+};
+
+QByteArray encodeOps(const std::vector<DrawOp>& ops) {
+    QByteArray out;
+    qsizetype size = sizeof(quint32);
+    for (const DrawOp& o : ops) size += qsizetype(sizeof(OpRecord)) + o.text.size() * 2;
+    out.resize(size);
+    char* d = out.data();
+    const quint32 n = quint32(ops.size());
+    std::memcpy(d, &n, sizeof n);
+    d += sizeof n;
+    for (const DrawOp& o : ops) {
+        const OpRecord r{o.kind, o.halign, o.valign, o.frame, o.font, o.image, o.x, o.y, o.w, o.h,
+                         o.penWidth, o.color, o.fill, quint32(o.text.size())};
+        std::memcpy(d, &r, sizeof r);
+        d += sizeof r;
+        std::memcpy(d, o.text.constData(), size_t(o.text.size()) * 2);
+        d += o.text.size() * 2;
+    }
+    return out;
+}
+
+bool decodeOps(const QByteArray& bytes, std::vector<DrawOp>& ops) {
+    const char* d = bytes.constData();
+    const char* end = d + bytes.size();
+    quint32 n = 0;
+    if (end - d < qsizetype(sizeof n)) return false;
+    std::memcpy(&n, d, sizeof n);
+    d += sizeof n;
+    ops.clear();
+    ops.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        OpRecord r;
+        if (end - d < qsizetype(sizeof r)) return false;
+        std::memcpy(&r, d, sizeof r);
+        d += sizeof r;
+        if (end - d < qsizetype(r.textLength) * 2) return false;
+        DrawOp o;
+        o.kind = DrawOp::Kind(r.kind);
+        o.halign = r.halign;
+        o.valign = r.valign;
+        o.frame = r.frame;
+        o.font = r.font;
+        o.image = r.image;
+        o.x = r.x; o.y = r.y; o.w = r.w; o.h = r.h;
+        o.penWidth = r.penWidth;
+        o.color = r.color;
+        o.fill = r.fill;
+        o.text = QString(reinterpret_cast<const QChar*>(d), qsizetype(r.textLength));
+        d += qsizetype(r.textLength) * 2;
+        ops.push_back(std::move(o));
+    }
+    return true;
+}
+
+const QString kPageFileError = QStringLiteral("Nie można zapisać stron raportu w pliku tymczasowym.");
+
+} // namespace
+
+void PreparedReport::moveToFile(PreparedPage& pg) {
+    if (pg.offset >= 0) return;
+    if (!m_file) {
+        auto f = std::make_unique<QTemporaryFile>();
+        if (!f->open()) return;        // no temporary folder: the pages stay in memory
+        m_file = std::move(f);
+    }
+    const QByteArray bytes = encodeOps(pg.ops);
+    const qint64 at = m_file->size();
+    if (!m_file->seek(at) || m_file->write(bytes) != bytes.size()) throw ReportError(kPageFileError);
+    pg.offset = at;
+    std::vector<DrawOp>().swap(pg.ops);
+}
+
+const PreparedPage& PreparedReport::pageRef(int i) const {
+    const PreparedPage& pg = m_pages.at(size_t(i));
+    if (pg.offset < 0) return pg;
+    if (m_lastReadIndex == i) return m_lastRead;
+    const qint64 next = size_t(i) + 1 < m_pages.size() && m_pages[size_t(i) + 1].offset >= 0
+                            ? m_pages[size_t(i) + 1].offset : m_file->size();
+    if (!m_file->seek(pg.offset)) throw ReportError(kPageFileError);
+    const QByteArray bytes = m_file->read(next - pg.offset);
+    m_lastReadIndex = -1;
+    if (bytes.size() != next - pg.offset || !decodeOps(bytes, m_lastRead.ops))
+        throw ReportError(QStringLiteral("Nie można odczytać stron raportu z pliku tymczasowego."));
+    m_lastRead.paper = pg.paper;
+    m_lastRead.offset = pg.offset;
+    m_lastReadIndex = i;
+    return m_lastRead;
+}
+
+PreparedPage PreparedReport::page(int i) const {
+    return pageRef(i);
 }
 
 quint16 PreparedReport::fontIndex(const FontSpec& f) {
@@ -57,14 +186,17 @@ quint16 PreparedReport::imageIndex(const QImage& img, qint64 key) {
 
 // Fonts, metrics and shaped lines kept across the pages of one rendering: a report
 // repeats its labels, names and amounts, and shaping (not the drawing) is what costs.
+// Lines are kept in two generations of a bounded size, so the repeated ones stay while
+// a long report's names and amounts, each printed once, do not pile up.
 struct PreparedReport::TextShapes {
     struct Line {
         QList<QGlyphRun> runs;
         qreal width = 0;
     };
+    static constexpr qsizetype kGeneration = 4096;
     std::vector<QFont> fonts;
     std::vector<QFontMetricsF> metrics;
-    QHash<QString, Line> lines;   // key: font index, then the line's text
+    QHash<QString, Line> lines, older;   // key: font index, then the line's text
 
     explicit TextShapes(const std::vector<FontSpec>& specs)
     {
@@ -75,6 +207,14 @@ struct PreparedReport::TextShapes {
         }
     }
 
+    // Called between texts, never while a text's lines are held.
+    void age()
+    {
+        if (lines.size() < kGeneration) return;
+        older = std::move(lines);
+        lines = {};
+    }
+
     const Line& line(quint16 font, QStringView text)
     {
         QString key;
@@ -82,6 +222,8 @@ struct PreparedReport::TextShapes {
         key.append(QChar(font)).append(text);
         auto it = lines.find(key);
         if (it != lines.end()) return *it;
+        auto old = older.find(key);
+        if (old != older.end()) return *lines.insert(key, *old);
         Line l;
         QTextLayout lay(text.toString(), fonts.at(font));
         QTextOption opt;
@@ -107,7 +249,7 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
 }
 
 void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const {
-    const PreparedPage& pg = page(index);
+    const PreparedPage& pg = pageRef(index);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -118,7 +260,7 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
     auto R = [](const DrawOp& o) {
         return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
     };
-    std::vector<const TextShapes::Line*> shaped;
+    std::vector<TextShapes::Line> shaped;   // copies: an insert may move the cache's entries
     for (const DrawOp& o : pg.ops) {
         QRectF r = R(o);
         QPen pen(QColor::fromRgb(o.color));
@@ -137,7 +279,8 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
             if (o.kind == DrawOp::Text && !o.text.isEmpty()) {
                 const QFontMetricsF& fm = shapes.metrics.at(o.font);
                 shaped.clear();
-                for (QStringView l : QStringView(o.text).split(u'\n')) shaped.push_back(&shapes.line(o.font, l));
+                shapes.age();
+                for (QStringView l : QStringView(o.text).split(u'\n')) shaped.push_back(shapes.line(o.font, l));
                 const double lh = fm.lineSpacing();
                 const double pad = 0.5 * kUnitsPerMm;
                 const double total = lh * double(shaped.size());
@@ -150,7 +293,7 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
                 bool fits = top >= clip.top() && top + total <= clip.bottom();
                 std::vector<double> xs(shaped.size());
                 for (size_t i = 0; i < shaped.size(); ++i) {
-                    const double w = shaped[i]->width;
+                    const double w = shaped[i].width;
                     double x = r.left() + pad;
                     if (o.halign == 1) x = r.left() + (r.width() - w) / 2;
                     else if (o.halign == 2) x = r.right() - pad - w;
@@ -165,7 +308,7 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
                 // spares the PDF a pen state written before and after every text.
                 if (p.pen().style() == Qt::NoPen || p.pen().color().rgba() != o.color) p.setPen(QColor::fromRgb(o.color));
                 for (size_t i = 0; i < shaped.size(); ++i)
-                    for (const QGlyphRun& run : shaped[i]->runs)
+                    for (const QGlyphRun& run : shaped[i].runs)
                         p.drawGlyphRun(QPointF(xs[i], top + double(i) * lh), run);
                 if (!fits) p.restore();
             }
@@ -302,7 +445,7 @@ void PreparedReport::print(QPrinter& printer) const {
 QList<QStringList> PreparedReport::pageRows(int index) const {
     // Rows of objects by their top edge (to 0.1 mm), cells left to right.
     QMap<long, QMap<long, QStringList>> rows;
-    for (const DrawOp& o : page(index).ops) {
+    for (const DrawOp& o : pageRef(index).ops) {
         if (o.kind != DrawOp::Text || o.text.isEmpty()) continue;
         QString t = o.text;
         t.replace(u'\n', u' ');

@@ -1,12 +1,16 @@
 #pragma once
-// Prepared pages kept in memory as compact display lists (one small record per
-// drawn text, line, frame or picture), rendered by QPainter on any device.
+// Prepared pages as compact display lists (one small record per drawn text, line,
+// frame or picture), rendered by QPainter on any device. The first pages stay in
+// memory; a long report's further pages go to a temporary file as they are
+// finished and are read back one at a time, so memory stays flat at any length.
 #include "ReportTemplate.h"
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QIODevice;
+class QTemporaryFile;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -29,6 +33,7 @@ struct DrawOp {
 struct PreparedPage {
     QSizeF paper;              // mm
     std::vector<DrawOp> ops;
+    qint64 offset = -1;        // where the ops lie in the page file; -1: in memory
 };
 
 // An entry of the preview's outline: a group's text and the page it starts on.
@@ -40,15 +45,24 @@ struct OutlineEntry {
 
 class PreparedReport {
 public:
+    PreparedReport();
+    ~PreparedReport();
+    PreparedReport(const PreparedReport&) = delete;
+    PreparedReport& operator=(const PreparedReport&) = delete;
+
     void clear();
     bool isEmpty() const { return m_pages.empty(); }
     int pageCount() const { return int(m_pages.size()); }
-    const PreparedPage& page(int i) const { return m_pages.at(size_t(i)); }
+    // A page with its ops (read back from the page file when it was moved there).
+    PreparedPage page(int i) const;
+    QSizeF paper(int i) const { return m_pages.at(size_t(i)).paper; }
     QString title() const { return m_title; }
     void setTitle(const QString& t) { m_title = t; }
 
-    // Building (the engine).
+    // Building (the engine). The page returned is written to until the next addPage.
     PreparedPage& addPage(QSizeF paper);
+    // Pages kept in memory before further finished pages go to the page file.
+    static constexpr int kResidentPages = 32;
     quint16 fontIndex(const FontSpec& f);
     quint16 imageIndex(const QImage& img, qint64 key);
     void addOutline(const QString& text, int level) { m_outline.push_back({text, pageCount() - 1, level}); }
@@ -70,10 +84,16 @@ public:
     QString textDump() const;
     // The cells of one page: rows by their top edge, each row's texts left to right.
     QList<QStringList> pageRows(int index) const;
+    // Memory the pages take (not counting the page file).
     std::size_t approxBytes() const;
 
 private:
     std::vector<PreparedPage> m_pages;
+    std::unique_ptr<QTemporaryFile> m_file;     // pages beyond the resident ones
+    mutable PreparedPage m_lastRead;            // the page last read back from the file
+    mutable int m_lastReadIndex = -1;
+    void moveToFile(PreparedPage& pg);
+    const PreparedPage& pageRef(int i) const;
     std::vector<FontSpec> m_fonts;
     std::vector<QImage> m_images;
     std::vector<qint64> m_imageKeys;
@@ -86,6 +106,9 @@ private:
     void paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const;
 };
 
+// The faces tried for a template's font family, best first: an Arial-metric face for
+// Arial (Liberation Sans), likewise for Times New Roman and Courier New, then fallbacks.
+QStringList fontFamilies(const QString& family);
 // Layout units: the QFont of a font description sized for layout (1 unit = 1/720 inch).
 QFont layoutFont(const FontSpec& f);
 constexpr double kUnitsPerMm = 720.0 / 25.4;

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -29,6 +30,7 @@ struct Placed {
     const ReportObject* o;
     double y, h;
     QStringList lines;
+    double x = 0, w = 0;      // a number wider than its object widens it
 };
 
 struct Layout {
@@ -65,9 +67,10 @@ public:
         if (clearPrevious) m_r.m_prepared.clear();
         m_r.m_prepared.setTitle(m_t.title.isEmpty() ? m_t.name : m_t.title);
         for (const FontSpec& f : m_t.fonts) {
-            QFontMetricsF fm(layoutFont(f));
+            const QFontMetricsF fm(layoutFont(f));
             m_metrics.push_back(fm);
             m_lineMm.push_back(fm.lineSpacing() / kUnitsPerMm);
+            m_advances.push_back(&advancesOf(f));
         }
         int passes = m_t.usesTotalPages ? 2 : 1;
         m_progressTotal = 0;
@@ -208,7 +211,37 @@ private:
         auto it = m_wordWidths.constFind(key);
         if (it != m_wordWidths.cend()) return *it;
         const double w = m_metrics[size_t(font)].horizontalAdvance(word);
+        if (m_wordWidths.size() >= 8192) m_wordWidths.clear();   // a long report's names each seen once
         m_wordWidths.insert(key, w);
+        return w;
+    }
+
+    static constexpr int kAdvances = 0x180;
+
+    // Advances of the Latin letters (Polish ones included) of a face, measured once per
+    // process as they are met: kerning is off, so a line of them is as wide as their sum,
+    // without shaping it.
+    using Advances = std::array<float, kAdvances>;
+    static Advances& advancesOf(const FontSpec& f) {
+        thread_local QHash<QString, std::shared_ptr<Advances>> known;
+        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        auto& a = known[key];
+        if (!a) {
+            a = std::make_shared<Advances>();
+            a->fill(-1.0f);
+        }
+        return *a;
+    }
+
+    double textWidth(int font, QStringView text) const {
+        Advances& adv = *m_advances[size_t(font)];
+        double w = 0;
+        for (QChar c : text) {
+            if (c.unicode() >= kAdvances) return m_metrics[size_t(font)].horizontalAdvance(text.toString());
+            float& a = adv[c.unicode()];
+            if (a < 0) a = float(m_metrics[size_t(font)].horizontalAdvance(c));
+            w += a;
+        }
         return w;
     }
 
@@ -243,30 +276,110 @@ private:
 
     static QString text(const Value& v) { return formatValue(v, {}, {}); }
 
-    QString text(const ReportObject& o) const {
+    QString text(const ReportObject& o, bool* number = nullptr) const {
+        // A number: numeric values with at most a unit ("zł", "ha") around them.
         QString s;
-        for (const TextPart& p : o.parts)
-            s += p.expr ? formatValue(evaluate(*p.expr, *this), o.numberFormat, o.dateFormat) : p.literal;
+        if (number) *number = !o.parts.empty();
+        for (const TextPart& p : o.parts) {
+            if (!p.expr) {
+                s += p.literal;
+                if (number) *number = *number && p.literal.trimmed().size() <= 4;
+                continue;
+            }
+            const Value v = evaluate(*p.expr, *this);
+            if (number) {
+                const FieldType t = v.type();
+                *number = *number && (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double);
+            }
+            s += formatValue(v, o.numberFormat, o.dateFormat);
+        }
         return s;
     }
 
+    // A band's objects with their texts laid out. Nothing printed is cut: a text that
+    // needs more lines than its object holds grows, and what lies below it in its
+    // columns moves down by as much (frames around it grow with it), the band too; a
+    // text too wide for its object wraps at its words, except a number, which widens
+    // its object away from its alignment instead of losing a digit.
     Layout layout(const Band& b) const {
         Layout L;
-        double bottom = 0;
+        double bottom = 0, templateBottom = 0;
+        bool grown = false;
         for (const ReportObject& o : b.objects) {
             if (!visible(o.visible)) continue;
-            Placed p{&o, o.y, o.h, {}};
+            Placed p{&o, o.y, o.h, {}, o.x, o.w};
             if (o.kind == ReportObject::Text) {
-                QString t = text(o);
-                p.lines = o.wrap ? wrap(t, o.font, o.w - 2 * kPadMm) : t.split(u'\n');
-                double need = p.lines.size() * m_lineMm[size_t(o.font)] + kVPadMm;
-                if (o.stretch && need > p.h) p.h = need;
+                bool number = true;
+                QString t = text(o, &number);
+                const double inner = o.w - 2 * kPadMm;
+                if (o.wrap) {
+                    p.lines = wrap(t, o.font, inner);
+                } else {
+                    p.lines = t.split(u'\n');
+                    double widest = 0;
+                    for (const QString& l : p.lines) widest = std::max(widest, textWidth(o.font, l) / kUnitsPerMm);
+                    if (widest > inner + kEps) {
+                        if (number) {
+                            p.w = widest + 2 * kPadMm + 0.1;
+                            if (o.halign == 2) p.x = o.x + o.w - p.w;
+                            else if (o.halign == 1) p.x = o.x - (p.w - o.w) / 2;
+                        } else {
+                            p.lines = wrap(t, o.font, inner);
+                        }
+                    }
+                }
+                const double need = p.lines.size() * m_lineMm[size_t(o.font)] + kVPadMm;
+                if (need > p.h + kEps && (o.stretch || need > o.h + kEps)) {
+                    p.h = need;
+                    grown = true;
+                }
             }
-            bottom = std::max(bottom, p.y + std::max(0.0, p.h));
+            templateBottom = std::max(templateBottom, o.y + std::max(0.0, o.h));
             L.objs.push_back(std::move(p));
         }
-        L.height = b.stretch ? std::max(b.height, bottom) : b.height;
+        if (grown) pushDown(L.objs);
+        for (const Placed& p : L.objs) bottom = std::max(bottom, p.y + std::max(0.0, p.h));
+        if (b.stretch) L.height = std::max(b.height, bottom);
+        else if (grown) L.height = b.height + std::max(0.0, bottom - std::max(b.height, templateBottom));
+        else L.height = b.height;
         return L;
+    }
+
+    // Objects starting below a grown one, in the columns it covers, move down by its
+    // growth (and by its own move); an object around a grown one (a frame) grows.
+    static void pushDown(std::vector<Placed>& objs) {
+        const size_t n = objs.size();
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return objs[a].o->y < objs[b].o->y; });
+        std::vector<double> shift(n, 0.0);
+        auto across = [&](const ReportObject& a, const ReportObject& b) {
+            return a.x < b.x + b.w - kEps && b.x < a.x + a.w - kEps;
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = order[k];
+            const ReportObject& oi = *objs[i].o;
+            for (size_t m = 0; m < k; ++m) {
+                const size_t j = order[m];
+                const ReportObject& oj = *objs[j].o;
+                const double growth = objs[j].h - oj.h;
+                if (growth + shift[j] <= kEps || !across(oi, oj)) continue;
+                if (oj.y + kEps < oi.y) shift[i] = std::max(shift[i], shift[j] + growth);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) objs[i].y += shift[i];
+        for (size_t i = 0; i < n; ++i) {
+            const ReportObject& oi = *objs[i].o;
+            if (oi.kind == ReportObject::Line) continue;
+            double end = objs[i].y + objs[i].h;
+            for (size_t j = 0; j < n; ++j) {
+                const ReportObject& oj = *objs[j].o;
+                if (j == i || !across(oi, oj)) continue;
+                const bool inside = oj.y >= oi.y - kEps && oj.y + oj.h <= oi.y + oi.h + kEps && oj.h < oi.h;
+                if (inside) end = std::max(end, objs[j].y + objs[j].h + (oi.y + oi.h - oj.y - oj.h));
+            }
+            objs[i].h = end - objs[i].y;
+        }
     }
 
     void put(const Layout& L, double top) {
@@ -275,9 +388,9 @@ private:
             const ReportObject& o = *p.o;
             DrawOp op;
             op.kind = DrawOp::Kind(int(o.kind));
-            op.x = float(m_t.margins.left() + o.x);
+            op.x = float(m_t.margins.left() + p.x);
             op.y = float(top + p.y);
-            op.w = float(o.w);
+            op.w = float(p.w);
             op.h = float(p.h);
             op.halign = quint8(o.halign);
             op.valign = quint8(o.valign);
@@ -507,6 +620,7 @@ private:
     int m_progressDone = 0, m_progressTotal = 0;
     std::vector<int> m_fieldIdx;
     std::vector<QFontMetricsF> m_metrics;
+    std::vector<std::array<float, kAdvances>*> m_advances;
     mutable QHash<QString, double> m_wordWidths;   // key: font index, then the word
     std::vector<double> m_lineMm;
     std::vector<std::vector<int>> m_aggByBlock;

@@ -2,6 +2,7 @@
 #include "PreparedReport.h"
 #include "platform/ui/Messages.h"
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,7 +29,7 @@ public:
         m_page = page;
         m_zoom = zoom;
         if (m_pages.isEmpty()) { resize(200, 200); update(); return; }
-        QSizeF mm = m_pages.page(page).paper;
+        QSizeF mm = m_pages.paper(page);
         resize(int(mm.width() * pxPerMm()) + 2, int(mm.height() * pxPerMm()) + 2);
         update();
     }
@@ -72,8 +74,10 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     m_last = button(QStringLiteral(">|"), "btnLast", this);
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName("zoom");
+    m_zoom->addItem(QStringLiteral("Cała strona"), -double(int(Dopasowanie::CalaStrona)));
+    m_zoom->addItem(QStringLiteral("Szerokość strony"), -double(int(Dopasowanie::SzerokoscStrony)));
     for (int z : {50, 75, 100, 150, 200}) m_zoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    m_zoom->setCurrentIndex(2);
+    m_zoom->setCurrentIndex(1);   // the page's width: the text readable, no sideways scrolling
     auto* print = button(QStringLiteral("Drukuj"), "btnPrint", this);
     auto* pdf = button(QStringLiteral("Zapisz PDF"), "btnPdf", this);
     auto* rtf = button(QStringLiteral("Zapisz RTF"), "btnRtf", this);
@@ -89,6 +93,7 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_view = new PageView(m_pages, m_scroll);
     m_scroll->setWidget(m_view);
+    m_scroll->installEventFilter(this);
 
     m_outline = new QTreeWidget(this);
     m_outline->setObjectName("outline");
@@ -143,7 +148,27 @@ void ReportPreview::setCurrentPage(int index) {
     applyZoom();
 }
 
-double ReportPreview::zoom() const { return m_zoom->currentData().toDouble(); }
+double ReportPreview::zoom() const {
+    const double z = m_zoom->currentData().toDouble();
+    if (z > 0) return z;
+    if (m_pages.isEmpty()) return 1.0;
+    const QSizeF mm = m_pages.paper(currentPage());
+    const double mmPx = m_view->logicalDpiX() / 25.4;
+    // The scroll area's inside (its scroll bars or not), less a vertical scroll bar's room
+    // and the page's shadow, so the fit does not change as the bars come and go.
+    const QSize room = m_scroll->contentsRect().size();
+    const double sb = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double byWidth = (room.width() - sb - 4) / (mm.width() * mmPx);
+    const double byHeight = (room.height() - 4) / (mm.height() * mmPx);
+    const double fit = z == -double(int(Dopasowanie::CalaStrona)) ? std::min(byWidth, byHeight) : byWidth;
+    return std::clamp(fit, 0.1, 8.0);
+}
+
+// A fitted zoom follows the page area's size.
+bool ReportPreview::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_scroll && e->type() == QEvent::Resize && m_zoom->currentData().toDouble() < 0) applyZoom();
+    return QDialog::eventFilter(o, e);
+}
 
 void ReportPreview::applyZoom() {
     m_view->show(currentPage(), zoom());

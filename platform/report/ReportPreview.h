@@ -21,7 +21,11 @@ public:
     explicit ReportPreview(const PreparedReport& pages, QWidget* parent = nullptr);
     int currentPage() const;          // 0-based
     void setCurrentPage(int index);
-    double zoom() const;              // 1.0 = 100 %
+    // The scale the page is shown at (1.0 = 100 %); with "Cała strona" or "Szerokość
+    // strony" chosen, the one that fits the page or its width into the window.
+    double zoom() const;
+    // The zoom list's entries: fixed percentages and the two fitted ones.
+    enum class Dopasowanie { Procent, CalaStrona, SzerokoscStrony };
     // Ask for a file (through the modal seam) and write the pages; false when
     // cancelled or failed (the failure is shown).
     bool savePdf();
@@ -31,6 +35,7 @@ public:
 
 private:
     void applyZoom();
+    bool eventFilter(QObject* o, QEvent* e) override;
     void updateState();
     bool saveFile(const QString& title, const QString& filter, const QString& suffix,
                   const std::function<void(const QString&)>& write);

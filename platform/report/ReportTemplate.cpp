@@ -162,7 +162,7 @@ public:
         m_t.name = r.attrs.value("name");
         m_t.title = r.attrs.value("title");
         if (r.attrs.contains("language")) m_t.scriptLanguage = r.attrs.value("language");
-        m_defaultFont.family = r.attrs.value("font", QStringLiteral("DejaVu Sans"));
+        m_defaultFont.family = r.attrs.value("font", QStringLiteral("Arial"));   // the designer's default face
         if (r.attrs.contains("size")) m_defaultFont.size = toMm(r.attrs.value("size"), r.line);
         readPaper(r);
         // Declarations first so that expressions anywhere may use them.

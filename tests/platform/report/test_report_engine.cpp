@@ -4,11 +4,14 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Messages.h"
 #include <QBuffer>
+#include <QComboBox>
+#include <QScrollArea>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -248,6 +251,38 @@ TEST_F(ReportEngine, StretchingBandBreaksAcrossPages) {
     }
 }
 
+TEST_F(ReportEngine, LongReportPagesReadBackWholeForDumpPdfAndPreview) {
+    // Far more pages than are kept in memory: each still reads back with its own texts.
+    const int n = PreparedReport::kResidentPages * 3 + 5;
+    auto ds = rows(n);
+    Report r;
+    r.loadFromString("report name=L paper=148x105 orientation=landscape margins=5,5,5,5\n  dataset ds\n"
+                     "  data D dataset=ds height=20 newpage\n    text 0 0 100 6 : Wiersz [ds.NR]\n"
+                     "  pagefooter height=6\n    text 0 0 100 5 : Strona [Page#] z [TotalPages#]\n");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), n);
+    const QStringList lines = pageLines(r.textDump());
+    for (int p : {1, PreparedReport::kResidentPages, PreparedReport::kResidentPages + 1, n - 1, n}) {
+        const int at = lines.indexOf(QStringLiteral("=== page %1 ===").arg(p));
+        ASSERT_GE(at, 0) << p;
+        EXPECT_EQ(lines.value(at + 1), QStringLiteral("Wiersz %1").arg(p));
+        EXPECT_EQ(lines.value(at + 2), QStringLiteral("Strona %1 z %2").arg(p).arg(n));
+    }
+    const QByteArray pdf = r.pdfData();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), n);
+    QImage page(148 * 3, 105 * 3, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    r.prepared().renderPage(n - 1, painter, 3.0);
+    painter.end();
+    int dark = 0;
+    for (int x = 0; x < page.width(); ++x)
+        for (int y = 0; y < 20 * 3; ++y) if (qGray(page.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 20) << "the last page's row drawn";
+}
+
 TEST_F(ReportEngine, PaperSizesAndPictureUnderText) {
     struct Case { const char* attrs; QSizeF mm; };
     const Case cases[] = {{"paper=A4", {210, 297}}, {"paper=A4 orientation=landscape", {297, 210}},
@@ -410,6 +445,32 @@ TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
     EXPECT_FALSE(pv.saveCsv());
     EXPECT_EQ(msgs.last(), "Raport nie ma stron do zapisania.");
     EXPECT_FALSE(QFile::exists(dir.filePath("e.csv")));
+}
+
+TEST_F(ReportEngine, PreviewOpensOnThePageWidthAndFitsTheWholePage) {
+    Report r;
+    r.loadFromString("report name=P paper=A4\n  title height=6\n    text 0 0 50 6 : Wydruk\n");
+    r.prepare();
+    ReportPreview pv(r.prepared());
+    pv.resize(900, 700);
+    pv.show();
+    QCoreApplication::processEvents();
+    auto* zoom = pv.findChild<QComboBox*>("zoom");
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->currentText(), "Szerokość strony");
+    auto* scroll = pv.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    const double pxPerMm = scroll->widget()->logicalDpiX() / 25.4;
+    // The page's width fills the window's width, with room for the vertical scroll bar.
+    const int room = scroll->viewport()->width();
+    EXPECT_LE(scroll->widget()->width(), room);
+    EXPECT_GT(scroll->widget()->width(), room - 40);
+    EXPECT_NEAR(pv.zoom() * 210 * pxPerMm, scroll->widget()->width() - 2, 2);
+    zoom->setCurrentIndex(zoom->findText("Cała strona"));
+    EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    zoom->setCurrentIndex(zoom->findText("100%"));
+    EXPECT_DOUBLE_EQ(pv.zoom(), 1.0);
 }
 
 TEST_F(ReportEngine, PrintingWithoutPreviewOnAMissingPrinterFails) {

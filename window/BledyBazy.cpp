@@ -266,8 +266,7 @@ QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
         return zaDlugi(msg, pola);
     if (code == KodBledu::Transliteracja || msg.contains(QLatin1String("Cannot transliterate")))
         return nieDoZapisania(pola);
-    if (code == KodBledu::KonfliktAktualizacji || code == KodBledu::KonfliktBlokady || code == KodBledu::CzasBlokady
-        || code == KodBledu::TransakcjaWspolbiezna) {
+    if (KodBledu::wierszZajety(code)) {
         // Update conflict, lock conflict, lock time-out: another workstation writes the row.
         return QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika. "
                               "Operacja nie została wykonana; spróbuj ponownie za chwilę.");

@@ -62,15 +62,7 @@ RecordLock::RecordLock(SqlSession& s, const QString& tabela, const QString& kluc
 
 bool RecordLock::konfliktBlokady(const DbError& e)
 {
-    switch (e.gdsCode()) {
-    case KodBledu::KonfliktAktualizacji:
-    case KodBledu::KonfliktBlokady:
-    case KodBledu::CzasBlokady:
-    case KodBledu::TransakcjaWspolbiezna:
-        return true;
-    default:
-        return false;
-    }
+    return KodBledu::wierszZajety(e.gdsCode());
 }
 
 RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)

@@ -33,17 +33,9 @@ namespace {
 
 bool zajete(const DbError& e)
 {
-    switch (e.gdsCode()) {
-    case KodBledu::KonfliktAktualizacji:
-    case KodBledu::KonfliktBlokady:
-    case KodBledu::CzasBlokady:
-    case KodBledu::TransakcjaWspolbiezna:
-    case KodBledu::DuplikatKlucza:
-    case KodBledu::NaruszonyKlucz:
-        return true;
-    default:
-        return false;
-    }
+    // A missing numbering row made by two runs at once ends in a key violation for the second.
+    const long kod = e.gdsCode();
+    return KodBledu::wierszZajety(kod) || kod == KodBledu::DuplikatKlucza || kod == KodBledu::NaruszonyKlucz;
 }
 
 // The row must exist to be locked: NR 0 numbers exactly as a missing row, and a run

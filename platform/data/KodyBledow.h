@@ -19,4 +19,10 @@ enum Kod : long {
     ObcietyTekst = 335544914,            // string right truncation
 };
 
+// Another transaction is writing the row: an update or lock conflict, or a lock wait that ran out.
+inline bool wierszZajety(long kod)
+{
+    return kod == KonfliktAktualizacji || kod == KonfliktBlokady || kod == CzasBlokady || kod == TransakcjaWspolbiezna;
+}
+
 } // namespace orven::KodBledu

@@ -15,20 +15,6 @@ Value dwaMiejsca(const Value& v)
     return Value(v.toMoney().roundToGrosze());
 }
 
-// The engine's answers to a row that another transaction is writing.
-bool konfliktWiersza(const DbError& e)
-{
-    switch (e.gdsCode()) {
-    case KodBledu::KonfliktAktualizacji:
-    case KodBledu::KonfliktBlokady:
-    case KodBledu::CzasBlokady:
-    case KodBledu::TransakcjaWspolbiezna:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Takes the company's period row and the period's own row for the transaction;
 // the state of the company's row as it is now, or -1 when it is gone.
 int zablokujOkres(SqlSession& s, int idSpolki, int idOkres)
@@ -303,7 +289,7 @@ std::optional<ZamykanieOkresu::Wynik> ZamykanieOkresu::zajmijOkres(Transaction& 
             zablokujOkres(proba, idSpolki, idOkres);
         } catch (const DbError& e) {
             proba.rollback();
-            if (konfliktWiersza(e))
+            if (KodBledu::wierszZajety(e.gdsCode()))
                 return Wynik::ZamykanyGdzieIndziej;
             throw;
         }
@@ -313,7 +299,7 @@ std::optional<ZamykanieOkresu::Wynik> ZamykanieOkresu::zajmijOkres(Transaction& 
     try {
         stan = zablokujOkres(tr, idSpolki, idOkres);
     } catch (const DbError& e) {
-        if (konfliktWiersza(e))
+        if (KodBledu::wierszZajety(e.gdsCode()))
             return Wynik::ZamykanyGdzieIndziej;
         throw;
     }

@@ -38,7 +38,8 @@ QString plikSkrotu(int folderSpecjalny)
 
 QString pakietZainstalowany(const QString& katalogInstalatora)
 {
-    return wKatalogu(katalogInstalatora, QStringLiteral(ORVEN_PAYLOAD_FROM_BINDIR "/") + QString::fromLatin1(NazwaPakietu));
+    return wKatalogu(katalogInstalatora,
+                     QStringLiteral(ORVEN_PAYLOAD_FROM_BINDIR "/") + QString::fromLatin1(NazwaPakietu));
 }
 
 QString znajdzPakiet(const QString& katalogInstalatora)

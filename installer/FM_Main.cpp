@@ -116,7 +116,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orven Install"));
-    PlikPakietu = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(NazwaPakietu));
+    PlikPakietu = orven::installer::znajdzPakiet(QCoreApplication::applicationDirPath());
 
     m_strony = new QStackedLayout(this);
     m_strony->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,7 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     int Krok = 0;            // visible page, 0 to 3
-    QString PlikPakietu;     // OrvenInstall.DAT in the installer's own folder
+    QString PlikPakietu;     // OrvenInstall.DAT beside the installer, else where it is installed
 
     QWidget* p_strona[4];
     // page 0

@@ -36,6 +36,21 @@ QString plikSkrotu(int folderSpecjalny)
     return folder.isEmpty() ? QString() : wKatalogu(folder, QStringLiteral("Orven.desktop"));
 }
 
+QString pakietZainstalowany(const QString& katalogInstalatora)
+{
+    return wKatalogu(katalogInstalatora,
+                     QStringLiteral(ORVEN_PAYLOAD_FROM_BINDIR "/") + QString::fromLatin1(NazwaPakietu));
+}
+
+QString znajdzPakiet(const QString& katalogInstalatora)
+{
+    const QString obok = wKatalogu(katalogInstalatora, QString::fromLatin1(NazwaPakietu));
+    if (QFileInfo::exists(obok))
+        return obok;
+    const QString zainstalowany = pakietZainstalowany(katalogInstalatora);
+    return QFileInfo::exists(zainstalowany) ? zainstalowany : obok;
+}
+
 void zapiszUstawieniaInstalatora(const QString& plik, const QString& katalog)
 {
     try {

@@ -13,7 +13,7 @@ struct OpcjeInstalacji {
     bool PlikIni = true;      // write Orven_Sys.ini
     bool SkrotPulpit = true;  // desktop shortcut
     bool SkrotMenu = false;   // applications-menu shortcut
-    QString PlikPakietu;      // OrvenInstall.DAT beside the installer
+    QString PlikPakietu;      // OrvenInstall.DAT, see znajdzPakiet
 };
 
 class BladInstalacji : public std::runtime_error {
@@ -29,6 +29,13 @@ inline constexpr auto OpisSkrotu = "ORVEN Spółki Wodne";
 QString plikUstawien(const QString& katalog);     // katalog + "/Orven_Sys.ini"
 QString programGlowny(const QString& katalog);    // katalog + "/Orven"
 QString plikSkrotu(int folderSpecjalny);          // that folder + "/Orven.desktop"; empty without the folder
+
+// The payload as `cmake --install` places it, seen from the installer's folder
+// (bin/ -> libexec/orven/).
+QString pakietZainstalowany(const QString& katalogInstalatora);
+// The payload the installer uses: the one beside it, else the installed one; when
+// neither exists, the one beside it, so the error names the file it expected.
+QString znajdzPakiet(const QString& katalogInstalatora);
 
 // The installer's keys of the settings file; other keys of an existing file stay.
 void zapiszUstawieniaInstalatora(const QString& plik, const QString& katalog);

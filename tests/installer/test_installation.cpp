@@ -315,3 +315,35 @@ TEST(ShortcutMessages, EveryResultCodeHasItsText)
     for (const auto& [code, text] : table)
         EXPECT_EQ(KomunikatSkrotu(code), QString::fromUtf8(text)) << std::hex << code;
 }
+
+// An installer installed by `cmake --install` finds the payload in the payload folder;
+// a copy beside it (an unpacked distribution, the build folder) is still the one used.
+TEST(PayloadLookup, BesideTheInstallerFirstThenTheInstalledOne)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString bin = tmp.filePath(QStringLiteral(ORVEN_TEST_INSTALL_BINDIR));
+    const QString beside = QDir(bin).filePath(QStringLiteral("OrvenInstall.DAT"));
+    const QString installed = tmp.filePath(QStringLiteral(ORVEN_TEST_INSTALL_PAYLOADDIR "/OrvenInstall.DAT"));
+    ASSERT_EQ(pakietZainstalowany(bin), installed);
+
+    struct Case { bool obok, zainstalowany; QString expected; };
+    const Case cases[] = {
+        {false, false, beside},   // the error then names the file beside the installer
+        {true, false, beside},
+        {false, true, installed},
+        {true, true, beside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "beside " << c.obok << ", installed " << c.zainstalowany);
+        for (const QString& f : {beside, installed})
+            QFile::remove(f);
+        for (const auto& [present, f] : {std::pair{c.obok, beside}, std::pair{c.zainstalowany, installed}}) {
+            if (!present)
+                continue;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()));
+            ASSERT_TRUE(writeFile(f, QByteArray("payload")));
+        }
+        EXPECT_EQ(znajdzPakiet(bin), c.expected);
+    }
+}

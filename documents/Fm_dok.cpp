@@ -7,6 +7,7 @@
 #include "documents/DrukDokumentow.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
+#include "registers/rules/AdresCzlonka.h"
 #include "window/Fm_zlicz.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
@@ -64,9 +65,9 @@ QString sqlOkresy()
 QString sqlPlatnicy()
 {
     return QStringLiteral(
-        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, "
-        "COALESCE(M.MIEJSCOWOSC, '') || COALESCE(', ul. ' || K.ADR_ULICA, '') || ' ' || COALESCE(K.ADR_NR_DOMU, '') "
-        "|| CASE WHEN COALESCE(K.ADR_NR_LOKALU, '') <> '' THEN '/' || K.ADR_NR_LOKALU ELSE '' END AS ADRES "
+        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, ")
+        + adresy::sql("K", "M")
+        + QStringLiteral(" AS ADRES "
         // The company's payers gathered once from its parcels, then joined to the members:
         // an EXISTS over the CASE would read the parcels again for every member.
         "FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END "

@@ -68,13 +68,17 @@ void bezAnulowania(QDialog* okno)
     okno->installEventFilter(new BezEsc(okno));
 }
 
-void chronione(const std::function<void()>& f)
+bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis)
 {
     try {
         f();
+        return true;
+    } catch (const DbError& e) {
+        ui::ShowException(opis ? opis(e) : e.text());
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 void restartDomyslnejTransakcji()

@@ -31,8 +31,10 @@ void bezAnulowania(QDialog* okno);
 
 // The one guard of a window's handlers: what escapes the handler goes to the
 // application's exception display and the window stays as it was. `opis` words a
-// database error (its own text when not given). False when the handler failed.
-bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {});
+// database error (its own text when not given); `pokaz` shows the text (the
+// exception display when not given). False when the handler failed.
+bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {},
+               void (*pokaz)(const QString&) = nullptr);
 // Restarts the connection's default transaction (the pickers' "Odśwież").
 void restartDomyslnejTransakcji();
 

@@ -1,4 +1,5 @@
 #include "analyses/Dm_analizy.h"
+#include "platform/data/SqlIdentifier.h"
 #include "analyses/MakraSql.h"
 #include "analyses/PakietXml.h"
 #include "analyses/ParametryObliczane.h"
@@ -85,13 +86,6 @@ bool firebird(const QString& sterownik)
 {
     const QString s = sterownik.trimmed().toUpper();
     return s == QLatin1String("IB") || s == QLatin1String("FB");
-}
-
-QString cytujIdentyfikator(const QString& n)
-{
-    QString q = n;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 } // namespace
@@ -523,7 +517,7 @@ void TDM_An::importujZrodla(PoziomAnalizy& p)
         const ZapytanieAnalizy& z = *Zapytania[size_t(i)];
         if (!z.otwarte() || p.zaimportowane.value(i, -1) == z.otwarcia)
             continue;
-        Query(*p.polaczenie, QStringLiteral("DROP TABLE IF EXISTS ") + cytujIdentyfikator(z.NAZWA_Q)).exec();
+        Query(*p.polaczenie, QStringLiteral("DROP TABLE IF EXISTS ") + quoteSqlIdentifier(z.NAZWA_Q)).exec();
         p.polaczenie->importTable(z.NAZWA_Q, z.dane->fields(), z.dane->store());
         p.zaimportowane.insert(i, z.otwarcia);
     }
@@ -802,7 +796,7 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
                         zrodlo = i;
             if (zrodlo == -2)
                 continue;
-            cele << cytujIdentyfikator(k);
+            cele << quoteSqlIdentifier(k);
             znaczniki << QStringLiteral(":P%1").arg(zrodla.size());
             zrodla << zrodlo;
         }

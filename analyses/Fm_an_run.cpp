@@ -1,4 +1,5 @@
 #include "analyses/Fm_an_run.h"
+#include "window/PickerCommon.h"
 #include "analyses/Dm_analizy.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
@@ -124,17 +125,9 @@ Tform_an_run::Tform_an_run(QWidget* owner, int idKth, Connection* con) : QWidget
         g->addAction(run);
         connect(g, &QAbstractItemView::doubleClicked, this, [this] { ACT_RUNExecute(); });
     }
-    auto chronione = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const std::exception& e) {
-                ui::ShowException(QString::fromUtf8(e.what()));
-            }
-        };
-    };
-    connect(q_an_gr, &Dataset::afterScroll, this, chronione([this] { q_an_grAfterOpen(); }));
-    connect(q_an, &Dataset::afterScroll, this, chronione([this] { q_anAfterOpen(); }));
+    auto chroniony = [](auto f) { return [f] { chronione(f); }; };
+    connect(q_an_gr, &Dataset::afterScroll, this, chroniony([this] { q_an_grAfterOpen(); }));
+    connect(q_an, &Dataset::afterScroll, this, chroniony([this] { q_anAfterOpen(); }));
 }
 
 Tform_an_run::~Tform_an_run()

@@ -1,4 +1,5 @@
 #include "analyses/Fm_wynik.h"
+#include "window/PickerCommon.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "analyses/WidokWyniku.h"
 #include "window/Fm_sort.h"
@@ -35,15 +36,9 @@ using namespace orven::analizy;
 namespace {
 // Failures of a button reach the application's error display, never the event loop.
 template <class F>
-auto chronione(F f)
+auto chroniony(F f)
 {
-    return [f] {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    };
+    return [f] { chronione(f); };
 }
 } // namespace
 
@@ -113,18 +108,18 @@ Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
     Timer1->setInterval(10000);
     Timer2 = new QTimer(this);
 
-    connect(SpeedButton1, &QPushButton::clicked, this, chronione([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QPushButton::clicked, this, chronione([this] { SpeedButton2Click(); }));
-    connect(SpeedButton3, &QPushButton::clicked, this, chronione([this] { SpeedButton3Click(); }));
-    connect(SpeedButton4, &QPushButton::clicked, this, chronione([this] { SpeedButton4Click(); }));
-    connect(SpeedButton5, &QPushButton::clicked, this, chronione([this] {
+    connect(SpeedButton1, &QPushButton::clicked, this, chroniony([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QPushButton::clicked, this, chroniony([this] { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QPushButton::clicked, this, chroniony([this] { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QPushButton::clicked, this, chroniony([this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QPushButton::clicked, this, chroniony([this] {
         LicznikPostepu = 0;
         if (odswiez)
             odswiez();
     }));
-    connect(SpeedButton6, &QPushButton::clicked, this, chronione([this] { SpeedButton6Click(); }));
-    connect(SpeedButton7, &QPushButton::clicked, this, chronione([this] { SpeedButton7Click(); }));
-    connect(sp_auto, &QPushButton::clicked, this, chronione([this] { SpeedButton7Click(); }));
+    connect(SpeedButton6, &QPushButton::clicked, this, chroniony([this] { SpeedButton6Click(); }));
+    connect(SpeedButton7, &QPushButton::clicked, this, chroniony([this] { SpeedButton7Click(); }));
+    connect(sp_auto, &QPushButton::clicked, this, chroniony([this] { SpeedButton7Click(); }));
     connect(Timer1, &QTimer::timeout, SpeedButton5, &QPushButton::click);
     connect(Timer2, &QTimer::timeout, this, &Tform_wynik::Timer2Timer);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);

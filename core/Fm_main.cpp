@@ -1,4 +1,5 @@
 #include "Fm_main.h"
+#include "window/PickerCommon.h"
 #include "platform/data/UnitOfWork.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
@@ -110,16 +111,6 @@ bool dostepna(const Pozycja& p)
     return false;
 }
 
-// An action that fails shows its error; the main window stays.
-template <typename F>
-void chronione(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ui::ShowException(QString::fromUtf8(e.what()));
-    }
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Fm_dekrety.h"
+#include "window/PickerCommon.h"
 #include "Fm_dekrety_edit.h"
 #include "core/Dm_main.h"
 #include "window/WindowRegistry.h"
@@ -77,22 +78,15 @@ Tform_dekrety::Tform_dekrety(QWidget* owner) : ListWindow(owner)
     m_behaviour.activate = OnActivate::Nothing;
     m_behaviour.deactivate = OnDeactivate::Nothing;
 
-    auto chron = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const DbError& e) {
-            ui::ShowException(e.text());
-        }
-    };
-    connect(q_grupy, &Dataset::afterScroll, this, [this, chron] {
-        chron([this] {
+    connect(q_grupy, &Dataset::afterScroll, this, [this] {
+        chronione([this] {
             q_typy->close();
             q_typy->params().set(QStringLiteral("ID_DOK_GRUPY"), pole(q_grupy, "ID_DOK_GRUPY"));
             q_typy->open();
         });
     });
-    connect(q_typy, &Dataset::afterScroll, this, [this, chron] {
-        chron([this] {
+    connect(q_typy, &Dataset::afterScroll, this, [this] {
+        chronione([this] {
             q_dekrety->close();
             q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), pole(q_typy, "ID_DOK_TYP"));
             q_dekrety->open();

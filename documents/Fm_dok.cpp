@@ -7,7 +7,9 @@
 #include "documents/DrukDokumentow.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
+#include "registers/rules/AdresCzlonka.h"
 #include "window/Fm_zlicz.h"
+#include "window/PickerCommon.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include "window/KluczWiersza.h"
@@ -31,6 +33,9 @@ Tform_dok* form_dok = nullptr;
 std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
 
 namespace {
+
+// The wording of a database error this window's handlers show.
+QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
 
 const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dokumenty", [](QWidget* owner) -> QWidget* {
     return new Tform_dok(owner);
@@ -64,9 +69,9 @@ QString sqlOkresy()
 QString sqlPlatnicy()
 {
     return QStringLiteral(
-        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, "
-        "COALESCE(M.MIEJSCOWOSC, '') || COALESCE(', ul. ' || K.ADR_ULICA, '') || ' ' || COALESCE(K.ADR_NR_DOMU, '') "
-        "|| CASE WHEN COALESCE(K.ADR_NR_LOKALU, '') <> '' THEN '/' || K.ADR_NR_LOKALU ELSE '' END AS ADRES "
+        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, ")
+        + adresy::sql("K", "M")
+        + QStringLiteral(" AS ADRES "
         // The company's payers gathered once from its parcels, then joined to the members:
         // an EXISTS over the CASE would read the parcels again for every member.
         "FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END "
@@ -76,18 +81,6 @@ QString sqlPlatnicy()
         "ORDER BY 2");
 }
 
-// Runs a handler and shows what escapes it as the application does.
-template <class F>
-void chron(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, nullptr));
-    } catch (const std::exception& e) {
-        ui::ShowException(QString::fromUtf8(e.what()));
-    }
-}
 
 QCheckBox* pudelko(QWidget* w, const QString& tekst, const QString& nazwa, bool stan)
 {
@@ -385,9 +378,9 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
 
     // Boxes re-read the list; the member list follows the company, the list the member.
     for (QCheckBox* c : stany + cbx_typy + QVector<QCheckBox*>{cbx_kth_spoza})
-        connect(c, &QCheckBox::clicked, this, [this] { chron([this] { if (!m_wstrzymaj) otworzDokumenty(); }); });
+        connect(c, &QCheckBox::clicked, this, [this] { chronione([this] { if (!m_wstrzymaj) otworzDokumenty(); }, opisBledu); });
     connect(cbx_czy_all_kth, &QCheckBox::clicked, this, [this] {
-        chron([this] {
+        chronione([this] {
             const int kontrah = idWiersza(q_dok, "ID_KONTRAH");
             p_kth->setVisible(!cbx_czy_all_kth->isChecked());
             if (!cbx_czy_all_kth->isChecked() && kontrah) {
@@ -396,24 +389,24 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
                 m_wstrzymaj = false;
             }
             otworzDokumenty();
-        });
+        }, opisBledu);
     });
     connect(cbx_only_act, &QCheckBox::clicked, this, [this] {
-        chron([this] {
+        chronione([this] {
             q_spolki->close();
             q_spolki->params().set(QStringLiteral("ONLY_ACT"), cbx_only_act->isChecked() ? 1 : 0);
             q_spolki->open();
             zmianaSpolki();
-        });
+        }, opisBledu);
     });
-    connect(q_spolki, &Dataset::afterScroll, this, [this] { chron([this] { if (!m_tworzenie && !m_wstrzymaj) zmianaSpolki(); }); });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { if (!m_tworzenie && !m_wstrzymaj) zmianaSpolki(); }, opisBledu); });
     connect(q_kth, &Dataset::afterScroll, this, [this] {
-        chron([this] { if (!m_tworzenie && !m_wstrzymaj && !cbx_czy_all_kth->isChecked()) otworzDokumenty(); });
+        chronione([this] { if (!m_tworzenie && !m_wstrzymaj && !cbx_czy_all_kth->isChecked()) otworzDokumenty(); }, opisBledu);
     });
     connect(q_dok, &Dataset::afterScroll, this, [this] { pokazLicznik(); });
     connect(q_dok, &Dataset::dataChanged, this, [this] { pokazLicznik(); });
-    connect(DBGrid_spolki, &ui::DbGrid::titleClicked, this, [this](int c) { chron([&] { sortujTytulem(DBGrid_spolki, c); }); });
-    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { chron([&] { sortujTytulem(DBGrid3, c); }); });
+    connect(DBGrid_spolki, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([&] { sortujTytulem(DBGrid_spolki, c); }, opisBledu); });
+    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([&] { sortujTytulem(DBGrid3, c); }, opisBledu); });
 
     // Creation: the first company, its current period, the list.
     q_spolki->params().set(QStringLiteral("ONLY_ACT"), 1);
@@ -553,14 +546,14 @@ void Tform_dok::zmianaSpolki()
 
 void Tform_dok::ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan)
 {
-    chron([&] {
+    chronione([&] {
         m_wstrzymaj = true;
         for (QCheckBox* c : grupa)
             c->setChecked(stan);
         m_wstrzymaj = false;
         otworzDokumenty();
         DBGrid1->setFocus();
-    });
+    }, opisBledu);
 }
 
 void Tform_dok::przedOdswiezeniem()

@@ -1,4 +1,5 @@
 #include "Fm_kontrah_edit.h"
+#include "window/PickerCommon.h"
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_kontah_dz_sprz.h"
 #include "Fm_lista_miejsc.h"
@@ -89,30 +90,30 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     AC_Dok_Pokaz = akcja("AC_Dok_Pokaz", QStringLiteral("Pokaż"));
     AC_Dok_Sortuj = akcja("AC_Dok_Sortuj", QStringLiteral("Sortuj"));
     AC_Dok_Odswiez = akcja("AC_Dok_Odswiez", QStringLiteral("Odśwież"));
-    connect(AC_Roz_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Roz_PokazExecute(); }); });
-    connect(AC_Dok_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Dok_PokazExecute(); }); });
-    connect(AC_Roz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezRozrachunki(); }); });
-    connect(AC_Dok_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDokumenty(); }); });
+    connect(AC_Roz_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Roz_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Dok_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Dok_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Roz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezRozrachunki(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Dok_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDokumenty(); }, opisBledu(), ui::ShowMessage); });
     // In any state of the card: one not being modified opens the sale for viewing.
-    connect(AC_Dz_Sprzedaz, &QAction::triggered, this, [this] { chronione([this] { sprzedazZKarty(this); }); });
+    connect(AC_Dz_Sprzedaz, &QAction::triggered, this, [this] { chronione([this] { sprzedazZKarty(this); }, opisBledu(), ui::ShowMessage); });
     const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3},
                                                   {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
     for (const auto& [a, tryb] : dzialkowe)
-        connect(a, &QAction::triggered, this, [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }); });
+        connect(a, &QAction::triggered, this, [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }, opisBledu(), ui::ShowMessage); });
 
-    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }); });
-    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }); });
-    connect(AC_ListaKodow, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(false); }); });
-    connect(AC_ListaKodowKor, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(true); }); });
-    connect(AC_ListaOkr, &QAction::triggered, this, [this] { chronione([this] { AC_ListaOkrExecute(); }); });
-    connect(AC_Dz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDzialki(); }); });
+    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_ListaKodow, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(false); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_ListaKodowKor, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(true); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_ListaOkr, &QAction::triggered, this, [this] { chronione([this] { AC_ListaOkrExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Dz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDzialki(); }, opisBledu(), ui::ShowMessage); });
     connect(AC_Dz_Sortuj, &QAction::triggered, this, [this] {
         chronione([this] {
             if (ListWindow::sortDialog)
                 ListWindow::sortDialog(this, q_dzialki, DBGrid2);
-        });
+        }, opisBledu(), ui::ShowMessage);
     });
-    connect(AC_Drukuj, &QAction::triggered, this, [this] { chronione([this] { AC_DrukujExecute(); }); });
+    connect(AC_Drukuj, &QAction::triggered, this, [this] { chronione([this] { AC_DrukujExecute(); }, opisBledu(), ui::ShowMessage); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -330,8 +331,8 @@ QWidget* Tform_kontrah_edit::zakladkaDzialki()
     cbx_dz = new QCheckBox(QStringLiteral("Dzierżawione"), w);
     cbx_dz->setObjectName(QStringLiteral("cbx_dz"));
     cbx_dz->setChecked(true);
-    connect(cbx_wl, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }); });
-    connect(cbx_dz, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }); });
+    connect(cbx_wl, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
+    connect(cbx_dz, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
     r2->addWidget(cbx_wl);
     r2->addWidget(cbx_dz);
     r2->addStretch(1);
@@ -431,13 +432,13 @@ ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, 
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setColumns(kolumny);
     core::KolorujTypDokumentu(g);
-    connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }); });
+    connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }, opisBledu(), ui::ShowMessage); });
     connect(g, &QAbstractItemView::doubleClicked, pokaz, &QAction::trigger);
     connect(sortuj, &QAction::triggered, this, [this, ds, g] {
         chronione([this, ds, g] {
             if (ListWindow::sortDialog)
                 ListWindow::sortDialog(this, ds, g);
-        });
+        }, opisBledu(), ui::ShowMessage);
     });
     auto* menu = new QMenu(g);
     menu->addActions({pokaz, sortuj, odswiez});
@@ -488,14 +489,10 @@ void Tform_kontrah_edit::pokazPolaWlasne()
     m_uwagi->setReadOnly(tylkoOdczyt);
 }
 
-template <typename F>
-bool Tform_kontrah_edit::chronione(F&& f)
+std::function<QString(const DbError&)> Tform_kontrah_edit::opisBledu()
 {
-    try {
-        f();
-        return true;
-    } catch (const DbError& e) {
-        // Engine errors get the shared Polish wording; the card's own checks are worded.
+    // Engine errors get the shared Polish wording; the card's own checks are worded.
+    return [this](const DbError& e) {
         QString tekst = e.text();
         if (e.sqlCode() != 0 && DataModule1) {
             try {
@@ -504,11 +501,8 @@ bool Tform_kontrah_edit::chronione(F&& f)
                 tekst = t.text();
             }
         }
-        ui::ShowMessage(tekst);
-    } catch (const std::exception& e) {
-        ui::ShowMessage(QString::fromUtf8(e.what()));
-    }
-    return false;
+        return tekst;
+    };
 }
 
 void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
@@ -569,12 +563,12 @@ void Tform_kontrah_edit::polaczPrzewijanie()
     if (m_polaczone)
         return;
     m_polaczone = true;
-    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { karta->spolkaZmieniona(); }); });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { karta->spolkaZmieniona(); }, opisBledu(), ui::ShowMessage); });
     connect(q_okr, &Dataset::afterScroll, this, [this] {
         chronione([this] {
             if (q_okr->isActive() && q_okr->state() == Dataset::State::Browse)
                 karta->okresZmieniony();
-        });
+        }, opisBledu(), ui::ShowMessage);
     });
 }
 
@@ -596,7 +590,7 @@ void Tform_kontrah_edit::done(int r)
         QDialog::done(r);
         return;
     }
-    if (chronione([this] { karta->zamknij(); })) {
+    if (chronione([this] { karta->zamknij(); }, opisBledu(), ui::ShowMessage)) {
         m_zamknieta = true;
         QDialog::done(r);
         return;

@@ -3,6 +3,7 @@
 // periods and its parcels in the selected ones. The card's rules and its
 // transaction are in KartaKontrahenta; the parcel and sale windows get its context.
 #include "window/DbControls.h"
+#include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 
 namespace orven::report { class Report; }
@@ -117,7 +119,8 @@ private:
     void pokazDokument(orven::Dataset* lista);
     void pokazPolaWlasne();
     void polaczPrzewijanie();
-    template <typename F> bool chronione(F&& f);
+    // A database error as the shared guard shows it: the engine's in Polish.
+    std::function<QString(const orven::DbError&)> opisBledu();
 
     orven::Connection* m_conn = nullptr;
     bool m_zamknieta = true;

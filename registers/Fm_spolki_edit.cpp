@@ -1,4 +1,5 @@
 #include "Fm_spolki_edit.h"
+#include "window/PickerCommon.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_rach_edit.h"
 #include "Fm_spolki_edit_osoby.h"
@@ -63,12 +64,9 @@ private:
 
 } // namespace
 
-template <typename F>
-void Tform_spolki_edit::chronione(F&& f)
+std::function<QString(const DbError&)> Tform_spolki_edit::opisBledu()
 {
-    try {
-        f();
-    } catch (const DbError& e) {
+    return [this](const DbError& e) {
         QString t = e.text();
         if (e.sqlCode() != 0 && DataModule1) {
             try {
@@ -77,10 +75,8 @@ void Tform_spolki_edit::chronione(F&& f)
                 t = p.text();
             }
         }
-        ui::ShowException(t);
-    } catch (const std::exception& e) {
-        ui::ShowException(QString::fromUtf8(e.what()));
-    }
+        return t;
+    };
 }
 
 Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
@@ -133,12 +129,12 @@ Tform_spolki_edit::Tform_spolki_edit(QWidget* owner) : QDialog(owner)
         if (f != QLatin1String("BLOKADA"))
             m_zmianyWiersza = true;
     });
-    connect(t_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { odswiezRachunki(); }); });
+    connect(t_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { odswiezRachunki(); }, opisBledu()); });
 
     auto akcja = [this](const char* nazwa, const QString& tekst, std::function<void()> f) {
         auto* a = new QAction(tekst, this);
         a->setObjectName(QLatin1String(nazwa));
-        connect(a, &QAction::triggered, this, [this, f] { chronione(f); });
+        connect(a, &QAction::triggered, this, [this, f] { chronione(f, opisBledu()); });
         return a;
     };
     AC_Zapisz = akcja("AC_Zapisz", QStringLiteral("Zapisz"), [this] { AC_ZapiszExecute(); });
@@ -263,7 +259,7 @@ QWidget* Tform_spolki_edit::zakladkaAdres()
     auto* aKody = new QAction(QStringLiteral("..."), this);
     aKody->setObjectName(QStringLiteral("Act_ListaKodow"));
     aKody->setIconText(aKody->text());   // "..." kept on the tool button
-    connect(aKody, &QAction::triggered, this, [this] { chronione([this] { Act_ListaKodowExecute(); }); });
+    connect(aKody, &QAction::triggered, this, [this] { chronione([this] { Act_ListaKodowExecute(); }, opisBledu()); });
     sp_lista_kodow = przycisk(aKody, w);
     miejsc->addWidget(eMiejsc);
     miejsc->addWidget(sp_lista_kodow);
@@ -294,7 +290,7 @@ QWidget* Tform_spolki_edit::zakladkaRachunki()
     cbx_rach_akt = new QCheckBox(QStringLiteral("Tylko aktywne"), w);
     cbx_rach_akt->setObjectName(QStringLiteral("cbx_rach_akt"));
     cbx_rach_akt->setChecked(true);
-    connect(cbx_rach_akt, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_rach_aktClick(); }); });
+    connect(cbx_rach_akt, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_rach_aktClick(); }, opisBledu()); });
     panel->addWidget(cbx_rach_akt);
     panel->addStretch(1);
     lay->addLayout(panel);
@@ -472,10 +468,10 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
         const int zrodlo = g.zrodlo;
         auto* plus = new QAction(QStringLiteral("+"), box);
         plus->setObjectName(QStringLiteral("AC_Dodaj_RPT_UDX_%1").arg(zrodlo));
-        connect(plus, &QAction::triggered, this, [this, zrodlo] { chronione([this, zrodlo] { AC_Dodaj_RPT_UDXExecute(zrodlo); }); });
+        connect(plus, &QAction::triggered, this, [this, zrodlo] { chronione([this, zrodlo] { AC_Dodaj_RPT_UDXExecute(zrodlo); }, opisBledu()); });
         auto* minus = new QAction(QStringLiteral("-"), box);
         minus->setObjectName(QStringLiteral("AC_Usun_RPT_UDX_%1").arg(zrodlo));
-        connect(minus, &QAction::triggered, this, [this, zrodlo] { chronione([this, zrodlo] { AC_Usun_RPT_UDXExecute(zrodlo); }); });
+        connect(minus, &QAction::triggered, this, [this, zrodlo] { chronione([this, zrodlo] { AC_Usun_RPT_UDXExecute(zrodlo); }, opisBledu()); });
         p->addWidget(przycisk(plus, box));
         p->addWidget(przycisk(minus, box));
         p->addStretch(1);
@@ -635,7 +631,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     m_zamknieta = false;
     ui::execModal(this);
     if (!m_zamknieta)
-        chronione([this] { FormClose(); });
+        chronione([this] { FormClose(); }, opisBledu());
 }
 
 bool Tform_spolki_edit::niezapisaneZmiany() const
@@ -691,7 +687,7 @@ void Tform_spolki_edit::AC_RezygnujExecute()
 void Tform_spolki_edit::done(int r)
 {
     if (!m_zamknieta)
-        chronione([this] { FormClose(); });
+        chronione([this] { FormClose(); }, opisBledu());
     QDialog::done(r);
 }
 

@@ -5,6 +5,7 @@
 #include "window/DbControls.h"
 #include "DbPolaKarty.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/UnitOfWork.h"
 #include "platform/ui/DbGrid.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 class Tform_spolki_edit : public QDialog {
@@ -115,7 +117,8 @@ private:
     void zapiszOsobe(orven::Dataset* lista);
     void FormClose();
     void zamknijZbiory();
-    template <typename F> void chronione(F&& f);
+    // A database error as the shared guard shows it: the engine's in Polish.
+    std::function<QString(const orven::DbError&)> opisBledu();
 
     int m_tryb = 0;
     int m_id = 0;

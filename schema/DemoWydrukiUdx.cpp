@@ -1,5 +1,6 @@
 #include "schema/DemoWydrukiUdx.h"
 #include "platform/data/Sql.h"
+#include "registers/rules/AdresCzlonka.h"
 #include "schema/DefinicjeAnaliz.h"
 
 namespace orven::schema {
@@ -60,9 +61,9 @@ void wypelnijWydrukiUdx(Transaction& tr, int idOrven)
         a.idZapytaniaWyn = w.idAn * 10 + 1;
         a.bazy = {idOrven};
         a.zapytania = {{a.idZapytaniaWyn, 1, idOrven, 1, QStringLiteral("WYNIK"),
-            QStringLiteral("select coalesce(k.nazwisko, '') || ' ' || coalesce(k.imie, '') as nazwisko_imie, "
-                           "coalesce(m.miejscowosc, '') || coalesce(', ul. ' || k.adr_ulica, '') || ' ' || "
-                           "coalesce(k.adr_nr_domu, '') as adres, d.kwota_do_rozl, d.data_platnosci "
+            QStringLiteral("select coalesce(k.nazwisko, '') || ' ' || coalesce(k.imie, '') as nazwisko_imie, ")
+                + adresy::sql("k", "m")
+                + QStringLiteral(" as adres, d.kwota_do_rozl, d.data_platnosci "
                            "from dok d join kontrah k on k.id_kontrah = d.id_kontrah "
                            "left join rej_miejscowosci m on m.id_kody = k.id_kody where d.id_dok = :ID_DOK"),
             1}};

@@ -1,6 +1,7 @@
 #include "window/EditWindow.h"
 #include "window/RecordLock.h"
 #include "window/KontekstOkien.h"
+#include "window/PickerCommon.h"
 #include "platform/ui/Messages.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,8 +35,8 @@ EditWindow::EditWindow(QWidget* owner) : QDialog(owner)
     AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
     Ac_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
     Ac_Rezygnuj->setObjectName(QStringLiteral("Ac_Rezygnuj"));
-    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }); });
-    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }); });
+    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu()); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu()); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -109,17 +110,9 @@ void EditWindow::ustawUklad(QLayout* pola, bool zapiszDomyslny)
     lay->addLayout(przyciski);
 }
 
-template <typename F>
-void EditWindow::chronione(F&& f)
+std::function<QString(const DbError&)> EditWindow::opisBledu() const
 {
-    try {
-        f();
-    } catch (const DbError& e) {
-        // The window stays as it was.
-        ui::ShowException(tlumaczony(e).text());
-    } catch (const std::exception& e) {
-        ui::ShowException(QString::fromUtf8(e.what()));
-    }
+    return [this](const DbError& e) { return tlumaczony(e).text(); };
 }
 
 DbError EditWindow::tlumaczony(const DbError& e) const
@@ -273,7 +266,7 @@ void EditWindow::pokazModalnie()
     m_zamknieta = false;
     ui::execModal(this);
     if (!m_zamknieta)
-        chronione([this] { FormClose(); });
+        chronione([this] { FormClose(); }, opisBledu());
 }
 
 void EditWindow::AC_ZapiszExecute()
@@ -305,7 +298,7 @@ void EditWindow::Ac_RezygnujExecute()
 void EditWindow::done(int r)
 {
     if (!m_zamknieta)
-        chronione([this] { FormClose(); });
+        chronione([this] { FormClose(); }, opisBledu());
     QDialog::done(r);
 }
 

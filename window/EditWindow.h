@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
+#include <functional>
 
 namespace orven {
 
@@ -110,7 +111,8 @@ private:
     void trybDodaj();
     void trybUsun(const Value& klucz);
     void zamknijTabele();
-    template <typename F> void chronione(F&& f);
+    // The shared guard's wording of a database error: translated as tlumaczony() does.
+    std::function<QString(const DbError&)> opisBledu() const;
 };
 
 } // namespace orven

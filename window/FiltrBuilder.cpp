@@ -1,4 +1,5 @@
 #include "window/FiltrBuilder.h"
+#include "platform/data/SqlIdentifier.h"
 #include <algorithm>
 
 namespace orven {
@@ -23,9 +24,7 @@ QString nazwaPolaWFiltrze(const QString& field)
     static const QStringList keywords{"AND", "OR", "NOT", "LIKE", "IS", "NULL"};
     if (field.isEmpty() || (isSqlIdentifier(field) && !keywords.contains(field.toUpper())))
         return field;
-    QString s = field;
-    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    return quoteSqlIdentifier(field);
 }
 
 QString poleOEtykiecie(const QVector<FieldDef>& fields, const QString& caption)

@@ -68,13 +68,20 @@ void bezAnulowania(QDialog* okno)
     okno->installEventFilter(new BezEsc(okno));
 }
 
-void chronione(const std::function<void()>& f)
+bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis,
+               void (*pokaz)(const QString&))
 {
+    if (!pokaz)
+        pokaz = ui::ShowException;
     try {
         f();
+        return true;
+    } catch (const DbError& e) {
+        pokaz(opis ? opis(e) : e.text());
     } catch (const std::exception& e) {
-        ui::ShowException(QString::fromUtf8(e.what()));
+        pokaz(QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 void restartDomyslnejTransakcji()

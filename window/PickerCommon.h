@@ -3,6 +3,7 @@
 // pickers without a list window, Esc where there is no cancel button, and the guard
 // that shows an action's error the way the application's exception display does.
 #include "platform/data/Dataset.h"
+#include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QHBoxLayout>
@@ -28,7 +29,12 @@ ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const Q
 // A picker without a cancel button is not left with Esc.
 void bezAnulowania(QDialog* okno);
 
-void chronione(const std::function<void()>& f);
+// The one guard of a window's handlers: what escapes the handler goes to the
+// application's exception display and the window stays as it was. `opis` words a
+// database error (its own text when not given); `pokaz` shows the text (the
+// exception display when not given). False when the handler failed.
+bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {},
+               void (*pokaz)(const QString&) = nullptr);
 // Restarts the connection's default transaction (the pickers' "Odśwież").
 void restartDomyslnejTransakcji();
 

@@ -1,4 +1,5 @@
 #include "window/SumaSql.h"
+#include "platform/data/SqlIdentifier.h"
 #include "platform/ini/IniFile.h"
 #include <algorithm>
 
@@ -33,9 +34,7 @@ QString identyfikator(const QString& name)
 {
     if (isSqlIdentifier(name))
         return name;
-    QString s = name;
-    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    return quoteSqlIdentifier(name);
 }
 
 const FieldDef& poleWymagane(const QVector<FieldDef>& pola, const WierszSumy& w)

@@ -1,16 +1,14 @@
 #pragma once
 // SQL expressions of a member's address as the document lists and printouts show it.
+#include "registers/rules/AdresCzlonka.h"
 #include <QString>
 
 namespace orven::dok {
 
-// Locality, ", ul. " and the street when there is one, a blank and the house
-// number, "/" and the flat when it is neither null nor empty.
+// The address line of the locality row `m` and the street, house and flat columns.
 inline QString adres(const char* m, const char* ulica, const char* dom, const char* lokal)
 {
-    return QStringLiteral("COALESCE(%1.MIEJSCOWOSC, '') || COALESCE(', ul. ' || %2, '') || ' ' || COALESCE(%3, '') "
-                          "|| CASE WHEN COALESCE(%4, '') <> '' THEN '/' || %4 ELSE '' END")
-        .arg(QLatin1String(m), QLatin1String(ulica), QLatin1String(dom), QLatin1String(lokal));
+    return orven::adresy::sql(m, ulica, dom, lokal);
 }
 
 // Postal code and post office of a locality.

@@ -1,4 +1,5 @@
 #include "Sql.h"
+#include "platform/data/SqlIdentifier.h"
 #include "RowStore.h"
 #include "ParameterNames.h"
 
@@ -112,6 +113,13 @@ QString quoteSqlLiteral(const QString& text)
     QString s = text;
     s.replace('\'', QStringLiteral("''"));
     return '\'' + s + '\'';
+}
+
+QString quoteSqlIdentifier(const QString& name)
+{
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
 }
 
 bool isSqlIdentifier(const QString& name)

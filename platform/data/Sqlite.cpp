@@ -1,4 +1,5 @@
 #include "Sqlite.h"
+#include "platform/data/SqlIdentifier.h"
 #include "DecimalText.h"
 #include <sqlite3.h>
 #include <charconv>
@@ -305,9 +306,7 @@ QString quoteIdent(const QString& name)
 {
     if (name.trimmed().isEmpty())
         throw DbError(QStringLiteral("SQLite: pusta nazwa tabeli lub kolumny."));
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return quoteSqlIdentifier(name);
 }
 
 QString declFor(const FieldDef& f)

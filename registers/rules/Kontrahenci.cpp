@@ -1,4 +1,5 @@
 #include "Kontrahenci.h"
+#include "AdresCzlonka.h"
 #include "platform/data/Dataset.h"
 #include <QRegularExpression>
 #include <cerrno>
@@ -49,10 +50,9 @@ QString sqlRejestrKontrahentow()
                "SELECT k.ID_KONTRAH, "
                "CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
                "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, "
-               "CAST(m.MIEJSCOWOSC || CASE WHEN k.ADR_ULICA IS NOT NULL THEN ', ul. ' || k.ADR_ULICA ELSE '' END "
-               "|| ' ' || COALESCE(k.ADR_NR_DOMU, '') "
-               "|| CASE WHEN k.ADR_NR_LOKALU IS NULL OR k.ADR_NR_LOKALU = '' THEN '' ELSE '/' || k.ADR_NR_LOKALU END "
-               "AS VARCHAR(208)) ADRES, "
+               "CAST(")
+        + adresy::sql("k", "m")
+        + QStringLiteral(" AS VARCHAR(208)) ADRES, "
                "CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
                "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, "
                "k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
@@ -223,13 +223,8 @@ const QString& tekstUzyty()
 
 QString adres(const QString& miejscowosc, const Value& ulica, const Value& nrDomu, const Value& nrLokalu)
 {
-    QString a = miejscowosc;
-    if (!ulica.isNull())
-        a += QStringLiteral(", ul. ") + ulica.toString();
-    a += QLatin1Char(' ') + nrDomu.toString();
-    if (!nrLokalu.isNull() && !nrLokalu.toString().isEmpty())
-        a += QLatin1Char('/') + nrLokalu.toString();
-    return a;
+    return adresy::linia(miejscowosc, ulica.isNull() ? QString() : ulica.toString(), nrDomu.isNull() ? QString() : nrDomu.toString(),
+                        nrLokalu.isNull() ? QString() : nrLokalu.toString());
 }
 
 bool miesciSieWWin1250(const QString& tekst)

@@ -1,4 +1,5 @@
 #include "ListaKontrahentow.h"
+#include "AdresCzlonka.h"
 
 #include <QHash>
 
@@ -14,15 +15,16 @@ QString sqlListaKontrahentowZlaczona()
 {
     // A missing part of a name or address leaves the rest shown (NULL would blank it all).
     return QStringLiteral(
-        "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
-        "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, "
-        "CAST(COALESCE(m.MIEJSCOWOSC, '') || COALESCE(', ul. ' || k.ADR_ULICA, '') || ' ' || COALESCE(k.ADR_NR_DOMU, '') "
-        "|| CASE WHEN COALESCE(k.ADR_NR_LOKALU, '') = '' THEN '' ELSE '/' || k.ADR_NR_LOKALU END AS VARCHAR(208)) ADRES, "
-        "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
-        "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
-        "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-        "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-        "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO");
+               "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
+               "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, CAST(")
+        + adresy::sql("k", "m")
+        + QStringLiteral(
+            " AS VARCHAR(208)) ADRES, "
+            "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
+            "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
+            "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+            "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+            "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO");
 }
 
 namespace {
@@ -32,14 +34,6 @@ struct Miejsce {
     Value gmina, powiat, wojewodztwo;
 };
 
-// The engine compares texts padded with spaces: a number of only spaces equals ''.
-bool pusty(QStringView s)
-{
-    for (QChar c : s)
-        if (c != u' ')
-            return false;
-    return true;
-}
 
 FieldDef tekst(const QString& nazwa, int rozmiar, const QString& zrodlo = {})
 {
@@ -115,12 +109,7 @@ void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore
                 m = &*it;
         }
         bufor.clear();
-        bufor.append(m->miejscowosc);
-        if (!wiersze.isNull(z, ULICA))
-            bufor.append(u", ul. ").append(t(ULICA));
-        bufor.append(u' ').append(t(DOM));
-        if (!pusty(t(LOKAL)))
-            bufor.append(u'/').append(t(LOKAL));
+        adresy::dopisz(bufor, m->miejscowosc, t(ULICA), t(DOM), t(LOKAL));
         wynik.setText(w, 3, bufor);
 
         tekstLubNull(w, 4, m->gmina);

@@ -1,4 +1,5 @@
 #include "registers/rules/SprzedazDzialek.h"
+#include "AdresCzlonka.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include <QStringList>
@@ -326,12 +327,6 @@ QString nazwa(const char* k, const char* brak)
                           "|| COALESCE(%1.IMIE2 || ' ', '') || COALESCE('(' || %1.IMIE_OJCA || ')', '')")
         .arg(QLatin1String(k), QLatin1String(brak));
 }
-QString adres(const char* k, const char* m)
-{
-    return QStringLiteral("COALESCE(%2.MIEJSCOWOSC, '') || COALESCE(', ul. ' || NULLIF(%1.ADR_ULICA, ''), '') || ' ' "
-                          "|| COALESCE(%1.ADR_NR_DOMU, '') || COALESCE('/' || NULLIF(%1.ADR_NR_LOKALU, ''), '')")
-        .arg(QLatin1String(k), QLatin1String(m));
-}
 QString poczta(const char* m)
 {
     return QStringLiteral("COALESCE(%1.KOD_POCZTOWY || ' ', '') || COALESCE(%1.POCZTA || ' ', '')").arg(QLatin1String(m));
@@ -346,7 +341,7 @@ QString sqlOsoba(bool zNumerem)
     return QStringLiteral("SELECT k.ID_KONTRAH, CAST(%1 AS VARCHAR(220)) NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) ADRES, "
                           "CAST(%3 AS VARCHAR(120)) POCZTA FROM KONTRAH k "
                           "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_KTH")
-        .arg(n, adres("k", "m"), poczta("m"));
+        .arg(n, adresy::sql("k", "m"), poczta("m"));
 }
 
 QString sqlLinieSprzedazy()
@@ -362,7 +357,7 @@ QString sqlLinieSprzedazy()
                           "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = x.ID_KONTRAH_DZ_NEW "
                           "LEFT JOIN REJ_MIEJSCOWOSCI md ON md.ID_KODY = kd.ID_KODY "
                           "WHERE x.ID_DZIALKI_OLD = :ID_DZIALKI AND x.ID_SPRZEDAZY = :ID_SPRZEDAZY")
-        .arg(nazwa("kw", "Brak nazwiska "), adres("kw", "mw"), poczta("mw"), dzNazwa, adres("kd", "md"), poczta("md"));
+        .arg(nazwa("kw", "Brak nazwiska "), adresy::sql("kw", "mw"), poczta("mw"), dzNazwa, adresy::sql("kd", "md"), poczta("md"));
 }
 
 std::optional<Sprzedaz> istniejacaSprzedaz(SqlSession& s, int idDzialki)

@@ -1,4 +1,5 @@
 #include "registers/rules/ZamykanieOkresu.h"
+#include "AdresCzlonka.h"
 #include "platform/data/KodyBledow.h"
 #include "platform/data/Sql.h"
 #include "registers/rules/SprzedazDzialek.h"
@@ -65,11 +66,9 @@ QString sqlNierozliczone()
     return QStringLiteral(
         "SELECT K.ID_KONTRAH, CAST(COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS VARCHAR(101)) AS NAZWISKO_IMIE, "
         "  X.SUM_NAL, X.SUM_SPLAT, "
-        "  CAST(COALESCE(M.MIEJSCOWOSC, '') "
-        "    || IIF(K.ADR_ULICA IS NOT NULL, ', ul. ' || K.ADR_ULICA, '') "
-        "    || ' ' || COALESCE(K.ADR_NR_DOMU, '') "
-        "    || IIF(K.ADR_NR_LOKALU IS NOT NULL AND K.ADR_NR_LOKALU <> '', '/' || K.ADR_NR_LOKALU, '') "
-        "    AS VARCHAR(250)) AS ADRES "
+        "  CAST(")
+        + adresy::sql("K", "M")
+        + QStringLiteral(" AS VARCHAR(250)) AS ADRES "
         "FROM (SELECT D.ID_KONTRAH, "
         "        SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS SUM_NAL, "
         "        SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SUM_SPLAT "

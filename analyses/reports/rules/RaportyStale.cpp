@@ -1,4 +1,5 @@
 #include "RaportyStale.h"
+#include "registers/rules/AdresCzlonka.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 
@@ -27,14 +28,6 @@ QString nazwa(const QString& k)
     return QStringLiteral("(COALESCE(%1.NAZWISKO, '') || IIF(COALESCE(%1.IMIE, '') <> '', ' ' || %1.IMIE, '')"
                           " || IIF(COALESCE(%1.IMIE2, '') <> '', ' ' || %1.IMIE2, ''))")
         .arg(k);
-}
-
-// A member's address line: residence locality, street, house and flat number.
-QString adres(const QString& k, const QString& m)
-{
-    return QStringLiteral("(COALESCE(%2.MIEJSCOWOSC, '') || IIF(COALESCE(%1.ADR_ULICA, '') <> '', ', ul. ' || %1.ADR_ULICA, '')"
-                          " || ' ' || COALESCE(%1.ADR_NR_DOMU, '') || IIF(COALESCE(%1.ADR_NR_LOKALU, '') <> '', '/' || %1.ADR_NR_LOKALU, ''))")
-        .arg(k, m);
 }
 
 // The payer of a parcel, form A: the lessee when set, else the owner.
@@ -102,7 +95,7 @@ QString sqlRap1()
                " AND (:CZY_ALL_MC = 1 OR Z.ID_KODY = :ID_KODY)"
                " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 12, 13"
                " ORDER BY 1, 2, 3, 8")
-        .arg(nazwa("K"), adres("K", "RM"), platnikA("Z"));
+        .arg(nazwa("K"), adresy::sql("K", "RM"), platnikA("Z"));
 }
 
 QString sqlRap1Poz()
@@ -133,7 +126,7 @@ QString sqlRap2()
                " WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
                " GROUP BY 1, 2, 3, 4, 5, 6, 7, 15, 16"
                " ORDER BY 1, 15, 2")
-        .arg(kolumnyRozliczen(), nazwa("K"), adres("K", "RM"));
+        .arg(kolumnyRozliczen(), nazwa("K"), adresy::sql("K", "RM"));
 }
 
 QString sqlRap3()
@@ -206,7 +199,7 @@ QString sqlKwitariusz()
                " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = A.ID_SPOLKI AND SO.ID_OKRES = A.ID_OKRES"
                " WHERE (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
                " ORDER BY 2, 3, 4, 6")
-        .arg(nazwa("K"), adres("K", "RM"), platnikA("Z"));
+        .arg(nazwa("K"), adresy::sql("K", "RM"), platnikA("Z"));
 }
 
 QString sqlSpolka()

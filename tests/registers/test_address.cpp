@@ -1,0 +1,74 @@
+// The member's address line as a table of cases: the same answer from the line
+// built in the program and from the SQL expression the lists and printouts run.
+#include "registers/rules/AdresCzlonka.h"
+#include "registers/rules/Kontrahenci.h"
+#include "tests/support/TestDb.h"
+#include <gtest/gtest.h>
+
+using namespace orven;
+
+namespace {
+
+struct Przypadek {
+    const char* opis;
+    const char* miejscowosc; // nullptr: NULL
+    const char* ulica;
+    const char* dom;
+    const char* lokal;
+    const char* linia;
+};
+
+const Przypadek kPrzypadki[] = {
+    {"street and flat", "Alfa", "Polna", "3", "7", "Alfa, ul. Polna 3/7"},
+    {"street, no flat", "Alfa", "Polna", "3", nullptr, "Alfa, ul. Polna 3"},
+    {"empty flat is no flat", "Alfa", "Polna", "3", "", "Alfa, ul. Polna 3"},
+    {"blank flat is no flat", "Alfa", "Polna", "3", "  ", "Alfa, ul. Polna 3"},
+    {"null street", "Borki", nullptr, "12", nullptr, "Borki 12"},
+    {"empty street is no street", "Borki", "", "12", nullptr, "Borki 12"},
+    {"blank street is no street", "Borki", "   ", "12", "4", "Borki 12/4"},
+    {"no house number", "Borki", "Leśna", nullptr, nullptr, "Borki, ul. Leśna "},
+    {"no locality", nullptr, "Leśna", "1", nullptr, ", ul. Leśna 1"},
+};
+
+Value wartosc(const char* s) { return s ? Value(QString::fromUtf8(s)) : Value::null(FieldType::String); }
+
+class AdresTest : public ::testing::TestWithParam<Przypadek> {
+protected:
+    static void SetUpTestSuite()
+    {
+        c = new Connection;
+        c->open(test::embeddedParams(test::freshOrvenDb()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete c;
+        c = nullptr;
+    }
+    static Connection* c;
+};
+Connection* AdresTest::c = nullptr;
+
+TEST_P(AdresTest, ProgramAndSqlBuildTheSameLine)
+{
+    const Przypadek& p = GetParam();
+    const QString oczekiwana = QString::fromUtf8(p.linia);
+    EXPECT_EQ(kontrahenci::adres(wartosc(p.miejscowosc).toString(), wartosc(p.ulica), wartosc(p.dom), wartosc(p.lokal)),
+              oczekiwana)
+        << p.opis;
+
+    const Value v = test::scalarCommitted(
+        *c,
+        QStringLiteral("SELECT ") + adresy::sql("K", "K")
+            + QStringLiteral(" FROM (SELECT CAST(:M AS VARCHAR(40)) MIEJSCOWOSC, CAST(:U AS VARCHAR(40)) ADR_ULICA, "
+                             "CAST(:D AS VARCHAR(10)) ADR_NR_DOMU, CAST(:L AS VARCHAR(10)) ADR_NR_LOKALU "
+                             "FROM RDB$DATABASE) K"),
+        {{QStringLiteral("M"), wartosc(p.miejscowosc)},
+         {QStringLiteral("U"), wartosc(p.ulica)},
+         {QStringLiteral("D"), wartosc(p.dom)},
+         {QStringLiteral("L"), wartosc(p.lokal)}});
+    EXPECT_EQ(v.toString(), oczekiwana) << p.opis;
+}
+
+INSTANTIATE_TEST_SUITE_P(Adresy, AdresTest, ::testing::ValuesIn(kPrzypadki));
+
+} // namespace

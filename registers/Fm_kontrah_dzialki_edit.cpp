@@ -38,12 +38,22 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
         return e;
     };
 
-    // The post, address and region rows of a person group.
-    auto adresOsoby = [&](QFormLayout* f, GrupaOsoby& g, const char* prefiks) {
+    // A person group: the name with its picker button, the first name, then the post,
+    // address and region rows.
+    auto osoba = [&](QFormLayout* f, GrupaOsoby& g, const char* prefiks, QPushButton*& wybierz) {
         const QString p = QString::fromLatin1(prefiks);
-        g.poczta = edit((p + QStringLiteral("poczta")).toLatin1().constData(), true);
-        g.adres = edit((p + QStringLiteral("adres")).toLatin1().constData(), true);
-        g.woj = edit((p + QStringLiteral("woj")).toLatin1().constData(), true);
+        auto pole = [&](const char* co) { return edit((p + QLatin1String(co)).toLatin1().constData(), true); };
+        g.nazwisko = pole("nazwisko");
+        g.imie = pole("imie");
+        wybierz = new QPushButton(QStringLiteral("..."), this);
+        auto* r = new QHBoxLayout;
+        r->addWidget(g.nazwisko);
+        r->addWidget(wybierz);
+        f->addRow(QStringLiteral("Nazwisko"), r);
+        f->addRow(QStringLiteral("Imię"), g.imie);
+        g.poczta = pole("poczta");
+        g.adres = pole("adres");
+        g.woj = pole("woj");
         g.lPoczta = new QLabel(this);
         g.lAdres = new QLabel(this);
         g.lWoj = new QLabel(this);
@@ -54,17 +64,9 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
 
     auto* gWl = new QGroupBox(QStringLiteral("Właściciel"), this);
     auto* fWl = new QFormLayout(gWl);
-    e_wl_nazwisko = edit("e_wl_nazwisko", true);
-    e_wl_imie = edit("e_wl_imie", true);
-    b_wl = new QPushButton(QStringLiteral("..."), this);
-    auto* rWl = new QHBoxLayout;
-    rWl->addWidget(e_wl_nazwisko);
-    rWl->addWidget(b_wl);
-    fWl->addRow(QStringLiteral("Nazwisko"), rWl);
-    fWl->addRow(QStringLiteral("Imię"), e_wl_imie);
-    m_wl.nazwisko = e_wl_nazwisko;
-    m_wl.imie = e_wl_imie;
-    adresOsoby(fWl, m_wl, "e_wl_");
+    osoba(fWl, m_wl, "e_wl_", b_wl);
+    e_wl_nazwisko = m_wl.nazwisko;
+    e_wl_imie = m_wl.imie;
     e_wl_poczta = m_wl.poczta;
     e_wl_adres = m_wl.adres;
     e_wl_woj = m_wl.woj;
@@ -83,17 +85,9 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
     e_data_do = edit("e_data_do", false);
     e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
     fDz->addRow(cb_koniec, e_data_do);
-    e_dz_nazwisko = edit("e_dz_nazwisko", true);
-    e_dz_imie = edit("e_dz_imie", true);
-    b_dz = new QPushButton(QStringLiteral("..."), this);
-    auto* rDz = new QHBoxLayout;
-    rDz->addWidget(e_dz_nazwisko);
-    rDz->addWidget(b_dz);
-    fDz->addRow(QStringLiteral("Nazwisko"), rDz);
-    fDz->addRow(QStringLiteral("Imię"), e_dz_imie);
-    m_dz.nazwisko = e_dz_nazwisko;
-    m_dz.imie = e_dz_imie;
-    adresOsoby(fDz, m_dz, "e_dz_");
+    osoba(fDz, m_dz, "e_dz_", b_dz);
+    e_dz_nazwisko = m_dz.nazwisko;
+    e_dz_imie = m_dz.imie;
     e_dz_poczta = m_dz.poczta;
     e_dz_adres = m_dz.adres;
     e_dz_woj = m_dz.woj;

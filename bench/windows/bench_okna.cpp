@@ -339,18 +339,19 @@ void zapisz(benchmark::State& state, int czlonkowie, double ms, double engineMs,
     state.counters["target_ms"] = celMs(czlonkowie);
 }
 
-void BM_Okno(benchmark::State& state, int czlonkowie, const Okno* o)
+// One opening per iteration, its time reported beside the engine's for the same selects.
+template <typename Otworz>
+void mierz(benchmark::State& state, int czlonkowie, Otworz&& otworzRaz)
 {
     Stanowisko& s = stanowisko(czlonkowie);
     if (!s.blad.isEmpty()) {
         state.SkipWithError(s.blad.toStdString().c_str());
         return;
     }
-    zamknijWszystkie(s);
     double ms = 0, engineMs = 0;
     int queries = 0;
     for (auto _ : state) {
-        const Wynik w = otworz(s, *o);
+        const Wynik w = otworzRaz(s);
         if (!w.blad.isEmpty()) {
             state.SkipWithError(w.blad.toStdString().c_str());
             break;
@@ -359,33 +360,27 @@ void BM_Okno(benchmark::State& state, int czlonkowie, const Okno* o)
         ms += w.ms;
         engineMs += w.engineMs;
         queries = w.queries;
-        if (*o->nazwa)
-            zamknijOkno(s, QString::fromLatin1(o->nazwa));
     }
     zapisz(state, czlonkowie, ms, engineMs, queries);
 }
 
+void BM_Okno(benchmark::State& state, int czlonkowie, const Okno* o)
+{
+    bool pierwsze = true;
+    mierz(state, czlonkowie, [&](Stanowisko& s) {
+        if (pierwsze)
+            zamknijWszystkie(s);
+        pierwsze = false;
+        const Wynik w = otworz(s, *o);
+        if (w.blad.isEmpty() && *o->nazwa)
+            zamknijOkno(s, QString::fromLatin1(o->nazwa));
+        return w;
+    });
+}
+
 void BM_Karta(benchmark::State& state, int czlonkowie, const Okno* o, const char* akcja)
 {
-    Stanowisko& s = stanowisko(czlonkowie);
-    if (!s.blad.isEmpty()) {
-        state.SkipWithError(s.blad.toStdString().c_str());
-        return;
-    }
-    double ms = 0, engineMs = 0;
-    int queries = 0;
-    for (auto _ : state) {
-        const Wynik w = karta(s, *o, akcja);
-        if (!w.blad.isEmpty()) {
-            state.SkipWithError(w.blad.toStdString().c_str());
-            break;
-        }
-        state.SetIterationTime(w.ms / 1000.0);
-        ms += w.ms;
-        engineMs += w.engineMs;
-        queries = w.queries;
-    }
-    zapisz(state, czlonkowie, ms, engineMs, queries);
+    mierz(state, czlonkowie, [&](Stanowisko& s) { return karta(s, *o, akcja); });
 }
 
 QList<int> rozmiary()

@@ -196,7 +196,7 @@ void TDataModule1::DataModuleCreate()
     if (!StopPracy)
         naprawRozepnijSplaty(*ADTransaction1);
     if (!StopPracy)
-        naprawIndeksyNumeracji(*ADTransaction1);
+        naprawIndeksyNumeracji(*ADConnection1);
 
     q_upr->close();
     q_upr->open();

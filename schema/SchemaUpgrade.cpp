@@ -1,5 +1,6 @@
 #include "schema/SchemaUpgrade.h"
 #include "schema/Passwords.h"
+#include "platform/data/UnitOfWork.h"
 #include "schema/Schema.h"
 #include <QHash>
 #include <QStringList>
@@ -510,7 +511,7 @@ bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error, const Upg
     }
     try {
         naprawRozepnijSplaty(tr);
-        naprawIndeksyNumeracji(tr);
+        naprawIndeksyNumeracji(tr.connection());
     } catch (const DbError& e) {
         if (error)
             *error = e.text();
@@ -565,32 +566,24 @@ QString kolumnyIndeksuMalejacego(Transaction& tr, const QString& nazwa)
 }
 } // namespace
 
-void naprawIndeksyNumeracji(Transaction& tr)
+void naprawIndeksyNumeracji(Connection& c)
 {
-    tr.ensureActive();
-    try {
-        for (const IndeksNumeracji& ix : kIndeksyNumeracji) {
-            const QString nazwa = QString::fromLatin1(ix.nazwa);
-            if (kolumnyIndeksuMalejacego(tr, nazwa) == QLatin1String(ix.kolumny))
-                continue;
-            // An older database holds an ascending index of that name without the number.
-            Query jest(tr, "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAZWA");
-            jest.bind("NAZWA", nazwa);
-            if (!jest.fetchOne().isEmpty()) {
-                jest.close();
-                execRaw(tr, QStringLiteral("DROP INDEX %1").arg(nazwa));
-                tr.commit();
-                tr.start();
-            }
-            execRaw(tr, QStringLiteral("CREATE DESCENDING INDEX %1 ON DOK (%2)").arg(nazwa, QLatin1String(ix.kolumny)));
-            tr.commit();
-            tr.start();
+    for (const IndeksNumeracji& ix : kIndeksyNumeracji) {
+        const QString nazwa = QString::fromLatin1(ix.nazwa);
+        // Each change of the metadata is committed before the next one can use it.
+        UnitOfWork u(c);
+        if (kolumnyIndeksuMalejacego(u, nazwa) == QLatin1String(ix.kolumny))
+            continue;
+        // An older database holds an ascending index of that name without the number.
+        Query jest(u, "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAZWA");
+        jest.bind("NAZWA", nazwa);
+        if (!jest.fetchOne().isEmpty()) {
+            jest.close();
+            execRaw(u, QStringLiteral("DROP INDEX %1").arg(nazwa));
+            u.commitAndContinue();
         }
-        tr.commit();
-    } catch (...) {
-        if (tr.active())
-            tr.rollback();
-        throw;
+        execRaw(u, QStringLiteral("CREATE DESCENDING INDEX %1 ON DOK (%2)").arg(nazwa, QLatin1String(ix.kolumny)));
+        u.commit();
     }
 }
 

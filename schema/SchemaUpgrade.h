@@ -63,9 +63,9 @@ void naprawRozepnijSplaty(Transaction& tr);
 
 // The descending indexes on DOK through which GEN_NR_DOK walks down to a kind's
 // highest number, as a new database has them, made where an older database lacks
-// them or holds an older form under the same name. Commits on `tr`; run by the
-// upgrade and at every start-up. Throws DbError.
-void naprawIndeksyNumeracji(Transaction& tr);
+// them or holds an older form under the same name. Each change is committed in a
+// transaction of its own on `c`; run by the upgrade and at every start-up. Throws DbError.
+void naprawIndeksyNumeracji(Connection& c);
 
 // True when USERS.HASLO is wide enough for a password hash.
 bool passwordColumnHoldsHash(Transaction& tr);

@@ -115,8 +115,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
             tr.rollback();
         return w;
     } catch (const GenerowanieZajete&) {
-        if (tr.active())
-            tr.rollback();
+        // Told as it is, not as a failed run; the transaction rolls back as it goes.
         throw;
     } catch (const DbError& e) {
         if (tr.active())

@@ -199,8 +199,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
         tr.commit();
         return w;
     } catch (const GenerowanieZajete&) {
-        if (tr.active())
-            tr.rollback();
+        // Told as it is, not as a failed run; the transaction rolls back as it goes.
         throw;
     } catch (const DbError& e) {
         if (tr.active())

@@ -222,8 +222,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
         tr.commit();
         return w;
     } catch (const GenerowanieZajete&) {
-        if (tr.active())
-            tr.rollback();
+        // Told as it is, not as a failed run; the transaction rolls back as it goes.
         throw;
     } catch (const DbError& e) {
         if (tr.active())

@@ -1,6 +1,7 @@
 #include "ZapisGenerowanych.h"
 #include "DokTypy.h"
 #include "platform/data/KodyBledow.h"
+#include "platform/data/UnitOfWork.h"
 
 namespace orven::dok {
 
@@ -86,12 +87,7 @@ void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolk
     try {
         // The run's transaction would wait on a held row for the whole lock timeout:
         // a NO WAIT attempt first tells the second workstation at once.
-        {
-            Transaction proba(tr.connection());
-            proba.start(0);
-            zablokuj(proba, idDokTyp, idOkres, idSpolki);
-            proba.rollback();
-        }
+        probeLocks(tr.connection(), [&](Transaction& proba) { zablokuj(proba, idDokTyp, idOkres, idSpolki); });
         // Free a moment ago: taken for real in the run's transaction, held until its end.
         if (zablokuj(tr, idDokTyp, idOkres, idSpolki) == 1)
             return;

@@ -80,4 +80,12 @@ void UnitOfWork::commitAndContinue()
     m_tr->start();
 }
 
+void probeLocks(Connection& c, const std::function<void(Transaction&)>& take)
+{
+    Transaction probe(c);
+    probe.start(0);
+    take(probe);
+    probe.rollback();
+}
+
 } // namespace orven

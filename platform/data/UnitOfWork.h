@@ -7,6 +7,7 @@
 // owner to commit or roll back, anything else rolls back to the savepoint and the
 // owner's earlier work stays as it was. Units nest to any depth.
 #include "Firebird.h"
+#include <functional>
 #include <memory>
 
 namespace orven {
@@ -42,5 +43,10 @@ private:
     QString m_savepoint;
     bool m_done = false;
 };
+
+// Takes rows in a throwaway NO WAIT transaction and lets them go at once: a row another
+// transaction holds fails now with the engine's conflict (a DbError), not after the
+// lock timeout a waiting transaction would sit out.
+void probeLocks(Connection& c, const std::function<void(Transaction&)>& take);
 
 } // namespace orven

@@ -1,6 +1,7 @@
 #include "registers/rules/ZamykanieOkresu.h"
 #include "AdresCzlonka.h"
 #include "platform/data/KodyBledow.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/data/Sql.h"
 #include "registers/rules/SprzedazDzialek.h"
 
@@ -281,18 +282,12 @@ std::optional<ZamykanieOkresu::Wynik> ZamykanieOkresu::zajmijOkres(Transaction& 
     const int idSpolki = m_przebieg.okres.idSpolki, idOkres = m_przebieg.okres.idOkres;
     // A workstation in the middle of a closing would hold this one for its whole lock
     // timeout: a NO WAIT attempt answers at once.
-    {
-        Transaction proba(*m_c);
-        proba.start(0);
-        try {
-            zablokujOkres(proba, idSpolki, idOkres);
-        } catch (const DbError& e) {
-            proba.rollback();
-            if (KodBledu::wierszZajety(e.gdsCode()))
-                return Wynik::ZamykanyGdzieIndziej;
-            throw;
-        }
-        proba.rollback();
+    try {
+        probeLocks(*m_c, [&](Transaction& proba) { zablokujOkres(proba, idSpolki, idOkres); });
+    } catch (const DbError& e) {
+        if (KodBledu::wierszZajety(e.gdsCode()))
+            return Wynik::ZamykanyGdzieIndziej;
+        throw;
     }
     int stan = 0;
     try {

@@ -387,11 +387,9 @@ TEST_F(Upgrade, OlderNumberingIndexesAreMadeAsNewDatabasesHaveThem)
     sprawdz();
     // Already at the version: mended at start-up, then left as they are.
     stareIndeksy();
-    Transaction tr(conn);
-    naprawIndeksyNumeracji(tr);
-    EXPECT_FALSE(tr.active());
+    naprawIndeksyNumeracji(conn);
     sprawdz();
-    naprawIndeksyNumeracji(tr);
+    naprawIndeksyNumeracji(conn);
     sprawdz();
     // Numbering goes on from the documents written before.
     const Row nr = rows(conn, "SELECT NR, NR_PELNY FROM GEN_NR_DOK (1, 1, 1)").rows.value(0);

@@ -73,7 +73,7 @@ ui::DbGrid* siatka(QWidget* rodzic, const char* nazwa)
     return g;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return form_an_run = new Tform_an_run(owner, 1, DataModule1->con_an);
 });
 

@@ -3,5 +3,5 @@
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "AC_RapZobDoSwiadKwit", [](QWidget* owner) -> QDialog* { return new Tform_rap_zob_do_swiad_kw(owner); });
+    "AC_RapZobDoSwiadKwit", [](QWidget* owner, orven::Kontekst&) -> QDialog* { return new Tform_rap_zob_do_swiad_kw(owner); });
 }

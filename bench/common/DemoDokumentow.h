@@ -4,8 +4,8 @@
 // built once; each measured run writes on a fresh copy of it.
 #include "platform/data/Firebird.h"
 #include "registers/rules/Okresy.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
 #include "schema/SchemaUpgrade.h"
 #include <QDate>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The document side of the demo: a template for every kind, and each company's
 // current period charged through the contribution run, every document posted.
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"

@@ -2,15 +2,15 @@
 // builds the demo databases with sample data.
 #include "platform/data/SilnikWbudowany.h"
 #include "platform/ini/IniFile.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
-#include "schema/DemoRaporty.h"
-#include "schema/DemoBilansOtwarcia.h"
-#include "schema/DemoKontrahenci.h"
-#include "schema/DemoDzialki.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
+#include "tools/DemoRaporty.h"
+#include "tools/DemoBilansOtwarcia.h"
+#include "tools/DemoKontrahenci.h"
+#include "tools/DemoDzialki.h"
 #include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
-#include "schema/DemoSpolki.h"
+#include "tools/DemoSpolki.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

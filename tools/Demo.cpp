@@ -1,5 +1,5 @@
-#include "schema/Demo.h"
-#include "schema/DefinicjeAnaliz.h"
+#include "tools/Demo.h"
+#include "tools/DefinicjeAnaliz.h"
 
 #include "platform/data/Money.h"
 #include "platform/ini/IniFile.h"

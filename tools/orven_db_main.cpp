@@ -97,8 +97,6 @@ int main(int argc, char** argv)
             try {
                 sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
                                               orven::schema::demoParams(files.udxSys), options);
-                // Filled first, so that the upgrade gives the sample companies its defaults too.
-                upgrade(files.orven);
                 orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
                 orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
                 orven::schema::demoDzialki(orven::schema::demoParams(files.orven));

@@ -20,12 +20,8 @@ inline schema::DemoFiles zbudujDemo(const QString& folder, int czlonkowie, int o
     schema::DemoOptions o;
     o.members = czlonkowie;
     o.lastYear = ostatniRok;
+    // Upgraded by the demo itself: its rules write the program's schema.
     schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-    Connection c;
-    c.open(schema::demoParams(files.orven));
-    QString err;
-    if (!upgradeDatabase(c, 1, &err))
-        throw DbError(err);
     return files;
 }
 

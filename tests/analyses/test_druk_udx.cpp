@@ -48,13 +48,13 @@ protected:
         files = new DemoFiles(createDemoDatabases(tmp->filePath("demo")));
         DemoOptions o;
         o.members = 30;
-        fillDemo(demoParams(files->orven), demoParams(files->udxSys), o);
         {
             Connection u;
             u.open(demoParams(files->orven));
             QString blad;
             ASSERT_TRUE(upgradeDatabase(u, 1, &blad)) << blad.toStdString();
         }
+        fillDemo(demoParams(files->orven), demoParams(files->udxSys), o);
         fillDemoCompanies(demoParams(files->orven), demoParams(files->udxSys));
         fillDemoDocuments(demoParams(files->orven));
 

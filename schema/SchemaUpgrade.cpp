@@ -319,17 +319,8 @@ UpgradeStep step13()
     UpgradeStep s;
     s.firstPart = {addColumns("SPOLKI", "PODSTAWA_PRAWNA_1 VARCHAR(2048), ADD PODSTAWA_PRAWNA_2 VARCHAR(2048)",
                               "PODSTAWA_PRAWNA_1")};
-    const QString p1 = QStringLiteral(
-        "Zgodnie z art. 452 oraz 454 Ustawy prawo wodne z 20 lipca 2017 (Dz.U. 2017 poz. 1566 ze zm.) oraz "
-        "zatwierdzonym budżetem: #SPOLKA_NAZWA#; #SPOLKA_ADRES#; #SPOLKA_KOD_POCZTOWY# wymierza się składkę "
-        "udziałową na rok #DATA_DOK_ROK# za grunty Pana/Pani objęte działalnością Spółki jak następuje:");
-    const QString p2 = QStringLiteral(
-        "Nieuiszczona w  terminie składka udziałowa na postawie art. 454 ust. 4 ww. Ustawy zostanie przymusowo "
-        "ściągnięta wraz z odsetkami za zwłokę Wg Rozporządzenia Ministra Finansów z dnia 11 września 2015 r. w "
-        "sprawie wysokości kosztów upomnienia skierowanego przez wierzyciela do zobowiązanego przed wszczęciem "
-        "egzekucji administracyjnej (Dz. U. z 2015 r., poz. 1526) wskazuje wysokość kosztów upomnienia, (art. 15 "
-        "§ 1 ust. z 17 czerwca 1966 r. o postępowaniu egzekucyjnym administracji), które wynoszą "
-        "#KOSZT_UPOMNIENIA#zł");
+    const QString p1 = podstawaPrawnaGora();
+    const QString p2 = podstawaPrawnaDol();
     s.dataPart = {
         S{"UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = :P", {}, Params{{"P", p1}}},
         S{"UPDATE SPOLKI SET PODSTAWA_PRAWNA_2 = :P", {}, Params{{"P", p2}}},
@@ -410,6 +401,25 @@ void runStatements(Transaction& tr, const QVector<UpgradeStatement>& list)
 }
 
 } // namespace
+
+QString podstawaPrawnaGora()
+{
+    return QStringLiteral(
+        "Zgodnie z art. 452 oraz 454 Ustawy prawo wodne z 20 lipca 2017 (Dz.U. 2017 poz. 1566 ze zm.) oraz "
+        "zatwierdzonym budżetem: #SPOLKA_NAZWA#; #SPOLKA_ADRES#; #SPOLKA_KOD_POCZTOWY# wymierza się składkę "
+        "udziałową na rok #DATA_DOK_ROK# za grunty Pana/Pani objęte działalnością Spółki jak następuje:");
+}
+
+QString podstawaPrawnaDol()
+{
+    return QStringLiteral(
+        "Nieuiszczona w  terminie składka udziałowa na postawie art. 454 ust. 4 ww. Ustawy zostanie przymusowo "
+        "ściągnięta wraz z odsetkami za zwłokę Wg Rozporządzenia Ministra Finansów z dnia 11 września 2015 r. w "
+        "sprawie wysokości kosztów upomnienia skierowanego przez wierzyciela do zobowiązanego przed wszczęciem "
+        "egzekucji administracyjnej (Dz. U. z 2015 r., poz. 1526) wskazuje wysokość kosztów upomnienia, (art. 15 "
+        "§ 1 ust. z 17 czerwca 1966 r. o postępowaniu egzekucyjnym administracji), które wynoszą "
+        "#KOSZT_UPOMNIENIA#zł");
+}
 
 QString defaultAdminPassword() { return QStringLiteral("quibe"); }
 

@@ -15,6 +15,11 @@ constexpr int kWersjaUdx = 17;    // UDX engine number
 // ([RUN_APP] HasloAdministratora of the settings file); this is its default.
 QString defaultAdminPassword();
 
+// The legal basis printed above and below a payment demand (SPOLKI.PODSTAWA_PRAWNA_1
+// and _2), as the upgrade gives every company that had none.
+QString podstawaPrawnaGora();
+QString podstawaPrawnaDol();
+
 struct UpgradeOptions {
     QString adminPassword = defaultAdminPassword();   // hashed when user 1 is seeded
 };

@@ -10,7 +10,7 @@
 #include "analyses/Dm_analizy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
-#include "schema/DefinicjeAnaliz.h"
+#include "tools/DefinicjeAnaliz.h"
 #include "schema/Schema.h"
 
 #include <QTemporaryDir>

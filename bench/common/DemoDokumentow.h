@@ -4,8 +4,8 @@
 // built once; each measured run writes on a fresh copy of it.
 #include "platform/data/Firebird.h"
 #include "registers/rules/Okresy.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
 #include "schema/SchemaUpgrade.h"
 #include <QDate>
 #include <QFile>
@@ -20,12 +20,8 @@ inline schema::DemoFiles zbudujDemo(const QString& folder, int czlonkowie, int o
     schema::DemoOptions o;
     o.members = czlonkowie;
     o.lastYear = ostatniRok;
+    // Upgraded by the demo itself: its rules write the program's schema.
     schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-    Connection c;
-    c.open(schema::demoParams(files.orven));
-    QString err;
-    if (!upgradeDatabase(c, 1, &err))
-        throw DbError(err);
     return files;
 }
 

@@ -15,8 +15,8 @@
 #include "documents/DrukDokumentow.h"
 #include "platform/data/Firebird.h"
 #include "platform/report/Report.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -6,8 +6,8 @@
 #include "platform/ui/Messages.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"
-#include "schema/Demo.h"
-#include "schema/DemoKontrahenci.h"
+#include "tools/Demo.h"
+#include "tools/DemoKontrahenci.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>

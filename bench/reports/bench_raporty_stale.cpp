@@ -12,8 +12,8 @@
 #include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "registers/rules/Okresy.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
 #include "tests/support/TestApp.h"
 
 #include <QDir>

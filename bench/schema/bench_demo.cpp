@@ -2,7 +2,7 @@
 // the three databases, filling 1 000 or 10 000 members with their parcels, the schema
 // upgrade the tool runs after filling, and the settings file (the target is seconds, not
 // minutes). Against: creating one empty ORVEN database, buffered and with forced writes.
-#include "schema/Demo.h"
+#include "tools/Demo.h"
 #include "schema/Schema.h"
 
 #include <QCoreApplication>

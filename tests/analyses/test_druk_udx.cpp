@@ -15,10 +15,10 @@
 #include "documents/DrukDokumentow.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
-#include "schema/DefinicjeAnaliz.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
-#include "schema/DemoSpolki.h"
+#include "tools/DefinicjeAnaliz.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
+#include "tools/DemoSpolki.h"
 #include "schema/SchemaUpgrade.h"
 #include "tests/support/TestApp.h"
 
@@ -48,13 +48,13 @@ protected:
         files = new DemoFiles(createDemoDatabases(tmp->filePath("demo")));
         DemoOptions o;
         o.members = 30;
-        fillDemo(demoParams(files->orven), demoParams(files->udxSys), o);
         {
             Connection u;
             u.open(demoParams(files->orven));
             QString blad;
             ASSERT_TRUE(upgradeDatabase(u, 1, &blad)) << blad.toStdString();
         }
+        fillDemo(demoParams(files->orven), demoParams(files->udxSys), o);
         fillDemoCompanies(demoParams(files->orven), demoParams(files->udxSys));
         fillDemoDocuments(demoParams(files->orven));
 

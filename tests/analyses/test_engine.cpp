@@ -3,8 +3,8 @@
 #include "analyses/Dm_analizy.h"
 #include "analyses/TabelaWynikowa.h"
 #include "platform/ui/Messages.h"
-#include "schema/DefinicjeAnaliz.h"
-#include "schema/Demo.h"
+#include "tools/DefinicjeAnaliz.h"
+#include "tools/Demo.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 

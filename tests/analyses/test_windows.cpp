@@ -12,8 +12,8 @@
 #include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
-#include "schema/DefinicjeAnaliz.h"
-#include "schema/Demo.h"
+#include "tools/DefinicjeAnaliz.h"
+#include "tools/Demo.h"
 #include "tests/support/TestApp.h"
 
 #include <QApplication>

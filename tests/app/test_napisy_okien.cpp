@@ -8,7 +8,7 @@
 #include "documents/DM_Raporty.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
-#include "schema/Demo.h"
+#include "tools/Demo.h"
 #include "schema/Passwords.h"
 #include "tests/support/TestApp.h"
 #include "users/Fm_users.h"
@@ -252,7 +252,7 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
     QTemporaryDir dir;
     const QString demo = dir.filePath("demo");
     QProcess p;
-    p.start(qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + "/schema/orven-db", {"demo", demo, "--members", "40"});
+    p.start(qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + "/tools/orven-db", {"demo", demo, "--members", "40"});
     ASSERT_TRUE(p.waitForFinished(300000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 

@@ -1,7 +1,7 @@
 // The document side of the demo: a template for every kind, and each company's
 // current period charged through the contribution run, every document posted.
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
@@ -21,13 +21,13 @@ TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
     schema::DemoOptions o;
     o.members = 60;
     o.lastYear = 2026;
-    schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
     {
         Connection c;
         c.open(schema::demoParams(files.orven));
         QString err;
         ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
     }
+    schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
     const auto sum = schema::fillDemoDocuments(schema::demoParams(files.orven), QDate(2026, 6, 15));
     Connection c;
     c.open(schema::demoParams(files.orven));
@@ -68,11 +68,11 @@ TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
         schema::DemoOptions o;
         o.members = 40;
         o.today = dzis;
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
         Connection c;
         c.open(schema::demoParams(files.orven));
         QString err;
         ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
+        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
         schema::fillDemoDocuments(schema::demoParams(files.orven), dzis);
         const Params p{{"D", Value(dzis)}};
         for (int typ : {dok::Upomnienie, dok::Odsetki, dok::Wezwanie}) {

@@ -2,7 +2,7 @@
 // "orven-db demo" leaves three openable databases and their settings file.
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
-#include "schema/Demo.h"
+#include "tools/Demo.h"
 #include "schema/Schema.h"
 #include "tests/support/TestDb.h"
 
@@ -155,7 +155,7 @@ TEST(Demo, CompaniesWrittenAfterTheUpgradeGetItsDefaults)
 
 QString orvenDbTool()
 {
-    return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QStringLiteral("/schema/orven-db");
+    return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QStringLiteral("/tools/orven-db");
 }
 
 int runTool(const QStringList& args, QString* output = nullptr)

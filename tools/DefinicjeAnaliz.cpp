@@ -1,4 +1,4 @@
-#include "schema/DefinicjeAnaliz.h"
+#include "tools/DefinicjeAnaliz.h"
 
 #include <QSet>
 

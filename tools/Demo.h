@@ -60,9 +60,12 @@ ConnectionParams demoParams(const QString& path);
 // Throws DbError.
 DemoFiles createDemoDatabases(const QString& dir);
 
-// Fills the sample data into an ORVEN database (version 1 or already upgraded)
-// and the ORVEN row of the UDX registry; the same options give the same rows.
-// One transaction per table batch. Throws DbError.
+// Fills the sample data into an ORVEN database and the ORVEN row of the UDX
+// registry; the same options give the same rows. A database at an older schema
+// version (a new one is at 1) is raised to the program's first: companies,
+// members and parcels are written by the program's own rules, which work on it.
+// One transaction per batch of the dictionaries and companies; each member is
+// saved as its card saves it. Throws DbError.
 DemoSummary fillDemo(const ConnectionParams& orven, const ConnectionParams& udxSys, const DemoOptions& options);
 
 // Writes the settings file pointing at the three demo databases (embedded,

@@ -1,5 +1,5 @@
 // The demo's analyses in UDX_SYS: real queries over the ORVEN demo data.
-#include "schema/DefinicjeAnaliz.h"
+#include "tools/DefinicjeAnaliz.h"
 
 namespace orven::schema {
 

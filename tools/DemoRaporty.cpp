@@ -1,4 +1,4 @@
-#include "DemoRaporty.h"
+#include "tools/DemoRaporty.h"
 #include "documents/rules/PozycjaRaportu.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "documents/rules/Rozliczanie.h"

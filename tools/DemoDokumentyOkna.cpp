@@ -1,4 +1,4 @@
-#include "DemoDokumentyOkna.h"
+#include "tools/DemoDokumentyOkna.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/ZapisDokumentu.h"

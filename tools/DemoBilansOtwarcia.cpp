@@ -1,4 +1,4 @@
-#include "DemoBilansOtwarcia.h"
+#include "tools/DemoBilansOtwarcia.h"
 #include "documents/rules/BilansOtwarcia.h"
 #include "documents/rules/DokTypy.h"
 #include "registers/rules/Okresy.h"

@@ -1,4 +1,4 @@
-#include "schema/DemoKontrahenci.h"
+#include "tools/DemoKontrahenci.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include <QVector>
 

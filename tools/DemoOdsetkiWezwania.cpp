@@ -1,4 +1,4 @@
-#include "DemoOdsetkiWezwania.h"
+#include "tools/DemoOdsetkiWezwania.h"
 #include "documents/rules/GenerowanieOdsetek.h"
 #include "documents/rules/GenerowanieWezwan.h"
 #include "registers/rules/Okresy.h"

@@ -2,15 +2,15 @@
 // builds the demo databases with sample data.
 #include "platform/data/SilnikWbudowany.h"
 #include "platform/ini/IniFile.h"
-#include "schema/Demo.h"
-#include "schema/DemoDokumenty.h"
-#include "schema/DemoRaporty.h"
-#include "schema/DemoBilansOtwarcia.h"
-#include "schema/DemoKontrahenci.h"
-#include "schema/DemoDzialki.h"
+#include "tools/Demo.h"
+#include "tools/DemoDokumenty.h"
+#include "tools/DemoRaporty.h"
+#include "tools/DemoBilansOtwarcia.h"
+#include "tools/DemoKontrahenci.h"
+#include "tools/DemoDzialki.h"
 #include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
-#include "schema/DemoSpolki.h"
+#include "tools/DemoSpolki.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,8 +97,6 @@ int main(int argc, char** argv)
             try {
                 sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
                                               orven::schema::demoParams(files.udxSys), options);
-                // Filled first, so that the upgrade gives the sample companies its defaults too.
-                upgrade(files.orven);
                 orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
                 orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
                 orven::schema::demoDzialki(orven::schema::demoParams(files.orven));

@@ -1,15 +1,21 @@
-#include "schema/Demo.h"
-#include "schema/DefinicjeAnaliz.h"
+#include "tools/Demo.h"
+#include "tools/DefinicjeAnaliz.h"
 
 #include "platform/data/Money.h"
 #include "platform/ini/IniFile.h"
+#include "registers/rules/EdycjaDzialki.h"
+#include "registers/rules/KartaKontrahenta.h"
+#include "registers/rules/ZapisKontrahenta.h"
+#include "registers/rules/ZapisSpolki.h"
 #include "schema/Schema.h"
+#include "schema/SchemaUpgrade.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -255,32 +261,19 @@ void execBatchEnd(Transaction& tr)
         tr.commit();
 }
 
-bool columnExists(Transaction& tr, const char* table, const char* column)
+// The rules write the program's schema: an older database is raised first, by the
+// program's own upgrade.
+void raiseToProgramVersion(Connection& conn)
 {
-    Query q(tr, QStringLiteral("select count(*) from rdb$relation_fields f "
-                               "where f.rdb$relation_name = :T and f.rdb$field_name = :C"));
-    q.bind(QStringLiteral("T"), QString::fromLatin1(table)).bind(QStringLiteral("C"), QString::fromLatin1(column));
-    return q.fetchOne().value(0).toInt() > 0;
-}
-
-// When the database has already been raised by the schema upgrade, the rows
-// written here get the defaults that the upgrade gives existing rows.
-void applyLaterColumnDefaults(Transaction& tr)
-{
-    struct Default { const char* table; const char* column; int value; };
-    static const Default defaults[] = {
-        {"SPOLKI", "DOMYSLNY_RAPORT_SKL", 100}, {"SPOLKI", "DOMYSLNY_RAPORT_UP", 200},
-        {"SPOLKI", "DOMYSLNY_RAPORT_WEZW", 300}, {"SPOLKI", "CZY_MIN_KWOTA", 0},
-        {"SPOLKI", "TYP_GRUNTU", 0}, {"SPOLKI", "DRUKUJ_PRZELEW", 0},
-        {"SPOLKI", "DRUKUJ_PRZELEW_WEZW", 0}, {"SPOLKI_OKR", "MIN_KWOTA_SKL", 0}};
-    for (const Default& d : defaults) {
-        if (!columnExists(tr, d.table, d.column))
-            continue;
-        // Identifiers come from the fixed list above, never from input.
-        Query q(tr, QStringLiteral("update %1 set %2 = :V where %2 is null")
-                        .arg(QLatin1String(d.table), QLatin1String(d.column)));
-        q.bind(QStringLiteral("V"), d.value).exec();
-    }
+    Transaction tr(conn);
+    const int from = readSchemaVersion(tr);
+    tr.commit();
+    if (from >= kWersjaBazy)
+        return;
+    QString error;
+    int failed = 0;
+    if (!upgradeDatabase(conn, from, &error, {}, &failed))
+        throw DbError(QStringLiteral("Aktualizacja bazy do wersji %1 nie powiodła się:\n%2").arg(failed).arg(error));
 }
 
 void restartSequence(Transaction& tr, const char* name, int lastUsed)
@@ -347,6 +340,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
 
     Connection conn;
     conn.open(orvenParams);
+    raiseToProgramVersion(conn);
     Transaction tr(conn);
 
     // Territorial dictionaries.
@@ -402,126 +396,101 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
         sum.localities = locId;
     }
 
-    // Periods: three years (the companies' demo step closes the oldest).
-    std::vector<int> periodIds;
-    {
-        tr.start();
-        Query q(tr, QStringLiteral("insert into dok_okres (id_okres, nazwa, data_od, data_do, data_platnosci) values (:ID, :N, :OD, :DO, :PL)"));
-        int id = 0;
-        for (int y = lastYear - 2; y <= lastYear; ++y) {
-            q.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("N"), QString::number(y))
-                .bind(QStringLiteral("OD"), QDate(y, 1, 1)).bind(QStringLiteral("DO"), QDate(y, 12, 31))
-                .bind(QStringLiteral("PL"), QDate(y, 3, 15)).exec();
-            periodIds.push_back(id);
-        }
-        restartSequence(tr, "GEN_DOK_OKRES_ID", id);
-        execBatchEnd(tr);
-        sum.periods = id;
-    }
-
-    // Companies with their persons, rates and bank accounts.
+    // Companies with their persons, periods, rates and bank accounts, as their cards
+    // write them. The periods are three years (the companies' demo step closes the oldest).
     const auto& comps = companies();
+    std::vector<int> companyId(comps.size());
     {
         tr.start();
-        Query sp(tr, QStringLiteral(
-            "insert into spolki (id_spolki, nazwa1, nazwa2, kod, aktywna, uzyta, blokada, id_kody, adr_ulica, adr_nr_domu, "
-            "adr_nr_lokalu, id_gmina_zarz, data_ods_dz, data_ods_mc, zaokr_skl, zaokr_ods, nip, regon, kw_data_wpisu, "
-            "kw_pozycja, bo_zamkniete) values (:ID, :N1, :N2, :KOD, 1, 0, 0, :KODY, :UL, :DOM, null, :GM, :DZ, :MC, :ZS, :ZO, "
-            ":NIP, :REGON, :KW, :KWP, 0)"));
-        Query os(tr, QStringLiteral("insert into spolki_osoby (id_spolki_osoby, id_spolki, lp, gdzie, osoba, stanowisko) values (:ID, :S, :LP, :G, :O, :ST)"));
-        Query okr(tr, QStringLiteral(
-            "insert into spolki_okr (id_spolki, id_okres, kwota_m, kwota_d, koszty_upomnienia, odsetki, zamkniety) "
-            "values (:S, :O, :M, :D, :K, :ODS, :Z)"));
-        Query rach(tr, QStringLiteral(
-            "insert into rachunki (id_rachunek, konto, bank, kod, bo, databo, aktywny, uzyty, czy_dok, rozrachunki) "
-            "values (:ID, :KONTO, :BANK, :KOD, :BO, :DATABO, 1, 0, 0, 1)"));
-        Query wyst(tr, QStringLiteral("insert into wyst_sp_rach (id_spolki, id_rachunek) values (:S, :R)"));
-        int osId = 0, rachId = 0;
+        int accounts = 0;
         static const char* board[] = {"Przewodniczący Zarządu", "Zastępca Przewodniczącego", "Członek Zarządu"};
         static const char* audit[] = {"Przewodniczący Komisji", "Członek Komisji"};
+        std::vector<int> periodIds;
         for (size_t c = 0; c < comps.size(); ++c) {
             const CompanyDef& cd = comps[c];
             const int seatIdx = communeLocalities[size_t(cd.communes.front())].front();
-            sp.bind(QStringLiteral("ID"), int(c + 1))
-                .bind(QStringLiteral("N1"), QString::fromUtf8(cd.nazwa1))
-                .bind(QStringLiteral("N2"), QString::fromUtf8(cd.nazwa2))
-                .bind(QStringLiteral("KOD"), QString::fromLatin1(cd.kod))
-                .bind(QStringLiteral("KODY"), localities[size_t(seatIdx)].id)
-                .bind(QStringLiteral("UL"), cd.street ? Value(QString::fromUtf8(cd.street)) : Value::null(FieldType::String))
-                .bind(QStringLiteral("DOM"), QString::fromLatin1(cd.house))
-                .bind(QStringLiteral("GM"), communeId[size_t(cd.communes.front())])
-                .bind(QStringLiteral("DZ"), interestDay).bind(QStringLiteral("MC"), interestMonth)
-                .bind(QStringLiteral("ZS"), c % 2 == 0 ? -2 : 0).bind(QStringLiteral("ZO"), -2)
-                .bind(QStringLiteral("NIP"), nip(rng))
-                .bind(QStringLiteral("REGON"), rng.digits(9))
-                .bind(QStringLiteral("KW"), rng.date(1962, 1998))
-                .bind(QStringLiteral("KWP"), QStringLiteral("Poz. %1/%2").arg(rng.between(1, 240)).arg(rng.between(1, 9)))
-                .exec();
+            spolki::NowaSpolka n;
+            n.nazwa1 = QString::fromUtf8(cd.nazwa1);
+            n.nazwa2 = QString::fromUtf8(cd.nazwa2);
+            n.kod = QString::fromLatin1(cd.kod);
+            n.idKody = localities[size_t(seatIdx)].id;
+            n.adrUlica = cd.street ? QString::fromUtf8(cd.street) : QString();
+            n.adrNrDomu = QString::fromLatin1(cd.house);
+            n.idGminyZarz = communeId[size_t(cd.communes.front())];
+            n.dataOdsDz = interestDay;
+            n.dataOdsMc = interestMonth;
+            n.zaokrSkl = c % 2 == 0 ? -2 : 0;
+            n.zaokrOds = -2;
+            n.nip = nip(rng);
+            n.regon = rng.digits(9);
+            n.kwDataWpisu = rng.date(1962, 1998);
+            const int pozycja = rng.between(1, 240);
+            n.kwPozycja = QStringLiteral("Poz. %1/%2").arg(pozycja).arg(rng.between(1, 9));
+            n.podstawaPrawna1 = podstawaPrawnaGora();
+            n.podstawaPrawna2 = podstawaPrawnaDol();
+            const int id = spolki::dodajSpolke(tr, n);
+            companyId[c] = id;
             for (int i = 0; i < 5; ++i) {
                 const bool male = rng.chance(70);
                 const QString surname = QString::fromUtf8(rng.pick(kSurnames));
                 const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames)) + QLatin1Char(' ')
                                      + (male ? surname : feminine(surname));
                 const bool isBoard = i < 3;
-                os.bind(QStringLiteral("ID"), ++osId).bind(QStringLiteral("S"), int(c + 1))
-                    .bind(QStringLiteral("LP"), isBoard ? i + 1 : i - 2).bind(QStringLiteral("G"), isBoard ? 1 : 2)
-                    .bind(QStringLiteral("O"), person)
-                    .bind(QStringLiteral("ST"), QString::fromUtf8(isBoard ? board[i] : audit[i - 3])).exec();
+                spolki::dodajOsobe(tr, id, isBoard ? spolki::GrupaOsob::Zarzad : spolki::GrupaOsob::Komisja, person,
+                                   QString::fromUtf8(isBoard ? board[i] : audit[i - 3]));
             }
             // Rates per hectare grow a little every year.
             const int baseM = rng.between(1800, 3200);   // grosze
             const int baseD = rng.between(3500, 6800);
-            for (size_t p = 0; p < periodIds.size(); ++p) {
-                const int growth = int(p) * rng.between(50, 250);
-                okr.bind(QStringLiteral("S"), int(c + 1)).bind(QStringLiteral("O"), periodIds[p])
-                    .bind(QStringLiteral("M"), Money::fromUnits(std::int64_t(baseM + growth) * 100))
-                    .bind(QStringLiteral("D"), Money::fromUnits(std::int64_t(baseD + growth) * 100))
-                    .bind(QStringLiteral("K"), Money::fromUnits(116000))
-                    .bind(QStringLiteral("ODS"), Money::fromUnits(p + 1 == periodIds.size() ? 100000 : 145000))
-                    .bind(QStringLiteral("Z"), 0).exec();   // the oldest is closed by the companies' demo step
+            for (int p = 0; p < 3; ++p) {
+                const int growth = p * rng.between(50, 250);
+                spolki::Stawki st;
+                st.kwotaM = Money::fromUnits(std::int64_t(baseM + growth) * 100);
+                st.kwotaD = Money::fromUnits(std::int64_t(baseD + growth) * 100);
+                st.kosztyUpomnienia = Money::fromUnits(116000);
+                st.odsetki = Money::fromUnits(p == 2 ? 100000 : 145000);
+                const int okres = spolki::okresSpolki(tr, id, QDate(lastYear - 2 + p, 1, 1), st);
+                spolki::zapiszStawki(tr, id, okres, st);
+                if (std::find(periodIds.begin(), periodIds.end(), okres) == periodIds.end())
+                    periodIds.push_back(okres);
             }
-            const int accounts = c % 2 == 0 ? 2 : 1;
-            for (int a = 0; a < accounts; ++a) {
-                rach.bind(QStringLiteral("ID"), ++rachId)
-                    .bind(QStringLiteral("KONTO"), accountNumber(rng, QString::fromLatin1(a == 0 ? cd.bankSort : "10201332")))
-                    .bind(QStringLiteral("BANK"), QString::fromUtf8(a == 0 ? cd.bank : "PKO Bank Polski S.A."))
-                    .bind(QStringLiteral("KOD"), a == 0 ? QStringLiteral("BS") : QStringLiteral("PKO"))
-                    .bind(QStringLiteral("BO"), Money::fromUnits(std::int64_t(rng.between(50000, 2500000)) * 100))
-                    .bind(QStringLiteral("DATABO"), QDate(lastYear - 2, 1, 1)).exec();
-                wyst.bind(QStringLiteral("S"), int(c + 1)).bind(QStringLiteral("R"), rachId).exec();
+            const int companyAccounts = c % 2 == 0 ? 2 : 1;
+            for (int a = 0; a < companyAccounts; ++a) {
+                spolki::NowyRachunek r;
+                r.konto = accountNumber(rng, QString::fromLatin1(a == 0 ? cd.bankSort : "10201332"));
+                r.bank = QString::fromUtf8(a == 0 ? cd.bank : "PKO Bank Polski S.A.");
+                r.kod = a == 0 ? QStringLiteral("BS") : QStringLiteral("PKO");
+                r.bo = Money::fromUnits(std::int64_t(rng.between(50000, 2500000)) * 100);
+                r.dataBo = QDate(lastYear - 2, 1, 1);
+                spolki::dodajRachunek(tr, id, r);
+                ++accounts;
             }
         }
-        restartSequence(tr, "GEN_SPOLKI_ID", int(comps.size()));
-        restartSequence(tr, "GEN_SPOLKI_OSOBY_ID", osId);
-        restartSequence(tr, "GEN_RACHUNKI_ID", rachId);
-        applyLaterColumnDefaults(tr);
         execBatchEnd(tr);
         sum.companies = int(comps.size());
-        sum.accounts = rachId;
+        sum.periods = int(periodIds.size());
+        sum.accounts = accounts;
     }
 
-    // Members: each lives in the area of one company.
+    // Members, each saved as the member card saves a new one: each lives in the area
+    // of one company.
     int totalWeight = 0;
     for (const auto& cd : comps)
         totalWeight += cd.weight;
-    std::vector<int> memberCompany(size_t(members) + 1);
+    std::vector<std::pair<int, size_t>> memberCompany;   // member, company index
+    memberCompany.reserve(size_t(members));
     std::vector<std::vector<int>> companyMembers(comps.size());
     {
         tr.start();
-        Query k(tr, QStringLiteral(
-            "insert into kontrah (id_kontrah, nazwisko, imie, imie2, imie_ojca, id_kody, adr_ulica, adr_nr_domu, adr_nr_lokalu, "
-            "nip, pesel, telefon, plec, blokada) values (:ID, :NAZWISKO, :IMIE, :IMIE2, :OJCIEC, :KODY, :UL, :DOM, :LOK, "
-            ":NIP, :PESEL, :TEL, :PLEC, 0)"));
         static const char* areaCodes[] = {"24", "46", "54", "82", "85"};
-        for (int id = 1; id <= members; ++id) {
+        kontrahenci::DodawanieKontrahentow card(conn, tr);
+        for (int i = 1; i <= members; ++i) {
             int r = rng.below(totalWeight);
             size_t c = 0;
             while (r >= comps[c].weight) {
                 r -= comps[c].weight;
                 ++c;
             }
-            memberCompany[size_t(id)] = int(c);
-            companyMembers[c].push_back(id);
             const auto& cds = comps[c].communes;
             const int commune = cds[size_t(rng.below(int(cds.size())))];
             const Locality& l = localities[size_t(communeLocalities[size_t(commune)][size_t(rng.below(int(communeLocalities[size_t(commune)].size())))])];
@@ -529,62 +498,60 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
             const bool town = l.seat && !cd.streets.empty();
             const bool firm = rng.chance(3);
             const bool male = rng.chance(52);
-            Value nazwisko, imie, imie2 = Value::null(FieldType::String), ojciec = Value::null(FieldType::String);
-            Value peselV = Value::null(FieldType::String), nipV = Value::null(FieldType::String);
-            int plec = male ? 1 : 0;
+            kontrahenci::NowyKontrahent k;
+            k.plec = male ? 1 : 0;
             if (firm) {
-                nazwisko = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
-                imie = Value::null(FieldType::String);
-                nipV = nip(rng);
-                plec = 0;
+                k.nazwisko = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
+                k.nip = nip(rng);
+                k.plec = 0;
             } else {
                 const QString surname = QString::fromUtf8(rng.pick(kSurnames));
-                nazwisko = male ? surname : feminine(surname);
-                imie = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+                k.nazwisko = male ? surname : feminine(surname);
+                k.imie = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
                 if (rng.chance(30))
-                    imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+                    k.imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
                 if (rng.chance(65))
-                    ojciec = QString::fromUtf8(rng.pick(kMaleNames));
+                    k.imieOjca = QString::fromUtf8(rng.pick(kMaleNames));
                 const QDate born = rng.date(1938, 2002);
-                peselV = pesel(rng, born, male);
+                k.pesel = pesel(rng, born, male);
                 if (rng.chance(8))
-                    nipV = nip(rng);
+                    k.nip = nip(rng);
             }
             QString house = QString::number(rng.between(1, town ? 60 : 140));
             if (rng.chance(8))
                 house += QChar('A' + rng.below(3));
             const bool flat = town && rng.chance(25);
-            k.bind(QStringLiteral("ID"), id)
-                .bind(QStringLiteral("NAZWISKO"), nazwisko).bind(QStringLiteral("IMIE"), imie)
-                .bind(QStringLiteral("IMIE2"), imie2).bind(QStringLiteral("OJCIEC"), ojciec)
-                .bind(QStringLiteral("KODY"), l.id)
-                .bind(QStringLiteral("UL"), town ? Value(QString::fromUtf8(rng.pick(cd.streets))) : Value::null(FieldType::String))
-                .bind(QStringLiteral("DOM"), house)
-                .bind(QStringLiteral("LOK"), flat ? Value(QString::number(rng.between(1, 24))) : Value::null(FieldType::String))
-                .bind(QStringLiteral("NIP"), nipV).bind(QStringLiteral("PESEL"), peselV)
-                .bind(QStringLiteral("TEL"), rng.chance(60) ? Value(phone(rng, areaCodes[c])) : Value::null(FieldType::String))
-                .bind(QStringLiteral("PLEC"), plec)
-                .exec();
+            k.idKody = l.id;
+            if (town)
+                k.adrUlica = QString::fromUtf8(rng.pick(cd.streets));
+            k.adrNrDomu = house;
+            if (flat)
+                k.adrNrLokalu = QString::number(rng.between(1, 24));
+            if (rng.chance(60))
+                k.telefon = phone(rng, areaCodes[c]);
+            const int id = card.dodaj(k);
+            memberCompany.emplace_back(id, c);
+            companyMembers[c].push_back(id);
         }
-        restartSequence(tr, "GEN_KONTRAH_ID", members);
         execBatchEnd(tr);
+        // The keys were drawn on the connection's own transaction.
+        if (conn.defaultTransaction().active())
+            conn.defaultTransaction().commit();
         sum.members = members;
     }
 
-    // Parcels in the villages of each member's company, some leased.
+    // Parcels in the villages of each member's company, some leased, each added
+    // on the parcel window of the member's card.
     {
         tr.start();
-        Query d(tr, QStringLiteral(
-            "insert into dzialki (id_dzialki, id_kontrah_wl, id_kontrah_dz, dzierzawa, czy_jest_koniec_dzier, data_dzierzawy_do, "
-            "platnik_dzierzawca, nr_dzialki, id_kody, id_spolki, aktywna, pow_m, pow_d, pow, uzyta, data_zakupu, sprzedana) "
-            "values (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, :NR, :KODY, :S, :AKT, :PM, :PD, :P, 0, :ZAKUP, 0)"));
-        int id = 0;
-        for (int m = 1; m <= members; ++m) {
-            const size_t c = size_t(memberCompany[size_t(m)]);
-            int count = rng.between(1, 4);
+        EdycjaDzialki parcel(tr);
+        int count = 0;
+        for (const auto& [m, c] : memberCompany) {
+            const KontekstKarty owner(tr, m, companyId[c], 0, QDate(), QDate(), true);
+            int parcels = rng.between(1, 4);
             if (rng.chance(15))
-                count += rng.between(1, 4);
-            for (int i = 0; i < count; ++i) {
+                parcels += rng.between(1, 4);
+            for (int i = 0; i < parcels; ++i) {
                 const auto& cds = comps[c].communes;
                 const int commune = cds[size_t(rng.below(int(cds.size())))];
                 const auto& locs = communeLocalities[size_t(commune)];
@@ -605,23 +572,32 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
                     while (lessee == m);
                 }
                 const bool leaseEnds = leased && rng.chance(50);
-                d.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("WL"), m)
-                    .bind(QStringLiteral("DZ"), lessee).bind(QStringLiteral("DZIERZAWA"), leased ? 1 : 0)
-                    .bind(QStringLiteral("KONIEC"), leaseEnds ? 1 : 0)
-                    .bind(QStringLiteral("DO"), leaseEnds ? Value(QDate(lastYear + rng.between(1, 6), 12, 31)) : Value::null(FieldType::Date))
-                    .bind(QStringLiteral("PLATNIK"), leased && rng.chance(50) ? 1 : 0)
-                    .bind(QStringLiteral("NR"), nr).bind(QStringLiteral("KODY"), l.id)
-                    .bind(QStringLiteral("S"), int(c + 1)).bind(QStringLiteral("AKT"), rng.chance(97) ? 1 : 0)
-                    .bind(QStringLiteral("PM"), pm).bind(QStringLiteral("PD"), pd).bind(QStringLiteral("P"), pm + pd)
-                    .bind(QStringLiteral("ZAKUP"), rng.chance(40)
-                              ? Value(rng.date(1975, lastYear - 1))
-                              : Value::null(FieldType::Date))
-                    .exec();
+                const QDate leaseTo = leaseEnds ? QDate(lastYear + rng.between(1, 6), 12, 31) : QDate();
+                const bool lesseePays = leased && rng.chance(50);
+                const bool active = rng.chance(97);
+                const QDate bought = rng.chance(40) ? rng.date(1975, lastYear - 1) : QDate();
+                if (parcel.otworz(EdycjaDzialki::DodajJakoWl, 0, &owner) != EdycjaDzialki::Otwarcie::Pokaz)
+                    throw DbError(QStringLiteral("Nie można dodać działki."));
+                EdycjaDzialki::Wiersz& w = parcel.wiersz();
+                w.nrDzialki = nr;
+                w.idKody = l.id;
+                w.powM = pm;
+                w.powD = pd;
+                w.aktywna = active ? 1 : 0;
+                w.dataZakupu = bought;
+                parcel.ustawDzierzawe(leased ? 1 : 0);
+                w.idDz = lessee;
+                w.platnik = lesseePays ? 1 : 0;
+                w.czyKoniecDzier = leaseEnds ? 1 : 0;
+                w.dataDzierzawyDo = leaseTo;
+                const QString refusal = parcel.zapisz();
+                if (!refusal.isEmpty())
+                    throw DbError(refusal);
+                ++count;
             }
         }
-        restartSequence(tr, "GEN_DZIALKI_ID", id);
         execBatchEnd(tr);
-        sum.parcels = id;
+        sum.parcels = count;
     }
     conn.close();
 

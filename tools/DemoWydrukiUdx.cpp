@@ -1,7 +1,7 @@
-#include "schema/DemoWydrukiUdx.h"
+#include "tools/DemoWydrukiUdx.h"
 #include "platform/data/Sql.h"
 #include "registers/rules/AdresCzlonka.h"
-#include "schema/DefinicjeAnaliz.h"
+#include "tools/DefinicjeAnaliz.h"
 
 namespace orven::schema {
 

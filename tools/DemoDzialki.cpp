@@ -1,4 +1,4 @@
-#include "schema/DemoDzialki.h"
+#include "tools/DemoDzialki.h"
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/SprzedazDzialek.h"
 #include <QVector>

@@ -1,0 +1,68 @@
+#include "registers/rules/ZapisKontrahenta.h"
+#include "registers/rules/Kontrahenci.h"
+
+namespace orven::kontrahenci {
+
+namespace {
+
+Value tekst(const QString& t)
+{
+    return t.isEmpty() ? Value::null(FieldType::String) : Value(t);
+}
+
+} // namespace
+
+DodawanieKontrahentow::DodawanieKontrahentow(Connection& c, Transaction& tr) : m_c(&c), m_tr(&tr)
+{
+    m_tr->ensureActive();
+    // The card's row without a member: its columns and sizes for the checks.
+    m_wiersz.setSql(sqlKartaKontrahent());
+    m_wiersz.setSession(m_tr);
+    m_wiersz.params().set(QStringLiteral("KLUCZ"), Value::null(FieldType::Integer));
+    m_wiersz.open();
+    m_klucz = std::make_unique<Query>(m_c->defaultTransaction(), QStringLiteral("EXECUTE PROCEDURE SP_GEN_KONTRAH_ID"));
+    // One statement for every member; the columns left empty are written as NULL,
+    // as the card leaves them (only BLOKADA has a default, and it is written).
+    m_zapis = std::make_unique<Query>(*m_tr, QStringLiteral(
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, IMIE2, IMIE_OJCA, ID_KODY, ADR_ULICA, ADR_NR_DOMU, "
+        "ADR_NR_LOKALU, NIP, PESEL, TELEFON, PLEC, BLOKADA) VALUES (:ID, :NAZWISKO, :IMIE, :IMIE2, :IMIE_OJCA, "
+        ":ID_KODY, :ADR_ULICA, :ADR_NR_DOMU, :ADR_NR_LOKALU, :NIP, :PESEL, :TELEFON, :PLEC, 0)"));
+}
+
+DodawanieKontrahentow::~DodawanieKontrahentow()
+{
+    if (m_wiersz.state() == Dataset::State::Insert)
+        m_wiersz.cancel();
+    m_wiersz.close();
+}
+
+int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
+{
+    const QPair<QString, Value> pola[] = {
+        {QStringLiteral("NAZWISKO"), tekst(k.nazwisko)},       {QStringLiteral("IMIE"), tekst(k.imie)},
+        {QStringLiteral("IMIE2"), tekst(k.imie2)},             {QStringLiteral("IMIE_OJCA"), tekst(k.imieOjca)},
+        {QStringLiteral("ID_KODY"), k.idKody ? Value(k.idKody) : Value::null(FieldType::Integer)},
+        {QStringLiteral("ADR_ULICA"), tekst(k.adrUlica)},      {QStringLiteral("ADR_NR_DOMU"), tekst(k.adrNrDomu)},
+        {QStringLiteral("ADR_NR_LOKALU"), tekst(k.adrNrLokalu)}, {QStringLiteral("NIP"), tekst(k.nip)},
+        {QStringLiteral("PESEL"), tekst(k.pesel)},             {QStringLiteral("TELEFON"), tekst(k.telefon)},
+        {QStringLiteral("PLEC"), Value(k.plec)},
+    };
+    // The card's checks on the row as typed; the row itself is never posted.
+    m_wiersz.insert();
+    for (const auto& p : pola)
+        m_wiersz.setValue(p.first, p.second);
+    const QString blad = sprawdzKontrahenta(m_wiersz);
+    m_wiersz.cancel();
+    if (!blad.isEmpty())
+        throw DbError(blad);
+    // Drawn on the connection's own transaction, as the card draws it.
+    m_c->defaultTransaction().ensureActive();
+    const int id = m_klucz->fetchOne().value(0).toInt();
+    m_zapis->bind(QStringLiteral("ID"), id);
+    for (const auto& p : pola)
+        m_zapis->bind(p.first, p.second);
+    m_zapis->exec();
+    return id;
+}
+
+} // namespace orven::kontrahenci

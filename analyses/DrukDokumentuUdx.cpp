@@ -1,5 +1,6 @@
 #include "analyses/DrukDokumentuUdx.h"
-#include "analyses/Dm_analizy.h"
+#include "analyses/WydrukRaportem.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "core/Dm_main.h"
 #include "documents/DrukDokumentow.h"
 #include "platform/data/DbError.h"
@@ -100,11 +101,13 @@ std::unique_ptr<TDM_An> UtworzSilnikDruku(QObject* owner)
         = dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
     const UstawieniaBazy& sys = dm->UstawieniaUdxSys;
     const QString bazaWyn = ConnectionParams::fromList(TDataModule1::ListaParametrow(dm->UstawieniaUdxWyn)).database;
-    return std::make_unique<TDM_An>(owner, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
+    auto an = std::make_unique<TDM_An>(owner, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
         QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
         QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
         QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
         QStringLiteral("DriverID=IB"));
+    an->ustawWydruk(std::make_unique<WydrukRaportem>());
+    return an;
 }
 
 } // namespace orven::analizy

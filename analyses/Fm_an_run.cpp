@@ -1,8 +1,9 @@
 #include "analyses/Fm_an_run.h"
 #include "window/PickerCommon.h"
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
+#include "analyses/WydrukRaportem.h"
 #include "core/Dm_main.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
@@ -208,6 +209,7 @@ bool Tform_an_run::ACT_RUNExecute()
                                       QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
                                       QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
                                       QStringLiteral("DriverID=IB"));
+        an->ustawWydruk(std::make_unique<WydrukRaportem>());
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
         return false;

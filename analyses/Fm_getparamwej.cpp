@@ -1,7 +1,7 @@
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_listazr.h"
 #include "analyses/KomunikatDuzy.h"
-#include "analyses/ParametryObliczane.h"
+#include "analyses/rules/ParametryObliczane.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"

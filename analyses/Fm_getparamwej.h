@@ -1,7 +1,7 @@
 #pragma once
 // The parameter window of an interactive run, built at run time from the analysis'
 // parameters, and the engine's parameter seam that shows it.
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include <QDialog>
 
 class QCheckBox;

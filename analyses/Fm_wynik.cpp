@@ -1,7 +1,7 @@
 #include "analyses/Fm_wynik.h"
 #include "window/PickerCommon.h"
 #include "analyses/Fm_wynikfiltr.h"
-#include "analyses/WidokWyniku.h"
+#include "analyses/rules/WidokWyniku.h"
 #include "window/Fm_sort.h"
 #include "window/Fm_zlicz.h"
 #include "platform/ui/DbGrid.h"

@@ -1,8 +1,8 @@
 #pragma once
 // "Wynik analizy": one tab per result query, with copy, sort, sum, save, filter,
 // refresh by hand or every N seconds, and the row choice; the engine's viewer seam.
-#include "analyses/Dm_analizy.h"
-#include "analyses/RegulaKoloru.h"
+#include "analyses/rules/Dm_analizy.h"
+#include "analyses/rules/RegulaKoloru.h"
 #include <QDialog>
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "analyses/Fm_wynikfiltr.h"
-#include "analyses/WidokWyniku.h"
+#include "analyses/rules/WidokWyniku.h"
 #include "platform/data/Dataset.h"
 
 #include <QComboBox>

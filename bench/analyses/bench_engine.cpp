@@ -7,7 +7,7 @@
 // layer, the level-2 select run and its rows kept), against the same table, rows and
 // select through the sqlite3 C API (the rows bound from plain C values), both in every
 // iteration (counters ours_ms, api_ms, over_api; target: at most 1.3).
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
 #include "schema/DefinicjeAnaliz.h"

@@ -5,7 +5,7 @@
 // failing run reported with the engine's text; and the main window offering the
 // analysis launcher on its tool bar to a logged-in user.
 #include "tests/support/TestDb.h"
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/Fm_an_run.h"
 #include "core/Dm_main.h"

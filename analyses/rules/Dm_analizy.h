@@ -3,12 +3,12 @@
 // UDX_SYS, collects its parameter values, prepares and executes its queries level
 // by level (external databases in transactions, local SQL over in-memory SQLite),
 // presents or hands over the main result and writes one row of the run log.
-#include "analyses/MakraSql.h"
-#include "analyses/ParametrWejsciowy.h"
+#include "analyses/rules/MakraSql.h"
+#include "analyses/rules/ParametrWejsciowy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Sqlite.h"
-#include "platform/report/Report.h"
+#include "analyses/rules/WydrukAnalizy.h"
 
 #include <QObject>
 #include <QStringList>
@@ -164,8 +164,10 @@ public:
     int WybranaZakladka = -1;
     bool RaportJakoTabela = false;
 
-    // The template of a graphic analysis (loaded by the execution).
-    report::Report& raport() { return *m_raport; }
+    // The template of a graphic analysis (loaded by the execution). The program gives it;
+    // without one a graphic analysis fails with a clear line.
+    void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
+    WydrukAnalizy* wydruk() const { return m_raport.get(); }
     // Index in Zapytania of the main result query, -1 when none.
     int indeksWynikowego() const;
     Connection& polaczenieSys() { return m_conAn; }
@@ -202,7 +204,7 @@ private:
     bool m_logOtwarty = false;
     bool m_definicjeOtwarte = false;
     QStringList m_hasla;                            // passwords of registered databases: never shown
-    std::unique_ptr<report::Report> m_raport;
+    std::unique_ptr<WydrukAnalizy> m_raport;
     std::vector<std::unique_ptr<ZapytanieAnalizy>> m_zwolnione;
 };
 

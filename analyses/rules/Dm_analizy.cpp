@@ -1,9 +1,9 @@
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "platform/data/SqlIdentifier.h"
-#include "analyses/MakraSql.h"
-#include "analyses/PakietXml.h"
-#include "analyses/ParametryObliczane.h"
-#include "analyses/TabelaWynikowa.h"
+#include "analyses/rules/MakraSql.h"
+#include "analyses/rules/PakietXml.h"
+#include "analyses/rules/ParametryObliczane.h"
+#include "analyses/rules/TabelaWynikowa.h"
 
 #include <QDateTime>
 
@@ -105,7 +105,7 @@ PrzegladarkaWyniku* ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s)
 TDM_An::TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia,
                const QString& bazaSys, const QString& bazaWyn, const QString& uzytkownik, const QString& haslo,
                const QString& znaki, const QString& protokol, const QString& serwer, const QString& sterownik)
-    : QObject(owner), m_raport(std::make_unique<report::Report>())
+    : QObject(owner)
 {
     const QStringList wspolne{uzytkownik, haslo, znaki, protokol, serwer, sterownik};
     if (ustawienia) {
@@ -638,11 +638,12 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 if (!BezRaportu)
                     throw DbError(QStringLiteral("Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.").arg(IdRaportu));
             } else {
+                if (!m_raport)
+                    throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
                 // The template is data: loaded and laid out, no script it carries is run.
-                m_raport->loadFromString(tekst(rap, rap.rows.first(), "RAPORT"));
+                m_raport->wczytaj(tekst(rap, rap.rows.first(), "RAPORT"));
                 SzablonWczytany = true;
-                m_raport->unbindDatasets();
-                const QString jezyk = m_raport->reportTemplate()->scriptLanguage;
+                const QString jezyk = m_raport->jezykSkryptu();
                 const QStringList jezyki{QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
                                          QStringLiteral("BasicScript"), QStringLiteral("JScript")};
                 if (jezyki.contains(jezyk))
@@ -699,15 +700,15 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 
         if (SzablonWczytany) {
             const QString q = ZnakCytatu();
-            for (const QString& v : m_raport->reportTemplate()->variables) {
+            for (const QString& v : m_raport->zmienne()) {
                 if (v == QLatin1String("Wersja"))
-                    m_raport->setQuotedVariable(v, q + OpisWersji + q);
+                    m_raport->ustawZmienna(v, q + OpisWersji + q);
                 for (const auto& p : Parametry) {
                     // Numbers and dates as the program shows them: decimal comma, its date format.
                     if (v.toUpper() == p.Nazwa.toUpper())
-                        m_raport->setQuotedVariable(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
+                        m_raport->ustawZmienna(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
                     if (v.toUpper() == QStringLiteral("S_") + p.Nazwa.toUpper())
-                        m_raport->setQuotedVariable(v, q + p.TekstWyswietlany + q);
+                        m_raport->ustawZmienna(v, q + p.TekstWyswietlany + q);
                 }
             }
         }
@@ -730,8 +731,8 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 
         if (SzablonWczytany)
             for (auto& z : Zapytania)
-                if (z->daneRaportu && m_raport->reportTemplate()->datasetIndex(QLatin1Char('_') + z->NAZWA_Q) >= 0)
-                    m_raport->bindDataset(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
+                if (z->daneRaportu && m_raport->maZbior(QLatin1Char('_') + z->NAZWA_Q))
+                    m_raport->podlaczZbior(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
 
         if (m_naglowek.DO_TABELI == 1) {
             if (glowny < 0)
@@ -827,12 +828,10 @@ void TDM_An::prezentuj(int glowny)
         if (rodzaj == 2) {
             if (!SzablonWczytany)
                 return;
-            if (DrukujBezPodgladu) {
-                m_raport->prepare();
-                m_raport->printDirect(Drukarka);
-            } else {
-                m_raport->showReport();
-            }
+            if (DrukujBezPodgladu)
+                m_raport->drukuj(Drukarka);
+            else
+                m_raport->pokaz();
             return;
         }
         int raporty = 0;
@@ -855,8 +854,7 @@ void TDM_An::prezentuj(int glowny)
     if (rodzaj != 2)
         Wynik = zapiszPakietXml(g.dane->fields(), g.dane->allRows());
     else if (SzablonWczytany) {
-        m_raport->prepare();
-        Wynik = QString::fromLatin1(m_raport->pdfData().toBase64());
+        Wynik = QString::fromLatin1(m_raport->pdf().toBase64());
     }
 }
 

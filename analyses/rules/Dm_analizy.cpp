@@ -4,6 +4,7 @@
 #include "analyses/rules/PakietXml.h"
 #include "analyses/rules/ParametryObliczane.h"
 #include "analyses/rules/TabelaWynikowa.h"
+#include "platform/data/UnitOfWork.h"
 
 #include <QDateTime>
 
@@ -765,18 +766,22 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
     Connection wyn;
     wyn.open(m_paramsWyn);
     {
-        Transaction tr(wyn);
-        tr.start();
-        const bool istnieje = !Query(tr, kSqlListaTabel).bind(QStringLiteral("NAZWA_TABELI"), nazwa).fetchAll().rows.isEmpty();
+        // A new table is committed before the rows go into it.
+        UnitOfWork tabela(wyn);
+        const bool istnieje
+            = !Query(tabela.transaction(), kSqlListaTabel).bind(QStringLiteral("NAZWA_TABELI"), nazwa).fetchAll().rows.isEmpty();
         if (!istnieje) {
             const auto& pola = glowne.dane->fields();
             QString ddl = ddlTabeliWynikowej(nazwa, pola,
                 glowne.baza ? precyzjeZrodla(*glowne.baza->transakcja, pola) : QHash<QString, int> {});
             ddl.chop(1);   // the statement is sent without its terminator
-            Query(tr, ddl).exec();
-            tr.commit();
-            tr.start();
+            Query(tabela.transaction(), ddl).exec();
         }
+        tabela.commit();
+    }
+    {
+        UnitOfWork uow(wyn);
+        Transaction& tr = uow.transaction();
         QStringList kolumny;
         for (const Row& r : Query(tr, QStringLiteral(
                  "select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :T order by rdb$field_position"))
@@ -811,7 +816,7 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
                 ins.exec();
             }
         }
-        tr.commit();
+        uow.commit();
     }
     wyn.close();
 }
@@ -861,19 +866,20 @@ void TDM_An::prezentuj(int glowny)
 void TDM_An::Odswiez()
 {
     LicznikPodgladu = 0;
-    for (auto& b : Bazy) {
-        if (b->transakcja->active())
-            b->transakcja->commit();
-        b->transakcja->start();
-    }
+    // The queries read again in fresh transactions of the engine's own (they start with
+    // the first statement); a host's transaction stays the host's to end.
+    const auto zakoncz = [this] {
+        for (auto& b : Bazy)
+            if (b->wlasnaTransakcja && b->wlasnaTransakcja->active())
+                b->wlasnaTransakcja->commit();
+    };
+    zakoncz();
     for (size_t i = 0; i < Zapytania.size(); ++i) {
         RozwinMakroIN(int(i), true);
         RozwinMakroPSTR(int(i), false);
         otworzZapytanie(*Zapytania[i]);
     }
-    for (auto& b : Bazy)
-        if (b->transakcja->active())
-            b->transakcja->commit();
+    zakoncz();
 }
 
 void TDM_An::Zwolnij()

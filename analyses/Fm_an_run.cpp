@@ -3,8 +3,8 @@
 #include "analyses/rules/Dm_analizy.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
-#include "analyses/WydrukRaportem.h"
-#include "core/Dm_main.h"
+#include "analyses/SilnikAnalizy.h"
+#include "window/KontekstOkien.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
@@ -21,8 +21,6 @@
 
 using namespace orven;
 using namespace orven::analizy;
-
-Tform_an_run* form_an_run = nullptr;
 
 namespace {
 
@@ -75,23 +73,25 @@ ui::DbGrid* siatka(QWidget* rodzic, const char* nazwa)
 }
 
 const bool zarejestrowano = core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner) -> QWidget* {
-    return form_an_run = new Tform_an_run(owner, 1, DataModule1->con_an);
+    return new Tform_an_run(core::kontekstOkien(), owner, 1);
 });
 
 } // namespace
 
-Tform_an_run::Tform_an_run(QWidget* owner, int idKth, Connection* con) : QWidget(owner), IdKth(idKth)
+Tform_an_run::Tform_an_run(Kontekst& k, QWidget* owner, int idKth) : QWidget(owner), IdKth(idKth), m_k(k)
 {
+    if (!k.udxSys)
+        throw DbError(QStringLiteral("Brak połączenia z bazą UDX_SYS."));
     setWindowTitle(QStringLiteral("Analizy UDX"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);
-    m_tr = std::make_unique<Transaction>(*con);
+    m_uow = std::make_unique<UnitOfWork>(*k.udxSys);
     q_an_gr = new Dataset(this);
     q_an = new Dataset(this);
     q_an_rap = new Dataset(this);
     for (auto [ds, sql] : {std::pair{q_an_gr, kSqlGrupy}, std::pair{q_an, kSqlAnalizy}, std::pair{q_an_rap, kSqlRaporty}}) {
-        ds->setSession(m_tr.get());
+        ds->setSession(&m_uow->transaction());
         ds->setSql(sql);
     }
     auto* gora = new QWidget(this);
@@ -131,13 +131,8 @@ Tform_an_run::Tform_an_run(QWidget* owner, int idKth, Connection* con) : QWidget
     connect(q_an, &Dataset::afterScroll, this, chroniony([this] { q_anAfterOpen(); }));
 }
 
-Tform_an_run::~Tform_an_run()
-{
-    if (form_an_run == this)
-        form_an_run = nullptr;
-    if (m_tr && m_tr->active())
-        m_tr->commit();
-}
+// The unit only read: its end at closing undoes nothing.
+Tform_an_run::~Tform_an_run() = default;
 
 bool Tform_an_run::event(QEvent* e)
 {
@@ -153,9 +148,7 @@ bool Tform_an_run::event(QEvent* e)
 
 void Tform_an_run::FormActivate()
 {
-    if (m_tr->active())
-        m_tr->commit();
-    m_tr->start();
+    m_uow->commitAndContinue();
     q_an_gr->params().set(QStringLiteral("ID_KTH"), Value(std::int64_t(IdKth)));
     const bool bylo = q_an_gr->isActive();
     q_an_gr->refreshOrOpen();
@@ -196,20 +189,11 @@ void Tform_an_run::q_anAfterOpen()
 
 bool Tform_an_run::ACT_RUNExecute()
 {
-    TDataModule1* dm = DataModule1;
-    const QString wersja = dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
-    const UstawieniaBazy& sys = dm->UstawieniaUdxSys;
-    const QString bazaWyn = ConnectionParams::fromList(TDataModule1::ListaParametrow(dm->UstawieniaUdxWyn)).database;
     const int idAn = q_an->isEmpty() ? 0 : q_an->value(QStringLiteral("ID_AN")).toInt();
     const int idRap = q_an_rap->isEmpty() ? 0 : q_an_rap->value(QStringLiteral("ID_AN_RAPORT")).toInt();
     std::unique_ptr<TDM_An> an;
     try {
-        an = std::make_unique<TDM_An>(this, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
-                                      QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
-                                      QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
-                                      QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
-                                      QStringLiteral("DriverID=IB"));
-        an->ustawWydruk(std::make_unique<WydrukRaportem>());
+        an = UtworzSilnik(m_k, this);
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
         return false;

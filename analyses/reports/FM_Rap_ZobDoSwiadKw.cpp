@@ -1,7 +1,9 @@
 #include "FM_Rap_ZobDoSwiadKw.h"
+#include "window/KontekstOkien.h"
 #include "window/WindowRegistry.h"
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "AC_RapZobDoSwiadKwit", [](QWidget* owner) -> QDialog* { return new Tform_rap_zob_do_swiad_kw(owner); });
+    "AC_RapZobDoSwiadKwit",
+    [](QWidget* owner) -> QDialog* { return new Tform_rap_zob_do_swiad_kw(orven::core::kontekstOkien(), owner); });
 }

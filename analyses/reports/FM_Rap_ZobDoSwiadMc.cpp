@@ -1,7 +1,9 @@
 #include "FM_Rap_ZobDoSwiadMc.h"
+#include "window/KontekstOkien.h"
 #include "window/WindowRegistry.h"
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "ACT_Rap_ZobDoSwiadMc", [](QWidget* owner) -> QDialog* { return new Tform_rap_zob_do_swiad_mc(owner); });
+    "ACT_Rap_ZobDoSwiadMc",
+    [](QWidget* owner) -> QDialog* { return new Tform_rap_zob_do_swiad_mc(orven::core::kontekstOkien(), owner); });
 }

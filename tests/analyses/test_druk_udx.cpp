@@ -224,7 +224,7 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
 
     // The same print without preview shows the pending number.
     ui::ScriptedMessages komunikaty;
-    auto an = analizy::UtworzSilnikDruku(nullptr);
+    auto an = analizy::UtworzSilnikDruku(dm->kontekst, nullptr);
     ASSERT_TRUE(analizy::DrukujPrzezAnalize(*an, *tr, dokumenty[0], kAnaliza, kRaport, true))
         << an->Komunikat.toStdString();
     ASSERT_EQ(wydruki.size(), 1);
@@ -276,7 +276,6 @@ TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
     akcja->trigger();
     auto* okno = qobject_cast<Tform_an_run*>(main->ZnajdzOkno(QStringLiteral("form_an_run")));
     ASSERT_NE(okno, nullptr);
-    EXPECT_EQ(form_an_run, okno);
     EXPECT_EQ(main->mdi->subWindowList().size(), 1);
     EXPECT_EQ(okno->windowTitle(), QStringLiteral("Analizy UDX"));
     form_main = nullptr;

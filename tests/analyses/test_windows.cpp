@@ -119,7 +119,6 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
     std::unique_ptr<QWidget> okno(fabryka(nullptr));
     auto* w = qobject_cast<Tform_an_run*>(okno.get());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(form_an_run, w);
     w->FormActivate();
     ASSERT_TRUE(wybierz(w->q_an_gr, "GRUPA", QStringLiteral("Składki i należności")));
     ASSERT_TRUE(wybierz(w->q_an, "NAZWA", QStringLiteral("Składki według gmin")));
@@ -160,7 +159,7 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
 
 TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
 {
-    Tform_an_run w(nullptr, 1, dm->con_an);
+    Tform_an_run w(dm->kontekst, nullptr, 1);
     w.FormActivate();
     ASSERT_TRUE(wybierz(w.q_an_gr, "GRUPA", QStringLiteral("Składki i należności")));
     ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
@@ -237,7 +236,7 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
 
 TEST_F(Launcher, CancelledParametersShowTheEnginesText)
 {
-    Tform_an_run w(nullptr, 1, dm->con_an);
+    Tform_an_run w(dm->kontekst, nullptr, 1);
     w.FormActivate();
     ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
     ui::ScriptedModal modal;

@@ -41,8 +41,8 @@ struct OknaAnalizy {
     PrzegladarkaOkna przegladarka;
     ObslugaParametrow* poprzedniaObsluga;
     PrzegladarkaWyniku* poprzedniaPrzegladarka;
-    OknaAnalizy()
-        : poprzedniaObsluga(ustawObslugeParametrow(&parametry)), poprzedniaPrzegladarka(ustawPrzegladarkeWyniku(&przegladarka)) {}
+    explicit OknaAnalizy(Kontekst& k)
+        : parametry(k), przegladarka(k), poprzedniaObsluga(ustawObslugeParametrow(&parametry)), poprzedniaPrzegladarka(ustawPrzegladarkeWyniku(&przegladarka)) {}
     ~OknaAnalizy()
     {
         ustawObslugeParametrow(poprzedniaObsluga);
@@ -198,7 +198,7 @@ bool Tform_an_run::ACT_RUNExecute()
         ui::ShowException(QString::fromUtf8(e.what()));
         return false;
     }
-    OknaAnalizy okna;
+    OknaAnalizy okna(m_k);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
     if (!an->Uruchom(idAn, idRap, 0, true, 0, true)) {
         ui::MessageDlg(an->Komunikat, ui::DlgType::Error, {ui::Ok});

@@ -275,7 +275,7 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
         l->BitBtn1->click();
         return int(QDialog::Accepted);
     });
-    Tform_lista dobra(nullptr);
+    Tform_lista dobra(dm->kontekst, nullptr);
     ASSERT_TRUE(dobra.WybierzWartosc(*dm->con_an, 1));
     EXPECT_TRUE(idUkryte);
     EXPECT_FALSE(pierwsza.isEmpty());
@@ -283,12 +283,12 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     EXPECT_GT(dobra.Wartosc.toInt(), 0);
     EXPECT_EQ(dobra.KolumnaWartosci, QStringLiteral("ID_GMINA"));
 
-    Tform_lista zla(nullptr);
+    Tform_lista zla(dm->kontekst, nullptr);
     EXPECT_FALSE(zla.WybierzWartosc(*dm->con_an, 2));
     ASSERT_EQ(msg.entries.size(), 1);
     EXPECT_FALSE(msg.last().isEmpty());
     EXPECT_FALSE(msg.last().contains("Tajne#Haslo1"));
-    Tform_lista brak(nullptr);
+    Tform_lista brak(dm->kontekst, nullptr);
     EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99));   // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
 }
@@ -304,7 +304,8 @@ TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
     Dataset ds;
     ds.openFrom(rs);
     ui::ScriptedMessages msg;
-    Tform_wynik okno(nullptr);
+    Kontekst kontekst;
+    Tform_wynik okno(kontekst, nullptr);
     auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0, "(KWOTA", "0");
     okno.show();
     QApplication::setActiveWindow(&okno);
@@ -372,7 +373,8 @@ TEST(Przegladarka, KolektorLayoutNavigatesColumnsAndSizesColumnsToTheirContents)
                Row{Value(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")), Value(3), Value(4)}};
     Dataset ds;
     ds.openFrom(rs);
-    Tform_wynik okno(nullptr);
+    Kontekst kontekst;
+    Tform_wynik okno(kontekst, nullptr);
     auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0);
     ds.moveTo(1);
     okno.DopasujKolumny(g);

@@ -5,6 +5,7 @@
 #include "platform/data/Firebird.h"
 #include <QColor>
 #include <QString>
+#include <functional>
 
 namespace orven::ui { class MessageService; }
 
@@ -47,6 +48,10 @@ struct Kontekst {
     Wyglad wyglad;
     // nullptr: the service in force (ui::messages()); a test or a batch run may set its own.
     ui::MessageService* komunikaty = nullptr;
+    // The logged-in user's right to one node; nullptr: none granted.
+    std::function<bool(int idUprawnienia)> uprawnienie;
+
+    bool maUprawnienie(int idUprawnienia) const { return uprawnienie && uprawnienie(idUprawnienia); }
 
     Connection& polaczenie() const
     {

@@ -53,6 +53,7 @@ void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
     orven::core::ustawKontekstOkien(&kontekst);
+    kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
     ADConnection1 = new Connection(this);
     ADConnection1->setObjectName("ADConnection1");
     con_an = new Connection(this);

@@ -350,7 +350,7 @@ void Tform_main::otworzMdi(const QString& akcja, int bramka, const QString& nazw
     const auto fabryka = core::rejestrOkien().fabrykaMdi(akcja);
     if (!fabryka)
         return;
-    QWidget* w = fabryka(this);
+    QWidget* w = fabryka(this, DataModule1->kontekst);
     if (!w)
         return;
     // The cash reports are the bank-statement register renamed and retitled.
@@ -364,7 +364,7 @@ void Tform_main::otworzModalne(const QString& akcja)
     const auto fabryka = core::rejestrOkien().fabrykaModalna(akcja);
     if (!fabryka)
         return;
-    std::unique_ptr<QDialog> d(fabryka(this));
+    std::unique_ptr<QDialog> d(fabryka(this, DataModule1->kontekst));
     if (d)
         ui::execModal(d.get());
 }
@@ -378,10 +378,10 @@ void Tform_main::ACT_BOExecute()
     const auto& r = core::rejestrOkien();
     if (!r.wyborSpolkiFn() || !r.fabrykaBilansu())
         return;
-    const std::optional<int> spolka = r.wyborSpolkiFn()(this);
+    const std::optional<int> spolka = r.wyborSpolkiFn()(this, DataModule1->kontekst);
     if (!spolka)
         return;
-    if (QWidget* w = r.fabrykaBilansu()(this, *spolka))
+    if (QWidget* w = r.fabrykaBilansu()(this, DataModule1->kontekst, *spolka))
         dodajDziecko(w, QStringLiteral("form_bo"));
 }
 
@@ -390,7 +390,7 @@ bool Tform_main::SprawdzUprawnienie(int idUprawnienia)
     if (DataModule1->MaUprawnienie(idUprawnienia))
         return true;
     if (const auto& f = core::rejestrOkien().fabrykaBrakUprawnien()) {
-        std::unique_ptr<QDialog> d(f(this, idUprawnienia));
+        std::unique_ptr<QDialog> d(f(this, DataModule1->kontekst, idUprawnienia));
         if (d)
             ui::execModal(d.get());
     } else {

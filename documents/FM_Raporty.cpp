@@ -31,9 +31,9 @@ Tform_rap* form_rap = nullptr;
 namespace {
 
 const bool zarejestrowanoKasa
-    = core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [](QWidget* owner) -> QWidget* { return new Tform_rap(owner, 1); });
+    = core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_rap(owner, 1); });
 const bool zarejestrowanoBank
-    = core::rejestrOkien().mdi("AC_MN_RAP_Bank", [](QWidget* owner) -> QWidget* { return new Tform_rap(owner, 0); });
+    = core::rejestrOkien().mdi("AC_MN_RAP_Bank", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_rap(owner, 0); });
 
 QString tekst(const char* t)
 {

@@ -20,7 +20,7 @@ Tform_bo* form_bo = nullptr;
 namespace {
 
 const bool zarejestrowano = core::rejestrOkien().bilansOtwarcia(
-    [](QWidget* owner, int idSpolki) -> QWidget* { return new Tform_bo(owner, idSpolki); });
+    [](QWidget* owner, orven::Kontekst&, int idSpolki) -> QWidget* { return new Tform_bo(owner, idSpolki); });
 
 QLabel* etykieta(QWidget* w, const char* nazwa)
 {

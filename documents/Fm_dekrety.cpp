@@ -14,7 +14,7 @@ Tform_dekrety* form_dekrety = nullptr;
 
 namespace {
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dekrety", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dekrety", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_dekrety(owner);
 });
 

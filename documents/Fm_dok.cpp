@@ -37,7 +37,7 @@ namespace {
 // The wording of a database error this window's handlers show.
 QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dokumenty", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dokumenty", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_dok(owner);
 });
 

@@ -38,7 +38,7 @@ static void initRozrachunkiReports()
 namespace {
 
 const bool zarejestrowano = core::rejestrOkien().mdi(
-    "AC_MN_Rozrachunki", [](QWidget* owner) -> QWidget* { return new Tform_rozrachunki(owner); });
+    "AC_MN_Rozrachunki", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_rozrachunki(owner); });
 
 // Holds the after-scroll cascades while a list is re-read and positioned.
 class Wstrzymanie {

@@ -27,7 +27,7 @@ Tform_dzialki* form_dzialki = nullptr;
 namespace {
 
 const bool zarejestrowano
-    = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner) -> QWidget* { return new Tform_dzialki(owner); });
+    = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_dzialki(owner); });
 
 } // namespace
 

@@ -28,7 +28,7 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_gmina(owner);
 });
 

@@ -36,7 +36,7 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_kody(owner);
 });
 

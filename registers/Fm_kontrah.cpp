@@ -24,7 +24,7 @@ Tform_kontrah* form_kontrah = nullptr;
 
 namespace {
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Kth", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Kth", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_kontrah(owner);
 });
 

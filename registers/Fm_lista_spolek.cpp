@@ -12,7 +12,7 @@ using namespace orven;
 namespace {
 
 // The main window's opening-balance action picks its company here.
-const bool zarejestrowano = core::rejestrOkien().wyborSpolki([](QWidget* owner) -> std::optional<int> {
+const bool zarejestrowano = core::rejestrOkien().wyborSpolki([](QWidget* owner, orven::Kontekst&) -> std::optional<int> {
     Tform_lista_spolek picker(owner, -1);
     ui::execModal(&picker);
     if (!picker.Wybrano)

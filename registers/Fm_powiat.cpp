@@ -27,7 +27,7 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_pow(owner);
 });
 

@@ -19,7 +19,7 @@ Tform_spolki* form_spolki = nullptr;
 
 namespace {
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return form_spolki = new Tform_spolki(owner);
 });
 

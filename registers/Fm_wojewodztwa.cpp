@@ -28,7 +28,7 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner) -> QWidget* {
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
     return new Tform_woj(owner);
 });
 

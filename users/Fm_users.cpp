@@ -104,8 +104,8 @@ bool sprawdzUprawnienie(QWidget* owner, int idUprawnienia)
 void zarejestrujOknaUzytkownikow()
 {
     auto& r = rejestrOkien();
-    r.mdi("ACT_Users", [](QWidget* owner) -> QWidget* { return form_users = new Tform_users(owner); });
-    r.brakUprawnien([](QWidget* owner, int id) -> QDialog* { return form_upr_show = new Tform_upr_show(owner, id); });
+    r.mdi("ACT_Users", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return form_users = new Tform_users(owner); });
+    r.brakUprawnien([](QWidget* owner, orven::Kontekst&, int id) -> QDialog* { return form_upr_show = new Tform_upr_show(owner, id); });
     Tform_sort::Zainstaluj();
 }
 

@@ -29,6 +29,11 @@ const QString& EditWindow::tekstZablokowany()
     return t;
 }
 
+EditWindow::EditWindow(Kontekst& k, QWidget* owner) : EditWindow(owner)
+{
+    m_kontekst = &k;
+}
+
 EditWindow::EditWindow(QWidget* owner) : QDialog(owner)
 {
     AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);

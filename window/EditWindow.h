@@ -20,6 +20,7 @@ public:
     enum Tryb : int { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
 
     explicit EditWindow(QWidget* owner = nullptr);
+    explicit EditWindow(Kontekst& k, QWidget* owner = nullptr);
     ~EditWindow() override;
 
     // Opens the window in a mode; modes 1 to 3 show it modally and return when it

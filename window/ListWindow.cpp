@@ -1,4 +1,5 @@
 #include "window/ListWindow.h"
+#include "window/KontekstOkien.h"
 #include "BledyBazy.h"
 #include "window/SortKey.h"
 #include "window/SzukanieWSiatce.h"
@@ -26,6 +27,16 @@ QVector<IndexEntry> splitIndexEntries(const QString& order)
         if (!w.pole.isEmpty())
             out << IndexEntry{w.pole, w.przyrostek};
     return out;
+}
+
+ListWindow::ListWindow(Kontekst& k, QWidget* parent) : ListWindow(parent)
+{
+    m_kontekst = &k;
+}
+
+Kontekst& ListWindow::kontekst() const
+{
+    return m_kontekst ? *m_kontekst : core::kontekstOkien();
 }
 
 ListWindow::ListWindow(QWidget* parent) : QWidget(parent)

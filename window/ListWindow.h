@@ -3,6 +3,7 @@
 // actions on F2/F3/F5/F8/F4/F11, incremental search in the selected column, title-click
 // sorting and refresh that returns to the same row.
 #include "platform/data/Dataset.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QAction>
 #include <QHash>
@@ -41,8 +42,11 @@ public:
     };
 
     explicit ListWindow(QWidget* parent = nullptr);
+    explicit ListWindow(Kontekst& k, QWidget* parent = nullptr);
     ~ListWindow() override;
 
+    // The connections, user and settings the window works with.
+    Kontekst& kontekst() const;
     Dataset* list() const { return m_list; }
     ui::DbGrid* grid() const { return DBGrid1; }
     QStatusBar* statusBar() const { return StatusBar1; }
@@ -112,6 +116,7 @@ protected:
     QToolBar* m_toolBar;
     QString SzukanyTekst;
     QString m_keyField;
+    Kontekst* m_kontekst = nullptr;
     Behaviour m_behaviour;
     QHash<QAction*, std::function<void()>> m_runs;
     bool m_suspended = false;

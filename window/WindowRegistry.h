@@ -6,6 +6,7 @@
 //   static const bool zarejestrowano = orven::core::rejestrOkien().mdi(
 //       "AC_MN_Mod_Spolki", [](QWidget* owner) { return form_spolki = new Tform_spolki(owner); });
 // The program links the subsystem libraries whole, so such objects always run.
+#include "common/Kontekst.h"
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -20,15 +21,15 @@ class RejestrOkien {
 public:
     // An MDI register window (component name as in the menu table; the main window
     // names it, adds it to its MDI area and maximises it).
-    using FabrykaMdi = std::function<QWidget*(QWidget* owner)>;
+    using FabrykaMdi = std::function<QWidget*(QWidget* owner, Kontekst& k)>;
     // A modal dialog (the main window shows it through execModal and deletes it).
-    using FabrykaModalna = std::function<QDialog*(QWidget* owner)>;
+    using FabrykaModalna = std::function<QDialog*(QWidget* owner, Kontekst& k)>;
     // The no-permission window for one node.
-    using FabrykaBrakUprawnien = std::function<QDialog*(QWidget* owner, int idUprawnienia)>;
+    using FabrykaBrakUprawnien = std::function<QDialog*(QWidget* owner, Kontekst& k, int idUprawnienia)>;
     // The company picker: the chosen company id, or nullopt without a choice.
-    using WyborSpolki = std::function<std::optional<int>(QWidget* owner)>;
+    using WyborSpolki = std::function<std::optional<int>(QWidget* owner, Kontekst& k)>;
     // The opening balance of one company (an MDI window).
-    using FabrykaBilansu = std::function<QWidget*(QWidget* owner, int idSpolki)>;
+    using FabrykaBilansu = std::function<QWidget*(QWidget* owner, Kontekst& k, int idSpolki)>;
 
     bool mdi(const QString& akcja, FabrykaMdi f) { m_mdi.insert(akcja, std::move(f)); return true; }
     bool modalne(const QString& akcja, FabrykaModalna f) { m_modal.insert(akcja, std::move(f)); return true; }

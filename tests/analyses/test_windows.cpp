@@ -116,7 +116,7 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
 {
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_AnalizyUDX"));
     ASSERT_TRUE(fabryka);
-    std::unique_ptr<QWidget> okno(fabryka(nullptr));
+    std::unique_ptr<QWidget> okno(fabryka(nullptr, dm->kontekst));
     auto* w = qobject_cast<Tform_an_run*>(okno.get());
     ASSERT_NE(w, nullptr);
     w->FormActivate();

@@ -569,10 +569,10 @@ TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
     TDataModule1& d = create();
     d.DataModuleCreate();
     int made = 0;
-    core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*) { ++made; return new QWidget; });
-    core::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*) { ++made; return new QWidget; });
-    core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*) { ++made; return new QWidget; });
-    core::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "quibe");
     EXPECT_TRUE(m->findChild<QAction*>("AC_MN_Mod_Spolki")->isEnabled());
@@ -685,12 +685,12 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
     auto& r = core::rejestrOkien();
     for (const Row& row : table)
         if (QLatin1String(row.akcja) != QLatin1String("ACT_BO"))
-            r.mdi(row.akcja, [](QWidget*) { return new QWidget; });
+            r.mdi(row.akcja, [](QWidget*, orven::Kontekst&) { return new QWidget; });
     for (const char* a : raporty)
-        r.modalne(a, [a](QWidget* owner) { auto* dlg = new QDialog(owner); dlg->setObjectName(a); return dlg; });
+        r.modalne(a, [a](QWidget* owner, orven::Kontekst&) { auto* dlg = new QDialog(owner); dlg->setObjectName(a); return dlg; });
     int wybor = 0;
-    r.wyborSpolki([&](QWidget*) -> std::optional<int> { ++wybor; return 5; });
-    r.bilansOtwarcia([](QWidget*, int) { return new QWidget; });
+    r.wyborSpolki([&](QWidget*, orven::Kontekst&) -> std::optional<int> { ++wybor; return 5; });
+    r.bilansOtwarcia([](QWidget*, orven::Kontekst&, int) { return new QWidget; });
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "quibe");
     for (QAction* a : m->findChildren<QAction*>()) {

@@ -50,7 +50,7 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
 {
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dekrety"));
     ASSERT_TRUE(bool(fabryka));
-    std::unique_ptr<QWidget> okno(fabryka(nullptr));
+    std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* d = qobject_cast<Tform_dekrety*>(okno.get());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Definicje dekretów"));

@@ -67,7 +67,7 @@ protected:
     {
         const auto f = core::rejestrOkien().fabrykaMdi(QString::fromLatin1(akcja));
         EXPECT_TRUE(bool(f));
-        auto* w = qobject_cast<Tform_rap*>(f(nullptr));
+        auto* w = qobject_cast<Tform_rap*>(f(nullptr, DataModule1->kontekst));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         return std::unique_ptr<Tform_rap>(w);
     }

@@ -98,7 +98,7 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     wygeneruj();
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dokumenty"));
     ASSERT_TRUE(bool(fabryka));
-    std::unique_ptr<QWidget> okno(fabryka(nullptr));
+    std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* r = qobject_cast<Tform_dok*>(okno.get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->windowTitle(), QStringLiteral("Dokumenty składek"));

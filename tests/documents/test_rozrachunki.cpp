@@ -200,7 +200,7 @@ TEST_F(Rozrachunki, ViewFiltersListsAndSums)
 {
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Rozrachunki"));
     ASSERT_TRUE(bool(fabryka));
-    std::unique_ptr<QWidget> okno(fabryka(nullptr));
+    std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* v = qobject_cast<Tform_rozrachunki*>(okno.get());
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Rozrachunki"));

@@ -396,7 +396,7 @@ TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
     for (const char* akcja : {"AC_MN_Woj", "AC_MN_Pow", "AC_MN_Gmina", "AC_MN_Kody"}) {
         const auto fabryka = r.fabrykaMdi(QLatin1String(akcja));
         ASSERT_TRUE(bool(fabryka)) << akcja;
-        std::unique_ptr<QWidget> w(fabryka(nullptr));
+        std::unique_ptr<QWidget> w(fabryka(nullptr, DataModule1->kontekst));
         EXPECT_TRUE(w->objectName().startsWith(QLatin1String("form_"))) << akcja;
     }
 }

@@ -479,7 +479,7 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     // The main menu's entry opens the register (its factory, as the main window calls it).
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Mod_Kth"));
     ASSERT_TRUE(bool(fabryka));
-    std::unique_ptr<QWidget> zMenu(fabryka(nullptr));
+    std::unique_ptr<QWidget> zMenu(fabryka(nullptr, DataModule1->kontekst));
     EXPECT_EQ(zMenu->objectName(), QStringLiteral("form_kontrah"));
     EXPECT_EQ(zMenu->windowTitle(), QStringLiteral("Rejestr kontrahentów"));
     zMenu.reset();

@@ -246,9 +246,9 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
         static_cast<Tform_lista_spolek*>(d)->BitBtn1->click();
         return d->result();
     });
-    EXPECT_EQ(wybor(nullptr), std::optional<int>(2));
+    EXPECT_EQ(wybor(nullptr, DataModule1->kontekst), std::optional<int>(2));
     modal.push([](QDialog* d) { d->reject(); return d->result(); });
-    EXPECT_EQ(wybor(nullptr), std::nullopt);
+    EXPECT_EQ(wybor(nullptr, DataModule1->kontekst), std::nullopt);
 }
 
 // Esc leaves a picker only where it has a cancel button; Enter always reaches the

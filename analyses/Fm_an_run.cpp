@@ -41,7 +41,10 @@ struct OknaAnalizy {
     ObslugaParametrow* poprzedniaObsluga;
     PrzegladarkaWyniku* poprzedniaPrzegladarka;
     explicit OknaAnalizy(Kontekst& k)
-        : parametry(k), przegladarka(k), poprzedniaObsluga(ustawObslugeParametrow(&parametry)), poprzedniaPrzegladarka(ustawPrzegladarkeWyniku(&przegladarka)) {}
+        : parametry(k), przegladarka(k), poprzedniaObsluga(ustawObslugeParametrow(&parametry)),
+          poprzedniaPrzegladarka(ustawPrzegladarkeWyniku(&przegladarka))
+    {
+    }
     ~OknaAnalizy()
     {
         ustawObslugeParametrow(poprzedniaObsluga);
@@ -71,8 +74,10 @@ ui::DbGrid* siatka(QWidget* rodzic, const char* nazwa)
     return g;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi(
-    QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner, Kontekst& k) -> QWidget* { return new Tform_an_run(k, owner, 1); });
+const bool zarejestrowano =
+    core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner, Kontekst& k) -> QWidget* {
+        return new Tform_an_run(k, owner, 1);
+    });
 
 } // namespace
 

@@ -34,23 +34,6 @@ const QString kSqlAnalizy = QStringLiteral(
 const QString kSqlRaporty = QStringLiteral(
     "select\ndar.id_an_raport,\ndar.nazwa_rap\nfrom def_an_raporty dar\nwhere dar.id_an = :ID_AN and dar.aktywny = 1");
 
-// Installs the program's windows as the engine's seams for one run.
-struct OknaAnalizy {
-    ObslugaParametrowOkna parametry;
-    PrzegladarkaOkna przegladarka;
-    ObslugaParametrow* poprzedniaObsluga;
-    PrzegladarkaWyniku* poprzedniaPrzegladarka;
-    explicit OknaAnalizy(Kontekst& k)
-        : parametry(k), przegladarka(k), poprzedniaObsluga(ustawObslugeParametrow(&parametry)),
-          poprzedniaPrzegladarka(ustawPrzegladarkeWyniku(&przegladarka))
-    {
-    }
-    ~OknaAnalizy()
-    {
-        ustawObslugeParametrow(poprzedniaObsluga);
-        ustawPrzegladarkeWyniku(poprzedniaPrzegladarka);
-    }
-};
 
 QWidget* naglowek(const QString& tekst, QWidget* siatka, QWidget* pod = nullptr)
 {
@@ -194,6 +177,9 @@ bool Tform_an_run::ACT_RUNExecute()
 {
     const int idAn = q_an->isEmpty() ? 0 : q_an->value(QStringLiteral("ID_AN")).toInt();
     const int idRap = q_an_rap->isEmpty() ? 0 : q_an_rap->value(QStringLiteral("ID_AN_RAPORT")).toInt();
+    // The program's windows as the engine's seams for this run.
+    ObslugaParametrowOkna parametry(m_k);
+    PrzegladarkaOkna przegladarka(m_k);
     std::unique_ptr<TDM_An> an;
     try {
         an = UtworzSilnik(m_k, this);
@@ -201,7 +187,8 @@ bool Tform_an_run::ACT_RUNExecute()
         ui::ShowException(QString::fromUtf8(e.what()));
         return false;
     }
-    OknaAnalizy okna(m_k);
+    an->ustawObslugeParametrow(&parametry);
+    an->ustawPrzegladarkeWyniku(&przegladarka);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
     if (!an->Uruchom(idAn, idRap, 0, true, 0, true)) {
         ui::MessageDlg(an->Komunikat, ui::DlgType::Error, {ui::Ok});

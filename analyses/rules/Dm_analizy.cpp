@@ -12,9 +12,6 @@ namespace orven::analizy {
 
 namespace {
 
-ObslugaParametrow* g_parametry = nullptr;
-PrzegladarkaWyniku* g_przegladarka = nullptr;
-
 const QString kSqlAn = QStringLiteral(
     "select da.id_an, da.id_an_typ, da.prosta, da.nazwa, da.id_zapytania_wyn, da.do_tabeli, count(*) as il_param_wej, da.opis, da.log_off "
     "from def_an da "
@@ -90,18 +87,6 @@ bool firebird(const QString& sterownik)
 }
 
 } // namespace
-
-ObslugaParametrow* ustawObslugeParametrow(ObslugaParametrow* s)
-{
-    std::swap(g_parametry, s);
-    return s;
-}
-
-PrzegladarkaWyniku* ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s)
-{
-    std::swap(g_przegladarka, s);
-    return s;
-}
 
 TDM_An::TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia,
                const QString& bazaSys, const QString& bazaWyn, const QString& uzytkownik, const QString& haslo,
@@ -205,14 +190,14 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
                 LiczbaParametrow = int(par.rows.size());
                 if (WartosciDomyslne) {
                     budujParametry(par, true);
-                    if (!g_parametry)
+                    if (!m_parametry)
                         throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
-                    g_parametry->wczytajDomyslne(*this);
+                    m_parametry->wczytajDomyslne(*this);
                 } else if (tryb == 0) {
                     budujParametry(par, true);
-                    if (!g_parametry)
+                    if (!m_parametry)
                         throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
-                    if (!g_parametry->pobierzWartosci(*this)) {
+                    if (!m_parametry->pobierzWartosci(*this)) {
                         dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
                         parametryOk = false;
                     }
@@ -237,8 +222,8 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
                     bool wzory = false;
                     for (const auto& p : Parametry)
                         wzory = wzory || p.CzyWzor;
-                    if (g_parametry)
-                        g_parametry->obliczParametry(*this);
+                    if (m_parametry)
+                        m_parametry->obliczParametry(*this);
                     else if (wzory)
                         throw DbError(QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
                 }
@@ -847,10 +832,10 @@ void TDM_An::prezentuj(int glowny)
             for (size_t i = 0; i < Zapytania.size(); ++i)
                 if (Zapytania[i]->RAPORT && int(i) != glowny)
                     strony << int(i);
-        if (!g_przegladarka)
+        if (!m_przegladarka)
             throw DbError(QStringLiteral("Przeglądarka wyników analizy nie jest dostępna."));
         int zakladka = glowny;
-        if (g_przegladarka->pokaz(*this, glowny, strony, zakladka)) {
+        if (m_przegladarka->pokaz(*this, glowny, strony, zakladka)) {
             Wybrano = true;
             WybranaZakladka = zakladka;
         }

@@ -21,8 +21,8 @@ namespace orven::analizy {
 class TDM_An;
 
 // Seams of the windows the engine opens: the parameter window and the result viewer
-// are installed by the program (tests script them). Without one installed the run
-// fails with a clear line.
+// are given to each engine by the window that runs it (tests script them). Without one
+// the run fails with a clear line.
 class ObslugaParametrow {
 public:
     virtual ~ObslugaParametrow() = default;
@@ -35,7 +35,6 @@ public:
     // Evaluates the computed parameters (CzyWzor) in order.
     virtual void obliczParametry(TDM_An& an) = 0;
 };
-ObslugaParametrow* ustawObslugeParametrow(ObslugaParametrow* s);   // returns the previous one
 
 class PrzegladarkaWyniku {
 public:
@@ -45,7 +44,6 @@ public:
     // then gives the query index of the active page in `wybranaZakladka`.
     virtual bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) = 0;
 };
-PrzegladarkaWyniku* ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s);
 
 struct PoziomAnalizy {
     int POZIOM = 0;
@@ -167,6 +165,9 @@ public:
     // The template of a graphic analysis (loaded by the execution). The program gives it;
     // without one a graphic analysis fails with a clear line.
     void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
+    // The windows' seams, kept by the caller for the run (nullptr: none).
+    void ustawObslugeParametrow(ObslugaParametrow* s) { m_parametry = s; }
+    void ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s) { m_przegladarka = s; }
     WydrukAnalizy* wydruk() const { return m_raport.get(); }
     // Index in Zapytania of the main result query, -1 when none.
     int indeksWynikowego() const;
@@ -205,6 +206,8 @@ private:
     bool m_definicjeOtwarte = false;
     QStringList m_hasla;                            // passwords of registered databases: never shown
     std::unique_ptr<WydrukAnalizy> m_raport;
+    ObslugaParametrow* m_parametry = nullptr;
+    PrzegladarkaWyniku* m_przegladarka = nullptr;
     std::vector<std::unique_ptr<ZapytanieAnalizy>> m_zwolnione;
 };
 

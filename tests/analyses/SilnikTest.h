@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <utility>
 
 namespace orven::test {
 
@@ -15,11 +16,22 @@ using namespace orven::schema;
 
 inline const QString kWersja = QStringLiteral("1.16.0(17)");
 
+// The scripted windows in force: every engine the fixture makes is given them.
+struct Skrypty {
+    ObslugaParametrow* parametry = nullptr;
+    PrzegladarkaWyniku* przegladarka = nullptr;
+};
+inline Skrypty& skrypty()
+{
+    static Skrypty s;
+    return s;
+}
+
 // Scripted parameter window: sets each named value, or cancels.
 class SkryptParametrow : public ObslugaParametrow {
 public:
-    SkryptParametrow() { m_prev = ustawObslugeParametrow(this); }
-    ~SkryptParametrow() override { ustawObslugeParametrow(m_prev); }
+    SkryptParametrow() : m_prev(std::exchange(skrypty().parametry, this)) {}
+    ~SkryptParametrow() override { skrypty().parametry = m_prev; }
     bool pobierzWartosci(TDM_An& an) override
     {
         ++pokazano;
@@ -44,8 +56,8 @@ private:
 // Scripted viewer: records what it was given.
 class SkryptPrzegladarki : public PrzegladarkaWyniku {
 public:
-    SkryptPrzegladarki() { m_prev = ustawPrzegladarkeWyniku(this); }
-    ~SkryptPrzegladarki() override { ustawPrzegladarkeWyniku(m_prev); }
+    SkryptPrzegladarki() : m_prev(std::exchange(skrypty().przegladarka, this)) {}
+    ~SkryptPrzegladarki() override { skrypty().przegladarka = m_prev; }
     bool pokaz(TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
     {
         ++pokazano;
@@ -116,9 +128,12 @@ protected:
 
     std::unique_ptr<TDM_An> silnik()
     {
-        return std::make_unique<TDM_An>(nullptr, kWersja, 4, true, "Database=" + sys, "Database=" + wyn,
-                                        "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250", "Protocol=",
-                                        "Server=", "DriverID=IB");
+        auto an = std::make_unique<TDM_An>(nullptr, kWersja, 4, true, "Database=" + sys, "Database=" + wyn,
+                                           "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250", "Protocol=",
+                                           "Server=", "DriverID=IB");
+        an->ustawObslugeParametrow(skrypty().parametry);
+        an->ustawPrzegladarkeWyniku(skrypty().przegladarka);
+        return an;
     }
 
     ResultSet log()

@@ -1,10 +1,11 @@
 #include "analyses/DrukDokumentuUdx.h"
-#include "analyses/Dm_analizy.h"
-#include "core/Dm_main.h"
+#include "analyses/SilnikAnalizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "documents/DrukDokumentow.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
+#include "window/KontekstOkien.h"
 
 namespace orven::analizy {
 
@@ -25,7 +26,7 @@ ResultSet wiersz(Transaction& tr, const QString& sql, int id)
     dok::UstawDrukPrzezAnalize([](Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
         std::unique_ptr<TDM_An> an;
         try {
-            an = UtworzSilnikDruku(nullptr);
+            an = UtworzSilnikDruku(core::kontekstOkien(), nullptr);
         } catch (const std::exception& e) {
             ui::ShowException(QString::fromUtf8(e.what()));
             return;
@@ -91,20 +92,9 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
     return ok;
 }
 
-std::unique_ptr<TDM_An> UtworzSilnikDruku(QObject* owner)
+std::unique_ptr<TDM_An> UtworzSilnikDruku(const Kontekst& k, QObject* owner)
 {
-    TDataModule1* dm = DataModule1;
-    if (!dm || !dm->con_an)
-        throw DbError(QStringLiteral("Brak połączenia z bazą UDX_SYS."));
-    const QString wersja
-        = dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
-    const UstawieniaBazy& sys = dm->UstawieniaUdxSys;
-    const QString bazaWyn = ConnectionParams::fromList(TDataModule1::ListaParametrow(dm->UstawieniaUdxWyn)).database;
-    return std::make_unique<TDM_An>(owner, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
-        QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
-        QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
-        QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
-        QStringLiteral("DriverID=IB"));
+    return UtworzSilnik(k, owner);
 }
 
 } // namespace orven::analizy

@@ -10,6 +10,7 @@ class QObject;
 
 namespace orven {
 class Transaction;
+struct Kontekst;
 }
 
 namespace orven::analizy {
@@ -33,8 +34,7 @@ void UstawParametryDruku(TDM_An& an, const QStringList& nazwy, const ZrodlaDruku
 // a failed run shows the engine's Komunikat as an error. Returns the run's success.
 bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu);
 
-// The engine as document printing creates it: the program version with the UDX engine
-// number, program 4, the UDX_SYS and UDX_WYN settings of the data module.
-std::unique_ptr<TDM_An> UtworzSilnikDruku(QObject* owner);
+// The engine as document printing creates it (UtworzSilnik over the given context).
+std::unique_ptr<TDM_An> UtworzSilnikDruku(const Kontekst& k, QObject* owner);
 
 } // namespace orven::analizy

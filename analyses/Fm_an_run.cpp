@@ -1,9 +1,9 @@
 #include "analyses/Fm_an_run.h"
 #include "window/PickerCommon.h"
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
-#include "core/Dm_main.h"
+#include "analyses/SilnikAnalizy.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
@@ -21,8 +21,6 @@
 using namespace orven;
 using namespace orven::analizy;
 
-Tform_an_run* form_an_run = nullptr;
-
 namespace {
 
 const QString kSqlGrupy = QStringLiteral(
@@ -36,20 +34,6 @@ const QString kSqlAnalizy = QStringLiteral(
 const QString kSqlRaporty = QStringLiteral(
     "select\ndar.id_an_raport,\ndar.nazwa_rap\nfrom def_an_raporty dar\nwhere dar.id_an = :ID_AN and dar.aktywny = 1");
 
-// Installs the program's windows as the engine's seams for one run.
-struct OknaAnalizy {
-    ObslugaParametrowOkna parametry;
-    PrzegladarkaOkna przegladarka;
-    ObslugaParametrow* poprzedniaObsluga;
-    PrzegladarkaWyniku* poprzedniaPrzegladarka;
-    OknaAnalizy()
-        : poprzedniaObsluga(ustawObslugeParametrow(&parametry)), poprzedniaPrzegladarka(ustawPrzegladarkeWyniku(&przegladarka)) {}
-    ~OknaAnalizy()
-    {
-        ustawObslugeParametrow(poprzedniaObsluga);
-        ustawPrzegladarkeWyniku(poprzedniaPrzegladarka);
-    }
-};
 
 QWidget* naglowek(const QString& tekst, QWidget* siatka, QWidget* pod = nullptr)
 {
@@ -73,24 +57,27 @@ ui::DbGrid* siatka(QWidget* rodzic, const char* nazwa)
     return g;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return form_an_run = new Tform_an_run(owner, 1, DataModule1->con_an);
-});
+const bool zarejestrowano =
+    core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner, Kontekst& k) -> QWidget* {
+        return new Tform_an_run(k, owner, 1);
+    });
 
 } // namespace
 
-Tform_an_run::Tform_an_run(QWidget* owner, int idKth, Connection* con) : QWidget(owner), IdKth(idKth)
+Tform_an_run::Tform_an_run(Kontekst& k, QWidget* owner, int idKth) : QWidget(owner), IdKth(idKth), m_k(k)
 {
+    if (!k.udxSys)
+        throw DbError(QStringLiteral("Brak połączenia z bazą UDX_SYS."));
     setWindowTitle(QStringLiteral("Analizy UDX"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);
-    m_tr = std::make_unique<Transaction>(*con);
+    m_uow = std::make_unique<UnitOfWork>(*k.udxSys);
     q_an_gr = new Dataset(this);
     q_an = new Dataset(this);
     q_an_rap = new Dataset(this);
     for (auto [ds, sql] : {std::pair{q_an_gr, kSqlGrupy}, std::pair{q_an, kSqlAnalizy}, std::pair{q_an_rap, kSqlRaporty}}) {
-        ds->setSession(m_tr.get());
+        ds->setSession(&m_uow->transaction());
         ds->setSql(sql);
     }
     auto* gora = new QWidget(this);
@@ -130,13 +117,8 @@ Tform_an_run::Tform_an_run(QWidget* owner, int idKth, Connection* con) : QWidget
     connect(q_an, &Dataset::afterScroll, this, chroniony([this] { q_anAfterOpen(); }));
 }
 
-Tform_an_run::~Tform_an_run()
-{
-    if (form_an_run == this)
-        form_an_run = nullptr;
-    if (m_tr && m_tr->active())
-        m_tr->commit();
-}
+// The unit only read: its end at closing undoes nothing.
+Tform_an_run::~Tform_an_run() = default;
 
 bool Tform_an_run::event(QEvent* e)
 {
@@ -152,9 +134,7 @@ bool Tform_an_run::event(QEvent* e)
 
 void Tform_an_run::FormActivate()
 {
-    if (m_tr->active())
-        m_tr->commit();
-    m_tr->start();
+    m_uow->commitAndContinue();
     q_an_gr->params().set(QStringLiteral("ID_KTH"), Value(std::int64_t(IdKth)));
     const bool bylo = q_an_gr->isActive();
     q_an_gr->refreshOrOpen();
@@ -195,24 +175,20 @@ void Tform_an_run::q_anAfterOpen()
 
 bool Tform_an_run::ACT_RUNExecute()
 {
-    TDataModule1* dm = DataModule1;
-    const QString wersja = dm->WersjaProgramu + QStringLiteral("(") + QString::number(TDataModule1::WersjaUdx) + QStringLiteral(")");
-    const UstawieniaBazy& sys = dm->UstawieniaUdxSys;
-    const QString bazaWyn = ConnectionParams::fromList(TDataModule1::ListaParametrow(dm->UstawieniaUdxWyn)).database;
     const int idAn = q_an->isEmpty() ? 0 : q_an->value(QStringLiteral("ID_AN")).toInt();
     const int idRap = q_an_rap->isEmpty() ? 0 : q_an_rap->value(QStringLiteral("ID_AN_RAPORT")).toInt();
+    // The program's windows as the engine's seams for this run.
+    ObslugaParametrowOkna parametry(m_k);
+    PrzegladarkaOkna przegladarka(m_k);
     std::unique_ptr<TDM_An> an;
     try {
-        an = std::make_unique<TDM_An>(this, wersja, 4, true, QStringLiteral("Database=") + dm->con_an->params().database,
-                                      QStringLiteral("Database=") + bazaWyn, QStringLiteral("User_Name=") + sys.Uzytkownik,
-                                      QStringLiteral("Password=") + sys.Haslo, QStringLiteral("CharacterSet=WIN1250"),
-                                      QStringLiteral("Protocol=") + sys.Protokol, QStringLiteral("Server=") + sys.Serwer,
-                                      QStringLiteral("DriverID=IB"));
+        an = UtworzSilnik(m_k, this);
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
         return false;
     }
-    OknaAnalizy okna;
+    an->ustawObslugeParametrow(&parametry);
+    an->ustawPrzegladarkeWyniku(&przegladarka);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
     if (!an->Uruchom(idAn, idRap, 0, true, 0, true)) {
         ui::MessageDlg(an->Komunikat, ui::DlgType::Error, {ui::Ok});

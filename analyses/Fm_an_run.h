@@ -1,8 +1,9 @@
 #pragma once
 // "Analizy UDX": analysis groups, the active analyses of a group and their reports;
 // runs the chosen one through the engine in mode 0.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
-#include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QWidget>
 #include <memory>
 
@@ -13,7 +14,8 @@ namespace orven::ui { class DbGrid; }
 class Tform_an_run : public QWidget {
     Q_OBJECT
 public:
-    Tform_an_run(QWidget* owner, int IdKth, orven::Connection* con);
+    // Reads the definitions on the context's UDX_SYS connection.
+    Tform_an_run(orven::Kontekst& k, QWidget* owner, int IdKth);
     ~Tform_an_run() override;
 
     void FormActivate();
@@ -38,7 +40,6 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    std::unique_ptr<orven::Transaction> m_tr;
+    orven::Kontekst& m_k;
+    std::unique_ptr<orven::UnitOfWork> m_uow;   // read only: the lists see others' changes after each activation
 };
-
-extern Tform_an_run* form_an_run;

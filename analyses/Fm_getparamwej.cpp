@@ -1,7 +1,7 @@
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_listazr.h"
 #include "analyses/KomunikatDuzy.h"
-#include "analyses/ParametryObliczane.h"
+#include "analyses/rules/ParametryObliczane.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
@@ -18,7 +18,8 @@
 using namespace orven;
 using namespace orven::analizy;
 
-Tform_get_param_wej::Tform_get_param_wej(QWidget* owner, const QString& opis) : QDialog(owner), OpisAnalizy(opis)
+Tform_get_param_wej::Tform_get_param_wej(Kontekst& k, QWidget* owner, const QString& opis)
+    : QDialog(owner), OpisAnalizy(opis), m_k(k)
 {
     setObjectName(QStringLiteral("form_get_param_wej"));
     resize(400, 120);
@@ -63,7 +64,7 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
             auto& p = an.Parametry[size_t(i)];
             if (p.IdZrodlaListy <= 0)
                 return;
-            Tform_lista lista(okno);
+            Tform_lista lista(okno->kontekst(), okno);
             if (lista.WybierzWartosc(an.polaczenieSys(), p.IdZrodlaListy)) {
                 p.Wartosc = lista.Wartosc;
                 p.TekstWyswietlany = lista.WartoscWyswietlana.toString();
@@ -190,7 +191,7 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)
 
 bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)
 {
-    Tform_get_param_wej okno(nullptr, an.OpisAnalizy);
+    Tform_get_param_wej okno(m_k, nullptr, an.OpisAnalizy);
     okno.setWindowTitle(an.NazwaAnalizy);
     okno.cbx_rap_tab->setVisible(an.TypAnalizy == 2);
     ZbudujOknoParametrow(an, &okno);

@@ -1,7 +1,8 @@
 #pragma once
 // The parameter window of an interactive run, built at run time from the analysis'
 // parameters, and the engine's parameter seam that shows it.
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -10,12 +11,16 @@ class QPushButton;
 class Tform_get_param_wej : public QDialog {
     Q_OBJECT
 public:
-    Tform_get_param_wej(QWidget* owner, const QString& opis);
+    Tform_get_param_wej(orven::Kontekst& k, QWidget* owner, const QString& opis);
+    orven::Kontekst& kontekst() const { return m_k; }
     QString OpisAnalizy;
     QPushButton* BitBtn1 = nullptr;      // OK
     QPushButton* BitBtn2 = nullptr;      // "Informacja o analizie"
     QCheckBox* cbx_rap_tab = nullptr;    // "Raport w postaci tabeli"
     QVector<QWidget*> kontrolki;         // value control of parameter i (or nullptr)
+
+private:
+    orven::Kontekst& m_k;
 };
 
 namespace orven::analizy {
@@ -29,9 +34,13 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno);
 // The program's parameter seam: the window, the defaults and the computed parameters.
 class ObslugaParametrowOkna : public ObslugaParametrow {
 public:
+    explicit ObslugaParametrowOkna(Kontekst& k) : m_k(k) {}
     bool pobierzWartosci(TDM_An& an) override;
     void wczytajDomyslne(TDM_An& an) override;
     void obliczParametry(TDM_An& an) override;
+
+private:
+    Kontekst& m_k;
 };
 
 } // namespace orven::analizy

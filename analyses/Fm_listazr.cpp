@@ -12,7 +12,7 @@
 
 using namespace orven;
 
-Tform_lista::Tform_lista(QWidget* owner) : QDialog(owner)
+Tform_lista::Tform_lista(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista"));
     setWindowTitle(QStringLiteral("Lista"));

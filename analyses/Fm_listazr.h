@@ -1,6 +1,7 @@
 #pragma once
 // "Lista": picks one row of a list source (LST_ZRODLA) read from its registered
 // database; the chosen row's value and display value go back to the parameter.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include <QDialog>
@@ -13,7 +14,7 @@ namespace orven::ui { class DbGrid; }
 class Tform_lista : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_lista(QWidget* owner);
+    Tform_lista(orven::Kontekst& k, QWidget* owner);
     ~Tform_lista() override;
 
     // True when the user chose a row of list source `idZrodla` (read on `conSys`).
@@ -36,5 +37,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    orven::Kontekst& m_k;
     std::unique_ptr<orven::Connection> con_lista;
 };

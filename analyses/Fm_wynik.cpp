@@ -1,7 +1,7 @@
 #include "analyses/Fm_wynik.h"
 #include "window/PickerCommon.h"
 #include "analyses/Fm_wynikfiltr.h"
-#include "analyses/WidokWyniku.h"
+#include "analyses/rules/WidokWyniku.h"
 #include "window/Fm_sort.h"
 #include "window/Fm_zlicz.h"
 #include "platform/ui/DbGrid.h"
@@ -42,7 +42,7 @@ auto chroniony(F f)
 }
 } // namespace
 
-Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
+Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_wynik"));
     setWindowTitle(QStringLiteral("Wynik analizy"));
@@ -372,7 +372,7 @@ void Tform_wynik::SpeedButton6Click()
     if (!g)
         return;
     Dataset* ds = g->dataset();
-    Tform_wynik_filtr okno(this);
+    Tform_wynik_filtr okno(m_k, this);
     okno.Przygotuj(ds, g->columnField(std::max(0, g->selectedColumn())));
     const int wynik = ui::execModal(&okno);
     ds->setFiltered(false);
@@ -488,7 +488,7 @@ namespace orven::analizy {
 
 bool PrzegladarkaOkna::pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka)
 {
-    Tform_wynik okno(nullptr);
+    Tform_wynik okno(m_k, nullptr);
     if (!an.NapisPrzycisku.isEmpty())
         okno.BitBtn1->setText(an.NapisPrzycisku);
     okno.DodajZakladke(an, glowny);

@@ -1,8 +1,9 @@
 #pragma once
 // "Wynik analizy": one tab per result query, with copy, sort, sum, save, filter,
 // refresh by hand or every N seconds, and the row choice; the engine's viewer seam.
-#include "analyses/Dm_analizy.h"
-#include "analyses/RegulaKoloru.h"
+#include "analyses/rules/Dm_analizy.h"
+#include "analyses/rules/RegulaKoloru.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -21,7 +22,8 @@ namespace orven::ui { class DbGrid; }
 class Tform_wynik : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_wynik(QWidget* owner);
+    Tform_wynik(orven::Kontekst& k, QWidget* owner);
+    orven::Kontekst& kontekst() const { return m_k; }
     ~Tform_wynik() override;
 
     // Adds the tab of query `indeks` (the first one is the main result).
@@ -80,6 +82,7 @@ private:
     void przesunKolumne(int krok);
     void naKolektor(orven::ui::DbGrid* g);
     void ulozPanel1();
+    orven::Kontekst& m_k;
     bool m_kolektor = false;
     int m_czcionkaSiatki = 8;
     int m_wysokoscPrzycisku = 60;
@@ -90,7 +93,11 @@ namespace orven::analizy {
 
 class PrzegladarkaOkna : public PrzegladarkaWyniku {
 public:
+    explicit PrzegladarkaOkna(Kontekst& k) : m_k(k) {}
     bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) override;
+
+private:
+    Kontekst& m_k;
 };
 
 } // namespace orven::analizy

@@ -1,5 +1,5 @@
 #include "analyses/Fm_wynikfiltr.h"
-#include "analyses/WidokWyniku.h"
+#include "analyses/rules/WidokWyniku.h"
 #include "platform/data/Dataset.h"
 
 #include <QComboBox>
@@ -11,7 +11,7 @@
 
 using namespace orven;
 
-Tform_wynik_filtr::Tform_wynik_filtr(QWidget* owner) : QDialog(owner, Qt::Tool)
+Tform_wynik_filtr::Tform_wynik_filtr(Kontekst& k, QWidget* owner) : QDialog(owner, Qt::Tool), m_k(k)
 {
     setObjectName(QStringLiteral("form_wynik_filtr"));
     setWindowTitle(QStringLiteral("Filtruj wg pola"));

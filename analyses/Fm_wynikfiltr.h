@@ -5,12 +5,13 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-namespace orven { class Dataset; }
+namespace orven { class Dataset; struct Kontekst; }
 
 class Tform_wynik_filtr : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_wynik_filtr(QWidget* owner);
+    Tform_wynik_filtr(orven::Kontekst& k, QWidget* owner);
+    orven::Kontekst& kontekst() const { return m_k; }
     void Przygotuj(orven::Dataset* ds, const QString& pole);
     void BitBtn1Click();
     void BitBtn2Click();
@@ -19,4 +20,7 @@ public:
     QLineEdit* e_filter = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
+
+private:
+    orven::Kontekst& m_k;
 };

@@ -3,5 +3,6 @@
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "ACT_Rap_Dzialki_Mc", [](QWidget* owner, orven::Kontekst&) -> QDialog* { return new Tform_rap_dzialki_miejsc(owner); });
+    "ACT_Rap_Dzialki_Mc",
+    [](QWidget* owner, orven::Kontekst& k) -> QDialog* { return new Tform_rap_dzialki_miejsc(k, owner); });
 }

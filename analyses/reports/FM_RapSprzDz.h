@@ -5,7 +5,6 @@
 class Tform_rap_sprz_dz : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_sprz_dz(QWidget* owner) : TFormRaportStaly(owner, orven::raporty::Raport::Sprzedaz) {}
-    Tform_rap_sprz_dz(QWidget* owner, orven::Connection& conn, const QString& plikIni, const QString& wersja)
-        : TFormRaportStaly(owner, orven::raporty::Raport::Sprzedaz, conn, plikIni, wersja) {}
+    explicit Tform_rap_sprz_dz(orven::Kontekst& k, QWidget* owner = nullptr)
+        : TFormRaportStaly(k, owner, orven::raporty::Raport::Sprzedaz) {}
 };

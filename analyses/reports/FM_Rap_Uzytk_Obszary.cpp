@@ -3,5 +3,6 @@
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "ACT_Rap_WykazUzytObsz", [](QWidget* owner, orven::Kontekst&) -> QDialog* { return new Tform_rap_uzytk_obsz(owner); });
+    "ACT_Rap_WykazUzytObsz",
+    [](QWidget* owner, orven::Kontekst& k) -> QDialog* { return new Tform_rap_uzytk_obsz(k, owner); });
 }

@@ -3,5 +3,6 @@
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "ACT_Rap_ZobDoSwiad", [](QWidget* owner, orven::Kontekst&) -> QDialog* { return new Tform_rap_zob_do_swiad(owner); });
+    "ACT_Rap_ZobDoSwiad",
+    [](QWidget* owner, orven::Kontekst& k) -> QDialog* { return new Tform_rap_zob_do_swiad(k, owner); });
 }

@@ -5,7 +5,6 @@
 class Tform_rap_zob_do_swiad : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_zob_do_swiad(QWidget* owner) : TFormRaportStaly(owner, orven::raporty::Raport::Zobowiazani) {}
-    Tform_rap_zob_do_swiad(QWidget* owner, orven::Connection& conn, const QString& plikIni, const QString& wersja)
-        : TFormRaportStaly(owner, orven::raporty::Raport::Zobowiazani, conn, plikIni, wersja) {}
+    explicit Tform_rap_zob_do_swiad(orven::Kontekst& k, QWidget* owner = nullptr)
+        : TFormRaportStaly(k, owner, orven::raporty::Raport::Zobowiazani) {}
 };

@@ -3,5 +3,6 @@
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "AC_RapZobDoSwiadKwit", [](QWidget* owner, orven::Kontekst&) -> QDialog* { return new Tform_rap_zob_do_swiad_kw(owner); });
+    "AC_RapZobDoSwiadKwit",
+    [](QWidget* owner, orven::Kontekst& k) -> QDialog* { return new Tform_rap_zob_do_swiad_kw(k, owner); });
 }

@@ -5,7 +5,6 @@
 class Tform_rap_zob_do_swiad_kw : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_zob_do_swiad_kw(QWidget* owner) : TFormRaportStaly(owner, orven::raporty::Raport::Kwitariusz) {}
-    Tform_rap_zob_do_swiad_kw(QWidget* owner, orven::Connection& conn, const QString& plikIni, const QString& wersja)
-        : TFormRaportStaly(owner, orven::raporty::Raport::Kwitariusz, conn, plikIni, wersja) {}
+    explicit Tform_rap_zob_do_swiad_kw(orven::Kontekst& k, QWidget* owner = nullptr)
+        : TFormRaportStaly(k, owner, orven::raporty::Raport::Kwitariusz) {}
 };

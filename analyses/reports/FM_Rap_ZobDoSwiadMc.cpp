@@ -3,5 +3,6 @@
 
 namespace {
 const bool zarejestrowano = orven::core::rejestrOkien().modalne(
-    "ACT_Rap_ZobDoSwiadMc", [](QWidget* owner, orven::Kontekst&) -> QDialog* { return new Tform_rap_zob_do_swiad_mc(owner); });
+    "ACT_Rap_ZobDoSwiadMc",
+    [](QWidget* owner, orven::Kontekst& k) -> QDialog* { return new Tform_rap_zob_do_swiad_mc(k, owner); });
 }

@@ -1,6 +1,6 @@
 #include "Fm_RaportStaly.h"
 #include "WydrukRaportu.h"
-#include "core/Dm_main.h"
+#include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -44,20 +44,15 @@ bool bierzeGmine(Raport r)
 
 } // namespace
 
-TFormRaportStaly::TFormRaportStaly(QWidget* owner, Raport r, Connection& conn, const QString& plikIni,
-                                   const QString& wersjaProgramu)
-    : QDialog(owner), NumerRaportu(numerRaportu(r)), m_r(r), m_conn(conn), m_plikIni(plikIni), m_wersja(wersjaProgramu)
+TFormRaportStaly::TFormRaportStaly(Kontekst& k, QWidget* owner, Raport r)
+    : QDialog(owner), NumerRaportu(numerRaportu(r)), m_r(r), m_k(k), m_conn(k.polaczenie()),
+      m_plikIni(k.ustawienia.plikRaportow), m_wersja(k.ustawienia.wersjaProgramu)
 {
     trs = std::make_unique<Transaction>(m_conn);
     buduj();
     // Report 6 reads its keys each time it is shown, the others once here.
     if (m_r != Raport::Sprzedaz)
         WczytajParametry();
-}
-
-TFormRaportStaly::TFormRaportStaly(QWidget* owner, Raport r)
-    : TFormRaportStaly(owner, r, *DataModule1->ADConnection1, DataModule1->PlikIniRaportow, DataModule1->WersjaProgramu)
-{
 }
 
 TFormRaportStaly::~TFormRaportStaly()

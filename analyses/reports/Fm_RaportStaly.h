@@ -12,17 +12,15 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace orven { class Connection; class Transaction; }
+namespace orven { class Connection; class Transaction; struct Kontekst; }
 namespace orven::raporty { class WydrukRaportu; }
 
 class TFormRaportStaly : public QDialog {
     Q_OBJECT
 public:
-    // Runs on `conn` in a transaction of its own, remembers its choices in `plikIni`.
-    TFormRaportStaly(QWidget* owner, orven::raporty::Raport r, orven::Connection& conn, const QString& plikIni,
-                     const QString& wersjaProgramu);
-    // The program's connection, report-parameter file and version.
-    TFormRaportStaly(QWidget* owner, orven::raporty::Raport r);
+    // Runs on the context's ORVEN connection in a transaction of its own and remembers its
+    // choices in the context's report-parameter file.
+    TFormRaportStaly(orven::Kontekst& k, QWidget* owner, orven::raporty::Raport r);
     ~TFormRaportStaly() override;
 
     orven::raporty::Raport rodzaj() const { return m_r; }
@@ -69,6 +67,7 @@ protected:
 private:
     void buduj();
     orven::raporty::Raport m_r;
+    orven::Kontekst& m_k;
     orven::Connection& m_conn;
     QString m_plikIni;
     QString m_wersja;

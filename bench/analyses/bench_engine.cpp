@@ -7,7 +7,7 @@
 // layer, the level-2 select run and its rows kept), against the same table, rows and
 // select through the sqlite3 C API (the rows bound from plain C values), both in every
 // iteration (counters ours_ms, api_ms, over_api; target: at most 1.3).
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
 #include "tools/DefinicjeAnaliz.h"
@@ -107,14 +107,14 @@ struct BezPodgladu : PrzegladarkaWyniku {
 
 void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
 {
-    static BezPodgladu podglad;
-    ustawPrzegladarkeWyniku(&podglad);
+    BezPodgladu podglad;
     static Bazy bazy(int(state.range(0)));
     for (auto _ : state) {
         TDM_An an(nullptr, QStringLiteral("bench"), 4, true, QStringLiteral("Database=") + bazy.sys,
                   QStringLiteral("Database=") + bazy.wyn, QStringLiteral("User_Name=SYSDBA"), QStringLiteral("Password="),
                   QStringLiteral("CharacterSet=WIN1250"), QStringLiteral("Protocol="), QStringLiteral("Server="),
                   QStringLiteral("DriverID=IB"));
+        an.ustawPrzegladarkeWyniku(&podglad);
         if (!an.Uruchom(int(state.range(1)), 0, 3, true, 0, true))
             state.SkipWithError(an.Komunikat.toStdString().c_str());
         benchmark::DoNotOptimize(an.Wynik);

@@ -1,5 +1,5 @@
 // Colour rule of a result grid evaluated for 100 000 rows.
-#include "analyses/TVrkParser.h"
+#include "analyses/rules/TVrkParser.h"
 
 #include <benchmark/benchmark.h>
 

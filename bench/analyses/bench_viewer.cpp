@@ -47,6 +47,9 @@ void pomaluj(ui::DbGrid* g)
         }
 }
 
+// The viewer reads nothing from a database: a context without connections will do.
+Kontekst kontekst;
+
 const QString kTlo = QStringLiteral("JEŻELI(KWOTA>1000;255;(-1))");
 
 void BM_OpenViewer(benchmark::State& state)
@@ -56,7 +59,7 @@ void BM_OpenViewer(benchmark::State& state)
     for (auto _ : state) {
         Dataset ds;
         ds.openFrom(rs);
-        Tform_wynik okno(nullptr);
+        Tform_wynik okno(kontekst, nullptr);
         auto* g = okno.DodajZakladke(&ds, "Wynik", "", 0, kTlo, "0");
         okno.show();
         pomaluj(g);
@@ -72,7 +75,7 @@ void BM_OpenViewerAutoWidth(benchmark::State& state)
     for (auto _ : state) {
         Dataset ds;
         ds.openFrom(rs);
-        Tform_wynik okno(nullptr);
+        Tform_wynik okno(kontekst, nullptr);
         auto* g = okno.DodajZakladke(&ds, "Wynik", "", 0, kTlo, "0");
         okno.DopasujKolumny(g);
         okno.show();
@@ -87,7 +90,7 @@ void BM_SortViewer(benchmark::State& state)
     const ResultSet rs = wiersze();
     Dataset ds;
     ds.openFrom(rs);
-    Tform_wynik okno(nullptr);
+    Tform_wynik okno(kontekst, nullptr);
     auto* g = okno.DodajZakladke(&ds, "Wynik", "", 0, kTlo, "0");
     okno.show();
     bool malejaco = false;

@@ -5,7 +5,7 @@
 // failing run reported with the engine's text; and the main window offering the
 // analysis launcher on its tool bar to a logged-in user.
 #include "tests/support/TestDb.h"
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/Fm_an_run.h"
 #include "core/Dm_main.h"
@@ -224,7 +224,7 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
 
     // The same print without preview shows the pending number.
     ui::ScriptedMessages komunikaty;
-    auto an = analizy::UtworzSilnikDruku(nullptr);
+    auto an = analizy::UtworzSilnikDruku(dm->kontekst, nullptr);
     ASSERT_TRUE(analizy::DrukujPrzezAnalize(*an, *tr, dokumenty[0], kAnaliza, kRaport, true))
         << an->Komunikat.toStdString();
     ASSERT_EQ(wydruki.size(), 1);
@@ -276,7 +276,6 @@ TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
     akcja->trigger();
     auto* okno = qobject_cast<Tform_an_run*>(main->ZnajdzOkno(QStringLiteral("form_an_run")));
     ASSERT_NE(okno, nullptr);
-    EXPECT_EQ(form_an_run, okno);
     EXPECT_EQ(main->mdi->subWindowList().size(), 1);
     EXPECT_EQ(okno->windowTitle(), QStringLiteral("Analizy UDX"));
     form_main = nullptr;

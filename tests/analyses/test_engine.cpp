@@ -1,170 +1,14 @@
 // The analysis engine on real UDX_SYS, UDX_WYN and ORVEN fixture databases, with
 // SQLite for local SQL; the parameter window and the result viewer are scripted.
-#include "analyses/Dm_analizy.h"
-#include "analyses/TabelaWynikowa.h"
-#include "platform/ui/Messages.h"
-#include "tools/DefinicjeAnaliz.h"
-#include "tools/Demo.h"
-#include "tests/support/TestApp.h"
-#include "tests/support/TestDb.h"
+#include "tests/analyses/SilnikTest.h"
+#include "analyses/rules/TabelaWynikowa.h"
 
-#include <QDialog>
-#include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 using namespace orven;
 using namespace orven::analizy;
 using namespace orven::schema;
 using namespace orven::test;
-
-namespace {
-
-const QString kWersja = QStringLiteral("1.16.0(17)");
-
-// Scripted parameter window: sets each named value, or cancels.
-class SkryptParametrow : public ObslugaParametrow {
-public:
-    SkryptParametrow() { m_prev = ustawObslugeParametrow(this); }
-    ~SkryptParametrow() override { ustawObslugeParametrow(m_prev); }
-    bool pobierzWartosci(TDM_An& an) override
-    {
-        ++pokazano;
-        for (auto& p : an.Parametry)
-            if (wartosci.contains(p.Nazwa)) {
-                p.Wartosc = wartosci.value(p.Nazwa);
-                p.TekstWyswietlany = p.Wartosc.toString();
-            }
-        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
-        return !anuluj;
-    }
-    void wczytajDomyslne(TDM_An&) override {}
-    void obliczParametry(TDM_An&) override {}
-    QHash<QString, Value> wartosci;
-    bool anuluj = false;
-    bool jakoTabela = false;
-    int pokazano = 0;
-private:
-    ObslugaParametrow* m_prev;
-};
-
-// Scripted viewer: records what it was given.
-class SkryptPrzegladarki : public PrzegladarkaWyniku {
-public:
-    SkryptPrzegladarki() { m_prev = ustawPrzegladarkeWyniku(this); }
-    ~SkryptPrzegladarki() override { ustawPrzegladarkeWyniku(m_prev); }
-    bool pokaz(TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
-    {
-        ++pokazano;
-        nazwa = an.Zapytania[size_t(glowny)]->NAZWA_Q;
-        wiersze = an.Zapytania[size_t(glowny)]->dane->allRows();
-        strony = s;
-        wybrana = glowny;
-        return true;
-    }
-    int pokazano = 0;
-    QString nazwa;
-    QVector<Row> wiersze;
-    QVector<int> strony;
-private:
-    PrzegladarkaWyniku* m_prev;
-};
-
-class Silnik : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sys = freshUdxSysDb();
-        wyn = freshUdxWynDb();
-        orven = freshOrvenDb();
-        {
-            Connection c;
-            c.open(embeddedParams(orven));
-            Transaction t(c);
-            runScript(t,
-                      "CREATE TABLE T_DANE (ID INTEGER, MALA SMALLINT, DUZA BIGINT, NAZWA VARCHAR(20), KWOTA NUMERIC(15,2), "
-                      "DATA DATE, FLAGA BOOLEAN, NOTATKA BLOB SUB_TYPE TEXT);\n"
-                      "CREATE TABLE T_SLAD (ID_X INTEGER, TYP INTEGER);\n"
-                      "SET TERM ^ ;\n"
-                      "CREATE PROCEDURE P_PRZED (ID_X INTEGER, TYP_URUCHOM INTEGER) AS BEGIN "
-                      "INSERT INTO T_SLAD (ID_X, TYP) VALUES (:ID_X, :TYP_URUCHOM); END^\n"
-                      "SET TERM ; ^\n");
-            t.commit();
-            t.start();
-            Query ins(t, "insert into t_dane values (:ID, :M, :D, :N, :K, :DT, :F, :NT)");
-            const char* nazwy[] = {"Gąbin", "O'Brien", "Łąck"};
-            for (int i = 1; i <= 3; ++i)
-                ins.bind("ID", i).bind("M", i).bind("D", Value(std::int64_t(i) * std::int64_t(10000000000))).bind("N", QString::fromUtf8(nazwy[i - 1]))
-                    .bind("K", Value(Decimal{i * 1000 + 5, 2})).bind("DT", QDate(2024, i, 1)).bind("F", i == 2)
-                    .bind("NT", "uwagi").exec();
-            t.commit();
-        }
-        wykonajSys([&](Transaction& t) {
-            Query reg(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
-                         "db_server, db_character_set) values (:ID, :N, 1, :DRV, :DB, 'SYSDBA', :P, '', '', 'WIN1250')");
-            reg.bind("ID", 1).bind("N", "SQLite").bind("DRV", "SQLite").bind("DB", ":memory:").bind("P", "").exec();
-            reg.bind("ID", 2).bind("N", "ORVEN").bind("DRV", "IB").bind("DB", orven).bind("P", "").exec();
-            reg.bind("ID", 3).bind("N", "NIEOSIAGALNA").bind("DRV", "IB").bind("DB", "/nie/ma/takiej/bazy.fdb")
-                .bind("P", "Tajne#Haslo1").exec();
-            reg.bind("ID", 4).bind("N", "SQLSERVER").bind("DRV", "MSSQL").bind("DB", "ksiegowosc").bind("P", "Tajne#Haslo2").exec();
-        });
-    }
-
-    void wykonajSys(const std::function<void(Transaction&)>& f)
-    {
-        Connection c;
-        c.open(embeddedParams(sys));
-        Transaction t(c);
-        t.start();
-        f(t);
-        t.commit();
-    }
-    void zapisz(const AnalizaDef& a) { wykonajSys([&](Transaction& t) { zapiszAnalize(t, a); }); }
-
-    std::unique_ptr<TDM_An> silnik()
-    {
-        return std::make_unique<TDM_An>(nullptr, kWersja, 4, true, "Database=" + sys, "Database=" + wyn,
-                                        "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250", "Protocol=",
-                                        "Server=", "DriverID=IB");
-    }
-
-    ResultSet log()
-    {
-        Connection c;
-        c.open(embeddedParams(sys));
-        return rowsCommitted(c, "select id_analizy, id_raportu, id_user, przeznaczenie, program, err from log_run_an "
-                                "order by data_uruchomienia");
-    }
-    ResultSet orvenRows(const QString& sql)
-    {
-        Connection c;
-        c.open(embeddedParams(orven));
-        return rowsCommitted(c, sql);
-    }
-    ResultSet wynRows(const QString& sql)
-    {
-        Connection c;
-        c.open(embeddedParams(wyn));
-        return rowsCommitted(c, sql);
-    }
-
-    // One result query over T_DANE filtered by an integer parameter.
-    static AnalizaDef prosta(int id, const QString& sql = "select id, nazwa from t_dane where id >= :ID_MIN order by id")
-    {
-        AnalizaDef a;
-        a.id = id;
-        a.nazwa = "Analiza " + QString::number(id);
-        a.idZapytaniaWyn = id * 10 + 1;
-        a.bazy = {2};
-        a.parametry = {{id * 10 + 1, "Od numeru", "ID_MIN", 2}};
-        a.zapytania = {{id * 10 + 1, 1, 2, 1, "WYNIK", sql, 1}};
-        return a;
-    }
-
-    QString sys, wyn, orven;
-};
-
-} // namespace
 
 TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
 {
@@ -576,63 +420,6 @@ TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
     EXPECT_TRUE(log().rows.isEmpty());
 }
 
-TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
-{
-    AnalizaDef a = prosta(12);
-    a.typ = 2;
-    a.idRaportu = 5;
-    a.nazwaRaportu = "Wydruk";
-    a.parametry << ParametrDef{122, "Kwota", "KWOTA", 3} << ParametrDef{123, "Dzień", "DZIEN", 5};
-    a.raport =
-        "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
-        "  dataset _WYNIK\n"
-        "  variable Wersja\n"
-        "  variable ID_MIN\n"
-        "  variable S_ID_MIN\n"
-        "  variable KWOTA\n"
-        "  variable DZIEN\n"
-        "  title height=10\n"
-        "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN] K=[KWOTA] D=[DZIEN]\n"
-        "  data D dataset=_WYNIK height=6\n"
-        "    text 0 0 100 6 : [_WYNIK.\"NAZWA\"]\n";
-    zapisz(a);
-    SkryptParametrow okno;
-    okno.wartosci.insert("ID_MIN", Value(2));
-    okno.wartosci.insert("KWOTA", Value(1234.5));
-    okno.wartosci.insert("DZIEN", Value(QDate(2024, 3, 1)));
-    ensureApp();
-    ui::ScriptedModal modal;
-    modal.push([](QDialog*) { return int(QDialog::Accepted); });
-    auto an = silnik();
-    ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
-    EXPECT_EQ(modal.shown.size(), 1);
-    const QString strony = an->raport().textDump();
-    // Numbers and dates in the program's own form.
-    EXPECT_TRUE(strony.contains("W=1.16.0(17) P=2 S=2 K=1234,5 D=2024-03-01")) << strony.toStdString();
-    EXPECT_TRUE(strony.contains("O'Brien"));
-    EXPECT_FALSE(strony.contains(QString::fromUtf8("Gąbin")));
-
-    // Handed over as a PDF, and refused for a report row that is not there.
-    auto host = silnik();
-    host->PokazWynik = false;
-    host->WczytajParametry(12);
-    host->UstawParametr("ID_MIN", true, Value(1));
-    ASSERT_TRUE(host->Uruchom(12, 5, 3, true, 7, true)) << host->Komunikat.toStdString();
-    EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
-    auto brak = silnik();
-    brak->WczytajParametry(12);
-    EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
-    EXPECT_EQ(brak->Komunikat, QString::fromUtf8("Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
-
-    // Asked for as a table: the viewer instead of the preview.
-    SkryptPrzegladarki przegladarka;
-    okno.jakoTabela = true;
-    auto tabela = silnik();
-    ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
-    EXPECT_EQ(przegladarka.pokazano, 1);
-    EXPECT_EQ(przegladarka.wiersze.size(), 2);
-    EXPECT_EQ(modal.shown.size(), 1);
-}
 
 TEST_F(Silnik, ExistingResultTableIsNotAltered)
 {
@@ -657,35 +444,6 @@ TEST_F(Silnik, ExistingResultTableIsNotAltered)
     EXPECT_EQ(wynRows("select 1 from rdb$relation_fields where rdb$relation_name = 'ANALIZA_13'").rows.size(), 3);
 }
 
-TEST(AnalizyDemo, RunOverTheDemoData)
-{
-    ensureApp();
-    QTemporaryDir tmp;
-    const DemoFiles files = createDemoDatabases(tmp.filePath("demo"));
-    DemoOptions options;
-    options.members = 40;
-    fillDemo(demoParams(files.orven), demoParams(files.udxSys), options);
-    auto run = [&](int id, int raport) {
-        TDM_An an(nullptr, kWersja, 4, true, "Database=" + files.udxSys, "Database=" + files.udxWyn, "User_Name=SYSDBA",
-                  "Password=", "CharacterSet=WIN1250", "Protocol=", "Server=", "DriverID=IB");
-        an.PokazWynik = false;
-        EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
-        return an.Wynik;
-    };
-    // Contributions by commune: summed by local SQL and appended to ANALIZA_1.
-    const QString skladki = run(1, 0);
-    EXPECT_TRUE(skladki.contains("GMINA=\"")) << skladki.left(600).toStdString();
-    EXPECT_TRUE(skladki.contains("SKLADKA=\""));
-    {
-        Connection c;
-        c.open(demoParams(files.udxWyn));
-        EXPECT_GT(scalarCommitted(c, "select count(*) from analiza_1").toInt(), 0);
-    }
-    // Overdue members: the IN macro over the overdue receivables.
-    EXPECT_TRUE(run(2, 0).contains("<DATAPACKET"));
-    // The printed list of members, as a PDF.
-    EXPECT_TRUE(QByteArray::fromBase64(run(3, 31).toLatin1()).startsWith("%PDF"));
-}
 
 TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
 {
@@ -710,4 +468,20 @@ TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
     const ResultSet l = log();
     ASSERT_EQ(l.rows.size(), 1);
     EXPECT_FALSE(l.rows[0][5].toString().contains("Zle#Haslo9"));
+}
+
+TEST_F(Silnik, GraphicAnalysisWithoutTheProgramsDrawingFailsWithALine)
+{
+    AnalizaDef a = prosta(14);
+    a.parametry.clear();
+    a.typ = 2;
+    a.idRaportu = 6;
+    a.nazwaRaportu = "Wydruk";
+    a.raport = "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9\n";
+    zapisz(a);
+    SkryptPrzegladarki przegladarka;
+    auto an = silnik();
+    EXPECT_FALSE(an->Uruchom(14, 6, 3, true, 7, true));
+    EXPECT_EQ(an->Komunikat, QString::fromUtf8("Wydruk analizy graficznej nie jest dostępny."));
+    EXPECT_EQ(przegladarka.pokazano, 0);
 }

@@ -1,5 +1,5 @@
 // The IN and PSTR macros as a table of inputs and outputs over a small fixture.
-#include "analyses/MakraSql.h"
+#include "analyses/rules/MakraSql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Mask matching of MASKA/MASK.
-#include "analyses/TVRK_Maska.h"
+#include "analyses/rules/TVRK_Maska.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // The expression language of colour rules and computed parameters: values,
 // priorities, conversions, functions and the error table, driven by expressions.
-#include "analyses/TVrkParser.h"
+#include "analyses/rules/TVrkParser.h"
 #include "platform/data/Value.h"
-#include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -402,9 +401,11 @@ TEST(WyrazeniaTest, OverridableHooks)
     EXPECT_EQ(opis(p.Oblicz("X*2+Y+IF(X>Y;X;NULL)", false)), "R:18");
     EXPECT_EQ(p.widziane, (QStringList{"X", "Y", "X", "Y", "X", "NULL"}));
 
-    ui::ScriptedMessages komunikaty;
+    QStringList komunikaty;
+    EXPECT_EQ(p.PokazKomunikat("bez odbiorcy"), 0);
+    p.UstawKomunikaty([&](const QString& t) { komunikaty << t; });
     EXPECT_EQ(p.PokazKomunikat("zażółć gęślą jaźń 1"), 0);
-    EXPECT_EQ(komunikaty.last(), "ZAŻÓŁĆ GĘŚLĄ JAŹŃ 1");
+    EXPECT_EQ(komunikaty, QStringList{"ZAŻÓŁĆ GĘŚLĄ JAŹŃ 1"});
 }
 
 TEST(WyrazeniaTest, FailureOfAHookKeepsItsOwnMessage)

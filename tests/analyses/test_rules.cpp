@@ -1,9 +1,9 @@
 // Rules of the parameter window and the result viewer without windows: computed
 // parameters, values typed into the window, colour rules, the clipboard and CSV forms,
 // the literal field filter and the refresh figures.
-#include "analyses/ParametryObliczane.h"
-#include "analyses/RegulaKoloru.h"
-#include "analyses/WidokWyniku.h"
+#include "analyses/rules/ParametryObliczane.h"
+#include "analyses/rules/RegulaKoloru.h"
+#include "analyses/rules/WidokWyniku.h"
 #include "platform/data/DbError.h"
 #include "platform/ini/IniFile.h"
 

@@ -116,10 +116,9 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
 {
     const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_AnalizyUDX"));
     ASSERT_TRUE(fabryka);
-    std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
+    std::unique_ptr<QWidget> okno(fabryka(nullptr, dm->kontekst));
     auto* w = qobject_cast<Tform_an_run*>(okno.get());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(form_an_run, w);
     w->FormActivate();
     ASSERT_TRUE(wybierz(w->q_an_gr, "GRUPA", QStringLiteral("Składki i należności")));
     ASSERT_TRUE(wybierz(w->q_an, "NAZWA", QStringLiteral("Składki według gmin")));
@@ -160,7 +159,7 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
 
 TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
 {
-    Tform_an_run w(nullptr, 1, dm->con_an);
+    Tform_an_run w(dm->kontekst, nullptr, 1);
     w.FormActivate();
     ASSERT_TRUE(wybierz(w.q_an_gr, "GRUPA", QStringLiteral("Składki i należności")));
     ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
@@ -237,7 +236,7 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
 
 TEST_F(Launcher, CancelledParametersShowTheEnginesText)
 {
-    Tform_an_run w(nullptr, 1, dm->con_an);
+    Tform_an_run w(dm->kontekst, nullptr, 1);
     w.FormActivate();
     ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Parametry testowe")));
     ui::ScriptedModal modal;
@@ -276,7 +275,7 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
         l->BitBtn1->click();
         return int(QDialog::Accepted);
     });
-    Tform_lista dobra(nullptr);
+    Tform_lista dobra(dm->kontekst, nullptr);
     ASSERT_TRUE(dobra.WybierzWartosc(*dm->con_an, 1));
     EXPECT_TRUE(idUkryte);
     EXPECT_FALSE(pierwsza.isEmpty());
@@ -284,12 +283,12 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     EXPECT_GT(dobra.Wartosc.toInt(), 0);
     EXPECT_EQ(dobra.KolumnaWartosci, QStringLiteral("ID_GMINA"));
 
-    Tform_lista zla(nullptr);
+    Tform_lista zla(dm->kontekst, nullptr);
     EXPECT_FALSE(zla.WybierzWartosc(*dm->con_an, 2));
     ASSERT_EQ(msg.entries.size(), 1);
     EXPECT_FALSE(msg.last().isEmpty());
     EXPECT_FALSE(msg.last().contains("Tajne#Haslo1"));
-    Tform_lista brak(nullptr);
+    Tform_lista brak(dm->kontekst, nullptr);
     EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99));   // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
 }
@@ -305,7 +304,8 @@ TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
     Dataset ds;
     ds.openFrom(rs);
     ui::ScriptedMessages msg;
-    Tform_wynik okno(nullptr);
+    Kontekst kontekst;
+    Tform_wynik okno(kontekst, nullptr);
     auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0, "(KWOTA", "0");
     okno.show();
     QApplication::setActiveWindow(&okno);
@@ -373,7 +373,8 @@ TEST(Przegladarka, KolektorLayoutNavigatesColumnsAndSizesColumnsToTheirContents)
                Row{Value(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")), Value(3), Value(4)}};
     Dataset ds;
     ds.openFrom(rs);
-    Tform_wynik okno(nullptr);
+    Kontekst kontekst;
+    Tform_wynik okno(kontekst, nullptr);
     auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0);
     ds.moveTo(1);
     okno.DopasujKolumny(g);

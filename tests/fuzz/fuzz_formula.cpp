@@ -1,8 +1,8 @@
 // The analyses' formulas (colour rules, computed parameters): tokenised, converted and
 // evaluated with two variables.
 #include "FuzzInput.h"
-#include "analyses/TVrkParser.h"
-#include "analyses/TVrkParserException.h"
+#include "analyses/rules/TVrkParser.h"
+#include "analyses/rules/TVrkParserException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,6 +5,7 @@
 #include "analyses/reports/FM_Rap_ZobDoSwiadKw.h"
 #include "analyses/reports/WydrukRaportu.h"
 #include "analyses/reports/rules/RaportyStale.h"
+#include "common/Kontekst.h"
 #include "window/WindowRegistry.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/ini/IniFile.h"
@@ -405,16 +406,20 @@ protected:
     {
         RaportyDb::SetUp();
         plik = dir.filePath("Rap_Orven.ini");
+        k.orven = conn.get();
+        k.ustawienia.plikRaportow = plik;
+        k.ustawienia.wersjaProgramu = QStringLiteral("1.16.0");
     }
     QTemporaryDir dir;
     QString plik;
+    Kontekst k;
 };
 
 TEST_F(RaportyOkna, PustyWyborDajePustyRaportBezKomunikatu)
 {
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
-    Tform_rap_sprz_dz okno(nullptr, *conn, plik, QStringLiteral("1.16.0"));
+    Tform_rap_sprz_dz okno(k);
     okno.show();   // report 6 reads its keys when shown: none yet
     EXPECT_TRUE(okno.cbx_wyk->isChecked());
     EXPECT_TRUE(okno.cbx_oczek->isChecked());
@@ -452,7 +457,7 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
     ui::ScriptedModal modal;
     QString podglad;
     {
-        Tform_rap_zob_do_swiad okno(nullptr, *conn, plik, QStringLiteral("1.16.0"));
+        Tform_rap_zob_do_swiad okno(k);
         EXPECT_EQ(okno.BitBtn2->text(), QStringLiteral("Rezygnuj"));
         EXPECT_EQ(okno.IdSpolki, -1);
         okno.IdSpolki = doktest::kSpolka;
@@ -469,7 +474,7 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
     }
     EXPECT_EQ(modal.shown.size(), 1);
     // The receipt book opens on what report 2 chose.
-    Tform_rap_zob_do_swiad_kw kw(nullptr, *conn, plik, QStringLiteral("1.16.0"));
+    Tform_rap_zob_do_swiad_kw kw(k);
     EXPECT_EQ(kw.IdSpolki, doktest::kSpolka);
     EXPECT_EQ(kw.e_okres->text(), QStringLiteral("2026"));
     EXPECT_TRUE(kw.cbx_miejsc->isChecked());

@@ -1,4 +1,4 @@
-#include "analyses/TVrkParserException.h"
+#include "analyses/rules/TVrkParserException.h"
 
 namespace orven {
 

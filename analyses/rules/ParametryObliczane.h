@@ -2,7 +2,7 @@
 // Input parameter values without windows: reading a control's text by the
 // parameter's type, the types' defaults, and the computed parameters ([Name]
 // references replaced by the other parameters' values, then the parser).
-#include "analyses/ParametrWejsciowy.h"
+#include "analyses/rules/ParametrWejsciowy.h"
 #include <optional>
 #include <vector>
 

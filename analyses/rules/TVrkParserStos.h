@@ -1,6 +1,6 @@
 #pragma once
 // Stack entry: operators while converting to postfix order, values while evaluating.
-#include "analyses/TVrkWartosc.h"
+#include "analyses/rules/TVrkWartosc.h"
 #include <cstdint>
 
 namespace orven {

@@ -1,8 +1,7 @@
-#include "analyses/TVrkParser.h"
-#include "analyses/TVRK_Maska.h"
-#include "analyses/TVrkBladObliczen.h"
+#include "analyses/rules/TVrkParser.h"
+#include "analyses/rules/TVRK_Maska.h"
+#include "analyses/rules/TVrkBladObliczen.h"
 #include "platform/data/Value.h"
-#include "platform/ui/Messages.h"
 
 #include <QVarLengthArray>
 
@@ -374,7 +373,8 @@ TVrkWartosc TVrkParser::WartoscZmiennej(const QString& nazwa)
 
 int TVrkParser::PokazKomunikat(const QString& tekst)
 {
-    ui::ShowMessage(NaWielkieLitery(tekst));
+    if (m_komunikaty)
+        m_komunikaty(NaWielkieLitery(tekst));
     return 0;
 }
 
@@ -538,6 +538,7 @@ TVrkWartosc TVrkParser::ObliczPodwyrazenie(ListaSymboli symbole, TVrkListaZmienn
 {
     TVrkParser dziecko(std::move(symbole), zmienne);
     dziecko.m_wyrazenie = m_wyrazenie;
+    dziecko.m_komunikaty = m_komunikaty;
     try {
         return dziecko.ObliczSymbole();
     } catch (const TVrkParserException&) {

@@ -2,7 +2,7 @@
 // The colour rules of a result grid: the background and the font expression are
 // tokenised once when the viewer opens; each drawn row evaluates the kept tokens with
 // the row's fields as variables (names matched to fields ignoring case).
-#include "analyses/TVrkParser.h"
+#include "analyses/rules/TVrkParser.h"
 #include "platform/data/Dataset.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // One token of an expression (token list in text order) or one entry of the
 // postfix list.
-#include "analyses/TVrkWartosc.h"
+#include "analyses/rules/TVrkWartosc.h"
 #include <QString>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-#include "analyses/TVrkWartosc.h"
-#include "analyses/TVrkBladObliczen.h"
+#include "analyses/rules/TVrkWartosc.h"
+#include "analyses/rules/TVrkBladObliczen.h"
 #include "platform/data/DecimalText.h"
 #include "platform/data/Value.h"
 

@@ -1,18 +1,16 @@
-#include "analyses/Dm_analizy.h"
+#include "analyses/rules/Dm_analizy.h"
 #include "platform/data/SqlIdentifier.h"
-#include "analyses/MakraSql.h"
-#include "analyses/PakietXml.h"
-#include "analyses/ParametryObliczane.h"
-#include "analyses/TabelaWynikowa.h"
+#include "analyses/rules/MakraSql.h"
+#include "analyses/rules/PakietXml.h"
+#include "analyses/rules/ParametryObliczane.h"
+#include "analyses/rules/TabelaWynikowa.h"
+#include "platform/data/UnitOfWork.h"
 
 #include <QDateTime>
 
 namespace orven::analizy {
 
 namespace {
-
-ObslugaParametrow* g_parametry = nullptr;
-PrzegladarkaWyniku* g_przegladarka = nullptr;
 
 const QString kSqlAn = QStringLiteral(
     "select da.id_an, da.id_an_typ, da.prosta, da.nazwa, da.id_zapytania_wyn, da.do_tabeli, count(*) as il_param_wej, da.opis, da.log_off "
@@ -90,22 +88,10 @@ bool firebird(const QString& sterownik)
 
 } // namespace
 
-ObslugaParametrow* ustawObslugeParametrow(ObslugaParametrow* s)
-{
-    std::swap(g_parametry, s);
-    return s;
-}
-
-PrzegladarkaWyniku* ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s)
-{
-    std::swap(g_przegladarka, s);
-    return s;
-}
-
 TDM_An::TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia,
                const QString& bazaSys, const QString& bazaWyn, const QString& uzytkownik, const QString& haslo,
                const QString& znaki, const QString& protokol, const QString& serwer, const QString& sterownik)
-    : QObject(owner), m_raport(std::make_unique<report::Report>())
+    : QObject(owner)
 {
     const QStringList wspolne{uzytkownik, haslo, znaki, protokol, serwer, sterownik};
     if (ustawienia) {
@@ -204,14 +190,14 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
                 LiczbaParametrow = int(par.rows.size());
                 if (WartosciDomyslne) {
                     budujParametry(par, true);
-                    if (!g_parametry)
+                    if (!m_parametry)
                         throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
-                    g_parametry->wczytajDomyslne(*this);
+                    m_parametry->wczytajDomyslne(*this);
                 } else if (tryb == 0) {
                     budujParametry(par, true);
-                    if (!g_parametry)
+                    if (!m_parametry)
                         throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
-                    if (!g_parametry->pobierzWartosci(*this)) {
+                    if (!m_parametry->pobierzWartosci(*this)) {
                         dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
                         parametryOk = false;
                     }
@@ -236,8 +222,8 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
                     bool wzory = false;
                     for (const auto& p : Parametry)
                         wzory = wzory || p.CzyWzor;
-                    if (g_parametry)
-                        g_parametry->obliczParametry(*this);
+                    if (m_parametry)
+                        m_parametry->obliczParametry(*this);
                     else if (wzory)
                         throw DbError(QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
                 }
@@ -638,11 +624,12 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 if (!BezRaportu)
                     throw DbError(QStringLiteral("Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.").arg(IdRaportu));
             } else {
+                if (!m_raport)
+                    throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
                 // The template is data: loaded and laid out, no script it carries is run.
-                m_raport->loadFromString(tekst(rap, rap.rows.first(), "RAPORT"));
+                m_raport->wczytaj(tekst(rap, rap.rows.first(), "RAPORT"));
                 SzablonWczytany = true;
-                m_raport->unbindDatasets();
-                const QString jezyk = m_raport->reportTemplate()->scriptLanguage;
+                const QString jezyk = m_raport->jezykSkryptu();
                 const QStringList jezyki{QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
                                          QStringLiteral("BasicScript"), QStringLiteral("JScript")};
                 if (jezyki.contains(jezyk))
@@ -699,15 +686,15 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 
         if (SzablonWczytany) {
             const QString q = ZnakCytatu();
-            for (const QString& v : m_raport->reportTemplate()->variables) {
+            for (const QString& v : m_raport->zmienne()) {
                 if (v == QLatin1String("Wersja"))
-                    m_raport->setQuotedVariable(v, q + OpisWersji + q);
+                    m_raport->ustawZmienna(v, q + OpisWersji + q);
                 for (const auto& p : Parametry) {
                     // Numbers and dates as the program shows them: decimal comma, its date format.
                     if (v.toUpper() == p.Nazwa.toUpper())
-                        m_raport->setQuotedVariable(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
+                        m_raport->ustawZmienna(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
                     if (v.toUpper() == QStringLiteral("S_") + p.Nazwa.toUpper())
-                        m_raport->setQuotedVariable(v, q + p.TekstWyswietlany + q);
+                        m_raport->ustawZmienna(v, q + p.TekstWyswietlany + q);
                 }
             }
         }
@@ -730,8 +717,8 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 
         if (SzablonWczytany)
             for (auto& z : Zapytania)
-                if (z->daneRaportu && m_raport->reportTemplate()->datasetIndex(QLatin1Char('_') + z->NAZWA_Q) >= 0)
-                    m_raport->bindDataset(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
+                if (z->daneRaportu && m_raport->maZbior(QLatin1Char('_') + z->NAZWA_Q))
+                    m_raport->podlaczZbior(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
 
         if (m_naglowek.DO_TABELI == 1) {
             if (glowny < 0)
@@ -764,18 +751,22 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
     Connection wyn;
     wyn.open(m_paramsWyn);
     {
-        Transaction tr(wyn);
-        tr.start();
-        const bool istnieje = !Query(tr, kSqlListaTabel).bind(QStringLiteral("NAZWA_TABELI"), nazwa).fetchAll().rows.isEmpty();
+        // A new table is committed before the rows go into it.
+        UnitOfWork tabela(wyn);
+        const bool istnieje
+            = !Query(tabela.transaction(), kSqlListaTabel).bind(QStringLiteral("NAZWA_TABELI"), nazwa).fetchAll().rows.isEmpty();
         if (!istnieje) {
             const auto& pola = glowne.dane->fields();
             QString ddl = ddlTabeliWynikowej(nazwa, pola,
                 glowne.baza ? precyzjeZrodla(*glowne.baza->transakcja, pola) : QHash<QString, int> {});
             ddl.chop(1);   // the statement is sent without its terminator
-            Query(tr, ddl).exec();
-            tr.commit();
-            tr.start();
+            Query(tabela.transaction(), ddl).exec();
         }
+        tabela.commit();
+    }
+    {
+        UnitOfWork uow(wyn);
+        Transaction& tr = uow.transaction();
         QStringList kolumny;
         for (const Row& r : Query(tr, QStringLiteral(
                  "select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :T order by rdb$field_position"))
@@ -810,7 +801,7 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
                 ins.exec();
             }
         }
-        tr.commit();
+        uow.commit();
     }
     wyn.close();
 }
@@ -827,12 +818,10 @@ void TDM_An::prezentuj(int glowny)
         if (rodzaj == 2) {
             if (!SzablonWczytany)
                 return;
-            if (DrukujBezPodgladu) {
-                m_raport->prepare();
-                m_raport->printDirect(Drukarka);
-            } else {
-                m_raport->showReport();
-            }
+            if (DrukujBezPodgladu)
+                m_raport->drukuj(Drukarka);
+            else
+                m_raport->pokaz();
             return;
         }
         int raporty = 0;
@@ -843,10 +832,10 @@ void TDM_An::prezentuj(int glowny)
             for (size_t i = 0; i < Zapytania.size(); ++i)
                 if (Zapytania[i]->RAPORT && int(i) != glowny)
                     strony << int(i);
-        if (!g_przegladarka)
+        if (!m_przegladarka)
             throw DbError(QStringLiteral("Przeglądarka wyników analizy nie jest dostępna."));
         int zakladka = glowny;
-        if (g_przegladarka->pokaz(*this, glowny, strony, zakladka)) {
+        if (m_przegladarka->pokaz(*this, glowny, strony, zakladka)) {
             Wybrano = true;
             WybranaZakladka = zakladka;
         }
@@ -855,27 +844,27 @@ void TDM_An::prezentuj(int glowny)
     if (rodzaj != 2)
         Wynik = zapiszPakietXml(g.dane->fields(), g.dane->allRows());
     else if (SzablonWczytany) {
-        m_raport->prepare();
-        Wynik = QString::fromLatin1(m_raport->pdfData().toBase64());
+        Wynik = QString::fromLatin1(m_raport->pdf().toBase64());
     }
 }
 
 void TDM_An::Odswiez()
 {
     LicznikPodgladu = 0;
-    for (auto& b : Bazy) {
-        if (b->transakcja->active())
-            b->transakcja->commit();
-        b->transakcja->start();
-    }
+    // The queries read again in fresh transactions of the engine's own (they start with
+    // the first statement); a host's transaction stays the host's to end.
+    const auto zakoncz = [this] {
+        for (auto& b : Bazy)
+            if (b->wlasnaTransakcja && b->wlasnaTransakcja->active())
+                b->wlasnaTransakcja->commit();
+    };
+    zakoncz();
     for (size_t i = 0; i < Zapytania.size(); ++i) {
         RozwinMakroIN(int(i), true);
         RozwinMakroPSTR(int(i), false);
         otworzZapytanie(*Zapytania[i]);
     }
-    for (auto& b : Bazy)
-        if (b->transakcja->active())
-            b->transakcja->commit();
+    zakoncz();
 }
 
 void TDM_An::Zwolnij()

@@ -1,6 +1,6 @@
-#include "analyses/PakietXml.h"
-#include "analyses/MakraSql.h"
-#include "analyses/ParametrWejsciowy.h"
+#include "analyses/rules/PakietXml.h"
+#include "analyses/rules/MakraSql.h"
+#include "analyses/rules/ParametrWejsciowy.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

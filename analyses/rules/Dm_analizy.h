@@ -3,12 +3,12 @@
 // UDX_SYS, collects its parameter values, prepares and executes its queries level
 // by level (external databases in transactions, local SQL over in-memory SQLite),
 // presents or hands over the main result and writes one row of the run log.
-#include "analyses/MakraSql.h"
-#include "analyses/ParametrWejsciowy.h"
+#include "analyses/rules/MakraSql.h"
+#include "analyses/rules/ParametrWejsciowy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Sqlite.h"
-#include "platform/report/Report.h"
+#include "analyses/rules/WydrukAnalizy.h"
 
 #include <QObject>
 #include <QStringList>
@@ -21,8 +21,8 @@ namespace orven::analizy {
 class TDM_An;
 
 // Seams of the windows the engine opens: the parameter window and the result viewer
-// are installed by the program (tests script them). Without one installed the run
-// fails with a clear line.
+// are given to each engine by the window that runs it (tests script them). Without one
+// the run fails with a clear line.
 class ObslugaParametrow {
 public:
     virtual ~ObslugaParametrow() = default;
@@ -35,7 +35,6 @@ public:
     // Evaluates the computed parameters (CzyWzor) in order.
     virtual void obliczParametry(TDM_An& an) = 0;
 };
-ObslugaParametrow* ustawObslugeParametrow(ObslugaParametrow* s);   // returns the previous one
 
 class PrzegladarkaWyniku {
 public:
@@ -45,7 +44,6 @@ public:
     // then gives the query index of the active page in `wybranaZakladka`.
     virtual bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) = 0;
 };
-PrzegladarkaWyniku* ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s);
 
 struct PoziomAnalizy {
     int POZIOM = 0;
@@ -164,8 +162,13 @@ public:
     int WybranaZakladka = -1;
     bool RaportJakoTabela = false;
 
-    // The template of a graphic analysis (loaded by the execution).
-    report::Report& raport() { return *m_raport; }
+    // The template of a graphic analysis (loaded by the execution). The program gives it;
+    // without one a graphic analysis fails with a clear line.
+    void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
+    // The windows' seams, kept by the caller for the run (nullptr: none).
+    void ustawObslugeParametrow(ObslugaParametrow* s) { m_parametry = s; }
+    void ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s) { m_przegladarka = s; }
+    WydrukAnalizy* wydruk() const { return m_raport.get(); }
     // Index in Zapytania of the main result query, -1 when none.
     int indeksWynikowego() const;
     Connection& polaczenieSys() { return m_conAn; }
@@ -202,7 +205,9 @@ private:
     bool m_logOtwarty = false;
     bool m_definicjeOtwarte = false;
     QStringList m_hasla;                            // passwords of registered databases: never shown
-    std::unique_ptr<report::Report> m_raport;
+    std::unique_ptr<WydrukAnalizy> m_raport;
+    ObslugaParametrow* m_parametry = nullptr;
+    PrzegladarkaWyniku* m_przegladarka = nullptr;
     std::vector<std::unique_ptr<ZapytanieAnalizy>> m_zwolnione;
 };
 

@@ -1,4 +1,4 @@
-#include "analyses/RegulaKoloru.h"
+#include "analyses/rules/RegulaKoloru.h"
 
 namespace orven::analizy {
 

@@ -1,5 +1,5 @@
-#include "analyses/ParametryObliczane.h"
-#include "analyses/TVrkParser.h"
+#include "analyses/rules/ParametryObliczane.h"
+#include "analyses/rules/TVrkParser.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DecimalText.h"
 

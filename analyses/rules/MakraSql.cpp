@@ -1,4 +1,4 @@
-#include "analyses/MakraSql.h"
+#include "analyses/rules/MakraSql.h"
 
 namespace orven::analizy {
 

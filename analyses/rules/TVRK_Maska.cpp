@@ -1,4 +1,4 @@
-#include "analyses/TVRK_Maska.h"
+#include "analyses/rules/TVRK_Maska.h"
 
 namespace orven {
 

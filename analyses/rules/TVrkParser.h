@@ -3,13 +3,14 @@
 // computed input parameters): numbers with a decimal comma, texts in double
 // quotes, variables, + - * / with brackets, and a fixed set of functions with
 // arguments separated by ";". Comparisons exist only inside JEŻELI/IF.
-#include "analyses/TVrkParserException.h"
-#include "analyses/TVrkParserKolejka.h"
-#include "analyses/TVrkParserStos.h"
-#include "analyses/TVrkWartosc.h"
-#include "analyses/TVrkZmienne.h"
+#include "analyses/rules/TVrkParserException.h"
+#include "analyses/rules/TVrkParserKolejka.h"
+#include "analyses/rules/TVrkParserStos.h"
+#include "analyses/rules/TVrkWartosc.h"
+#include "analyses/rules/TVrkZmienne.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace orven {
@@ -62,7 +63,10 @@ public:
     virtual void NaZmiennej(const QString& nazwa);
     virtual TVrkWartosc ObliczPodwyrazenie(ListaSymboli symbole, TVrkListaZmiennych* zmienne);
     virtual TVrkWartosc WartoscZmiennej(const QString& nazwa);
+    // Hands the text, in upper case, to the window that set where messages go; returns 0.
     virtual int PokazKomunikat(const QString& tekst);
+    using Komunikaty = std::function<void(const QString&)>;
+    void UstawKomunikaty(Komunikaty komunikaty) { m_komunikaty = std::move(komunikaty); }
 
 private:
     void Tokenizuj(const QString& wyrazenie);
@@ -80,6 +84,7 @@ private:
     ListaSymboli m_symbole;
     bool m_saSymbole = false;
     QString m_wyrazenie;
+    Komunikaty m_komunikaty;
 };
 
 } // namespace orven

@@ -1,6 +1,6 @@
 #pragma once
 // A declared variable of an expression. Names are compared exactly (case matters).
-#include "analyses/TVrkWartosc.h"
+#include "analyses/rules/TVrkWartosc.h"
 #include <QList>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "analyses/TabelaWynikowa.h"
+#include "analyses/rules/TabelaWynikowa.h"
 
 namespace orven::analizy {
 

@@ -1,4 +1,4 @@
-#include "analyses/WidokWyniku.h"
+#include "analyses/rules/WidokWyniku.h"
 #include "platform/data/DatasetModel.h"
 #include "platform/ini/IniFile.h"
 

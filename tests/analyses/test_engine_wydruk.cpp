@@ -1,0 +1,120 @@
+// Graphic analyses: the engine's runs drawn by the program's report library.
+#include "tests/analyses/SilnikTest.h"
+#include "analyses/WydrukRaportem.h"
+#include "platform/ui/Messages.h"
+#include "tools/Demo.h"
+#include "tests/support/TestApp.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+
+using namespace orven;
+using namespace orven::analizy;
+using namespace orven::schema;
+using namespace orven::test;
+
+namespace {
+
+// Gives the engine the program's drawing and keeps it at hand for the pages.
+WydrukRaportem& wydruk(TDM_An& an)
+{
+    auto w = std::make_unique<WydrukRaportem>();
+    WydrukRaportem& r = *w;
+    an.ustawWydruk(std::move(w));
+    return r;
+}
+
+} // namespace
+
+TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
+{
+    AnalizaDef a = prosta(12);
+    a.typ = 2;
+    a.idRaportu = 5;
+    a.nazwaRaportu = "Wydruk";
+    a.parametry << ParametrDef{122, "Kwota", "KWOTA", 3} << ParametrDef{123, "Dzień", "DZIEN", 5};
+    a.raport =
+        "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
+        "  dataset _WYNIK\n"
+        "  variable Wersja\n"
+        "  variable ID_MIN\n"
+        "  variable S_ID_MIN\n"
+        "  variable KWOTA\n"
+        "  variable DZIEN\n"
+        "  title height=10\n"
+        "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN] K=[KWOTA] D=[DZIEN]\n"
+        "  data D dataset=_WYNIK height=6\n"
+        "    text 0 0 100 6 : [_WYNIK.\"NAZWA\"]\n";
+    zapisz(a);
+    SkryptParametrow okno;
+    okno.wartosci.insert("ID_MIN", Value(2));
+    okno.wartosci.insert("KWOTA", Value(1234.5));
+    okno.wartosci.insert("DZIEN", Value(QDate(2024, 3, 1)));
+    ensureApp();
+    ui::ScriptedModal modal;
+    modal.push([](QDialog*) { return int(QDialog::Accepted); });
+    auto an = silnik();
+    WydrukRaportem& rysunek = wydruk(*an);
+    ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
+    EXPECT_EQ(modal.shown.size(), 1);
+    const QString strony = rysunek.raport().textDump();
+    // Numbers and dates in the program's own form.
+    EXPECT_TRUE(strony.contains("W=1.16.0(17) P=2 S=2 K=1234,5 D=2024-03-01")) << strony.toStdString();
+    EXPECT_TRUE(strony.contains("O'Brien"));
+    EXPECT_FALSE(strony.contains(QString::fromUtf8("Gąbin")));
+
+    // Handed over as a PDF, and refused for a report row that is not there.
+    auto host = silnik();
+    wydruk(*host);
+    host->PokazWynik = false;
+    host->WczytajParametry(12);
+    host->UstawParametr("ID_MIN", true, Value(1));
+    ASSERT_TRUE(host->Uruchom(12, 5, 3, true, 7, true)) << host->Komunikat.toStdString();
+    EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
+    auto brak = silnik();
+    wydruk(*brak);
+    brak->WczytajParametry(12);
+    EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
+    EXPECT_EQ(brak->Komunikat, QString::fromUtf8("Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
+
+    // Asked for as a table: the viewer instead of the preview.
+    SkryptPrzegladarki przegladarka;
+    okno.jakoTabela = true;
+    auto tabela = silnik();
+    wydruk(*tabela);
+    ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
+    EXPECT_EQ(przegladarka.pokazano, 1);
+    EXPECT_EQ(przegladarka.wiersze.size(), 2);
+    EXPECT_EQ(modal.shown.size(), 1);
+}
+
+TEST(AnalizyDemo, RunOverTheDemoData)
+{
+    ensureApp();
+    QTemporaryDir tmp;
+    const DemoFiles files = createDemoDatabases(tmp.filePath("demo"));
+    DemoOptions options;
+    options.members = 40;
+    fillDemo(demoParams(files.orven), demoParams(files.udxSys), options);
+    auto run = [&](int id, int raport) {
+        TDM_An an(nullptr, kWersja, 4, true, "Database=" + files.udxSys, "Database=" + files.udxWyn, "User_Name=SYSDBA",
+                  "Password=", "CharacterSet=WIN1250", "Protocol=", "Server=", "DriverID=IB");
+        wydruk(an);
+        an.PokazWynik = false;
+        EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
+        return an.Wynik;
+    };
+    // Contributions by commune: summed by local SQL and appended to ANALIZA_1.
+    const QString skladki = run(1, 0);
+    EXPECT_TRUE(skladki.contains("GMINA=\"")) << skladki.left(600).toStdString();
+    EXPECT_TRUE(skladki.contains("SKLADKA=\""));
+    {
+        Connection c;
+        c.open(demoParams(files.udxWyn));
+        EXPECT_GT(scalarCommitted(c, "select count(*) from analiza_1").toInt(), 0);
+    }
+    // Overdue members: the IN macro over the overdue receivables.
+    EXPECT_TRUE(run(2, 0).contains("<DATAPACKET"));
+    // The printed list of members, as a PDF.
+    EXPECT_TRUE(QByteArray::fromBase64(run(3, 31).toLatin1()).startsWith("%PDF"));
+}

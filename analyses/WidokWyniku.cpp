@@ -1,5 +1,5 @@
 #include "analyses/WidokWyniku.h"
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ini/IniFile.h"
 
 #include <algorithm>

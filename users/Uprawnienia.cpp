@@ -162,6 +162,30 @@ void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int
     }
 }
 
+QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia)
+{
+    s.ensureActive();
+    Query q(s, "SELECT S1.NAME, S2.NAME, S3.NAME, S4.NAME, S5.NAME, S6.NAME, S7.NAME, S8.NAME "
+               "FROM UPRAWNIENIA_SCHEMAT S1 "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT "
+               "WHERE S1.ID_UPRAWNIENIA = :ID");
+    q.bind("ID", idUprawnienia);
+    const Row r = q.fetchOne();
+    q.close();
+    QVector<QVariant> nazwy;
+    if (r.isEmpty())
+        return nazwy;
+    for (int i = 0; i < 8; ++i)
+        nazwy << (r.value(i).isNull() ? QVariant() : QVariant(r.value(i).toString()));
+    return nazwy;
+}
+
 QStringList liniSciezki(const QVector<QVariant>& n1DoN8)
 {
     QStringList linie;

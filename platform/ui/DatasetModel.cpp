@@ -1,6 +1,6 @@
 #include "DatasetModel.h"
-#include "DecimalText.h"
-#include "DisplayText.h"
+#include "platform/data/DecimalText.h"
+#include "platform/data/DisplayText.h"
 #include <QFont>
 #include <cmath>
 

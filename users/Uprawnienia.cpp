@@ -1,4 +1,5 @@
 #include "users/Uprawnienia.h"
+#include "platform/data/UnitOfWork.h"
 #include <algorithm>
 
 namespace orven::core {
@@ -140,26 +141,19 @@ QHash<int, int> wczytajUprawnienia(SqlSession& s, int idUzytkownika)
 
 void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int, bool>>& stany)
 {
-    Transaction tr(c);
-    tr.start();
-    try {
-        Command upd(tr, "UPDATE UPRAWNIENIA SET UPR = :UPR WHERE ID_UPRAWNIENIA = :ID AND ID_UZYTKOWNIK = :ID_USER "
-                        "AND ID_BAZY = 0");
-        Command ins(tr, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
-                        "VALUES (:ID, -1, :ID_USER, 0, :UPR)");
-        for (const auto& [id, nadane] : stany) {
-            upd.bind("UPR", nadane ? 1 : 0).bind("ID", id).bind("ID_USER", idUzytkownika);
-            if (upd.exec() == 0) {
-                ins.bind("ID", id).bind("ID_USER", idUzytkownika).bind("UPR", nadane ? 1 : 0);
-                ins.exec();
-            }
+    UnitOfWork tr(c);
+    Command upd(tr, "UPDATE UPRAWNIENIA SET UPR = :UPR WHERE ID_UPRAWNIENIA = :ID AND ID_UZYTKOWNIK = :ID_USER "
+                    "AND ID_BAZY = 0");
+    Command ins(tr, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
+                    "VALUES (:ID, -1, :ID_USER, 0, :UPR)");
+    for (const auto& [id, nadane] : stany) {
+        upd.bind("UPR", nadane ? 1 : 0).bind("ID", id).bind("ID_USER", idUzytkownika);
+        if (upd.exec() == 0) {
+            ins.bind("ID", id).bind("ID_USER", idUzytkownika).bind("UPR", nadane ? 1 : 0);
+            ins.exec();
         }
-        tr.commit();
-    } catch (...) {
-        if (tr.active())
-            tr.rollback();
-        throw;
     }
+    tr.commit();
 }
 
 QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia)

@@ -4,6 +4,7 @@
 #include "analyses/rules/WidokWyniku.h"
 #include "window/Fm_sort.h"
 #include "window/Fm_zlicz.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -347,7 +348,7 @@ void Tform_wynik::SpeedButton2Click()
 
 void Tform_wynik::SpeedButton3Click()
 {
-    Tform_zlicz z(this);
+    Tform_zlicz z(orven::core::kontekstOkien(), this);
     if (z.Przygotuj(this))
         ui::execModal(&z);
 }

@@ -3,7 +3,7 @@
 #include "SmokeLogin.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
-#include "users/Fm_users.h"
+#include "core/Okna.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
     orven::ui::applyTurquoiseGrayStyle(app);
     orven::ui::przygotujProgram(app);
-    orven::core::zarejestrujOknaUzytkownikow();
+    orven::core::zarejestrujOkna();
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())
         smoke = std::make_unique<SmokeLoginSeam>();

@@ -3,7 +3,6 @@
 // the connections, the logged-in user, the settings and the message service.
 // Header only and free of widgets, so the rules libraries can take it too.
 #include "platform/data/Firebird.h"
-#include <QColor>
 #include <QString>
 #include <functional>
 
@@ -34,10 +33,11 @@ struct Kontekst {
         QString plikRaportow;          // report parameters
         QString wersjaProgramu;
     };
-    // How windows look and keep their layouts.
+    // How windows look and keep their layouts. Colours as 0xAARRGGBB (QRgb), so that
+    // the context needs no Gui.
     struct Wyglad {
-        QColor kolorTylkoDoOdczytu = QColor(231, 252, 143);
-        QColor kolorPrzyciskow = QColor(0, 0, 183);
+        unsigned int kolorTylkoDoOdczytu = 0xffe7fc8fu;   // 231, 252, 143
+        unsigned int kolorPrzyciskow = 0xff0000b7u;       // 0, 0, 183
         bool ukladySiatek = true;      // stored grid layouts are read
     };
 
@@ -50,6 +50,9 @@ struct Kontekst {
     ui::MessageService* komunikaty = nullptr;
     // The logged-in user's right to one node; nullptr: none granted.
     std::function<bool(int idUprawnienia)> uprawnienie;
+
+    // Reads the logged-in user's rights again (after they were edited); nullptr: nothing to read.
+    std::function<void()> odswiezUprawnienia;
 
     bool maUprawnienie(int idUprawnienia) const { return uprawnienie && uprawnienie(idUprawnienia); }
 

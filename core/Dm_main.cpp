@@ -6,6 +6,7 @@
 #include "common/SystemSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
+#include "platform/data/UnitOfWork.h"
 #include <QCoreApplication>
 
 using namespace orven;
@@ -54,6 +55,11 @@ void TDataModule1::init(const QStringList& args)
     DataModule1 = this;
     orven::core::ustawKontekstOkien(&kontekst);
     kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
+    kontekst.odswiezUprawnienia = [this] {
+        q_upr->close();
+        q_upr->params().set("ID_USER", IdUzytkownika);
+        q_upr->open();
+    };
     ADConnection1 = new Connection(this);
     ADConnection1->setObjectName("ADConnection1");
     con_an = new Connection(this);
@@ -208,15 +214,13 @@ void TDataModule1::DataModuleCreate()
     // when the stored path is NULL).
     if (!con_an->isOpen())
         con_an->open();
-    if (trn_udx->active())
-        trn_udx->rollback();
-    trn_udx->start();
-    Command cmd_udx(*trn_udx, "update def_db set db_name = :baza where db_name is distinct from :baza "
+    UnitOfWork udx(*con_an);
+    Command cmd_udx(udx, "update def_db set db_name = :baza where db_name is distinct from :baza "
                               "and ID_DEF_DB = :id_def_db");
     cmd_udx.bind("baza", UstawieniaOrven.Baza);
     cmd_udx.bind("id_def_db", IdBazyUdx);
     cmd_udx.exec();
-    trn_udx->commit();
+    udx.commit();
 }
 
 int TDataModule1::AktualizujBaze(int wersja)

@@ -49,8 +49,8 @@ public:
     QString& PlikIniRaportow = kontekst.ustawienia.plikRaportow;
     bool StopPracy = false;
     bool& UkladySiatek = kontekst.wyglad.ukladySiatek;
-    QColor& KolorTylkoDoOdczytu = kontekst.wyglad.kolorTylkoDoOdczytu;
-    QColor& KolorPrzyciskow = kontekst.wyglad.kolorPrzyciskow;
+    unsigned int& KolorTylkoDoOdczytu = kontekst.wyglad.kolorTylkoDoOdczytu;   // QRgb
+    unsigned int& KolorPrzyciskow = kontekst.wyglad.kolorPrzyciskow;
     UstawieniaBazy& UstawieniaOrven = kontekst.ustawienia.orven;
     UstawieniaBazy& UstawieniaUdxSys = kontekst.ustawienia.udxSys;
     UstawieniaBazy& UstawieniaUdxWyn = kontekst.ustawienia.udxWyn;

@@ -1,5 +1,5 @@
 #include "Fm_identi.h"
-#include "window/KontekstOkien.h"
+#include "platform/data/UnitOfWork.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
 #include "schema/Passwords.h"
@@ -76,7 +76,7 @@ void Tform_identi::build()
 
     q_user = new Dataset(this);
     q_user->setObjectName("q_user");
-    q_user->setSession(&orven::core::transakcjaDomyslna());
+    q_user->setSession(&DataModule1->kontekst.polaczenie().defaultTransaction());
     q_user->setSql("select * from users u where u.aktywny = 1");
 
     // In the middle of the screen: the main window behind it may not be shown yet.
@@ -135,8 +135,7 @@ void Tform_identi::BitBtn1Click()
         // A clear password from an older database is replaced by its hash at once,
         // where the column can hold one: a database left unconverted (HASLO still 20
         // characters) keeps it until it is converted, and the login goes on.
-        Transaction tr(*dm->ADConnection1);
-        tr.start();
+        UnitOfWork tr(*dm->ADConnection1);
         if (passwordColumnHoldsHash(tr)) {
             Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER "
                             "AND HASLO IS NOT DISTINCT FROM :STARE");

@@ -28,14 +28,6 @@ using namespace orven;
 
 Tform_main* form_main = nullptr;
 
-namespace orven::core {
-RejestrOkien& rejestrOkien()
-{
-    static RejestrOkien r;
-    return r;
-}
-} // namespace orven::core
-
 namespace {
 
 enum class Rodzaj { Mdi, Modalne, Wlasne };
@@ -387,16 +379,7 @@ void Tform_main::ACT_BOExecute()
 
 bool Tform_main::SprawdzUprawnienie(int idUprawnienia)
 {
-    if (DataModule1->MaUprawnienie(idUprawnienia))
-        return true;
-    if (const auto& f = core::rejestrOkien().fabrykaBrakUprawnien()) {
-        std::unique_ptr<QDialog> d(f(this, DataModule1->kontekst, idUprawnienia));
-        if (d)
-            ui::execModal(d.get());
-    } else {
-        ui::ShowMessage(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"));
-    }
-    return false;
+    return core::sprawdzUprawnienie(this, DataModule1->kontekst, idUprawnienia);
 }
 
 void Tform_main::ACT_UsunBlokadyExecute()

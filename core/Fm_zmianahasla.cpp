@@ -1,4 +1,5 @@
 #include "Fm_zmianahasla.h"
+#include "platform/data/UnitOfWork.h"
 #include "Dm_main.h"
 #include "schema/Passwords.h"
 #include <QFormLayout>
@@ -51,8 +52,7 @@ Tform_zmianahasla::Tform_zmianahasla(QWidget* owner) : QDialog(owner)
 
 QString ZmienHaslo(TDataModule1& dm, int idUser, const QString& stare, const QString& nowe, const QString& nowe1)
 {
-    Transaction tr(*dm.ADConnection1);
-    tr.start();
+    UnitOfWork tr(*dm.ADConnection1);
     Query q(tr, "SELECT HASLO FROM USERS WHERE ID_USER = :ID_USER");
     q.bind("ID_USER", idUser);
     const Row r = q.fetchOne();

@@ -1,6 +1,6 @@
 // Orven_DBConfig: the connection configuration program. It keeps the platform's
 // own look: the turquoise style belongs to the main program.
-#include "common/Aplikacja.h"
+#include "platform/ui/Aplikacja.h"
 #include "dbconfig/FM_Mian.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"

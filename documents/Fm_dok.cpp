@@ -290,7 +290,6 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     AC_Filtr->setToolTip(QStringLiteral("Ustaw filtr"));
     AC_FiltrLista = filtry.AC_FiltrLista;
     przelacznikFiltru = filtry.przelacznik;
-    przelacznikFiltru->setPolaczenie(m_conn);
     AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
                                         QKeySequence(Qt::SHIFT | Qt::Key_F10),
                                         [this] { Tform_pokaz_roz::Pokaz(this, idWiersza(q_dok, "ID_DOK"), m_conn); });

@@ -12,7 +12,7 @@ Tform_lista_typ_dok::Tform_lista_typ_dok(QWidget* owner) : QDialog(owner)
     form_lista_typ_dok = this;
     setObjectName(QStringLiteral("form_lista_typ_dok"));
     setWindowTitle(QStringLiteral("Lista dostępnych typów dokumentów"));
-    q_typ_dok = zapytanieWyboru(this, "q_typ_dok", QStringLiteral(
+    q_typ_dok = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_typ_dok", QStringLiteral(
         "SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE AKTYWNY = 1 AND ID_DOK_GRUPY = :ID_DOK_GRUPY "
         "AND ID_DOK_TYP NOT IN (10, 11, 12, 13, 2)"));
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_typ_dok,

@@ -12,7 +12,7 @@ Tform_zmienne_dok::Tform_zmienne_dok(QWidget* owner, int idDokGrupy) : QDialog(o
     form_zmienne_dok = this;
     setObjectName(QStringLiteral("form_zmienne_dok"));
     setWindowTitle(QStringLiteral("Dostępne zmienne"));
-    q_zmienne = zapytanieWyboru(this, "q_zmienne", QStringLiteral(
+    q_zmienne = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_zmienne", QStringLiteral(
         "SELECT ID_ZMIENNA, KOD, NAZWA FROM DEF_ZMIENNE_DEK WHERE ID_DOK_GRUPY = 0 OR ID_DOK_GRUPY = :ID_DOK_GRUPY "
         "ORDER BY ID_ZMIENNA"));
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_zmienne,

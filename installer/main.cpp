@@ -1,7 +1,7 @@
 // OrvenInstall: installs ORVEN from OrvenInstall.DAT into a chosen folder.
 #include "FM_Main.h"
 #include "FM_NewDir.h"
-#include "common/Aplikacja.h"
+#include "platform/ui/Aplikacja.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Termination.h"
 #include <QApplication>

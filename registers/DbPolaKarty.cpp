@@ -1,5 +1,5 @@
 #include "DbPolaKarty.h"
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/data/DecimalText.h"
 #include "platform/data/DisplayText.h"
 #include "registers/rules/PolaFormularza.h"

@@ -166,7 +166,6 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
     AC_FiltrLista = filtry.AC_FiltrLista;
     AC_Filtr = filtry.AC_Filtr;
     przelacznikFiltru = filtry.przelacznik;
-    przelacznikFiltru->setPolaczenie(m_conn);
     AC_Obliczenia = dodajAkcjeObliczen(this);
 
     connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { q_spolkiAfterScroll(); }); });

@@ -155,8 +155,6 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
     AC_FiltrLista = filtry.AC_FiltrLista;
     AC_Filtr = filtry.AC_Filtr;
     przelacznikFiltru = filtry.przelacznik;
-    if (m_conn)
-        przelacznikFiltru->setPolaczenie(m_conn);
     AC_Obliczenia = dodajAkcjeObliczen(this);
 
     // The popup menu of the member list.

@@ -12,7 +12,7 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
     setObjectName(QStringLiteral("form_lista_miejsc"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
 
-    lista = new ListaWyboru(this, QStringLiteral("ID_KODY"));
+    lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_KODY"));
     q_kody = lista->list();
     q_kody->setObjectName(QStringLiteral("q_kody"));
     DBGrid1 = lista->grid();

@@ -13,8 +13,8 @@ Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), 
     setWindowTitle(QStringLiteral("Okresy rozliczeniowe"));
     setWindowFlag(Qt::Tool, true);
 
-    q_okresy = zapytanieWyboru(this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
-    q_spolki_okr = zapytanieWyboru(this, "q_spolki_okr", QStringLiteral(
+    q_okresy = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
+    q_spolki_okr = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_spolki_okr", QStringLiteral(
         "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
         "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
 

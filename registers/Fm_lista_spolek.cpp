@@ -1,5 +1,6 @@
 #include "Fm_lista_spolek.h"
 #include "window/PickerCommon.h"
+#include "window/KontekstOkien.h"
 #include "core/Dm_main.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
@@ -29,7 +30,7 @@ Tform_lista_spolek::Tform_lista_spolek(QWidget* owner, int idSpolki) : QDialog(o
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
     trs = std::make_unique<Transaction>(*DataModule1->ADConnection1);
-    lista = new ListaWyboru(this, QStringLiteral("ID_SPOLKI"));
+    lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_SPOLKI"));
     lista->toolBar()->hide();
     lista->statusBar()->hide();
     lista->AC_Sortuj->setEnabled(false);

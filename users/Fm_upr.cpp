@@ -1,6 +1,4 @@
 #include "users/Fm_upr.h"
-#include "window/KontekstOkien.h"
-#include "core/Dm_main.h"
 #include "users/Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include <QCloseEvent>
@@ -15,8 +13,6 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-
-Tform_upr* form_upr = nullptr;
 
 namespace {
 
@@ -45,7 +41,7 @@ QIcon ikonaStanu(int stan)
 
 } // namespace
 
-Tform_upr::Tform_upr(QWidget* owner) : QDialog(owner)
+Tform_upr::Tform_upr(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst(k)
 {
     setObjectName("form_upr");
     setWindowTitle(QStringLiteral("Uprawnienia"));
@@ -114,7 +110,7 @@ void Tform_upr::WczytajSchematUpr()
 {
     Zmieniono = false;
     TV->clear();
-    Transaction& tr = orven::core::transakcjaDomyslna();
+    Transaction& tr = m_kontekst.polaczenie().defaultTransaction();
     const QVector<core::WezelSchematu> wiersze = core::uporzadkujSchemat(core::wczytajSchemat(tr), 0);
     const QVector<core::WezelDrzewa> drzewo = core::zbudujDrzewo(wiersze);
     QVector<QTreeWidgetItem*> elementy;
@@ -187,7 +183,7 @@ bool Tform_upr::ZapiszUprawnieniaExecute()
     for (QTreeWidgetItemIterator i(TV); *i; ++i)
         stany << qMakePair(IdUprawnienia(*i), Stan(*i) == 1);
     if (!stany.isEmpty())
-        core::zapiszUprawnienia(*DataModule1->ADConnection1, IdUzytkownikaEdytowanego, stany);
+        core::zapiszUprawnienia(m_kontekst.polaczenie(), IdUzytkownikaEdytowanego, stany);
     Zmieniono = false;
     m_zamykanie = true;
     accept();

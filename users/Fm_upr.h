@@ -1,5 +1,6 @@
 #pragma once
 // The permission editor: the permission tree with one user's state per node.
+#include "common/Kontekst.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -10,7 +11,7 @@ class QTreeWidgetItem;
 class Tform_upr : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_upr(QWidget* owner);
+    Tform_upr(orven::Kontekst& k, QWidget* owner);
 
     int IdUzytkownikaEdytowanego = 0;
     bool Zmieniono = false;
@@ -49,6 +50,5 @@ private:
     void ustawStan(QTreeWidgetItem* it, int stan);
     bool moznaZamknac();
     bool m_zamykanie = false;
+    orven::Kontekst& m_kontekst;
 };
-
-extern Tform_upr* form_upr;

@@ -1,5 +1,4 @@
 #include "users/Fm_upr_show.h"
-#include "core/Dm_main.h"
 #include "users/Uprawnienia.h"
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -8,9 +7,7 @@
 
 using namespace orven;
 
-Tform_upr_show* form_upr_show = nullptr;
-
-Tform_upr_show::Tform_upr_show(QWidget* owner, int id) : QDialog(owner), IdUprawnienia(id)
+Tform_upr_show::Tform_upr_show(Kontekst& k, QWidget* owner, int id) : QDialog(owner), IdUprawnienia(id)
 {
     setObjectName("form_upr_show");
     setWindowTitle(QStringLiteral("Brak uprawnienia"));
@@ -32,23 +29,8 @@ Tform_upr_show::Tform_upr_show(QWidget* owner, int id) : QDialog(owner), IdUpraw
     resize(360, 200);
 
     m_sciezka->clear();
-    Dataset* q = DataModule1 ? DataModule1->q_upr_opis : nullptr;
-    if (!q)
+    if (!k.orven)
         return;
-    if (!q->isActive())
-        q->open();
-    if (!q->locate("ID_UPRAWNIENIA", Value(id)))
-        return;
-    QVector<QVariant> nazwy;
-    for (int i = 1; i <= 8; ++i) {
-        const Value v = q->value(QStringLiteral("N%1").arg(i));
-        nazwy << (v.isNull() ? QVariant() : QVariant(v.toString()));
-    }
+    const QVector<QVariant> nazwy = core::nazwySciezki(k.orven->defaultTransaction(), id);
     m_sciezka->setPlainText(core::liniSciezki(nazwy).join(QLatin1Char('\n')));
-}
-
-Tform_upr_show::~Tform_upr_show()
-{
-    if (form_upr_show == this)
-        form_upr_show = nullptr;
 }

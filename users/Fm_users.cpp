@@ -1,8 +1,4 @@
 #include "users/Fm_users.h"
-#include "window/KontekstOkien.h"
-#include "core/Dm_main.h"
-#include "core/Fm_main.h"
-#include "window/Fm_sort.h"
 #include "users/Fm_upr.h"
 #include "users/Fm_upr_show.h"
 #include "users/Fm_users_edit.h"
@@ -13,15 +9,13 @@
 
 using namespace orven;
 
-Tform_users* form_users = nullptr;
-
-Tform_users::Tform_users(QWidget* owner) : ListWindow(owner)
+Tform_users::Tform_users(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
     setObjectName("form_users");
     setWindowTitle(QStringLiteral("Użytkownicy"));
     q_users = m_list;
     q_users->setObjectName("q_users");
-    q_users->setSession(&orven::core::transakcjaDomyslna());
+    q_users->setSession(&k.polaczenie().defaultTransaction());
     q_users->setSql("SELECT ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, "
                     "CASE WHEN AKTYWNY = 1 THEN CAST('Tak' AS VARCHAR(3)) ELSE CAST('' AS VARCHAR(3)) END AS S_AKT, BLOKADA "
                     "FROM USERS ORDER BY IDENTYFIKATOR");
@@ -49,29 +43,19 @@ Tform_users::Tform_users(QWidget* owner) : ListWindow(owner)
         q_users->field("S_AKT").readOnly = true;
 }
 
-Tform_users::~Tform_users()
-{
-    if (form_users == this)
-        form_users = nullptr;
-}
-
 void Tform_users::otworzEdycje(int mode, const Value& key)
 {
-    std::unique_ptr<Tform_users_edit> okno(new Tform_users_edit(this));
-    form_users_edit = okno.get();
-    struct Zeruj { ~Zeruj() { form_users_edit = nullptr; } } zeruj;
+    std::unique_ptr<Tform_users_edit> okno(new Tform_users_edit(kontekst(), this));
     okno->Otworz(mode, key);
 }
 
 void Tform_users::AC_NadajUprawnieniaExecute()
 {
-    if (!core::sprawdzUprawnienie(this, 11))
+    if (!core::sprawdzUprawnienie(this, kontekst(), 11))
         return;
     const int id = currentKey().toInt();
     {
-        std::unique_ptr<Tform_upr> okno(new Tform_upr(this));
-        form_upr = okno.get();
-        struct Zeruj { ~Zeruj() { form_upr = nullptr; } } zeruj;
+        std::unique_ptr<Tform_upr> okno(new Tform_upr(kontekst(), this));
         okno->IdUzytkownikaEdytowanego = id;
         okno->WczytajSchematUpr();
         okno->e_uzytkownik->setText(q_users->value("NAZWISKO").toString() + QStringLiteral(" ")
@@ -79,34 +63,6 @@ void Tform_users::AC_NadajUprawnieniaExecute()
         ui::execModal(okno.get());
     }
     // One's own new rights apply at once.
-    if (id == DataModule1->IdUzytkownika) {
-        DataModule1->q_upr->close();
-        DataModule1->q_upr->params().set("ID_USER", DataModule1->IdUzytkownika);
-        DataModule1->q_upr->open();
-    }
+    if (id == kontekst().uzytkownik.id && kontekst().odswiezUprawnienia)
+        kontekst().odswiezUprawnienia();
 }
-
-namespace orven::core {
-
-bool sprawdzUprawnienie(QWidget* owner, int idUprawnienia)
-{
-    if (form_main)
-        return form_main->SprawdzUprawnienie(idUprawnienia);
-    if (DataModule1->MaUprawnienie(idUprawnienia))
-        return true;
-    std::unique_ptr<Tform_upr_show> okno(new Tform_upr_show(owner, idUprawnienia));
-    form_upr_show = okno.get();
-    ui::execModal(okno.get());
-    form_upr_show = nullptr;
-    return false;
-}
-
-void zarejestrujOknaUzytkownikow()
-{
-    auto& r = rejestrOkien();
-    r.mdi("ACT_Users", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return form_users = new Tform_users(owner); });
-    r.brakUprawnien([](QWidget* owner, orven::Kontekst&, int id) -> QDialog* { return form_upr_show = new Tform_upr_show(owner, id); });
-    Tform_sort::Zainstaluj();
-}
-
-} // namespace orven::core

@@ -1,25 +1,16 @@
 #pragma once
 // "Dane Użytkownika": the user card, opened in a mode by the users list.
-#include "platform/data/Dataset.h"
-#include "platform/data/Firebird.h"
-#include <QDialog>
-#include <memory>
+#include "window/EditWindow.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class Tform_users_edit : public QDialog {
+class Tform_users_edit : public orven::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_users_edit(QWidget* owner);
-    ~Tform_users_edit() override;
+    Tform_users_edit(orven::Kontekst& k, QWidget* owner);
 
-    // Modes: 1 show, 2 modify, 3 add, 4 delete (the card is not shown). Returns when
-    // the card has closed.
-    void Otworz(int tryb, const orven::Value& klucz);
-
-    std::unique_ptr<orven::Transaction> trs;   // committed by every save and delete
     orven::Dataset* t_users = nullptr;
 
     QLineEdit* dbe_identyfikator = nullptr;
@@ -31,20 +22,17 @@ public:
     // A new password only: the stored hash is never shown; left empty, a modified
     // user keeps the password he has.
     QLineEdit* dbe_haslo = nullptr;
-    QPushButton* bt_rezygnuj = nullptr;
-    QPushButton* bt_zapisz = nullptr;
+    QPushButton* bt_rezygnuj = nullptr;   // the base's BitBtn1
+    QPushButton* bt_zapisz = nullptr;     // the base's BitBtn2
 
-    void bt_zapiszClick();
-    void bt_rezygnujClick();
-    // "Rezygnuj", Esc and the title bar: a pending edit or insert is cancelled.
-    void reject() override;
+protected:
+    void nowyRekord() override;
+    void pokazModalnie() override;
+    bool przedZapisem() override;
+    bool potwierdzUsuniecie() override;
 
 private:
-    void otworzTabele();
     void pokazRekord();
     void ustawEdycje(bool mozna);
     bool identyfikatorZajety(const QString& ident);
-    void wycofaj();
 };
-
-extern Tform_users_edit* form_users_edit;

@@ -1,4 +1,5 @@
 #include "users/Uprawnienia.h"
+#include "platform/data/UnitOfWork.h"
 #include <algorithm>
 
 namespace orven::core {
@@ -140,26 +141,43 @@ QHash<int, int> wczytajUprawnienia(SqlSession& s, int idUzytkownika)
 
 void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int, bool>>& stany)
 {
-    Transaction tr(c);
-    tr.start();
-    try {
-        Command upd(tr, "UPDATE UPRAWNIENIA SET UPR = :UPR WHERE ID_UPRAWNIENIA = :ID AND ID_UZYTKOWNIK = :ID_USER "
-                        "AND ID_BAZY = 0");
-        Command ins(tr, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
-                        "VALUES (:ID, -1, :ID_USER, 0, :UPR)");
-        for (const auto& [id, nadane] : stany) {
-            upd.bind("UPR", nadane ? 1 : 0).bind("ID", id).bind("ID_USER", idUzytkownika);
-            if (upd.exec() == 0) {
-                ins.bind("ID", id).bind("ID_USER", idUzytkownika).bind("UPR", nadane ? 1 : 0);
-                ins.exec();
-            }
+    UnitOfWork tr(c);
+    Command upd(tr, "UPDATE UPRAWNIENIA SET UPR = :UPR WHERE ID_UPRAWNIENIA = :ID AND ID_UZYTKOWNIK = :ID_USER "
+                    "AND ID_BAZY = 0");
+    Command ins(tr, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
+                    "VALUES (:ID, -1, :ID_USER, 0, :UPR)");
+    for (const auto& [id, nadane] : stany) {
+        upd.bind("UPR", nadane ? 1 : 0).bind("ID", id).bind("ID_USER", idUzytkownika);
+        if (upd.exec() == 0) {
+            ins.bind("ID", id).bind("ID_USER", idUzytkownika).bind("UPR", nadane ? 1 : 0);
+            ins.exec();
         }
-        tr.commit();
-    } catch (...) {
-        if (tr.active())
-            tr.rollback();
-        throw;
     }
+    tr.commit();
+}
+
+QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia)
+{
+    s.ensureActive();
+    Query q(s, "SELECT S1.NAME, S2.NAME, S3.NAME, S4.NAME, S5.NAME, S6.NAME, S7.NAME, S8.NAME "
+               "FROM UPRAWNIENIA_SCHEMAT S1 "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
+               "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT "
+               "WHERE S1.ID_UPRAWNIENIA = :ID");
+    q.bind("ID", idUprawnienia);
+    const Row r = q.fetchOne();
+    q.close();
+    QVector<QVariant> nazwy;
+    if (r.isEmpty())
+        return nazwy;
+    for (int i = 0; i < 8; ++i)
+        nazwy << (r.value(i).isNull() ? QVariant() : QVariant(r.value(i).toString()));
+    return nazwy;
 }
 
 QStringList liniSciezki(const QVector<QVariant>& n1DoN8)

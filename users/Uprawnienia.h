@@ -53,6 +53,10 @@ QHash<int, int> wczytajUprawnienia(SqlSession& s, int idUzytkownika);
 // on an error nothing is written and the error is thrown.
 void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int, bool>>& stany);
 
+// The names of a node (N1) and its ancestors up to the seventh (N8), null where the chain
+// ends; empty when there is no such node.
+QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia);
+
 // The lines of the refused node's path from N1 (the node) .. N8 (its seventh
 // ancestor), null where the chain ends: root first, each line two blanks further in.
 QStringList liniSciezki(const QVector<QVariant>& n1DoN8);

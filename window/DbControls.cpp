@@ -1,5 +1,5 @@
 #include "window/DbControls.h"
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 
 namespace orven {
 

@@ -235,17 +235,21 @@ void EditWindow::trybPopraw(const Value& klucz)
 void EditWindow::trybDodaj()
 {
     m_tabela->insert();
-    StoredProc gen(*m_trs, m_opis.procedura, {});
-    gen.execute();
     if (!m_opis.flagaUzycia.isEmpty())
         m_tabela->setValue(m_opis.flagaUzycia, Value(0));
-    m_tabela->setValue(m_opis.klucz, gen.output("ID"));
+    if (!m_opis.procedura.isEmpty()) {
+        StoredProc gen(*m_trs, m_opis.procedura, {});
+        gen.execute();
+        m_tabela->setValue(m_opis.klucz, gen.output("ID"));
+    }
     nowyRekord();
     pokazModalnie();
 }
 
 void EditWindow::trybUsun(const Value& klucz)
 {
+    if (znajdz(klucz) && !potwierdzUsuniecie())
+        return;
     if (!zalozBlokade(klucz))
         return;
     // The lock taken above keeps other workstations off the row until the delete commits.
@@ -277,6 +281,8 @@ void EditWindow::pokazModalnie()
 void EditWindow::AC_ZapiszExecute()
 {
     if (edytowany(m_tabela)) {
+        if (!przedZapisem())
+            return;
         // The user's changes and the release of the lock go in one write.
         m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
         m_tabela->post();

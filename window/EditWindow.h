@@ -65,7 +65,7 @@ protected:
     struct Opis {
         QString tabela;          // REJ_GMIN
         QString klucz;           // ID_GMINA
-        QString procedura;       // SP_GEN_REJ_GMIN_ID
+        QString procedura;       // SP_GEN_REJ_GMIN_ID; empty: the table's insert trigger gives the key
         QString flagaUzycia;     // UZYTA, written 0 on add; empty for none
     };
     // Creates the main table component (name as t_gmina) over the one row edited.
@@ -82,6 +82,10 @@ protected:
     virtual void pokazModalnie();
     // The text shown when the row is locked ("Dokument zablokowany ..." elsewhere).
     virtual QString tekstBlokady() const { return tekstZablokowany(); }
+    // "Zapisz" of an edited row, before it is written: false keeps the window open unwritten.
+    virtual bool przedZapisem() { return true; }
+    // Deleting a row that is there, before it is locked: false deletes nothing.
+    virtual bool potwierdzUsuniecie() { return true; }
 
     void FormClose();
     Value kluczBiezacy() const;

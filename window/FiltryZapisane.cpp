@@ -1,4 +1,5 @@
 #include "window/FiltryZapisane.h"
+#include "platform/data/UnitOfWork.h"
 
 namespace orven {
 
@@ -8,9 +9,8 @@ namespace {
 template <typename F>
 auto czytaj(Connection& c, F&& f)
 {
-    Transaction tr(c);
-    tr.start();
-    auto out = f(tr);
+    UnitOfWork tr(c);
+    auto out = f(tr.transaction());
     tr.commit();
     return out;
 }
@@ -97,58 +97,51 @@ int FiltryZapisane::zapisz(int idFiltru, const QString& nazwa, const QString& te
         sprawdzDlugosc(p.wartosc, kWartosc, QStringLiteral("Wartość warunku pola \"%1\"").arg(p.nazwaPola));
     }
 
-    Transaction tr(*m_conn);
-    tr.start();
-    try {
-        int id = idFiltru;
-        if (id != 0) {
-            Query upd(tr, "UPDATE VRK_FILTR SET FILTR = :FILTR, NAZWA = :NAZWA, VER_ORVEN = :VER_ORVEN "
-                          "WHERE ID_FILTR = :ID_FILTR");
-            upd.bind("FILTR", tekst).bind("NAZWA", nazwa).bind("VER_ORVEN", wersja.left(kWersja)).bind("ID_FILTR", id);
-            if (upd.exec() == 0) {   // deleted meanwhile: nothing is stored
-                tr.rollback();
-                return 0;
-            }
-            Query del(tr, "DELETE FROM VKQ_FILTR_POZ WHERE ID_FILTR = :ID_FILTR");
-            del.bind("ID_FILTR", id);
-            del.exec();
-        } else {
-            StoredProc gen(tr, "SP_GEN_VRK_FILTR_ID", {});
-            gen.execute();
-            id = gen.output("ID").toInt();
-            Query ins(tr, "INSERT INTO VRK_FILTR (ID_FILTR, FILTR, NAZWA, VER_ORVEN, VRK_FORM, VRK_GRID) "
-                          "VALUES (:ID_FILTR, :FILTR, :NAZWA, :VER_ORVEN, :VRK_FORM, :VRK_GRID)");
-            ins.bind("ID_FILTR", id).bind("FILTR", tekst).bind("NAZWA", nazwa).bind("VER_ORVEN", wersja.left(kWersja))
-                .bind("VRK_FORM", okno).bind("VRK_GRID", siatka);
-            ins.exec();
-        }
-        StoredProc genPoz(tr, "SP_GEN_VKQ_FILTR_POZ_ID", {});
-        Query insPoz(tr, "INSERT INTO VKQ_FILTR_POZ (ID_FILTR, ID_FILTR_POZ, NAZWA_POLA, POLE, OPERATOR, NAWIAS_OTW, "
-                         "NAWIAS_ZAM, ID_FILTR_WAR, WART_DO, ZAPYTAJ, W_SRODKU) VALUES (:ID_FILTR, :ID_FILTR_POZ, "
-                         ":NAZWA_POLA, :POLE, :OPERATOR, :NAWIAS_OTW, :NAWIAS_ZAM, :ID_FILTR_WAR, :WART_DO, :ZAPYTAJ, "
-                         ":W_SRODKU)");
-        for (const PozycjaFiltru& p : pozycje) {
-            genPoz.execute();
-            insPoz.bind("ID_FILTR", id)
-                .bind("ID_FILTR_POZ", genPoz.output("ID"))
-                .bind("NAZWA_POLA", p.nazwaPola)
-                .bind("POLE", p.pole.isEmpty() ? QStringLiteral("PUSTE") : p.pole)
-                .bind("OPERATOR", p.lacznik)
-                .bind("NAWIAS_OTW", p.nawiasyOtw)
-                .bind("NAWIAS_ZAM", p.nawiasyZam)
-                .bind("ID_FILTR_WAR", p.idWarunku)
-                .bind("WART_DO", p.wartosc)
-                .bind("ZAPYTAJ", p.zapytaj ? 1 : 0)
-                .bind("W_SRODKU", p.wSrodku ? 1 : 0);
-            insPoz.exec();
-        }
-        tr.commit();
-        return id;
-    } catch (...) {
-        if (tr.active())
+    UnitOfWork tr(*m_conn);
+    int id = idFiltru;
+    if (id != 0) {
+        Query upd(tr, "UPDATE VRK_FILTR SET FILTR = :FILTR, NAZWA = :NAZWA, VER_ORVEN = :VER_ORVEN "
+                      "WHERE ID_FILTR = :ID_FILTR");
+        upd.bind("FILTR", tekst).bind("NAZWA", nazwa).bind("VER_ORVEN", wersja.left(kWersja)).bind("ID_FILTR", id);
+        if (upd.exec() == 0) {   // deleted meanwhile: nothing is stored
             tr.rollback();
-        throw;
+            return 0;
+        }
+        Query del(tr, "DELETE FROM VKQ_FILTR_POZ WHERE ID_FILTR = :ID_FILTR");
+        del.bind("ID_FILTR", id);
+        del.exec();
+    } else {
+        StoredProc gen(tr, "SP_GEN_VRK_FILTR_ID", {});
+        gen.execute();
+        id = gen.output("ID").toInt();
+        Query ins(tr, "INSERT INTO VRK_FILTR (ID_FILTR, FILTR, NAZWA, VER_ORVEN, VRK_FORM, VRK_GRID) "
+                      "VALUES (:ID_FILTR, :FILTR, :NAZWA, :VER_ORVEN, :VRK_FORM, :VRK_GRID)");
+        ins.bind("ID_FILTR", id).bind("FILTR", tekst).bind("NAZWA", nazwa).bind("VER_ORVEN", wersja.left(kWersja))
+            .bind("VRK_FORM", okno).bind("VRK_GRID", siatka);
+        ins.exec();
     }
+    StoredProc genPoz(tr, "SP_GEN_VKQ_FILTR_POZ_ID", {});
+    Query insPoz(tr, "INSERT INTO VKQ_FILTR_POZ (ID_FILTR, ID_FILTR_POZ, NAZWA_POLA, POLE, OPERATOR, NAWIAS_OTW, "
+                     "NAWIAS_ZAM, ID_FILTR_WAR, WART_DO, ZAPYTAJ, W_SRODKU) VALUES (:ID_FILTR, :ID_FILTR_POZ, "
+                     ":NAZWA_POLA, :POLE, :OPERATOR, :NAWIAS_OTW, :NAWIAS_ZAM, :ID_FILTR_WAR, :WART_DO, :ZAPYTAJ, "
+                     ":W_SRODKU)");
+    for (const PozycjaFiltru& p : pozycje) {
+        genPoz.execute();
+        insPoz.bind("ID_FILTR", id)
+            .bind("ID_FILTR_POZ", genPoz.output("ID"))
+            .bind("NAZWA_POLA", p.nazwaPola)
+            .bind("POLE", p.pole.isEmpty() ? QStringLiteral("PUSTE") : p.pole)
+            .bind("OPERATOR", p.lacznik)
+            .bind("NAWIAS_OTW", p.nawiasyOtw)
+            .bind("NAWIAS_ZAM", p.nawiasyZam)
+            .bind("ID_FILTR_WAR", p.idWarunku)
+            .bind("WART_DO", p.wartosc)
+            .bind("ZAPYTAJ", p.zapytaj ? 1 : 0)
+            .bind("W_SRODKU", p.wSrodku ? 1 : 0);
+        insPoz.exec();
+    }
+    tr.commit();
+    return id;
 }
 
 } // namespace orven

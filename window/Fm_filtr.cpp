@@ -1,5 +1,4 @@
 #include "window/Fm_filtr.h"
-#include "window/KontekstOkien.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
@@ -17,7 +16,6 @@
 
 using namespace orven;
 
-Tform_filtr* form_filtr = nullptr;
 
 namespace {
 
@@ -27,8 +25,8 @@ int tagOf(const QObject* o) { return o ? o->property(kTag).toInt() : 0; }
 
 } // namespace
 
-Tform_filtr::Tform_filtr(QWidget* owner, Dataset* zapytanie, ui::DbGrid* kolumny, const QString& nazwaFormy,
-                         const QString& nazwaSiatki, Connection* polaczenie)
+Tform_filtr::Tform_filtr(Kontekst& k, QWidget* owner, Dataset* zapytanie, ui::DbGrid* kolumny,
+                         const QString& nazwaFormy, const QString& nazwaSiatki)
     : QDialog(owner)
 {
     build();
@@ -39,18 +37,14 @@ Tform_filtr::Tform_filtr(QWidget* owner, Dataset* zapytanie, ui::DbGrid* kolumny
     NazwaFormy = nazwaFormy;
     NazwaSiatki = nazwaSiatki;
     IdFiltru = 0;
-    const bool maKontekst = orven::core::maKontekstOkien();
-    m_conn = polaczenie ? polaczenie : (maKontekst ? orven::core::kontekstOkien().orven : nullptr);
-    WersjaProgramu = maKontekst ? orven::core::kontekstOkien().ustawienia.wersjaProgramu : QCoreApplication::applicationVersion();
+    m_conn = k.orven;
+    WersjaProgramu = k.ustawienia.wersjaProgramu.isEmpty() ? QCoreApplication::applicationVersion()
+                                                           : k.ustawienia.wersjaProgramu;
     utworzWiersz(0);   // row 0 leaves the scroll range as it is
     FormCreate();
 }
 
-Tform_filtr::~Tform_filtr()
-{
-    if (form_filtr == this)
-        form_filtr = nullptr;
-}
+Tform_filtr::~Tform_filtr() = default;
 
 void Tform_filtr::build()
 {

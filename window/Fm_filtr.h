@@ -5,6 +5,7 @@
 #include "window/FiltrBuilder.h"
 #include "window/FiltryZapisane.h"
 #include "platform/data/Dataset.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <array>
 
@@ -40,9 +41,9 @@ public:
     static constexpr int kWierszy = 20;
     static constexpr int kWysokoscWiersza = 47;
 
-    // `polaczenie`: the ORVEN connection (the data module's ADConnection1 when null).
-    Tform_filtr(QWidget* owner, orven::Dataset* zapytanie, orven::ui::DbGrid* kolumny, const QString& nazwaFormy,
-                const QString& nazwaSiatki, orven::Connection* polaczenie = nullptr);
+    // Stored filters are read and written on the context's ORVEN connection (none without one).
+    Tform_filtr(orven::Kontekst& k, QWidget* owner, orven::Dataset* zapytanie, orven::ui::DbGrid* kolumny,
+                const QString& nazwaFormy, const QString& nazwaSiatki);
     ~Tform_filtr() override;
 
     std::array<WierszWarunku, kWierszy> Wiersze;
@@ -97,5 +98,3 @@ private:
     orven::Connection* m_conn = nullptr;
     QWidget* m_tlo = nullptr;   // the scroll box's contents
 };
-
-extern Tform_filtr* form_filtr;

@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-Tform_filtr_zapytaj* form_filtr_zapytaj = nullptr;
 
 Tform_filtr_zapytaj::Tform_filtr_zapytaj(QWidget* owner) : QDialog(owner)
 {
@@ -41,11 +40,7 @@ Tform_filtr_zapytaj::Tform_filtr_zapytaj(QWidget* owner) : QDialog(owner)
     lay->addWidget(bottom);
 }
 
-Tform_filtr_zapytaj::~Tform_filtr_zapytaj()
-{
-    if (form_filtr_zapytaj == this)
-        form_filtr_zapytaj = nullptr;
-}
+Tform_filtr_zapytaj::~Tform_filtr_zapytaj() = default;
 
 void Tform_filtr_zapytaj::dodajPytanie(int n, const QString& etykieta)
 {

@@ -35,5 +35,3 @@ private:
     QWidget* m_tlo = nullptr;
     int m_top = 3;
 };
-
-extern Tform_filtr_zapytaj* form_filtr_zapytaj;

@@ -1,5 +1,4 @@
 #include "window/Fm_lista_filtr.h"
-#include "window/KontekstOkien.h"
 #include "window/FiltrBuilder.h"
 #include "window/FiltryZapisane.h"
 #include "window/Fm_filtr_zapytaj.h"
@@ -14,17 +13,16 @@
 
 using namespace orven;
 
-Tform_lista_filtrow* form_lista_filtrow = nullptr;
 
-Tform_lista_filtrow::Tform_lista_filtrow(QWidget* owner, const QString& nazwaFormy, const QString& nazwaSiatki,
-                                         Connection* polaczenie)
+Tform_lista_filtrow::Tform_lista_filtrow(Kontekst& k, QWidget* owner, const QString& nazwaFormy,
+                                         const QString& nazwaSiatki)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_lista_filtrow"));
     setWindowTitle(QStringLiteral("Dostępne filtry"));
     setWindowFlags(windowFlags() | Qt::Tool);
     resize(645, 314);
-    m_conn = polaczenie ? polaczenie : (orven::core::maKontekstOkien() ? orven::core::kontekstOkien().orven : nullptr);
+    m_conn = k.orven;
 
     q_lista_filtrow = new Dataset(this);
     q_lista_filtrow->setObjectName(QStringLiteral("q_lista_filtrow"));
@@ -69,11 +67,7 @@ Tform_lista_filtrow::Tform_lista_filtrow(QWidget* owner, const QString& nazwaFor
     DBGrid1->setColumns({{QStringLiteral("NAZWA"), QStringLiteral("Nazwa filtru"), 600, false}});
 }
 
-Tform_lista_filtrow::~Tform_lista_filtrow()
-{
-    if (form_lista_filtrow == this)
-        form_lista_filtrow = nullptr;
-}
+Tform_lista_filtrow::~Tform_lista_filtrow() = default;
 
 bool Tform_lista_filtrow::BitBtn1Click()
 {
@@ -93,7 +87,6 @@ bool Tform_lista_filtrow::BitBtn1Click()
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     const QVector<PozycjaFiltru> poz = FiltryZapisane(*m_conn).pozycje(IdFiltru);
     std::unique_ptr<Tform_filtr_zapytaj> dlg(new Tform_filtr_zapytaj(this));
-    form_filtr_zapytaj = dlg.get();
     // n counts every position, asked or not; the dialog has 20 slots.
     for (int n = 0; n < poz.size() && n < Tform_filtr_zapytaj::kPytan; ++n)
         if (poz[n].zapytaj)

@@ -3,6 +3,7 @@
 // the values of its ask-at-run conditions and returns its text with them put in.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 
 class QPushButton;
@@ -12,9 +13,8 @@ namespace orven::ui { class DbGrid; }
 class Tform_lista_filtrow : public QDialog {
     Q_OBJECT
 public:
-    // `polaczenie`: the ORVEN connection (the data module's ADConnection1 when null).
-    Tform_lista_filtrow(QWidget* owner, const QString& nazwaFormy, const QString& nazwaSiatki,
-                        orven::Connection* polaczenie = nullptr);
+    // The stored filters are read on the context's ORVEN connection (none without one).
+    Tform_lista_filtrow(orven::Kontekst& k, QWidget* owner, const QString& nazwaFormy, const QString& nazwaSiatki);
     ~Tform_lista_filtrow() override;
 
     QString TekstFiltru;
@@ -34,5 +34,3 @@ public:
 private:
     orven::Connection* m_conn = nullptr;
 };
-
-extern Tform_lista_filtrow* form_lista_filtrow;

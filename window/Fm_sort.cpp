@@ -13,7 +13,6 @@
 using namespace orven;
 using namespace orven::core;
 
-Tform_sort* form_sort = nullptr;
 
 TListaWybranych::TListaWybranych(QWidget* parent) : QListWidget(parent)
 {
@@ -208,8 +207,6 @@ void Tform_sort::Zainstaluj()
 {
     ListWindow::sortDialog = [](QWidget* owner, Dataset* ds, ui::DbGrid* grid) {
         std::unique_ptr<Tform_sort> d(new Tform_sort(owner));
-        form_sort = d.get();
-        struct Zeruj { ~Zeruj() { form_sort = nullptr; } } zeruj;
         d->Wczytaj(ds, grid);
         ui::execModal(d.get());
     };

@@ -56,5 +56,3 @@ private:
     orven::ui::DbGrid* m_grid = nullptr;
     QString m_klucz;
 };
-
-extern Tform_sort* form_sort;

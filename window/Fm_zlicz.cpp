@@ -1,7 +1,7 @@
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
 #include "window/ListWindow.h"
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
@@ -23,7 +23,6 @@
 
 using namespace orven;
 
-Tform_zlicz* form_zlicz = nullptr;
 
 namespace {
 
@@ -46,23 +45,20 @@ QString komorka(const QTableWidget* t, int r, int c)
 
 } // namespace
 
-QString Tform_zlicz::domyslnyPlikSchematow()
+QString Tform_zlicz::domyslnyPlikSchematow(const Kontekst& k)
 {
-    const QString uklady = orven::core::maKontekstOkien()
-        ? orven::core::sciezkaLokalna(orven::core::kontekstOkien().ustawienia.plikUkladow) : QStringLiteral("ORVEN.INI");
+    const QString uklady = orven::core::sciezkaLokalna(k.ustawienia.plikUkladow);
     return QFileInfo(uklady).dir().filePath(QStringLiteral("ORVEN_SUMY.INI"));
 }
 
-Tform_zlicz::Tform_zlicz(QWidget* owner) : QDialog(owner)
+Tform_zlicz::Tform_zlicz(Kontekst& k, QWidget* owner) : QDialog(owner)
 {
-    PlikSchematow = domyslnyPlikSchematow();
+    PlikSchematow = domyslnyPlikSchematow(k);
     build();
 }
 
 Tform_zlicz::~Tform_zlicz()
 {
-    if (form_zlicz == this)
-        form_zlicz = nullptr;
     // The grid and the result dataset go before the in-memory database they read.
     delete DBGrid1;
     delete q_wynik;
@@ -424,10 +420,9 @@ void Tform_zlicz::SpeedButton6Click()
 
 namespace orven {
 
-void pokazObliczenia(QWidget* okno)
+void pokazObliczenia(Kontekst& k, QWidget* okno)
 {
-    std::unique_ptr<Tform_zlicz> dlg(new Tform_zlicz(okno));
-    form_zlicz = dlg.get();
+    std::unique_ptr<Tform_zlicz> dlg(new Tform_zlicz(k, okno));
     try {
         if (!dlg->Przygotuj(okno))
             return;
@@ -443,7 +438,7 @@ void pokazObliczenia(QWidget* okno)
 QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz)
 {
     return okno->addListAction(QStringLiteral("AC_Obliczenia"), QStringLiteral("Obliczenia"), klawisz,
-                               [okno] { pokazObliczenia(okno); });
+                               [okno] { pokazObliczenia(okno->kontekst(), okno); });
 }
 
 } // namespace orven

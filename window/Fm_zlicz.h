@@ -5,6 +5,7 @@
 #include "window/SumaSql.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <memory>
 
@@ -22,7 +23,8 @@ namespace ui { class DbGrid; }
 class Tform_zlicz : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_zlicz(QWidget* owner);
+    // The schemas' file lies beside the context's grid-layout file.
+    Tform_zlicz(orven::Kontekst& k, QWidget* owner);
     ~Tform_zlicz() override;
 
     // Takes `okno`'s active grid as the source; true when the dialog can be shown.
@@ -30,7 +32,7 @@ public:
 
     // The profile file of the schemas (beside the grid-layout file).
     QString PlikSchematow;
-    static QString domyslnyPlikSchematow();
+    static QString domyslnyPlikSchematow(const orven::Kontekst& k);
 
     std::unique_ptr<orven::SqliteDatabase> el_Conn;   // in memory
     orven::Dataset* q_zrodlo = nullptr;
@@ -84,11 +86,9 @@ private:
     QString m_sekcja;
 };
 
-extern Tform_zlicz* form_zlicz;
-
 namespace orven {
 // "Obliczenia": the dialog over `okno`'s focused grid, shown when it can be prepared.
-void pokazObliczenia(QWidget* okno);
+void pokazObliczenia(Kontekst& k, QWidget* okno);
 // Adds "Obliczenia" to a list window's tool bar.
 QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz = {});
 } // namespace orven

@@ -1,5 +1,6 @@
 #include "window/ListWindow.h"
 #include "window/KontekstOkien.h"
+#include "window/EditWindow.h"
 #include "BledyBazy.h"
 #include "window/SortKey.h"
 #include "window/SzukanieWSiatce.h"
@@ -72,10 +73,11 @@ ListWindow::ListWindow(QWidget* parent) : QWidget(parent)
                     wyczyscSzukanie();
             });
 
-    AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(1); });
-    AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(3); });
-    AC_Popraw = addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(2); });
-    AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(4); });
+    AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(EditWindow::Pokaz); });
+    AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(EditWindow::Dodaj); });
+    AC_Popraw =
+        addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(EditWindow::Popraw); });
+    AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(EditWindow::Usun); });
     AC_Odswiez = addListAction("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
     AC_Sortuj = addListAction("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
 }

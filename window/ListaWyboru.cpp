@@ -1,10 +1,9 @@
 #include "window/ListaWyboru.h"
 #include "window/PickerCommon.h"
-#include "window/KontekstOkien.h"
 
 namespace orven {
 
-ListaWyboru::ListaWyboru(QWidget* parent, const QString& keyField) : ListWindow(parent)
+ListaWyboru::ListaWyboru(Kontekst& k, QWidget* parent, const QString& keyField) : ListWindow(k, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun}) {
@@ -16,7 +15,7 @@ ListaWyboru::ListaWyboru(QWidget* parent, const QString& keyField) : ListWindow(
     m_toolBar->addAction(AC_Sortuj);
     m_toolBar->addAction(AC_Odswiez);
     setKeyField(keyField);
-    m_list->setSession(&orven::core::transakcjaDomyslna());
+    m_list->setSession(&k.polaczenie().defaultTransaction());
 
     m_behaviour.search = SearchVariant::Second;
     m_behaviour.clearOnCellClick = true;
@@ -33,7 +32,6 @@ void ListaWyboru::przedOdswiezeniem()
     if (!restartPrzyOdswiezeniu)
         return;
     m_list->close();
-    restartDomyslnejTransakcji();
     m_list->open();
 }
 

@@ -13,10 +13,12 @@ class ListaWyboru : public ListWindow {
 public:
     // Set up as the member and locality pickers work: the second search variant,
     // cleared by a cell click, first title click descending, nothing on activation,
-    // the list on the connection's default transaction, which "Odśwież" restarts.
-    ListaWyboru(QWidget* parent, const QString& keyField);
+    // the list on the context's default transaction.
+    ListaWyboru(Kontekst& k, QWidget* parent, const QString& keyField);
 
-    // "Odśwież" closes the list, rolls back and restarts the default transaction and reopens it.
+    // "Odśwież" closes the list and reopens it. The transaction is read committed, so the
+    // reopened list shows what other workstations committed; it is not ended here, as
+    // other windows' work may be pending in it.
     bool restartPrzyOdswiezeniu = true;
 
     // The picker's "Wybierz" action (F10), also run by a double click in the grid.

@@ -1,5 +1,4 @@
 #include "window/PickerCommon.h"
-#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QKeyEvent>
 
@@ -43,11 +42,11 @@ PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const 
     return p;
 }
 
-Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql)
+Dataset* zapytanieWyboru(const Kontekst& k, QObject* okno, const char* nazwa, const QString& sql)
 {
     auto* q = new Dataset(okno);
     q->setObjectName(QLatin1String(nazwa));
-    q->setSession(&orven::core::transakcjaDomyslna());
+    q->setSession(&k.polaczenie().defaultTransaction());
     q->setSql(sql);
     return q;
 }
@@ -82,14 +81,6 @@ bool chronione(const std::function<void()>& f, const std::function<QString(const
         pokaz(QString::fromUtf8(e.what()));
     }
     return false;
-}
-
-void restartDomyslnejTransakcji()
-{
-    Transaction& tr = orven::core::transakcjaDomyslna();
-    if (tr.active())
-        tr.rollback();
-    tr.start();
 }
 
 } // namespace orven

@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -21,8 +22,8 @@ struct PrzyciskiWyboru {
 };
 PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const char* nazwaWybierz);
 
-// A picker's query on the connection's default transaction.
-Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql);
+// A picker's query on the context's default transaction.
+Dataset* zapytanieWyboru(const Kontekst& k, QObject* okno, const char* nazwa, const QString& sql);
 // A read-only grid that selects whole rows.
 ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const QVector<ui::DbGrid::Column>& kolumny);
 
@@ -35,7 +36,5 @@ void bezAnulowania(QDialog* okno);
 // exception display when not given). False when the handler failed.
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {},
                void (*pokaz)(const QString&) = nullptr);
-// Restarts the connection's default transaction (the pickers' "Odśwież").
-void restartDomyslnejTransakcji();
 
 } // namespace orven

@@ -12,10 +12,10 @@
 
 namespace orven {
 
-PrzelacznikFiltru::PrzelacznikFiltru(QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
-                                     QToolButton* przycisk, Connection* polaczenie)
+PrzelacznikFiltru::PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka,
+                                     QAction* akcja, QToolButton* przycisk)
     : QObject(okno), m_okno(okno), m_q(zapytanie), m_siatka(siatka), m_akcja(akcja), m_przycisk(przycisk),
-      m_conn(polaczenie)
+      m_kontekst(k)
 {
     kolor(KolorWylaczony);
 }
@@ -59,8 +59,7 @@ void PrzelacznikFiltru::AC_FiltrExecute()
         return;
     }
     std::unique_ptr<Tform_filtr> dlg(
-        new Tform_filtr(m_okno, m_q, m_siatka, m_okno->objectName(), m_siatka->objectName(), m_conn));
-    form_filtr = dlg.get();
+        new Tform_filtr(m_kontekst, m_okno, m_q, m_siatka, m_okno->objectName(), m_siatka->objectName()));
     if (ui::execModal(dlg.get()) != QDialog::Accepted)
         return;
     try {
@@ -76,8 +75,7 @@ void PrzelacznikFiltru::AC_FiltrExecute()
 void PrzelacznikFiltru::AC_FiltrListaExecute()
 {
     std::unique_ptr<Tform_lista_filtrow> dlg(
-        new Tform_lista_filtrow(m_okno, m_okno->objectName(), m_siatka->objectName(), m_conn));
-    form_lista_filtrow = dlg.get();
+        new Tform_lista_filtrow(m_kontekst, m_okno, m_okno->objectName(), m_siatka->objectName()));
     if (ui::execModal(dlg.get()) != QDialog::Accepted)
         return;
     try {
@@ -94,8 +92,8 @@ void PrzelacznikFiltru::AC_FiltrListaExecute()
 AkcjeFiltru dodajAkcjeFiltru(ListWindow* okno, Dataset* zapytanie, ui::DbGrid* siatka)
 {
     AkcjeFiltru a;
-    auto* przel = new PrzelacznikFiltru(okno, zapytanie ? zapytanie : okno->list(), siatka ? siatka : okno->grid(),
-                                        nullptr);
+    auto* przel = new PrzelacznikFiltru(okno->kontekst(), okno, zapytanie ? zapytanie : okno->list(),
+                                        siatka ? siatka : okno->grid(), nullptr);
     a.przelacznik = przel;
     a.AC_FiltrLista = okno->addListAction(QStringLiteral("AC_FiltrLista"), QStringLiteral("Lista filtrów"), {},
                                           [przel] { przel->AC_FiltrListaExecute(); });

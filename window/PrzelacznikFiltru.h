@@ -11,7 +11,7 @@ class QToolButton;
 class QWidget;
 
 namespace orven {
-class Connection;
+struct Kontekst;
 class Dataset;
 class ListWindow;
 namespace ui { class DbGrid; }
@@ -21,15 +21,14 @@ class PrzelacznikFiltru : public QObject {
 public:
     // `okno` gives the stored filters' window name (its objectName), `siatka` the grid
     // name; `akcja` is AC_Filtr, whose caption shows the state; `przycisk` its button.
-    PrzelacznikFiltru(QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
-                      QToolButton* przycisk = nullptr, Connection* polaczenie = nullptr);
+    // The dialogs work with the context of the window served.
+    PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
+                      QToolButton* przycisk = nullptr);
 
     int Tag = 0;                                   // 1 while a filter of the window is on
     QColor KolorWylaczony = QColor(0, 0, 0xB7);    // $B70000 in blue-green-red order
     void setPrzycisk(QToolButton* b);
     void setAkcja(QAction* a) { m_akcja = a; }
-    // The ORVEN connection of the dialogs (the data module's when null).
-    void setPolaczenie(Connection* c) { m_conn = c; }
 
     void AC_FiltrExecute();
     void AC_FiltrListaExecute();
@@ -44,7 +43,7 @@ private:
     ui::DbGrid* m_siatka;
     QAction* m_akcja;
     QPointer<QToolButton> m_przycisk;
-    Connection* m_conn;
+    Kontekst& m_kontekst;
 };
 
 struct AkcjeFiltru {

@@ -2,10 +2,9 @@
 // The windows the main menu opens, registered by the subsystem that builds them.
 // A menu entry whose window is not registered stays disabled.
 //
-// A subsystem registers from any of its sources with a static object, e.g.
-//   static const bool zarejestrowano = orven::core::rejestrOkien().mdi(
-//       "AC_MN_Mod_Spolki", [](QWidget* owner) { return form_spolki = new Tform_spolki(owner); });
-// The program links the subsystem libraries whole, so such objects always run.
+// Each window library registers its windows in its zarejestrujOkna(RejestrOkien&),
+// which the shell calls at start-up, e.g.
+//   r.mdi("AC_MN_Mod_Spolki", [](QWidget* owner, Kontekst& k) { return new Tform_spolki(k, owner); });
 #include "common/Kontekst.h"
 #include <QHash>
 #include <QString>
@@ -54,5 +53,9 @@ private:
 };
 
 RejestrOkien& rejestrOkien();
+
+// The permission gate: true when the context's user holds the node; otherwise the
+// registered no-permission window (or a plain message without one) and false.
+bool sprawdzUprawnienie(QWidget* owner, Kontekst& k, int idUprawnienia);
 
 } // namespace orven::core

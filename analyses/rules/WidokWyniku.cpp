@@ -1,5 +1,6 @@
 #include "analyses/rules/WidokWyniku.h"
-#include "platform/data/DatasetModel.h"
+#include "platform/data/DisplayText.h"
+#include "platform/data/Sql.h"
 #include "platform/ini/IniFile.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ QString tekstPola(const Dataset& ds, int wiersz, int pole)
 {
     if (pole < 0)
         return {};
-    return DatasetModel::displayText(ds.valueAt(wiersz, pole), ds.fields()[pole]);
+    return displayText(ds.valueAt(wiersz, pole), ds.fields()[pole]);
 }
 
 QString tekstSchowka(Dataset& ds, const QVector<KolumnaWyniku>& kolumny)
@@ -90,7 +91,7 @@ std::function<bool(const Dataset&, const Row&)> FiltrPola::warunek(const Dataset
     const QString szukany = tekst;
     const FieldDef def = ds.fields()[pole];
     return [pole, szukany, def](const Dataset&, const Row& r) {
-        return DatasetModel::displayText(r.value(pole), def).contains(szukany, Qt::CaseInsensitive);
+        return displayText(r.value(pole), def).contains(szukany, Qt::CaseInsensitive);
     };
 }
 

@@ -15,6 +15,7 @@
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "core/Okna.h"
 #include "documents/DM_Raporty.h"
 #include "platform/data/SilnikWbudowany.h"
 #include "platform/ui/DbGrid.h"
@@ -401,7 +402,7 @@ int main(int argc, char** argv)
     auto* app = new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
     QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
     przygotujSilnikWbudowany();   // the engine configured as the programs run it
-    core::zarejestrujOknaUzytkownikow();
+    core::zarejestrujOkna();
     for (int n : rozmiary()) {
         for (const Okno& o : okna()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);

@@ -9,6 +9,10 @@
 
 namespace orven {
 
+struct FieldDef;
+// A value as grids and result views show it under its field's display format.
+QString displayText(const Value& v, const FieldDef& f);
+
 // The program's one date format, shown and typed alike.
 inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 

@@ -1,7 +1,7 @@
 #pragma once
 // Data-aware grid: a table view over a Dataset, with the columns (field, title,
 // width, bold title) that stored layouts and title-click sorting work on.
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 #include <QTableView>
 
 namespace orven::ui {

@@ -5,6 +5,7 @@
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "core/Okna.h"
 #include "documents/DM_Raporty.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
@@ -236,7 +237,7 @@ protected:
         ui::applyTurquoiseGrayStyle(*app);
         ui::ustawCzcionkeOkien(*app);
         setPasswordCost(PasswordCost::Minimal);
-        core::zarejestrujOknaUzytkownikow();
+        core::zarejestrujOkna();
     }
 };
 

@@ -485,7 +485,6 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     zMenu.reset();
 
     Tform_kontrah rejestr(nullptr);
-    rejestr.przelacznikFiltru->setPolaczenie(dm->ADConnection1);
     ASSERT_EQ(rejestr.list()->rowCount(), 3);
     // The toolbar in its order, with the filters and the sums at the end.
     QStringList pasek;
@@ -550,7 +549,7 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     rejestr.show();
     rejestr.grid()->setFocus();
     QTemporaryDir d;
-    Tform_zlicz z(&rejestr);
+    Tform_zlicz z(rejestr.kontekst(), &rejestr);
     z.PlikSchematow = d.filePath("s.ini");
     ASSERT_TRUE(z.Przygotuj(&rejestr));
     z.cbx_grup->setCurrentIndex(z.cbx_grup->findText("Gmina"));

@@ -5,6 +5,7 @@
 #include "users/Fm_upr.h"
 #include "users/Fm_upr_show.h"
 #include "users/Fm_users.h"
+#include "users/Okna.h"
 #include "users/Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include <QLineEdit>
@@ -148,7 +149,7 @@ protected:
 TEST_F(Editor, LoadToggleGrantAllAndSaveCommitted)
 {
     const int jan = addUser("JAN");
-    Tform_upr e(nullptr);
+    Tform_upr e(dm->kontekst, nullptr);
     e.IdUzytkownikaEdytowanego = jan;
     e.WczytajSchematUpr();
     ASSERT_EQ(e.TV->topLevelItemCount(), 1);
@@ -182,7 +183,7 @@ TEST_F(Editor, LoadToggleGrantAllAndSaveCommitted)
                      {{"U", jan}}).toInt(), 0);
 
     // Saving again updates the rows in place.
-    Tform_upr e2(nullptr);
+    Tform_upr e2(dm->kontekst, nullptr);
     e2.IdUzytkownikaEdytowanego = jan;
     e2.WczytajSchematUpr();
     EXPECT_EQ(Tform_upr::Stan(node(e2, 10)), 0);
@@ -196,7 +197,7 @@ TEST_F(Editor, LoadToggleGrantAllAndSaveCommitted)
 TEST_F(Editor, ClosingAsksOnlyAfterAChange)
 {
     ui::ScriptedMessages msgs;
-    Tform_upr e(nullptr);
+    Tform_upr e(dm->kontekst, nullptr);
     e.IdUzytkownikaEdytowanego = 1;
     e.WczytajSchematUpr();
     EXPECT_EQ(states(e), "11111111111111");                     // ADMIN from the seed
@@ -212,7 +213,7 @@ TEST_F(Editor, ClosingAsksOnlyAfterAChange)
     EXPECT_EQ(msgs.entries.size(), 2);
     EXPECT_EQ(scalar("SELECT SUM(UPR) FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = 1").toInt(), 14);   // nothing saved
 
-    Tform_upr e2(nullptr);
+    Tform_upr e2(dm->kontekst, nullptr);
     e2.IdUzytkownikaEdytowanego = 1;
     e2.WczytajSchematUpr();
     e2.show();
@@ -221,7 +222,7 @@ TEST_F(Editor, ClosingAsksOnlyAfterAChange)
     e2.close();
     EXPECT_EQ(scalar("SELECT UPR FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 1").toInt(), 0);
 
-    Tform_upr e3(nullptr);
+    Tform_upr e3(dm->kontekst, nullptr);
     e3.IdUzytkownikaEdytowanego = 1;
     e3.WczytajSchematUpr();
     e3.show();
@@ -237,17 +238,17 @@ TEST_F(Editor, ClosingAsksOnlyAfterAChange)
 
 TEST_F(Editor, NoPermissionWindowShowsThePath)
 {
-    Tform_upr_show w(nullptr, 13);
+    Tform_upr_show w(dm->kontekst, nullptr, 13);
     EXPECT_EQ(w.windowTitle(), "Brak uprawnienia");
     EXPECT_EQ(w.m_sciezka->toPlainText(), QString("- ORVEN\n  - Inne\n    - Bilans otwarcia"));
-    Tform_upr_show none(nullptr, 77);
+    Tform_upr_show none(dm->kontekst, nullptr, 77);
     EXPECT_TRUE(none.m_sciezka->toPlainText().isEmpty());
 }
 
 // The main window's gate and menu entry, with the login scripted.
 TEST_F(Editor, MenuEntryPassesTheGateAndOwnRightsApplyAtOnce)
 {
-    zarejestrujOknaUzytkownikow();
+    users::zarejestrujOkna(rejestrOkien());
     exec("UPDATE UPRAWNIENIA SET UPR = 0 WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 10");
     ui::ScriptedModal modal;
     modal.push([&](QDialog* dlg) {
@@ -277,7 +278,6 @@ TEST_F(Editor, MenuEntryPassesTheGateAndOwnRightsApplyAtOnce)
     auto* users = qobject_cast<Tform_users*>(main->ZnajdzOkno("form_users"));
     ASSERT_NE(users, nullptr);
     EXPECT_EQ(main->mdi->subWindowList().size(), 1);
-    EXPECT_EQ(form_users, users);
 
     // ADMIN takes node 2 from himself through "Uprawnienia": the gate answers at once.
     ASSERT_TRUE(users->q_users->locate("ID_USER", Value(1)));

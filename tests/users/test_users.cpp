@@ -50,7 +50,7 @@ class UsersList : public UsersDb {};
 
 TEST_F(UsersList, ColumnsButtonsAndKeys)
 {
-    Tform_users w(nullptr);
+    Tform_users w(dm->kontekst, nullptr);
     EXPECT_EQ(w.windowTitle(), "Użytkownicy");
     QStringList titles;
     QList<int> widths;
@@ -75,7 +75,7 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
 {
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    Tform_users w(nullptr);
+    Tform_users w(dm->kontekst, nullptr);
     w.show();
     QApplication::setActiveWindow(&w);
     w.grid()->setFocus();
@@ -146,7 +146,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
 {
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    Tform_users_edit card(nullptr);
+    Tform_users_edit card(dm->kontekst, nullptr);
     card.Otworz(4, Value(1));
     EXPECT_EQ(msgs.last(), "Użytkownik został użyty.\n\nUsuwanie zablokowane.");
 
@@ -157,7 +157,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
         e->bt_zapisz->click();
         return e->result();
     });
-    Tform_users_edit card2(nullptr);
+    Tform_users_edit card2(dm->kontekst, nullptr);
     card2.Otworz(2, Value(1));
     EXPECT_FALSE(aktywnyEnabled);                        // ADMIN cannot be deactivated here
 
@@ -167,7 +167,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
         e->bt_zapisz->click();                           // only closes
         return e->result();
     });
-    Tform_users_edit card3(nullptr);
+    Tform_users_edit card3(dm->kontekst, nullptr);
     card3.Otworz(1, Value(1));
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(modal.shown.size(), 2);
@@ -175,7 +175,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
     // A key that is not there (an empty list hands 0 on).
     msgs.clear();
     for (int mode : {1, 2, 4}) {
-        Tform_users_edit c(nullptr);
+        Tform_users_edit c(dm->kontekst, nullptr);
         c.Otworz(mode, Value(0));
     }
     EXPECT_EQ(msgs.texts(), QStringList({"Dane na formatce zostały zmienione.", "Dane na formatce zostały zmienione."}));
@@ -186,7 +186,7 @@ TEST_F(UsersList, SearchTitleSortAndActivation)
 {
     exec("INSERT INTO USERS (IDENTYFIKATOR, NAZWISKO, IMIE, AKTYWNY, UZYTY) VALUES ('AK', 'Kowalska', 'Anna', 1, 0)");
     exec("INSERT INTO USERS (IDENTYFIKATOR, NAZWISKO, IMIE, AKTYWNY, UZYTY) VALUES ('PK', 'kozłowski', 'Piotr', 1, 0)");
-    Tform_users w(nullptr);
+    Tform_users w(dm->kontekst, nullptr);
     w.show();
     w.grid()->setFocus();
     w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));

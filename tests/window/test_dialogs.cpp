@@ -24,6 +24,13 @@ using namespace orven::liststest;
 
 namespace {
 
+// No database here: the dialogs get a context without connections.
+Kontekst& kontekstTestu()
+{
+    static Kontekst k;
+    return k;
+}
+
 const QString kMax = QStringLiteral("Ilość zdefiniowanych warunków osiągnęła maksimum.\nDodawanie warunków niemożliwe.");
 
 struct Builder : ::testing::Test {
@@ -32,7 +39,8 @@ struct Builder : ::testing::Test {
     std::unique_ptr<Tform_filtr> f;
     void SetUp() override
     {
-        f = std::make_unique<Tform_filtr>(nullptr, lista.q.get(), lista.grid.get(), "form_kontrah", "DBGrid1");
+        f = std::make_unique<Tform_filtr>(kontekstTestu(), nullptr, lista.q.get(), lista.grid.get(), "form_kontrah",
+                                          "DBGrid1");
         f->show();
         QApplication::setActiveWindow(f.get());
     }
@@ -130,7 +138,7 @@ TEST_F(Builder, OkGivesTheFilterAndPreviewShowsCaptions)
 
 // A list window with the filter and sum actions, as the registers add them.
 struct Rejestr : ListWindow {
-    explicit Rejestr(const ResultSet& rs)
+    explicit Rejestr(const ResultSet& rs) : ListWindow(kontekstTestu())
     {
         setObjectName("form_kontrah");
         m_list->setObjectName("q_kth");
@@ -154,7 +162,7 @@ struct Sums : ::testing::Test {
         okno->show();
         QApplication::setActiveWindow(okno.get());
         okno->grid()->setFocus();
-        z = std::make_unique<Tform_zlicz>(okno.get());
+        z = std::make_unique<Tform_zlicz>(kontekstTestu(), okno.get());
         z->PlikSchematow = dir.filePath("ORVEN_SUMY.INI");
     }
     void pick(QComboBox* c, const QString& text)
@@ -197,7 +205,7 @@ TEST_F(Sums, NeedsAGridWithUsableFields)
     tylkoId.show();
     tylkoId.grid()->setFocus();
     msgs.clear();
-    Tform_zlicz z2(&tylkoId);
+    Tform_zlicz z2(kontekstTestu(), &tylkoId);
     EXPECT_FALSE(z2.Przygotuj(&tylkoId));
     EXPECT_TRUE(msgs.entries.isEmpty());
 }
@@ -262,7 +270,7 @@ TEST_F(Sums, LongTextColumnsAreNarrowed)
     Rejestr dlugie(rs);
     dlugie.show();
     dlugie.grid()->setFocus();
-    Tform_zlicz zd(&dlugie);
+    Tform_zlicz zd(kontekstTestu(), &dlugie);
     zd.PlikSchematow = dir.filePath("ORVEN_SUMY.INI");
     ASSERT_TRUE(zd.Przygotuj(&dlugie));
     zd.BitBtn1->click();
@@ -286,7 +294,7 @@ TEST_F(Sums, SchemasAreStoredAndAMissingColumnIsReported)
         zapiszSchemat(ini, z->sekcja(), "stary", {{{"Pow. M", "Suma", "POW_M"}}, {{}}});
         ini.save();
     }
-    Tform_zlicz z2(okno.get());
+    Tform_zlicz z2(kontekstTestu(), okno.get());
     z2.PlikSchematow = z->PlikSchematow;
     ASSERT_TRUE(z2.Przygotuj(okno.get()));
     ASSERT_EQ(z2.cbx_schemat->count(), 2);
@@ -331,7 +339,6 @@ TEST_F(Sums, ListWindowActionOpensTheDialog)
     EXPECT_EQ(modal.shown, QStringList{"form_zlicz"});
     EXPECT_EQ(title, "Sumowanie");
     EXPECT_EQ(rows, 5);
-    EXPECT_EQ(form_zlicz, nullptr);
 }
 
 TEST_F(Sums, AFailingCopyIsShownAndNoDialogOpens)
@@ -348,7 +355,7 @@ TEST_F(Sums, AFailingCopyIsShownAndNoDialogOpens)
     r.grid()->setFocus();
     Query(db, "drop table T").exec();   // the source query no longer runs
     ui::ScriptedModal modal;
-    pokazObliczenia(&r);
+    pokazObliczenia(kontekstTestu(), &r);
     EXPECT_TRUE(modal.shown.isEmpty());
     ASSERT_EQ(msgs.entries.size(), 1);
     EXPECT_TRUE(msgs.last().contains("T")) << msgs.last().toStdString();

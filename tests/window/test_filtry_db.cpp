@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         conn.open(orven::test::embeddedParams(orven::test::freshUpgradedOrvenDb()));
+        k.orven = &conn;
     }
     Value scalar(const QString& sql, const Params& p = {}) { return orven::test::scalarCommitted(conn, sql, p); }
     int count(const char* table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
@@ -54,11 +55,12 @@ protected:
     }
     Tform_filtr* builder(Lista& l)
     {
-        auto* f = new Tform_filtr(nullptr, l.q.get(), l.grid.get(), "form_kontrah", "DBGrid1", &conn);
+        auto* f = new Tform_filtr(k, nullptr, l.q.get(), l.grid.get(), "form_kontrah", "DBGrid1");
         f->WersjaProgramu = "1.16.0";
         return f;
     }
     Connection conn;
+    Kontekst k;   // the tests' connection in the data module's place
     ui::ScriptedMessages msgs;
 };
 
@@ -211,7 +213,7 @@ TEST_F(StoredFilters, PickerAsksOnlyTheAskedPositions)
         q->BitBtn2->click();
         return q->result();
     });
-    Tform_lista_filtrow p(nullptr, "form_kontrah", "DBGrid1", &conn);
+    Tform_lista_filtrow p(k, nullptr, "form_kontrah", "DBGrid1");
     ASSERT_EQ(p.q_lista_filtrow->rowCount(), 2);
     ASSERT_TRUE(p.q_lista_filtrow->locate("ID_FILTR", Value(id)));
     p.BitBtn1->click();
@@ -227,7 +229,7 @@ TEST_F(StoredFilters, PickerAsksOnlyTheAskedPositions)
     EXPECT_EQ(ds.rowCount(), 4);   // Orle twice, Wola, O'Brien
 
     // Without asked positions no dialog; giving up the questions chooses nothing.
-    Tform_lista_filtrow p2(nullptr, "form_kontrah", "DBGrid1", &conn);
+    Tform_lista_filtrow p2(k, nullptr, "form_kontrah", "DBGrid1");
     ASSERT_TRUE(p2.q_lista_filtrow->locate("NAZWA", Value("Bez pytań")));
     EXPECT_TRUE(p2.BitBtn1Click());
     EXPECT_EQ(p2.TekstFiltru, "GMINA = 'Wola'");
@@ -240,7 +242,7 @@ TEST_F(StoredFilters, PickerAsksOnlyTheAskedPositions)
 
 // A register with the filter actions, as the member register adds them.
 struct Rejestr : ListWindow {
-    Rejestr()
+    explicit Rejestr(Kontekst& k) : ListWindow(k)
     {
         setObjectName("form_kontrah");
         const ResultSet rs = czlonkowie();
@@ -254,10 +256,9 @@ struct Rejestr : ListWindow {
 
 TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
 {
-    Rejestr okno;
+    Rejestr okno(k);
     AkcjeFiltru a = dodajAkcjeFiltru(&okno);
     PrzelacznikFiltru* p = a.przelacznik;
-    p->setPolaczenie(&conn);   // the tests' connection stands in for the data module's
     EXPECT_EQ(a.AC_FiltrLista->text(), QStringLiteral("Lista filtrów"));
 
     ui::ScriptedModal modal;
@@ -311,7 +312,7 @@ TEST_F(StoredFilters, SumDialogCopiesTheQueryNotTheFilteredRows)
     Query(tr, "INSERT INTO VRK_FILTR (ID_FILTR, VRK_GRID, VRK_FORM, NAZWA) VALUES (1, 'G', 'F', 'a')").exec();
     Query(tr, "INSERT INTO VRK_FILTR (ID_FILTR, VRK_GRID, VRK_FORM, NAZWA) VALUES (2, 'G', 'F', 'b')").exec();
     Query(tr, "INSERT INTO VRK_FILTR (ID_FILTR, VRK_GRID, VRK_FORM, NAZWA) VALUES (3, 'H', 'F', 'c')").exec();
-    Rejestr okno;
+    Rejestr okno(k);
     okno.list()->setSession(&tr);
     okno.list()->setSql("SELECT ID_FILTR, VRK_GRID, NAZWA FROM VRK_FILTR WHERE VRK_FORM = :FORM");
     okno.list()->params().set("FORM", "F");
@@ -325,7 +326,7 @@ TEST_F(StoredFilters, SumDialogCopiesTheQueryNotTheFilteredRows)
     okno.grid()->setFocus();
 
     QTemporaryDir dir;
-    Tform_zlicz z(&okno);
+    Tform_zlicz z(k, &okno);
     z.PlikSchematow = dir.filePath("s.ini");
     ASSERT_TRUE(z.Przygotuj(&okno));
     z.cbx_grup->setCurrentIndex(z.cbx_grup->findText("Siatka"));

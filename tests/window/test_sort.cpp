@@ -192,7 +192,6 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
     ui::ScriptedModal modal;
     modal.push([](QDialog* dlg) {
         auto* d = static_cast<Tform_sort*>(dlg);
-        EXPECT_EQ(form_sort, d);
         d->lbc->clear();
         d->lba->setCurrentRow(1);                              // Kwota
         d->JedenWPrawoExecute();
@@ -212,7 +211,6 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
     EXPECT_EQ(w.list()->indexFieldNames(), "KWOTA:D;");
     w.list()->first();
     EXPECT_EQ(w.list()->value("ID").toInt(), 2);
-    EXPECT_EQ(form_sort, nullptr);
 }
 
 TEST_F(SortDialog, CentredOnTheMainWindowWhenShown)

@@ -1,6 +1,6 @@
 // Number and date formats, the expression language and the template checks at load.
 #include "ReportTestData.h"
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/data/DecimalText.h"
 #include "platform/report/Report.h"
 #include <gtest/gtest.h>

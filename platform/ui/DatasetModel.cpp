@@ -1,57 +1,14 @@
 #include "DatasetModel.h"
-#include "DecimalText.h"
-#include "DisplayText.h"
+#include "platform/data/DecimalText.h"
+#include "platform/data/DisplayText.h"
 #include <QFont>
 #include <cmath>
 
 namespace orven {
 
-namespace {
-
-int displayDecimals(int scale)
-{
-    return scale == 4 ? 4 : std::min(scale, 2);
-}
-
-} // namespace
-
 QString DatasetModel::displayText(const Value& v, const FieldDef& f)
 {
-    if (v.isNull())
-        return {};
-    const bool number = v.type() == FieldType::Numeric || v.type() == FieldType::Integer || v.type() == FieldType::Double;
-    if (number && !f.displayFormat.isEmpty())
-        return formatMasked(v.toDecimal(), f.displayFormat);
-    switch (v.type()) {
-    case FieldType::Numeric: {
-        const Decimal d = v.toDecimal();
-        const int scale = f.type == FieldType::Numeric ? f.scale : d.scale;
-        return formatDisplay(d, displayDecimals(scale));
-    }
-    case FieldType::Integer:
-        if (f.type == FieldType::Numeric)
-            return formatDisplay(Decimal{v.toInt64(), 0}, displayDecimals(f.scale));
-        return QString::number(v.toInt64());
-    case FieldType::Double: {
-        if (f.type == FieldType::Numeric) {
-            const double x = v.toDouble() * std::pow(10.0, f.scale);
-            return formatDisplay(Decimal{std::llround(x), f.scale}, displayDecimals(f.scale));
-        }
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    case FieldType::Date:
-        return formatDate(v.toDate());
-    case FieldType::Timestamp:
-        return v.toDateTime().toString(kDateFormat + QStringLiteral(" hh:mm:ss"));
-    case FieldType::Time:
-        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Blob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return v.toString();
-    }
+    return orven::displayText(v, f);
 }
 
 DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)

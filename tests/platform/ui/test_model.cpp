@@ -1,10 +1,10 @@
-#include "platform/data/DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 #include <QColor>
 #include <QFont>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "RowsFixture.h"
+#include "tests/platform/data/RowsFixture.h"
 
 using namespace orven;
 using namespace orven::test;

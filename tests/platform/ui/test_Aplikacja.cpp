@@ -1,4 +1,4 @@
-#include "common/Aplikacja.h"
+#include "platform/ui/Aplikacja.h"
 #include "platform/ui/Messages.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 // Feeds a grid from a Dataset; rows are never measured one by one.
-#include "Dataset.h"
+#include "platform/data/Dataset.h"
 #include <QAbstractTableModel>
 #include <QColor>
 #include <functional>

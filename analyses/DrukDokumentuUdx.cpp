@@ -1,7 +1,6 @@
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/Dm_analizy.h"
 #include "core/Dm_main.h"
-#include "documents/DrukDokumentow.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
@@ -19,21 +18,6 @@ ResultSet wiersz(Transaction& tr, const QString& sql, int id)
         rs.rows.resize(1);
     return rs;
 }
-
-// Document printing runs its analyses through this engine from program start.
-[[maybe_unused]] const bool zarejestrowany = [] {
-    dok::UstawDrukPrzezAnalize([](Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
-        std::unique_ptr<TDM_An> an;
-        try {
-            an = UtworzSilnikDruku(nullptr);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-            return;
-        }
-        DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
-    });
-    return true;
-}();
 
 } // namespace
 

@@ -4,6 +4,10 @@
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "users/Fm_users.h"
+#include "analyses/OknaUslugi.h"
+#include "documents/OknaUslugi.h"
+#include "registers/OknaUslugi.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
@@ -25,6 +29,9 @@ int main(int argc, char** argv)
     orven::ui::applyTurquoiseGrayStyle(app);
     orven::ui::przygotujProgram(app);
     orven::core::zarejestrujOknaUzytkownikow();
+    orven::registers::zarejestrujUslugi(orven::core::rejestrOkien());
+    orven::documents::zarejestrujUslugi(orven::core::rejestrOkien());
+    orven::analyses::zarejestrujUslugi(orven::core::rejestrOkien());
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())
         smoke = std::make_unique<SmokeLoginSeam>();

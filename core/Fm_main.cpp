@@ -28,14 +28,6 @@ using namespace orven;
 
 Tform_main* form_main = nullptr;
 
-namespace orven::core {
-RejestrOkien& rejestrOkien()
-{
-    static RejestrOkien r;
-    return r;
-}
-} // namespace orven::core
-
 namespace {
 
 enum class Rodzaj { Mdi, Modalne, Wlasne };

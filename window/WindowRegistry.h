@@ -7,6 +7,7 @@
 //       "AC_MN_Mod_Spolki", [](QWidget* owner) { return form_spolki = new Tform_spolki(owner); });
 // The program links the subsystem libraries whole, so such objects always run.
 #include "common/Kontekst.h"
+#include "window/UslugiPodsystemow.h"
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -43,6 +44,9 @@ public:
     const WyborSpolki& wyborSpolkiFn() const { return m_spolka; }
     const FabrykaBilansu& fabrykaBilansu() const { return m_bilans; }
 
+    // What one subsystem's windows ask of another's (filled by the owning subsystem).
+    UslugiPodsystemow& uslugi() { return m_uslugi; }
+
     void clear() { *this = RejestrOkien(); }
 
 private:
@@ -51,6 +55,7 @@ private:
     FabrykaBrakUprawnien m_brak;
     WyborSpolki m_spolka;
     FabrykaBilansu m_bilans;
+    UslugiPodsystemow m_uslugi;
 };
 
 RejestrOkien& rejestrOkien();

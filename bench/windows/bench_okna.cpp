@@ -15,7 +15,11 @@
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "analyses/OknaUslugi.h"
 #include "documents/DM_Raporty.h"
+#include "documents/OknaUslugi.h"
+#include "registers/OknaUslugi.h"
+#include "window/WindowRegistry.h"
 #include "platform/data/SilnikWbudowany.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
@@ -402,6 +406,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
     przygotujSilnikWbudowany();   // the engine configured as the programs run it
     core::zarejestrujOknaUzytkownikow();
+    registers::zarejestrujUslugi(core::rejestrOkien());
+    documents::zarejestrujUslugi(core::rejestrOkien());
+    analyses::zarejestrujUslugi(core::rejestrOkien());
     for (int n : rozmiary()) {
         for (const Okno& o : okna()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);

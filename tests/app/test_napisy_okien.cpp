@@ -5,7 +5,11 @@
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "analyses/OknaUslugi.h"
 #include "documents/DM_Raporty.h"
+#include "documents/OknaUslugi.h"
+#include "registers/OknaUslugi.h"
+#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
 #include "schema/Demo.h"
@@ -237,6 +241,9 @@ protected:
         ui::ustawCzcionkeOkien(*app);
         setPasswordCost(PasswordCost::Minimal);
         core::zarejestrujOknaUzytkownikow();
+        registers::zarejestrujUslugi(core::rejestrOkien());
+        documents::zarejestrujUslugi(core::rejestrOkien());
+        analyses::zarejestrujUslugi(core::rejestrOkien());
     }
 };
 

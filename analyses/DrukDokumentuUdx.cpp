@@ -1,7 +1,6 @@
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/SilnikAnalizy.h"
 #include "analyses/rules/Dm_analizy.h"
-#include "documents/DrukDokumentow.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
@@ -20,21 +19,6 @@ ResultSet wiersz(Transaction& tr, const QString& sql, int id)
         rs.rows.resize(1);
     return rs;
 }
-
-// Document printing runs its analyses through this engine from program start.
-[[maybe_unused]] const bool zarejestrowany = [] {
-    dok::UstawDrukPrzezAnalize([](Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
-        std::unique_ptr<TDM_An> an;
-        try {
-            an = UtworzSilnikDruku(core::kontekstOkien(), nullptr);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-            return;
-        }
-        DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
-    });
-    return true;
-}();
 
 } // namespace
 

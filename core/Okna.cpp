@@ -1,5 +1,8 @@
 #include "core/Okna.h"
 #include "users/Okna.h"
+#include "analyses/OknaUslugi.h"
+#include "documents/OknaUslugi.h"
+#include "registers/OknaUslugi.h"
 #include "window/WindowRegistry.h"
 
 namespace orven::core {
@@ -8,6 +11,9 @@ void zarejestrujOkna()
 {
     RejestrOkien& r = rejestrOkien();
     users::zarejestrujOkna(r);
+    registers::zarejestrujUslugi(r);
+    documents::zarejestrujUslugi(r);
+    analyses::zarejestrujUslugi(r);
 }
 
 } // namespace orven::core

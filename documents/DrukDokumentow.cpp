@@ -6,6 +6,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/report/Report.h"
+#include "window/WindowRegistry.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <unordered_map>
@@ -14,10 +15,10 @@ namespace orven::dok {
 
 namespace {
 
-DrukPrzezAnalize& przezAnalize()
+// Filled by the analyses when they register their services; empty: the templates print.
+const auto& przezAnalize()
 {
-    static DrukPrzezAnalize f;
-    return f;
+    return core::rejestrOkien().uslugi().drukujPrzezAnalize;
 }
 
 // Follows the Enter keys while the application runs.
@@ -100,8 +101,6 @@ Money kwota(const Dataset& d, const char* f)
 }
 
 } // namespace
-
-void UstawDrukPrzezAnalize(DrukPrzezAnalize f) { przezAnalize() = std::move(f); }
 
 bool KlawiszEnterWcisniety()
 {
@@ -244,7 +243,7 @@ void DrukDokumentow::drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, b
 {
     const auto def = wybierzDefinicje(idDok, nazwaSpolki);
     if (def && def->first != 0 && def->second != 0)
-        przezAnalize()(m_tr, idDok, def->first, def->second, bezPodgladu);
+        przezAnalize()(m_parent, m_tr, idDok, def->first, def->second, bezPodgladu);
 }
 
 WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)

@@ -17,14 +17,10 @@ namespace orven::report { class Report; }
 
 namespace orven::dok {
 
-// The analysis run (mode 3) of a chosen print definition for a document whose
-// company prints its kind through analyses (DRUK_UDX = 1): the analysis engine sets
-// this at start-up. `bezPodgladu` is true in a serial print (straight to the
-// printer). `tr` is the register's transaction, in which the document's, company's and
-// period's rows are read. While it is not set, such documents print with the built-in
-// templates.
-using DrukPrzezAnalize = std::function<void(Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu)>;
-void UstawDrukPrzezAnalize(DrukPrzezAnalize f);
+// A company that prints a kind through analyses (DRUK_UDX = 1) has its documents
+// printed by the analyses' service (window/UslugiPodsystemow.h, drukujPrzezAnalize)
+// in the register's transaction; while none is registered, they print with the
+// built-in templates.
 
 // Whether the Enter key is held down now (events are let through first, so a
 // press made during a long print is seen).

@@ -10,9 +10,7 @@
 #include "documents/rules/RaportyKasowe.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_okresow.h"
-#include "registers/Fm_lista_rachunkow_spolek.h"
-#include "registers/Fm_lista_spolek.h"
+#include "window/UslugiPodsystemow.h"
 #include "window/Fm_zlicz.h"
 #include "window/KluczWiersza.h"
 #include "window/WindowRegistry.h"
@@ -404,11 +402,10 @@ void Tform_rap::AC_SortujExecute()
 
 void Tform_rap::ACT_ListaSpolekExecute()
 {
-    std::unique_ptr<Tform_lista_spolek> p(new Tform_lista_spolek(this, IdSpolki));
-    ui::execModal(p.get());
-    if (!p->Wybrano)
+    const std::optional<WybranaSpolka> s = uslugi::wybierzSpolke(this, kontekst(), IdSpolki);
+    if (!s)
         return;
-    IdSpolki = p->IdSpolki;
+    IdSpolki = s->idSpolki;
     q_spolka->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
     q_spolka->refresh();
     if (Kasa != 1) {
@@ -421,11 +418,10 @@ void Tform_rap::ACT_ListaSpolekExecute()
 
 void Tform_rap::ACT_ListaOkresowExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, IdOkres));
-    ui::execModal(p.get());
-    if (!p->Wybrano)
+    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, kontekst(), IdOkres);
+    if (!o)
         return;
-    IdOkres = p->IdOkres;
+    IdOkres = o->idOkres;
     pokazWybrane(q_okr, "ID_OKRES", IdOkres);
 }
 
@@ -433,13 +429,10 @@ void Tform_rap::ACT_ListaRachExecute()
 {
     if (Kasa == 1)
         return;
-    std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(this));
-    p->q_rachunki->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
-    p->q_rachunki->open();
-    ui::execModal(p.get());
-    if (!p->Wybrano)
+    const std::optional<int> r = uslugi::wybierzRachunekSpolki(this, kontekst(), IdSpolki);
+    if (!r)
         return;
-    IdRachunek = p->IdRachunek;
+    IdRachunek = *r;
     pokazWybrane(q_rach, "ID_RACHUNEK", IdRachunek);
 }
 

@@ -6,7 +6,8 @@
 #include "documents/rules/RaportyKasowe.h"
 #include "documents/rules/Rozliczanie.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_kth.h"
+#include "window/KontekstOkien.h"
+#include "window/UslugiPodsystemow.h"
 #include "window/RecordLock.h"
 #include "window/BledyBazy.h"
 #include <QComboBox>
@@ -333,12 +334,10 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     }
 
     if (tryb == Dodaj) {
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
-        ui::execModal(p.get());
-        if (!p->Wybrano)
+        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+        if (!wybrany)
             return;
-        const int kontrah = p->IdKontrah;
-        p.reset();
+        const int kontrah = *wybrany;
         punkt();
         m_poz = NowaPozycja(*trs, ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, kontrah);
         m_typ = CzytajTyp(*trs, ID_DOK_TYP).value_or(TypPozycji {});
@@ -480,11 +479,10 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
-    ui::execModal(p.get());
-    if (!p->Wybrano)
+    const std::optional<int> wybor = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+    if (!wybor)
         return;
-    const int wybrany = p->IdKontrah;
+    const int wybrany = *wybor;
     if (m_poz.idKontrah != 0 && wybrany != m_poz.idKontrah && !m_roz.isEmpty()) {
         if (ui::MessageBox(QString::fromUtf8(komunikat::kNowyKontrahent), QStringLiteral("Pytanie"),
                 ui::MB_YESNO | ui::MB_ICONQUESTION)

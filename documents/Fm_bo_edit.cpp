@@ -4,7 +4,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/DecimalText.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_kth.h"
+#include "window/UslugiPodsystemow.h"
 #include "window/BledyBazy.h"
 #include "window/KontekstOkien.h"
 #include "window/RecordLock.h"
@@ -121,11 +121,10 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
     const auto trybBo = static_cast<TrybBo>(tryb);
 
     if (tryb == int(TrybBo::Dodaj)) {
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
-        ui::execModal(p.get());
-        if (!p->Wybrano)
+        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+        if (!wybrany)
             return;
-        m_dok = NowyDokumentBo(*m_trs, IdSpolki, IdOkres, p->IdKontrah);
+        m_dok = NowyDokumentBo(*m_trs, IdSpolki, IdOkres, *wybrany);
         ID_DOK = m_dok.idDok;
         Zapisano = true;
         m_edycja = true;

@@ -16,7 +16,7 @@
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_okresow.h"
+#include "window/UslugiPodsystemow.h"
 #include "registers/rules/Okresy.h"
 #include "window/BledyBazy.h"
 #include <QCloseEvent>
@@ -572,16 +572,15 @@ void Tform_dok::przedOdswiezeniem()
 
 void Tform_dok::AC_OkrExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, idWiersza(q_okr, "ID_OKRES")));
-    ui::execModal(p.get());
-    if (!p->Wybrano)
+    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, kontekst(), idWiersza(q_okr, "ID_OKRES"));
+    if (!o)
         return;
     // A period the company has no rates row for is not taken: the previous one stays.
-    if (!q_okr->locate(QStringLiteral("ID_OKRES"), Value(p->IdOkres))) {
+    if (!q_okr->locate(QStringLiteral("ID_OKRES"), Value(o->idOkres))) {
         q_okr->locate(QStringLiteral("ID_OKRES"), Value(IdOkres));
         return;
     }
-    IdOkres = p->IdOkres;
+    IdOkres = o->idOkres;
     ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
     pokazOkres();
     otworzDokumenty();

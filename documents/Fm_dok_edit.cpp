@@ -7,7 +7,8 @@
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/Rozliczanie.h"
 #include "documents/rules/SqlAdresu.h"
-#include "registers/Fm_lista_kth.h"
+#include "window/KontekstOkien.h"
+#include "window/UslugiPodsystemow.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/RecordLock.h"
@@ -708,11 +709,10 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    Tform_lista_kth lista(this);
-    ui::execModal(&lista);
-    if (!lista.Wybrano)
+    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+    if (!wybrany)
         return;
-    if (m_dok.idKontrah != 0 && m_dok.idKontrah != lista.IdKontrah) {
+    if (m_dok.idKontrah != 0 && m_dok.idKontrah != *wybrany) {
         if (ui::MessageBox(QStringLiteral("Został wybrany nowy kontrahent.\nCzy przypisać nowego kontrahenta i usunąć "
                                           "istniejące pozycje dokumentu?"),
                            QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
@@ -733,7 +733,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
         for (int id : listowane)
             usun.bind(QStringLiteral("ID_DZIALKI"), id).exec();
     }
-    m_dok.idKontrah = lista.IdKontrah;
+    m_dok.idKontrah = *wybrany;
     pokazKontrahenta();
     wczytajPozycje();
 }

@@ -2,7 +2,8 @@
 #include "ParametryGenerowania.h"
 #include "documents/rules/SqlAdresu.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_kth.h"
+#include "window/KontekstOkien.h"
+#include "window/UslugiPodsystemow.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -115,11 +116,10 @@ Tform_param_gen_ods::~Tform_param_gen_ods()
 
 void Tform_param_gen_ods::SpeedButton1Click()
 {
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
-    ui::execModal(p.get());
-    if (!p->Wybrano)
+    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+    if (!wybrany)
         return;
-    IdKontrah = p->IdKontrah;
+    IdKontrah = *wybrany;
     czytajKontrahenta();
 }
 

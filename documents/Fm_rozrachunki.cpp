@@ -10,8 +10,8 @@
 #include "platform/data/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_okresow.h"
-#include "registers/SiatkiKontrahentow.h"
+#include "window/SortowanieTytulem.h"
+#include "window/UslugiPodsystemow.h"
 #include "registers/rules/Okresy.h"
 #include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
@@ -635,10 +635,8 @@ bool Tform_rozrachunki::wybierzOkres(int idOkres)
 
 void Tform_rozrachunki::AC_ListaOkresowExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, IdOkres));
-    ui::execModal(p.get());
-    if (p->Wybrano)
-        wybierzOkres(p->IdOkres);
+    if (const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, kontekst(), IdOkres))
+        wybierzOkres(o->idOkres);
 }
 
 void Tform_rozrachunki::AC_PokazWplatyExecute()

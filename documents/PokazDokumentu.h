@@ -3,6 +3,7 @@
 // (the receivables view, the member card): cash and bank documents in the
 // cash-document window, every other kind in the document window.
 #include "platform/data/Firebird.h"
+#include "window/UslugiPodsystemow.h"
 #include <QDate>
 #include <functional>
 
@@ -10,14 +11,8 @@ class QWidget;
 
 namespace orven::dok {
 
-struct DokumentDoPokazania {
-    int idDok = 0;
-    int idDokTyp = 0;
-    int idOkres = 0; // the caller's selected period
-    int idSpolki = 0; // the caller's selected company
-    QDate okresOd, okresDo; // that period's first and last day
-    QDate dataOdsetekOd; // default interest-from date handed to the document window
-};
+// The struct the other subsystems' windows hand over too.
+using DokumentDoPokazania = orven::DokumentDoPokazania;
 
 // The cash-document window in show mode, once the cash registers provide one. It
 // gets a reading transaction of its own: whatever it does with it at close, the

@@ -6,7 +6,8 @@
 #include "Fm_lista_okresow.h"
 #include "window/RecordLock.h"
 #include "SiatkiKontrahentow.h"
-#include "documents/PokazDokumentu.h"
+#include "window/KontekstOkien.h"
+#include "window/UslugiPodsystemow.h"
 #include "window/WindowServices.h"
 #include "window/SzukanieWSiatce.h"
 #include <QMenu>
@@ -452,7 +453,7 @@ void Tform_kontrah_edit::pokazDokument(Dataset* lista)
 {
     if (!lista->isActive() || lista->isEmpty())
         return;
-    dok::DokumentDoPokazania d;
+    DokumentDoPokazania d;
     d.idDok = int(lista->value(QStringLiteral("ID_DOK")).toInt64());
     if (d.idDok < 1)
         return;
@@ -465,7 +466,7 @@ void Tform_kontrah_edit::pokazDokument(Dataset* lista)
     d.dataOdsetekOd = lista->value(QStringLiteral("DATA_DOK")).toDate();
     // Shown in a transaction of the window's own: the card's pending work is never
     // committed by a window that only shows.
-    dok::PokazDokument(this, *m_conn, d);
+    uslugi::pokazDokument(this, core::kontekstOkien(), d);
 }
 
 void Tform_kontrah_edit::AC_Roz_PokazExecute() { pokazDokument(q_roz); }

@@ -5,6 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/DbGrid.h"
+#include "window/SortowanieTytulem.h"
 
 class QCheckBox;
 class QVBoxLayout;
@@ -13,9 +14,6 @@ namespace orven {
 
 // Colours the cells of a parcel grid by its SPRZ, SAKTYWNA, NR_DOK and ROZLICZ.
 void ustawKoloryDzialek(ui::DbGrid* siatka);
-// A title click: ascending first, descending on the next click; the sorted
-// title bold with "(*)" when descending.
-void sortujTytulem(ui::DbGrid* siatka, int kolumna);
 
 // The companies' panel of a register: the title, the "Pokaż tylko aktywne" box
 // (`cbx_only_act`, ticked) and, under them, room for the grid.

@@ -6,6 +6,7 @@
 // which the shell calls at start-up, e.g.
 //   r.mdi("AC_MN_Mod_Spolki", [](QWidget* owner, Kontekst& k) { return new Tform_spolki(k, owner); });
 #include "common/Kontekst.h"
+#include "window/UslugiPodsystemow.h"
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -42,6 +43,9 @@ public:
     const WyborSpolki& wyborSpolkiFn() const { return m_spolka; }
     const FabrykaBilansu& fabrykaBilansu() const { return m_bilans; }
 
+    // What one subsystem's windows ask of another's (filled by the owning subsystem).
+    UslugiPodsystemow& uslugi() { return m_uslugi; }
+
     void clear() { *this = RejestrOkien(); }
 
 private:
@@ -50,6 +54,7 @@ private:
     FabrykaBrakUprawnien m_brak;
     WyborSpolki m_spolka;
     FabrykaBilansu m_bilans;
+    UslugiPodsystemow m_uslugi;
 };
 
 RejestrOkien& rejestrOkien();

@@ -4,9 +4,8 @@
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
-#include "registers/Fm_lista_miejsc.h"
-#include "registers/Fm_lista_okresow.h"
-#include "registers/Fm_lista_spolek.h"
+#include "window/KontekstOkien.h"
+#include "window/UslugiPodsystemow.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -200,38 +199,36 @@ Parametry TFormRaportStaly::parametry() const
 
 void TFormRaportStaly::ACT_ListaSpolekExecute()
 {
-    Tform_lista_spolek lista(this, IdSpolki);
-    ui::execModal(&lista);
-    if (!lista.Wybrano)
+    const std::optional<WybranaSpolka> s = uslugi::wybierzSpolke(this, core::kontekstOkien(), IdSpolki);
+    if (!s)
         return;
-    IdSpolki = lista.IdSpolki;
-    e_spolki->setText(lista.NazwaSpolki);
+    IdSpolki = s->idSpolki;
+    e_spolki->setText(s->nazwa);
     if (bierzeGmine(m_r))
-        IdGminaZarz = lista.IdGminaZarz;
+        IdGminaZarz = s->idGminaZarz;
 }
 
 void TFormRaportStaly::ACT_ListaOkrExecute()
 {
-    Tform_lista_okr lista(this, IdOkres);
-    ui::execModal(&lista);
-    if (!lista.Wybrano)
+    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, core::kontekstOkien(), IdOkres);
+    if (!o)
         return;
-    IdOkres = lista.IdOkres;
-    e_okres->setText(lista.NazwaOkresu);
+    IdOkres = o->idOkres;
+    e_okres->setText(o->nazwa);
     if (m_r == Raport::Sprzedaz) {
-        data_od->setDate(lista.DataOd);
-        data_do->setDate(lista.DataDo);
+        data_od->setDate(o->dataOd);
+        data_do->setDate(o->dataDo);
     }
 }
 
 void TFormRaportStaly::ACT_KodyExecute()
 {
-    Tform_lista_miejsc lista(this, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
-    ui::execModal(&lista);
-    if (!lista.Wybrano)
+    const std::optional<WybraneMiejsce> m
+        = uslugi::wybierzMiejsce(this, core::kontekstOkien(), m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
+    if (!m)
         return;
-    IdKody = lista.IdKody;
-    e_miejsc->setText(lista.Miejscowosc);
+    IdKody = m->idKody;
+    e_miejsc->setText(m->miejscowosc);
 }
 
 void TFormRaportStaly::cbx_miejscClick()

@@ -11,6 +11,7 @@
 #include "platform/report/ReportPreview.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/ui/Messages.h"
+#include "window/WindowRegistry.h"
 #include "tests/support/TestApp.h"
 
 using namespace orven;
@@ -410,14 +411,15 @@ TEST_F(Druk, MissingAccountAndAddressLeaveEmptyPlaces)
 // A company that prints contributions through analyses: with no definition the
 // error names the company, with one it is taken without asking, with several the
 // picker offers them by description; closing the picker prints nothing. The
-// analysis run itself is the engine's (set through UstawDrukPrzezAnalize).
+// analysis run itself is the engine's (the analyses' service).
 TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
 {
     execCommitted(*conn, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = 1");
     QStringList uruchomione;
-    UstawDrukPrzezAnalize([&](Transaction&, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
+    auto& przezAnalize = core::rejestrOkien().uslugi().drukujPrzezAnalize;
+    przezAnalize = [&](QWidget*, Transaction&, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
         uruchomione << QStringLiteral("%1:%2/%3%4").arg(idDok).arg(idAn).arg(idAnRaport).arg(bezPodgladu ? " bez podglądu" : "");
-    });
+    };
     auto d = druk();
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
@@ -455,5 +457,5 @@ TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
     EXPECT_EQ(opisy, (QStringList{"Składka A", "Składka B"}));
     EXPECT_EQ(uruchomione, QStringList{QStringLiteral("%1:901/9011 bez podglądu").arg(skladka)});
     EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
-    UstawDrukPrzezAnalize({});
+    przezAnalize = {};
 }

@@ -2,6 +2,8 @@
 // two connections, add then cancel, saving with bad input, show mode.
 #include "documents/Fm_dok_edit.h"
 #include "registers/Fm_lista_kth.h"
+#include "registers/OknaUslugi.h"
+#include "window/WindowRegistry.h"
 #include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
@@ -26,6 +28,7 @@ protected:
     void SetUp() override
     {
         test::ensureApp();
+        registers::zarejestrujUslugi(core::rejestrOkien());   // the member picker
         sciezka = test::freshUpgradedOrvenDb();
         conn = std::make_unique<Connection>();
         conn->open(test::embeddedParams(sciezka));

@@ -5,6 +5,9 @@
 #include "tests/support/TestApp.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
+#include "documents/OknaUslugi.h"
+#include "registers/OknaUslugi.h"
+#include "window/WindowRegistry.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
@@ -71,6 +74,9 @@ protected:
         dm->PlikIni = dir.filePath("ORVEN.INI");
         dm->IdUzytkownika = 1;
         dm->ADTransaction1->start();
+        // The member card shows documents and the documents' windows use the pickers.
+        orven::registers::zarejestrujUslugi(orven::core::rejestrOkien());
+        orven::documents::zarejestrujUslugi(orven::core::rejestrOkien());
     }
 
     void TearDown() override

@@ -1,0 +1,27 @@
+#include "analyses/OknaUslugi.h"
+#include "analyses/DrukDokumentuUdx.h"
+#include "analyses/SilnikAnalizy.h"
+#include "analyses/rules/Dm_analizy.h"
+#include "window/KontekstOkien.h"
+#include "platform/ui/Messages.h"
+#include "window/WindowRegistry.h"
+#include <memory>
+
+namespace orven::analyses {
+
+void zarejestrujUslugi(core::RejestrOkien& r)
+{
+    r.uslugi().drukujPrzezAnalize = [](QWidget*, Transaction& tr, int idDok, int idAn, int idAnRaport,
+                                        bool bezPodgladu) {
+        std::unique_ptr<analizy::TDM_An> an;
+        try {
+            an = analizy::UtworzSilnikDruku(core::kontekstOkien(), nullptr);
+        } catch (const std::exception& e) {
+            ui::ShowException(QString::fromUtf8(e.what()));
+            return;
+        }
+        analizy::DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
+    };
+}
+
+} // namespace orven::analyses

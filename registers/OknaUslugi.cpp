@@ -1,0 +1,55 @@
+#include "registers/OknaUslugi.h"
+#include "registers/Fm_lista_kth.h"
+#include "registers/Fm_lista_miejsc.h"
+#include "registers/Fm_lista_okresow.h"
+#include "registers/Fm_lista_rachunkow_spolek.h"
+#include "registers/Fm_lista_spolek.h"
+#include "platform/ui/Messages.h"
+#include "window/WindowRegistry.h"
+#include <memory>
+
+namespace orven::registers {
+
+void zarejestrujUslugi(core::RejestrOkien& r)
+{
+    UslugiPodsystemow& u = r.uslugi();
+    u.wybierzKontrahenta = [](QWidget* owner, Kontekst&) -> std::optional<int> {
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(owner));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return std::nullopt;
+        return p->IdKontrah;
+    };
+    u.wybierzSpolke = [](QWidget* owner, Kontekst&, int idSpolki) -> std::optional<WybranaSpolka> {
+        std::unique_ptr<Tform_lista_spolek> p(new Tform_lista_spolek(owner, idSpolki));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return std::nullopt;
+        return WybranaSpolka{p->IdSpolki, p->IdGminaZarz, p->NazwaSpolki};
+    };
+    u.wybierzOkres = [](QWidget* owner, Kontekst&, int idOkres) -> std::optional<WybranyOkres> {
+        std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(owner, idOkres));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return std::nullopt;
+        return WybranyOkres{p->IdOkres, p->NazwaOkresu, p->DataOd, p->DataDo};
+    };
+    u.wybierzRachunekSpolki = [](QWidget* owner, Kontekst&, int idSpolki) -> std::optional<int> {
+        std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(owner));
+        p->q_rachunki->params().set(QStringLiteral("ID_SPOLKI"), idSpolki);
+        p->q_rachunki->open();
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return std::nullopt;
+        return p->IdRachunek;
+    };
+    u.wybierzMiejsce = [](QWidget* owner, Kontekst&, int idGmina, int idKody) -> std::optional<WybraneMiejsce> {
+        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(owner, idGmina, idKody));
+        ui::execModal(p.get());
+        if (!p->Wybrano)
+            return std::nullopt;
+        return WybraneMiejsce{p->IdKody, p->Miejscowosc};
+    };
+}
+
+} // namespace orven::registers

@@ -404,7 +404,7 @@ void Tform_rap::AC_SortujExecute()
 
 void Tform_rap::ACT_ListaSpolekExecute()
 {
-    std::unique_ptr<Tform_lista_spolek> p(new Tform_lista_spolek(this, IdSpolki));
+    std::unique_ptr<Tform_lista_spolek> p(new Tform_lista_spolek(kontekst(), this, IdSpolki));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
@@ -421,7 +421,7 @@ void Tform_rap::ACT_ListaSpolekExecute()
 
 void Tform_rap::ACT_ListaOkresowExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, IdOkres));
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(kontekst(), this, IdOkres));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
@@ -433,7 +433,7 @@ void Tform_rap::ACT_ListaRachExecute()
 {
     if (Kasa == 1)
         return;
-    std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(this));
+    std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(kontekst(), this));
     p->q_rachunki->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
     p->q_rachunki->open();
     ui::execModal(p.get());

@@ -333,7 +333,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     }
 
     if (tryb == Dodaj) {
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(DataModule1->kontekst, this));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -480,7 +480,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(DataModule1->kontekst, this));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;

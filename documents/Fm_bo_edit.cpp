@@ -121,7 +121,7 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
     const auto trybBo = static_cast<TrybBo>(tryb);
 
     if (tryb == int(TrybBo::Dodaj)) {
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(core::kontekstOkien(), this));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;

@@ -573,7 +573,7 @@ void Tform_dok::przedOdswiezeniem()
 
 void Tform_dok::AC_OkrExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, idWiersza(q_okr, "ID_OKRES")));
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(kontekst(), this, idWiersza(q_okr, "ID_OKRES")));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;

@@ -708,7 +708,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    Tform_lista_kth lista(this);
+    Tform_lista_kth lista(DataModule1->kontekst, this);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;

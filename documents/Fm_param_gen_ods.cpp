@@ -3,6 +3,7 @@
 #include "documents/rules/SqlAdresu.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_lista_kth.h"
+#include "window/KontekstOkien.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -115,7 +116,7 @@ Tform_param_gen_ods::~Tform_param_gen_ods()
 
 void Tform_param_gen_ods::SpeedButton1Click()
 {
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(core::kontekstOkien(), this));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;

@@ -635,7 +635,7 @@ bool Tform_rozrachunki::wybierzOkres(int idOkres)
 
 void Tform_rozrachunki::AC_ListaOkresowExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, IdOkres));
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(kontekst(), this, IdOkres));
     ui::execModal(p.get());
     if (p->Wybrano)
         wybierzOkres(p->IdOkres);

@@ -3,8 +3,6 @@
 
 using namespace orven;
 
-Tform_gmina* form_gmina = nullptr;
-
 namespace {
 
 SlownikLista::Opis opis()
@@ -28,13 +26,13 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_gmina(owner);
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
+    return new Tform_gmina(k, owner);
 });
 
 } // namespace
 
-Tform_gmina::Tform_gmina(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_gmina::Tform_gmina(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
     (void)zarejestrowano;
     FormCreate();

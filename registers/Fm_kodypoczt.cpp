@@ -3,8 +3,6 @@
 
 using namespace orven;
 
-Tform_kody* form_kody = nullptr;
-
 namespace {
 
 SlownikLista::Opis opis()
@@ -36,13 +34,13 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_kody(owner);
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
+    return new Tform_kody(k, owner);
 });
 
 } // namespace
 
-Tform_kody::Tform_kody(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_kody::Tform_kody(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
     (void)zarejestrowano;
     FormCreate();

@@ -3,8 +3,6 @@
 
 using namespace orven;
 
-Tform_pow* form_pow = nullptr;
-
 namespace {
 
 SlownikLista::Opis opis()
@@ -27,13 +25,13 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_pow(owner);
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
+    return new Tform_pow(k, owner);
 });
 
 } // namespace
 
-Tform_pow::Tform_pow(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_pow::Tform_pow(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
     (void)zarejestrowano;
     FormCreate();

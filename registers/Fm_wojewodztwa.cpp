@@ -4,8 +4,6 @@
 
 using namespace orven;
 
-Tform_woj* form_woj = nullptr;
-
 namespace {
 
 SlownikLista::Opis opis()
@@ -28,13 +26,13 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_woj(owner);
+const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
+    return new Tform_woj(k, owner);
 });
 
 } // namespace
 
-Tform_woj::Tform_woj(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_woj::Tform_woj(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
     (void)zarejestrowano;
     behaviour().activate = OnActivate::Refresh;

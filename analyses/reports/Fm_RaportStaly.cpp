@@ -205,7 +205,7 @@ Parametry TFormRaportStaly::parametry() const
 
 void TFormRaportStaly::ACT_ListaSpolekExecute()
 {
-    Tform_lista_spolek lista(this, IdSpolki);
+    Tform_lista_spolek lista(DataModule1->kontekst, this, IdSpolki);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;
@@ -217,7 +217,7 @@ void TFormRaportStaly::ACT_ListaSpolekExecute()
 
 void TFormRaportStaly::ACT_ListaOkrExecute()
 {
-    Tform_lista_okr lista(this, IdOkres);
+    Tform_lista_okr lista(DataModule1->kontekst, this, IdOkres);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;
@@ -231,7 +231,7 @@ void TFormRaportStaly::ACT_ListaOkrExecute()
 
 void TFormRaportStaly::ACT_KodyExecute()
 {
-    Tform_lista_miejsc lista(this, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
+    Tform_lista_miejsc lista(DataModule1->kontekst, this, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;

@@ -4,6 +4,7 @@
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "users/Fm_users.h"
+#include "registers/Okna.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     orven::ui::applyTurquoiseGrayStyle(app);
     orven::ui::przygotujProgram(app);
     orven::core::zarejestrujOknaUzytkownikow();
+    orven::registers::zarejestrujOkna(orven::core::rejestrOkien());
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())
         smoke = std::make_unique<SmokeLoginSeam>();

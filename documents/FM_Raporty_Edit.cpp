@@ -2,6 +2,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "documents/rules/Rozliczanie.h"
@@ -333,7 +334,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     }
 
     if (tryb == Dodaj) {
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(DataModule1->kontekst, this));
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(orven::core::kontekstOkien(), this));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -480,7 +481,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(DataModule1->kontekst, this));
+    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(orven::core::kontekstOkien(), this));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;

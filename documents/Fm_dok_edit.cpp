@@ -3,6 +3,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/Rozliczanie.h"
@@ -708,7 +709,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    Tform_lista_kth lista(DataModule1->kontekst, this);
+    Tform_lista_kth lista(orven::core::kontekstOkien(), this);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;

@@ -11,7 +11,6 @@
 #include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
-#include "window/WindowRegistry.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,16 +21,8 @@
 
 using namespace orven;
 
-namespace {
-
-const bool zarejestrowano
-    = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner, orven::Kontekst& k) -> QWidget* { return new Tform_dzialki(k, owner); });
-
-} // namespace
-
 Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
     setObjectName(QStringLiteral("form_dzialki"));
     setWindowTitle(QStringLiteral("Rejestr działek"));
     m_conn = k.orven;

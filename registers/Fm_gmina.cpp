@@ -1,5 +1,4 @@
 #include "Fm_gmina.h"
-#include "window/WindowRegistry.h"
 
 using namespace orven;
 
@@ -26,14 +25,9 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
-    return new Tform_gmina(k, owner);
-});
-
 } // namespace
 
 Tform_gmina::Tform_gmina(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     FormCreate();
 }

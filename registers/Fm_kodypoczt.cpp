@@ -1,5 +1,4 @@
 #include "Fm_kodypoczt.h"
-#include "window/WindowRegistry.h"
 
 using namespace orven;
 
@@ -34,14 +33,9 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
-    return new Tform_kody(k, owner);
-});
-
 } // namespace
 
 Tform_kody::Tform_kody(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     FormCreate();
 }

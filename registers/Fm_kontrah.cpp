@@ -7,7 +7,6 @@
 #include "window/KluczWiersza.h"
 #include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
-#include "window/WindowRegistry.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Kontrahenci.h"
@@ -22,17 +21,12 @@ using namespace orven;
 
 namespace {
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Kth", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
-    return new Tform_kontrah(k, owner);
-});
-
 const QString kInformacja = QStringLiteral("Informacja");
 
 } // namespace
 
 Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
     setObjectName(QStringLiteral("form_kontrah"));
     setWindowTitle(QStringLiteral("Rejestr kontrahentów"));
     m_conn = k.orven;

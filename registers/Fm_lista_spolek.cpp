@@ -1,6 +1,5 @@
 #include "Fm_lista_spolek.h"
 #include "window/PickerCommon.h"
-#include "window/WindowRegistry.h"
 #include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QEvent>
@@ -9,23 +8,9 @@
 using namespace orven;
 
 
-namespace {
-
-// The main window's opening-balance action picks its company here.
-const bool zarejestrowano = core::rejestrOkien().wyborSpolki([](QWidget* owner, orven::Kontekst& k) -> std::optional<int> {
-    Tform_lista_spolek picker(k, owner, -1);
-    ui::execModal(&picker);
-    if (!picker.Wybrano)
-        return std::nullopt;
-    return picker.IdSpolki;
-});
-
-} // namespace
-
 Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki)
     : QDialog(owner), IdSpolki(idSpolki), m_k(k)
 {
-    (void)zarejestrowano;
     setObjectName(QStringLiteral("form_lista_spolek"));
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 

@@ -1,5 +1,4 @@
 #include "Fm_powiat.h"
-#include "window/WindowRegistry.h"
 
 using namespace orven;
 
@@ -25,14 +24,9 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
-    return new Tform_pow(k, owner);
-});
-
 } // namespace
 
 Tform_pow::Tform_pow(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     FormCreate();
 }

@@ -2,7 +2,6 @@
 #include "Fm_lista_okresow.h"
 #include "Fm_spolki_edit.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowRegistry.h"
 #include "documents/DM_Raporty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
@@ -15,17 +14,8 @@
 
 using namespace orven;
 
-namespace {
-
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
-    return new Tform_spolki(k, owner);
-});
-
-} // namespace
-
 Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
     setObjectName(QStringLiteral("form_spolki"));
     setWindowTitle(QStringLiteral("Spółki wodne"));
     setAttribute(Qt::WA_DeleteOnClose);

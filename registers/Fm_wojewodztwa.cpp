@@ -1,5 +1,4 @@
 #include "Fm_wojewodztwa.h"
-#include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 
 using namespace orven;
@@ -26,15 +25,10 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner, orven::Kontekst& k) -> QWidget* {
-    return new Tform_woj(k, owner);
-});
-
 } // namespace
 
 Tform_woj::Tform_woj(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     behaviour().activate = OnActivate::Refresh;
     core::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
     FormCreate();

@@ -1,6 +1,7 @@
 #include "Fm_RaportStaly.h"
 #include "WydrukRaportu.h"
 #include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -205,7 +206,7 @@ Parametry TFormRaportStaly::parametry() const
 
 void TFormRaportStaly::ACT_ListaSpolekExecute()
 {
-    Tform_lista_spolek lista(DataModule1->kontekst, this, IdSpolki);
+    Tform_lista_spolek lista(orven::core::kontekstOkien(), this, IdSpolki);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;
@@ -217,7 +218,7 @@ void TFormRaportStaly::ACT_ListaSpolekExecute()
 
 void TFormRaportStaly::ACT_ListaOkrExecute()
 {
-    Tform_lista_okr lista(DataModule1->kontekst, this, IdOkres);
+    Tform_lista_okr lista(orven::core::kontekstOkien(), this, IdOkres);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;
@@ -231,7 +232,7 @@ void TFormRaportStaly::ACT_ListaOkrExecute()
 
 void TFormRaportStaly::ACT_KodyExecute()
 {
-    Tform_lista_miejsc lista(DataModule1->kontekst, this, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
+    Tform_lista_miejsc lista(orven::core::kontekstOkien(), this, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
     ui::execModal(&lista);
     if (!lista.Wybrano)
         return;

@@ -20,6 +20,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "users/Fm_users.h"
+#include "registers/Okna.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -402,6 +403,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
     przygotujSilnikWbudowany();   // the engine configured as the programs run it
     core::zarejestrujOknaUzytkownikow();
+    registers::zarejestrujOkna(core::rejestrOkien());
     for (int n : rozmiary()) {
         for (const Okno& o : okna()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);

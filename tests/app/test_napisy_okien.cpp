@@ -12,6 +12,7 @@
 #include "schema/Passwords.h"
 #include "tests/support/TestApp.h"
 #include "users/Fm_users.h"
+#include "registers/Okna.h"
 #include <QScrollArea>
 #include <QAbstractButton>
 #include <QAction>
@@ -237,6 +238,7 @@ protected:
         ui::ustawCzcionkeOkien(*app);
         setPasswordCost(PasswordCost::Minimal);
         core::zarejestrujOknaUzytkownikow();
+        registers::zarejestrujOkna(core::rejestrOkien());
     }
 };
 

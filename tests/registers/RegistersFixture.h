@@ -5,6 +5,7 @@
 #include "tests/support/TestApp.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
+#include "registers/Okna.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
@@ -55,6 +56,7 @@ protected:
     {
         ensureApp();
         setPasswordCost(PasswordCost::Minimal);
+        registers::zarejestrujOkna(core::rejestrOkien());
     }
 
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "core/Okna.h"
 #include "users/Okna.h"
+#include "registers/Okna.h"
 #include "analyses/OknaUslugi.h"
 #include "documents/OknaUslugi.h"
 #include "registers/OknaUslugi.h"
@@ -11,6 +12,7 @@ void zarejestrujOkna()
 {
     RejestrOkien& r = rejestrOkien();
     users::zarejestrujOkna(r);
+    registers::zarejestrujOkna(r);
     registers::zarejestrujUslugi(r);
     documents::zarejestrujUslugi(r);
     analyses::zarejestrujUslugi(r);

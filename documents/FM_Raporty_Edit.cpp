@@ -2,6 +2,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "documents/rules/Rozliczanie.h"

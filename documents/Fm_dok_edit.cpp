@@ -3,6 +3,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/Rozliczanie.h"

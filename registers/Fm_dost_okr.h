@@ -2,6 +2,7 @@
 // Open-period picker of a parcel sale: the caller sets ID_SPOLKI of q_dost_okr,
 // opens it, and takes the OK result of "Wybierz" as the choice.
 #include "platform/data/Dataset.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QPushButton>
@@ -9,12 +10,14 @@
 class Tform_dost_okr : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_dost_okr(QWidget* owner = nullptr);
+    explicit Tform_dost_okr(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dost_okr() override;
 
     orven::Dataset* q_dost_okr = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
     QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+private:
+    orven::Kontekst& m_k;
 };
 

@@ -11,7 +11,6 @@
 #include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
-#include "window/WindowRegistry.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,23 +21,11 @@
 
 using namespace orven;
 
-Tform_dzialki* form_dzialki = nullptr;
-
-namespace {
-
-const bool zarejestrowano
-    = core::rejestrOkien().mdi("AC_MN_Dzialki", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_dzialki(owner); });
-
-} // namespace
-
-Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
-    : ListWindow(owner)
+Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
-    form_dzialki = this;
     setObjectName(QStringLiteral("form_dzialki"));
     setWindowTitle(QStringLiteral("Rejestr działek"));
-    m_conn = polaczenie ? polaczenie : (core::maKontekstOkien() ? &core::kontekstOkien().polaczenie() : nullptr);
+    m_conn = k.orven;
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     trs = std::make_unique<Transaction>(*m_conn);
@@ -176,8 +163,7 @@ Tform_dzialki::Tform_dzialki(QWidget* owner, Connection* polaczenie)
 
 Tform_dzialki::~Tform_dzialki()
 {
-    if (core::maKontekstOkien())
-        core::zapiszUkladSiatek(core::kontekstOkien(), this);
+    core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dzialki, q_okr, q_spolki})
         d->close();
     try {
@@ -185,8 +171,6 @@ Tform_dzialki::~Tform_dzialki()
             trs->commit();
     } catch (const std::exception&) {
     }
-    if (form_dzialki == this)
-        form_dzialki = nullptr;
 }
 
 int Tform_dzialki::idOkres() const
@@ -201,8 +185,7 @@ int Tform_dzialki::idSpolki() const
 
 void Tform_dzialki::FormCreate()
 {
-    if (core::maKontekstOkien())
-        core::wczytajUkladSiatek(core::kontekstOkien(), this);
+    core::wczytajUkladSiatek(kontekst(), this);
     m_wstrzymane = true;
     q_spolki->open();
     q_okr->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
@@ -292,8 +275,7 @@ void Tform_dzialki::przedOdswiezeniem()
 void Tform_dzialki::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    if (core::maKontekstOkien())
-        core::ustawFormatke(core::kontekstOkien(), this, true);
+    core::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_dzialki::AC_PokazExecute()
@@ -313,7 +295,7 @@ void Tform_dzialki::AC_PokazExecute()
         }
     } przywroc {DBGrid2, zaznaczanie, kolumna};
     const int klucz = int(currentKey().toInt64());
-    Tform_kth_dzialki okno(this, *trs);
+    Tform_kth_dzialki okno(kontekst(), this, *trs);
     okno.Otworz(EdycjaDzialki::Pokaz, klucz);
 }
 
@@ -333,7 +315,7 @@ void Tform_dzialki::AC_SortujExecute()
 
 void Tform_dzialki::AC_RejSprzExecute()
 {
-    std::unique_ptr<Tform_rejestr_sprzed> okno(new Tform_rejestr_sprzed(this, m_conn->defaultTransaction()));
+    std::unique_ptr<Tform_rejestr_sprzed> okno(new Tform_rejestr_sprzed(kontekst(), this, m_conn->defaultTransaction()));
     okno->l_okres->setText(
         q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString() : QString());
     okno->l_spolka->setText(q_spolki->isActive() && !q_spolki->isEmpty()

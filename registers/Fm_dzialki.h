@@ -12,7 +12,7 @@ class Tform_dzialki : public orven::ListWindow {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the program's when null).
-    explicit Tform_dzialki(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_dzialki(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dzialki() override;
 
     std::unique_ptr<orven::Transaction> trs;
@@ -62,5 +62,3 @@ private:
     bool m_wstrzymane = false;
     QCheckBox* m_filtry[9] = {};
 };
-
-extern Tform_dzialki* form_dzialki;

@@ -22,9 +22,10 @@ QString ha(Money m)
 }
 } // namespace
 
-Tform_dzialki_sprz::Tform_dzialki_sprz(QWidget* owner, const KontekstKarty& kontekst)
+Tform_dzialki_sprz::Tform_dzialki_sprz(Kontekst& k, QWidget* owner, const KontekstKarty& kontekst)
     : QDialog(owner)
     , m_kx(kontekst)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_dzialki_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż / podział działki"));
@@ -164,7 +165,7 @@ void Tform_dzialki_sprz::pokazOsoby()
 
 void Tform_dzialki_sprz::SpeedButton1Click()
 {
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(m_k, this));
     ui::execModal(p.get());
     if (p->Wybrano)
         linia.idWlNew = p->IdKontrah;
@@ -173,7 +174,7 @@ void Tform_dzialki_sprz::SpeedButton1Click()
 
 void Tform_dzialki_sprz::SpeedButton2Click()
 {
-    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+    std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(m_k, this));
     ui::execModal(p.get());
     if (p->Wybrano)
         linia.idDzNew = p->IdKontrah;

@@ -3,6 +3,7 @@
 // optional lessee and areas), written into the member card's transaction.
 #include "registers/rules/KartaKontrahenta.h"
 #include "registers/rules/SprzedazDzialek.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -12,7 +13,7 @@ class QPushButton;
 class Tform_dzialki_sprz : public QDialog {
     Q_OBJECT
 public:
-    Tform_dzialki_sprz(QWidget* owner, const orven::KontekstKarty& kontekst);
+    Tform_dzialki_sprz(orven::Kontekst& k, QWidget* owner, const orven::KontekstKarty& kontekst);
     ~Tform_dzialki_sprz() override;
 
     // The old parcel shown above; the line to edit (a new one is inserted by
@@ -61,4 +62,6 @@ private:
     orven::KontekstKarty m_kx;
     bool m_nowa = false;
     bool m_tylkoPokaz = false;
+private:
+    orven::Kontekst& m_k;
 };

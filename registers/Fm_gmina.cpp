@@ -1,9 +1,6 @@
 #include "Fm_gmina.h"
-#include "window/WindowRegistry.h"
 
 using namespace orven;
-
-Tform_gmina* form_gmina = nullptr;
 
 namespace {
 
@@ -28,14 +25,9 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Gmina", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_gmina(owner);
-});
-
 } // namespace
 
-Tform_gmina::Tform_gmina(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_gmina::Tform_gmina(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     FormCreate();
 }

@@ -3,11 +3,8 @@
 
 using namespace orven;
 
-Tform_gmina_edit* form_gmina_edit = nullptr;
-
-Tform_gmina_edit::Tform_gmina_edit(QWidget* owner) : EditWindow(owner)
+Tform_gmina_edit::Tform_gmina_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
-    form_gmina_edit = this;
     setObjectName(QStringLiteral("form_gmina_edit"));
     setWindowTitle(QStringLiteral("Gmina"));
     setWindowFlag(Qt::Tool, true);
@@ -42,11 +39,7 @@ Tform_gmina_edit::Tform_gmina_edit(QWidget* owner) : EditWindow(owner)
     ustawUklad(f, true);
 }
 
-Tform_gmina_edit::~Tform_gmina_edit()
-{
-    if (form_gmina_edit == this)
-        form_gmina_edit = nullptr;
-}
+Tform_gmina_edit::~Tform_gmina_edit() = default;
 
 void Tform_gmina_edit::otworzSlowniki()
 {

@@ -6,7 +6,7 @@
 class Tform_gmina_edit : public orven::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_gmina_edit(QWidget* owner = nullptr);
+    explicit Tform_gmina_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_gmina_edit() override;
 
     orven::Dataset* t_gmina = nullptr;
@@ -20,5 +20,3 @@ protected:
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
 };
-
-extern Tform_gmina_edit* form_gmina_edit;

@@ -1,9 +1,6 @@
 #include "Fm_kodypoczt.h"
-#include "window/WindowRegistry.h"
 
 using namespace orven;
-
-Tform_kody* form_kody = nullptr;
 
 namespace {
 
@@ -36,14 +33,9 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Kody", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_kody(owner);
-});
-
 } // namespace
 
-Tform_kody::Tform_kody(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_kody::Tform_kody(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     FormCreate();
 }

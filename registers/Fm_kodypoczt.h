@@ -3,11 +3,8 @@
 #include "SlownikLista.h"
 #include "Fm_kodypoczt_edit.h"
 
-class Tform_kody;
-extern Tform_kody* form_kody;
-
-class Tform_kody : public orven::SlownikListaZ<Tform_kody, Tform_kody_edit, form_kody> {
+class Tform_kody : public orven::SlownikListaZ<Tform_kody_edit> {
     Q_OBJECT
 public:
-    explicit Tform_kody(QWidget* owner = nullptr);
+    explicit Tform_kody(orven::Kontekst& k, QWidget* owner = nullptr);
 };

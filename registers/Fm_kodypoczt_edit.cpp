@@ -4,7 +4,7 @@
 using namespace orven;
 
 
-Tform_kody_edit::Tform_kody_edit(QWidget* owner) : EditWindow(owner)
+Tform_kody_edit::Tform_kody_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_kody_edit"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));

@@ -6,7 +6,7 @@
 class Tform_kody_edit : public orven::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_kody_edit(QWidget* owner = nullptr);
+    explicit Tform_kody_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_kody_edit() override;
 
     orven::Dataset* t_kody = nullptr;

@@ -28,10 +28,11 @@ QString ha(const Value& v)
 const QString kInformacja = QStringLiteral("Informacja");
 } // namespace
 
-Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(QWidget* owner, bool natychmiast, const KontekstKarty& kontekst)
+Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool natychmiast, const KontekstKarty& kontekst)
     : QDialog(owner)
     , SprzedazNatychmiastowa(natychmiast)
     , m_kx(kontekst)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_kontrah_dz_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż działki"));
@@ -206,7 +207,7 @@ void Tform_kontrah_dz_sprz::AC_DodajExecute()
     const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, ls);
     const sprzedaz::Linia l = sprzedaz::nowaLinia(m_kx.sesja(), dz, p, IdSprzedazy, IdOkres, DateTimePicker1->date());
     {
-        Tform_dzialki_sprz okno(this, m_kx);
+        Tform_dzialki_sprz okno(m_k, this, m_kx);
         okno.PozostalaPowD = p.d;
         okno.PozostalaPowM = p.m;
         okno.ustaw(dz, l, true, false);
@@ -228,7 +229,7 @@ void Tform_kontrah_dz_sprz::AC_PoprawExecute(bool tylkoPokaz)
         if (l.idDzialkiNew != idNew)
             continue;
         {
-            Tform_dzialki_sprz okno(this, m_kx);
+            Tform_dzialki_sprz okno(m_k, this, m_kx);
             okno.PozostalaPowD = p.d;
             okno.PozostalaPowM = p.m;
             okno.ustaw(dz, l, false, tylkoPokaz || l.wykonano == 1 || !AC_Popraw->isEnabled());
@@ -310,7 +311,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
         if (byla) {
             idOkres = byla->idOkres;
         } else {
-            std::unique_ptr<Tform_dost_okr> p(new Tform_dost_okr(karta));
+            std::unique_ptr<Tform_dost_okr> p(new Tform_dost_okr(karta->kontekstOkna(), karta));
             p->q_dost_okr->params().set(QStringLiteral("ID_SPOLKI"), Value(kx.idSpolki()));
             p->q_dost_okr->open();
             if (p->q_dost_okr->isEmpty() || ui::execModal(p.get()) != QDialog::Accepted || p->q_dost_okr->isEmpty())
@@ -322,7 +323,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
         if (sprzedaz::naDokumencieSkladkowym(s, idDzialki, idOkres)
             || !q->value(QStringLiteral("NR_DOK")).toString().trimmed().isEmpty())
             natychmiast = false;
-        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta, natychmiast, kx);
+        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta->kontekstOkna(), karta, natychmiast, kx);
         if (byla) {
             okno->DateTimePicker1->setDate(byla->data);
             okno->DateTimePicker1->setEnabled(false);
@@ -333,7 +334,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
         okno->IdOkres = idOkres;
         okno->IdSprzedazy = byla ? byla->idSprzedazy : sprzedaz::nowaSprzedaz(s);
     } else {
-        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta, false, kx);
+        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta->kontekstOkna(), karta, false, kx);
         okno->IdOkres = byla ? byla->idOkres : idOkres;
         okno->IdSprzedazy = byla ? byla->idSprzedazy : 0;
         if (byla && byla->data.isValid())

@@ -5,6 +5,7 @@
 #include "platform/ui/DbGrid.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include "registers/rules/SprzedazDzialek.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 
 class QAction;
@@ -16,7 +17,7 @@ class QPushButton;
 class Tform_kontrah_dz_sprz : public QDialog {
     Q_OBJECT
 public:
-    Tform_kontrah_dz_sprz(QWidget* owner, bool SprzedazNatychmiastowa, const orven::KontekstKarty& kontekst);
+    Tform_kontrah_dz_sprz(orven::Kontekst& k, QWidget* owner, bool SprzedazNatychmiastowa, const orven::KontekstKarty& kontekst);
     ~Tform_kontrah_dz_sprz() override;
 
     int IdSprzedazy = 0;
@@ -64,6 +65,8 @@ private:
     void przeladujLinie();
     orven::KontekstKarty m_kx;
     int m_idDzialki = 0;
+private:
+    orven::Kontekst& m_k;
 };
 
 class Tform_kontrah_edit;

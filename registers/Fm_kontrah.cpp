@@ -3,11 +3,10 @@
 #include "Fm_kontrah_edit.h"
 #include "Fm_lista_okresow.h"
 #include "SiatkiKontrahentow.h"
-#include "core/Dm_main.h"
 #include "window/Fm_zlicz.h"
 #include "window/KluczWiersza.h"
+#include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
-#include "window/WindowRegistry.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Kontrahenci.h"
@@ -20,25 +19,17 @@
 
 using namespace orven;
 
-Tform_kontrah* form_kontrah = nullptr;
-
 namespace {
-
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Kth", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_kontrah(owner);
-});
 
 const QString kInformacja = QStringLiteral("Informacja");
 
 } // namespace
 
-Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
+Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
-    form_kontrah = this;
     setObjectName(QStringLiteral("form_kontrah"));
     setWindowTitle(QStringLiteral("Rejestr kontrahentów"));
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    m_conn = k.orven;
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     tr_kth = std::make_unique<Transaction>(*m_conn);
@@ -174,8 +165,7 @@ Tform_kontrah::Tform_kontrah(QWidget* owner, Connection* polaczenie) : ListWindo
 
 Tform_kontrah::~Tform_kontrah()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kth})
         d->close();
     try {
@@ -183,8 +173,6 @@ Tform_kontrah::~Tform_kontrah()
             tr_kth->commit();
     } catch (const std::exception&) {
     }
-    if (form_kontrah == this)
-        form_kontrah = nullptr;
 }
 
 void Tform_kontrah::FormCreate()
@@ -201,15 +189,13 @@ void Tform_kontrah::FormCreate()
     q_kth->open();
     m_tworzenie = false;
     q_spolkiAfterScroll();
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 void Tform_kontrah::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, q_kth->state() == Dataset::State::Browse);
+    core::ustawFormatke(kontekst(), this, q_kth->state() == Dataset::State::Browse);
 }
 
 void Tform_kontrah::pokazOkres()
@@ -244,7 +230,7 @@ void Tform_kontrah::q_spolkiAfterScroll()
 
 void Tform_kontrah::AC_ZmienaOkresuExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, IdOkres));
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(kontekst(), this, IdOkres));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
@@ -256,8 +242,7 @@ void Tform_kontrah::AC_ZmienaOkresuExecute()
 
 void Tform_kontrah::otworzEdycje(int mode, const Value& key)
 {
-    std::unique_ptr<Tform_kontrah_edit> karta(new Tform_kontrah_edit(this, m_conn));
-    form_kontrah_edit = karta.get();
+    std::unique_ptr<Tform_kontrah_edit> karta(new Tform_kontrah_edit(kontekst(), this));
     karta->Otworz(mode, mode == 3 ? Value(0) : key);
 }
 

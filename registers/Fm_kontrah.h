@@ -13,7 +13,7 @@ class Tform_kontrah : public orven::ListWindow {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_kontrah(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_kontrah(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_kontrah() override;
 
     std::unique_ptr<orven::Transaction> tr_kth;
@@ -51,5 +51,3 @@ private:
     orven::Connection* m_conn = nullptr;
     bool m_tworzenie = false;
 };
-
-extern Tform_kontrah* form_kontrah;

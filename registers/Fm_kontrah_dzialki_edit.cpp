@@ -26,7 +26,8 @@ QString ha(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, QSt
 QString haEdycja(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("0.0###")); }
 } // namespace
 
-Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialog(owner), edycja(sesja), m_s(&sesja)
+Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& sesja)
+    : QDialog(owner), edycja(sesja), m_s(&sesja), m_k(k)
 {
     setObjectName(QStringLiteral("form_kth_dzialki"));
     setWindowTitle(QStringLiteral("Działka kontrahenta"));
@@ -164,7 +165,7 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
     auto wybierzOsobe = [this](bool wlasciciel) {
         if (!edycja.edycja())
             return;
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(this));
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(m_k, this));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -177,7 +178,7 @@ Tform_kth_dzialki::Tform_kth_dzialki(QWidget* owner, SqlSession& sesja) : QDialo
     connect(b_lok, &QPushButton::clicked, this, [this] {
         if (!edycja.edycja())
             return;
-        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(this, edycja.idGminyZarz(), edycja.wiersz().idKody));
+        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(m_k, this, edycja.idGminyZarz(), edycja.wiersz().idKody));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -406,7 +407,7 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
     }
     bool zmiana = false;
     {
-        Tform_kth_dzialki okno(karta, kx.sesja());
+        Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.sesja());
         // The owner is chosen only where it is still to be chosen or may change.
         okno.b_wl->setEnabled(tryb == EdycjaDzialki::DodajJakoDz
                               || (tryb == EdycjaDzialki::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));

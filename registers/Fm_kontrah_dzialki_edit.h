@@ -3,6 +3,7 @@
 // opener's transaction (the member card's lent one, or the parcel register's).
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/KartaKontrahenta.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@ class QLabel;
 class Tform_kth_dzialki : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_kth_dzialki(QWidget* owner, orven::SqlSession& sesja);
+    Tform_kth_dzialki(orven::Kontekst& k, QWidget* owner, orven::SqlSession& sesja);
     ~Tform_kth_dzialki() override;
 
     // Modes 1 show, 2 modify, 3 add as owner, 4 add as lessee (both need the
@@ -81,6 +82,8 @@ private:
     // A member the card is still adding, shown from the card's own data.
     std::optional<orven::DaneCzlonka> m_dodawany;
     int m_idDodawanego = 0;
+private:
+    orven::Kontekst& m_k;
 };
 
 class Tform_kontrah_edit;

@@ -11,7 +11,7 @@
 #include "window/WindowServices.h"
 #include "window/SzukanieWSiatce.h"
 #include <QMenu>
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "window/ListWindow.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
@@ -26,8 +26,6 @@
 
 using namespace orven;
 
-Tform_kontrah_edit* form_kontrah_edit = nullptr;
-
 static void initRegisterReports() { Q_INIT_RESOURCE(registers_reports); }
 
 namespace {
@@ -41,18 +39,16 @@ QToolButton* przycisk(QAction* a, QWidget* parent)
 
 } // namespace
 
-Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) : QDialog(owner)
+Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
-    form_kontrah_edit = this;
     initRegisterReports();
     setObjectName(QStringLiteral("form_kontrah_edit"));
     m_tytul = QStringLiteral("Dane kontrahenta");
     setWindowTitle(m_tytul);
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
+    m_conn = k.orven;
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    const int uzytkownik = DataModule1 ? DataModule1->IdUzytkownika : 0;
-    karta = std::make_unique<KartaKontrahenta>(*m_conn, uzytkownik, blokadaKontrahenta());
+    karta = std::make_unique<KartaKontrahenta>(*m_conn, k.uzytkownik.id, blokadaKontrahenta());
     t_kth = karta->t_kth;
     q_kody = karta->q_kody;
     q_kody_kor = karta->q_kody_kor;
@@ -218,16 +214,12 @@ Tform_kontrah_edit::Tform_kontrah_edit(QWidget* owner, Connection* polaczenie) :
     frxReport1->bindDataset(QStringLiteral("frx_t_kth"), t_kth);
 
     resize(1000, 700);
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_kontrah_edit::~Tform_kontrah_edit()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
-    if (form_kontrah_edit == this)
-        form_kontrah_edit = nullptr;
+    core::zapiszUkladSiatek(m_k, this);
 }
 
 KartaKontrahenta::Blokada Tform_kontrah_edit::blokadaKontrahenta()
@@ -495,13 +487,8 @@ std::function<QString(const DbError&)> Tform_kontrah_edit::opisBledu()
     // Engine errors get the shared Polish wording; the card's own checks are worded.
     return [this](const DbError& e) {
         QString tekst = e.text();
-        if (e.sqlCode() != 0 && DataModule1) {
-            try {
-                DataModule1->TlumaczBladBazy(t_kth, e);
-            } catch (const DbError& t) {
-                tekst = t.text();
-            }
-        }
+        if (e.sqlCode() != 0)
+            tekst = core::przetlumaczony(e, t_kth).text();
         return tekst;
     };
 }
@@ -551,8 +538,7 @@ void Tform_kontrah_edit::showEvent(QShowEvent* e)
     default: break;
     }
     setWindowTitle(m_tytul + stan);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, t_kth->state() == Dataset::State::Browse);
+    core::ustawFormatke(m_k, this, t_kth->state() == Dataset::State::Browse);
     polaczPrzewijanie();
     if (e_nazwisko)
         e_nazwisko->setFocus();
@@ -615,7 +601,7 @@ void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
         return;
     const QString pole = korespondencyjny ? QStringLiteral("KOR_ID_KODY") : QStringLiteral("ID_KODY");
     const Value biezacy = t_kth->value(pole);
-    std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
+    std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(m_k, this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
@@ -625,7 +611,7 @@ void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
 
 void Tform_kontrah_edit::AC_ListaOkrExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(this, karta->idOkres()));
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(m_k, this, karta->idOkres()));
     ui::execModal(p.get());
     if (p->Wybrano)
         karta->wybierzOkres(p->IdOkres);

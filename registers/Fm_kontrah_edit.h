@@ -6,6 +6,7 @@
 #include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "registers/rules/KartaKontrahenta.h"
+#include "common/Kontekst.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -23,7 +24,9 @@ class Tform_kontrah_edit : public QDialog {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_kontrah_edit(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_kontrah_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    // The connections, user and settings the card works with.
+    orven::Kontekst& kontekstOkna() const { return m_k; }
     ~Tform_kontrah_edit() override;
 
     // 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
@@ -127,6 +130,6 @@ private:
     bool m_polaczone = false;
     int m_nieudaneZamkniecia = 0;
     QString m_tytul;
+private:
+    orven::Kontekst& m_k;
 };
-
-extern Tform_kontrah_edit* form_kontrah_edit;

@@ -8,7 +8,7 @@
 using namespace orven;
 
 
-Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
+Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_kth"));
     setWindowTitle(QStringLiteral("Lista kontrahentów"));
@@ -16,6 +16,7 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
     lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_KONTRAH"));
     q_kth = lista->list();
     q_kth->setObjectName(QStringLiteral("q_kth"));
+    q_kth->setSession(&m_k.polaczenie().defaultTransaction());
     DBGrid1 = lista->grid();
 
     // The members bare; their places are looked up on the client (see ListaKontrahentow).
@@ -53,12 +54,12 @@ Tform_lista_kth::Tform_lista_kth(QWidget* owner) : QDialog(owner)
 
     // The layout needs the query's fields, so the query opens first.
     FormActivate();
-    orven::core::wczytajUkladSiatek(orven::core::kontekstOkien(), this);
+    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_lista_kth::~Tform_lista_kth()
 {
-    chronione([this] { orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this); });
+    chronione([this] { core::zapiszUkladSiatek(m_k, this); });
 }
 
 bool Tform_lista_kth::event(QEvent* e)
@@ -72,7 +73,7 @@ void Tform_lista_kth::FormActivate()
 {
     if (q_kth->isActive())
         return;
-    orven::core::transakcjaDomyslna().ensureActive();
+    m_k.polaczenie().defaultTransaction().ensureActive();
     q_kth->open();
 }
 

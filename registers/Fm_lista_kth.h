@@ -1,6 +1,7 @@
 #pragma once
 // Member picker: every member with address and administrative units.
 #include "window/ListaWyboru.h"
+#include "common/Kontekst.h"
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
@@ -8,7 +9,7 @@
 class Tform_lista_kth : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_lista_kth(QWidget* owner = nullptr);
+    explicit Tform_lista_kth(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_lista_kth() override;
 
     bool Wybrano = false;
@@ -30,5 +31,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+private:
+    orven::Kontekst& m_k;
 };
 

@@ -6,8 +6,8 @@
 using namespace orven;
 
 
-Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
-    : QDialog(owner), IdGmina(idGmina), IdKody(idKody)
+Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina, int idKody)
+    : QDialog(owner), IdGmina(idGmina), IdKody(idKody), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_miejsc"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
@@ -15,6 +15,7 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
     lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_KODY"));
     q_kody = lista->list();
     q_kody->setObjectName(QStringLiteral("q_kody"));
+    q_kody->setSession(&m_k.polaczenie().defaultTransaction());
     DBGrid1 = lista->grid();
 
     // A locality whose commune row is missing is never listed: the commune id is
@@ -51,21 +52,21 @@ Tform_lista_miejsc::Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody)
 
     // FormCreate: the commune, the query, the stored layout, the starting row.
     q_kody->params().set("ID_GMINA", Value(IdGmina));
-    orven::core::transakcjaDomyslna().ensureActive();
+    m_k.polaczenie().defaultTransaction().ensureActive();
     q_kody->open();
-    orven::core::wczytajUkladSiatek(orven::core::kontekstOkien(), this);
+    core::wczytajUkladSiatek(m_k, this);
     q_kody->locate("ID_KODY", Value(IdKody));
 }
 
 Tform_lista_miejsc::~Tform_lista_miejsc()
 {
-    chronione([this] { orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this); });
+    chronione([this] { core::zapiszUkladSiatek(m_k, this); });
 }
 
 void Tform_lista_miejsc::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    orven::core::ustawFormatke(orven::core::kontekstOkien(), this, true);
+    core::ustawFormatke(m_k, this, true);
 }
 
 void Tform_lista_miejsc::AC_WybierzExecute()

@@ -1,6 +1,7 @@
 #pragma once
 // Locality picker: postal codes with their localities, of one commune or of all.
 #include "window/ListaWyboru.h"
+#include "common/Kontekst.h"
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
@@ -9,7 +10,7 @@ class Tform_lista_miejsc : public QDialog {
     Q_OBJECT
 public:
     // idGmina -1 lists every commune's localities; idKody is the row to start on.
-    Tform_lista_miejsc(QWidget* owner, int idGmina, int idKody);
+    Tform_lista_miejsc(orven::Kontekst& k, QWidget* owner, int idGmina, int idKody);
     ~Tform_lista_miejsc() override;
 
     bool Wybrano = false;
@@ -31,5 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+private:
+    orven::Kontekst& m_k;
 };
 

@@ -7,7 +7,7 @@
 using namespace orven;
 
 
-Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), IdOkres(idOkres)
+Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDialog(owner), IdOkres(idOkres), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_okr"));
     setWindowTitle(QStringLiteral("Okresy rozliczeniowe"));
@@ -17,6 +17,8 @@ Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), 
     q_spolki_okr = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_spolki_okr", QStringLiteral(
         "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
         "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
+    q_okresy->setSession(&m_k.polaczenie().defaultTransaction());
+    q_spolki_okr->setSession(&m_k.polaczenie().defaultTransaction());
 
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_okresy,
                             {{"NAZWA", QStringLiteral("Nazwa"), 120, false},
@@ -45,7 +47,7 @@ Tform_lista_okr::Tform_lista_okr(QWidget* owner, int idOkres) : QDialog(owner), 
     resize(420, 420);
 
     // FormCreate
-    orven::core::transakcjaDomyslna().ensureActive();
+    m_k.polaczenie().defaultTransaction().ensureActive();
     q_okresy->open();
     pokazSpolki();
     q_okresy->locate("ID_OKRES", Value(IdOkres));

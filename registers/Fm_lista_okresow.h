@@ -2,6 +2,7 @@
 // Period picker: the billing periods by start date, with the companies for which
 // the current one is closed.
 #include "platform/data/Dataset.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDate>
 #include <QDialog>
@@ -10,7 +11,7 @@
 class Tform_lista_okr : public QDialog {
     Q_OBJECT
 public:
-    Tform_lista_okr(QWidget* owner, int idOkres);
+    Tform_lista_okr(orven::Kontekst& k, QWidget* owner, int idOkres);
     ~Tform_lista_okr() override;
 
     bool Wybrano = false;
@@ -32,5 +33,7 @@ public:
 
 private:
     void pokazSpolki();
+private:
+    orven::Kontekst& m_k;
 };
 

@@ -2,6 +2,7 @@
 // Bank-account picker: the active accounts of one company. The caller sets the
 // query's ID_SPOLKI and opens it before showing the picker.
 #include "platform/data/Dataset.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QLabel>
@@ -10,7 +11,7 @@
 class Tform_lista_rach_sp : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_lista_rach_sp(QWidget* owner = nullptr);
+    explicit Tform_lista_rach_sp(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_lista_rach_sp() override;
 
     bool Wybrano = false;
@@ -26,5 +27,7 @@ public:
 
 private:
     void pokazNazwe();
+private:
+    orven::Kontekst& m_k;
 };
 

@@ -1,8 +1,6 @@
 #include "Fm_lista_spolek.h"
 #include "window/PickerCommon.h"
 #include "window/KontekstOkien.h"
-#include "core/Dm_main.h"
-#include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
 #include <QEvent>
 #include <QVBoxLayout>
@@ -10,27 +8,14 @@
 using namespace orven;
 
 
-namespace {
-
-// The main window's opening-balance action picks its company here.
-const bool zarejestrowano = core::rejestrOkien().wyborSpolki([](QWidget* owner, orven::Kontekst&) -> std::optional<int> {
-    Tform_lista_spolek picker(owner, -1);
-    ui::execModal(&picker);
-    if (!picker.Wybrano)
-        return std::nullopt;
-    return picker.IdSpolki;
-});
-
-} // namespace
-
-Tform_lista_spolek::Tform_lista_spolek(QWidget* owner, int idSpolki) : QDialog(owner), IdSpolki(idSpolki)
+Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki)
+    : QDialog(owner), IdSpolki(idSpolki), m_k(k)
 {
-    (void)zarejestrowano;
     setObjectName(QStringLiteral("form_lista_spolek"));
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
-    trs = std::make_unique<Transaction>(*DataModule1->ADConnection1);
-    lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_SPOLKI"));
+    trs = std::make_unique<Transaction>(m_k.polaczenie());
+    lista = new ListaWyboru(this, QStringLiteral("ID_SPOLKI"));
     lista->toolBar()->hide();
     lista->statusBar()->hide();
     lista->AC_Sortuj->setEnabled(false);
@@ -68,14 +53,14 @@ Tform_lista_spolek::Tform_lista_spolek(QWidget* owner, int idSpolki) : QDialog(o
     // The stored layout needs the fields; it also gives the first row to callers
     // that use the picker without showing it.
     FormActivate();
-    DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(m_k, this);
     q_spolki->first();
     q_spolki->locate("ID_SPOLKI", Value(IdSpolki));
 }
 
 Tform_lista_spolek::~Tform_lista_spolek()
 {
-    chronione([this] { DataModule1->ZapiszUkladSiatek(this); });
+    chronione([this] { core::zapiszUkladSiatek(m_k, this); });
     q_spolki->close();
     if (trs->active())
         chronione([this] { trs->commit(); });

@@ -1,6 +1,7 @@
 #pragma once
 // Company picker: the active companies, read in the picker's own transaction.
 #include "window/ListaWyboru.h"
+#include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include <QDialog>
 #include <QPushButton>
@@ -10,7 +11,7 @@ class Tform_lista_spolek : public QDialog {
     Q_OBJECT
 public:
     // idSpolki: the company to start on (-1 none).
-    Tform_lista_spolek(QWidget* owner, int idSpolki);
+    Tform_lista_spolek(orven::Kontekst& k, QWidget* owner, int idSpolki);
     ~Tform_lista_spolek() override;
 
     bool Wybrano = false;
@@ -30,5 +31,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+private:
+    orven::Kontekst& m_k;
 };
 

@@ -1,9 +1,6 @@
 #include "Fm_powiat.h"
-#include "window/WindowRegistry.h"
 
 using namespace orven;
-
-Tform_pow* form_pow = nullptr;
 
 namespace {
 
@@ -27,14 +24,9 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Pow", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_pow(owner);
-});
-
 } // namespace
 
-Tform_pow::Tform_pow(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_pow::Tform_pow(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     FormCreate();
 }

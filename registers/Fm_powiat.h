@@ -3,11 +3,8 @@
 #include "SlownikLista.h"
 #include "Fm_powiat_edit.h"
 
-class Tform_pow;
-extern Tform_pow* form_pow;
-
-class Tform_pow : public orven::SlownikListaZ<Tform_pow, Tform_pow_edit, form_pow> {
+class Tform_pow : public orven::SlownikListaZ<Tform_pow_edit> {
     Q_OBJECT
 public:
-    explicit Tform_pow(QWidget* owner = nullptr);
+    explicit Tform_pow(orven::Kontekst& k, QWidget* owner = nullptr);
 };

@@ -4,7 +4,7 @@
 using namespace orven;
 
 
-Tform_pow_edit::Tform_pow_edit(QWidget* owner) : EditWindow(owner)
+Tform_pow_edit::Tform_pow_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_pow_edit"));
     setWindowTitle(QStringLiteral("Powiat"));

@@ -6,7 +6,7 @@
 class Tform_pow_edit : public orven::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_pow_edit(QWidget* owner = nullptr);
+    explicit Tform_pow_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_pow_edit() override;
 
     orven::Dataset* t_pow = nullptr;

@@ -1,5 +1,5 @@
 #include "Fm_rach_edit.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
@@ -17,7 +17,7 @@ bool edytowany(const Dataset* ds)
 
 } // namespace
 
-Tform_rach_edit::Tform_rach_edit(QWidget* owner, Transaction* tr) : QDialog(owner), m_tr(tr)
+Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr) : QDialog(owner), m_tr(tr), m_k(k)
 {
     setObjectName(QStringLiteral("form_rach_edit"));
     setWindowTitle(QStringLiteral("Rachunek bankowy"));
@@ -43,13 +43,8 @@ Tform_rach_edit::Tform_rach_edit(QWidget* owner, Transaction* tr) : QDialog(owne
         } catch (const DbError& e) {
             // The dialog stays open with what was typed.
             QString t = e.text();
-            if (e.sqlCode() != 0 && DataModule1) {
-                try {
-                    DataModule1->TlumaczBladBazy(t_rach, e);
-                } catch (const DbError& p) {
-                    t = p.text();
-                }
-            }
+            if (e.sqlCode() != 0)
+                t = core::przetlumaczony(e, t_rach).text();
             ui::ShowException(t);
         }
     });
@@ -108,8 +103,7 @@ bool Tform_rach_edit::pokazModalnie()
 {
     if (t_rach->isActive() && !t_rach->isEmpty())
         IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, t_rach->state() == Dataset::State::Browse);
+    core::ustawFormatke(m_k, this, t_rach->state() == Dataset::State::Browse);
     ui::execModal(this);
     if (edytowany(t_rach) || edytowany(t_wyst_rach))
         Rezygnuj();
@@ -161,8 +155,7 @@ void Tform_rach_edit::pokaz(Dataset* lista)
     IdRachunek = lista->value("ID_RACHUNEK").toInt();
     BitBtn1->hide();
     BitBtn2->setText(QStringLiteral("Zamknij"));
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, true);
+    core::ustawFormatke(m_k, this, true);
     for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
         e->setReadOnly(true);
     ui::execModal(this);

@@ -1,6 +1,7 @@
 #pragma once
 // One bank account of a company, on the company card's transaction.
 #include "DbPolaKarty.h"
+#include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include <QDialog>
 #include <QPushButton>
@@ -8,7 +9,7 @@
 class Tform_rach_edit : public QDialog {
     Q_OBJECT
 public:
-    Tform_rach_edit(QWidget* owner, orven::Transaction* tr);
+    Tform_rach_edit(orven::Kontekst& k, QWidget* owner, orven::Transaction* tr);
     ~Tform_rach_edit() override;
 
     int IdRachunek = 0;
@@ -39,4 +40,6 @@ private:
     bool pokazModalnie();
     orven::Transaction* m_tr;
     bool m_zapisano = false;
+private:
+    orven::Kontekst& m_k;
 };

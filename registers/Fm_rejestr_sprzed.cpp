@@ -9,8 +9,8 @@
 
 using namespace orven;
 
-Tform_rejestr_sprzed::Tform_rejestr_sprzed(QWidget* owner, SqlSession& sesja)
-    : QDialog(owner)
+Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSession& sesja)
+    : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_rejestr_sprzed"));
     setWindowTitle(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));

@@ -2,6 +2,7 @@
 // "Rejestr sprzedanych / podzielonych działek": the parcels of a company sold or
 // divided in a period, and below them every sale line of the selected one. Read-only.
 #include "platform/data/Dataset.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QLabel>
@@ -10,7 +11,7 @@ class Tform_rejestr_sprzed : public QDialog {
     Q_OBJECT
 public:
     // `sesja`: where the two lists read (the connection's default transaction).
-    Tform_rejestr_sprzed(QWidget* owner, orven::SqlSession& sesja);
+    Tform_rejestr_sprzed(orven::Kontekst& k, QWidget* owner, orven::SqlSession& sesja);
     ~Tform_rejestr_sprzed() override;
 
     // Opens the upper list for the period and company and the lines of its first row.
@@ -25,4 +26,6 @@ public:
 
 private:
     void q_dzialkiAfterScroll();
+private:
+    orven::Kontekst& m_k;
 };

@@ -1,8 +1,8 @@
 #include "Fm_spolki.h"
 #include "Fm_lista_okresow.h"
 #include "Fm_spolki_edit.h"
-#include "core/Dm_main.h"
-#include "window/WindowRegistry.h"
+#include "window/KontekstOkien.h"
+#include "documents/DM_Raporty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
@@ -14,24 +14,13 @@
 
 using namespace orven;
 
-Tform_spolki* form_spolki = nullptr;
-
-namespace {
-
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return form_spolki = new Tform_spolki(owner);
-});
-
-} // namespace
-
-Tform_spolki::Tform_spolki(QWidget* owner) : ListWindow(owner)
+Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
     setObjectName(QStringLiteral("form_spolki"));
     setWindowTitle(QStringLiteral("Spółki wodne"));
     setAttribute(Qt::WA_DeleteOnClose);
     setKeyField(QStringLiteral("ID_SPOLKI"));
-    tr_spolki = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    tr_spolki = std::make_unique<Transaction>(k.polaczenie());
     q_spolki = m_list;
     q_spolki->setObjectName(QStringLiteral("q_spolki"));
     q_spolki->setSession(tr_spolki.get());
@@ -105,16 +94,14 @@ Tform_spolki::Tform_spolki(QWidget* owner) : ListWindow(owner)
     q_spolki->params().set("ONLY_ACT", Value(1));
     q_spolki->params().set("ID_OKRES", Value(IdOkres));
     q_spolki->open();
-    DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_spolki::~Tform_spolki()
 {
-    if (DataModule1) {
-        try {
-            DataModule1->ZapiszUkladSiatek(this);
-        } catch (const std::exception&) {
-        }
+    try {
+        core::zapiszUkladSiatek(kontekst(), this);
+    } catch (const std::exception&) {
     }
     q_spolki->close();
     q_okr->close();
@@ -124,14 +111,12 @@ Tform_spolki::~Tform_spolki()
         } catch (const DbError&) {
         }
     }
-    if (form_spolki == this)
-        form_spolki = nullptr;
 }
 
 void Tform_spolki::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    DataModule1->UstawFormatke(this, q_spolki->state() == Dataset::State::Browse);
+    core::ustawFormatke(kontekst(), this, q_spolki->state() == Dataset::State::Browse);
 }
 
 void Tform_spolki::pokazOkres()
@@ -149,7 +134,7 @@ void Tform_spolki::przedOdswiezeniem()
 
 void Tform_spolki::otworzKarte(int tryb, const Value& klucz)
 {
-    Tform_spolki_edit karta(this);
+    Tform_spolki_edit karta(kontekst(), this);
     karta.Otworz(tryb, klucz);
 }
 
@@ -187,7 +172,7 @@ void Tform_spolki::AC_UsunExecute()
 void Tform_spolki::AC_ListaOkresowExecute()
 {
     const int biezacy = q_okr->isEmpty() ? 0 : q_okr->value("ID_OKRES").toInt();
-    Tform_lista_okr lista(this, biezacy);
+    Tform_lista_okr lista(kontekst(), this, biezacy);
     ui::execModal(&lista);
     if (lista.Wybrano && lista.IdOkres != IdOkres && q_okr->locate("ID_OKRES", Value(lista.IdOkres))) {
         IdOkres = lista.IdOkres;
@@ -206,6 +191,27 @@ void Tform_spolki::cbx_only_actClick()
 
 void Tform_spolki::AC_RaportExecute()
 {
-    uslugi::drukujRozliczenieSpolek(this, kontekst(), *tr_spolki,
-                                  q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt());
+    std::unique_ptr<TDM_Raporty> wlasny;
+    TDM_Raporty* dm = DM_Raporty;
+    if (!dm) {
+        wlasny = std::make_unique<TDM_Raporty>();
+        dm = wlasny.get();
+    }
+    dm->q_rozl_sp->close();
+    dm->q_rozl_sp_dok->close();
+    dm->q_rozl_sp->setSession(tr_spolki.get());
+    dm->q_rozl_sp_dok->setSession(tr_spolki.get());
+    tr_spolki->ensureActive();
+    dm->q_rozl_sp->params().set("ID_OKRES", Value(q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt()));
+    dm->q_rozl_sp->open();
+    dm->q_rozl_sp_dok->open();
+    try {
+        dm->frxRep_RozlSp->showReport(this);
+    } catch (...) {
+        dm->q_rozl_sp->close();
+        dm->q_rozl_sp_dok->close();
+        throw;
+    }
+    dm->q_rozl_sp->close();
+    dm->q_rozl_sp_dok->close();
 }

@@ -10,7 +10,7 @@
 class Tform_spolki : public orven::ListWindow {
     Q_OBJECT
 public:
-    explicit Tform_spolki(QWidget* owner = nullptr);
+    explicit Tform_spolki(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_spolki() override;
 
     int IdOkres = 0;
@@ -39,5 +39,3 @@ private:
     void pokazOkres();
     void otworzKarte(int tryb, const orven::Value& klucz);
 };
-
-extern Tform_spolki* form_spolki;

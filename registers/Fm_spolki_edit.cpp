@@ -6,9 +6,8 @@
 #include "Fm_spolki_edit_skladki.h"
 #include "Fm_spolki_nalspl.h"
 #include "window/RecordLock.h"
-#include "core/Dm_main.h"
 #include "window/KontekstOkien.h"
-#include "window/UslugiPodsystemow.h"
+#include "documents/Fm_listarptdok.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/DefinicjeWydrukow.h"
@@ -23,8 +22,6 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-
-Tform_spolki_edit* form_spolki_edit = nullptr;
 
 namespace {
 
@@ -69,13 +66,8 @@ std::function<QString(const DbError&)> Tform_spolki_edit::opisBledu()
 {
     return [this](const DbError& e) {
         QString t = e.text();
-        if (e.sqlCode() != 0 && DataModule1) {
-            try {
-                DataModule1->TlumaczBladBazy(t_spolki, e);
-            } catch (const DbError& p) {
-                t = p.text();
-            }
-        }
+        if (e.sqlCode() != 0)
+            t = core::przetlumaczony(e, t_spolki).text();
         return t;
     };
 }
@@ -89,13 +81,11 @@ Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
     return ds;
 }
 
-Tform_spolki_edit::Tform_spolki_edit(QWidget* owner) : QDialog(owner)
+Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
-    form_spolki_edit = this;
     setObjectName(QStringLiteral("form_spolki_edit"));
     setWindowTitle(QStringLiteral("Spółka wodna"));
-    if (DataModule1)
-        trs = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    trs = std::make_unique<Transaction>(k.polaczenie());
 
     t_spolki = nowyZbior("t_spolki", "SELECT * FROM SPOLKI WHERE ID_SPOLKI = :KLUCZ");
     t_spolki->setUpdateTable("SPOLKI", {"ID_SPOLKI"});
@@ -219,17 +209,14 @@ Tform_spolki_edit::Tform_spolki_edit(QWidget* owner) : QDialog(owner)
         else
             m_grupaOsob = 0;
     });
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_spolki_edit::~Tform_spolki_edit()
 {
-    if (DataModule1) {
-        try {
-            DataModule1->ZapiszUkladSiatek(this);
-        } catch (const std::exception&) {
-        }
+    try {
+        core::zapiszUkladSiatek(m_k, this);
+    } catch (const std::exception&) {
     }
     zamknijZbiory();
     if (trs && trs->active()) {
@@ -238,8 +225,6 @@ Tform_spolki_edit::~Tform_spolki_edit()
         } catch (const DbError&) {
         }
     }
-    if (form_spolki_edit == this)
-        form_spolki_edit = nullptr;
 }
 
 QWidget* Tform_spolki_edit::zakladkaAdres()
@@ -585,7 +570,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
             return;
         }
         RecordLock blokada(*trs, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"));
-        switch (blokada.zaloz(Value(m_id), DataModule1->IdUzytkownika)) {
+        switch (blokada.zaloz(Value(m_id), m_k.uzytkownik.id)) {
         case RecordLock::Wynik::BrakRekordu:
             ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
             return;
@@ -627,8 +612,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     default:
         return;
     }
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, t_spolki->state() == Dataset::State::Browse);
+    core::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
     m_zamknieta = false;
     ui::execModal(this);
     if (!m_zamknieta)
@@ -728,7 +712,7 @@ void Tform_spolki_edit::Act_ListaKodowExecute()
 {
     if (!edytowany(t_spolki))
         return;
-    Tform_lista_miejsc lista(this, -1, t_spolki->value("ID_KODY").isNull() ? 0 : t_spolki->value("ID_KODY").toInt());
+    Tform_lista_miejsc lista(m_k, this, -1, t_spolki->value("ID_KODY").isNull() ? 0 : t_spolki->value("ID_KODY").toInt());
     ui::execModal(&lista);
     if (lista.Wybrano) {
         t_spolki->setValue("ID_KODY", Value(lista.IdKody));
@@ -743,7 +727,7 @@ void Tform_spolki_edit::Act_ListaKodowExecute()
 
 bool Tform_spolki_edit::osobaDialog(Dataset* ds, bool tylkoPokaz)
 {
-    Tform_spolki_osoby dlg(this, ds, tylkoPokaz);
+    Tform_spolki_osoby dlg(m_k, this, ds, tylkoPokaz);
     return ui::execModal(&dlg) == QDialog::Accepted && !tylkoPokaz;
 }
 
@@ -844,21 +828,27 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
     ZrodloRaportu = zrodlo;
     if (m_tryb != Popraw && m_tryb != Pokaz)
         return;
-    Connection* udx = DataModule1 ? DataModule1->con_an : nullptr;
+    Connection* udx = m_k.udxSys;
     if (!udx)
         throw DbError(QStringLiteral("Brak połączenia z bazą analiz UDX."));
     if (!udx->isOpen())
         udx->open();
     Transaction odczyt(*udx);
     odczyt.start();
-    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, core::kontekstOkien(), odczyt, zrodlo);
-    if (w.stan == WyborDefinicjiWydruku::Stan::BrakDefinicji) {
+    Tform_lista_rpt_dok lista(this);
+    lista.q_rap->setSession(&odczyt);
+    lista.q_rap->close();
+    lista.q_rap->params().set("ID_GRUPA", Value(zrodlo));
+    lista.q_rap->open();
+    if (lista.q_rap->isEmpty()) {
         ui::MessageDlg(tekstBrakRaportow(), ui::DlgType::Information, {ui::Ok});
         return;
     }
-    if (w.stan != WyborDefinicjiWydruku::Stan::Wybrano)
+    if (ui::execModal(&lista) != QDialog::Accepted || lista.q_rap->isEmpty())
         return;
-    const DefinicjaWydruku d{zrodlo, w.idAn, w.idAnRaport, w.opis};
+    const DefinicjaWydruku d{zrodlo, lista.q_rap->value("ID_AN").toInt(), lista.q_rap->value("ID_AN_RAPORT").toInt(),
+                             lista.q_rap->value("OPIS").toString()};
+    lista.q_rap->close();
     odczyt.commit();
     auto zapis = jednostkaWydrukow();
     switch (dodajDefinicje(zapis->transaction(), m_id, d)) {
@@ -910,13 +900,13 @@ void Tform_spolki_edit::AC_RACH_DodajExecute()
     if (m_tryb == Pokaz) {
         if (q_rachunki->isEmpty() || q_rachunki->value("ID_RACHUNEK").toInt() < 1)
             return;
-        Tform_rach_edit dlg(this, trs.get());
+        Tform_rach_edit dlg(m_k, this, trs.get());
         dlg.pokaz(q_rachunki);
         return;
     }
     if (m_tryb != Popraw)
         return;
-    Tform_rach_edit dlg(this, trs.get());
+    Tform_rach_edit dlg(m_k, this, trs.get());
     if (dlg.dodaj(m_id))
         m_zmianyZakladek = true;
     odswiezRachunki();
@@ -928,7 +918,7 @@ void Tform_spolki_edit::AC_RACH_PoprawExecute()
     if (m_tryb != Popraw || q_rachunki->isEmpty())
         return;
     const int id = q_rachunki->value("ID_RACHUNEK").toInt();
-    Tform_rach_edit dlg(this, trs.get());
+    Tform_rach_edit dlg(m_k, this, trs.get());
     if (dlg.popraw(id, liczbaRaportowRachunku(*trs, id) == 0))
         m_zmianyZakladek = true;
     odswiezRachunki();
@@ -978,7 +968,7 @@ void Tform_spolki_edit::AC_SkladkiExecute()
     const QString okres = q_skladki->value("NAZWA").toString();
     const Value idOkres = q_skladki->value("ID_OKRES");
     if (q_skladki->value("ZAMKNIETY").toInt() == 1 || m_tryb != Popraw) {
-        Tform_spolki_skladki dlg(this, q_skladki, n1, n2, okres, true, false);
+        Tform_spolki_skladki dlg(m_k, this, q_skladki, n1, n2, okres, true, false);
         ui::execModal(&dlg);
         return;
     }
@@ -990,7 +980,7 @@ void Tform_spolki_edit::AC_SkladkiExecute()
         t_spolki_okr->edit();
         // The minimum follows the box on the card, saved or not.
         const bool min = t_spolki->value("CZY_MIN_KWOTA").toInt() == 1;
-        Tform_spolki_skladki dlg(this, t_spolki_okr, n1, n2, okres, false, min);
+        Tform_spolki_skladki dlg(m_k, this, t_spolki_okr, n1, n2, okres, false, min);
         if (ui::execModal(&dlg) == QDialog::Accepted && edytowany(t_spolki_okr)) {
             t_spolki_okr->post();
             m_zmianyZakladek = true;
@@ -1014,7 +1004,7 @@ void Tform_spolki_edit::AC_SprawdzOkresExecute()
     q_wer_roz->params().set("ID_SPOLKI", Value(m_id));
     q_wer_roz->open();
     {
-        Tform_spolka_wer wer(this, t_spolki->value("NAZWA1").toString(), t_spolki->value("NAZWA2").toString(),
+        Tform_spolka_wer wer(m_k, this, t_spolki->value("NAZWA1").toString(), t_spolki->value("NAZWA2").toString(),
                              q_skladki->value("NAZWA").toString(), q_wer_roz);
         ui::execModal(&wer);
     }
@@ -1028,7 +1018,7 @@ void Tform_spolki_edit::AC_ZakmnijOkresExecute()
         return;
     }
     const Value idOkres = q_skladki->value("ID_OKRES");
-    ZamykanieOkresu zamykanie(*DataModule1->ADConnection1);
+    ZamykanieOkresu zamykanie(m_k.polaczenie());
     RozmowaKarty rozmowa(this);
     // A show card holds no edits; a modify card's edits would be mixed up with a closing that commits on its own.
     const ZamykanieOkresu::Warunki w{m_tryb != Pokaz && niezapisaneZmiany()};

@@ -4,6 +4,7 @@
 // its own. Modes 1 show, 2 modify (under the record lock), 3 add.
 #include "window/DbControls.h"
 #include "DbPolaKarty.h"
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
@@ -21,7 +22,7 @@
 class Tform_spolki_edit : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_spolki_edit(QWidget* owner = nullptr);
+    explicit Tform_spolki_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_spolki_edit() override;
 
     enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3 };
@@ -126,6 +127,6 @@ private:
     bool m_zmianyZakladek = false;   // rows of the tabs written into trs since the last commit
     bool m_zamknieta = true;
     bool m_zmianyWiersza = false;    // a choice on the company row itself
+private:
+    orven::Kontekst& m_k;
 };
-
-extern Tform_spolki_edit* form_spolki_edit;

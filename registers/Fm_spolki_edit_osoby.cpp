@@ -1,5 +1,5 @@
 #include "Fm_spolki_edit_osoby.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -7,7 +7,8 @@
 
 using namespace orven;
 
-Tform_spolki_osoby::Tform_spolki_osoby(QWidget* owner, Dataset* ds, bool tylkoPokaz) : QDialog(owner), m_ds(ds)
+Tform_spolki_osoby::Tform_spolki_osoby(Kontekst& k, QWidget* owner, Dataset* ds, bool tylkoPokaz)
+    : QDialog(owner), m_ds(ds), m_k(k)
 {
     setObjectName(QStringLiteral("form_spolki_osoby"));
     setWindowTitle(QStringLiteral("Dane osoby"));
@@ -37,8 +38,7 @@ Tform_spolki_osoby::Tform_spolki_osoby(QWidget* owner, Dataset* ds, bool tylkoPo
         BitBtn2->setText(QStringLiteral("Zamknij"));
         e_osoba->setReadOnly(true);
         e_stanowisko->setReadOnly(true);
-        if (DataModule1)
-            DataModule1->UstawFormatke(this, true);
+        core::ustawFormatke(m_k, this, true);
     }
 }
 

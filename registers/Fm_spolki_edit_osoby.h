@@ -1,6 +1,7 @@
 #pragma once
 // One person of a company's board or audit committee.
 #include "DbPolaKarty.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <QPushButton>
 
@@ -8,7 +9,7 @@ class Tform_spolki_osoby : public QDialog {
     Q_OBJECT
 public:
     // Bound to `ds` (the card's t_osoby, or a person list when only showing).
-    Tform_spolki_osoby(QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
+    Tform_spolki_osoby(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
     orven::DbPoleEdit* e_osoba;
     orven::DbPoleEdit* e_stanowisko;
     QPushButton* BitBtn1;   // "Rezygnuj"
@@ -16,4 +17,6 @@ public:
     void Zapisz();
 private:
     orven::Dataset* m_ds;
+private:
+    orven::Kontekst& m_k;
 };

@@ -1,5 +1,5 @@
 #include "Fm_spolki_edit_skladki.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,9 +8,10 @@
 
 using namespace orven;
 
-Tform_spolki_skladki::Tform_spolki_skladki(QWidget* owner, Dataset* ds, const QString& nazwa1, const QString& nazwa2,
-                                           const QString& okres, bool tylkoOdczyt, bool minimumEdytowalne)
-    : QDialog(owner), m_ds(ds), m_tylkoOdczyt(tylkoOdczyt)
+Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset* ds, const QString& nazwa1,
+                                           const QString& nazwa2, const QString& okres, bool tylkoOdczyt,
+                                           bool minimumEdytowalne)
+    : QDialog(owner), m_ds(ds), m_tylkoOdczyt(tylkoOdczyt), m_k(k)
 {
     setObjectName(QStringLiteral("form_spolki_skladki"));
     setWindowTitle(QStringLiteral("Wartość składek"));
@@ -59,8 +60,7 @@ Tform_spolki_skladki::Tform_spolki_skladki(QWidget* owner, Dataset* ds, const QS
     if (tylkoOdczyt) {
         for (auto* e : {e_kwota_m, e_kwota_d, e_koszty, e_odsetki, e_min})
             e->setReadOnly(true);
-        if (DataModule1)
-            DataModule1->UstawFormatke(this, true);
+        core::ustawFormatke(m_k, this, true);
         BitBtn1->setText(QStringLiteral("Zamknij"));
         BitBtn1->setFocus();
     } else {

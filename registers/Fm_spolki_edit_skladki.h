@@ -2,6 +2,7 @@
 // The rates of one company's period: contributions per hectare, reminder cost,
 // interest rate and minimum contribution.
 #include "DbPolaKarty.h"
+#include "common/Kontekst.h"
 #include <QDialog>
 #include <QPushButton>
 
@@ -9,7 +10,7 @@ class Tform_spolki_skladki : public QDialog {
     Q_OBJECT
 public:
     // `ds` is the card's t_spolki_okr in edit, or its period list when read-only.
-    Tform_spolki_skladki(QWidget* owner, orven::Dataset* ds, const QString& nazwa1, const QString& nazwa2,
+    Tform_spolki_skladki(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, const QString& nazwa1, const QString& nazwa2,
                          const QString& okres, bool tylkoOdczyt, bool minimumEdytowalne);
     orven::DbPoleEdit* e_kwota_m;
     orven::DbPoleEdit* e_kwota_d;
@@ -21,4 +22,6 @@ public:
 private:
     orven::Dataset* m_ds;
     bool m_tylkoOdczyt;
+private:
+    orven::Kontekst& m_k;
 };

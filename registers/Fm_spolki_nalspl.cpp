@@ -6,9 +6,9 @@
 
 using namespace orven;
 
-Tform_spolka_wer::Tform_spolka_wer(QWidget* owner, const QString& nazwa1, const QString& nazwa2, const QString& okres,
-                                   Dataset* q_wer_roz)
-    : QDialog(owner)
+Tform_spolka_wer::Tform_spolka_wer(Kontekst& k, QWidget* owner, const QString& nazwa1, const QString& nazwa2,
+                                   const QString& okres, Dataset* q_wer_roz)
+    : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_spolka_wer"));
     setWindowTitle(QStringLiteral("Nierozliczone należności i spłaty"));

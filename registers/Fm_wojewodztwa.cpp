@@ -1,10 +1,7 @@
 #include "Fm_wojewodztwa.h"
-#include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 
 using namespace orven;
-
-Tform_woj* form_woj = nullptr;
 
 namespace {
 
@@ -28,15 +25,10 @@ SlownikLista::Opis opis()
     return o;
 }
 
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Woj", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_woj(owner);
-});
-
 } // namespace
 
-Tform_woj::Tform_woj(QWidget* owner) : SlownikListaZ(owner, opis())
+Tform_woj::Tform_woj(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    (void)zarejestrowano;
     behaviour().activate = OnActivate::Refresh;
     core::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
     FormCreate();

@@ -3,11 +3,8 @@
 #include "SlownikLista.h"
 #include "Fm_wojewodztwa_edit.h"
 
-class Tform_woj;
-extern Tform_woj* form_woj;
-
-class Tform_woj : public orven::SlownikListaZ<Tform_woj, Tform_woj_edit, form_woj> {
+class Tform_woj : public orven::SlownikListaZ<Tform_woj_edit> {
     Q_OBJECT
 public:
-    explicit Tform_woj(QWidget* owner = nullptr);
+    explicit Tform_woj(orven::Kontekst& k, QWidget* owner = nullptr);
 };

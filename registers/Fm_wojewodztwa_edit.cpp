@@ -4,7 +4,7 @@
 using namespace orven;
 
 
-Tform_woj_edit::Tform_woj_edit(QWidget* owner) : EditWindow(owner)
+Tform_woj_edit::Tform_woj_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_woj_edit"));
     setWindowTitle(QStringLiteral("Województwo"));

@@ -6,7 +6,7 @@
 class Tform_woj_edit : public orven::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_woj_edit(QWidget* owner = nullptr);
+    explicit Tform_woj_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_woj_edit() override;
 
     orven::Dataset* t_woj = nullptr;

@@ -13,29 +13,29 @@ namespace orven::registers {
 void zarejestrujUslugi(core::RejestrOkien& r)
 {
     UslugiPodsystemow& u = r.uslugi();
-    u.wybierzKontrahenta = [](QWidget* owner, Kontekst&) -> std::optional<int> {
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(owner));
+    u.wybierzKontrahenta = [](QWidget* owner, Kontekst& k) -> std::optional<int> {
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(k, owner));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;
         return p->IdKontrah;
     };
-    u.wybierzSpolke = [](QWidget* owner, Kontekst&, int idSpolki) -> std::optional<WybranaSpolka> {
-        std::unique_ptr<Tform_lista_spolek> p(new Tform_lista_spolek(owner, idSpolki));
+    u.wybierzSpolke = [](QWidget* owner, Kontekst& k, int idSpolki) -> std::optional<WybranaSpolka> {
+        std::unique_ptr<Tform_lista_spolek> p(new Tform_lista_spolek(k, owner, idSpolki));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;
         return WybranaSpolka{p->IdSpolki, p->IdGminaZarz, p->NazwaSpolki};
     };
-    u.wybierzOkres = [](QWidget* owner, Kontekst&, int idOkres) -> std::optional<WybranyOkres> {
-        std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(owner, idOkres));
+    u.wybierzOkres = [](QWidget* owner, Kontekst& k, int idOkres) -> std::optional<WybranyOkres> {
+        std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(k, owner, idOkres));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;
         return WybranyOkres{p->IdOkres, p->NazwaOkresu, p->DataOd, p->DataDo};
     };
-    u.wybierzRachunekSpolki = [](QWidget* owner, Kontekst&, int idSpolki) -> std::optional<int> {
-        std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(owner));
+    u.wybierzRachunekSpolki = [](QWidget* owner, Kontekst& k, int idSpolki) -> std::optional<int> {
+        std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(k, owner));
         p->q_rachunki->params().set(QStringLiteral("ID_SPOLKI"), idSpolki);
         p->q_rachunki->open();
         ui::execModal(p.get());
@@ -43,8 +43,8 @@ void zarejestrujUslugi(core::RejestrOkien& r)
             return std::nullopt;
         return p->IdRachunek;
     };
-    u.wybierzMiejsce = [](QWidget* owner, Kontekst&, int idGmina, int idKody) -> std::optional<WybraneMiejsce> {
-        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(owner, idGmina, idKody));
+    u.wybierzMiejsce = [](QWidget* owner, Kontekst& k, int idGmina, int idKody) -> std::optional<WybraneMiejsce> {
+        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(k, owner, idGmina, idKody));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;

@@ -5,13 +5,13 @@
 
 namespace orven {
 
-SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner), m_opis(opis)
+SlownikLista::SlownikLista(Kontekst& k, QWidget* owner, const Opis& opis) : ListWindow(k, owner), m_opis(opis)
 {
     setObjectName(opis.nazwa);
     setWindowTitle(opis.tytul);
     setKeyField(opis.klucz);
     m_list->setObjectName(opis.nazwa.mid(opis.nazwa.indexOf('_') + 1).prepend(QStringLiteral("q_")));
-    m_list->setSession(&orven::core::transakcjaDomyslna());
+    m_list->setSession(&kontekst().polaczenie().defaultTransaction());
     m_list->setSql(opis.sql);
     // Title clicks put back the field's display label: the labels are the plain titles.
     setListColumns(opis.kolumny);
@@ -44,9 +44,9 @@ SlownikLista::SlownikLista(QWidget* owner, const Opis& opis) : ListWindow(owner)
 SlownikLista::~SlownikLista()
 {
     // FormDestroy: the layout is stored while the grid and its dataset still exist.
-    if (m_utworzona && orven::core::maKontekstOkien()) {
+    if (m_utworzona) {
         try {
-            orven::core::zapiszUkladSiatek(orven::core::kontekstOkien(), this);
+            orven::core::zapiszUkladSiatek(kontekst(), this);
         } catch (const std::exception& e) {
             ui::ShowException(QString::fromUtf8(e.what()));
         }
@@ -57,23 +57,23 @@ void SlownikLista::FormCreate()
 {
     if (!m_opis.indeks.isEmpty())
         m_list->setIndexFieldNames(m_opis.indeks);
-    orven::core::transakcjaDomyslna().ensureActive();
+    kontekst().polaczenie().defaultTransaction().ensureActive();
     m_list->open();
-    orven::core::wczytajUkladSiatek(orven::core::kontekstOkien(), this);
+    orven::core::wczytajUkladSiatek(kontekst(), this);
     m_utworzona = true;
 }
 
 void SlownikLista::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    orven::core::ustawFormatke(orven::core::kontekstOkien(), this, m_list->state() == Dataset::State::Browse);
+    orven::core::ustawFormatke(kontekst(), this, m_list->state() == Dataset::State::Browse);
 }
 
 void SlownikLista::przedOdswiezeniem()
 {
     if (!m_opis.restartTransakcji)
         return;
-    Transaction& tr = orven::core::transakcjaDomyslna();
+    Transaction& tr = kontekst().polaczenie().defaultTransaction();
     m_list->close();
     if (tr.active())
         tr.rollback();
@@ -85,7 +85,7 @@ void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
 {
     std::unique_ptr<EditWindow> okno(utworzEdycje());
     // A dictionary and its edit windows share the connection's default transaction.
-    okno->ustawTransakcje(&orven::core::transakcjaDomyslna(), false);
+    okno->ustawTransakcje(&kontekst().polaczenie().defaultTransaction(), false);
     okno->Otworz(tryb, klucz);
 }
 

@@ -26,7 +26,7 @@ public:
         bool blokujSiatkePrzyPoprawie = false;
     };
 
-    SlownikLista(QWidget* owner, const Opis& opis);
+    SlownikLista(Kontekst& k, QWidget* owner, const Opis& opis);
     ~SlownikLista() override;
 
     void AC_PokazExecute();
@@ -47,19 +47,14 @@ private:
     bool m_utworzona = false;
 };
 
-// A dictionary list of one class with its edit window and its unit's global pointer.
-template <class Okno, class Edycja, Okno*& globalny>
+// A dictionary list of one class with its edit window.
+template <class Edycja>
 class SlownikListaZ : public SlownikLista {
 public:
-    SlownikListaZ(QWidget* owner, const Opis& opis) : SlownikLista(owner, opis) { globalny = static_cast<Okno*>(this); }
-    ~SlownikListaZ() override
-    {
-        if (globalny == static_cast<Okno*>(this))
-            globalny = nullptr;
-    }
+    using SlownikLista::SlownikLista;
 
 protected:
-    EditWindow* utworzEdycje() override { return new Edycja(this); }
+    EditWindow* utworzEdycje() override { return new Edycja(kontekst(), this); }
 };
 
 } // namespace orven

@@ -22,6 +22,7 @@ struct Baza {
     QTemporaryDir dir;
     schema::DemoFiles files;
     std::unique_ptr<Connection> conn;
+    Kontekst kontekst;
 
     Baza()
     {
@@ -42,6 +43,8 @@ struct Baza {
         schema::demoKontrahenci(schema::demoParams(files.orven));
         conn = std::make_unique<Connection>();
         conn->open(schema::demoParams(files.orven));
+        kontekst.orven = conn.get();
+        kontekst.ustawienia.plikUkladow = dir.filePath("ORVEN.INI");
     }
 };
 
@@ -53,7 +56,7 @@ Baza& baza()
 
 std::unique_ptr<Tform_kontrah> otworzRejestr()
 {
-    auto w = std::make_unique<Tform_kontrah>(nullptr, baza().conn.get());
+    auto w = std::make_unique<Tform_kontrah>(baza().kontekst, nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(1200, 800);
     w->show();
@@ -108,7 +111,7 @@ void BM_OpenMemberCard(benchmark::State& state)
             static_cast<Tform_kontrah_edit*>(d)->BitBtn2->click();
             return d->result();
         });
-        Tform_kontrah_edit karta(nullptr, baza().conn.get());
+        Tform_kontrah_edit karta(baza().kontekst, nullptr);
         karta.Otworz(1, Value(id));
         id = id % 9000 + 37;
     }

@@ -39,9 +39,9 @@ std::unique_ptr<TDataModule1> dataModule()
     return dm;
 }
 
-std::unique_ptr<Tform_dzialki> otworz(PaintCounter* pc)
+std::unique_ptr<Tform_dzialki> otworz(Kontekst& k, PaintCounter* pc)
 {
-    auto w = std::make_unique<Tform_dzialki>(nullptr);
+    auto w = std::make_unique<Tform_dzialki>(k, nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(1400, 900);
     w->DBGrid2->viewport()->installEventFilter(pc);
@@ -86,7 +86,7 @@ void BM_OpenParcelRegister(benchmark::State& state)
         std::unique_ptr<Tform_dzialki> w;
         {
             const auto k0 = Clock::now();
-            w = std::make_unique<Tform_dzialki>(nullptr);
+            w = std::make_unique<Tform_dzialki>(dm->kontekst, nullptr);
             konstrukcja += msSince(k0);
         }
         w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -119,7 +119,7 @@ void BM_ParcelSearchKeystroke(benchmark::State& state)
     }
     auto dm = dataModule();
     PaintCounter pc;
-    auto w = otworz(&pc);
+    auto w = otworz(dm->kontekst, &pc);
     w->DBGrid2->setFocus();
     w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(0, w->DBGrid2->columnOfField("WL_NAZWISKO")));
     int i = 0;

@@ -54,7 +54,7 @@ void BM_MemberPicker(benchmark::State& state)
     dm.ADTransaction1->start();
     QString sql;
     {
-        Tform_lista_kth probe(nullptr);
+        Tform_lista_kth probe(dm.kontekst, nullptr);
         sql = probe.q_kth->sql();
     }
     bench::RawFetch joined(d.database, kontrahenci::sqlListaKontrahentowZlaczona().toUtf8().constData());
@@ -74,7 +74,7 @@ void BM_MemberPicker(benchmark::State& state)
         PaintCounter pc;
         c0 = cpuNow();
         t0 = Clock::now();
-        auto p = std::make_unique<Tform_lista_kth>(nullptr);
+        auto p = std::make_unique<Tform_lista_kth>(dm.kontekst, nullptr);
         p->DBGrid1->viewport()->installEventFilter(&pc);
         p->show();
         for (int i = 0; i < 1000 && pc.paints == 0; ++i)

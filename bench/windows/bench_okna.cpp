@@ -22,6 +22,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "users/Fm_users.h"
+#include "registers/Okna.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>

@@ -14,6 +14,7 @@
 #include "schema/Passwords.h"
 #include "tests/support/TestApp.h"
 #include "users/Fm_users.h"
+#include "registers/Okna.h"
 #include <QScrollArea>
 #include <QAbstractButton>
 #include <QAction>

@@ -526,7 +526,7 @@ TEST_F(Rozrachunki, MemberCardTabsAndShowOnlyWindows)
     modal.push(pokaz);
     modal.push(pokaz);
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(DataModule1->kontekst, nullptr);
         karta.Otworz(2, Value(1));
     }
     EXPECT_EQ(pokazane, (QStringList {"102:Zamknij", "101:Zamknij"}));

@@ -8,6 +8,7 @@
 #include "documents/OknaUslugi.h"
 #include "registers/OknaUslugi.h"
 #include "window/WindowRegistry.h"
+#include "registers/Okna.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "platform/ui/Messages.h"
@@ -58,6 +59,7 @@ protected:
     {
         ensureApp();
         setPasswordCost(PasswordCost::Minimal);
+        registers::zarejestrujOkna(core::rejestrOkien());
     }
 
     void SetUp() override

@@ -28,7 +28,7 @@ protected:
     // Runs `body` while the card is open in a mode, then lets it close with `zamknij`.
     void karta(int tryb, const std::function<void(Tform_spolki_edit&)>& body)
     {
-        Tform_spolki_edit k;
+        Tform_spolki_edit k(dm->kontekst);
         modal.push([&](QDialog*) {
             body(k);
             if (k.isVisible() || k.result() == 0)
@@ -59,7 +59,7 @@ TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
         druga = RecordLock(t, "SPOLKI", "ID_SPOLKI").zaloz(Value(1), 7);
         t.rollback();
         // A second card on this workstation is refused as well.
-        Tform_spolki_edit k2;
+        Tform_spolki_edit k2(dm->kontekst);
         k2.Otworz(Tform_spolki_edit::Popraw, Value(1));
     });
     EXPECT_EQ(trzymana, 1);
@@ -251,7 +251,7 @@ TEST_F(CompanyCard, PrintDefinitionPickerRefusals)
 TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete)
 {
     dokument(1, 1, 1, "80.00", "30.00", 1);
-    Tform_spolki r;
+    Tform_spolki r(dm->kontekst);
     ASSERT_EQ(r.q_spolki->rowCount(), 1);   // only active companies
     EXPECT_EQ(r.q_spolki->value("ZAPLACONE").toMoney(), Money::fromInt(50));
     Query(*dm->ADTransaction1, "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (500, 'Niezatwierdzona')").exec();
@@ -270,7 +270,7 @@ TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete
 
 TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
 {
-    Tform_spolki_edit k;
+    Tform_spolki_edit k(dm->kontekst);
     modal.push([&](QDialog*) {
         wpiszPole(&k, "DBEdit_NAZWA1", QStringLiteral("Spółka Wodna Sokołów"));
         k.BitBtn2->click();   // no code, no locality yet
@@ -353,7 +353,7 @@ TEST_F(CompanyCard, RegisterReportCoversEveryCompanyOfThePeriod)
     dokument(2, 1, 1, "12.00", "12.00", 0, 2);   // the inactive company
     TDM_Raporty rap;
     DM_Raporty = &rap;
-    Tform_spolki r;
+    Tform_spolki r(dm->kontekst);
     QString strony;
     modal.push([&](QDialog* d) {
         strony = rap.frxRep_RozlSp->textDump();

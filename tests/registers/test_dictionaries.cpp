@@ -52,25 +52,25 @@ protected:
     }
 };
 
-QVector<Slownik> tabelaSlownikow()
+QVector<Slownik> tabelaSlownikow(Kontekst& k)
 {
     return {
-        {"voivodeships", [] { return new Tform_woj(nullptr); }, "REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "WOJEWODZTWO", "UZYTY", 1, 2,
+        {"voivodeships", [&k] { return new Tform_woj(k, nullptr); }, "REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "WOJEWODZTWO", "UZYTY", 1, 2,
          QStringLiteral("Czy usunąć wybrane województwo?"), QStringLiteral("Województwo zostało użyte.\n\nUsuwanie zablokowane."),
          [](QDialog* d) { wpisz(pole(d, "DBEdit1"), QStringLiteral("świętokrzyskie")); }},
-        {"districts", [] { return new Tform_pow(nullptr); }, "REJ_POWIATOW", "ID_POWIAT", "POWIAT", "UZYTY", 10, 11,
+        {"districts", [&k] { return new Tform_pow(k, nullptr); }, "REJ_POWIATOW", "ID_POWIAT", "POWIAT", "UZYTY", 10, 11,
          QStringLiteral("Czy usunąć wybrany powiat?"), QStringLiteral("Powiat został użyty.\n\nUsuwanie zablokowane."),
          [](QDialog* d) {
              wpisz(pole(d, "DBEdit1"), QStringLiteral("gostyniński"));
              lookup(d, "DBLookupComboBox1")->wybierz(Value(1));
          }},
-        {"communes", [] { return new Tform_gmina(nullptr); }, "REJ_GMIN", "ID_GMINA", "GMINA", "UZYTA", 100, 101,
+        {"communes", [&k] { return new Tform_gmina(k, nullptr); }, "REJ_GMIN", "ID_GMINA", "GMINA", "UZYTA", 100, 101,
          QStringLiteral("Czy usunąć wybraną gminę?"), QStringLiteral("Gmina została użyta.\n\nUsuwanie zablokowane."),
          [](QDialog* d) {
              wpisz(pole(d, "DBEdit1"), QStringLiteral("Łąck"));
              lookup(d, "DBLookupComboBox2")->wybierz(Value(10));
          }},
-        {"postal codes", [] { return new Tform_kody(nullptr); }, "REJ_MIEJSCOWOSCI", "ID_KODY", "MIEJSCOWOSC", "UZYTY", 1000, 1001,
+        {"postal codes", [&k] { return new Tform_kody(k, nullptr); }, "REJ_MIEJSCOWOSCI", "ID_KODY", "MIEJSCOWOSC", "UZYTY", 1000, 1001,
          QStringLiteral("Czy usunąć wybrany kod pocztowy?"), QStringLiteral("Kod pocztowy został użyty.\n\nUsuwanie zablokowane."),
          [](QDialog* d) {
              wpisz(pole(d, "DBEdit1"), QStringLiteral("09-540"));
@@ -83,7 +83,7 @@ QVector<Slownik> tabelaSlownikow()
 
 TEST_F(Slowniki, AddModifyDeleteAndRefuseThroughTheWindows)
 {
-    for (const Slownik& s : tabelaSlownikow()) {
+    for (const Slownik& s : tabelaSlownikow(dm->kontekst)) {
         SCOPED_TRACE(s.nazwa);
         ui::ScriptedMessages msgs;
         ui::ScriptedModal modal;
@@ -160,7 +160,7 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
 {
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    Tform_gmina lista(nullptr);
+    Tform_gmina lista(dm->kontekst, nullptr);
     ASSERT_TRUE(lista.list()->locate("ID_GMINA", Value(101)));
     exec("DELETE FROM REJ_GMIN WHERE ID_GMINA = 101");
     lista.AC_Popraw->trigger();
@@ -169,14 +169,14 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
 
     // Show of a row deleted meanwhile: nothing shown, nothing said.
     msgs.clear();
-    Tform_gmina_edit pokaz(nullptr);
+    Tform_gmina_edit pokaz(dm->kontekst, nullptr);
     pokaz.Otworz(1, Value(101));
     EXPECT_TRUE(msgs.entries.isEmpty());
     EXPECT_TRUE(modal.shown.isEmpty());
 
     // An empty list hands key 0 on.
     exec("DELETE FROM REJ_WOJEWODZTW");
-    Tform_woj woj(nullptr);
+    Tform_woj woj(dm->kontekst, nullptr);
     ASSERT_TRUE(woj.list()->isEmpty());
     msgs.clear();
     woj.AC_Pokaz->trigger();
@@ -205,7 +205,7 @@ TEST_F(Slowniki, ShowModeIsReadOnlyAndNeverCommitsALentTransaction)
         return d->result();
     });
     {
-        Tform_woj_edit w(nullptr);
+        Tform_woj_edit w(dm->kontekst, nullptr);
         w.ustawTransakcje(&lent, true);
         w.Otworz(1, Value(1));
     }
@@ -257,7 +257,7 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
         w->BitBtn1->click();
         return d->result();
     });
-    Tform_gmina_edit w(nullptr);
+    Tform_gmina_edit w(dm->kontekst, nullptr);
     w.Otworz(z.tryb, Value(z.tryb == 2 ? 101 : 0));
     ASSERT_EQ(msgs.entries.size(), 1);
     EXPECT_TRUE(msgs.last().startsWith(z.poczatek)) << msgs.last().toStdString();
@@ -296,7 +296,7 @@ TEST_F(Slowniki, NameAndVoivodeshipOfADistrictAreRequired)
         w->BitBtn1->click();
         return d->result();
     });
-    Tform_pow_edit w(nullptr);
+    Tform_pow_edit w(dm->kontekst, nullptr);
     w.Otworz(3, Value(0));
     EXPECT_EQ(komunikaty, (QStringList{"Pole \"Powiat\" nie może pozostać puste.",
                                        "Pole \"Województwo\" nie może pozostać puste."}));
@@ -317,7 +317,7 @@ TEST_F(Slowniki, NameEditStopsAtTheColumnsSize)
         w->BitBtn2->click();
         return d->result();
     });
-    Tform_gmina_edit w(nullptr);
+    Tform_gmina_edit w(dm->kontekst, nullptr);
     w.Otworz(2, Value(101));
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QString(100, QLatin1Char('x')));
@@ -327,7 +327,7 @@ TEST_F(Slowniki, LocalityCopiesItsCommunesDistrictAndVoivodeship)
 {
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    Tform_kody lista(nullptr);
+    Tform_kody lista(dm->kontekst, nullptr);
     // A commune with a district, then one without: the copies follow, 0 for none.
     modal.push([&](QDialog* d) {
         auto* w = static_cast<Tform_kody_edit*>(d);
@@ -363,10 +363,10 @@ TEST_F(Slowniki, LocalityCopiesItsCommunesDistrictAndVoivodeship)
 TEST_F(Slowniki, SearchTextAndColumnEntry)
 {
     const std::pair<std::function<SlownikLista*()>, bool> przypadki[] = {
-        {[] { return new Tform_woj(nullptr); }, true},
-        {[] { return new Tform_pow(nullptr); }, true},
-        {[] { return new Tform_gmina(nullptr); }, false},
-        {[] { return new Tform_kody(nullptr); }, false},
+        {[this] { return new Tform_woj(dm->kontekst, nullptr); }, true},
+        {[this] { return new Tform_pow(dm->kontekst, nullptr); }, true},
+        {[this] { return new Tform_gmina(dm->kontekst, nullptr); }, false},
+        {[this] { return new Tform_kody(dm->kontekst, nullptr); }, false},
     };
     for (const auto& [utworz, czysci] : przypadki) {
         std::unique_ptr<SlownikLista> lista(utworz());
@@ -383,12 +383,12 @@ TEST_F(Slowniki, SearchTextAndColumnEntry)
 
 TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
 {
-    Tform_pow pow(nullptr);
+    Tform_pow pow(dm->kontekst, nullptr);
     EXPECT_EQ(pow.objectName(), QStringLiteral("form_pow"));
     EXPECT_EQ(pow.list()->indexFieldNames(), QStringLiteral("WOJEWODZTWO;POWIAT"));
     EXPECT_EQ(pow.grid()->columns()[0].title, QStringLiteral("Województwo(1)"));
     EXPECT_TRUE(pow.grid()->columns()[1].titleBold);
-    Tform_kody kody(nullptr);
+    Tform_kody kody(dm->kontekst, nullptr);
     ASSERT_EQ(kody.list()->rowCount(), 2);
     EXPECT_EQ(kody.list()->valueAt(0, kody.list()->fieldIndex("KOD_POCZTOWY")).toString(), QStringLiteral("09-500"));
 
@@ -407,7 +407,7 @@ TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
 // and none suspends its shortcuts.
 TEST_F(Slowniki, ActivationRefreshesOnlyTheVoivodeships)
 {
-    for (const Slownik& s : tabelaSlownikow()) {
+    for (const Slownik& s : tabelaSlownikow(dm->kontekst)) {
         std::unique_ptr<SlownikLista> lista(s.lista());
         const QString przed = tekst(s, s.wolny);
         auto pokazuje = [&] {

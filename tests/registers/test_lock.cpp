@@ -71,7 +71,7 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
         EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
         wpisz(a->DBEdit1, "X");
         {
-            Tform_gmina_edit drugie(nullptr);
+            Tform_gmina_edit drugie(dm->kontekst, nullptr);
             drugie.ustawTransakcje(&tb, false);
             drugie.Otworz(2, Value(101));
             bOdmowiona = msgs.last() == QStringLiteral("Rekord zablokowany przez innego użytkownika.");
@@ -83,7 +83,7 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
         a->BitBtn1->click();   // Rezygnuj
         return d->result();
     });
-    Tform_gmina_edit okno(nullptr);
+    Tform_gmina_edit okno(dm->kontekst, nullptr);
     okno.Otworz(2, Value(101));
     EXPECT_TRUE(bOdmowiona);
     EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});   // B's window was never shown
@@ -101,7 +101,7 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
         w->BitBtn2->click();   // Zapisz
         return d->result();
     });
-    Tform_gmina_edit drugie(nullptr);
+    Tform_gmina_edit drugie(dm->kontekst, nullptr);
     drugie.ustawTransakcje(&tb, false);
     drugie.Otworz(2, Value(101));
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
@@ -119,7 +119,7 @@ TEST_F(Blokada, ClosingTheWindowWithoutSaveReleasesTheLock)
         d->close();   // the title bar's close box
         return d->result();
     });
-    Tform_gmina_edit okno(nullptr);
+    Tform_gmina_edit okno(dm->kontekst, nullptr);
     okno.Otworz(2, Value(100));
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 100), 0);
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 100").toString(), QStringLiteral("Gąbin"));
@@ -138,7 +138,7 @@ TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
     }
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    Tform_gmina_edit okno(nullptr);
+    Tform_gmina_edit okno(dm->kontekst, nullptr);
     exec("UPDATE REJ_GMIN SET BLOKADA = 7 WHERE ID_GMINA = 100");
     okno.Otworz(2, Value(100));
     EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
@@ -153,7 +153,7 @@ TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
         static_cast<Tform_gmina_edit*>(d)->BitBtn1->click();
         return d->result();
     });
-    Tform_gmina_edit znowu(nullptr);
+    Tform_gmina_edit znowu(dm->kontekst, nullptr);
     znowu.Otworz(2, Value(100));
     EXPECT_TRUE(msgs.entries.isEmpty());
     EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});
@@ -178,12 +178,12 @@ TEST_F(Blokada, AttemptAnswersAtOnceWhileAnotherWorkstationWritesTheRow)
              ta.rollback();
          }},
         {"modify window", [&] {
-             Tform_gmina_edit okno(nullptr);
+             Tform_gmina_edit okno(dm->kontekst, nullptr);
              okno.Otworz(2, Value(101));
              EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
          }},
         {"delete window", [&] {
-             Tform_gmina_edit okno(nullptr);
+             Tform_gmina_edit okno(dm->kontekst, nullptr);
              okno.Otworz(4, Value(101));
              EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
          }},
@@ -230,7 +230,7 @@ TEST_F(Blokada, UpdateConflictIsReportedInPolish)
         w->BitBtn1->click();
         return d->result();
     });
-    Tform_gmina_edit okno(nullptr);
+    Tform_gmina_edit okno(dm->kontekst, nullptr);
     okno.ustawTransakcje(&ta, false);
     okno.Otworz(2, Value(101));
     ASSERT_FALSE(msgs.entries.isEmpty());
@@ -264,8 +264,7 @@ TEST_F(Blokada, FailedFinalCommitIsToldAndLeavesNoLock)
         w->BitBtn2->click();
         return d->result();
     });
-    Tform_gmina_edit okno(nullptr);
-    okno.ustawKontekst(&kontekst);
+    Tform_gmina_edit okno(kontekst, nullptr);
     okno.Otworz(2, Value(101));
 
     ASSERT_EQ(msgs.entries.size(), 1);
@@ -292,7 +291,7 @@ TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
             return d->result();
         });
         {
-            Tform_gmina_edit okno(nullptr);
+            Tform_gmina_edit okno(dm->kontekst, nullptr);
             okno.ustawTransakcje(&lent, true);
             okno.Otworz(2, Value(101));
         }

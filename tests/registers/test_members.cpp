@@ -129,7 +129,7 @@ TEST_F(Czlonkowie, CardCommitMatrixWithWorkInTheLentTransaction)
             return k->result();
         });
         {
-            Tform_kontrah_edit karta(nullptr);
+            Tform_kontrah_edit karta(dm->kontekst, nullptr);
             karta.Otworz(p.tryb, Value(p.tryb == 2 ? 1 : 0));
         }
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
@@ -189,13 +189,13 @@ TEST_F(Czlonkowie, ShowModeCommitsNothingAndListsByPeriodAndRole)
         k->BitBtn2->click();
         return k->result();
     });
-    Tform_kontrah_edit karta(nullptr);
+    Tform_kontrah_edit karta(dm->kontekst, nullptr);
     karta.Otworz(1, Value(1));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
 
     // A member gone: nothing shown, no message.
-    Tform_kontrah_edit brak(nullptr);
+    Tform_kontrah_edit brak(dm->kontekst, nullptr);
     brak.Otworz(1, Value(999));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_TRUE(msgs.texts().isEmpty());
@@ -207,12 +207,14 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
     ConnectionParams p = test::embeddedParams(orvenPath);
     p.lockTimeoutSeconds = 1;
     b.open(p);
+    Kontekst kb = dm->kontekst;   // the second workstation
+    kb.orven = &b;
     ui::ScriptedModal modal;
     modal.push([&](QDialog* d) -> int {
         auto* k = static_cast<Tform_kontrah_edit*>(d);
         // The second workstation's card is refused and leaves the lock as it was.
         {
-            Tform_kontrah_edit druga(nullptr, &b);
+            Tform_kontrah_edit druga(kb, nullptr);
             druga.Otworz(2, Value(1));
         }
         EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
@@ -221,7 +223,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
         exec("DELETE FROM DZIALKI WHERE ID_KONTRAH_WL = 1 OR ID_KONTRAH_DZ = 1");
         msgs.clear();
         {
-            Tform_kontrah rejestr(nullptr, &b);
+            Tform_kontrah rejestr(kb, nullptr);
             EXPECT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(1)));
             rejestr.AC_UsunExecute();
         }
@@ -231,7 +233,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
         return k->result();
     });
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(2, Value(1));
     }
     EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
@@ -244,7 +246,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
         return d->result();
     });
     {
-        Tform_kontrah_edit druga(nullptr, &b);
+        Tform_kontrah_edit druga(kb, nullptr);
         druga.Otworz(2, Value(1));
     }
     EXPECT_TRUE(msgs.texts().isEmpty());
@@ -272,7 +274,7 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
         {"locked elsewhere", "UPDATE KONTRAH SET BLOKADA = 7 WHERE ID_KONTRAH = 50",
          QStringLiteral("Rekord zablokowany przez innego użytkownika.")},
     };
-    Tform_kontrah rejestr(nullptr);
+    Tform_kontrah rejestr(dm->kontekst, nullptr);
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         exec(QString::fromLatin1(p.przygotuj));
@@ -352,7 +354,7 @@ TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
             k->BitBtn1->click();
             return k->result();
         });
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(3, Value(0));
         EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH"), kontrahentow);
         EXPECT_EQ(ile("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 700"), 0);
@@ -372,7 +374,7 @@ TEST_F(Czlonkowie, PostalCodeOfTheDictionaryIsTakenAsItIs)
         return k->result();
     });
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(2, Value(2));
     }
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
@@ -389,7 +391,7 @@ TEST_F(Czlonkowie, PostalCodeOfTheDictionaryIsTakenAsItIs)
         return k->result();
     });
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(3, Value(0));
     }
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
@@ -445,7 +447,7 @@ TEST_F(Czlonkowie, CardGridsSearchAsTheyAreTypedIn)
         return k->result();
     });
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(1, Value(1));
     }
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
@@ -467,7 +469,7 @@ TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)
         k->reject();   // again: roll back and close
         return k->result();
     });
-    Tform_kontrah_edit karta(nullptr);
+    Tform_kontrah_edit karta(dm->kontekst, nullptr);
     karta.Otworz(2, Value(1));
     ASSERT_EQ(msgs.entries.size(), 3);   // two failures, then the question
     EXPECT_EQ(msgs.entries[2].text, QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"));
@@ -484,7 +486,7 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     EXPECT_EQ(zMenu->windowTitle(), QStringLiteral("Rejestr kontrahentów"));
     zMenu.reset();
 
-    Tform_kontrah rejestr(nullptr);
+    Tform_kontrah rejestr(dm->kontekst, nullptr);
     ASSERT_EQ(rejestr.list()->rowCount(), 3);
     // The toolbar in its order, with the filters and the sums at the end.
     QStringList pasek;
@@ -580,7 +582,7 @@ TEST_F(Czlonkowie, ParcelPrintoutThroughTheReportEngine)
         k->BitBtn2->click();
         return k->result();
     });
-    Tform_kontrah_edit karta(nullptr);
+    Tform_kontrah_edit karta(dm->kontekst, nullptr);
     karta.Otworz(1, Value(1));
     EXPECT_TRUE(strony.contains(QStringLiteral("GSW Gąbin"))) << strony.toStdString();
     EXPECT_TRUE(strony.contains(QStringLiteral("Kowalski Jan (Adam)")));
@@ -630,7 +632,7 @@ TEST_F(Czlonkowie, StoredSortKeysStayClientSideAndKnownColumnsOnly)
         ini.writeString("form_kontrah.DBGrid2", "Sort", "NAZWA1; DELETE FROM SPOLKI");
         ini.save();
     }
-    Tform_kontrah rejestr(nullptr);
+    Tform_kontrah rejestr(dm->kontekst, nullptr);
     EXPECT_EQ(rejestr.q_kth->sql(), kontrahenci::sqlRejestrKontrahentow());
     EXPECT_EQ(rejestr.q_spolki->sql(), kontrahenci::sqlRejestrSpolki());
     rejestr.q_kth->first();

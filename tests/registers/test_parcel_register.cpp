@@ -102,7 +102,7 @@ protected:
 
 TEST_F(ParcelRegister, CompaniesWithActiveParcelsAndTheirSums)
 {
-    Tform_dzialki okno;
+    Tform_dzialki okno(dm->kontekst);
     ASSERT_EQ(okno.q_spolki->rowCount(), 1) << "the company with only an inactive parcel is left out";
     EXPECT_EQ(okno.q_spolki->value("KOD").toString(), QStringLiteral("SWG"));
     EXPECT_EQ(okno.q_spolki->value("SUMA_POW_M").toMoney(), ha("4.1345"));
@@ -115,7 +115,7 @@ TEST_F(ParcelRegister, CompaniesWithActiveParcelsAndTheirSums)
 
 TEST_F(ParcelRegister, FilterBoxesAsATable)
 {
-    Tform_dzialki okno;
+    Tform_dzialki okno(dm->kontekst);
     struct Przypadek {
         const char* nazwa;
         std::vector<QCheckBox*> odznaczone;
@@ -144,7 +144,7 @@ TEST_F(ParcelRegister, FilterBoxesAsATable)
 
 TEST_F(ParcelRegister, RowColoursColumnsAndLandType)
 {
-    Tform_dzialki okno;
+    Tform_dzialki okno(dm->kontekst);
     DatasetModel* model = okno.DBGrid2->datasetModel();
     okno.DBGrid2->setCurrentIndex(QModelIndex());
     auto wiersz = [&](int id) {
@@ -188,7 +188,7 @@ TEST_F(ParcelRegister, RowColoursColumnsAndLandType)
 TEST_F(ParcelRegister, SearchShowSoldParcelAndTheSoldRegister)
 {
     ui::ScriptedModal modal;
-    Tform_dzialki okno;
+    Tform_dzialki okno(dm->kontekst);
     okno.q_dzialki->setIndexFieldNames("ID_DZIALKI:A;");
     okno.DBGrid2->setCurrentIndex(okno.DBGrid2->model()->index(0, okno.DBGrid2->columnOfField("NR_DZIALKI")));
     QKeyEvent k6(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));

@@ -54,7 +54,7 @@ protected:
             k->BitBtn2->click();
             return k->result();
         });
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(tryb, Value(1));
     }
     void wybierzOkres()

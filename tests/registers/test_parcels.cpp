@@ -529,7 +529,7 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
         return k->result();
     });
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(2, Value(1));
     }
     EXPECT_EQ(zapisane.join("|").toStdString(), (QStringList{
@@ -590,7 +590,7 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
             k->BitBtn1->isVisible() ? k->BitBtn1->click() : k->BitBtn2->click();
             return k->result();
         });
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(akcja == &Tform_kontrah_edit::AC_Dz_Pokaz ? 1 : 2, Value(1));
     }
 
@@ -624,7 +624,7 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
         return k->result();
     });
     {
-        Tform_kontrah_edit karta(nullptr);
+        Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(3, Value(0));
     }
     EXPECT_EQ(modal.shown.count(QStringLiteral("form_kth_dzialki")), 4);

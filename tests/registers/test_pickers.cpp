@@ -49,7 +49,7 @@ protected:
 
 TEST_F(Wybory, MemberPicker)
 {
-    Tform_lista_kth p(nullptr);
+    Tform_lista_kth p(dm->kontekst, nullptr);
     ASSERT_EQ(p.q_kth->rowCount(), 2);
     EXPECT_EQ(p.q_kth->value("NAZWISKO_IMIE").toString(), QStringLiteral("Adamczyk Ewa"));
     ASSERT_TRUE(p.q_kth->locate("ID_KONTRAH", Value(2)));
@@ -76,7 +76,7 @@ TEST_F(Wybory, MemberPicker)
     EXPECT_EQ(p.result(), QDialog::Accepted);
 
     // A title click sorts descending first.
-    Tform_lista_kth q(nullptr);
+    Tform_lista_kth q(dm->kontekst, nullptr);
     q.lista->sortujKolumne(1);
     EXPECT_EQ(q.q_kth->indexFieldNames(), QStringLiteral("NAZWISKO_IMIE:D;"));
     EXPECT_EQ(q.DBGrid1->columns()[1].title, QStringLiteral("Nazwisko Imię(*)"));
@@ -117,7 +117,7 @@ TEST_F(Wybory, MemberPickerRowsAreTheJoinedRows)
     tr.commit();
     ASSERT_EQ(oczekiwane.rows.size(), 7);
 
-    Tform_lista_kth p(nullptr);
+    Tform_lista_kth p(dm->kontekst, nullptr);
     ASSERT_EQ(p.q_kth->rowCount(), oczekiwane.rows.size());
     for (int k = 0; k < oczekiwane.fields.size(); ++k)
         EXPECT_EQ(p.q_kth->fields().at(k).name, oczekiwane.fields[k].name);
@@ -133,7 +133,7 @@ TEST_F(Wybory, MemberPickerRowsAreTheJoinedRows)
 
 TEST_F(Wybory, LocalityPicker)
 {
-    Tform_lista_miejsc p(nullptr, -1, 1001);
+    Tform_lista_miejsc p(dm->kontekst, nullptr, -1, 1001);
     EXPECT_EQ(p.q_kody->rowCount(), 2);
     EXPECT_EQ(p.q_kody->value("ID_KODY").toInt(), 1001);
     EXPECT_EQ(p.DBGrid1->columns()[2].title, QStringLiteral("Miejscowość(3)"));
@@ -144,9 +144,9 @@ TEST_F(Wybory, LocalityPicker)
 
     // One commune only; a locality whose commune row is missing is never listed.
     exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Sierota', 999)");
-    Tform_lista_miejsc jednej(nullptr, 101, 1000);
+    Tform_lista_miejsc jednej(dm->kontekst, nullptr, 101, 1000);
     EXPECT_TRUE(jednej.q_kody->isEmpty());
-    Tform_lista_miejsc wszystkie(nullptr, -1, -1);
+    Tform_lista_miejsc wszystkie(dm->kontekst, nullptr, -1, -1);
     EXPECT_EQ(wszystkie.q_kody->rowCount(), 2);
     EXPECT_EQ(wszystkie.q_kody->value("KOD_POCZTOWY").toString(), QStringLiteral("09-500"));
     wszystkie.BitBtn2->click();   // Rezygnuj
@@ -157,7 +157,7 @@ TEST_F(Wybory, LocalityPicker)
 
 TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
 {
-    Tform_lista_okr p(nullptr, 1);
+    Tform_lista_okr p(dm->kontekst, nullptr, 1);
     ASSERT_EQ(p.q_okresy->rowCount(), 3);
     EXPECT_EQ(p.q_okresy->valueAt(0, p.q_okresy->fieldIndex("NAZWA")).toString(), QStringLiteral("2023"));
     EXPECT_EQ(p.q_okresy->value("ID_OKRES").toInt(), 1);
@@ -184,7 +184,7 @@ TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
     EXPECT_EQ(BiezacyOkresSpolki(*DataModule1->ADTransaction1, 2, QDate(2024, 3, 1)), 2);
     EXPECT_EQ(BiezacyOkresSpolki(*DataModule1->ADTransaction1, 3, QDate(2024, 3, 1)), 0);
 
-    Tform_lista_okr q(nullptr, 2);
+    Tform_lista_okr q(dm->kontekst, nullptr, 2);
     q.BitBtn1->click();   // Rezygnuj
     EXPECT_FALSE(q.Wybrano);
     EXPECT_EQ(q.IdOkres, 2);
@@ -193,7 +193,7 @@ TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
 
 TEST_F(Wybory, BankAccountPicker)
 {
-    Tform_lista_rach_sp p(nullptr);
+    Tform_lista_rach_sp p(dm->kontekst, nullptr);
     p.q_rachunki->params().set("ID_SPOLKI", Value(1));
     p.q_rachunki->open();
     ASSERT_EQ(p.q_rachunki->rowCount(), 2);   // active accounts only, by number
@@ -204,7 +204,7 @@ TEST_F(Wybory, BankAccountPicker)
     EXPECT_EQ(p.IdRachunek, 2);
 
     // No account: the button closes without a choice.
-    Tform_lista_rach_sp pusty(nullptr);
+    Tform_lista_rach_sp pusty(dm->kontekst, nullptr);
     pusty.q_rachunki->params().set("ID_SPOLKI", Value(2));
     pusty.q_rachunki->open();
     pusty.BitBtn1->click();
@@ -216,7 +216,7 @@ TEST_F(Wybory, BankAccountPicker)
 TEST_F(Wybory, CompanyPickerAndItsMenuUse)
 {
     {
-        Tform_lista_spolek p(nullptr, 2);
+        Tform_lista_spolek p(dm->kontekst, nullptr, 2);
         ASSERT_EQ(p.q_spolki->rowCount(), 2);   // active only
         EXPECT_EQ(p.q_spolki->value("ID_SPOLKI").toInt(), 2);
         // A title click sorts ascending first, then descending.
@@ -232,7 +232,7 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
     }
     // The stored order comes back: used without showing, the first row follows it.
     {
-        Tform_lista_spolek p(nullptr, -1);
+        Tform_lista_spolek p(dm->kontekst, nullptr, -1);
         EXPECT_EQ(p.q_spolki->indexFieldNames(), QStringLiteral("KOD:D;"));
         EXPECT_EQ(p.q_spolki->value("ID_SPOLKI").toInt(), 2);
         p.close();
@@ -262,15 +262,15 @@ TEST_F(Wybory, EnterAndEscOnTheGrid)
         bool escZamyka;
     };
     const QVector<Przypadek> przypadki = {
-        {"member", [] { return new Tform_lista_kth(nullptr); },
+        {"member", [this] { return new Tform_lista_kth(dm->kontekst, nullptr); },
          [](QDialog* d) { return static_cast<Tform_lista_kth*>(d)->Wybrano; }, true},
-        {"locality", [] { return new Tform_lista_miejsc(nullptr, -1, 1000); },
+        {"locality", [this] { return new Tform_lista_miejsc(dm->kontekst, nullptr, -1, 1000); },
          [](QDialog* d) { return static_cast<Tform_lista_miejsc*>(d)->Wybrano; }, true},
-        {"company", [] { return new Tform_lista_spolek(nullptr, 1); },
+        {"company", [this] { return new Tform_lista_spolek(dm->kontekst, nullptr, 1); },
          [](QDialog* d) { return static_cast<Tform_lista_spolek*>(d)->Wybrano; }, false},
         {"bank account",
-         [] {
-             auto* p = new Tform_lista_rach_sp(nullptr);
+         [this] {
+             auto* p = new Tform_lista_rach_sp(dm->kontekst, nullptr);
              p->q_rachunki->params().set("ID_SPOLKI", Value(1));
              p->q_rachunki->open();
              return p;
@@ -295,7 +295,7 @@ TEST_F(Wybory, EnterAndEscOnTheGrid)
 
 TEST_F(Wybory, OpenPeriodPicker)
 {
-    Tform_dost_okr p(nullptr);
+    Tform_dost_okr p(dm->kontekst, nullptr);
     p.q_dost_okr->params().set("ID_SPOLKI", Value(1));
     p.q_dost_okr->open();
     // Closed and flagless periods are not offered.

@@ -2,7 +2,7 @@
 #include "Fm_lista_okresow.h"
 #include "Fm_spolki_edit.h"
 #include "window/KontekstOkien.h"
-#include "documents/DM_Raporty.h"
+#include "window/UslugiPodsystemow.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
@@ -191,27 +191,6 @@ void Tform_spolki::cbx_only_actClick()
 
 void Tform_spolki::AC_RaportExecute()
 {
-    std::unique_ptr<TDM_Raporty> wlasny;
-    TDM_Raporty* dm = DM_Raporty;
-    if (!dm) {
-        wlasny = std::make_unique<TDM_Raporty>();
-        dm = wlasny.get();
-    }
-    dm->q_rozl_sp->close();
-    dm->q_rozl_sp_dok->close();
-    dm->q_rozl_sp->setSession(tr_spolki.get());
-    dm->q_rozl_sp_dok->setSession(tr_spolki.get());
-    tr_spolki->ensureActive();
-    dm->q_rozl_sp->params().set("ID_OKRES", Value(q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt()));
-    dm->q_rozl_sp->open();
-    dm->q_rozl_sp_dok->open();
-    try {
-        dm->frxRep_RozlSp->showReport(this);
-    } catch (...) {
-        dm->q_rozl_sp->close();
-        dm->q_rozl_sp_dok->close();
-        throw;
-    }
-    dm->q_rozl_sp->close();
-    dm->q_rozl_sp_dok->close();
+    uslugi::drukujRozliczenieSpolek(this, kontekst(), *tr_spolki,
+                                  q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt());
 }

@@ -7,7 +7,7 @@
 #include "Fm_spolki_nalspl.h"
 #include "window/RecordLock.h"
 #include "window/KontekstOkien.h"
-#include "documents/Fm_listarptdok.h"
+#include "window/UslugiPodsystemow.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/DefinicjeWydrukow.h"
@@ -835,20 +835,14 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
         udx->open();
     Transaction odczyt(*udx);
     odczyt.start();
-    Tform_lista_rpt_dok lista(this);
-    lista.q_rap->setSession(&odczyt);
-    lista.q_rap->close();
-    lista.q_rap->params().set("ID_GRUPA", Value(zrodlo));
-    lista.q_rap->open();
-    if (lista.q_rap->isEmpty()) {
+    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, m_k, odczyt, zrodlo);
+    if (w.stan == WyborDefinicjiWydruku::Stan::BrakDefinicji) {
         ui::MessageDlg(tekstBrakRaportow(), ui::DlgType::Information, {ui::Ok});
         return;
     }
-    if (ui::execModal(&lista) != QDialog::Accepted || lista.q_rap->isEmpty())
+    if (w.stan != WyborDefinicjiWydruku::Stan::Wybrano)
         return;
-    const DefinicjaWydruku d{zrodlo, lista.q_rap->value("ID_AN").toInt(), lista.q_rap->value("ID_AN_RAPORT").toInt(),
-                             lista.q_rap->value("OPIS").toString()};
-    lista.q_rap->close();
+    const DefinicjaWydruku d{zrodlo, w.idAn, w.idAnRaport, w.opis};
     odczyt.commit();
     auto zapis = jednostkaWydrukow();
     switch (dodajDefinicje(zapis->transaction(), m_id, d)) {

@@ -5,6 +5,7 @@
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 
 namespace orven::analizy {
 
@@ -24,12 +25,8 @@ ResultSet wiersz(Transaction& tr, const QString& sql, int id)
 [[maybe_unused]] const bool zarejestrowany = [] {
     dok::UstawDrukPrzezAnalize([](Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
         std::unique_ptr<TDM_An> an;
-        try {
-            an = UtworzSilnikDruku(nullptr);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
+        if (!chronione([&an] { an = UtworzSilnikDruku(nullptr); }))
             return;
-        }
         DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
     });
     return true;

@@ -33,15 +33,6 @@
 using namespace orven;
 using namespace orven::analizy;
 
-namespace {
-// Failures of a button reach the application's error display, never the event loop.
-template <class F>
-auto chroniony(F f)
-{
-    return [f] { chronione(f); };
-}
-} // namespace
-
 Tform_wynik::Tform_wynik(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_wynik"));

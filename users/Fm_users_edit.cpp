@@ -3,6 +3,7 @@
 #include "schema/Passwords.h"
 #include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -61,13 +62,7 @@ Tform_users_edit::Tform_users_edit(QWidget* owner) : QDialog(owner)
     bt_zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
     bt_zapisz->setObjectName("bt_zapisz");
     connect(bt_rezygnuj, &QPushButton::clicked, this, &Tform_users_edit::bt_rezygnujClick);
-    connect(bt_zapisz, &QPushButton::clicked, this, [this] {
-        try {
-            bt_zapiszClick();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(bt_zapisz, &QPushButton::clicked, this, chroniony([this] { bt_zapiszClick(); }));
 
     auto* pola = new QFormLayout;
     pola->addRow(QStringLiteral("Identyfikator"), dbe_identyfikator);

@@ -35,6 +35,12 @@ void bezAnulowania(QDialog* okno);
 // exception display when not given). False when the handler failed.
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {},
                void (*pokaz)(const QString&) = nullptr);
+// The handler `f` behind the guard, ready for connect().
+template <class F>
+auto chroniony(F f)
+{
+    return [f] { chronione(f); };
+}
 // Restarts the connection's default transaction (the pickers' "Odśwież").
 void restartDomyslnejTransakcji();
 

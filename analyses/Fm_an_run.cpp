@@ -112,7 +112,6 @@ Tform_an_run::Tform_an_run(Kontekst& k, QWidget* owner, int idKth) : QWidget(own
         g->addAction(run);
         connect(g, &QAbstractItemView::doubleClicked, this, [this] { ACT_RUNExecute(); });
     }
-    auto chroniony = [](auto f) { return [f] { chronione(f); }; };
     connect(q_an_gr, &Dataset::afterScroll, this, chroniony([this] { q_an_grAfterOpen(); }));
     connect(q_an, &Dataset::afterScroll, this, chroniony([this] { q_anAfterOpen(); }));
 }
@@ -123,11 +122,7 @@ Tform_an_run::~Tform_an_run() = default;
 bool Tform_an_run::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
-        try {
-            FormActivate();
-        } catch (const std::exception& ex) {
-            ui::ShowException(QString::fromUtf8(ex.what()));
-        }
+        chronione([this] { FormActivate(); });
     }
     return QWidget::event(e);
 }

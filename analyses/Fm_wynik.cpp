@@ -34,15 +34,6 @@
 using namespace orven;
 using namespace orven::analizy;
 
-namespace {
-// Failures of a button reach the application's error display, never the event loop.
-template <class F>
-auto chroniony(F f)
-{
-    return [f] { chronione(f); };
-}
-} // namespace
-
 Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_wynik"));

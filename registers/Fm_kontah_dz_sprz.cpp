@@ -4,6 +4,7 @@
 #include "Fm_kontrah_edit.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include "registers/rules/Dzialki.h"
 #include "window/KontekstOkien.h"
 #include <QAction>
@@ -63,13 +64,7 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
         a->setObjectName(QString::fromLatin1(nazwa));
         pasek->addAction(a);
         connect(a, &QAction::triggered, this, [this, f] {
-            try {
-                f();
-            } catch (const DbError& e) {
-                ui::ShowException(core::przetlumaczony(e, this).text());
-            } catch (const std::exception& e) {
-                ui::ShowException(QString::fromUtf8(e.what()));
-            }
+            chronione(f, [this](const DbError& e) { return core::przetlumaczony(e, this).text(); });
         });
         return a;
     };

@@ -6,6 +6,7 @@
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include "registers/rules/Okresy.h"
 #include "registers/rules/Spolki.h"
 #include <QHBoxLayout>
@@ -48,13 +49,7 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     AC_ListaOkresow = new QAction(QStringLiteral("..."), this);
     AC_ListaOkresow->setObjectName(QStringLiteral("AC_ListaOkresow"));
     AC_ListaOkresow->setIconText(AC_ListaOkresow->text());   // "..." kept on the tool button
-    connect(AC_ListaOkresow, &QAction::triggered, this, [this] {
-        try {
-            AC_ListaOkresowExecute();
-        } catch (const DbError& e) {
-            ui::ShowException(e.text());
-        }
-    });
+    connect(AC_ListaOkresow, &QAction::triggered, this, chroniony([this] { AC_ListaOkresowExecute(); }));
     auto* okresy = new QWidget(this);
     auto* l = new QHBoxLayout(okresy);
     l->setContentsMargins(8, 0, 0, 0);
@@ -70,13 +65,7 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     cbx_only_act = new QCheckBox(QStringLiteral("Pokaż tylko aktywne"), okresy);
     cbx_only_act->setObjectName(QStringLiteral("cbx_only_act"));
     cbx_only_act->setChecked(true);
-    connect(cbx_only_act, &QCheckBox::clicked, this, [this] {
-        try {
-            cbx_only_actClick();
-        } catch (const DbError& e) {
-            ui::ShowException(e.text());
-        }
-    });
+    connect(cbx_only_act, &QCheckBox::clicked, this, chroniony([this] { cbx_only_actClick(); }));
     l->addWidget(cbx_only_act);
     m_toolBar->addSeparator();
     m_toolBar->addWidget(okresy);

@@ -2,6 +2,7 @@
 #include "window/KontekstOkien.h"
 #include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 
 namespace orven {
 
@@ -45,11 +46,7 @@ SlownikLista::~SlownikLista()
 {
     // FormDestroy: the layout is stored while the grid and its dataset still exist.
     if (m_utworzona) {
-        try {
-            orven::core::zapiszUkladSiatek(kontekst(), this);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([this] { orven::core::zapiszUkladSiatek(kontekst(), this); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "users/Fm_upr.h"
 #include "users/Uprawnienia.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -71,13 +72,7 @@ Tform_upr::Tform_upr(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst(k
     connect(bt_zabierz, &QPushButton::clicked, this, &Tform_upr::ZabierzWszystkieExecute);
     connect(bt_rozwin, &QPushButton::clicked, this, &Tform_upr::RozwinWszystkoExecute);
     connect(bt_zwin, &QPushButton::clicked, this, &Tform_upr::ZwinWszystkoExecute);
-    connect(bt_zapisz, &QPushButton::clicked, this, [this] {
-        try {
-            ZapiszUprawnieniaExecute();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(bt_zapisz, &QPushButton::clicked, this, chroniony([this] { ZapiszUprawnieniaExecute(); }));
 
     auto* prawa = new QVBoxLayout;
     for (QPushButton* b : {bt_przelacz, bt_nadaj, bt_zabierz, bt_rozwin, bt_zwin})
@@ -196,15 +191,8 @@ bool Tform_upr::moznaZamknac()
         return true;
     const int odp = ui::MessageDlg(QStringLiteral("Uprawnienia nie zostały zapisane.\nCzy zapiszać uprawnienia?"),
                                    ui::DlgType::Confirmation, {ui::Yes, ui::No, ui::Cancel});
-    if (odp == ui::Yes) {
-        try {
-            ZapiszUprawnieniaExecute();
-            return true;
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-            return false;
-        }
-    }
+    if (odp == ui::Yes)
+        return chronione([this] { ZapiszUprawnieniaExecute(); });
     return odp == ui::No;
 }
 

@@ -1,6 +1,7 @@
 #include "window/Fm_filtr.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include <QAction>
 #include <algorithm>
 #include <QCheckBox>
@@ -137,11 +138,7 @@ void Tform_filtr::build()
     bottomLay->addWidget(BitBtn2);
     // The window closes with OK whatever happens while the filter is built and stored.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        try {
-            BitBtn1Click();
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        chronione([this] { BitBtn1Click(); });
         done(QDialog::Accepted);
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

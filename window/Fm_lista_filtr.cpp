@@ -4,6 +4,7 @@
 #include "window/Fm_filtr_zapytaj.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMap>
@@ -110,10 +111,8 @@ bool Tform_lista_filtrow::BitBtn1Click()
 
 void Tform_lista_filtrow::DBGrid1DblClick()
 {
-    try {
+    chronione([this] {
         if (BitBtn1Click())
             done(QDialog::Accepted);
-    } catch (const std::exception& e) {
-        ui::ShowException(QString::fromUtf8(e.what()));
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -151,19 +152,7 @@ void Tform_zlicz::build()
     lay->addWidget(DBGrid1, 1);
 
     // Handlers report what escapes them and leave the dialog open.
-    auto guard = [this](void (Tform_zlicz::*h)()) {
-        return [this, h] {
-            try {
-                (this->*h)();
-            } catch (const DbError& e) {
-                ui::ShowException(e.text());
-            } catch (const IniError& e) {
-                ui::ShowException(e.text());
-            } catch (const std::exception& e) {
-                ui::ShowException(QString::fromUtf8(e.what()));
-            }
-        };
-    };
+    auto guard = [this](void (Tform_zlicz::*h)()) { return chroniony([this, h] { (this->*h)(); }); };
     connect(SpeedButton1, &QPushButton::clicked, this, guard(&Tform_zlicz::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guard(&Tform_zlicz::SpeedButton2Click));
     connect(SpeedButton3, &QPushButton::clicked, this, guard(&Tform_zlicz::SpeedButton3Click));

@@ -5,6 +5,7 @@
 #include "window/SortKey.h"
 #include "window/SzukanieWSiatce.h"
 #include "platform/ui/Messages.h"
+#include "window/PickerCommon.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMdiArea>
@@ -104,15 +105,9 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
     connect(a, &QAction::triggered, this, [this, a] {
         if (m_suspended)
             return;
-        try {
-            if (const auto f = m_runs.value(a))
-                f();
-        } catch (const DbError& e) {
-            // Engine errors reach the user as the shared Polish sentence.
-            ui::ShowException(core::opisBleduBazy(e, nullptr));
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        // Engine errors reach the user as the shared Polish sentence.
+        if (const auto f = m_runs.value(a))
+            chronione(f, [](const DbError& e) { return core::opisBleduBazy(e, nullptr); });
     });
     if (before) {
         insertAction(before, a);
@@ -233,34 +228,26 @@ void ListWindow::showEvent(QShowEvent* e)
         m_subWindow = sub;
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
             bool wasActive = was.testFlag(Qt::WindowActive), isActive = now.testFlag(Qt::WindowActive);
-            try {
-                // Only another child taking over deactivates a register. A dialog or message
-                // box over the frame (or another program) does not: refreshing then would
-                // commit the transaction the dialog works in, under the dialog.
-                if (!isActive && wasActive && QApplication::activeWindow() != window()) {
-                    m_ramaNieaktywna = true;
-                    return;
-                }
-                if (isActive && !wasActive && std::exchange(m_ramaNieaktywna, false))
-                    return;
-                if (isActive && !wasActive)
-                    windowActivated();
-                else if (!isActive && wasActive)
-                    windowDeactivated();
-            } catch (const std::exception& ex) {
-                ui::ShowException(QString::fromUtf8(ex.what()));
+            // Only another child taking over deactivates a register. A dialog or message
+            // box over the frame (or another program) does not: refreshing then would
+            // commit the transaction the dialog works in, under the dialog.
+            if (!isActive && wasActive && QApplication::activeWindow() != window()) {
+                m_ramaNieaktywna = true;
+                return;
             }
+            if (isActive && !wasActive && std::exchange(m_ramaNieaktywna, false))
+                return;
+            if (isActive && !wasActive)
+                chronione([this] { windowActivated(); });
+            else if (!isActive && wasActive)
+                chronione([this] { windowDeactivated(); });
         });
         // Another child activated while the frame had no focus: this one is left now.
         if (QMdiArea* area = sub->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 if (!w || w == m_subWindow || !std::exchange(m_ramaNieaktywna, false))
                     return;
-                try {
-                    windowDeactivated();
-                } catch (const std::exception& ex) {
-                    ui::ShowException(QString::fromUtf8(ex.what()));
-                }
+                chronione([this] { windowDeactivated(); });
             });
     }
 }

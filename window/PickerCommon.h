@@ -36,5 +36,11 @@ void bezAnulowania(QDialog* okno);
 // exception display when not given). False when the handler failed.
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {},
                void (*pokaz)(const QString&) = nullptr);
+// The handler `f` behind the guard, ready for connect().
+template <class F>
+auto chroniony(F f)
+{
+    return [f] { chronione(f); };
+}
 
 } // namespace orven

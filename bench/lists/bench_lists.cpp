@@ -17,8 +17,9 @@
 // call it; client_api_ms is the same fetch through the client library's dispatcher.
 // Wall and process CPU time are both reported (cpu_ms, engine_cpu_ms, over_engine_cpu):
 // on a shared machine the CPU figures are the steadier ones.
-// From memory (rows handed in, no query): opening (model reset to the first paint) and
-// one incremental-search keystroke (locate, cursor move, repaint).
+// From memory (rows handed in, no query): opening (model reset to the first paint), one
+// incremental-search keystroke (locate, cursor move, repaint), and a posted edit, an
+// added and a deleted row of the shown list (each repainted).
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "window/ListWindow.h"
@@ -126,6 +127,44 @@ void BM_SearchKeystrokeNoMatch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
+
+// One row of the shown list edited and posted, the grid repainted.
+void BM_PostEditInOpenList(benchmark::State& state)
+{
+    auto w = openWindow();
+    Dataset& ds = *w->list();
+    ds.moveTo(50000);
+    int n = 0;
+    for (auto _ : state) {
+        ds.edit();
+        ds.setValue(QStringLiteral("IMIE"), (++n % 2) ? QStringLiteral("Ewa") : QStringLiteral("Jan"));
+        ds.post();
+        QApplication::processEvents();
+    }
+    if (ds.recNo() != 50000)
+        state.SkipWithError("the cursor left the edited row");
+}
+BENCHMARK(BM_PostEditInOpenList)->Unit(benchmark::kMillisecond);
+
+// A row added to the shown list and deleted again, the grid repainted after each.
+void BM_InsertThenDeleteInOpenList(benchmark::State& state)
+{
+    auto w = openWindow();
+    Dataset& ds = *w->list();
+    ds.moveTo(50000);
+    for (auto _ : state) {
+        ds.insert();
+        ds.setValue(QStringLiteral("ID_USER"), 200000);
+        ds.setValue(QStringLiteral("NAZWISKO"), QStringLiteral("Nowy"));
+        ds.post();
+        QApplication::processEvents();
+        ds.remove();
+        QApplication::processEvents();
+    }
+    if (ds.rowCount() != int(rows().rows.size()))
+        state.SkipWithError("the list did not come back to its rows");
+}
+BENCHMARK(BM_InsertThenDeleteInOpenList)->Unit(benchmark::kMillisecond);
 
 bench::WideTable& wide()
 {

@@ -70,10 +70,8 @@ QString SqlListyBo()
         + gdyJest(QStringLiteral("K.IMIE_OJCA"), QStringLiteral("("), QStringLiteral(") "));
     // "ul. " and the street, or the locality; the house number or "(nr domu.)"; "m." and the flat.
     const QString adres
-        = QStringLiteral(
-              "CASE WHEN COALESCE(K.ADR_ULICA, '') <> '' THEN 'ul. ' || K.ADR_ULICA ELSE COALESCE(M.MIEJSCOWOSC, '') "
-              "END "
-              "|| ' ' || CASE WHEN COALESCE(K.ADR_NR_DOMU, '') <> '' THEN K.ADR_NR_DOMU ELSE '(nr domu.)' END || ")
+        = adresy::sqlUlicaLubMiejscowosc("M", "K.ADR_ULICA")
+        + QStringLiteral(" || ' ' || CASE WHEN COALESCE(K.ADR_NR_DOMU, '') <> '' THEN K.ADR_NR_DOMU ELSE '(nr domu.)' END || ")
         + gdyJest(QStringLiteral("K.ADR_NR_LOKALU"), QStringLiteral(" m."), {});
     return QStringLiteral(
         "SELECT D.ID_DOK, D.ID_DOK_TYP, T.KOD, D.NR_DOK, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "

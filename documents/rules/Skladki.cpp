@@ -1,4 +1,5 @@
 #include "Skladki.h"
+#include "platform/data/DecimalText.h"
 #include <stdexcept>
 
 namespace orven::dok {
@@ -7,24 +8,10 @@ namespace {
 
 constexpr int kSkala = 8;
 
-__int128 potega10(int n)
-{
-    __int128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
 // From scale 8 to the four decimals of Money, half to even.
 Money doMoney(__int128 x8)
 {
-    const __int128 dzielnik = potega10(kSkala - Money::kScale);
-    __int128 q = x8 / dzielnik;
-    const __int128 r = x8 % dzielnik;
-    const __int128 r2 = (r < 0 ? -r : r) * 2;
-    if (r2 > dzielnik || (r2 == dzielnik && (q % 2) != 0))
-        q += (x8 < 0 ? -1 : 1);
-    return Money::fromUnits(static_cast<std::int64_t>(q));
+    return Money::fromUnits(static_cast<std::int64_t>(detail::rescale(x8, kSkala, Money::kScale, Rounding::HalfEven)));
 }
 
 } // namespace
@@ -36,18 +23,14 @@ Money ZaokraglijDoCyfry(__int128 x8, int cyfra)
     const int wykladnik = kSkala + cyfra;
     if (wykladnik <= 0)
         return doMoney(x8);   // already a multiple of the unit
-    const __int128 jednostka = potega10(wykladnik);
-    __int128 q = x8 / jednostka;
-    const __int128 r = x8 % jednostka;
-    const __int128 r2 = (r < 0 ? -r : r) * 2;
-    if (r2 > jednostka || (r2 == jednostka && (q % 2) != 0))
-        q += (x8 < 0 ? -1 : 1);
-    return doMoney(q * jednostka);
+    // Whole units of 10^cyfra, half to even, back at scale 8.
+    const __int128 q = detail::rescale(x8, wykladnik, 0, Rounding::HalfEven);
+    return doMoney(q * detail::pow10(wykladnik));
 }
 
 Money ZaokraglijDoCyfry(Money x, int cyfra)
 {
-    return ZaokraglijDoCyfry(__int128(x.units()) * potega10(kSkala - Money::kScale), cyfra);
+    return ZaokraglijDoCyfry(__int128(x.units()) * detail::pow10(kSkala - Money::kScale), cyfra);
 }
 
 __int128 IloczynDokladny(Money pow, Money stawka)
@@ -64,7 +47,7 @@ Money KwotaDokumentuSkladki(Money sumaM, Money sumaD, Money stawkaM, Money stawk
                             const MinimumSkladki& minimum)
 {
     const __int128 t = IloczynDokladny(sumaM, stawkaM) + IloczynDokladny(sumaD, stawkaD);
-    const __int128 jeden = potega10(kSkala);
+    const __int128 jeden = detail::pow10(kSkala);
     if (t > 0 && t < jeden)
         return (minimum.czyMinKwota && minimum.minKwota > Money::fromInt(1)) ? minimum.minKwota : Money::fromInt(1);
     const Money r = ZaokraglijDoCyfry(t, zaokr);

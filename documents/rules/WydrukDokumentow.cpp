@@ -136,11 +136,12 @@ QString SqlQRepSpolkiAdr()
 {
     return QStringLiteral(
         "SELECT S.NAZWA1, S.NAZWA2, "
-        "CASE WHEN S.ADR_ULICA IS NOT NULL THEN 'ul. ' || S.ADR_ULICA || ' ' ELSE COALESCE(M.MIEJSCOWOSC, '') END "
+        "%1 "
         "|| COALESCE(S.ADR_NR_DOMU || ' ', '') "
         "|| CASE WHEN COALESCE(S.ADR_NR_LOKALU, '') <> '' THEN '/' || S.ADR_NR_LOKALU ELSE '' END AS ADRES, "
         "TRIM(COALESCE(M.KOD_POCZTOWY, '') || ' ' || COALESCE(M.POCZTA, '')) AS KOD_POCZT "
-        "FROM SPOLKI S LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = S.ID_KODY WHERE S.ID_SPOLKI = :ID_SPOLKI");
+        "FROM SPOLKI S LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = S.ID_KODY WHERE S.ID_SPOLKI = :ID_SPOLKI")
+        .arg(adresy::sqlUlicaLubMiejscowosc("M", "S.ADR_ULICA", " "));
 }
 
 Money Saldo(const SaldoKontrahenta& s)

@@ -577,7 +577,7 @@ void Dataset::announceOpened(bool wasActive)
     m_bof = true;
     if (!wasActive)
         emit stateChanged();
-    emit dataChanged();
+    announceView();
     notifyScroll(true);
 }
 
@@ -598,7 +598,7 @@ void Dataset::close()
     m_bof = m_eof = true;
     m_openedBySql = false;
     setState(State::Inactive);
-    emit dataChanged();
+    announceView();
 }
 
 void Dataset::refresh()
@@ -638,7 +638,7 @@ void Dataset::refresh()
     if (target < 0)
         target = m_view.isEmpty() ? -1 : std::clamp(pos, 0, int(m_view.size()) - 1);
     placeCursor(target);
-    emit dataChanged();
+    announceView();
     notifyScroll(true);
 }
 
@@ -798,9 +798,14 @@ Row Dataset::rowAt(int visibleRow) const
 
 void Dataset::rebuildView()
 {
-    m_view.clear();
+    m_view = builtView();
+}
+
+QVector<int> Dataset::builtView()
+{
+    QVector<int> view;
     const int n = int(m_store.size());
-    m_view.reserve(n);
+    view.reserve(n);
     const bool useExpr = m_filtered && m_filterExpr;
     const bool useRec = m_filtered && bool(m_recordFilter);
     for (int i = 0; i < n; ++i) {
@@ -808,15 +813,15 @@ void Dataset::rebuildView()
             continue;
         if (useRec && !m_recordFilter(*this, m_store.row(i)))
             continue;
-        m_view.push_back(i);
+        view.push_back(i);
     }
     if (m_sortKeys.isEmpty())
-        return;
+        return view;
     if (!m_sortScratch)
         m_sortScratch = std::make_unique<SortScratch>();
     std::vector<SortColumn>& keys = m_sortScratch->columns;
     buildSortColumns(m_store, m_sortKeys, keys);
-    stableSortParallel(m_view, m_sortScratch->spare, [&](int a, int b) {
+    stableSortParallel(view, m_sortScratch->spare, [&](int a, int b) {
         for (const SortColumn& k : keys) {
             const int c = k.compare(m_store, a, b);
             if (c != 0)
@@ -824,6 +829,13 @@ void Dataset::rebuildView()
         }
         return false;
     });
+    return view;
+}
+
+void Dataset::announceView()
+{
+    emit viewReplaced();
+    emit dataChanged();
 }
 
 void Dataset::refilter()
@@ -832,7 +844,7 @@ void Dataset::refilter()
     const int pos = m_cursor;
     rebuildView();
     placeCursorOnRow(row, pos);
-    emit dataChanged();
+    announceView();
     notifyScroll(false);
 }
 
@@ -1106,8 +1118,9 @@ void Dataset::post()
     } catch (const DbError& e) {
         raise(e);
     }
+    const bool edited = m_state == State::Edit;
     int row;
-    if (m_state == State::Edit) {
+    if (edited) {
         row = m_editRow;
         m_store.setRow(row, m_buffer);
     } else {
@@ -1118,9 +1131,30 @@ void Dataset::post()
     m_buffer.clear();
     m_editRow = -1;
     setState(State::Browse);
-    rebuildView();
-    placeCursorOnRow(row, pos);
-    emit dataChanged();
+    // The views are told the change of one row where filter and order keep the others in
+    // place; a row that moved or left the filter replaces the view.
+    QVector<int> view = builtView();
+    const int at = int(view.indexOf(row));
+    if (edited && at >= 0 && view == m_view) {
+        placeCursor(at);
+        emit rowEdited(at);
+        emit dataChanged();
+    } else if (!edited && at >= 0 && view.size() == m_view.size() + 1
+               && std::equal(m_view.cbegin(), m_view.cbegin() + at, view.cbegin())
+               && std::equal(m_view.cbegin() + at, m_view.cend(), view.cbegin() + at + 1)) {
+        emit rowsAboutToBeInserted(at);
+        m_view = std::move(view);
+        placeCursor(at);
+        emit rowsInserted(at);
+        emit dataChanged();
+    } else if (!edited && at < 0 && view == m_view) {
+        placeCursor(pos);   // the new row is filtered out: nothing visible changed
+        emit dataChanged();
+    } else {
+        m_view = std::move(view);
+        placeCursorOnRow(row, pos);
+        announceView();
+    }
     notifyScroll(true);
 }
 
@@ -1159,9 +1193,16 @@ void Dataset::remove()
         raise(e);
     }
     const int pos = m_cursor;
+    // Filter and order of the other rows stay: the row leaves the view, and the stored
+    // rows after it move up by one.
+    emit rowsAboutToBeRemoved(pos);
     m_store.removeRow(row);
-    rebuildView();
+    m_view.remove(pos);
+    for (int& r : m_view)
+        if (r > row)
+            --r;
     placeCursor(pos);
+    emit rowsRemoved(pos);
     emit dataChanged();
     notifyScroll(true);
 }

@@ -123,9 +123,20 @@ signals:
     void stateChanged();
     void dataChanged();                        // rows replaced (open, refresh, sort, filter, post, delete)
     void errorOccurred(const QString& text);
+    // What a grid's model needs to follow a change row by row; each comes before dataChanged.
+    // viewReplaced: the visible rows were rebuilt (open, refresh, sort, filter, close, or a
+    // post that moved its row).
+    void viewReplaced();
+    void rowEdited(int visibleRow);
+    void rowsAboutToBeInserted(int visibleRow);   // the row is in the store, not yet visible
+    void rowsInserted(int visibleRow);
+    void rowsAboutToBeRemoved(int visibleRow);    // the row is still there
+    void rowsRemoved(int visibleRow);
 
 private:
     void rebuildView();
+    QVector<int> builtView();                     // the visible rows as filter and sort give them
+    void announceView();                          // viewReplaced, dataChanged
     void setState(State s);
     void checkBrowse() const;
     void checkActive() const;

@@ -1,80 +1,30 @@
 #include "DatasetFilter.h"
-#include <algorithm>
+#include "DecimalText.h"
 #include "RowStore.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace orven {
 
 namespace {
-
-constexpr std::int64_t kPow10[19] = {
-    1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
-    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
-    100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
-    1000000000000000000LL};
 
 bool isNumericType(FieldType t)
 {
     return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double;
 }
 
-// "-1 234,50" or "12.5": a decimal with its own scale; spaces are group separators.
-std::optional<Decimal> parseDecimalText(QString s)
-{
-    s.remove(QLatin1Char(' '));
-    s.remove(QChar(0x00A0));
-    if (s.isEmpty())
-        return std::nullopt;
-    int i = 0;
-    bool neg = false;
-    if (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) {
-        neg = s[0] == QLatin1Char('-');
-        ++i;
-    }
-    __int128 value = 0;
-    int scale = 0, digits = 0;
-    bool point = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            if (point)
-                return std::nullopt;
-            point = true;
-            continue;
-        }
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<std::int64_t>::max())
-            return std::nullopt;
-        ++digits;
-        if (point && ++scale > 18)
-            return std::nullopt;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    return Decimal{std::int64_t(neg ? -value : value), scale};
-}
-
-// Rescales with half-to-even rounding when digits are dropped.
+// A value at a field's scale, half to even when digits are dropped; nothing when it
+// does not fit.
 std::optional<Decimal> rescale(Decimal d, int scale)
 {
-    if (scale == d.scale)
-        return d;
-    if (scale > d.scale) {
-        __int128 v = __int128(d.unscaled) * kPow10[scale - d.scale];
-        if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
-            return std::nullopt;
-        return Decimal{std::int64_t(v), scale};
+    try {
+        return rescaleDecimal(d, scale, Rounding::HalfEven);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
     }
-    const std::int64_t div = kPow10[d.scale - scale];
-    std::int64_t q = d.unscaled / div, r = d.unscaled % div;
-    const std::int64_t twice = (r < 0 ? -r : r) * 2;
-    if (twice > div || (twice == div && (q % 2) != 0))
-        q += d.unscaled < 0 ? -1 : 1;
-    return Decimal{q, scale};
 }
 
 // A double through its shortest decimal text, so 2.675 stays 2.675 and not 2.67499...
@@ -91,7 +41,7 @@ std::optional<Decimal> decimalFromDouble(double d)
     const int dot = text.indexOf(QLatin1Char('.'));
     if (dot >= 0 && text.size() - dot - 1 > 18)
         text.truncate(dot + 19);
-    return parseDecimalText(text);
+    return detail::parseDecimal(text);
 }
 
 // Integer, Decimal or Double from a value of any type; nullopt when it is no number.
@@ -105,7 +55,7 @@ std::optional<Value> toNumber(const Value& v)
     case FieldType::Boolean:
         return Value(std::int64_t(v.toBool() ? 1 : 0));
     case FieldType::String: {
-        const auto d = parseDecimalText(v.toString().trimmed());
+        const auto d = detail::parseDecimal(v.toString().trimmed());
         if (!d)
             return std::nullopt;
         if (d->scale == 0)
@@ -169,9 +119,10 @@ std::optional<Value> convert(const Value& v, const FieldDef& f, bool keepNumeric
             return Value(std::int64_t(d));
         }
         const Decimal d = n->toDecimal();
-        if (d.unscaled % kPow10[d.scale] != 0)
+        const auto unit = std::int64_t(detail::pow10(d.scale));
+        if (d.unscaled % unit != 0)
             return keepNumericScale ? n : std::nullopt;
-        return Value(std::int64_t(d.unscaled / kPow10[d.scale]));
+        return Value(d.unscaled / unit);
     }
     case FieldType::Numeric: {
         auto n = toNumber(v);
@@ -271,8 +222,8 @@ int compareNumbers(const Value& a, const Value& b)
     const Decimal x = a.type() == FieldType::Integer ? Decimal{a.toInt64(), 0} : a.toDecimal();
     const Decimal y = b.type() == FieldType::Integer ? Decimal{b.toInt64(), 0} : b.toDecimal();
     const int s = std::max(x.scale, y.scale);
-    const __int128 xv = __int128(x.unscaled) * kPow10[s - x.scale];
-    const __int128 yv = __int128(y.unscaled) * kPow10[s - y.scale];
+    const __int128 xv = x.unscaled * detail::pow10(s - x.scale);
+    const __int128 yv = y.unscaled * detail::pow10(s - y.scale);
     return xv < yv ? -1 : (xv > yv ? 1 : 0);
 }
 
@@ -701,7 +652,7 @@ private:
             o.literalText = (neg ? QStringLiteral("-") : QString()) + cur().text;
             o.isNumberLiteral = true;
             ++m_pos;
-            const auto d = parseDecimalText(o.literalText);
+            const auto d = detail::parseDecimal(o.literalText);
             if (!d)
                 fail(QStringLiteral("liczba %1 jest poza zakresem").arg(o.literalText));
             o.value = d->scale == 0 ? Value(d->unscaled) : Value(*d);

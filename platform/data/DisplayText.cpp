@@ -3,6 +3,7 @@
 #include "Sql.h"
 #include <cmath>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace orven {
 
@@ -62,9 +63,14 @@ NumberMask NumberMask::parse(const QString& mask)
     m.prefix = mask.left(first);
     m.suffix = mask.mid(last + 1);
     const int wholeEnd = point < 0 ? last + 1 : point;
-    for (int i = first; i < wholeEnd; ++i)
+    int zeros = 0;
+    for (int i = first; i < wholeEnd; ++i) {
         if (mask[i] == QLatin1Char(',') || mask[i] == QLatin1Char(' '))
             m.group = true;
+        else if (mask[i] == QLatin1Char('0'))
+            ++zeros;
+    }
+    m.minWholeDigits = std::max(zeros, 1);
     if (point >= 0)
         for (int i = point + 1; i <= last; ++i) {
             if (mask[i] == QLatin1Char('0')) {
@@ -77,17 +83,31 @@ NumberMask NumberMask::parse(const QString& mask)
     return m;
 }
 
+NumberMask NumberMask::fixed(int decimals, bool group)
+{
+    NumberMask m;
+    m.m_empty = false;
+    m.minDecimals = m.maxDecimals = decimals;
+    m.group = group;
+    return m;
+}
+
 QString formatMasked(Decimal d, const NumberMask& mask)
 {
     if (mask.isEmpty())
         return formatDisplay(d, d.scale);
-    Decimal r = rescaleDecimal(d, mask.maxDecimals, Rounding::HalfAwayFromZero);
+    // Rounded at most to the value's own scale: the mask's further '0's are written as text,
+    // so a large value with many decimal places does not overflow.
+    Decimal r = rescaleDecimal(d, std::min(mask.maxDecimals, d.scale), Rounding::HalfAwayFromZero);
     // Optional places ('#') drop their trailing zeros.
     while (r.scale > mask.minDecimals && r.unscaled % 10 == 0) {
         r.unscaled /= 10;
         --r.scale;
     }
-    return mask.prefix + detail::formatDecimal(r.unscaled, r.scale, QLatin1Char(','), mask.group) + mask.suffix;
+    QString text = detail::formatDecimal(r.unscaled, r.scale, QLatin1Char(','), mask.group, mask.minWholeDigits);
+    if (r.scale < mask.minDecimals)
+        text += (r.scale == 0 ? QStringLiteral(",") : QString()) + QString(mask.minDecimals - r.scale, QLatin1Char('0'));
+    return mask.prefix + text + mask.suffix;
 }
 
 QString formatMasked(Decimal d, const QString& mask)

@@ -24,16 +24,20 @@ QString formatDate(const QDate& d);
 std::optional<QDate> parseTypedDate(const QString& text);
 
 // A number mask: digits before the point grouped by thousands when the mask has a
-// ',' or a blank among its digits; at least the '0's and at most the '0's and '#'s
-// after the '.'; the mask's other text before and after the digits kept as written.
+// ',' or a blank among its digits; at least as many whole digits as the '0's before
+// the point (one at least); at least the '0's and at most the '0's and '#'s after the
+// '.'; the mask's other text before and after the digits kept as written.
 struct NumberMask {
     int minDecimals = 0;
     int maxDecimals = 0;
+    int minWholeDigits = 1;
     bool group = false;
     QString prefix;
     QString suffix;
     bool isEmpty() const { return m_empty; }
     static NumberMask parse(const QString& mask);
+    // Exactly `decimals` decimals, no text around.
+    static NumberMask fixed(int decimals, bool group);
 
 private:
     bool m_empty = true;

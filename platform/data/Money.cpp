@@ -12,28 +12,12 @@ namespace {
 
 using i128 = __int128;
 
-constexpr std::int64_t kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL,
-                                   10000000LL, 100000000LL, 1000000000LL, 10000000000LL,
-                                   100000000000LL, 1000000000000LL, 10000000000000LL,
-                                   100000000000000LL, 1000000000000000LL, 10000000000000000LL,
-                                   100000000000000000LL, 1000000000000000000LL};
-
-i128 pow10(int n)
-{
-    i128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
-enum class Mode { HalfEven, HalfUp, Down };
-
 // num / den (den > 0) rounded by mode.
-i128 divRound(i128 num, i128 den, Mode mode)
+i128 divRound(i128 num, i128 den, Rounding mode)
 {
     i128 q = num / den;
     i128 r = num % den;
-    if (r == 0 || mode == Mode::Down)
+    if (r == 0 || mode == Rounding::TowardZero)
         return q;
     const bool neg = num < 0;
     const i128 twice = (r < 0 ? -r : r) * 2;
@@ -43,7 +27,7 @@ i128 divRound(i128 num, i128 den, Mode mode)
     else if (twice < den)
         away = false;
     else
-        away = mode == Mode::HalfUp || (q % 2 != 0);
+        away = mode == Rounding::HalfAwayFromZero || (q % 2 != 0);
     if (away)
         q += neg ? -1 : 1;
     return q;
@@ -56,13 +40,13 @@ std::int64_t narrow(i128 v)
     return std::int64_t(v);
 }
 
-Money roundTo(const Money& m, int decimals, Mode mode)
+Money roundTo(const Money& m, int decimals, Rounding mode)
 {
     if (decimals >= Money::kScale)
         return m;
     if (decimals < 0)
         decimals = 0;
-    const i128 step = kPow10[Money::kScale - decimals];
+    const i128 step = detail::pow10(Money::kScale - decimals);
     return Money::fromUnits(narrow(divRound(m.units(), step, mode) * step));
 }
 
@@ -72,10 +56,15 @@ namespace detail {
 
 i128 rescale(i128 unscaled, int fromScale, int toScale, Rounding mode)
 {
-    if (toScale >= fromScale)
+    if (toScale >= fromScale) {
+        if (toScale - fromScale > 38)
+            throw std::overflow_error("Liczba poza zakresem.");
         return unscaled * pow10(toScale - fromScale);
-    const Mode m = mode == Rounding::HalfEven ? Mode::HalfEven : mode == Rounding::HalfAwayFromZero ? Mode::HalfUp : Mode::Down;
-    return divRound(unscaled, pow10(fromScale - toScale), m);
+    }
+    // Narrowing by more digits than any 64-bit value has leaves nothing to round up.
+    if (fromScale - toScale > 38)
+        return 0;
+    return divRound(unscaled, pow10(fromScale - toScale), mode);
 }
 
 std::optional<Decimal> parseDecimal(const QString& text, int maxScale)
@@ -151,7 +140,7 @@ std::optional<Decimal> parseScientific(const QString& text, int scale)
     return Decimal{std::int64_t(r), scale};
 }
 
-QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group)
+QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group, int minWholeDigits)
 {
     const bool neg = unscaled < 0;
     // Through unsigned so the most negative value prints too.
@@ -162,6 +151,8 @@ QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group)
         digits = QString(scale - digits.size() + 1, '0') + digits;
     QString whole = scale > 0 ? digits.left(digits.size() - scale) : digits;
     const QString frac = scale > 0 ? digits.right(scale) : QString();
+    if (whole.size() < minWholeDigits)
+        whole.prepend(QString(minWholeDigits - whole.size(), QLatin1Char('0')));
     if (group) {
         for (int p = whole.size() - 3; p > 0; p -= 3)
             whole.insert(p, QChar(' '));
@@ -222,9 +213,9 @@ std::int64_t Money::toScaled(int scale) const
     return narrow(detail::rescale(m_units, kScale, scale));
 }
 
-Money Money::roundHalfEven(int decimals) const { return roundTo(*this, decimals, Mode::HalfEven); }
-Money Money::roundHalfUp(int decimals) const { return roundTo(*this, decimals, Mode::HalfUp); }
-Money Money::truncate(int decimals) const { return roundTo(*this, decimals, Mode::Down); }
+Money Money::roundHalfEven(int decimals) const { return roundTo(*this, decimals, Rounding::HalfEven); }
+Money Money::roundHalfUp(int decimals) const { return roundTo(*this, decimals, Rounding::HalfAwayFromZero); }
+Money Money::truncate(int decimals) const { return roundTo(*this, decimals, Rounding::TowardZero); }
 
 namespace {
 
@@ -247,7 +238,7 @@ QString Money::toDisplay(int decimals) const { return formatMoney(*this, decimal
 
 Money Money::operator*(Money o) const
 {
-    return fromUnits(narrow(divRound(i128(m_units) * o.m_units, kOne, Mode::HalfEven)));
+    return fromUnits(narrow(divRound(i128(m_units) * o.m_units, kOne, Rounding::HalfEven)));
 }
 
 Money Money::operator/(Money o) const
@@ -260,7 +251,7 @@ Money Money::operator/(Money o) const
         num = -num;
         den = -den;
     }
-    return fromUnits(narrow(divRound(num, den, Mode::HalfEven)));
+    return fromUnits(narrow(divRound(num, den, Rounding::HalfEven)));
 }
 
 bool fitsNumeric(Money m, int precision, int scale)
@@ -271,9 +262,7 @@ bool fitsNumeric(Money m, int precision, int scale)
     const int digits = precision - scale + Money::kScale;
     if (digits >= 19)
         return true;
-    std::int64_t limit = 1;
-    for (int i = 0; i < digits; ++i)
-        limit *= 10;
+    const i128 limit = detail::pow10(digits);
     return m.units() < limit && m.units() > -limit;
 }
 

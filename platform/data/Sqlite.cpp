@@ -72,12 +72,6 @@ FieldDef fieldFromDecl(const QString& name, const char* decl)
     return f;
 }
 
-constexpr std::int64_t kPow10[19] = {
-    1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
-    1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
-    100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
-    1000000000000000000LL};
-
 QString shortestText(double d)
 {
     char buf[64];
@@ -165,7 +159,7 @@ public:
             case FieldType::Numeric: {
                 // REAL so that SUM and AVG work; NUMERIC(p,s) columns read back exact.
                 const Decimal d = v.toDecimal();
-                rc = sqlite3_bind_double(st, i, double(d.unscaled) / double(kPow10[std::clamp(d.scale, 0, 18)]));
+                rc = sqlite3_bind_double(st, i, double(d.unscaled) / double(detail::pow10(std::clamp(d.scale, 0, 18))));
                 break;
             }
             case FieldType::Double:
@@ -223,7 +217,7 @@ private:
         case FieldType::Numeric: {
             std::optional<Decimal> d;
             if (cls == SQLITE_INTEGER) {
-                const __int128 v = __int128(sqlite3_column_int64(m_st, i)) * kPow10[f.scale];
+                const __int128 v = __int128(sqlite3_column_int64(m_st, i)) * detail::pow10(f.scale);
                 if (v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min())
                     d = Decimal{std::int64_t(v), f.scale};
             } else if (cls == SQLITE_FLOAT) {
@@ -467,7 +461,7 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
                 case RowStore::Kind::Integer: rc = sqlite3_bind_int64(st, i, rows.integer(r, c)); break;
                 case RowStore::Kind::Numeric:
                     // REAL so that SUM and AVG work, as bound from Values.
-                    rc = sqlite3_bind_double(st, i, double(rows.integer(r, c)) / double(kPow10[std::clamp(rows.scale(r, c), 0, 18)]));
+                    rc = sqlite3_bind_double(st, i, double(rows.integer(r, c)) / double(detail::pow10(std::clamp(rows.scale(r, c), 0, 18))));
                     break;
                 case RowStore::Kind::Double: rc = sqlite3_bind_double(st, i, rows.real(r, c)); break;
                 case RowStore::Kind::Boolean: rc = sqlite3_bind_int(st, i, rows.integer(r, c) ? 1 : 0); break;

@@ -43,19 +43,11 @@ int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 std::optional<Decimal> textNumber(const QString& s) { return detail::parseDecimal(s.trimmed()); }
 
-i128 pow10(int n)
-{
-    i128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
 int compareDecimal(const Decimal& a, const Decimal& b)
 {
     const int scale = std::max(a.scale, b.scale);
-    const i128 x = i128(a.unscaled) * pow10(scale - a.scale);
-    const i128 y = i128(b.unscaled) * pow10(scale - b.scale);
+    const i128 x = i128(a.unscaled) * detail::pow10(scale - a.scale);
+    const i128 y = i128(b.unscaled) * detail::pow10(scale - b.scale);
     return cmp3(x, y);
 }
 

@@ -1,5 +1,6 @@
 #include "ReportExpr.h"
 #include "platform/data/DecimalText.h"
+#include "platform/data/DisplayText.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -327,53 +328,17 @@ int compareValues(Value a, Value b) {
     return Value::compare(a, b);
 }
 
-QString groupDigits(const QString& digits) {
-    QString out;
-    int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += u' ';
-        out += digits[i];
-    }
-    return out;
+// The exact value for a number format. A double column is a genuine binary float:
+// its digits are those the double itself rounds to, then formatted like any decimal.
+Decimal decimalOf(const Value& v, int decimals) {
+    if (v.type() != FieldType::Double) return v.toDecimal();
+    const auto d = detail::parseDecimal(QString::number(v.toDouble(), 'f', std::clamp(decimals, 0, kMaxFormatDecimals)));
+    if (!d) outOfRange();
+    return *d;
 }
 
-// Integer and fraction digits of |v| rounded half away from zero to `decimals`.
-void splitDigits(const Value& v, int decimals, bool& negative, QString& intDigits, QString& fracDigits) {
-    if (v.type() == FieldType::Double) {
-        double d = v.toDouble();
-        negative = d < 0;
-        QString s = QString::number(std::fabs(d), 'f', decimals);
-        int dot = s.indexOf(u'.');
-        intDigits = dot < 0 ? s : s.left(dot);
-        fracDigits = dot < 0 ? QString() : s.mid(dot + 1);
-    } else {
-        // The exact decimal rounded once by the shared display rule (no detour through Money's four places).
-        const Decimal exact = v.toDecimal();
-        const Decimal r = rescaleDecimal(exact, std::min(std::max(decimals, 0), exact.scale), Rounding::HalfAwayFromZero);
-        negative = r.unscaled < 0;
-        // The sign dropped from the text: negating the smallest 64-bit value would overflow.
-        QString digits = detail::formatDecimal(r.unscaled, r.scale, u'.', false);
-        if (negative)
-            digits.remove(0, 1);
-        const int dot = int(digits.indexOf(u'.'));
-        intDigits = dot < 0 ? digits : digits.left(dot);
-        fracDigits = (dot < 0 ? QString() : digits.mid(dot + 1)) + QString(std::max(0, decimals - r.scale), u'0');
-    }
-    bool allZero = true;
-    for (QChar c : intDigits + fracDigits) if (c != u'0') { allZero = false; break; }
-    if (allZero) negative = false;
-}
-
-QString numberText(const Value& v, int decimals, int minDecimals, int minInt, bool grouped) {
-    bool neg;
-    QString in, fr;
-    splitDigits(v, decimals, neg, in, fr);
-    while (in.size() > 1 && in.startsWith(u'0')) in.remove(0, 1);
-    if (in.size() < minInt) in = in.rightJustified(minInt, u'0');
-    while (fr.size() > minDecimals && fr.endsWith(u'0')) fr.chop(1);
-    QString out = grouped ? groupDigits(in) : in;
-    if (!fr.isEmpty()) out += u',' + fr;
-    return neg ? u'-' + out : out;
+QString numberText(const Value& v, const NumberMask& mask) {
+    return formatMasked(decimalOf(v, mask.maxDecimals), mask);
 }
 
 // Half to even on the exact value (money and areas), like the rest of the system.
@@ -490,31 +455,21 @@ QString formatNumberUnchecked(const Value& v, const QString& format) {
             if (!ok || prec > kMaxFormatDecimals)
                 badFormat(format, QStringLiteral("więcej miejsc po przecinku niż %1").arg(kMaxFormatDecimals));
             QString body;
-            if (kind == u'd') body = numberText(v, 0, 0, 1, false);
-            else if (kind == u'f') body = numberText(v, prec, prec, 1, false);
-            else if (kind == u'n' || kind == u'm') body = numberText(v, prec, prec, 1, true);
+            if (kind == u'd') body = numberText(v, NumberMask::fixed(0, false));
+            else if (kind == u'f') body = numberText(v, NumberMask::fixed(prec, false));
+            else if (kind == u'n' || kind == u'm') body = numberText(v, NumberMask::fixed(prec, true));
+            // Scientific and shortest forms are those of a binary float by definition.
             else body = QString::number(v.toDouble(), kind.toLatin1(), prec);
             body = m.captured(1).isEmpty() ? body.rightJustified(width) : body.leftJustified(width);
             return format.left(m.capturedStart()) + body + format.mid(m.capturedEnd());
         }
     }
-    int start = -1, end = -1;
-    for (int i = 0; i < format.size(); ++i) {
-        if (format[i] == u'#' || format[i] == u'0') { if (start < 0) start = i; end = i; }
-    }
-    if (start < 0) return format;   // a fixed text as the format
-    QString pattern = format.mid(start, end - start + 1);
-    int dot = pattern.indexOf(u'.');
-    QString intPat = dot < 0 ? pattern : pattern.left(dot);
-    QString decPat = dot < 0 ? QString() : pattern.mid(dot + 1);
-    int decimals = decPat.count(u'#') + decPat.count(u'0');
-    int minDecimals = decPat.count(u'0');
-    int minInt = std::max<qsizetype>(1, intPat.count(u'0'));
-    if (decimals > kMaxFormatDecimals)
+    const NumberMask mask = NumberMask::parse(format);
+    if (mask.isEmpty()) return format;   // a fixed text as the format
+    if (mask.maxDecimals > kMaxFormatDecimals)
         badFormat(format, QStringLiteral("więcej miejsc po przecinku niż %1").arg(kMaxFormatDecimals));
-    if (minInt > kMaxFormatWidth) badFormat(format, QStringLiteral("szerokość większa niż %1").arg(kMaxFormatWidth));
-    bool grouped = intPat.contains(u' ') || intPat.contains(u',');
-    return format.left(start) + numberText(v, decimals, minDecimals, minInt, grouped) + format.mid(end + 1);
+    if (mask.minWholeDigits > kMaxFormatWidth) badFormat(format, QStringLiteral("szerokość większa niż %1").arg(kMaxFormatWidth));
+    return numberText(v, mask);
 }
 
 } // namespace

@@ -16,7 +16,26 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
     resolveColumns();
     if (!ds)
         return;
-    connect(ds, &Dataset::dataChanged, this, &DatasetModel::reset);
+    // Edits, appended and deleted rows reach the views row by row; only a rebuilt view
+    // (open, refresh, sort, filter) resets the model.
+    connect(ds, &Dataset::viewReplaced, this, &DatasetModel::reset);
+    connect(ds, &Dataset::rowEdited, this, &DatasetModel::rowEdited);
+    connect(ds, &Dataset::rowsAboutToBeInserted, this, [this](int row) {
+        m_changingRows = true;
+        beginInsertRows({}, row, row);
+    });
+    connect(ds, &Dataset::rowsInserted, this, [this] {
+        endInsertRows();
+        m_changingRows = false;
+    });
+    connect(ds, &Dataset::rowsAboutToBeRemoved, this, [this](int row) {
+        m_changingRows = true;
+        beginRemoveRows({}, row, row);
+    });
+    connect(ds, &Dataset::rowsRemoved, this, [this] {
+        endRemoveRows();
+        m_changingRows = false;
+    });
     connect(ds, &Dataset::fieldChanged, this, &DatasetModel::currentFieldChanged);
     connect(ds, &Dataset::stateChanged, this, &DatasetModel::currentFieldChanged);
 }
@@ -42,6 +61,12 @@ void DatasetModel::resolveColumns()
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].visible)
             m_columns.push_back(i);
+}
+
+void DatasetModel::rowEdited(int row)
+{
+    if (!m_columns.isEmpty())
+        emit QAbstractTableModel::dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
 }
 
 // The row being edited shows its edit buffer.

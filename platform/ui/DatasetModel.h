@@ -33,9 +33,13 @@ public:
     std::function<QVariant(int visibleRow, int column, int role)> cellStyle;
     // Text colour and weight of every cell of a field's column (where cellStyle gives none).
     void setFieldStyle(const QString& field, const QColor& text, bool bold);
+    // True while rows are being inserted or removed: a view's current row moved by the
+    // model is not the dataset's cursor.
+    bool changingRows() const { return m_changingRows; }
 
 private:
     void reset();
+    void rowEdited(int row);
     void resolveColumns();
     void currentFieldChanged();
     Dataset* m_ds;
@@ -48,6 +52,7 @@ private:
         bool bold = false;
     };
     QHash<QString, FieldStyle> m_fieldStyles;     // upper-case field name
+    bool m_changingRows = false;
 };
 
 } // namespace orven

@@ -31,7 +31,7 @@ void DbGrid::setDataset(Dataset* ds)
     connect(ds, &Dataset::afterScroll, this, &DbGrid::syncFromDataset);
     connect(ds, &Dataset::dataChanged, this, &DbGrid::syncFromDataset);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
-        if (m_syncing || !m_ds || !cur.isValid() || cur.row() == m_ds->recNo())
+        if (m_syncing || !m_ds || !cur.isValid() || cur.row() == m_ds->recNo() || m_model->changingRows())
             return;
         m_syncing = true;
         m_ds->moveTo(cur.row());

@@ -15,6 +15,11 @@ QString sql(QAnyStringView m, QAnyStringView ulica, QAnyStringView dom, QAnyStri
 // The same of the member row `k` (ADR_ULICA, ADR_NR_DOMU, ADR_NR_LOKALU).
 QString sql(QAnyStringView k, QAnyStringView m);
 
+// The first part of an envelope line on printouts (the company's or a member's):
+// "ul. " and the street followed by `poUlicy`, or the locality of the row `m` where
+// there is no street.
+QString sqlUlicaLubMiejscowosc(QAnyStringView m, QAnyStringView ulica, QAnyStringView poUlicy = {});
+
 // The line appended to `out`; a null part is passed as an empty view.
 void dopisz(QString& out, QStringView miejscowosc, QStringView ulica, QStringView dom, QStringView lokal);
 

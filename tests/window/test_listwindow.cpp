@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -287,4 +288,49 @@ TEST_F(ListFixture, ListColumnsGiveLabelsWithoutTheSortMark)
     EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("IMIE")].displayLabel, QStringLiteral("Imię (drugie)"));
     w.sortujKolumne(1);
     EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko"));
+}
+
+TEST_F(ListFixture, GridKeepsTheCursorRowThroughPostedAndDeletedRows)
+{
+    UsersList w(db);
+    w.list()->setUpdateTable("USERS", {"ID_USER"});
+    w.show();
+    QApplication::processEvents();
+    auto* g = w.grid();
+    w.list()->moveTo(2);
+    g->setCurrentIndex(g->model()->index(2, 2));
+    QSignalSpy scrolls(w.list(), &Dataset::afterScroll);
+
+    // An edit posted in place: the row and the column stay current.
+    w.list()->edit();
+    w.list()->setValue("IMIE", QStringLiteral("Łucja"));
+    w.list()->post();
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    EXPECT_EQ(g->model()->data(g->model()->index(2, 2)).toString(), QStringLiteral("Łucja"));
+
+    // The deleted row's place goes to the next row, announced once.
+    scrolls.clear();
+    w.list()->remove();
+    EXPECT_EQ(scrolls.count(), 1);
+    EXPECT_EQ(w.list()->recNo(), 2);
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(surname(w), QStringLiteral("KOZŁOWSKI"));
+
+    // The last row deleted: the one before it becomes current.
+    w.list()->last();
+    scrolls.clear();
+    w.list()->remove();
+    EXPECT_EQ(scrolls.count(), 1);
+    EXPECT_EQ(w.list()->recNo(), 2);
+    EXPECT_EQ(g->currentIndex().row(), 2);
+
+    // A new row is shown and current.
+    w.list()->insert();
+    w.list()->setValue("ID_USER", 7);
+    w.list()->setValue("NAZWISKO", QStringLiteral("Nowy"));
+    w.list()->post();
+    EXPECT_EQ(g->model()->rowCount(), 4);
+    EXPECT_EQ(g->currentIndex().row(), w.list()->recNo());
+    EXPECT_EQ(surname(w), QStringLiteral("Nowy"));
 }

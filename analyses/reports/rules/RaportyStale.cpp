@@ -207,12 +207,13 @@ QString sqlSpolka()
     return QStringLiteral(
         "SELECT S.NAZWA1, S.NAZWA2, S.KOD,"
         " (IIF(COALESCE(SM.KOD_POCZTOWY, '') <> '', SM.KOD_POCZTOWY || ' ', '') || COALESCE(SM.POCZTA, '')) AS ADR_POCZTA,"
-        " (IIF(COALESCE(S.ADR_ULICA, '') <> '', 'ul. ' || S.ADR_ULICA, COALESCE(SM.MIEJSCOWOSC, '')) || ' '"
+        " (%1 || ' '"
         "   || COALESCE(S.ADR_NR_DOMU, '(nr domu.)') || IIF(COALESCE(S.ADR_NR_LOKALU, '') <> '', 'm.' || S.ADR_NR_LOKALU, '')) AS ADR,"
         " O.NAZWA AS OKRES, O.DATA_OD, O.DATA_DO"
         " FROM SPOLKI S JOIN DOK_OKRES O ON O.ID_OKRES = :ID_OKRES"
         " LEFT JOIN REJ_MIEJSCOWOSCI SM ON SM.ID_KODY = S.ID_KODY"
-        " WHERE S.ID_SPOLKI = :ID_SPOLKI");
+        " WHERE S.ID_SPOLKI = :ID_SPOLKI")
+        .arg(adresy::sqlUlicaLubMiejscowosc("SM", "S.ADR_ULICA"));
 }
 
 // Counted parcels of reports 4 and 5: SPRZEDANA <> 1 (a null excludes the parcel).
@@ -246,7 +247,7 @@ QString sqlDzialki()
                " IIF(Z.PLATNIK_DZIERZAWCA = 1, %3, %4) AS PLAT_SKLADEK, IIF(Z.DZIERZAWA = 1, %5, %6) AS DZIERZAWA,"
                " (IIF(COALESCE(WM.KOD_POCZTOWY, '') <> '', WM.KOD_POCZTOWY || ' ', '')"
                "   || IIF(COALESCE(WM.POCZTA, '') <> '', WM.POCZTA || '; ', ';')"
-               "   || IIF(COALESCE(W.ADR_ULICA, '') <> '', 'ul. ' || W.ADR_ULICA, COALESCE(WM.MIEJSCOWOSC, '')) || ' '"
+               "   || %8 || ' '"
                "   || COALESCE(W.ADR_NR_DOMU, '(nr domu.)') || IIF(COALESCE(W.ADR_NR_LOKALU, '') <> '', 'm.' || W.ADR_NR_LOKALU, '')) AS ADR_WL,"
                " Z.DATA_ZAKUPU, NULLIF(Z.POW_M, 0) AS POW_M, NULLIF(Z.POW_D, 0) AS POW_D,"
                " (COALESCE(Z.POW_M, 0) + COALESCE(Z.POW_D, 0)) AS POW"
@@ -257,7 +258,7 @@ QString sqlDzialki()
                " LEFT JOIN KONTRAH DZ ON DZ.ID_KONTRAH = Z.ID_KONTRAH_DZ"
                "%7 ORDER BY M.MIEJSCOWOSC, W.NAZWISKO, Z.NR_DZIALKI")
         .arg(osoba("W"), osoba("DZ"), tekst("Dzierzawca"), tekst("Wlasciciel"), tekst("Dzierżawa"), tekst(""),
-             QLatin1String(kDzialkiLiczone));
+             QLatin1String(kDzialkiLiczone), adresy::sqlUlicaLubMiejscowosc("WM", "W.ADR_ULICA"));
 }
 
 QString sqlSprzedaz()

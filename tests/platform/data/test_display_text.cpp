@@ -29,6 +29,8 @@ TEST(DisplayText, MasksAsAClerkReadsThem)
         {"#.00", {12345, 1}, "1234,50"},                       // an edit mask: no groups
         {"0.0###", {88630, 5}, "0,8863"},
         {"#", {7, 0}, "7"},
+        {"000.0", {75, 1}, "007,5"},                           // the whole part's '0's are places kept
+        {"# ### ##0.00", {9000000000000000000, 0}, "9 000 000 000 000 000 000,00"},   // decimals beyond 64 bits
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatMasked(c.d, QString::fromUtf8(c.mask)), QString::fromUtf8(c.text)) << c.mask << " " << c.text;

@@ -27,6 +27,9 @@ TEST(ReportFormat, NumberAndDateFormats) {
         {Value::null(FieldType::Numeric), "# ### ##0.00 zł", ""},
         {Value(std::int64_t(INT64_MIN)), "%d", "-9223372036854775808"},
         {Value(std::int64_t(INT64_MIN)), "# ### ##0.00", "-9 223 372 036 854 775 808,00"},
+        {Value(std::int64_t(42)), "Nr 0000", "Nr 0042"},
+        {Value(-1234.5), "%2.1n", "-1 234,5"},
+        {Value(2.675), "0.00", "2,67"},           // a double rounds as its binary value (2.67499...) does
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatValue(c.v, QString::fromUtf8(c.fmt)), QString::fromUtf8(c.want)) << c.fmt;

@@ -1,6 +1,7 @@
 #include "platform/ui/DatasetModel.h"
 #include <QColor>
 #include <QFont>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -167,4 +168,89 @@ TEST(DatasetModel, ColumnsShowTheirFieldsMasks)
     EXPECT_EQ(m.data(m.index(1, 2), Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
     EXPECT_TRUE(m.data(m.index(1, 2), Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(m.data(m.index(1, 3), Qt::ForegroundRole).isValid());
+}
+
+TEST(DatasetModel, ChangesReachTheViewsRowByRow)
+{
+    Dataset ds;
+    ds.setIndexFieldNames("ID");
+    ds.openFrom(sample());
+    DatasetModel m(&ds);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.data(m.index(r, 1), Qt::DisplayRole).toString();
+        return out;
+    };
+
+    // An edit that keeps the order changes its row only.
+    ds.moveTo(1);
+    ds.edit();
+    ds.setValue("NAZWA", "Nowakowska");
+    ds.post();
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.last().at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(names(), (QStringList{"Kowalski", "Nowakowska", "Żak"}));
+
+    // A new row appears where the order puts it.
+    ds.insert();
+    ds.setValue("ID", 2);
+    ds.setValue("NAZWA", "Bąk");
+    ds.post();
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 2);   // after the ID 2 already there: the sort is stable
+    EXPECT_EQ(names(), (QStringList{"Kowalski", "Nowakowska", "Bąk", "Żak"}));
+    EXPECT_EQ(ds.recNo(), 2);
+
+    // A deleted row leaves; the rows after it move up.
+    ds.moveTo(0);
+    ds.remove();
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.first().at(1).toInt(), 0);
+    EXPECT_EQ(names(), (QStringList{"Nowakowska", "Bąk", "Żak"}));
+    EXPECT_EQ(ds.value("NAZWA").toString(), "Nowakowska");
+
+    // An edit that moves its row, refresh, filter and sort rebuild the view.
+    ds.last();
+    ds.edit();
+    ds.setValue("ID", 0);
+    ds.post();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(names(), (QStringList{"Żak", "Nowakowska", "Bąk"}));
+    ds.refresh();
+    EXPECT_EQ(reset.count(), 2);
+    ds.setFilter("KWOTA IS NULL");
+    ds.setFiltered(true);
+    EXPECT_EQ(reset.count(), 3);
+    EXPECT_EQ(names(), (QStringList{"Nowakowska", "Bąk"}));
+    // A new row the filter hides changes nothing visible.
+    ds.insert();
+    ds.setValue("ID", 9);
+    ds.setValue("KWOTA", dec(100, 2));
+    ds.post();
+    EXPECT_EQ(reset.count(), 3);
+    EXPECT_EQ(inserted.count(), 1);
+    ds.setIndexFieldNames("NAZWA:D");
+    EXPECT_EQ(reset.count(), 4);
+    EXPECT_EQ(names(), (QStringList{"Nowakowska", "Bąk"}));
+    ds.setFiltered(false);
+    EXPECT_EQ(m.rowCount(), 4);
+    ds.last();
+    ds.remove();
+    ds.first();
+    ds.remove();
+    ds.remove();
+    ds.remove();
+    EXPECT_EQ(m.rowCount(), 0);
+    ds.close();
+    EXPECT_EQ(m.rowCount(), 0);
 }

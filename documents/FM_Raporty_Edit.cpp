@@ -1,7 +1,7 @@
 #include "FM_Raporty_Edit.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "documents/rules/Rozliczanie.h"
@@ -62,13 +62,13 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 
 } // namespace
 
-Tform_rap_edit::Tform_rap_edit(QWidget* owner)
+Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
-    if (DataModule1)
-        IdUzytkownika = DataModule1->IdUzytkownika;
+    IdUzytkownika = k.uzytkownik.id;
     auto* uklad = new QVBoxLayout(this);
 
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
@@ -381,8 +381,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     }
     DoZatwierdzenia = true;
     pokaz();
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, !m_edycja);
+    core::ustawFormatke(m_k, this, !m_edycja);
     DBEdit5->setFocus();
     ui::execModal(this);
 }
@@ -519,7 +518,7 @@ void Tform_rap_edit::AC_RozliczExecute()
     }
     m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundToGrosze();
     {
-        Tform_pozycje_roz okno(this);
+        Tform_pozycje_roz okno(m_k, this);
         okno.ustawTransakcje(trs);
         okno.IdUzytkownika = IdUzytkownika;
         okno.OtworzPozycje(m_poz.idDok, m_poz.idKontrah, m_poz.idSpolki, m_typ.naleznosc ? 1 : 0);

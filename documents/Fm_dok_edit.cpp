@@ -2,7 +2,6 @@
 #include "platform/data/DisplayText.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
-#include "core/Dm_main.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/Rozliczanie.h"
@@ -54,11 +53,10 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
-Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
+Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setWindowTitle(QStringLiteral("Dokument"));
-    if (DataModule1)
-        IdUzytkownika = DataModule1->IdUzytkownika;
+    IdUzytkownika = k.uzytkownik.id;
 
     auto* uklad = new QVBoxLayout(this);
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);

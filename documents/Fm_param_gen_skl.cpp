@@ -19,7 +19,7 @@ QLineEdit* poleDaty(QWidget* okno, const char* nazwa)
 
 } // namespace
 
-Tform_param_gen_skl::Tform_param_gen_skl(QWidget* owner) : QDialog(owner)
+Tform_param_gen_skl::Tform_param_gen_skl(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     form_param_gen_skl = this;
     setObjectName(QStringLiteral("form_param_gen_skl"));

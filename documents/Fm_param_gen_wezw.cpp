@@ -19,8 +19,9 @@ QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
 
 } // namespace
 
-Tform_param_gen_wezw::Tform_param_gen_wezw(QWidget* owner)
+Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     form_param_gen_wezw = this;
     setObjectName(QStringLiteral("form_param_gen_wezw"));

@@ -52,6 +52,15 @@ Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql)
     return q;
 }
 
+Dataset* zapytanieWyboru(const Kontekst& k, QObject* okno, const char* nazwa, const QString& sql)
+{
+    auto* q = new Dataset(okno);
+    q->setObjectName(QLatin1String(nazwa));
+    q->setSession(&k.polaczenie().defaultTransaction());
+    q->setSql(sql);
+    return q;
+}
+
 ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const QVector<ui::DbGrid::Column>& kolumny)
 {
     auto* g = new ui::DbGrid(okno);

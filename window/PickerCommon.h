@@ -4,6 +4,7 @@
 // that shows an action's error the way the application's exception display does.
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@ PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const 
 
 // A picker's query on the connection's default transaction.
 Dataset* zapytanieWyboru(QObject* okno, const char* nazwa, const QString& sql);
+// The same on the default transaction of the context's connection.
+Dataset* zapytanieWyboru(const Kontekst& k, QObject* okno, const char* nazwa, const QString& sql);
 // A read-only grid that selects whole rows.
 ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const QVector<ui::DbGrid::Column>& kolumny);
 

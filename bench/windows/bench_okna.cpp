@@ -16,6 +16,7 @@
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
 #include "documents/DM_Raporty.h"
+#include "documents/Okna.h"
 #include "platform/data/SilnikWbudowany.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
@@ -402,6 +403,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
     przygotujSilnikWbudowany();   // the engine configured as the programs run it
     core::zarejestrujOknaUzytkownikow();
+    documents::zarejestrujOkna(core::rejestrOkien());
     for (int n : rozmiary()) {
         for (const Okno& o : okna()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);

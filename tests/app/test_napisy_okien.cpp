@@ -6,6 +6,7 @@
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
 #include "documents/DM_Raporty.h"
+#include "documents/Okna.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
 #include "schema/Demo.h"
@@ -237,6 +238,7 @@ protected:
         ui::ustawCzcionkeOkien(*app);
         setPasswordCost(PasswordCost::Minimal);
         core::zarejestrujOknaUzytkownikow();
+        documents::zarejestrujOkna(core::rejestrOkien());
     }
 };
 

@@ -28,8 +28,6 @@
 using namespace orven;
 using namespace orven::dok;
 
-Tform_rap_edit* form_rap_edit = nullptr;
-
 namespace {
 
 using orven::dok::dataZTekstu;
@@ -185,8 +183,6 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
 
 Tform_rap_edit::~Tform_rap_edit()
 {
-    if (form_rap_edit == this)
-        form_rap_edit = nullptr;
 }
 
 void Tform_rap_edit::ustawSpolke(const QString& nazwa)
@@ -309,7 +305,6 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     DataOd = DATA_OD;
     DataDo = DATA_DO;
     m_tryb = tryb;
-    form_rap_edit = this;
     const QString pytanie = QStringLiteral("Dokument został %1rozliczony.\n\nCzy chcesz rozpiąć spłaty i %2?");
 
     if (tryb == Usun) {

@@ -103,4 +103,3 @@ private:
     bool m_punkt = false;
 };
 
-extern Tform_rap_edit* form_rap_edit;

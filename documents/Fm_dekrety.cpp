@@ -9,8 +9,6 @@
 
 using namespace orven;
 
-Tform_dekrety* form_dekrety = nullptr;
-
 namespace {
 
 Value pole(const Dataset* d, const char* nazwa)
@@ -22,7 +20,6 @@ Value pole(const Dataset* d, const char* nazwa)
 
 Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    form_dekrety = this;
     setObjectName(QStringLiteral("form_dekrety"));
     setWindowTitle(QStringLiteral("Definicje dekretów"));
     tr_dekrety = std::make_unique<Transaction>(k.polaczenie());
@@ -103,8 +100,6 @@ Tform_dekrety::~Tform_dekrety()
     core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dekrety, q_typy, q_grupy})
         d->close();
-    if (form_dekrety == this)
-        form_dekrety = nullptr;
 }
 
 void Tform_dekrety::otworzEdycje(int mode, const Value& key)

@@ -22,4 +22,3 @@ protected:
     void otworzEdycje(int mode, const orven::Value& key) override;
 };
 
-extern Tform_dekrety* form_dekrety;

@@ -7,8 +7,6 @@
 
 using namespace orven;
 
-Tform_dekrety_edit* form_dekrety_edit = nullptr;
-
 namespace {
 
 bool edytowany(const Dataset* d)
@@ -21,7 +19,6 @@ bool edytowany(const Dataset* d)
 Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
     : EditWindow(k, owner), m_grupa(idDokGrupy)
 {
-    form_dekrety_edit = this;
     setObjectName(QStringLiteral("form_dekrety_edit"));
     setWindowTitle(QStringLiteral("Dekret"));
     ustawTabele(QStringLiteral("t_dekrety"), {"DEKRETY", "ID_DEKRET", "SP_GEN_DEKRETY_ID", ""});
@@ -102,8 +99,6 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
 Tform_dekrety_edit::~Tform_dekrety_edit()
 {
     q_poz->close();
-    if (form_dekrety_edit == this)
-        form_dekrety_edit = nullptr;
 }
 
 void Tform_dekrety_edit::Otworz(int tryb, const Value& idDekret, int idDokTyp)

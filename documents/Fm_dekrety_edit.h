@@ -44,4 +44,3 @@ private:
     int m_typ = 0;
 };
 
-extern Tform_dekrety_edit* form_dekrety_edit;

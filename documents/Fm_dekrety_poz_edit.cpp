@@ -11,8 +11,6 @@
 
 using namespace orven;
 
-Tform_dekrety_poz_edit* form_dekrety_poz_edit = nullptr;
-
 namespace {
 
 bool edytowany(const Dataset* d)
@@ -25,7 +23,6 @@ bool edytowany(const Dataset* d)
 Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
     : QDialog(owner), m_k(k), m_grupa(idDokGrupy)
 {
-    form_dekrety_poz_edit = this;
     setObjectName(QStringLiteral("form_dekrety_poz_edit"));
     setWindowTitle(QStringLiteral("Pozycja dekretu"));
     setWindowFlag(Qt::Tool, true);
@@ -92,8 +89,6 @@ Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
     if (edytowany(t_poz))
         t_poz->cancel();
     t_poz->close();
-    if (form_dekrety_poz_edit == this)
-        form_dekrety_poz_edit = nullptr;
 }
 
 void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)

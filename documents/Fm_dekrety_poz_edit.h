@@ -47,4 +47,3 @@ private:
     orven::Transaction* m_trs = nullptr;
 };
 
-extern Tform_dekrety_poz_edit* form_dekrety_poz_edit;

@@ -28,8 +28,6 @@
 using namespace orven;
 using namespace orven::dok;
 
-Tform_dok_edit* form_dok_edit = nullptr;
-
 namespace {
 
 using orven::dok::dataZTekstu;
@@ -177,8 +175,6 @@ Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
 
 Tform_dok_edit::~Tform_dok_edit()
 {
-    if (form_dok_edit == this)
-        form_dok_edit = nullptr;
 }
 
 bool Tform_dok_edit::wczytaj(int idDok)
@@ -384,7 +380,6 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
     OkresOd = okresOd;
     OkresDo = okresDo;
     DataOdsetekOd = dataOdsetekOd;
-    form_dok_edit = this;
 
     if (tryb == RozepnijSplaty) {
         if (!wczytaj(ID_DOK.toInt()))

@@ -100,4 +100,3 @@ private:
     int m_blokada = 0;
 };
 
-extern Tform_dok_edit* form_dok_edit;

@@ -4,11 +4,8 @@
 
 using namespace orven;
 
-Tform_lista_typ_dok* form_lista_typ_dok = nullptr;
-
 Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
-    form_lista_typ_dok = this;
     setObjectName(QStringLiteral("form_lista_typ_dok"));
     setWindowTitle(QStringLiteral("Lista dostępnych typów dokumentów"));
     q_typ_dok = zapytanieWyboru(m_k, this, "q_typ_dok", QStringLiteral(
@@ -32,8 +29,6 @@ Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(
 Tform_lista_typ_dok::~Tform_lista_typ_dok()
 {
     q_typ_dok->close();
-    if (form_lista_typ_dok == this)
-        form_lista_typ_dok = nullptr;
 }
 
 void Tform_lista_typ_dok::showEvent(QShowEvent* e)

@@ -29,4 +29,3 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-extern Tform_lista_typ_dok* form_lista_typ_dok;

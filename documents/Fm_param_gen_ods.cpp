@@ -10,8 +10,6 @@
 
 using namespace orven;
 
-Tform_param_gen_ods* form_param_gen_ods = nullptr;
-
 namespace {
 
 QLabel* pole(QWidget* okno, const char* nazwa)
@@ -28,7 +26,6 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
     , m_k(k)
     , IdKontrah(idKontrah)
 {
-    form_param_gen_ods = this;
     setObjectName(QStringLiteral("form_param_gen_ods"));
     setWindowTitle(QStringLiteral("Wyliczanie odsetek"));
     setWindowFlag(Qt::Tool, true);
@@ -110,8 +107,6 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
 
 Tform_param_gen_ods::~Tform_param_gen_ods()
 {
-    if (form_param_gen_ods == this)
-        form_param_gen_ods = nullptr;
 }
 
 void Tform_param_gen_ods::SpeedButton1Click()

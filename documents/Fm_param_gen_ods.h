@@ -41,4 +41,3 @@ private:
     void czytajKontrahenta();
 };
 
-extern Tform_param_gen_ods* form_param_gen_ods;

@@ -32,4 +32,3 @@ public:
     static std::optional<QDate> data(const QLineEdit* e);
 };
 
-extern Tform_param_gen_skl* form_param_gen_skl;

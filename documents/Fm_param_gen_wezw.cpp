@@ -4,8 +4,6 @@
 
 using namespace orven;
 
-Tform_param_gen_wezw* form_param_gen_wezw = nullptr;
-
 namespace {
 
 QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
@@ -23,7 +21,6 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner)
     : QDialog(owner)
     , m_k(k)
 {
-    form_param_gen_wezw = this;
     setObjectName(QStringLiteral("form_param_gen_wezw"));
     setWindowFlag(Qt::Tool, true);
     setModal(true);
@@ -45,8 +42,6 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner)
 
 Tform_param_gen_wezw::~Tform_param_gen_wezw()
 {
-    if (form_param_gen_wezw == this)
-        form_param_gen_wezw = nullptr;
 }
 
 int Tform_param_gen_wezw::wybranyDekret() const

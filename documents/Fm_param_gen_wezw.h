@@ -30,4 +30,3 @@ public:
     int wybranyDekret() const;
 };
 
-extern Tform_param_gen_wezw* form_param_gen_wezw;

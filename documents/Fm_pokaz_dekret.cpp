@@ -5,12 +5,9 @@
 
 using namespace orven;
 
-Tform_pokaz_dekret* form_pokaz_dekret = nullptr;
-
 Tform_pokaz_dekret::Tform_pokaz_dekret(Kontekst& k, QWidget* owner, int idDok, Transaction& trs)
     : QDialog(owner), m_k(k)
 {
-    form_pokaz_dekret = this;
     setObjectName(QStringLiteral("form_pokaz_dekret"));
     setWindowTitle(QStringLiteral("Pozycje dekretu"));
     q_dekret = new Dataset(this);
@@ -45,6 +42,4 @@ Tform_pokaz_dekret::~Tform_pokaz_dekret()
 {
     core::zapiszUkladSiatek(m_k, this);
     q_dekret->close();
-    if (form_pokaz_dekret == this)
-        form_pokaz_dekret = nullptr;
 }

@@ -20,4 +20,3 @@ public:
     QPushButton* BitBtn1 = nullptr;   // "Zamknij"
 };
 
-extern Tform_pokaz_dekret* form_pokaz_dekret;

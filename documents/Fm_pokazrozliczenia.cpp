@@ -14,13 +14,10 @@
 
 using namespace orven;
 
-Tform_pokaz_roz* form_pokaz_roz = nullptr;
-
 Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner)
     : QDialog(owner)
     , m_k(k)
 {
-    form_pokaz_roz = this;
     setObjectName(QStringLiteral("form_pokaz_roz"));
     setWindowTitle(QStringLiteral("Rozliczenia"));
     trs = std::make_unique<Transaction>(m_k.polaczenie());
@@ -95,8 +92,6 @@ Tform_pokaz_roz::~Tform_pokaz_roz()
             trs->rollback();
     } catch (const std::exception&) {
     }
-    if (form_pokaz_roz == this)
-        form_pokaz_roz = nullptr;
 }
 
 void Tform_pokaz_roz::otworzPozycje()

@@ -35,4 +35,3 @@ private:
     void otworzPozycje();
 };
 
-extern Tform_pokaz_roz* form_pokaz_roz;

@@ -12,8 +12,6 @@
 
 using namespace orven;
 
-Tform_wplaty* form_wplaty = nullptr;
-
 static void initWplatyReports()
 {
     Q_INIT_RESOURCE(reports);
@@ -24,7 +22,6 @@ Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja)
     , m_k(k)
 {
     initWplatyReports();
-    form_wplaty = this;
     setObjectName(QStringLiteral("form_wplaty"));
     setWindowTitle(QStringLiteral("Wpłaty kontrahenta"));
     auto zbior = [this, sesja](const char* nazwa, const QString& sql) {
@@ -96,8 +93,6 @@ Tform_wplaty::~Tform_wplaty()
     core::zapiszUkladSiatek(m_k, this);
     for (Dataset* d : {q_roz, q_wplaty, q_dane_pom})
         d->close();
-    if (form_wplaty == this)
-        form_wplaty = nullptr;
 }
 
 void Tform_wplaty::ustawNaglowek(Dataset* kontrahenci)

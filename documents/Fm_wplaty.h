@@ -48,4 +48,3 @@ private:
     QWidget* m_naglowek = nullptr;
 };
 
-extern Tform_wplaty* form_wplaty;

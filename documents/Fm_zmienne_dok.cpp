@@ -4,11 +4,8 @@
 
 using namespace orven;
 
-Tform_zmienne_dok* form_zmienne_dok = nullptr;
-
 Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy) : QDialog(owner), m_k(k)
 {
-    form_zmienne_dok = this;
     setObjectName(QStringLiteral("form_zmienne_dok"));
     setWindowTitle(QStringLiteral("Dostępne zmienne"));
     q_zmienne = zapytanieWyboru(m_k, this, "q_zmienne", QStringLiteral(
@@ -34,8 +31,6 @@ Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy
 Tform_zmienne_dok::~Tform_zmienne_dok()
 {
     q_zmienne->close();
-    if (form_zmienne_dok == this)
-        form_zmienne_dok = nullptr;
 }
 
 void Tform_zmienne_dok::Wybierz()

@@ -25,4 +25,3 @@ public:
     void Wybierz();
 };
 
-extern Tform_zmienne_dok* form_zmienne_dok;

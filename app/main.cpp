@@ -13,6 +13,7 @@
 #include <memory>
 #ifdef ORVEN_HAS_DM_RAPORTY
 #include "documents/DM_Raporty.h"
+#include "documents/Okna.h"
 #endif
 
 int main(int argc, char** argv)
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         if (okno->Zakonczony())
             return 0;
 #ifdef ORVEN_HAS_DM_RAPORTY
-        DM_Raporty = new TDM_Raporty(&app);
+        DM_Raporty = new TDM_Raporty(&app, dm->ADConnection1);
 #endif
         okno->showMaximized();
         const int kod = app.exec();

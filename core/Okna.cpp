@@ -1,5 +1,6 @@
 #include "core/Okna.h"
 #include "users/Okna.h"
+#include "documents/Okna.h"
 #include "registers/Okna.h"
 #include "analyses/OknaUslugi.h"
 #include "documents/OknaUslugi.h"
@@ -13,6 +14,7 @@ void zarejestrujOkna()
     RejestrOkien& r = rejestrOkien();
     users::zarejestrujOkna(r);
     registers::zarejestrujOkna(r);
+    documents::zarejestrujOkna(r);
     registers::zarejestrujUslugi(r);
     documents::zarejestrujUslugi(r);
     analyses::zarejestrujUslugi(r);

@@ -1,5 +1,4 @@
 #include "DM_Raporty.h"
-#include "core/Dm_main.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
@@ -60,7 +59,7 @@ QString sqlRozlSpDok() {
 
 } // namespace
 
-TDM_Raporty::TDM_Raporty(QObject* owner) : QObject(owner) {
+TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObject(owner) {
     initReportResources();
     q_rozl_sp = new orven::Dataset(this);
     q_rozl_sp->setObjectName("q_rozl_sp");
@@ -72,8 +71,8 @@ TDM_Raporty::TDM_Raporty(QObject* owner) : QObject(owner) {
     q_rozl_sp_dok->params().set("ID_SPOLKI", orven::Value::null(orven::FieldType::Integer));
     q_rozl_sp_dok->params().set("ID_OKRES", orven::Value::null(orven::FieldType::Integer));
     connect(q_rozl_sp, &orven::Dataset::afterScroll, this, &TDM_Raporty::q_rozl_spAfterScroll);
-    if (DataModule1 && DataModule1->ADConnection1) {
-        tr_rap = std::make_unique<orven::Transaction>(*DataModule1->ADConnection1);
+    if (polaczenie) {
+        tr_rap = std::make_unique<orven::Transaction>(*polaczenie);
         q_rozl_sp->setSession(tr_rap.get());
         q_rozl_sp_dok->setSession(tr_rap.get());
     }

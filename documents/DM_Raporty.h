@@ -5,17 +5,18 @@
 #include <memory>
 #include <vector>
 
-namespace orven { class Dataset; class Transaction; class SqlSession; }
+namespace orven { class Connection; class Dataset; class Transaction; class SqlSession; }
 namespace orven::report { class Report; }
 
 class TDM_Raporty : public QObject {
     Q_OBJECT
 public:
-    explicit TDM_Raporty(QObject* owner = nullptr);
+    // `polaczenie`: the ORVEN connection the module's own transaction stands on
+    // (none without it: every caller then gives the queries its session).
+    explicit TDM_Raporty(QObject* owner = nullptr, orven::Connection* polaczenie = nullptr);
     ~TDM_Raporty() override;
 
-    // The module's own transaction on DataModule1's ADConnection1 (none when the
-    // central data module does not exist): the queries' default session.
+    // The module's own transaction on the given connection: the queries' default session.
     std::unique_ptr<orven::Transaction> tr_rap;
 
     // Company settlement report. A caller may give both queries its transaction

@@ -2,7 +2,6 @@
 #include "DM_Raporty.h"
 #include "Fm_wydruk_dok_udx.h"
 #include "platform/ui/Messages.h"
-#include "core/Dm_main.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/report/Report.h"
@@ -114,13 +113,10 @@ bool KlawiszEnterWcisniety()
     return stan && stan->wcisniety;
 }
 
-DrukDokumentow::DrukDokumentow(TDM_Raporty& dm, Transaction& tr, QWidget* parent)
-    : dzis(QDate::currentDate()), m_dm(dm), m_tr(tr), m_parent(parent)
+DrukDokumentow::DrukDokumentow(Kontekst& k, TDM_Raporty& dm, Transaction& tr, QWidget* parent)
+    : wersja(k.ustawienia.wersjaProgramu), uzytkownik(k.uzytkownik.nazwa), dzis(QDate::currentDate()), m_k(k), m_dm(dm),
+      m_tr(tr), m_parent(parent)
 {
-    if (DataModule1) {
-        wersja = DataModule1->WersjaProgramu;
-        uzytkownik = DataModule1->NazwaUzytkownika;
-    }
 }
 
 bool DrukDokumentow::otworz(int idDok)
@@ -226,7 +222,7 @@ bool DrukDokumentow::drukujDokument(int idDok)
 
 std::optional<std::pair<int, int>> DrukDokumentow::wybierzDefinicje(int idDok, const QString& nazwaSpolki)
 {
-    Tform_wydruk_dok_udx picker(m_parent, idDok, &m_tr);
+    Tform_wydruk_dok_udx picker(m_k, m_parent, idDok, &m_tr);
     if (picker.q_an->isEmpty()) {
         ui::MessageDlg(KomunikatBrakuDefinicji(nazwaSpolki), ui::DlgType::Error, {ui::Ok});
         return std::nullopt;

@@ -3,6 +3,7 @@
 // document, every listed document in order, envelopes and acknowledgements of
 // receipt. The register's print actions call this; the values the templates show
 // come from the rules in documents/rules/WydrukDokumentow.
+#include "common/Kontekst.h"
 #include "documents/rules/WydrukDokumentow.h"
 #include <QDate>
 #include <QString>
@@ -29,10 +30,10 @@ bool KlawiszEnterWcisniety();
 class DrukDokumentow {
 public:
     // The print queries go on `tr` (the register's transaction) for every print.
-    DrukDokumentow(TDM_Raporty& dm, Transaction& tr, QWidget* parent = nullptr);
+    DrukDokumentow(Kontekst& k, TDM_Raporty& dm, Transaction& tr, QWidget* parent = nullptr);
 
-    QString wersja;              // "Wersja"; DataModule1's program version by default
-    QString uzytkownik;          // "UZYTKOWNIK"; DataModule1's user name by default
+    QString wersja;              // "Wersja"; the context's program version by default
+    QString uzytkownik;          // "UZYTKOWNIK"; the context's user name by default
     bool podglad = true;         // false: prepare only (the pages stay in the reports)
     QDate dzis;                  // today, for the days overdue
     std::function<bool()> przerwij = KlawiszEnterWcisniety;   // asked before each document
@@ -63,6 +64,7 @@ private:
     void ustawZmienne(report::Report* r, SzablonDokumentu s);
     int pokaz(report::Report* r);
 
+    Kontekst& m_k;
     TDM_Raporty& m_dm;
     Transaction& m_tr;
     QWidget* m_parent;

@@ -1,7 +1,7 @@
 #include "FM_RaportMain_Edit.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "window/BledyBazy.h"
 #include <QFormLayout>
@@ -35,15 +35,14 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 
 } // namespace
 
-Tform_raport_edit::Tform_raport_edit(QWidget* owner, Connection* polaczenie)
+Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));
     setWindowFlag(Qt::Tool);
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
-    if (!m_conn)
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_conn = &k.polaczenie();
 
     auto* uklad = new QVBoxLayout(this);
     GroupBox1 = new QGroupBox(this);
@@ -216,8 +215,7 @@ void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_
     }
     m_edycja = true;
     pokaz();
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, false);
+    core::ustawFormatke(m_k, this, false);
     ui::execModal(this);
     zakoncz();
 }

@@ -2,6 +2,7 @@
 // "Raport": the header of one cash report or bank statement, opened new (3),
 // modified (2) or closed (5). One save is one unit of work: committed after a
 // successful "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
+#include "common/Kontekst.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
@@ -15,11 +16,12 @@
 
 class Tform_raport_edit : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
     enum Tryb_ : int { Popraw = 2, Dodaj = 3, Zamknij = 5 };
 
-    // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_raport_edit(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_raport_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_raport_edit() override;
 
     // A lent transaction (the register's for a new report): the window works in a

@@ -5,7 +5,7 @@
 #include "Fm_lista_typ_dok.h"
 #include "Fm_pokaz_dekret.h"
 #include "WydrukRaportow.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/Dekrety.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "platform/data/DisplayText.h"
@@ -13,7 +13,6 @@
 #include "window/UslugiPodsystemow.h"
 #include "window/Fm_zlicz.h"
 #include "window/KluczWiersza.h"
-#include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -27,11 +26,6 @@ Tform_rap* form_kasa = nullptr;
 Tform_rap* form_rap = nullptr;
 
 namespace {
-
-const bool zarejestrowanoKasa
-    = core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_rap(owner, 1); });
-const bool zarejestrowanoBank
-    = core::rejestrOkien().mdi("AC_MN_RAP_Bank", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_rap(owner, 0); });
 
 QString tekst(const char* t)
 {
@@ -47,19 +41,15 @@ void informacja(const char* t)
 
 std::function<void(QWidget*, const QString&, const QString&)> Tform_rap::podgladWydruku;
 
-Tform_rap::Tform_rap(QWidget* owner, int kasa, Connection* polaczenie)
-    : ListWindow(owner)
+Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
+    : ListWindow(k, owner)
     , Kasa(kasa)
 {
-    (void)zarejestrowanoKasa;
-    (void)zarejestrowanoBank;
     // The component name first: the stored grid layouts are found by it.
     setObjectName(Kasa == 1 ? QStringLiteral("form_kasa") : QStringLiteral("form_rap"));
     (Kasa == 1 ? form_kasa : form_rap) = this;
     setWindowTitle(Kasa == 1 ? QStringLiteral("Raporty kasowe") : QStringLiteral("Wyciągi bankowe"));
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
-    if (!m_conn)
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_conn = &k.polaczenie();
     trs = std::make_unique<Transaction>(*m_conn);
     trs->start();
 
@@ -219,7 +209,7 @@ Tform_rap::Tform_rap(QWidget* owner, int kasa, Connection* polaczenie)
         = nowa("AC_DOK_Drukuj", "Drukuj", "Drukuj pozycję raportu", Qt::Key_F9, [this] { AC_DOK_DrukujExecute(); });
     AC_DOK_Rozliczenia
         = nowa("AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10),
-            [this] { Tform_pokaz_roz::Pokaz(this, idDokumentu(), m_conn); });
+            [this] { Tform_pokaz_roz::Pokaz(kontekst(), this, idDokumentu()); });
     AC_PokazDekret = nowa("AC_PokazDekret", "Pokaz dekret", "Pokaż dekrety", QKeySequence(Qt::SHIFT | Qt::Key_F7),
         [this] { AC_PokazDekretExecute(); });
     AC_Dekretuj
@@ -276,14 +266,12 @@ Tform_rap::Tform_rap(QWidget* owner, int kasa, Connection* polaczenie)
     q_rap->setIndexFieldNames(QStringLiteral("R_ZAMK:D;DATA_OD:D"));
     q_rap->locate(QStringLiteral("ZAMKNIETY"), Value(0));
     pokazNaglowek();
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_rap::~Tform_rap()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_poz, q_rap, q_stan_got, q_okr, q_rach, q_spolka})
         d->close();
     try {
@@ -300,8 +288,7 @@ Tform_rap::~Tform_rap()
 void Tform_rap::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, true);
+    core::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_rap::otworzListe()
@@ -454,7 +441,7 @@ void Tform_rap::AC_RAP_OtworzExecute()
     trs->ensureActive();
     QVariant klucz;
     {
-        std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(this, m_conn));
+        std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
         w->ustawTransakcje(trs.get());
         w->ustawNaglowek(l_spolka->text(),
             q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(), l_rach->text(),
@@ -477,7 +464,7 @@ void Tform_rap::AC_RAP_PoprawExecute()
     if (!raportZamkniety()) {
         QVariant klucz(raport);
         {
-            std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(this, m_conn));
+            std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
             if (!q_poz->isEmpty())
                 w->e_data_od->setReadOnly(true);
             w->Otworz(Tform_raport_edit::Popraw, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
@@ -516,7 +503,7 @@ void Tform_rap::AC_RAP_ZamknijExecute()
         return;
     {
         QVariant klucz(raport);
-        std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(this, m_conn));
+        std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
         w->Otworz(Tform_raport_edit::Zamknij, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
             q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
     }
@@ -534,7 +521,7 @@ QDate Tform_rap::ostatniDzien() const
 void Tform_rap::oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDnia)
 {
     trs->ensureActive();
-    std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(this));
+    std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
     w->trs = trs.get();
     w->ustawSpolke(l_spolka->text());
     QVariant klucz = idDok ? QVariant(idDok) : QVariant();
@@ -577,7 +564,7 @@ void Tform_rap::AC_DOK_DodajExecute()
         informacja(komunikat::kOkresZamknietyWprowadzanie);
         return;
     }
-    std::unique_ptr<Tform_lista_typ_dok> p(new Tform_lista_typ_dok(this));
+    std::unique_ptr<Tform_lista_typ_dok> p(new Tform_lista_typ_dok(kontekst(), this));
     p->IdDokGrupy = Kasa == 1 ? 4 : 3;
     ui::execModal(p.get());
     if (!p->Wybrano)
@@ -630,7 +617,7 @@ void Tform_rap::AC_PokazDekretExecute()
     if (dok < 1)
         return;
     trs->ensureActive();
-    std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(this, dok, *trs));
+    std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(kontekst(), this, dok, *trs));
     ui::execModal(p.get());
 }
 
@@ -662,7 +649,7 @@ void Tform_rap::AC_RAP_DrukujExecute()
         return;
     }
     trs->ensureActive();
-    WydrukRaportow druk(*trs, this);
+    WydrukRaportow druk(kontekst(), *trs, this);
     druk.drukujRaport(raport);
 }
 
@@ -672,6 +659,6 @@ void Tform_rap::AC_DOK_DrukujExecute()
     if (dok < 1)
         return;
     trs->ensureActive();
-    WydrukRaportow druk(*trs, this);
+    WydrukRaportow druk(kontekst(), *trs, this);
     druk.drukujDokument(dok);
 }

@@ -13,9 +13,8 @@
 class Tform_rap : public orven::ListWindow {
     Q_OBJECT
 public:
-    // `kasa` 1 cash reports, 0 bank statements; `polaczenie` the ORVEN connection
-    // (the data module's when null).
-    Tform_rap(QWidget* owner, int kasa, orven::Connection* polaczenie = nullptr);
+    // `kasa` 1 cash reports, 0 bank statements.
+    Tform_rap(orven::Kontekst& k, QWidget* owner, int kasa);
     ~Tform_rap() override;
 
     const int Kasa;

@@ -1,7 +1,6 @@
 #include "FM_Raporty_Edit.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
-#include "core/Dm_main.h"
 #include "window/KontekstOkien.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
@@ -29,8 +28,6 @@
 
 using namespace orven;
 using namespace orven::dok;
-
-Tform_rap_edit* form_rap_edit = nullptr;
 
 namespace {
 
@@ -64,13 +61,13 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 
 } // namespace
 
-Tform_rap_edit::Tform_rap_edit(QWidget* owner)
+Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
-    if (DataModule1)
-        IdUzytkownika = DataModule1->IdUzytkownika;
+    IdUzytkownika = k.uzytkownik.id;
     auto* uklad = new QVBoxLayout(this);
 
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
@@ -187,8 +184,6 @@ Tform_rap_edit::Tform_rap_edit(QWidget* owner)
 
 Tform_rap_edit::~Tform_rap_edit()
 {
-    if (form_rap_edit == this)
-        form_rap_edit = nullptr;
 }
 
 void Tform_rap_edit::ustawSpolke(const QString& nazwa)
@@ -311,7 +306,6 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     DataOd = DATA_OD;
     DataDo = DATA_DO;
     m_tryb = tryb;
-    form_rap_edit = this;
     const QString pytanie = QStringLiteral("Dokument został %1rozliczony.\n\nCzy chcesz rozpiąć spłaty i %2?");
 
     if (tryb == Usun) {
@@ -381,8 +375,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     }
     DoZatwierdzenia = true;
     pokaz();
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, !m_edycja);
+    core::ustawFormatke(m_k, this, !m_edycja);
     DBEdit5->setFocus();
     ui::execModal(this);
 }
@@ -518,7 +511,7 @@ void Tform_rap_edit::AC_RozliczExecute()
     }
     m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundToGrosze();
     {
-        Tform_pozycje_roz okno(this);
+        Tform_pozycje_roz okno(m_k, this);
         okno.ustawTransakcje(trs);
         okno.IdUzytkownika = IdUzytkownika;
         okno.OtworzPozycje(m_poz.idDok, m_poz.idKontrah, m_poz.idSpolki, m_typ.naleznosc ? 1 : 0);

@@ -2,6 +2,7 @@
 // "Pozycja raportu": one receipt or payout of a cash report or bank statement,
 // shown (1), modified under the record lock (2), added (3) or deleted (4), always
 // in the caller's transaction.
+#include "common/Kontekst.h"
 #include "documents/rules/PozycjaRaportu.h"
 #include <QDialog>
 #include <QVariant>
@@ -16,10 +17,12 @@ class QToolButton;
 
 class Tform_rap_edit : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
     enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
 
-    explicit Tform_rap_edit(QWidget* owner = nullptr);
+    explicit Tform_rap_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;
 
     // The caller's transaction: the document is written in it.
@@ -100,4 +103,3 @@ private:
     bool m_punkt = false;
 };
 
-extern Tform_rap_edit* form_rap_edit;

@@ -6,7 +6,6 @@
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QGridLayout>
 #include <QLabel>
@@ -18,9 +17,6 @@ using namespace orven::dok;
 Tform_bo* form_bo = nullptr;
 
 namespace {
-
-const bool zarejestrowano = core::rejestrOkien().bilansOtwarcia(
-    [](QWidget* owner, orven::Kontekst&, int idSpolki) -> QWidget* { return new Tform_bo(owner, idSpolki); });
 
 QLabel* etykieta(QWidget* w, const char* nazwa)
 {
@@ -36,15 +32,14 @@ QString kwotaZl(Money m)
 
 } // namespace
 
-Tform_bo::Tform_bo(QWidget* owner, int idSpolki, Connection* polaczenie)
-    : ListWindow(owner)
+Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki)
+    : ListWindow(k, owner)
     , IdSpolki(idSpolki)
 {
-    (void)zarejestrowano;
     form_bo = this;
     setObjectName(QStringLiteral("form_bo"));
     setWindowTitle(QStringLiteral("Bilans otwarcia"));
-    m_conn = polaczenie ? polaczenie : &core::kontekstOkien().polaczenie();
+    m_conn = &k.polaczenie();
     tr_bo = std::make_unique<Transaction>(*m_conn);
     tr_bo->start();
 
@@ -148,13 +143,13 @@ Tform_bo::Tform_bo(QWidget* owner, int idSpolki, Connection* polaczenie)
     q_bo_sumy->open();
     q_bo->open();
     pokazNaglowek();
-    core::wczytajUkladSiatek(core::kontekstOkien(), this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_bo::~Tform_bo()
 {
     try {
-        core::zapiszUkladSiatek(core::kontekstOkien(), this);
+        core::zapiszUkladSiatek(kontekst(), this);
     } catch (...) {
     }
     for (Dataset* d : {q_bo, q_bo_sumy, q_okresy, q_spolka})
@@ -166,7 +161,7 @@ Tform_bo::~Tform_bo()
 void Tform_bo::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(core::kontekstOkien(), this, true);
+    core::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_bo::pokazNaglowek()
@@ -214,7 +209,7 @@ int Tform_bo::edytuj(int tryb, int idDok)
         return 0;
     }
     tr_bo->ensureActive();
-    std::unique_ptr<Tform_bo_edit> e(new Tform_bo_edit(this));
+    std::unique_ptr<Tform_bo_edit> e(new Tform_bo_edit(kontekst(), this));
     e->ustawTransakcje(tr_bo.get());
     e->IdSpolki = IdSpolki;
     e->IdOkres = IdOkres;
@@ -274,7 +269,7 @@ void Tform_bo::AC_DrukujExecute()
     frxReport_BO->bindDataset(QStringLiteral("frxDB_bo"), q_bo);
     frxReport_BO->bindDataset(QStringLiteral("frxDB_bo_sumy"), q_bo_sumy);
     frxReport_BO->bindDataset(QStringLiteral("frxDB_spolka"), q_spolka);
-    const QString wersja = core::maKontekstOkien() ? core::kontekstOkien().ustawienia.wersjaProgramu : QString();
+    const QString wersja = kontekst().ustawienia.wersjaProgramu;
     frxReport_BO->setQuotedVariable(QStringLiteral("Wersja"), QStringLiteral("'") + wersja + QStringLiteral("'"));
     frxReport_BO->showReport(this);
 }

@@ -13,8 +13,7 @@ class Report;
 class Tform_bo : public orven::ListWindow {
     Q_OBJECT
 public:
-    // `polaczenie` for a test; the program's window context otherwise.
-    Tform_bo(QWidget* owner, int idSpolki, orven::Connection* polaczenie = nullptr);
+    Tform_bo(orven::Kontekst& k, QWidget* owner, int idSpolki);
     ~Tform_bo() override;
 
     int IdSpolki = 0;

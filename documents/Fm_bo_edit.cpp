@@ -37,13 +37,13 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
-Tform_bo_edit::Tform_bo_edit(QWidget* owner)
+Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_bo_edit"));
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));
-    if (core::maKontekstOkien())
-        IdUzytkownika = core::kontekstOkien().uzytkownik.id;
+    IdUzytkownika = k.uzytkownik.id;
 
     auto etykieta = [this](const char* nazwa) {
         auto* l = new QLabel(this);

@@ -1,6 +1,7 @@
 #pragma once
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
 // deleted in the caller's transaction, which the caller commits when Zapisano is set.
+#include "common/Kontekst.h"
 #include "documents/rules/BilansOtwarcia.h"
 #include <QDialog>
 #include <QVariant>
@@ -12,8 +13,10 @@ class QPushButton;
 
 class Tform_bo_edit : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    explicit Tform_bo_edit(QWidget* owner = nullptr);
+    explicit Tform_bo_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
     // The caller's transaction: never committed or rolled back here.

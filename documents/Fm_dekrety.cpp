@@ -1,8 +1,7 @@
 #include "Fm_dekrety.h"
 #include "window/PickerCommon.h"
 #include "Fm_dekrety_edit.h"
-#include "core/Dm_main.h"
-#include "window/WindowRegistry.h"
+#include "window/KontekstOkien.h"
 #include "window/WindowServices.h"
 #include "platform/ui/Messages.h"
 #include <QSplitter>
@@ -10,13 +9,7 @@
 
 using namespace orven;
 
-Tform_dekrety* form_dekrety = nullptr;
-
 namespace {
-
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dekrety", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_dekrety(owner);
-});
 
 Value pole(const Dataset* d, const char* nazwa)
 {
@@ -25,13 +18,11 @@ Value pole(const Dataset* d, const char* nazwa)
 
 } // namespace
 
-Tform_dekrety::Tform_dekrety(QWidget* owner) : ListWindow(owner)
+Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
-    form_dekrety = this;
     setObjectName(QStringLiteral("form_dekrety"));
     setWindowTitle(QStringLiteral("Definicje dekretów"));
-    tr_dekrety = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    tr_dekrety = std::make_unique<Transaction>(k.polaczenie());
     tr_dekrety->start();
 
     auto zbior = [this](const char* nazwa, const QString& sql) {
@@ -101,24 +92,21 @@ Tform_dekrety::Tform_dekrety(QWidget* owner) : ListWindow(owner)
     q_dekrety->close();
     q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), pole(q_typy, "ID_DOK_TYP"));
     q_dekrety->open();
-    DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_dekrety::~Tform_dekrety()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dekrety, q_typy, q_grupy})
         d->close();
-    if (form_dekrety == this)
-        form_dekrety = nullptr;
 }
 
 void Tform_dekrety::otworzEdycje(int mode, const Value& key)
 {
     if (mode != 3 && (key.isNull() || key.toInt() == 0))
         return;
-    std::unique_ptr<Tform_dekrety_edit> e(new Tform_dekrety_edit(this, pole(q_grupy, "ID_DOK_GRUPY").toInt()));
+    std::unique_ptr<Tform_dekrety_edit> e(new Tform_dekrety_edit(kontekst(), this, pole(q_grupy, "ID_DOK_GRUPY").toInt()));
     e->e_grupa->setText(pole(q_grupy, "NAZWA").toString());
     e->e_typ->setText(pole(q_typy, "NAZWA").toString());
     e->e_kod->setText(pole(q_typy, "KOD").toString());

@@ -8,7 +8,7 @@
 class Tform_dekrety : public orven::ListWindow {
     Q_OBJECT
 public:
-    explicit Tform_dekrety(QWidget* owner = nullptr);
+    explicit Tform_dekrety(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dekrety() override;
 
     std::unique_ptr<orven::Transaction> tr_dekrety;
@@ -22,4 +22,3 @@ protected:
     void otworzEdycje(int mode, const orven::Value& key) override;
 };
 
-extern Tform_dekrety* form_dekrety;

@@ -1,14 +1,11 @@
 #include "Fm_dekrety_edit.h"
 #include "Fm_dekrety_poz_edit.h"
-#include "core/Dm_main.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace orven;
-
-Tform_dekrety_edit* form_dekrety_edit = nullptr;
 
 namespace {
 
@@ -19,15 +16,15 @@ bool edytowany(const Dataset* d)
 
 } // namespace
 
-Tform_dekrety_edit::Tform_dekrety_edit(QWidget* owner, int idDokGrupy) : EditWindow(owner), m_grupa(idDokGrupy)
+Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
+    : EditWindow(k, owner), m_grupa(idDokGrupy)
 {
-    form_dekrety_edit = this;
     setObjectName(QStringLiteral("form_dekrety_edit"));
     setWindowTitle(QStringLiteral("Dekret"));
     ustawTabele(QStringLiteral("t_dekrety"), {"DEKRETY", "ID_DEKRET", "SP_GEN_DEKRETY_ID", ""});
     t_dekrety = m_tabela;
     // Its own transaction: the positions written here stay undone until "Zapisz".
-    m_wlasna = std::make_unique<Transaction>(*DataModule1->ADConnection1);
+    m_wlasna = std::make_unique<Transaction>(k.polaczenie());
     ustawTransakcje(m_wlasna.get(), false);
 
     q_poz = new Dataset(this);
@@ -102,8 +99,6 @@ Tform_dekrety_edit::Tform_dekrety_edit(QWidget* owner, int idDokGrupy) : EditWin
 Tform_dekrety_edit::~Tform_dekrety_edit()
 {
     q_poz->close();
-    if (form_dekrety_edit == this)
-        form_dekrety_edit = nullptr;
 }
 
 void Tform_dekrety_edit::Otworz(int tryb, const Value& idDekret, int idDokTyp)
@@ -139,7 +134,7 @@ void Tform_dekrety_edit::pozycja(int tryb)
     const int id = q_poz->isEmpty() ? 0 : q_poz->value(QStringLiteral("ID_DEKRET_POZ")).toInt();
     if (tryb != 3 && id == 0)
         return;
-    std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(this, m_grupa));
+    std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(kontekst(), this, m_grupa));
     p->ustawTransakcje(m_trs);
     p->Otworz(tryb, id, t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
     p.reset();

@@ -11,7 +11,7 @@
 class Tform_dekrety_edit : public orven::EditWindow {
     Q_OBJECT
 public:
-    Tform_dekrety_edit(QWidget* owner, int idDokGrupy);
+    Tform_dekrety_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_edit() override;
 
     // 1 show, 2 modify, 3 add (a new template of the kind).
@@ -44,4 +44,3 @@ private:
     int m_typ = 0;
 };
 
-extern Tform_dekrety_edit* form_dekrety_edit;

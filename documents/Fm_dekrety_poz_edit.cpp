@@ -1,6 +1,6 @@
 #include "Fm_dekrety_poz_edit.h"
 #include "Fm_zmienne_dok.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/Dekrety.h"
 #include "platform/ui/Messages.h"
 #include "window/EditWindow.h"
@@ -11,8 +11,6 @@
 
 using namespace orven;
 
-Tform_dekrety_poz_edit* form_dekrety_poz_edit = nullptr;
-
 namespace {
 
 bool edytowany(const Dataset* d)
@@ -22,9 +20,9 @@ bool edytowany(const Dataset* d)
 
 } // namespace
 
-Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(QWidget* owner, int idDokGrupy) : QDialog(owner), m_grupa(idDokGrupy)
+Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
+    : QDialog(owner), m_k(k), m_grupa(idDokGrupy)
 {
-    form_dekrety_poz_edit = this;
     setObjectName(QStringLiteral("form_dekrety_poz_edit"));
     setWindowTitle(QStringLiteral("Pozycja dekretu"));
     setWindowFlag(Qt::Tool, true);
@@ -91,8 +89,6 @@ Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
     if (edytowany(t_poz))
         t_poz->cancel();
     t_poz->close();
-    if (form_dekrety_poz_edit == this)
-        form_dekrety_poz_edit = nullptr;
 }
 
 void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
@@ -132,8 +128,7 @@ void Tform_dekrety_poz_edit::Otworz(int tryb, int idDekretPoz, int idDekret)
     pokaz();
     for (QWidget* w : std::initializer_list<QWidget*>{e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
         w->setEnabled(tryb != 1);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, tryb == 1);
+    core::ustawFormatke(m_k, this, tryb == 1);
     ui::execModal(this);
 }
 
@@ -152,7 +147,7 @@ void Tform_dekrety_poz_edit::wstawZmienna(QLineEdit* pole)
 {
     if (!edytowany(t_poz))
         return;
-    std::unique_ptr<Tform_zmienne_dok> z(new Tform_zmienne_dok(this, m_grupa));
+    std::unique_ptr<Tform_zmienne_dok> z(new Tform_zmienne_dok(m_k, this, m_grupa));
     ui::execModal(z.get());
     if (!z->Wybrano)
         return;

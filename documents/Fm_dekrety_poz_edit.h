@@ -1,6 +1,7 @@
 #pragma once
 // "Pozycja dekretu": one position of a posting template, on the template window's
 // transaction (the template's lock covers its positions).
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include <QCheckBox>
@@ -12,8 +13,10 @@
 
 class Tform_dekrety_poz_edit : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    Tform_dekrety_poz_edit(QWidget* owner, int idDokGrupy);
+    Tform_dekrety_poz_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_poz_edit() override;
 
     // The caller's transaction; set before Otworz.
@@ -44,4 +47,3 @@ private:
     orven::Transaction* m_trs = nullptr;
 };
 
-extern Tform_dekrety_poz_edit* form_dekrety_poz_edit;

@@ -5,14 +5,13 @@
 #include "Fm_pokazrozliczenia.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
-#include "core/Dm_main.h"
-#include "core/Fm_main.h"
 #include "registers/rules/AdresCzlonka.h"
 #include "window/Fm_zlicz.h"
 #include "window/PickerCommon.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include "window/KluczWiersza.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
@@ -36,10 +35,6 @@ namespace {
 
 // The wording of a database error this window's handlers show.
 QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
-
-const bool zarejestrowano = core::rejestrOkien().mdi("AC_MN_Dokumenty", [](QWidget* owner, orven::Kontekst&) -> QWidget* {
-    return new Tform_dok(owner);
-});
 
 constexpr int kUprawnienieGenerowania = 5;   // "Generowanie dokumentów"
 
@@ -92,15 +87,12 @@ QCheckBox* pudelko(QWidget* w, const QString& tekst, const QString& nazwa, bool 
 
 } // namespace
 
-Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
+Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
     form_dok = this;
     setObjectName(QStringLiteral("form_dok"));
     setWindowTitle(QStringLiteral("Dokumenty składek"));
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
-    if (!m_conn)
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_conn = &k.polaczenie();
     tr_dok = std::make_unique<Transaction>(*m_conn);
 
     q_dok = m_list;
@@ -292,13 +284,13 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     przelacznikFiltru = filtry.przelacznik;
     AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
                                         QKeySequence(Qt::SHIFT | Qt::Key_F10),
-                                        [this] { Tform_pokaz_roz::Pokaz(this, idWiersza(q_dok, "ID_DOK"), m_conn); });
+                                        [this] { Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_dok, "ID_DOK")); });
     AC_PokazDekret = addListAction(QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"),
                                    QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
                                        const int id = idWiersza(q_dok, "ID_DOK");
                                        if (id < 1)
                                            return;
-                                       std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(this, id, *tr_dok));
+                                       std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(kontekst(), this, id, *tr_dok));
                                        ui::execModal(p.get());
                                    });
     AC_Dekretuj = new QAction(QStringLiteral("Dekretuj"), this);
@@ -424,14 +416,12 @@ Tform_dok::Tform_dok(QWidget* owner, Connection* polaczenie) : ListWindow(owner)
     q_kth->open();
     m_tworzenie = false;
     pokazLicznik();
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_dok::~Tform_dok()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dok, q_okr, q_kth, q_spolki})
         d->close();
     try {
@@ -446,8 +436,7 @@ Tform_dok::~Tform_dok()
 void Tform_dok::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, true);
+    core::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_dok::closeEvent(QCloseEvent* e)
@@ -630,7 +619,7 @@ void Tform_dok::drukuj(const std::function<void(dok::DrukDokumentow&)>& co)
     tr_dok->ensureActive();
     const int id = idWiersza(q_dok, "ID_DOK");
     try {
-        dok::DrukDokumentow druk(*DM_Raporty, *tr_dok, this);
+        dok::DrukDokumentow druk(kontekst(), *DM_Raporty, *tr_dok, this);
         co(druk);
     } catch (const std::exception& e) {
         ui::ShowMessage(QString::fromUtf8(e.what()));
@@ -673,7 +662,7 @@ void Tform_dok::AC_DodajExecute()
         ui::ShowMessage(kZamknietyWprowadzanie);
         return;
     }
-    std::unique_ptr<Tform_lista_typ_dok> p(new Tform_lista_typ_dok(this));
+    std::unique_ptr<Tform_lista_typ_dok> p(new Tform_lista_typ_dok(kontekst(), this));
     p->IdDokGrupy = 1;
     ui::execModal(p.get());
     if (!p->Wybrano)
@@ -752,11 +741,16 @@ void Tform_dok::AC_RozepnijSplatyExecute()
 
 bool Tform_dok::sprawdzUprawnienie(int id)
 {
-    if (form_main)
-        return form_main->SprawdzUprawnienie(id);
-    if (DataModule1 && DataModule1->MaUprawnienie(id))
+    if (kontekst().maUprawnienie(id))
         return true;
-    ui::ShowMessage(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"));
+    // The refusal the main window shows: the users' window when it is registered.
+    if (const auto& f = core::rejestrOkien().fabrykaBrakUprawnien()) {
+        std::unique_ptr<QDialog> d(f(this, kontekst(), id));
+        if (d)
+            ui::execModal(d.get());
+    } else {
+        ui::ShowMessage(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"));
+    }
     return false;
 }
 
@@ -779,7 +773,7 @@ void Tform_dok::AC_Gen_SklExecute()
         return;
     }
     dok::GenerowanieSkladek gen(*m_conn);
-    std::unique_ptr<Tform_param_gen_skl> d(new Tform_param_gen_skl(this));
+    std::unique_ptr<Tform_param_gen_skl> d(new Tform_param_gen_skl(kontekst(), this));
     const auto szablony = gen.szablony();
     d->IdDekretow = szablony.id;
     d->cbx_dekret->addItems(szablony.nazwy);

@@ -20,8 +20,7 @@ namespace orven::dok { class DrukDokumentow; }
 class Tform_dok : public orven::ListWindow {
     Q_OBJECT
 public:
-    // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_dok(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_dok(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok() override;
 
     std::unique_ptr<orven::Transaction> tr_dok;

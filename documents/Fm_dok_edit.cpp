@@ -2,7 +2,6 @@
 #include "platform/data/DisplayText.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
-#include "core/Dm_main.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
@@ -31,8 +30,6 @@
 using namespace orven;
 using namespace orven::dok;
 
-Tform_dok_edit* form_dok_edit = nullptr;
-
 namespace {
 
 using orven::dok::dataZTekstu;
@@ -56,11 +53,10 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
-Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
+Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setWindowTitle(QStringLiteral("Dokument"));
-    if (DataModule1)
-        IdUzytkownika = DataModule1->IdUzytkownika;
+    IdUzytkownika = k.uzytkownik.id;
 
     auto* uklad = new QVBoxLayout(this);
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
@@ -181,8 +177,6 @@ Tform_dok_edit::Tform_dok_edit(QWidget* owner) : QDialog(owner)
 
 Tform_dok_edit::~Tform_dok_edit()
 {
-    if (form_dok_edit == this)
-        form_dok_edit = nullptr;
 }
 
 bool Tform_dok_edit::wczytaj(int idDok)
@@ -388,7 +382,6 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
     OkresOd = okresOd;
     OkresDo = okresDo;
     DataOdsetekOd = dataOdsetekOd;
-    form_dok_edit = this;
 
     if (tryb == RozepnijSplaty) {
         if (!wczytaj(ID_DOK.toInt()))

@@ -1,6 +1,7 @@
 #pragma once
 // The document window: one document of the register shown, changed or added,
 // and the register's silent "unpin payments" on a document.
+#include "common/Kontekst.h"
 #include "documents/rules/ZapisDokumentu.h"
 #include <QDialog>
 #include <QVariant>
@@ -14,10 +15,12 @@ class QTableWidget;
 
 class Tform_dok_edit : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
     enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, RozepnijSplaty = 6 };
 
-    explicit Tform_dok_edit(QWidget* owner = nullptr);
+    explicit Tform_dok_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok_edit() override;
 
     // The caller's transaction; the window never owns it.
@@ -32,7 +35,7 @@ public:
     QDate OkresOd, OkresDo, DataOdsetekOd;
     bool DoZatwierdzenia = false;
     bool BlokadaWlasna = false;
-    int IdUzytkownika = 0;   // the logged-in user, taken from the data module when there is one
+    int IdUzytkownika = 0;   // the logged-in user, from the context
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
@@ -97,4 +100,3 @@ private:
     int m_blokada = 0;
 };
 
-extern Tform_dok_edit* form_dok_edit;

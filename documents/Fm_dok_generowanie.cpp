@@ -84,7 +84,7 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
         ui::ShowMessage(QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."));
         return;
     }
-    std::unique_ptr<Tform_param_gen_ods> d(new Tform_param_gen_ods(this, 0, *m_conn));
+    std::unique_ptr<Tform_param_gen_ods> d(new Tform_param_gen_ods(kontekst(), this, 0));
     d->d_data_wp->setDate(QDate::currentDate());
     d->d_data_plat->setDate(QDate::currentDate());
     if (ui::execModal(d.get()) != QDialog::Accepted)
@@ -150,7 +150,7 @@ void Tform_dok::AC_GenDOKExecute()
         return;
     }
     dok::GenerowanieWezwan gen(*m_conn);
-    std::unique_ptr<Tform_param_gen_wezw> d(new Tform_param_gen_wezw(this));
+    std::unique_ptr<Tform_param_gen_wezw> d(new Tform_param_gen_wezw(kontekst(), this));
     const auto szablony = gen.szablony(wezwania);
     d->IdDekretow = szablony.id;
     d->cbx_dekret->addItems(szablony.nazwy);

@@ -1,18 +1,14 @@
 #include "Fm_lista_typ_dok.h"
-#include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_lista_typ_dok* form_lista_typ_dok = nullptr;
-
-Tform_lista_typ_dok::Tform_lista_typ_dok(QWidget* owner) : QDialog(owner)
+Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
-    form_lista_typ_dok = this;
     setObjectName(QStringLiteral("form_lista_typ_dok"));
     setWindowTitle(QStringLiteral("Lista dostępnych typów dokumentów"));
-    q_typ_dok = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_typ_dok", QStringLiteral(
+    q_typ_dok = zapytanieWyboru(m_k, this, "q_typ_dok", QStringLiteral(
         "SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE AKTYWNY = 1 AND ID_DOK_GRUPY = :ID_DOK_GRUPY "
         "AND ID_DOK_TYP NOT IN (10, 11, 12, 13, 2)"));
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_typ_dok,
@@ -33,8 +29,6 @@ Tform_lista_typ_dok::Tform_lista_typ_dok(QWidget* owner) : QDialog(owner)
 Tform_lista_typ_dok::~Tform_lista_typ_dok()
 {
     q_typ_dok->close();
-    if (form_lista_typ_dok == this)
-        form_lista_typ_dok = nullptr;
 }
 
 void Tform_lista_typ_dok::showEvent(QShowEvent* e)
@@ -43,7 +37,7 @@ void Tform_lista_typ_dok::showEvent(QShowEvent* e)
     if (q_typ_dok->isActive())
         return;
     chronione([this] {
-        core::transakcjaDomyslna().ensureActive();
+        m_k.polaczenie().defaultTransaction().ensureActive();
         q_typ_dok->params().set(QStringLiteral("ID_DOK_GRUPY"), IdDokGrupy);
         q_typ_dok->open();
         q_typ_dok->setIndexFieldNames(QStringLiteral("KOD"));

@@ -1,5 +1,6 @@
 #pragma once
 // Document-kind picker: the active kinds of one document group, by code.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
@@ -7,8 +8,10 @@
 
 class Tform_lista_typ_dok : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    explicit Tform_lista_typ_dok(QWidget* owner);
+    Tform_lista_typ_dok(orven::Kontekst& k, QWidget* owner);
     ~Tform_lista_typ_dok() override;
 
     int IdDokGrupy = 1;
@@ -26,4 +29,3 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-extern Tform_lista_typ_dok* form_lista_typ_dok;

@@ -4,8 +4,6 @@
 
 using namespace orven;
 
-Tform_lista_rpt_dok* form_lista_rpt_dok = nullptr;
-
 Tform_lista_rpt_dok::Tform_lista_rpt_dok(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_lista_rpt_dok"));

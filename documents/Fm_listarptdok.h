@@ -18,4 +18,3 @@ public:
     QPushButton* BitBtn1;   // "Wybierz"
 };
 
-extern Tform_lista_rpt_dok* form_lista_rpt_dok;

@@ -11,8 +11,6 @@
 
 using namespace orven;
 
-Tform_param_gen_ods* form_param_gen_ods = nullptr;
-
 namespace {
 
 QLabel* pole(QWidget* okno, const char* nazwa)
@@ -24,11 +22,11 @@ QLabel* pole(QWidget* okno, const char* nazwa)
 
 } // namespace
 
-Tform_param_gen_ods::Tform_param_gen_ods(QWidget* owner, int idKontrah, Connection& polaczenie)
+Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKontrah)
     : QDialog(owner)
+    , m_k(k)
     , IdKontrah(idKontrah)
 {
-    form_param_gen_ods = this;
     setObjectName(QStringLiteral("form_param_gen_ods"));
     setWindowTitle(QStringLiteral("Wyliczanie odsetek"));
     setWindowFlag(Qt::Tool, true);
@@ -86,7 +84,7 @@ Tform_param_gen_ods::Tform_param_gen_ods(QWidget* owner, int idKontrah, Connecti
 
     q_kth = new Dataset(this);
     q_kth->setObjectName(QStringLiteral("q_kth"));
-    q_kth->setSession(&polaczenie.defaultTransaction());
+    q_kth->setSession(&m_k.polaczenie().defaultTransaction());
     q_kth->setSql(QStringLiteral(
         "SELECT K.ID_KONTRAH, K.NAZWISKO || COALESCE(' ' || K.IMIE, '') || COALESCE('(' || K.IMIE_OJCA || ')', '') "
         "AS NAZWISKO_IMIE, %1 AS ADRES FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
@@ -110,8 +108,6 @@ Tform_param_gen_ods::Tform_param_gen_ods(QWidget* owner, int idKontrah, Connecti
 
 Tform_param_gen_ods::~Tform_param_gen_ods()
 {
-    if (form_param_gen_ods == this)
-        form_param_gen_ods = nullptr;
 }
 
 void Tform_param_gen_ods::SpeedButton1Click()

@@ -1,6 +1,7 @@
 #pragma once
 // Parameters of an interest run: all members or one chosen, the date up to which
 // interest is computed (the documents' date) and the payment date.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include <QDateEdit>
@@ -12,9 +13,11 @@
 
 class Tform_param_gen_ods : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    // `polaczenie`: the ORVEN connection; `idKontrah`: the member shown at start (0: none).
-    Tform_param_gen_ods(QWidget* owner, int idKontrah, orven::Connection& polaczenie);
+    // `idKontrah`: the member shown at start (0: none).
+    Tform_param_gen_ods(orven::Kontekst& k, QWidget* owner, int idKontrah);
     ~Tform_param_gen_ods() override;
 
     int IdKontrah = 0; // 0: every member
@@ -38,4 +41,3 @@ private:
     void czytajKontrahenta();
 };
 
-extern Tform_param_gen_ods* form_param_gen_ods;

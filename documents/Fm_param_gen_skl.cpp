@@ -4,8 +4,6 @@
 
 using namespace orven;
 
-Tform_param_gen_skl* form_param_gen_skl = nullptr;
-
 namespace {
 
 QLineEdit* poleDaty(QWidget* okno, const char* nazwa)
@@ -19,9 +17,8 @@ QLineEdit* poleDaty(QWidget* okno, const char* nazwa)
 
 } // namespace
 
-Tform_param_gen_skl::Tform_param_gen_skl(QWidget* owner) : QDialog(owner)
+Tform_param_gen_skl::Tform_param_gen_skl(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
-    form_param_gen_skl = this;
     setObjectName(QStringLiteral("form_param_gen_skl"));
     setWindowTitle(QStringLiteral("Podaj parametry generowania składek"));
     setWindowFlag(Qt::Tool, true);
@@ -40,8 +37,6 @@ Tform_param_gen_skl::Tform_param_gen_skl(QWidget* owner) : QDialog(owner)
 
 Tform_param_gen_skl::~Tform_param_gen_skl()
 {
-    if (form_param_gen_skl == this)
-        form_param_gen_skl = nullptr;
 }
 
 int Tform_param_gen_skl::wybranyDekret() const

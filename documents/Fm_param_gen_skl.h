@@ -1,5 +1,6 @@
 #pragma once
 // Parameters of a contribution run: the three dates and the posting template.
+#include "common/Kontekst.h"
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -10,8 +11,10 @@
 
 class Tform_param_gen_skl : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    explicit Tform_param_gen_skl(QWidget* owner);
+    Tform_param_gen_skl(orven::Kontekst& k, QWidget* owner);
     ~Tform_param_gen_skl() override;
 
     QLineEdit* e_data_dok = nullptr;
@@ -29,4 +32,3 @@ public:
     static std::optional<QDate> data(const QLineEdit* e);
 };
 
-extern Tform_param_gen_skl* form_param_gen_skl;

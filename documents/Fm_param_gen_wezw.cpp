@@ -4,8 +4,6 @@
 
 using namespace orven;
 
-Tform_param_gen_wezw* form_param_gen_wezw = nullptr;
-
 namespace {
 
 QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
@@ -19,10 +17,10 @@ QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
 
 } // namespace
 
-Tform_param_gen_wezw::Tform_param_gen_wezw(QWidget* owner)
+Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
-    form_param_gen_wezw = this;
     setObjectName(QStringLiteral("form_param_gen_wezw"));
     setWindowFlag(Qt::Tool, true);
     setModal(true);
@@ -44,8 +42,6 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(QWidget* owner)
 
 Tform_param_gen_wezw::~Tform_param_gen_wezw()
 {
-    if (form_param_gen_wezw == this)
-        form_param_gen_wezw = nullptr;
 }
 
 int Tform_param_gen_wezw::wybranyDekret() const

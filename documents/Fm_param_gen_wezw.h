@@ -2,6 +2,7 @@
 // Parameters of a demand-letter or reminder run: the two dates, the days overdue,
 // the threshold and the posting template. The caller sets the caption and the
 // button's text; closing the window cancels.
+#include "common/Kontekst.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -11,8 +12,10 @@
 
 class Tform_param_gen_wezw : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    explicit Tform_param_gen_wezw(QWidget* owner);
+    Tform_param_gen_wezw(orven::Kontekst& k, QWidget* owner);
     ~Tform_param_gen_wezw() override;
 
     QDateEdit* e_data_dok = nullptr;
@@ -27,4 +30,3 @@ public:
     int wybranyDekret() const;
 };
 
-extern Tform_param_gen_wezw* form_param_gen_wezw;

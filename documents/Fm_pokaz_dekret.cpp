@@ -1,15 +1,13 @@
 #include "Fm_pokaz_dekret.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "platform/data/DisplayText.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_pokaz_dekret* form_pokaz_dekret = nullptr;
-
-Tform_pokaz_dekret::Tform_pokaz_dekret(QWidget* owner, int idDok, Transaction& trs) : QDialog(owner)
+Tform_pokaz_dekret::Tform_pokaz_dekret(Kontekst& k, QWidget* owner, int idDok, Transaction& trs)
+    : QDialog(owner), m_k(k)
 {
-    form_pokaz_dekret = this;
     setObjectName(QStringLiteral("form_pokaz_dekret"));
     setWindowTitle(QStringLiteral("Pozycje dekretu"));
     q_dekret = new Dataset(this);
@@ -37,15 +35,11 @@ Tform_pokaz_dekret::Tform_pokaz_dekret(QWidget* owner, int idDok, Transaction& t
     resize(700, 300);
     q_dekret->params().set(QStringLiteral("ID_DOK"), idDok);
     q_dekret->open();
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_pokaz_dekret::~Tform_pokaz_dekret()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(m_k, this);
     q_dekret->close();
-    if (form_pokaz_dekret == this)
-        form_pokaz_dekret = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // "Pozycje dekretu": the postings of one document, read in the caller's transaction.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/DbGrid.h"
@@ -8,8 +9,10 @@
 
 class Tform_pokaz_dekret : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    Tform_pokaz_dekret(QWidget* owner, int idDok, orven::Transaction& trs);
+    Tform_pokaz_dekret(orven::Kontekst& k, QWidget* owner, int idDok, orven::Transaction& trs);
     ~Tform_pokaz_dekret() override;
 
     orven::Dataset* q_dekret = nullptr;
@@ -17,4 +20,3 @@ public:
     QPushButton* BitBtn1 = nullptr;   // "Zamknij"
 };
 
-extern Tform_pokaz_dekret* form_pokaz_dekret;

@@ -1,10 +1,10 @@
 #include "Fm_pokazrozliczenia.h"
-#include "core/Dm_main.h"
 #include "documents/rules/Rozrachunki.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/DbControls.h"
+#include "window/KontekstOkien.h"
 #include "window/WindowServices.h"
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,18 +14,13 @@
 
 using namespace orven;
 
-Tform_pokaz_roz* form_pokaz_roz = nullptr;
-
-Tform_pokaz_roz::Tform_pokaz_roz(QWidget* owner, Connection* polaczenie)
+Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
-    form_pokaz_roz = this;
     setObjectName(QStringLiteral("form_pokaz_roz"));
     setWindowTitle(QStringLiteral("Rozliczenia"));
-    Connection* c = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
-    if (!c)
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    trs = std::make_unique<Transaction>(*c);
+    trs = std::make_unique<Transaction>(m_k.polaczenie());
 
     q_dok = new Dataset(this);
     q_dok->setObjectName(QStringLiteral("q_dok"));
@@ -83,14 +78,12 @@ Tform_pokaz_roz::Tform_pokaz_roz(QWidget* owner, Connection* polaczenie)
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(BitBtn1, 0, Qt::AlignRight);
     resize(720, 480);
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_pokaz_roz::~Tform_pokaz_roz()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(m_k, this);
     q_poz->close();
     q_dok->close();
     // Nothing was written: the reading transaction just ends.
@@ -99,8 +92,6 @@ Tform_pokaz_roz::~Tform_pokaz_roz()
             trs->rollback();
     } catch (const std::exception&) {
     }
-    if (form_pokaz_roz == this)
-        form_pokaz_roz = nullptr;
 }
 
 void Tform_pokaz_roz::otworzPozycje()
@@ -117,13 +108,12 @@ void Tform_pokaz_roz::otworzPozycje()
 void Tform_pokaz_roz::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, q_dok->state() == Dataset::State::Browse);
+    core::ustawFormatke(m_k, this, q_dok->state() == Dataset::State::Browse);
 }
 
-void Tform_pokaz_roz::Pokaz(QWidget* owner, int idDok, Connection* polaczenie)
+void Tform_pokaz_roz::Pokaz(Kontekst& k, QWidget* owner, int idDok)
 {
-    std::unique_ptr<Tform_pokaz_roz> okno(new Tform_pokaz_roz(owner, polaczenie));
+    std::unique_ptr<Tform_pokaz_roz> okno(new Tform_pokaz_roz(k, owner));
     okno->q_dok->params().set(QStringLiteral("ID_DOK"), idDok);
     okno->q_dok->open();
     ui::execModal(okno.get());

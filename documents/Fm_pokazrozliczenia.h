@@ -1,6 +1,7 @@
 #pragma once
 // "Rozliczenia": one document's header and the documents it was settled with.
 // Reads in a transaction of its own, which it ends without writing anything.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/DbGrid.h"
@@ -11,9 +12,10 @@
 
 class Tform_pokaz_roz : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_pokaz_roz(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_pokaz_roz(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_pokaz_roz() override;
 
     // The caller sets ID_DOK of q_dok and opens it; q_poz follows.
@@ -24,7 +26,7 @@ public:
     QPushButton* BitBtn1 = nullptr; // "Zamknij"
 
     // Creates the window for a document, shows it modally and deletes it.
-    static void Pokaz(QWidget* owner, int idDok, orven::Connection* polaczenie = nullptr);
+    static void Pokaz(orven::Kontekst& k, QWidget* owner, int idDok);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -33,4 +35,3 @@ private:
     void otworzPozycje();
 };
 
-extern Tform_pokaz_roz* form_pokaz_roz;

@@ -20,16 +20,10 @@ const char* const kPolaDokumentu[] = {"Kwota do rozliczeń", "Data dokumentu", "
 const char* const kKolumnyDokumentu[]
     = {"KWOTA_DO_ROZL", "DATA_DOK", "DATA_ODSETEK", "DATA_PLATNOSCI", "KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI"};
 
-QColor kolorTylkoDoOdczytu()
-{
-    return core::maKontekstOkien() ? core::kontekstOkien().wyglad.kolorTylkoDoOdczytu
-                                   : Kontekst::Wyglad().kolorTylkoDoOdczytu;
-}
-
-void koloruj(QLineEdit* e)
+void koloruj(const Kontekst& k, QLineEdit* e)
 {
     QPalette p = e->palette();
-    p.setColor(QPalette::Base, kolorTylkoDoOdczytu());
+    p.setColor(QPalette::Base, k.wyglad.kolorTylkoDoOdczytu);
     e->setPalette(p);
 }
 
@@ -44,8 +38,9 @@ QString tekstWartosci(const Value& v)
 
 } // namespace
 
-Tform_rozlicz_dok::Tform_rozlicz_dok(QWidget* owner)
+Tform_rozlicz_dok::Tform_rozlicz_dok(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     setObjectName(QStringLiteral("form_rozlicz_dok"));
     setWindowFlag(Qt::Tool);
@@ -64,7 +59,7 @@ Tform_rozlicz_dok::Tform_rozlicz_dok(QWidget* owner)
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setAlignment(Qt::AlignRight);
-        koloruj(e);
+        koloruj(m_k, e);
         fd->addRow(QString::fromUtf8(etykieta), e);
     }
     uklad->addWidget(dokument);
@@ -143,10 +138,9 @@ Money Tform_rozlicz_dok::otwartyDokumentu() const
 void Tform_rozlicz_dok::FormShow()
 {
     const bool tylkoOdczyt = t_dok->state() == Dataset::State::Browse;
-    if (core::maKontekstOkien())
-        core::ustawFormatke(core::kontekstOkien(), this, tylkoOdczyt);
-    koloruj(e_data_sp);
-    koloruj(e_suma_splaty);
+    core::ustawFormatke(m_k, this, tylkoOdczyt);
+    koloruj(m_k, e_data_sp);
+    koloruj(m_k, e_suma_splaty);
     OdsetkiWyliczone = KwotaZTekstu(e_odsetki->text()).value_or(Money());
     e_kwota_sp->setFocus();
 }

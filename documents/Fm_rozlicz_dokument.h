@@ -1,6 +1,7 @@
 #pragma once
 // The amounts dialog of the settle step: the chosen counter-document shown
 // read-only, the proposed repayment and interest to accept or change.
+#include "common/Kontekst.h"
 #include "documents/rules/Rozliczanie.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -12,8 +13,10 @@ class QPushButton;
 
 class Tform_rozlicz_dok : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    explicit Tform_rozlicz_dok(QWidget* owner = nullptr);
+    explicit Tform_rozlicz_dok(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rozlicz_dok() override;
 
     orven::Money KwotaDokSplaty; // the payment's available amount

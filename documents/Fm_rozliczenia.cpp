@@ -87,13 +87,14 @@ QLineEdit* poleNaglowka(QWidget* rodzic, const char* nazwa)
 
 } // namespace
 
-Tform_pozycje_roz::Tform_pozycje_roz(QWidget* owner)
+Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner)
     : QDialog(owner)
+    , m_k(k)
 {
     form_pozycje_roz = this;
     setObjectName(QStringLiteral("form_pozycje_roz"));
     setWindowTitle(QStringLiteral("Rozliczanie dokumentu"));
-    IdUzytkownika = core::maKontekstOkien() ? core::kontekstOkien().uzytkownik.id : 0;
+    IdUzytkownika = k.uzytkownik.id;
 
     q_dok = new Dataset(this);
     q_dok->setObjectName(QStringLiteral("q_dok"));
@@ -162,9 +163,9 @@ Tform_pozycje_roz::Tform_pozycje_roz(QWidget* owner)
 Tform_pozycje_roz::~Tform_pozycje_roz()
 {
     DBGrid1->removeEventFilter(this);
-    if (m_ukladWczytany && core::maKontekstOkien()) {
+    if (m_ukladWczytany) {
         try {
-            core::zapiszUkladSiatek(core::kontekstOkien(), this);
+            core::zapiszUkladSiatek(m_k, this);
         } catch (const std::exception&) {
             // a layout that cannot be stored is not worth an error at closing
         }
@@ -195,9 +196,9 @@ void Tform_pozycje_roz::OtworzPozycje(int idDok, int idKontrah, int idSpolki, in
         .set(QStringLiteral("CZY_NALEZNOSC"), czyNaleznosc);
     q_pozycje_roz->open();
     // The stored layout once the grid's fields are known.
-    if (!m_ukladWczytany && core::maKontekstOkien()) {
+    if (!m_ukladWczytany) {
         m_ukladWczytany = true;
-        core::wczytajUkladSiatek(core::kontekstOkien(), this);
+        core::wczytajUkladSiatek(m_k, this);
     }
     DBGrid1->syncFromDataset();
 }
@@ -249,8 +250,7 @@ void Tform_pozycje_roz::Pokaz()
         ui::ShowMessage(QString::fromUtf8(komunikatRozliczenia::kKwotaZero));
         return;
     }
-    if (core::maKontekstOkien())
-        core::ustawFormatke(core::kontekstOkien(), this, true);
+    core::ustawFormatke(m_k, this, true);
     DBGrid1->setFocus();
     ui::execModal(this);
 }
@@ -272,7 +272,7 @@ void Tform_pozycje_roz::DBGrid1DblClick()
             return;
         }
         const int idWybranego = q_pozycje_roz->value(QStringLiteral("ID_DOK")).toInt();
-        Tform_rozlicz_dok dialog(this);
+        Tform_rozlicz_dok dialog(m_k, this);
         dialog.setWindowTitle(
             QStringLiteral("Nr dok.: ") + q_pozycje_roz->value(QStringLiteral("NR_PELNY")).toString());
         if (!dialog.otworzDokument(*m_trs, idWybranego)) {

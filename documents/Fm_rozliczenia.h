@@ -2,6 +2,7 @@
 // The settle window: one source document (a payment or a receivable), the open
 // documents of the opposite kind it can be settled with, and the settle step of the
 // chosen pair. It works in its caller's transaction and never commits it.
+#include "common/Kontekst.h"
 #include "documents/rules/Rozliczanie.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -15,8 +16,10 @@ class QPushButton;
 
 class Tform_pozycje_roz : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    explicit Tform_pozycje_roz(QWidget* owner = nullptr);
+    explicit Tform_pozycje_roz(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_pozycje_roz() override;
 
     // The caller's transaction: the lists, the interest, the locks and every write

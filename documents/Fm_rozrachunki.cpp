@@ -3,7 +3,7 @@
 #include "Fm_rozliczenia.h"
 #include "Fm_wplaty.h"
 #include "PokazDokumentu.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/Rozliczanie.h"
 #include "documents/rules/Rozrachunki.h"
 #include "platform/data/DisplayText.h"
@@ -16,7 +16,6 @@
 #include "window/KluczWiersza.h"
 #include "window/PickerCommon.h"
 #include "window/SzukanieWSiatce.h"
-#include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -36,9 +35,6 @@ static void initRozrachunkiReports()
 }
 
 namespace {
-
-const bool zarejestrowano = core::rejestrOkien().mdi(
-    "AC_MN_Rozrachunki", [](QWidget* owner, orven::Kontekst&) -> QWidget* { return new Tform_rozrachunki(owner); });
 
 // Holds the after-scroll cascades while a list is re-read and positioned.
 class Wstrzymanie {
@@ -79,7 +75,7 @@ void rozliczBiezacy(Tform_rozrachunki& widok)
     const auto zrodlo = dok::WczytajDokumentRozliczany(*widok.trs, idWiersza(widok.q_roz, "ID_DOK"));
     if (!zrodlo)
         return;
-    Tform_pozycje_roz okno(&widok);
+    Tform_pozycje_roz okno(widok.kontekst(), &widok);
     okno.ustawTransakcje(widok.trs.get());
     okno.OtworzPozycje(zrodlo->idDok, zrodlo->idKontrah, zrodlo->idSpolki, zrodlo->czyNaleznosc);
     okno.KwotaDoRozliczenia = zrodlo->kwotaDoRozl;
@@ -91,17 +87,14 @@ void rozliczBiezacy(Tform_rozrachunki& widok)
 
 std::function<void(Tform_rozrachunki&)> Tform_rozrachunki::oknoRozliczenia = rozliczBiezacy;
 
-Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
-    : ListWindow(owner)
+Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
+    : ListWindow(k, owner)
 {
-    (void)zarejestrowano;
     initRozrachunkiReports();
     form_rozrachunki = this;
     setObjectName(QStringLiteral("form_rozrachunki"));
     setWindowTitle(QStringLiteral("Rozrachunki"));
-    m_conn = polaczenie ? polaczenie : (DataModule1 ? DataModule1->ADConnection1 : nullptr);
-    if (!m_conn)
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_conn = &k.polaczenie();
     trs = std::make_unique<Transaction>(*m_conn);
     SqlSession* lista = &m_conn->defaultTransaction();
 
@@ -369,15 +362,13 @@ Tform_rozrachunki::Tform_rozrachunki(QWidget* owner, Connection* polaczenie)
     m_wstrzymaj = false;
     zmianaOkresu();
     resize(1100, 750);
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_rozrachunki::~Tform_rozrachunki()
 {
     m_wstrzymaj = true;
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_nierozl_wplaty, q_rozliczone_poz, q_rozliczone, q_roz_sum, q_kth, q_okr, q_spolki})
         d->close();
     // Whatever a settlement left behind was committed after it; nothing else is pending.
@@ -393,8 +384,7 @@ Tform_rozrachunki::~Tform_rozrachunki()
 void Tform_rozrachunki::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, q_spolki->state() == Dataset::State::Browse);
+    core::ustawFormatke(kontekst(), this, q_spolki->state() == Dataset::State::Browse);
 }
 
 void Tform_rozrachunki::zmianaSpolki()
@@ -578,7 +568,7 @@ void Tform_rozrachunki::pokazDokument(Dataset* lista, const QString& poleTypu)
     const int rok = dataDok.isValid() ? dataDok.year() : QDate::currentDate().year();
     d.dataOdsetekOd
         = dok::DomyslnaDataOdsetek(rok, idWiersza(q_spolki, "DATA_ODS_DZ"), idWiersza(q_spolki, "DATA_ODS_MC"));
-    dok::PokazDokument(this, *m_conn, d);
+    dok::PokazDokument(kontekst(), this, d);
 }
 
 void Tform_rozrachunki::AC_PokazDokExecute()
@@ -617,7 +607,7 @@ void Tform_rozrachunki::AC_RozliczExecute()
 
 void Tform_rozrachunki::AC_PokazRozExecute()
 {
-    Tform_pokaz_roz::Pokaz(this, idWiersza(q_roz, "ID_DOK"), m_conn);
+    Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_roz, "ID_DOK"));
 }
 
 bool Tform_rozrachunki::wybierzOkres(int idOkres)
@@ -641,7 +631,7 @@ void Tform_rozrachunki::AC_ListaOkresowExecute()
 
 void Tform_rozrachunki::AC_PokazWplatyExecute()
 {
-    std::unique_ptr<Tform_wplaty> okno(new Tform_wplaty(this, &m_conn->defaultTransaction()));
+    std::unique_ptr<Tform_wplaty> okno(new Tform_wplaty(kontekst(), this, &m_conn->defaultTransaction()));
     for (Dataset* d : {okno->q_wplaty, okno->q_dane_pom}) {
         d->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
         d->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));

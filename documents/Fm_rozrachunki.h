@@ -21,8 +21,7 @@ class Report;
 class Tform_rozrachunki : public orven::ListWindow {
     Q_OBJECT
 public:
-    // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_rozrachunki(QWidget* owner = nullptr, orven::Connection* polaczenie = nullptr);
+    explicit Tform_rozrachunki(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rozrachunki() override;
 
     std::unique_ptr<orven::Transaction> trs;

@@ -1,5 +1,5 @@
 #include "Fm_wplaty.h"
-#include "core/Dm_main.h"
+#include "window/KontekstOkien.h"
 #include "documents/rules/Rozrachunki.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
@@ -12,18 +12,16 @@
 
 using namespace orven;
 
-Tform_wplaty* form_wplaty = nullptr;
-
 static void initWplatyReports()
 {
     Q_INIT_RESOURCE(reports);
 }
 
-Tform_wplaty::Tform_wplaty(QWidget* owner, SqlSession* sesja)
+Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja)
     : QDialog(owner)
+    , m_k(k)
 {
     initWplatyReports();
-    form_wplaty = this;
     setObjectName(QStringLiteral("form_wplaty"));
     setWindowTitle(QStringLiteral("Wpłaty kontrahenta"));
     auto zbior = [this, sesja](const char* nazwa, const QString& sql) {
@@ -87,18 +85,14 @@ Tform_wplaty::Tform_wplaty(QWidget* owner, SqlSession* sesja)
     lay->addWidget(siatki, 1);
     lay->addWidget(BitBtn1, 0, Qt::AlignRight);
     resize(900, 600);
-    if (DataModule1)
-        DataModule1->WczytajUkladSiatek(this);
+    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_wplaty::~Tform_wplaty()
 {
-    if (DataModule1)
-        DataModule1->ZapiszUkladSiatek(this);
+    core::zapiszUkladSiatek(m_k, this);
     for (Dataset* d : {q_roz, q_wplaty, q_dane_pom})
         d->close();
-    if (form_wplaty == this)
-        form_wplaty = nullptr;
 }
 
 void Tform_wplaty::ustawNaglowek(Dataset* kontrahenci)
@@ -130,8 +124,7 @@ void Tform_wplaty::otworzRozliczenia()
 void Tform_wplaty::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (DataModule1)
-        DataModule1->UstawFormatke(this, true);
+    core::ustawFormatke(m_k, this, true);
 }
 
 void Tform_wplaty::BitBtn1Click(bool przygotujTylko)

@@ -1,6 +1,7 @@
 #pragma once
 // "Wpłaty kontrahenta": one member's payments in one company, each with the
 // documents it settled, and their printout. Only reads.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
@@ -15,9 +16,11 @@ class DbEdit;
 
 class Tform_wplaty : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
     // The queries run in `sesja` (the receivables view's reading transaction).
-    Tform_wplaty(QWidget* owner, orven::SqlSession* sesja);
+    Tform_wplaty(orven::Kontekst& k, QWidget* owner, orven::SqlSession* sesja);
     ~Tform_wplaty() override;
 
     // The caller sets ID_KONTRAH and ID_SPOLKI of q_wplaty and q_dane_pom and opens
@@ -45,4 +48,3 @@ private:
     QWidget* m_naglowek = nullptr;
 };
 
-extern Tform_wplaty* form_wplaty;

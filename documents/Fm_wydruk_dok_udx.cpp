@@ -6,7 +6,8 @@
 
 using namespace orven;
 
-Tform_wydruk_dok_udx::Tform_wydruk_dok_udx(QWidget* owner, int ID_DOK, SqlSession* s) : QDialog(owner)
+Tform_wydruk_dok_udx::Tform_wydruk_dok_udx(Kontekst& k, QWidget* owner, int ID_DOK, SqlSession* s)
+    : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_wydruk_dok_udx"));
     setWindowTitle(QStringLiteral("Wydruk dokumentu"));

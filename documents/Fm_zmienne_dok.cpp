@@ -1,18 +1,14 @@
 #include "Fm_zmienne_dok.h"
-#include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_zmienne_dok* form_zmienne_dok = nullptr;
-
-Tform_zmienne_dok::Tform_zmienne_dok(QWidget* owner, int idDokGrupy) : QDialog(owner)
+Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy) : QDialog(owner), m_k(k)
 {
-    form_zmienne_dok = this;
     setObjectName(QStringLiteral("form_zmienne_dok"));
     setWindowTitle(QStringLiteral("Dostępne zmienne"));
-    q_zmienne = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_zmienne", QStringLiteral(
+    q_zmienne = zapytanieWyboru(m_k, this, "q_zmienne", QStringLiteral(
         "SELECT ID_ZMIENNA, KOD, NAZWA FROM DEF_ZMIENNE_DEK WHERE ID_DOK_GRUPY = 0 OR ID_DOK_GRUPY = :ID_DOK_GRUPY "
         "ORDER BY ID_ZMIENNA"));
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_zmienne,
@@ -27,7 +23,7 @@ Tform_zmienne_dok::Tform_zmienne_dok(QWidget* owner, int idDokGrupy) : QDialog(o
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(BitBtn1);
     resize(380, 320);
-    core::transakcjaDomyslna().ensureActive();
+    m_k.polaczenie().defaultTransaction().ensureActive();
     q_zmienne->params().set(QStringLiteral("ID_DOK_GRUPY"), idDokGrupy);
     q_zmienne->open();
 }
@@ -35,8 +31,6 @@ Tform_zmienne_dok::Tform_zmienne_dok(QWidget* owner, int idDokGrupy) : QDialog(o
 Tform_zmienne_dok::~Tform_zmienne_dok()
 {
     q_zmienne->close();
-    if (form_zmienne_dok == this)
-        form_zmienne_dok = nullptr;
 }
 
 void Tform_zmienne_dok::Wybierz()

@@ -1,5 +1,6 @@
 #pragma once
 // The variables a posting pattern may use: those of one document group and of group 0.
+#include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
@@ -7,8 +8,10 @@
 
 class Tform_zmienne_dok : public QDialog {
     Q_OBJECT
+    orven::Kontekst& m_k;   // given by whoever opens the window
+
 public:
-    Tform_zmienne_dok(QWidget* owner, int idDokGrupy);
+    Tform_zmienne_dok(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_zmienne_dok() override;
 
     bool Wybrano = false;
@@ -22,4 +25,3 @@ public:
     void Wybierz();
 };
 
-extern Tform_zmienne_dok* form_zmienne_dok;

@@ -30,7 +30,7 @@ void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp)
 {
     const QDate od = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate();
     const QDate do_ = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate();
-    Tform_dok_edit okno(&r);
+    Tform_dok_edit okno(r.kontekst(), &r);
     okno.ustawTransakcje(r.tr_dok.get());
     if (tryb == 3) {
         const int kontrah = r.cbx_czy_all_kth->isChecked() ? 0 : liczba(r.q_kth, "ID_KONTRAH");

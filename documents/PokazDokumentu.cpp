@@ -7,26 +7,33 @@ namespace orven::dok {
 
 OknoDokumentuKasowego& oknoDokumentuKasowego()
 {
-    static OknoDokumentuKasowego okno;
+    static OknoDokumentuKasowego okno = PokazDokumentKasowy;
     return okno;
 }
 
-void PokazDokument(QWidget* owner, Connection& c, const DokumentDoPokazania& d)
+void PokazDokument(Kontekst& k, QWidget* owner, const DokumentDoPokazania& d)
 {
     if (d.idDok < 1)
         return;
-    Transaction trs(c);
+    Transaction trs(k.polaczenie());
     trs.start();
     if (typKasowy(d.idDokTyp) && oknoDokumentuKasowego()) {
-        oknoDokumentuKasowego()(owner, trs, d);
+        oknoDokumentuKasowego()(k, owner, trs, d);
     } else {
         // Without a cash-document window a cash document is shown in the document window.
-        Tform_dok_edit okno(owner);
+        Tform_dok_edit okno(k, owner);
         okno.ustawTransakcje(&trs);
         okno.Otworz(Tform_dok_edit::Pokaz, QVariant(d.idDok), 0, 0, 0, d.okresOd, d.okresDo, d.dataOdsetekOd, 0);
     }
     if (trs.active())
         trs.rollback();
+}
+
+void PokazDokument(QWidget* owner, Connection& c, const DokumentDoPokazania& d)
+{
+    Kontekst k;
+    k.orven = &c;
+    PokazDokument(k, owner, d);
 }
 
 QDate DomyslnaDataOdsetek(int rok, int dzien, int miesiac)

@@ -5,9 +5,8 @@
 #include "platform/data/Sql.h"
 
 namespace orven::dok {
-namespace {
 
-void pokazDokumentKasowy(QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)
+void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)
 {
     Query q(trs,
         QStringLiteral("SELECT D.ID_RAPORT, D.ID_OKRES, D.ID_SPOLKI, R.ID_RACHUNEK, R.DATA_OD, R.DATA_DO "
@@ -16,7 +15,7 @@ void pokazDokumentKasowy(QWidget* owner, Transaction& trs, const DokumentDoPokaz
     q.open();
     if (!q.next())
         return;
-    Tform_rap_edit okno(owner);
+    Tform_rap_edit okno(k, owner);
     okno.trs = &trs;
     QVariant klucz(d.idDok);
     const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
@@ -26,11 +25,4 @@ void pokazDokumentKasowy(QWidget* owner, Transaction& trs, const DokumentDoPokaz
         q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
         doDnia.isValid() ? doDnia : d.okresDo);
 }
-
-const bool zarejestrowano = [] {
-    oknoDokumentuKasowego() = pokazDokumentKasowy;
-    return true;
-}();
-
-} // namespace
 } // namespace orven::dok

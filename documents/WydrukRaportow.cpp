@@ -1,6 +1,5 @@
 #include "WydrukRaportow.h"
 #include "FM_Raporty.h"
-#include "core/Dm_main.h"
 #include "documents/rules/DrukRaportowKasowych.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
@@ -21,12 +20,11 @@ void pokaz(report::Report& r, QWidget* okno, const QString& szablon)
 
 } // namespace
 
-WydrukRaportow::WydrukRaportow(Transaction& trs, QWidget* okno)
-    : m_trs(trs)
+WydrukRaportow::WydrukRaportow(const Kontekst& k, Transaction& trs, QWidget* okno)
+    : wersja(k.ustawienia.wersjaProgramu)
+    , m_trs(trs)
     , m_okno(okno)
 {
-    if (DataModule1)
-        wersja = DataModule1->WersjaProgramu;
 }
 
 void WydrukRaportow::drukujDokument(int idDok)

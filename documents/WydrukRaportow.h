@@ -2,6 +2,7 @@
 // The printouts of the cash-report and bank-statement register: a document
 // (with its postings when it has them) and a whole report, shown in the report
 // preview (which prints and saves PDF), read in the register's transaction.
+#include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include <QString>
 
@@ -11,12 +12,12 @@ namespace orven::dok {
 
 class WydrukRaportow {
 public:
-    WydrukRaportow(Transaction& trs, QWidget* okno);
+    WydrukRaportow(const Kontekst& k, Transaction& trs, QWidget* okno);
     // frxReport_dok, or frxReport_dok_dek when the document has postings.
     void drukujDokument(int idDok);
     // frxReport_rep with the program version in "Wersja".
     void drukujRaport(int idRaport);
-    // The version printed (the data module's unless set).
+    // The version printed (the context's unless set).
     QString wersja;
 
 private:

@@ -12,7 +12,7 @@ Tform_dost_okr::Tform_dost_okr(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     setWindowFlag(Qt::Tool, true);
 
     // A period without a closed flag is not listed (NULL <> 1 is not true).
-    q_dost_okr = zapytanieWyboru(this, "q_dost_okr", QStringLiteral(
+    q_dost_okr = zapytanieWyboru(m_k, this, "q_dost_okr", QStringLiteral(
         "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO FROM SPOLKI_OKR so "
         "JOIN DOK_OKRES o ON o.ID_OKRES = so.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI AND so.ZAMKNIETY <> 1 "
         "ORDER BY o.NAZWA"));

@@ -13,7 +13,7 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(
     // Without a cancel button Esc leaves nothing; the close box does.
     bezAnulowania(this);
 
-    q_rachunki = zapytanieWyboru(this, "q_rachunki", QStringLiteral(
+    q_rachunki = zapytanieWyboru(m_k, this, "q_rachunki", QStringLiteral(
         "SELECT r.ID_RACHUNEK, s.NAZWA1, s.NAZWA2, r.BANK, r.KONTO FROM WYST_SP_RACH wr "
         "JOIN SPOLKI s ON s.ID_SPOLKI = wr.ID_SPOLKI JOIN RACHUNKI r ON r.ID_RACHUNEK = wr.ID_RACHUNEK "
         "WHERE wr.ID_SPOLKI = :ID_SPOLKI AND r.AKTYWNY = 1"));

@@ -4,6 +4,7 @@
 // that shows an action's error the way the application's exception display does.
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
+#include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include "common/Kontekst.h"
 #include <QDialog>

@@ -37,12 +37,14 @@ const QDate kDzis(2026, 6, 15);
 struct Demo {
     QTemporaryDir dir;
     Connection c;
+    Kontekst k;
     QVector<int> skladki;
     Demo()
     {
         const auto files = bench::zbudujDemo(dir.filePath("demo"), 1200, kDzis.year());
         schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
         c.open(schema::demoParams(files.orven));
+        k.orven = &c;
         Transaction tr(c);
         tr.start();
         Query q(tr, "SELECT ID_DOK FROM DOK WHERE ID_DOK_TYP = 1 ORDER BY ID_SPOLKI, ID_DOK");
@@ -145,7 +147,7 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const double p0 = sekundyProcesora();
-        dok::DrukDokumentow druk(dm, tr);
+        dok::DrukDokumentow druk(d.k, dm, tr);
         druk.podglad = false;
         druk.przerwij = [] { return false; };
         druk.drukujDokumenty(ids);

@@ -188,7 +188,7 @@ TEST_F(DrukPrzezAnalize, SerialPrintRunsTheAnalysisPerDocumentWithoutPreview)
     ASSERT_EQ(dokumenty.size(), 2);
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(*DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(dokumenty);
     EXPECT_TRUE(modal.shown.isEmpty()) << modal.shown.join(',').toStdString();
@@ -221,7 +221,7 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
         podglad = d->objectName();
         return int(QDialog::Accepted);
     });
-    dok::DrukDokumentow druk(*DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
     EXPECT_TRUE(druk.drukujDokument(dokumenty[0]));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_TRUE(wydruki.isEmpty());
@@ -244,7 +244,7 @@ TEST_F(DrukPrzezAnalize, FailedRunShowsTheEnginesTextAndPrintsNothing)
         .exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(*DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(QVector<int> {dokumenty[0]});
     EXPECT_TRUE(wydruki.isEmpty());
@@ -300,7 +300,7 @@ TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
     Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", r.value(1)).exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(*DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(QVector<int>{r.value(0).toInt()});
     EXPECT_TRUE(modal.shown.isEmpty());

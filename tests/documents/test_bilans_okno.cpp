@@ -3,6 +3,7 @@
 // the member picker, changing under the record lock, deleting, closing, printing.
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "documents/Okna.h"
 #include "documents/Fm_bo.h"
 #include "documents/Fm_bo_edit.h"
 #include "platform/report/Report.h"
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
+        documents::zarejestrujOkna(core::rejestrOkien());
         dm->DataModuleCreate();
         const QStringList sql = {
             "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (1, 'Gąbin')",

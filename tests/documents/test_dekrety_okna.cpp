@@ -2,6 +2,7 @@
 // template changed under the record lock, its positions written on its own
 // transaction and undone by "Rezygnuj", variables inserted at the caret.
 #include "window/WindowRegistry.h"
+#include "documents/Okna.h"
 #include "documents/Fm_dekrety.h"
 #include "documents/Fm_dekrety_edit.h"
 #include "documents/Fm_dekrety_poz_edit.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
+        documents::zarejestrujOkna(core::rejestrOkien());
         Transaction tr(*inna);
         tr.start();
         skladki = dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,

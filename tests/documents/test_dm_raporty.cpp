@@ -195,7 +195,7 @@ TEST_F(RozlSp, QueriesStandOnTheModulesOwnTransactionByDefault) {
             + "\nDatabase_WYN=wyn.fdb\n");
     f.close();
     TDataModule1 dm(nullptr, QStringList{"/INISYS:" + ini});
-    DM_Raporty = new TDM_Raporty();
+    DM_Raporty = new TDM_Raporty(nullptr, dm.ADConnection1);
     ASSERT_NE(DM_Raporty->tr_rap, nullptr);
     EXPECT_EQ(&DM_Raporty->tr_rap->connection(), dm.ADConnection1);
     DM_Raporty->q_rozl_sp->params().set("ID_OKRES", 5);

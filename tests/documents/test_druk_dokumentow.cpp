@@ -78,7 +78,8 @@ protected:
 
     DrukDokumentow druk()
     {
-        DrukDokumentow d(*DM_Raporty, *tr);
+        kontekst.orven = conn.get();
+        DrukDokumentow d(kontekst, *DM_Raporty, *tr);
         d.wersja = "3.1.0";
         d.uzytkownik = "Anna Kowalska";
         d.podglad = false;
@@ -95,6 +96,7 @@ protected:
     }
 
     std::unique_ptr<Transaction> tr;
+    Kontekst kontekst;
     int skladka = 0;
 };
 

@@ -2,6 +2,7 @@
 // offscreen, with the messages and modal windows scripted, on a real embedded database.
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "documents/Okna.h"
 #include "documents/Fm_dok.h"
 #include "documents/Fm_param_gen_ods.h"
 #include "documents/Fm_param_gen_wezw.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
+        documents::zarejestrujOkna(core::rejestrOkien());
         dm->DataModuleCreate();
         zaloguj();
         const QStringList sql = {

@@ -45,12 +45,15 @@ protected:
         };
         for (const char* s : sql)
             test::execCommitted(*conn, QString::fromUtf8(s));
+        kontekst.orven = conn.get();
+        kontekst.wyglad.ukladySiatek = false;
     }
     int blokada() { return test::scalarCommitted(*conn, QStringLiteral("SELECT BLOKADA FROM DOK WHERE ID_DOK = 101")).toInt(); }
     static void kliknij(QPushButton* b) { b->click(); }
 
     QString sciezka;
     std::unique_ptr<Connection> conn;
+    Kontekst kontekst;
 };
 
 TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
@@ -65,7 +68,7 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
         auto* a = static_cast<Tform_dok_edit*>(d);
         EXPECT_EQ(a->windowTitle(), QStringLiteral("Dokument (Modyfikacja)"));
         EXPECT_EQ(blokada(), 7);   // committed while the window is open
-        Tform_dok_edit drugie;
+        Tform_dok_edit drugie(kontekst);
         drugie.IdUzytkownika = 7;   // the same user on another workstation is refused too
         drugie.ustawTransakcje(&tb);
         drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
@@ -73,7 +76,7 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
         kliknij(a->B_Rezygnuj);
         return a->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.IdUzytkownika = 7;
     okno.ustawTransakcje(&ta);
     okno.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
@@ -87,7 +90,7 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
         kliknij(static_cast<Tform_dok_edit*>(d)->B_Rezygnuj);
         return 0;
     });
-    Tform_dok_edit drugie;
+    Tform_dok_edit drugie(kontekst);
     drugie.IdUzytkownika = 8;
     drugie.ustawTransakcje(&tb);
     drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
@@ -110,7 +113,7 @@ TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
         kliknij(o->B_Rezygnuj);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     EXPECT_FALSE(numer.isEmpty());
@@ -147,7 +150,7 @@ TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
         kliknij(o->B_Zapisz);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);   // a demand letter may be worth 0
     ASSERT_EQ(komunikaty.size(), 2);
@@ -184,7 +187,7 @@ TEST_F(OknoDokumentu, CharacterOutsideTheCodePageIsNamedAndNothingWritten)
         kliknij(o->B_Rezygnuj);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     tr.commit();
@@ -212,7 +215,7 @@ TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
         kliknij(o->B_Zapisz);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(1, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
     EXPECT_TRUE(msgs.texts().isEmpty());
@@ -232,13 +235,13 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     tr.start();
     ui::ScriptedMessages msgs;
     msgs.answer(ui::No);
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
     EXPECT_EQ(msgs.last(), QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026"));
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 1);
     msgs.answer(ui::Yes);
-    Tform_dok_edit tak;
+    Tform_dok_edit tak(kontekst);
     tak.ustawTransakcje(&tr);
     tak.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 0);
@@ -248,7 +251,7 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
 
     Transaction tr2(*conn);
     tr2.start();
-    Tform_dok_edit otwarty;
+    Tform_dok_edit otwarty(kontekst);
     otwarty.ustawTransakcje(&tr2);
     otwarty.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
     EXPECT_EQ(msgs.last(), QStringLiteral("Dokument SKL 1/2026 nie wymaga rozpięcia spłat."));
@@ -278,7 +281,7 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
         kliknij(o->B_Zapisz);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 4, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     EXPECT_EQ(komunikaty, (QStringList{QStringLiteral("Błędna kwota: 12,345"), QStringLiteral("Błędna kwota: abc"),
@@ -296,7 +299,7 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
         kliknij(o->B_Rezygnuj);
         return o->result();
     });
-    Tform_dok_edit skladka;
+    Tform_dok_edit skladka(kontekst);
     skladka.ustawTransakcje(&tr2);
     skladka.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     EXPECT_EQ(msgs.last(), QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
@@ -324,7 +327,7 @@ TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
         kliknij(o->B_Zapisz);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     // 1.2345 ha x 10 + 0.5 ha x 5 = 14.845 -> 14.84 (half to even)
@@ -357,7 +360,7 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
     };
     for (const Przypadek& p : przypadki) {
         msgs.clear();
-        Tform_dok_edit okno;
+        Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
         okno.Otworz(p.tryb, p.id, p.typ, 10, 1, kOd, kDo, kOdsetkiOd, 1);
         EXPECT_EQ(msgs.texts(), QStringList{p.tekst}) << p.tryb;
@@ -373,7 +376,7 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
     Transaction tr2(*conn);
     tr2.start();
     modal.push([&](QDialog* d) { return static_cast<Tform_dok_edit*>(d)->result(); });
-    Tform_dok_edit pokaz;
+    Tform_dok_edit pokaz(kontekst);
     pokaz.ustawTransakcje(&tr2);
     pokaz.Otworz(1, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
     EXPECT_EQ(modal.shown.size(), 1);
@@ -441,7 +444,7 @@ TEST_F(OknoDokumentu, MemberChangeAsksAndRemovesTheListedPositions)
         kliknij(o->B_Rezygnuj);
         return o->result();
     });
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     EXPECT_EQ(adresy, (QStringList{QStringLiteral("1"), QStringLiteral("Borki, ul. Polna 1"), QStringLiteral("09-530 Gąbin"),
@@ -478,7 +481,7 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
             return o->result();
         });
         msgs.clear();
-        Tform_dok_edit okno;
+        Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
         okno.Otworz(tryb, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
         if (tryb == 1)

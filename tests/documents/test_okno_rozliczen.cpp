@@ -29,6 +29,8 @@ protected:
     {
         test::ensureApp();
         RozliczeniaDb::SetUp();
+        kontekst.orven = conn.get();
+        kontekst.wyglad.ukladySiatek = false;
     }
 
     // The receivables view's way in: the source from the database.
@@ -60,6 +62,8 @@ protected:
         QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(e, &k);
     }
+
+    Kontekst kontekst;
 };
 
 TEST_F(OknoRozliczen, SettlesAsProposed)
@@ -79,7 +83,7 @@ TEST_F(OknoRozliczen, SettlesAsProposed)
     struct Bez {
         ~Bez() { core::ustawKontekstOkien(nullptr); }
     } bez;
-    Tform_pozycje_roz okno;
+    Tform_pozycje_roz okno(k);
     przygotuj(okno, tr, 201, "300");
     EXPECT_EQ(okno.windowTitle(), QStringLiteral("Rozliczanie dokumentu"));
     EXPECT_EQ(okno.E_Typ->text(), QStringLiteral("BP"));
@@ -214,7 +218,7 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
         ui::ScriptedMessages msgs;
         ui::ScriptedModal modal;
         {
-            Tform_pozycje_roz okno;
+            Tform_pozycje_roz okno(kontekst);
             przygotuj(okno, tr, 201, "1000");
             rozlicz(okno, modal, c.dialog);
             EXPECT_EQ(okno.rozliczono(), c.splata != nullptr);
@@ -242,7 +246,7 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
 
 TEST_F(OknoRozliczen, AmountFieldsTakeDigitsAndTheCommaOnly)
 {
-    Tform_rozlicz_dok r;
+    Tform_rozlicz_dok r(kontekst);
     r.e_kwota_sp->clear();
     klawisz(r.e_kwota_sp, Qt::Key_1, QStringLiteral("1"));
     klawisz(r.e_kwota_sp, Qt::Key_Minus, QStringLiteral("-"));
@@ -264,7 +268,7 @@ TEST_F(OknoRozliczen, NothingToSettleOrNothingChosen)
     ui::ScriptedModal modal;
     {
         // A source whose open amount is 0: the message, and the window is not shown.
-        Tform_pozycje_roz okno;
+        Tform_pozycje_roz okno(kontekst);
         przygotuj(okno, tr, 201, "0");
         okno.Pokaz();
         EXPECT_EQ(msgs.texts(), QStringList {QString::fromUtf8(komunikatRozliczenia::kKwotaZero)});
@@ -273,7 +277,7 @@ TEST_F(OknoRozliczen, NothingToSettleOrNothingChosen)
     {
         // A member without counter-documents: the empty list closes the window.
         msgs.clear();
-        Tform_pozycje_roz okno;
+        Tform_pozycje_roz okno(kontekst);
         okno.ustawTransakcje(&tr);
         okno.OtworzPozycje(201, 99, 1, 0);
         okno.KwotaDoRozliczenia = kw("300");
@@ -306,7 +310,7 @@ TEST_F(OknoRozliczen, CallersValuesAndAClosedPeriod)
         tr.start();
         ui::ScriptedMessages msgs;
         ui::ScriptedModal modal;
-        Tform_pozycje_roz okno;
+        Tform_pozycje_roz okno(kontekst);
         okno.IdUzytkownika = 7;
         okno.ustawTransakcje(&tr);
         okno.OtworzPozycje(201, 1, 1, 0);
@@ -349,7 +353,7 @@ TEST_F(OknoRozliczen, TwoWorkstationsCannotOverSettleOneReceivable)
         msgs.clear();
         // B's own seam: the amounts dialog it never gets to is not left queued.
         ui::ScriptedModal modalB;
-        Tform_pozycje_roz oknoB;
+        Tform_pozycje_roz oknoB(kontekst);
         przygotuj(oknoB, tb, 202, "1000");
         QElapsedTimer t;
         t.start();
@@ -367,7 +371,7 @@ TEST_F(OknoRozliczen, TwoWorkstationsCannotOverSettleOneReceivable)
         return oknoB.rozliczono();
     };
 
-    Tform_pozycje_roz oknoA;
+    Tform_pozycje_roz oknoA(kontekst);
     przygotuj(oknoA, ta, 201, "300");
     bool bWpuszczony = true;
     rozlicz(oknoA, modal, [&](Tform_rozlicz_dok* r) {
@@ -413,7 +417,7 @@ TEST_F(OknoRozliczen, DocumentWindowsUnpinningTakesTheInterestDocumentBack)
     Transaction tr(*conn);
     tr.start();
     ui::ScriptedMessages msgs; // "Czy rozpiąć spłaty dokumentu?": yes
-    Tform_dok_edit okno;
+    Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(
         Tform_dok_edit::RozepnijSplaty, 201, 0, 0, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 31), 0);

@@ -1,5 +1,6 @@
 // The cash-report and bank-statement registers through their windows, offscreen,
 // with messages and modal windows scripted, on a real embedded database.
+#include "documents/Okna.h"
 #include "documents/FM_RaportMain_Edit.h"
 #include "documents/FM_Raporty.h"
 #include "documents/FM_Raporty_Edit.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
+        documents::zarejestrujOkna(core::rejestrOkien());
         dm->DataModuleCreate();
         const QStringList sql = {
             "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', "

@@ -4,6 +4,7 @@
 #include "core/Fm_identi.h"
 #include "window/WindowRegistry.h"
 #include "window/WindowServices.h"
+#include "documents/Okna.h"
 #include "documents/Fm_dok.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_param_gen_skl.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
+        documents::zarejestrujOkna(core::rejestrOkien());
         dm->DataModuleCreate();
         zaloguj();
         const QString od = QStringLiteral("%1-01-01").arg(kRok), do_ = QStringLiteral("%1-12-31").arg(kRok);
@@ -219,7 +221,7 @@ TEST_F(RejestrOkno, MemberPanelListsTheCompanysPayersOnce)
     };
     for (const QString& s : sql)
         exec(s);
-    Tform_dok r(nullptr);
+    Tform_dok r(DataModule1->kontekst, nullptr);
     QStringList platnicy;
     for (r.q_kth->first(); !r.q_kth->eof(); r.q_kth->next())
         platnicy << r.q_kth->value("ID_KONTRAH").toString() + QLatin1Char(' ') + r.q_kth->value("NAZWISKO_IMIE").toString()
@@ -231,7 +233,7 @@ TEST_F(RejestrOkno, MemberPanelListsTheCompanysPayersOnce)
 TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)
 {
     wygeneruj();
-    Tform_dok r(nullptr);
+    Tform_dok r(DataModule1->kontekst, nullptr);
     ui::ScriptedMessages msgs;
     r.q_dok->first();
     const int pierwszy = r.q_dok->value("ID_DOK").toInt();
@@ -291,7 +293,7 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     wygeneruj();
     QVector<QVector<int>> wywolania;
     Tform_dok::oknoDokumentu = [&](Tform_dok&, int tryb, int id, int typ) { wywolania << QVector<int>{tryb, id, typ}; };
-    Tform_dok r(nullptr);
+    Tform_dok r(DataModule1->kontekst, nullptr);
     EXPECT_TRUE(r.AC_Dodaj->isEnabled());
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;

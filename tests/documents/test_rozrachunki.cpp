@@ -2,6 +2,7 @@
 // member card's settlement and document tabs, offscreen on a real embedded
 // database with hand-checked amounts.
 #include "core/Fm_main.h"
+#include "documents/Okna.h"
 #include "documents/FM_Raporty_Edit.h"
 #include "documents/Fm_dok_edit.h"
 #include "documents/Fm_pokazrozliczenia.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
+        documents::zarejestrujOkna(core::rejestrOkien());
         const QStringList sql = {
             "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (1, 'Alfa')",
             "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', "
@@ -309,7 +311,7 @@ TEST_F(Rozrachunki, ViewFiltersListsAndSums)
 // the accepted pair is written in the view's transaction and committed by the view.
 TEST_F(Rozrachunki, SettlesTheCurrentReceivableThroughTheSettleWindow)
 {
-    Tform_rozrachunki v(nullptr);
+    Tform_rozrachunki v(DataModule1->kontekst, nullptr);
     ASSERT_TRUE(v.q_kth->locate("ID_KONTRAH", Value(2)));
     ASSERT_TRUE(v.q_roz->locate("ID_DOK", Value(201)));
     v.AktywnaSiatka = v.DBGrid_roz;
@@ -349,7 +351,7 @@ TEST_F(Rozrachunki, SettlesTheCurrentReceivableThroughTheSettleWindow)
 // the next refresh commits it.
 TEST_F(Rozrachunki, ShowingDocumentsCommitsNothingLent)
 {
-    Tform_rozrachunki v(nullptr);
+    Tform_rozrachunki v(DataModule1->kontekst, nullptr);
     ASSERT_TRUE(v.q_kth->locate("ID_KONTRAH", Value(1)));
     // Work a settle window left in the view's transaction.
     v.trs->ensureActive();
@@ -407,7 +409,7 @@ TEST_F(Rozrachunki, PaymentsWindowAndPrintouts)
     rozliczenie(11, 503, 505, 60, QDate(kRok, 4, 20), 1);
     rozliczenie(12, 504, 505, 40, QDate(kRok, 12, 31), 1);
 
-    Tform_rozrachunki v(nullptr);
+    Tform_rozrachunki v(DataModule1->kontekst, nullptr);
     ASSERT_TRUE(v.q_kth->locate("ID_KONTRAH", Value(1)));
     ui::ScriptedModal modal;
     QString strony;
@@ -545,6 +547,6 @@ TEST_F(Rozrachunki, RegisterShowsSettlements)
         listy << kolumna(p->q_poz, "NR_DOK").join(",");
         return int(QDialog::Accepted);
     });
-    Tform_pokaz_roz::Pokaz(nullptr, 102);
+    Tform_pokaz_roz::Pokaz(DataModule1->kontekst, nullptr, 102);
     EXPECT_EQ(listy, QStringList {QStringLiteral("101/%1").arg(kRok)});
 }

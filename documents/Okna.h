@@ -1,0 +1,10 @@
+#pragma once
+// The documents subsystem's menu windows, registered with the shell's window registry
+// at start-up (and by a test that opens them through the registry).
+#include "window/WindowRegistry.h"
+
+namespace orven::documents {
+
+void zarejestrujOkna(core::RejestrOkien& r);
+
+} // namespace orven::documents

@@ -339,7 +339,7 @@ void Tform_wynik::SpeedButton2Click()
 
 void Tform_wynik::SpeedButton3Click()
 {
-    Tform_zlicz z(orven::core::kontekstOkien(), this);
+    Tform_zlicz z(m_k, this);
     if (z.Przygotuj(this))
         ui::execModal(&z);
 }

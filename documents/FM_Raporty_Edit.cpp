@@ -329,7 +329,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     }
 
     if (tryb == Dodaj) {
-        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
         const int kontrah = *wybrany;
@@ -473,7 +473,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybor = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+    const std::optional<int> wybor = uslugi::wybierzKontrahenta(this, m_k);
     if (!wybor)
         return;
     const int wybrany = *wybor;

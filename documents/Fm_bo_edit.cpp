@@ -121,7 +121,7 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
     const auto trybBo = static_cast<TrybBo>(tryb);
 
     if (tryb == int(TrybBo::Dodaj)) {
-        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
         m_dok = NowyDokumentBo(*m_trs, IdSpolki, IdOkres, *wybrany);

@@ -703,7 +703,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
     if (!wybrany)
         return;
     if (m_dok.idKontrah != 0 && m_dok.idKontrah != *wybrany) {

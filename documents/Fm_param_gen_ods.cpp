@@ -112,7 +112,7 @@ Tform_param_gen_ods::~Tform_param_gen_ods()
 
 void Tform_param_gen_ods::SpeedButton1Click()
 {
-    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, core::kontekstOkien());
+    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
     if (!wybrany)
         return;
     IdKontrah = *wybrany;

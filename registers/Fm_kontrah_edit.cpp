@@ -458,7 +458,7 @@ void Tform_kontrah_edit::pokazDokument(Dataset* lista)
     d.dataOdsetekOd = lista->value(QStringLiteral("DATA_DOK")).toDate();
     // Shown in a transaction of the window's own: the card's pending work is never
     // committed by a window that only shows.
-    uslugi::pokazDokument(this, core::kontekstOkien(), d);
+    uslugi::pokazDokument(this, m_k, d);
 }
 
 void Tform_kontrah_edit::AC_Roz_PokazExecute() { pokazDokument(q_roz); }

@@ -13,7 +13,7 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     setObjectName(QStringLiteral("form_lista_kth"));
     setWindowTitle(QStringLiteral("Lista kontrahentów"));
 
-    lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_KONTRAH"));
+    lista = new ListaWyboru(m_k, this, QStringLiteral("ID_KONTRAH"));
     q_kth = lista->list();
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(&m_k.polaczenie().defaultTransaction());

@@ -12,7 +12,7 @@ Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina,
     setObjectName(QStringLiteral("form_lista_miejsc"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));
 
-    lista = new ListaWyboru(orven::core::kontekstOkien(), this, QStringLiteral("ID_KODY"));
+    lista = new ListaWyboru(m_k, this, QStringLiteral("ID_KODY"));
     q_kody = lista->list();
     q_kody->setObjectName(QStringLiteral("q_kody"));
     q_kody->setSession(&m_k.polaczenie().defaultTransaction());

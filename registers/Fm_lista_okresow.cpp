@@ -13,8 +13,8 @@ Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDi
     setWindowTitle(QStringLiteral("Okresy rozliczeniowe"));
     setWindowFlag(Qt::Tool, true);
 
-    q_okresy = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
-    q_spolki_okr = zapytanieWyboru(orven::core::kontekstOkien(), this, "q_spolki_okr", QStringLiteral(
+    q_okresy = zapytanieWyboru(m_k, this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
+    q_spolki_okr = zapytanieWyboru(m_k, this, "q_spolki_okr", QStringLiteral(
         "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
         "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
     q_okresy->setSession(&m_k.polaczenie().defaultTransaction());

@@ -15,7 +15,7 @@ Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
     trs = std::make_unique<Transaction>(m_k.polaczenie());
-    lista = new ListaWyboru(this, QStringLiteral("ID_SPOLKI"));
+    lista = new ListaWyboru(m_k, this, QStringLiteral("ID_SPOLKI"));
     lista->toolBar()->hide();
     lista->statusBar()->hide();
     lista->AC_Sortuj->setEnabled(false);

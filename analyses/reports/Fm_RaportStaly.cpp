@@ -199,7 +199,7 @@ Parametry TFormRaportStaly::parametry() const
 
 void TFormRaportStaly::ACT_ListaSpolekExecute()
 {
-    const std::optional<WybranaSpolka> s = uslugi::wybierzSpolke(this, core::kontekstOkien(), IdSpolki);
+    const std::optional<WybranaSpolka> s = uslugi::wybierzSpolke(this, m_k, IdSpolki);
     if (!s)
         return;
     IdSpolki = s->idSpolki;
@@ -210,7 +210,7 @@ void TFormRaportStaly::ACT_ListaSpolekExecute()
 
 void TFormRaportStaly::ACT_ListaOkrExecute()
 {
-    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, core::kontekstOkien(), IdOkres);
+    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, m_k, IdOkres);
     if (!o)
         return;
     IdOkres = o->idOkres;
@@ -224,7 +224,7 @@ void TFormRaportStaly::ACT_ListaOkrExecute()
 void TFormRaportStaly::ACT_KodyExecute()
 {
     const std::optional<WybraneMiejsce> m
-        = uslugi::wybierzMiejsce(this, core::kontekstOkien(), m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
+        = uslugi::wybierzMiejsce(this, m_k, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
     if (!m)
         return;
     IdKody = m->idKody;

@@ -29,7 +29,7 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     trs = std::make_unique<Transaction>(*m_conn);
-    trs->start();
+    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver{});
     behaviour().activate = OnActivate::Refresh;
     behaviour().deactivate = OnDeactivate::Nothing;
 
@@ -254,9 +254,7 @@ void Tform_dzialki::przedOdswiezeniem()
     // the lists keep their parameters and rows. The parcels are re-read by the list after this.
     const Value spolka = kluczWiersza(q_spolki, "ID_SPOLKI");
     const Value okres = kluczWiersza(q_okr, "ID_OKRES");
-    if (trs->active())
-        trs->commit();
-    trs->start();
+    m_jednostka->commitAndContinue();
     m_wstrzymane = true;
     try {
         q_spolki->refreshOrOpen();

@@ -33,7 +33,7 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     tr_kth = std::make_unique<Transaction>(*m_conn);
-    tr_kth->start();
+    m_jednostka = std::make_unique<UnitOfWork>(*tr_kth, UnitOfWork::TakeOver{});
 
     q_kth = m_list;
     q_kth->setObjectName(QStringLiteral("q_kth"));
@@ -140,7 +140,7 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
     replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
     replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Pokaz, [this] { otworzEdycje(1, currentKey()); });
+    replaceListAction(AC_Pokaz, [this] { otworzEdycje(EditWindow::Pokaz, currentKey()); });
     replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
     const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
     AC_FiltrLista = filtry.AC_FiltrLista;
@@ -243,14 +243,14 @@ void Tform_kontrah::AC_ZmienaOkresuExecute()
 void Tform_kontrah::otworzEdycje(int mode, const Value& key)
 {
     std::unique_ptr<Tform_kontrah_edit> karta(new Tform_kontrah_edit(kontekst(), this));
-    karta->Otworz(mode, mode == 3 ? Value(0) : key);
+    karta->Otworz(mode, mode == EditWindow::Dodaj ? Value(0) : key);
 }
 
 void Tform_kontrah::AC_PoprawExecute()
 {
     const Value key = currentKey();
     odswiez();
-    otworzEdycje(2, key);
+    otworzEdycje(EditWindow::Popraw, key);
     odswiez();
 }
 
@@ -275,9 +275,7 @@ void Tform_kontrah::AC_UsunExecute()
         ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
-    if (tr_kth->active())
-        tr_kth->commit();
-    tr_kth->start();
+    m_jednostka->commitAndContinue();
     switch (kontrahenci::sprawdzUsuniecie(*tr_kth, id)) {
     case kontrahenci::Usuwanie::Brak:
         ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
@@ -296,15 +294,15 @@ void Tform_kontrah::AC_UsunExecute()
         != ui::IDYES)
         return;
     // A card opened elsewhere since the test holds the row: nothing is deleted then.
-    if (!kontrahenci::usun(*tr_kth, id)) {
-        const bool brak = kontrahenci::sprawdzUsuniecie(*tr_kth, id) == kontrahenci::Usuwanie::Brak;
-        tr_kth->rollback();
-        tr_kth->start();
+    UnitOfWork usuwanie(*m_jednostka);
+    if (!kontrahenci::usun(usuwanie.transaction(), id)) {
+        const bool brak = kontrahenci::sprawdzUsuniecie(usuwanie.transaction(), id) == kontrahenci::Usuwanie::Brak;
+        usuwanie.rollback();
         ui::MessageBox(brak ? EditWindow::tekstZmienione() : EditWindow::tekstZablokowany(), kInformacja,
                        ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
-    tr_kth->commit();
-    tr_kth->start();
+    usuwanie.commit();
+    m_jednostka->commitAndContinue();
     q_kth->refresh();
 }

@@ -4,6 +4,7 @@
 #include "window/ListWindow.h"
 #include "window/PrzelacznikFiltru.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +18,8 @@ public:
     ~Tform_kontrah() override;
 
     std::unique_ptr<orven::Transaction> tr_kth;
+    // The window's own transaction, committed through this unit.
+    std::unique_ptr<orven::UnitOfWork> m_jednostka;
     orven::Dataset* q_kth = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;

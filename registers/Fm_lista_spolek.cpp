@@ -15,6 +15,7 @@ Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
     trs = std::make_unique<Transaction>(m_k.polaczenie());
+    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver{});
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_SPOLKI"));
     lista->toolBar()->hide();
     lista->statusBar()->hide();
@@ -78,9 +79,7 @@ bool Tform_lista_spolek::event(QEvent* e)
 void Tform_lista_spolek::FormActivate()
 {
     // A fresh transaction each time, so the list is current when the window comes to the front.
-    if (trs->active())
-        trs->commit();
-    trs->start();
+    m_jednostka->commitAndContinue();
     q_spolki->close();
     q_spolki->open();
     q_spolki->locate("ID_SPOLKI", Value(IdSpolki));

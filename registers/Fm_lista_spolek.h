@@ -3,6 +3,7 @@
 #include "window/ListaWyboru.h"
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDialog>
 #include <QPushButton>
 #include <memory>
@@ -20,6 +21,8 @@ public:
     QString NazwaSpolki;
 
     std::unique_ptr<orven::Transaction> trs;
+    // The window's own transaction, committed through this unit.
+    std::unique_ptr<orven::UnitOfWork> m_jednostka;
     orven::ListaWyboru* lista = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;

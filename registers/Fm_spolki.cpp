@@ -73,7 +73,7 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     DBGrid1->addActions({AC_Pokaz, AC_Popraw, AC_Usun});
 
     // The current period among all periods, the same rule as the period picker's.
-    tr_spolki->start();
+    m_jednostka = std::make_unique<UnitOfWork>(*tr_spolki, UnitOfWork::TakeOver{});
     q_okr->open();
     IdOkres = BiezacyOkres(*q_okr);
     if (IdOkres > 0 && q_okr->locate("ID_OKRES", Value(IdOkres)))
@@ -116,9 +116,7 @@ void Tform_spolki::pokazOkres()
 void Tform_spolki::przedOdswiezeniem()
 {
     // A fresh read of what others committed; this transaction holds nothing to keep.
-    if (tr_spolki->active())
-        tr_spolki->commit();
-    tr_spolki->start();
+    m_jednostka->commitAndContinue();
 }
 
 void Tform_spolki::otworzKarte(int tryb, const Value& klucz)

@@ -3,6 +3,7 @@
 // the company card to show, change or add a company, and the settlement report.
 #include "window/ListWindow.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <memory>
@@ -16,6 +17,8 @@ public:
     int IdOkres = 0;
     // The register's own transaction: it only reads, so its refresh commits nothing of anybody else's.
     std::unique_ptr<orven::Transaction> tr_spolki;
+    // The window's own transaction, committed through this unit.
+    std::unique_ptr<orven::UnitOfWork> m_jednostka;
     orven::Dataset* q_spolki;
     orven::Dataset* q_okr;
     QLineEdit* e_okres;

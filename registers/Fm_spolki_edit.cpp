@@ -507,6 +507,13 @@ void Tform_spolki_edit::otworzKody()
     q_kody->open();
 }
 
+void Tform_spolki_edit::nowaJednostka()
+{
+    // The unit before is undone first, then the card's transaction starts afresh.
+    m_jednostka.reset();
+    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver{});
+}
+
 void Tform_spolki_edit::odswiezRachunki()
 {
     if (!t_spolki->isActive() || !trs || !trs->active())
@@ -521,9 +528,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
 {
     m_tryb = tryb;
     m_id = tryb == Dodaj || klucz.isNull() ? 0 : klucz.toInt();
-    if (trs->active())
-        trs->rollback();
-    trs->start();
+    nowaJednostka();
     if (tryb == Dodaj) {
         StoredProc gen(*trs, QStringLiteral("SP_GEN_SPOLKI_ID"), {});
         gen.execute();
@@ -581,8 +586,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
             break;
         }
         // Committed at once, so every other workstation sees the company held.
-        trs->commit();
-        trs->start();
+        m_jednostka->commitAndContinue();
         BlokadaWlasna = true;
         t_spolki->refresh();
         otworzKody();
@@ -657,8 +661,7 @@ void Tform_spolki_edit::AC_RezygnujExecute()
         const bool bylaEdycja = t_spolki->state() == Dataset::State::Edit;
         t_spolki->cancel();
         // Everything the card did since the lock was committed goes.
-        trs->rollback();
-        trs->start();
+        nowaJednostka();
         if (bylaEdycja) {
             t_spolki->edit();
             t_spolki->setValue("BLOKADA", Value(0));
@@ -682,8 +685,7 @@ void Tform_spolki_edit::FormClose()
     if (DoZatwierdzenia) {
         if (edytowany(t_spolki)) {
             t_spolki->cancel();
-            trs->rollback();
-            trs->start();
+            nowaJednostka();
         }
         if (BlokadaWlasna && t_spolki->isActive() && !t_spolki->isEmpty()
             && RecordLock::zajety(t_spolki->value("BLOKADA"))) {

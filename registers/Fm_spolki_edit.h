@@ -118,9 +118,12 @@ private:
     void zapiszOsobe(orven::Dataset* lista);
     void FormClose();
     void zamknijZbiory();
+    // Undoes what the card's transaction holds and starts it afresh as a unit of its own.
+    void nowaJednostka();
     // A database error as the shared guard shows it: the engine's in Polish.
     std::function<QString(const orven::DbError&)> opisBledu();
 
+    std::unique_ptr<orven::UnitOfWork> m_jednostka;
     int m_tryb = 0;
     int m_id = 0;
     int m_grupaOsob = 0;

@@ -72,9 +72,8 @@ void SlownikLista::przedOdswiezeniem()
         return;
     Transaction& tr = kontekst().polaczenie().defaultTransaction();
     m_list->close();
-    if (tr.active())
-        tr.rollback();
-    tr.start();
+    // The list only reads: a fresh transaction shows what others committed since.
+    UnitOfWork::startAfresh(tr);
     m_list->open();
 }
 

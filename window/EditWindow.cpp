@@ -58,7 +58,8 @@ EditWindow::~EditWindow()
     // Whatever was left pending is dropped with the datasets, never committed here.
     if (m_tabela && edytowany(m_tabela))
         m_tabela->cancel();
-    // An open savepoint of a lent transaction is undone; the owner's work stays.
+    // An open savepoint of a lent transaction is undone, the owner's work stays; a
+    // transaction of the window's own is rolled back.
     m_jednostka.reset();
 }
 
@@ -139,15 +140,15 @@ Value EditWindow::kluczBiezacy() const
 void EditWindow::restartTransakcji()
 {
     transakcja();
+    m_jednostka.reset();
     // A lent transaction carries its owner's pending work: the window works in a
     // savepoint of it and never ends it.
     if (m_pozyczona) {
         m_jednostka = std::make_unique<UnitOfWork>(*m_trs);
         return;
     }
-    if (m_trs->active())
-        m_trs->rollback();
-    m_trs->start();
+    // A transaction given to the window for its own: it starts afresh for each opening.
+    m_jednostka = std::make_unique<UnitOfWork>(*m_trs, UnitOfWork::TakeOver{});
 }
 
 void EditWindow::otworzTabele(const Value& klucz)
@@ -217,10 +218,8 @@ void EditWindow::trybPopraw(const Value& klucz)
     BlokadaWlasna = true;
     // Committed at once, so every other workstation sees the row held. In a lent
     // transaction the owner's uncommitted write holds the row instead.
-    if (!m_pozyczona) {
-        m_trs->commit();
-        m_trs->start();
-    }
+    if (!m_pozyczona)
+        m_jednostka->commitAndContinue();
     RecordLock::trzymana(this, m_trs->connection(), m_opis.tabela, m_opis.klucz, klucz, kontekst().uzytkownik.id);
     DoZatwierdzenia = true;
     m_tabela->refresh();
@@ -255,14 +254,10 @@ void EditWindow::trybUsun(const Value& klucz)
     // The lock taken above keeps other workstations off the row until the delete commits.
     try {
         m_tabela->remove();
-        if (m_pozyczona)
-            m_jednostka->commit();
-        else
-            m_trs->commit();
+        m_jednostka->commit();
     } catch (const DbError& e) {
-        if (m_pozyczona)
-            m_jednostka.reset();
-        else if (m_trs->active())
+        m_jednostka.reset();
+        if (!m_pozyczona && m_trs->active())
             m_trs->rollback();
         throw tlumaczony(e);
     }
@@ -345,7 +340,10 @@ void EditWindow::zatwierdzKoniec()
     }
     const Value klucz = kluczBiezacy();
     try {
-        m_trs->commit();
+        if (m_jednostka)
+            m_jednostka->commit();
+        else
+            m_trs->commit();
         return;
     } catch (const DbError& e) {
         if (m_trs->active())

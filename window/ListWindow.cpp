@@ -147,7 +147,7 @@ Value ListWindow::currentKey() const
 void ListWindow::edycja(int mode)
 {
     // The list does not check for a selected row: an empty list hands key 0 on.
-    Value key = mode == 3 ? Value() : currentKey();
+    Value key = mode == EditWindow::Dodaj ? Value() : currentKey();
     otworzEdycje(mode, key);
     odswiez();
 }

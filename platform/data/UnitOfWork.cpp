@@ -18,9 +18,22 @@ void run(Transaction& tr, const QString& sql)
 
 } // namespace
 
-UnitOfWork::UnitOfWork(Connection& c) : m_own(std::make_unique<Transaction>(c)), m_tr(m_own.get())
+UnitOfWork::UnitOfWork(Connection& c)
+    : m_own(std::make_unique<Transaction>(c)), m_tr(m_own.get()), m_owns(true)
 {
     m_tr->start();
+}
+
+UnitOfWork::UnitOfWork(Transaction& tr, TakeOver) : m_tr(&tr), m_owns(true)
+{
+    startAfresh(tr);
+}
+
+void UnitOfWork::startAfresh(Transaction& tr)
+{
+    if (tr.active())
+        tr.rollback();
+    tr.start();
 }
 
 UnitOfWork::UnitOfWork(Transaction& lent) : m_tr(&lent), m_savepoint(nextSavepointName())
@@ -44,7 +57,7 @@ void UnitOfWork::commit()
 {
     if (m_done)
         throw DbError(QStringLiteral("Jednostka pracy jest już zakończona."));
-    if (m_own) {
+    if (m_owns) {
         m_done = true;   // a failed commit has ended the transaction on our side too
         m_tr->commit();
     } else {
@@ -62,7 +75,7 @@ void UnitOfWork::rollback()
     m_done = true;
     if (!m_tr->active())
         return;
-    if (m_own) {
+    if (m_owns) {
         m_tr->rollback();
     } else {
         run(*m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
@@ -72,12 +85,13 @@ void UnitOfWork::rollback()
 
 void UnitOfWork::commitAndContinue()
 {
-    if (!m_own)
+    if (!m_owns)
         throw DbError(QStringLiteral("Pożyczonej transakcji nie zatwierdza się w oknie, które jej używa."));
-    if (m_done)
-        throw DbError(QStringLiteral("Jednostka pracy jest już zakończona."));
-    m_tr->commit();
+    // A unit whose transaction was already committed simply goes on in a fresh one.
+    if (m_tr->active())
+        m_tr->commit();
     m_tr->start();
+    m_done = false;
 }
 
 void probeLocks(Connection& c, const std::function<void(Transaction&)>& take)

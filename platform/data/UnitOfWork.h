@@ -18,6 +18,10 @@ public:
     explicit UnitOfWork(Connection& c);
     // Works inside a lent transaction (started here when it is not active) as a savepoint.
     explicit UnitOfWork(Transaction& lent);
+    // Takes a transaction it is given as its own: what the transaction held is rolled
+    // back, it starts afresh, and the unit ends it like a transaction of its own.
+    struct TakeOver {};
+    UnitOfWork(Transaction& tr, TakeOver);
     // A nested unit inside another one.
     explicit UnitOfWork(UnitOfWork& parent) : UnitOfWork(parent.transaction()) {}
     ~UnitOfWork();
@@ -29,10 +33,15 @@ public:
     // Undoes the unit's work now (what the destructor does when not committed).
     void rollback();
     // Own transaction only: commits the work so far and goes on in a fresh transaction
-    // (a record lock that other workstations must see at once).
+    // (a record lock that other workstations must see at once). After commit() it
+    // starts the fresh transaction only.
     void commitAndContinue();
 
-    bool nested() const { return !m_own; }
+    // Rolls back what the transaction holds (when active) and starts it afresh: a reading
+    // transaction that is to see what others committed since.
+    static void startAfresh(Transaction& tr);
+
+    bool nested() const { return !m_owns; }
     bool open() const { return !m_done; }
     Transaction& transaction() const { return *m_tr; }
     operator Transaction&() const { return *m_tr; }
@@ -40,6 +49,7 @@ public:
 private:
     std::unique_ptr<Transaction> m_own;
     Transaction* m_tr;
+    bool m_owns = false;
     QString m_savepoint;
     bool m_done = false;
 };

@@ -129,6 +129,29 @@ TEST_F(JednostkaPracy, OnlyAnExplicitCommitKeepsWork)
              wstaw(u, 2);
          },
          {1}},
+        {"commit and continue after a commit: only a fresh transaction starts",
+         [](Connection& c) {
+             UnitOfWork u(c);
+             wstaw(u, 1);
+             u.commit();
+             u.commitAndContinue();
+             wstaw(u, 2);
+             u.commitAndContinue();
+             wstaw(u, 3);
+         },
+         {1, 2}},
+        {"a taken-over transaction drops what it held and is ended by the unit",
+         [](Connection& c) {
+             Transaction t(c);
+             t.start();
+             wstaw(t, 1);
+             UnitOfWork u(t, UnitOfWork::TakeOver{});
+             EXPECT_FALSE(u.nested());
+             wstaw(u, 2);
+             u.commitAndContinue();
+             wstaw(u, 3);
+         },
+         {2}},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);

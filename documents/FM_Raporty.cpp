@@ -7,6 +7,7 @@
 #include "WydrukRaportow.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/Dekrety.h"
+#include "documents/rules/OkresZamkniety.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
@@ -347,7 +348,7 @@ int Tform_rap::idDokumentu() const
 
 bool Tform_rap::okresZamkniety() const
 {
-    return q_okr->isActive() && !q_okr->isEmpty() && q_okr->value(QStringLiteral("ZAMKNIETY")).toInt() != 0;
+    return q_okr->isActive() && !q_okr->isEmpty() && dok::OkresZamkniety(*trs, IdSpolki, IdOkres);
 }
 
 bool Tform_rap::raportZamkniety() const

@@ -13,6 +13,7 @@
 #include "window/KluczWiersza.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/GenerowanieSkladek.h"
+#include "documents/rules/OkresZamkniety.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "window/UslugiPodsystemow.h"
@@ -38,8 +39,8 @@ QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
 
 constexpr int kUprawnienieGenerowania = 5;   // "Generowanie dokumentów"
 
-const QString kZamknietyModyfikacja = QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.");
-const QString kZamknietyWprowadzanie = QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
+const QString kZamknietyModyfikacja = QString::fromUtf8(dok::komunikatOkresu::kModyfikacja);
+const QString kZamknietyWprowadzanie = QString::fromUtf8(dok::komunikatOkresu::kWprowadzanie);
 
 const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "BZ_N", "BZ_S"};
 
@@ -474,7 +475,8 @@ void Tform_dok::otworzDokumenty()
 
 bool Tform_dok::okresZamkniety() const
 {
-    return q_okr->isActive() && !q_okr->isEmpty() && q_okr->value(QStringLiteral("ZAMKNIETY")).toInt() != 0;
+    return q_okr->isActive() && !q_okr->isEmpty()
+        && dok::OkresZamkniety(*tr_dok, idWiersza(q_spolki, "ID_SPOLKI"), idWiersza(q_okr, "ID_OKRES"));
 }
 
 void Tform_dok::ustawDaty(const QDate& od, const QDate& do_)

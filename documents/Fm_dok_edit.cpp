@@ -4,12 +4,15 @@
 #include "documents/PoleDaty.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/DokTypy.h"
+#include "documents/rules/OdczytDokumentu.h"
+#include "documents/rules/OkresZamkniety.h"
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/Rozliczanie.h"
 #include "documents/rules/SqlAdresu.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
 #include "platform/data/DbError.h"
+#include "platform/ui/MessageBoxOver.h"
 #include "platform/ui/Messages.h"
 #include "window/RecordLock.h"
 #include "window/BledyBazy.h"
@@ -41,8 +44,8 @@ const char kPunkt[] = "OKNO_DOKUMENTU";
 QString kwotaZl(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, kMoneyMask); }
 QString hektary(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, kAreaMask); }
 
-const QString kZamknietyWprowadzanie = QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
-const QString kZamknietyModyfikacja = QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.");
+const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dok::komunikatOkresu::kWprowadzanie);
+const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dok::komunikatOkresu::kModyfikacja);
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 {
@@ -181,43 +184,12 @@ Tform_dok_edit::~Tform_dok_edit()
 
 bool Tform_dok_edit::wczytaj(int idDok)
 {
-    Query q(*m_trs, QStringLiteral(
-        "SELECT d.ID_DOK, d.ID_DOK_TYP, d.ID_OKRES, d.ID_KONTRAH, d.ID_SPOLKI, d.NR_DOK, d.NR_DOK_L, d.NR_DOK_PELNY, "
-        "d.DATA_DOK, d.DATA_WPR, d.DATA_PLATNOSCI, d.DATA_ODSETEK, d.TERMIN_PLATNOSCI, d.KWOTA, d.KOSZTY_UPOMNIENIA, "
-        "d.ODSETKI, d.KWOTA_DO_ROZL, d.CZY_KWOTA, d.CZY_KOSZTY_UPOMNIENIA, d.CZY_ODSETKI, d.ROZLICZONY, d.NAL, d.OPIS, "
-        "d.ID_DEKRET, d.BLOKADA, t.KOD FROM DOK d LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP WHERE d.ID_DOK = :ID"));
-    q.bind(QStringLiteral("ID"), idDok);
-    const Row r = q.fetchOne();
-    if (r.isEmpty())
+    const auto w = orven::dok::WczytajDokument(*m_trs, idDok);
+    if (!w)
         return false;
-    DokumentEdycja d;
-    d.idDok = r.value(0).toInt();
-    d.idDokTyp = r.value(1).toInt();
-    d.idOkres = r.value(2).toInt();
-    d.idKontrah = r.value(3).toInt();
-    d.idSpolki = r.value(4).toInt();
-    d.nrDok = r.value(5).toString();
-    d.nrDokL = r.value(6).toInt();
-    d.nrDokPelny = r.value(7).toInt();
-    d.dataDok = r.value(8).toDate();
-    d.dataWpr = r.value(9).toDate();
-    d.dataPlatnosci = r.value(10).toDate();
-    d.dataOdsetek = r.value(11).toDate();
-    d.terminPlatnosci = r.value(12).toInt();
-    d.kwota = r.value(13).toMoney();
-    d.kosztyUpomnienia = r.value(14).toMoney();
-    d.odsetki = r.value(15).toMoney();
-    d.kwotaDoRozl = r.value(16).toMoney();
-    d.czyKwota = r.value(17).toInt() == 1;
-    d.czyKosztyUpomnienia = r.value(18).toInt() == 1;
-    d.czyOdsetki = r.value(19).toInt() == 1;
-    d.rozliczony = r.value(20).toInt();
-    d.nal = r.value(21).toInt();
-    d.opis = r.value(22).toString();
-    d.idDekret = r.value(23).toInt();
-    m_dok = d;
-    m_kod = r.value(25).toString();
-    m_blokada = r.value(24).toInt();
+    m_dok = w->dok;
+    m_kod = w->kod;
+    m_blokada = w->blokada;
     return true;
 }
 
@@ -239,29 +211,18 @@ void Tform_dok_edit::pokazWartosci()
     E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
     E_Opis->setText(d.opis);
 
-    Query s(*m_trs, QStringLiteral("SELECT NAZWA1 FROM SPOLKI WHERE ID_SPOLKI = :ID"));
-    s.bind(QStringLiteral("ID"), d.idSpolki);
-    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(s.fetchOne().value(0).toString());
+    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(orven::dok::NazwaSpolki(*m_trs, d.idSpolki));
     pokazKontrahenta();
 }
 
 void Tform_dok_edit::pokazKontrahenta()
 {
-    // q_kth: the member with the three address texts.
-    Query k(*m_trs, QStringLiteral("SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, ") + poczta("M") +
-                        QStringLiteral(", ") + adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU") +
-                        QStringLiteral(", COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || "
-                                       "COALESCE(G.GMINA, '') "
-                                       "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-                                       "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA "
-                                       "LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
-                                       "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO "
-                                       "WHERE K.ID_KONTRAH = :ID"));
-    k.bind(QStringLiteral("ID"), m_dok.idKontrah);
-    const Row r = k.fetchOne();
+    const auto k = orven::dok::WczytajKontrahentaDokumentu(*m_trs, m_dok.idKontrah);
+    const QString teksty[] = {k ? k->numer : QString(), k ? k->nazwisko : QString(), k ? k->imie : QString(),
+        k ? k->imie2 : QString(), k ? k->poczta : QString(), k ? k->adres : QString(), k ? k->jednostki : QString()};
     QLineEdit* pola[] = {E_KthNumer, E_KthNazwisko, E_KthImie, E_KthImie2, E_KthPoczta, E_KthAdres, E_KthWoj};
     for (int i = 0; i < 7; ++i) {
-        pola[i]->setText(r.isEmpty() ? QString() : r.value(i).toString());
+        pola[i]->setText(teksty[i]);
         pola[i]->setCursorPosition(0);   // a long address shows from its start
     }
 }
@@ -270,10 +231,8 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    Query q(*m_trs, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
-    q.bind(QStringLiteral("T"), m_dok.idDokTyp);
-    for (const Row& r : q.fetchAll().rows)
-        CB_Dekret->addItem(r.value(1).toString(), r.value(0).toInt());
+    for (const auto& d : orven::dok::DekretyTypu(*m_trs, m_dok.idDokTyp))
+        CB_Dekret->addItem(d.nazwa, d.idDekret);
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
 }
@@ -298,26 +257,19 @@ void Tform_dok_edit::wczytajPozycje()
     m_pozycje.clear();
     const int t = m_dok.idDokTyp;
     if (t == Skladka) {
-        Query q(*m_trs, QStringLiteral(
-            "SELECT p.ID_DZIALKI, dz.NR_DZIALKI, "
-            "CASE WHEN dz.ID_KONTRAH_DZ = :ID_KONTRAH AND dz.DZIERZAWA = 1 THEN 'Dzierzawca' "
-            "WHEN dz.ID_KONTRAH_WL = :ID_KONTRAH THEN 'Wlasciciel' ELSE 'Err' END, dz.POW_M, dz.POW_D, m.MIEJSCOWOSC "
-            "FROM DOK_POZ p JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI "
-            "JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY WHERE p.ID_DOK = :ID_DOK"));
-        q.bind(QStringLiteral("ID_KONTRAH"), m_dok.idKontrah).bind(QStringLiteral("ID_DOK"), m_dok.idDok);
-        const ResultSet rs = q.fetchAll();
+        const auto dzialki = orven::dok::DzialkiSkladki(*m_trs, m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
         G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"), QStringLiteral("Rowy"),
                                               QStringLiteral("Dreny"), QStringLiteral("Miejscowość")});
-        G_Pozycje->setRowCount(int(rs.rows.size()));
-        for (int i = 0; i < rs.rows.size(); ++i) {
-            const Row& r = rs.rows[i];
-            G_Pozycje->setItem(i, 0, new QTableWidgetItem(r.value(1).toString()));
-            G_Pozycje->item(i, 0)->setData(Qt::UserRole, r.value(0).toInt());
-            G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.value(2).toString()));
-            G_Pozycje->setItem(i, 2, new QTableWidgetItem(hektary(r.value(3).toMoney())));
-            G_Pozycje->setItem(i, 3, new QTableWidgetItem(hektary(r.value(4).toMoney())));
-            G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toString()));
+        G_Pozycje->setRowCount(int(dzialki.size()));
+        for (int i = 0; i < dzialki.size(); ++i) {
+            const auto& r = dzialki[i];
+            G_Pozycje->setItem(i, 0, new QTableWidgetItem(r.nrDzialki));
+            G_Pozycje->item(i, 0)->setData(Qt::UserRole, r.idDzialki);
+            G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.forma));
+            G_Pozycje->setItem(i, 2, new QTableWidgetItem(hektary(r.powM)));
+            G_Pozycje->setItem(i, 3, new QTableWidgetItem(hektary(r.powD)));
+            G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.miejscowosc));
         }
         pokazKolumny(G_Pozycje);
         return;
@@ -325,29 +277,21 @@ void Tform_dok_edit::wczytajPozycje()
     if (typKasowy(t))
         return;
     // The referenced documents; "Dni po term." counts from the date the window opened with.
-    Query q(*m_trs, QStringLiteral(
-        "SELECT n.ID_DOK, n.DATA_DOK, t.KOD || ' ' || n.NR_DOK, n.DATA_PLATNOSCI, "
-        "CASE WHEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 > 0 THEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 ELSE 0 END, "
-        "n.KWOTA, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ "
-        "FROM DOK_POZ p JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI JOIN DOK_TYPY t ON t.ID_DOK_TYP = n.ID_DOK_TYP "
-        "WHERE p.ID_DOK = :ID_DOK ORDER BY n.DATA_DOK, n.ID_DOK"));
-    q.bind(QStringLiteral("ID_DOK"), m_dok.idDok).bind(QStringLiteral("DATA_DOK"), m_dok.dataDok);
-    const ResultSet rs = q.fetchAll();
+    const auto listowane = orven::dok::DokumentyListowane(*m_trs, m_dok.idDok, m_dok.dataDok);
     G_Pozycje->setColumnCount(6);
     G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
                                           QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
                                           QStringLiteral("Kwota dokumentu"), QStringLiteral("Kwota pozostała")});
-    G_Pozycje->setRowCount(int(rs.rows.size()));
-    for (int i = 0; i < rs.rows.size(); ++i) {
-        const Row& r = rs.rows[i];
-        G_Pozycje->setItem(i, 0, new QTableWidgetItem(tekstDaty(r.value(1).toDate())));
-        G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.value(2).toString()));
-        G_Pozycje->setItem(i, 2, new QTableWidgetItem(tekstDaty(r.value(3).toDate())));
-        G_Pozycje->setItem(i, 3, new QTableWidgetItem(QString::number(r.value(4).toInt())));
-        G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.value(5).toMoney().toDisplay()));
-        G_Pozycje->setItem(i, 5, new QTableWidgetItem(r.value(6).toMoney().toDisplay()));
-        m_pozycje.push_back({r.value(0).toInt(), r.value(6).toMoney(), r.value(7).toInt(), r.value(8).toInt(),
-                             r.value(9).toInt()});
+    G_Pozycje->setRowCount(int(listowane.size()));
+    for (int i = 0; i < listowane.size(); ++i) {
+        const auto& r = listowane[i];
+        G_Pozycje->setItem(i, 0, new QTableWidgetItem(tekstDaty(r.dataDok)));
+        G_Pozycje->setItem(i, 1, new QTableWidgetItem(r.numer));
+        G_Pozycje->setItem(i, 2, new QTableWidgetItem(tekstDaty(r.dataPlatnosci)));
+        G_Pozycje->setItem(i, 3, new QTableWidgetItem(QString::number(r.dniPoTerminie)));
+        G_Pozycje->setItem(i, 4, new QTableWidgetItem(r.kwota.toDisplay()));
+        G_Pozycje->setItem(i, 5, new QTableWidgetItem(r.pozycja.kwotaDoRozl.toDisplay()));
+        m_pozycje.push_back(r.pozycja);
     }
     pokazKolumny(G_Pozycje);
 }
@@ -362,13 +306,6 @@ void Tform_dok_edit::ograniczEdycje()
     B_ListaKth->setEnabled(false);
 }
 
-bool Tform_dok_edit::okresZamkniety(int idSpolki, int idOkres)
-{
-    Query q(*m_trs, QStringLiteral("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = :S AND ID_OKRES = :O"));
-    q.bind(QStringLiteral("S"), idSpolki).bind(QStringLiteral("O"), idOkres);
-    return q.fetchOne().value(0).toInt() != 0;
-}
-
 void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI,
                             const QDate& okresOd, const QDate& okresDo, const QDate& dataOdsetekOd, int ID_KONTRAH)
 {
@@ -379,6 +316,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         return;
     m_trs->ensureActive();
     m_tryb = tryb;
+    QString informacjaUzytego;
     OkresOd = okresOd;
     OkresDo = okresDo;
     DataOdsetekOd = dataOdsetekOd;
@@ -404,7 +342,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
             return;
         if (tryb == Popraw) {
             // A closed period allows no change, whoever opens the document.
-            if (okresZamkniety(m_dok.idSpolki, m_dok.idOkres)) {
+            if (orven::dok::OkresZamkniety(*m_trs, m_dok.idSpolki, m_dok.idOkres)) {
                 ui::ShowMessage(kZamknietyModyfikacja);
                 return;
             }
@@ -414,9 +352,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
                 ui::ShowMessage(QStringLiteral("Dokument zablokowany przez innego użytkownika."));
                 return;
             }
-            Query u(*m_trs, QStringLiteral("SELECT ILOSC FROM DOK_CZY_UZYTY(:ID)"));
-            u.bind(QStringLiteral("ID"), m_dok.idDok);
-            const int ilosc = u.fetchOne().value(0).toInt();
+            const int ilosc = orven::dok::UzyciaDokumentu(*m_trs, m_dok.idDok);
             bool ograniczona = ilosc > 0;
             if (m_dok.rozliczony > 0 && ilosc < 1) {
                 const QString pytanie = QStringLiteral("Dokument został ") +
@@ -444,9 +380,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
             if (ograniczona) {
                 ograniczEdycje();
                 if (ilosc > 0)
-                    ui::MessageBox(QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok +
-                                       QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja."),
-                                   QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+                    informacjaUzytego = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok +
+                                        QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
             }
             setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
         } else {
@@ -468,7 +403,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
             return;
         }
         // Checked before a number is drawn, so a refusal uses none up.
-        if (okresZamkniety(ID_SPOLKI, ID_OKRES)) {
+        if (orven::dok::OkresZamkniety(*m_trs, ID_SPOLKI, ID_OKRES)) {
             ui::ShowMessage(kZamknietyWprowadzanie);
             return;
         }
@@ -484,9 +419,7 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         const QDate dzis = QDate::currentDate();
         d.dataDok = d.dataWpr = dzis;
         if (ID_DOK_TYP == Skladka) {
-            Query o(*m_trs, QStringLiteral("SELECT DATA_PLATNOSCI FROM DOK_OKRES WHERE ID_OKRES = :ID"));
-            o.bind(QStringLiteral("ID"), ID_OKRES);
-            QDate platnosc = o.fetchOne().value(0).toDate();
+            QDate platnosc = orven::dok::DataPlatnosciOkresu(*m_trs, ID_OKRES);
             if (!platnosc.isValid() || platnosc < d.dataDok)
                 platnosc = d.dataDok;
             d.dataPlatnosci = platnosc;
@@ -503,14 +436,9 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
         d.czyOdsetki = ID_DOK_TYP == Odsetki || ID_DOK_TYP == Umorzenie;
         m_dok = d;
         m_kod = skrotTypu(ID_DOK_TYP);
-        Query t(*m_trs, QStringLiteral("SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = :T"));
-        t.bind(QStringLiteral("T"), ID_DOK_TYP);
-        const Row tr = t.fetchOne();
-        if (!tr.isEmpty())
-            m_kod = tr.value(0).toString();
-        Query dk(*m_trs, QStringLiteral("SELECT FIRST 1 ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
-        dk.bind(QStringLiteral("T"), ID_DOK_TYP);
-        m_dok.idDekret = dk.fetchOne().value(0).toInt();
+        if (const auto kod = orven::dok::KodTypu(*m_trs, ID_DOK_TYP))
+            m_kod = *kod;
+        m_dok.idDekret = orven::dok::PierwszyDekretTypu(*m_trs, ID_DOK_TYP);
         m_edycja = true;
         DoZatwierdzenia = true;
         setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
@@ -521,6 +449,11 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
     wczytajPozycje();
     wczytajDekrety();
     E_DataDok->setFocus();
+    // Shown over the register once the lock and reads are done, right before this
+    // window's own loop: shown earlier, over whichever window was active, it stayed
+    // hidden until the next click.
+    if (!informacjaUzytego.isEmpty())
+        ui::MessageBox(parentWidget(), informacjaUzytego, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
     ui::execModal(this);
 }
 
@@ -712,9 +645,6 @@ void Tform_dok_edit::AC_ListaKthExecute()
                            QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
             return;
         // Every listed position of this document goes; the rollback of "Rezygnuj" brings them back.
-        Query usun(*m_trs, QStringLiteral(
-            "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI AND ID_DOK_TYP_DOK = :TYP"));
-        usun.bind(QStringLiteral("ID_DOK"), m_dok.idDok).bind(QStringLiteral("TYP"), m_dok.idDokTyp);
         QVector<int> listowane;
         if (m_dok.idDokTyp == Skladka) {
             for (int i = 0; i < G_Pozycje->rowCount(); ++i)
@@ -724,8 +654,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
             for (const PozycjaUmorzenia& p : m_pozycje)
                 listowane << p.idDzialki;
         }
-        for (int id : listowane)
-            usun.bind(QStringLiteral("ID_DZIALKI"), id).exec();
+        orven::dok::UsunPozycjeDokumentu(*m_trs, m_dok.idDok, m_dok.idDokTyp, listowane);
     }
     m_dok.idKontrah = *wybrany;
     pokazKontrahenta();

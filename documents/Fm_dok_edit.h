@@ -79,7 +79,6 @@ private:
     bool wczytaj(int idDok);
     void pokazWartosci();
     void pokazKontrahenta();
-    bool okresZamkniety(int idSpolki, int idOkres);
     bool pobierzZFormy();
     void wczytajPozycje();
     void wczytajDekrety();

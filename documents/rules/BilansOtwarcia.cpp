@@ -1,5 +1,6 @@
 #include "BilansOtwarcia.h"
 #include "DokTypy.h"
+#include "OdczytDokumentu.h"
 #include "SqlAdresu.h"
 #include "platform/data/DbError.h"
 
@@ -17,10 +18,6 @@ QString gdyJest(const QString& pole, const QString& przed, const QString& po)
 {
     return QStringLiteral("CASE WHEN COALESCE(%1, '') <> '' THEN '%2' || %1 || '%3' ELSE '' END").arg(pole, przed, po);
 }
-
-const char kKolumnyDokumentu[]
-    = "ID_DOK, ID_DOK_TYP, ID_OKRES, ID_SPOLKI, ID_KONTRAH, NR_DOK, NR_DOK_L, NR_DOK_PELNY, DATA_DOK, DATA_WPR, "
-      "DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, ROZLICZONY, NAL, OPIS";
 
 } // namespace
 
@@ -178,30 +175,11 @@ QVector<TypBo> TypyBo(SqlSession& s)
 
 std::optional<DokumentEdycja> WczytajDokumentBo(SqlSession& s, int idDok)
 {
-    Query q(s, QStringLiteral("SELECT %1 FROM DOK WHERE ID_DOK = :ID").arg(QLatin1String(kKolumnyDokumentu)));
-    q.bind(QStringLiteral("ID"), idDok);
-    const Row r = q.fetchOne();
-    if (r.isEmpty())
+    const auto w = WczytajDokument(s, idDok);
+    if (!w)
         return std::nullopt;
-    DokumentEdycja d;
-    d.idDok = r.value(0).toInt();
-    d.idDokTyp = r.value(1).toInt();
-    d.idOkres = r.value(2).toInt();
-    d.idSpolki = r.value(3).toInt();
-    d.idKontrah = r.value(4).toInt();
-    d.nrDok = r.value(5).toString();
-    d.nrDokL = r.value(6).toInt();
-    d.nrDokPelny = r.value(7).toInt();
-    d.dataDok = r.value(8).toDate();
-    d.dataWpr = r.value(9).toDate();
-    d.dataPlatnosci = r.value(10).toDate();
-    d.dataOdsetek = r.value(11).toDate();
-    d.kwota = r.value(12).toMoney();
-    d.kwotaDoRozl = r.value(13).toMoney();
-    d.rozliczony = r.value(14).toInt();
-    d.nal = r.value(15).toInt();
-    d.opis = r.value(16).toString();
-    d.czyKwota = true;
+    DokumentEdycja d = w->dok;
+    d.czyKwota = true; // an opening balance always carries its amount
     return d;
 }
 

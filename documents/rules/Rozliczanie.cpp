@@ -1,6 +1,7 @@
 #include "Rozliczanie.h"
 #include "platform/data/DecimalText.h"
 #include "DokTypy.h"
+#include "OkresZamkniety.h"
 #include "Odsetki.h"
 #include "ZapisDokumentu.h"
 #include "platform/data/UnitOfWork.h"
@@ -272,11 +273,7 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
     };
 
     if (odsetki > Money()) {
-        Query zamk(m_trs,
-            QStringLiteral(
-                "SELECT COALESCE(ZAMKNIETY, 0) FROM SPOLKI_OKR WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES"));
-        zamk.bind(QStringLiteral("ID_SPOLKI"), m_wybrany.idSpolki).bind(QStringLiteral("ID_OKRES"), m_idOkres);
-        if (zamk.fetchOne().value(0).toInt() == 1)
+        if (OkresZamkniety(m_trs, m_wybrany.idSpolki, m_idOkres))
             throw OdmowaRozliczenia(QString::fromUtf8(kOkresZamkniety));
 
         const int id = NowyIdDokumentu(m_trs);

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "MessageBoxOver.h"
 #include "Style.h"
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +36,7 @@ QString buttonText(Button b)
     return {};
 }
 
-class WidgetMessages : public MessageService {
+class WidgetMessages : public MessageService, public MessageServiceOver {
 public:
     void showMessage(const QString& text) override
     {
@@ -68,6 +69,11 @@ public:
 
     int messageBox(const QString& text, const QString& caption, int flags) override
     {
+        return messageBoxOver(QApplication::activeWindow(), text, caption, flags);
+    }
+
+    int messageBoxOver(QWidget* parent, const QString& text, const QString& caption, int flags) override
+    {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (flags & 0xF0) {
         case MB_ICONERROR: icon = QMessageBox::Critical; break;
@@ -75,7 +81,7 @@ public:
         case MB_ICONWARNING: icon = QMessageBox::Warning; break;
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         }
-        QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent ? parent->window() : nullptr);
         QList<QPair<QAbstractButton*, int>> map;
         auto add = [&](const QString& t, QMessageBox::ButtonRole r, int id) { map << qMakePair(box.addButton(t, r), id); };
         switch (flags & 0x0F) {
@@ -86,6 +92,11 @@ public:
         case MB_YESNO: add("Tak", QMessageBox::YesRole, IDYES); add("Nie", QMessageBox::NoRole, IDNO); break;
         default: add("OK", QMessageBox::AcceptRole, IDOK); break;
         }
+        // Raised and activated before its loop: a window manager may otherwise keep it
+        // behind until the next input event.
+        box.show();
+        box.raise();
+        box.activateWindow();
         box.exec();
         for (auto& [b, id] : map)
             if (b == box.clickedButton())
@@ -118,6 +129,13 @@ MessageService* setMessageService(MessageService* s)
 void ShowMessage(const QString& text) { g_messages->showMessage(text); }
 int MessageDlg(const QString& text, DlgType type, const Buttons& buttons) { return g_messages->messageDlg(text, type, buttons); }
 int MessageBox(const QString& text, const QString& caption, int flags) { return g_messages->messageBox(text, caption, flags); }
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, int flags)
+{
+    // A scripted service that knows no windows records the box as any other.
+    if (auto* nad = dynamic_cast<MessageServiceOver*>(g_messages))
+        return nad->messageBoxOver(parent, text, caption, flags);
+    return g_messages->messageBox(text, caption, flags);
+}
 
 void ShowException(const QString& text) { g_messages->messageDlg(text, DlgType::Error, {Ok}); }
 

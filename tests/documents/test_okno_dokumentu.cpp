@@ -5,6 +5,7 @@
 #include "registers/OknaUslugi.h"
 #include "window/WindowRegistry.h"
 #include "window/KontekstOkien.h"
+#include "platform/ui/MessageBoxOver.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
@@ -489,5 +490,60 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
         else
             EXPECT_EQ(komunikaty, QStringList{QStringLiteral("Błędna data: 2026-02-30")});
     }
+    EXPECT_EQ(blokada(), 0);
+}
+
+namespace {
+
+// Records which window each box was asked to stand over.
+class BoxyNadOknem : public ui::ScriptedMessages, public ui::MessageServiceOver {
+public:
+    struct Pudelko { QString text; QWidget* parent = nullptr; int oknaPrzed = 0; };
+    explicit BoxyNadOknem(const ui::ScriptedModal& modal) : m_modal(modal) {}
+    int messageBoxOver(QWidget* parent, const QString& text, const QString& caption, int flags) override
+    {
+        pudelka.push_back({text, parent, int(m_modal.shown.size())});
+        return messageBox(text, caption, flags);
+    }
+    QVector<Pudelko> pudelka;
+private:
+    const ui::ScriptedModal& m_modal;
+};
+
+} // namespace
+
+TEST_F(OknoDokumentu, UsedDocumentNoticeStandsOverTheRegisterBeforeTheWindowOpens)
+{
+    // Interest document 102 was drawn from 101, so 101 is used.
+    test::execCommitted(*conn, QStringLiteral(
+        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, KWOTA, "
+        "KWOTA_DO_ROZL, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY, BLOKADA, ODS_ID_DOK) "
+        "VALUES (102, 2, 10, 1, 1, '1/2026', '2026-04-01', '2026-04-15', 3, 3, 0, 0, 1, 0, 0, 101)"));
+    QWidget rejestr;
+    Transaction tr(*conn);
+    ui::ScriptedModal modal;
+    BoxyNadOknem msgs(modal);
+    int boxyWPetli = -1;
+    bool ograniczona = false;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        boxyWPetli = int(msgs.entries.size());
+        ograniczona = o->E_DataDok->isReadOnly();
+        kliknij(o->B_Rezygnuj);
+        return o->result();
+    });
+    Tform_dok_edit okno(kontekst, &rejestr);
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+
+    ASSERT_EQ(msgs.pudelka.size(), 1);
+    EXPECT_EQ(msgs.pudelka[0].text,
+              QStringLiteral("Dokument SKL 1/2026 został użyty w innych dokumentach.\n\nOgraniczona modyfikacja."));
+    EXPECT_EQ(msgs.pudelka[0].parent, &rejestr);
+    EXPECT_EQ(msgs.pudelka[0].oknaPrzed, 0);   // asked for before the window's own loop
+    EXPECT_EQ(boxyWPetli, 1);                  // and nothing else said meanwhile
+    EXPECT_TRUE(ograniczona);
+    EXPECT_EQ(modal.shown.size(), 1);
+    EXPECT_EQ(msgs.entries.size(), 1);
     EXPECT_EQ(blokada(), 0);
 }

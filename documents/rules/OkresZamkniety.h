@@ -1,0 +1,17 @@
+#pragma once
+// A closed period of a company refuses every change to its documents; every window and
+// rule that refuses asks here, so the decision is made once.
+#include "platform/data/Firebird.h"
+
+namespace orven::dok {
+
+namespace komunikatOkresu {
+inline const char kModyfikacja[] = "Okres został zamknięty.\nModyfikacja dokumentów zablokowane.";
+inline const char kWprowadzanie[] = "Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.";
+} // namespace komunikatOkresu
+
+// Whether SPOLKI_OKR marks the company's period closed, read in `tr`; a period the
+// company has no row for is open.
+bool OkresZamkniety(Transaction& tr, int idSpolki, int idOkres);
+
+} // namespace orven::dok

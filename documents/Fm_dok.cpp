@@ -818,7 +818,11 @@ void Tform_dok::AC_Gen_SklExecute()
     // The run: the window's actions wait; the bar shows the members walked.
     dok::GenerowanieSkladek::Wynik w;
     const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+              UnitOfWork u(*m_conn);
+              w = gen.generuj(u, p, postep);
+              u.commit();
+          });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)

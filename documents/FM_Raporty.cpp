@@ -51,19 +51,19 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
     (Kasa == 1 ? form_kasa : form_rap) = this;
     setWindowTitle(Kasa == 1 ? QStringLiteral("Raporty kasowe") : QStringLiteral("Wyciągi bankowe"));
     m_conn = &k.polaczenie();
-    trs = std::make_unique<Transaction>(*m_conn);
-    trs->start();
+    m_praca = std::make_unique<UnitOfWork>(*m_conn);
+    trs = &m_praca->transaction();
 
     auto zbior = [this](const char* nazwa, const QString& sql) {
         auto* d = new Dataset(this);
         d->setObjectName(QString::fromLatin1(nazwa));
-        d->setSession(trs.get());
+        d->setSession(trs);
         d->setSql(sql);
         return d;
     };
     q_rap = m_list;
     q_rap->setObjectName(QStringLiteral("q_rap"));
-    q_rap->setSession(trs.get());
+    q_rap->setSession(trs);
     q_rap->setSql(SqlListyRaportow());
     q_rap->setDisplayFormat({"BO", "PRZYCHOD", "ROZCHOD", "BZ"}, kMoneyMask);
     setKeyField(QStringLiteral("ID_RAPORT"));
@@ -359,8 +359,9 @@ bool Tform_rap::raportZamkniety() const
 void Tform_rap::przedOdswiezeniem()
 {
     if (trs->active())
-        trs->commit();
-    trs->start();
+        m_praca->commitAndContinue();
+    else
+        trs->start();
 }
 
 void Tform_rap::AC_OdswiezExecute()
@@ -443,7 +444,7 @@ void Tform_rap::AC_RAP_OtworzExecute()
     QVariant klucz;
     {
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
-        w->ustawTransakcje(trs.get());
+        w->ustawTransakcje(trs);
         w->ustawNaglowek(l_spolka->text(),
             q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(), l_rach->text(),
             l_okres->text());
@@ -480,8 +481,7 @@ void Tform_rap::AC_RAP_PoprawExecute()
             return;
         trs->ensureActive();
         OtworzRaportPonownie(*trs, raport);
-        trs->commit();
-        trs->start();
+        m_praca->commitAndContinue();
     }
     q_rap->refresh();
     q_rap->locate(QStringLiteral("ID_RAPORT"), Value(raport));
@@ -523,7 +523,8 @@ void Tform_rap::oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDn
 {
     trs->ensureActive();
     std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
-    w->trs = trs.get();
+    w->trs = trs;
+    w->praca = m_praca.get();
     w->ustawSpolke(l_spolka->text());
     QVariant klucz = idDok ? QVariant(idDok) : QVariant();
     w->Otworz(tryb, klucz, idDokTyp, IdOkres, idRaportu(), Kasa == 1 ? 0 : IdRachunek, IdSpolki,

@@ -3,6 +3,7 @@
 // reports of a company, a period and (bank) an account on the left, the selected
 // report's documents on the right, the cash balance for the cash desk.
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include "window/ListWindow.h"
 #include <QLabel>
 #include <QMenu>
@@ -22,7 +23,9 @@ public:
     int IdOkres = -1;
     int IdRachunek = -1;
 
-    std::unique_ptr<orven::Transaction> trs;
+    // The window's unit: committed and continued so other workstations see its changes.
+    std::unique_ptr<orven::UnitOfWork> m_praca;
+    orven::Transaction* trs = nullptr;
     orven::Dataset* q_spolka = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_rach = nullptr;

@@ -323,8 +323,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             dok::RozepnijSplaty(*trs, m_poz.idDok);
         }
         UsunPozycje(*trs, m_poz.idDok);
-        trs->commit();
-        trs->start();
+        praca->commitAndContinue();
         return;
     }
 
@@ -364,8 +363,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             }
             BlokadaWlasna = true;
             // Other workstations see the lock (and an unpinning done above) at once.
-            trs->commit();
-            trs->start();
+            praca->commitAndContinue();
             wczytaj(m_poz.idDok);
             punkt();
             m_edycja = true;
@@ -571,8 +569,7 @@ void Tform_rap_edit::AC_ZapiszExecute()
     BlokadaWlasna = false;
     m_edycja = false;
     zwolnijPunkt();
-    trs->commit();
-    trs->start();
+    praca->commitAndContinue();
     QDialog::done(QDialog::Accepted);
 }
 
@@ -585,8 +582,7 @@ void Tform_rap_edit::AC_RezygnujExecute()
         if (BlokadaWlasna) {
             RecordLock(*trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_poz.idDok, IdUzytkownika);
             BlokadaWlasna = false;
-            trs->commit();
-            trs->start();
+            praca->commitAndContinue();
         }
     }
     QDialog::done(QDialog::Rejected);

@@ -4,6 +4,7 @@
 // in the caller's transaction.
 #include "common/Kontekst.h"
 #include "documents/rules/PozycjaRaportu.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDialog>
 #include <QVariant>
 
@@ -27,6 +28,9 @@ public:
 
     // The caller's transaction: the document is written in it.
     orven::Transaction* trs = nullptr;
+    // The caller's unit over `trs`: committed and continued where other workstations
+    // must see a lock or a change at once (not needed only to show a document).
+    orven::UnitOfWork* praca = nullptr;
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 

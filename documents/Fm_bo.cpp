@@ -40,13 +40,13 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki)
     setObjectName(QStringLiteral("form_bo"));
     setWindowTitle(QStringLiteral("Bilans otwarcia"));
     m_conn = &k.polaczenie();
-    tr_bo = std::make_unique<Transaction>(*m_conn);
-    tr_bo->start();
+    m_praca = std::make_unique<UnitOfWork>(*m_conn);
+    tr_bo = &m_praca->transaction();
 
     auto zbior = [this](const char* nazwa, const QString& sql) {
         auto* d = new Dataset(this);
         d->setObjectName(QLatin1String(nazwa));
-        d->setSession(tr_bo.get());
+        d->setSession(tr_bo);
         d->setSql(sql);
         return d;
     };
@@ -56,7 +56,7 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki)
     q_bo = m_list;
     q_bo->setObjectName(QStringLiteral("q_bo"));
     q_bo->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, kMoneyMask);
-    q_bo->setSession(tr_bo.get());
+    q_bo->setSession(tr_bo);
     q_bo->setSql(SqlListyBo());
     setKeyField(QStringLiteral("ID_DOK"));
 
@@ -188,8 +188,9 @@ void Tform_bo::odswiezSumy()
 void Tform_bo::przedOdswiezeniem()
 {
     if (tr_bo->active())
-        tr_bo->commit();
-    tr_bo->start();
+        m_praca->commitAndContinue();
+    else
+        tr_bo->start();
     q_spolka->refresh();
     q_bo_sumy->refresh();
     pokazNaglowek();
@@ -210,7 +211,7 @@ int Tform_bo::edytuj(int tryb, int idDok)
     }
     tr_bo->ensureActive();
     std::unique_ptr<Tform_bo_edit> e(new Tform_bo_edit(kontekst(), this));
-    e->ustawTransakcje(tr_bo.get());
+    e->ustawTransakcje(tr_bo);
     e->IdSpolki = IdSpolki;
     e->IdOkres = IdOkres;
     if (tryb != int(TrybBo::Usun)) {

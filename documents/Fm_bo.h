@@ -2,6 +2,7 @@
 // "Bilans otwarcia": one company's opening-balance documents in the current period,
 // their totals, the edit actions, the one-way close and the printout.
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include "window/ListWindow.h"
 #include <memory>
 
@@ -19,7 +20,9 @@ public:
     int IdSpolki = 0;
     int IdOkres = 0;
 
-    std::unique_ptr<orven::Transaction> tr_bo;
+    // The window's unit: committed and continued so other workstations see its changes.
+    std::unique_ptr<orven::UnitOfWork> m_praca;
+    orven::Transaction* tr_bo = nullptr;
     orven::Dataset* q_bo = nullptr; // the list (ListWindow's)
     orven::Dataset* q_bo_sumy = nullptr;
     orven::Dataset* q_spolka = nullptr;

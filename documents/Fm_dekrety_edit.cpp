@@ -149,9 +149,18 @@ void Tform_dekrety_edit::done(int r)
     // base then releases the lock and commits only that.
     if (r != QDialog::Accepted && edytowany(t_dekrety)) {
         t_dekrety->cancel();
-        if (m_trs->active())
-            m_trs->rollback();
-        m_trs->start();
+        if (m_zmiany)
+            m_zmiany->rollback();
+    } else if (m_zmiany) {
+        m_zmiany->commit();
     }
+    m_zmiany.reset();
     EditWindow::done(r);
+}
+
+void Tform_dekrety_edit::pokazModalnie()
+{
+    // Opened after the lock is taken and seen, so undoing it keeps the lock.
+    m_zmiany = std::make_unique<UnitOfWork>(*m_trs);
+    EditWindow::pokazModalnie();
 }

@@ -37,9 +37,12 @@ protected:
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
     void nowyRekord() override;
+    void pokazModalnie() override;
 
 private:
     std::unique_ptr<orven::Transaction> m_wlasna;
+    // What is written while the window is shown (the positions), undone together.
+    std::unique_ptr<orven::UnitOfWork> m_zmiany;
     int m_grupa;
     int m_typ = 0;
 };

@@ -94,11 +94,12 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     setObjectName(QStringLiteral("form_dok"));
     setWindowTitle(QStringLiteral("Dokumenty składek"));
     m_conn = &k.polaczenie();
-    tr_dok = std::make_unique<Transaction>(*m_conn);
+    m_praca = std::make_unique<UnitOfWork>(*m_conn);
+    tr_dok = &m_praca->transaction();
 
     q_dok = m_list;
     q_dok->setObjectName(QStringLiteral("q_dok"));
-    q_dok->setSession(tr_dok.get());
+    q_dok->setSession(tr_dok);
     q_dok->setSql(dok::SqlListyDokumentow());
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     setKeyField(QStringLiteral("ID_DOK"));
@@ -112,7 +113,7 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
         return d;
     };
     q_spolki = zbior("q_spolki", sqlSpolki(), &m_conn->defaultTransaction());
-    q_okr = zbior("q_okr", sqlOkresy(), tr_dok.get());
+    q_okr = zbior("q_okr", sqlOkresy(), tr_dok);
     q_kth = zbior("q_kth", sqlPlatnicy(), &m_conn->defaultTransaction());
 
     // Companies on top, the period and the boxes, then members and documents.
@@ -550,8 +551,9 @@ void Tform_dok::przedOdswiezeniem()
 {
     const int spolka = idWiersza(q_spolki, "ID_SPOLKI");
     if (tr_dok->active())
-        tr_dok->commit();
-    tr_dok->start();
+        m_praca->commitAndContinue();
+    else
+        tr_dok->start();
     m_wstrzymaj = true;
     q_spolki->refresh();
     if (spolka)
@@ -708,8 +710,9 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     if (id < 1)
         return;
     if (tr_dok->active())
-        tr_dok->commit();
-    tr_dok->start();
+        m_praca->commitAndContinue();
+    else
+        tr_dok->start();
     try {
         Query q(*tr_dok, QStringLiteral("SELECT D.ROZLICZONY, T.KOD, D.NR_DOK FROM DOK D "
                                         "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE D.ID_DOK = :ID_DOK"));
@@ -728,8 +731,7 @@ void Tform_dok::AC_RozepnijSplatyExecute()
                 p.exec();
             }
         }
-        tr_dok->commit();
-        tr_dok->start();
+        m_praca->commitAndContinue();
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
     } catch (const std::exception& e) {
@@ -820,7 +822,11 @@ void Tform_dok::AC_Gen_SklExecute()
     // The run: the window's actions wait; the bar shows the members walked.
     dok::GenerowanieSkladek::Wynik w;
     const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+              UnitOfWork u(*m_conn);
+              w = gen.generuj(u, p, postep);
+              u.commit();
+          });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)

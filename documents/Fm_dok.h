@@ -5,6 +5,7 @@
 #include "window/PrzelacznikFiltru.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -23,7 +24,9 @@ public:
     explicit Tform_dok(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok() override;
 
-    std::unique_ptr<orven::Transaction> tr_dok;
+    // The window's unit: committed and continued so other workstations see its changes.
+    std::unique_ptr<orven::UnitOfWork> m_praca;
+    orven::Transaction* tr_dok = nullptr;
     orven::Dataset* q_dok = nullptr;      // the list (ListWindow's)
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;

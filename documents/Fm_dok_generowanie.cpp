@@ -105,7 +105,11 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
 
     dok::GenerowanieOdsetek::Wynik w;
     const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+              UnitOfWork u(*m_conn);
+              w = gen.generuj(u, p, postep);
+              u.commit();
+          });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.naleznosci == 0)
@@ -187,7 +191,11 @@ void Tform_dok::AC_GenDOKExecute()
 
     dok::GenerowanieWezwan::Wynik w;
     const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) { w = gen.generuj(p, postep); });
+        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+              UnitOfWork u(*m_conn);
+              w = gen.generuj(u, p, postep);
+              u.commit();
+          });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)

@@ -76,7 +76,7 @@ void rozliczBiezacy(Tform_rozrachunki& widok)
     if (!zrodlo)
         return;
     Tform_pozycje_roz okno(widok.kontekst(), &widok);
-    okno.ustawTransakcje(widok.trs.get());
+    okno.ustawTransakcje(widok.trs);
     okno.OtworzPozycje(zrodlo->idDok, zrodlo->idKontrah, zrodlo->idSpolki, zrodlo->czyNaleznosc);
     okno.KwotaDoRozliczenia = zrodlo->kwotaDoRozl;
     okno.OtworzDokument(zrodlo->idDok);
@@ -95,7 +95,8 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
     setObjectName(QStringLiteral("form_rozrachunki"));
     setWindowTitle(QStringLiteral("Rozrachunki"));
     m_conn = &k.polaczenie();
-    trs = std::make_unique<Transaction>(*m_conn);
+    m_praca = std::make_unique<UnitOfWork>(*m_conn);
+    trs = &m_praca->transaction();
     SqlSession* lista = &m_conn->defaultTransaction();
 
     auto zbior = [this](const char* nazwa, const QString& sql, SqlSession* s) {
@@ -117,7 +118,7 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
     q_okr = zbior("q_okr", dok::SqlRozOkresy(), lista);
     q_rozliczone = zbior("q_rozliczone", dok::SqlRozRozliczone(), lista);
     q_rozliczone_poz = zbior("q_rozliczone_poz", dok::SqlRozRozliczonePoz(), lista);
-    q_nierozl_wplaty = zbior("q_nierozl_wplaty", dok::SqlNierozliczoneWplaty(), trs.get());
+    q_nierozl_wplaty = zbior("q_nierozl_wplaty", dok::SqlNierozliczoneWplaty(), trs);
     q_kth->setDisplayFormat({"NAL", "SPL"}, kMoneyMask);
     q_rozliczone->setDisplayFormat({"SUM_NAL", "SUM_SP", "KWOTA_DOK_NAL", "KWOTA_DOK_SP"}, kMoneyMask);
     q_rozliczone_poz->setDisplayFormat({"KWOTA", "KWOTA_1", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"},
@@ -522,8 +523,7 @@ void Tform_rozrachunki::przedOdswiezeniem()
     const int splata = idWiersza(q_rozliczone_poz, "ID_SPLATA");
     // What the settle or cash-document window left uncommitted becomes permanent here.
     if (trs->active()) {
-        trs->commit();
-        trs->start();
+        m_praca->commitAndContinue();
     }
     Wstrzymanie w(m_wstrzymaj);
     q_spolki->refresh();
@@ -598,8 +598,7 @@ void Tform_rozrachunki::AC_RozliczExecute()
         p.bind(QStringLiteral("ID_DOK"), dok);
         p.exec();
     }
-    trs->commit();
-    trs->start();
+    m_praca->commitAndContinue();
     q_roz->refresh();
     q_roz->locate(QStringLiteral("ID_DOK"), Value(dok));
     odswiez();

@@ -5,6 +5,7 @@
 // settled them. The lists read committed rows; the view's own transaction is the
 // one settling writes in, committed after every settlement and refresh.
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include "window/ListWindow.h"
 #include <QCheckBox>
 #include <QDate>
@@ -24,7 +25,9 @@ public:
     explicit Tform_rozrachunki(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rozrachunki() override;
 
-    std::unique_ptr<orven::Transaction> trs;
+    // The window's unit: committed and continued so other workstations see its changes.
+    std::unique_ptr<orven::UnitOfWork> m_praca;
+    orven::Transaction* trs = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_kth = nullptr;
     orven::Dataset* q_roz = nullptr; // the unsettled list (ListWindow's)

@@ -94,7 +94,9 @@ int generateDemoContributions(Connection& c, const QDate& today)
         p.idDekret = szablony.id.isEmpty() ? 0 : szablony.id.front();
         if (!run.sprawdz(p).isEmpty())
             continue;   // a closed period or a company without rates: nothing to show
-        made += run.generuj(p).dokumenty;
+        UnitOfWork u(c);
+        made += run.generuj(u, p).dokumenty;
+        u.commit();
     }
     return made;
 }

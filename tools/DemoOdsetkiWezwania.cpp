@@ -34,8 +34,11 @@ DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today
         po.idOkres = okres;
         po.dataWp = data;
         po.dataPlatnosci = data.addDays(14);
-        if (odsetki.sprawdz(po).isEmpty())
-            s.interest += odsetki.generuj(po).dokumenty;
+        if (odsetki.sprawdz(po).isEmpty()) {
+            UnitOfWork u(c);
+            s.interest += odsetki.generuj(u, po).dokumenty;
+            u.commit();
+        }
 
         dok::ParametryWezwan pw;
         pw.idSpolki = spolka;
@@ -47,8 +50,11 @@ DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today
         pw.dzis = today;
         const auto szablony = wezwania.szablony(pw.wezwania);
         pw.idDekret = szablony.id.isEmpty() ? 0 : szablony.id.front();
-        if (wezwania.sprawdz(pw).isEmpty())
-            (pw.wezwania ? s.demandLetters : s.reminders) += wezwania.generuj(pw).dokumenty;
+        if (wezwania.sprawdz(pw).isEmpty()) {
+            UnitOfWork u(c);
+            (pw.wezwania ? s.demandLetters : s.reminders) += wezwania.generuj(u, pw).dokumenty;
+            u.commit();
+        }
     }
     return s;
 }

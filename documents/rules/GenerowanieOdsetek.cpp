@@ -42,14 +42,23 @@ QString GenerowanieOdsetek::sprawdz(const ParametryOdsetek& p)
 GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
     const ParametryOdsetek& p, const std::function<bool(int, int)>& postep)
 {
+    UnitOfWork u(m_conn);
+    const Wynik w = generuj(u, p, postep);
+    u.commit();
+    return w;
+}
+
+GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
+    UnitOfWork& u, const ParametryOdsetek& p, const std::function<bool(int, int)>& postep)
+{
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
         throw DbError(odmowa);
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     Wynik w;
-    Transaction tr(m_conn);
+    UnitOfWork run(u);
     try {
-        tr.start();
+        Transaction& tr = run;
         ZablokujGenerowanie(tr, Odsetki, p.idOkres, p.idSpolki, QStringLiteral("odsetek"));
         Query q(tr,
             QStringLiteral(
@@ -66,10 +75,8 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
             naleznosci.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toMoney(),
                 r.value(4).toDate(), r.value(5)});
         w.naleznosci = int(naleznosci.size());
-        if (naleznosci.isEmpty()) {
-            tr.rollback();
+        if (naleznosci.isEmpty())
             return w;
-        }
 
         // The company's rates once; each receivable's settlements and earlier
         // interest documents as the calculator reads them, in this transaction.
@@ -103,27 +110,19 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
                 ++w.dokumenty;
             }
             ++zrobione;
-            if (postep && !postep(zrobione, w.naleznosci)) {
-                tr.rollback();
-                return Wynik {w.naleznosci, 0, true};
-            }
+            if (postep && !postep(zrobione, w.naleznosci))
+                return Wynik {w.naleznosci, 0, true};   // the run's unit undoes it all
         }
         // Nothing made: nothing to keep (the numbers drawn are given back too).
         if (w.dokumenty > 0)
-            tr.commit();
-        else
-            tr.rollback();
+            run.commit();
         return w;
     } catch (const GenerowanieZajete&) {
         // Told as it is, not as a failed run; the transaction rolls back as it goes.
         throw;
     } catch (const DbError& e) {
-        if (tr.active())
-            tr.rollback();
         throw BladGenerowania(QStringLiteral("odsetek"), e);
     } catch (const std::exception& e) {
-        if (tr.active())
-            tr.rollback();
         throw BladGenerowania(QStringLiteral("odsetek"), DbError(QString::fromUtf8(e.what())));
     }
 }

@@ -2,10 +2,11 @@
 // Generation of interest documents for one company and period: every open
 // contribution or opening-balance receivable whose interest runs from before the
 // chosen date gets, when its interest is above zero, an interest document with
-// one position naming it. The run has its own transaction: it commits what it
-// made, or rolls back only its own work; nothing another window left pending is touched.
+// one position naming it. The run works in its caller's unit of work under a
+// savepoint: it keeps what it made or undoes only its own work, and the caller commits.
 #include "ZapisGenerowanych.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -35,7 +36,10 @@ public:
     };
     // Refuses with sprawdz()'s message (a DbError, nothing written); any failure
     // rolls the run back and throws DbError. `postep(zrobione, wszystkie)`
-    // returning false stops the run with nothing written.
+    // returning false stops the run with nothing written. Nothing is committed: that
+    // is the caller's unit's.
+    Wynik generuj(UnitOfWork& u, const ParametryOdsetek& p, const std::function<bool(int, int)>& postep = {});
+    // The same run in a unit of its own, committed when the run ends well.
     Wynik generuj(const ParametryOdsetek& p, const std::function<bool(int, int)>& postep = {});
 
     static QString komunikatKonca(int dokumenty);

@@ -99,15 +99,24 @@ GenerowanieSkladek::Szablony GenerowanieSkladek::szablony()
 GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
                                                        const std::function<bool(int, int)>& postep)
 {
+    UnitOfWork u(m_conn);
+    const Wynik w = generuj(u, p, postep);
+    u.commit();
+    return w;
+}
+
+GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const ParametrySkladek& p,
+                                                       const std::function<bool(int, int)>& postep)
+{
     // The refusals hold whoever calls the run, not only the dialog.
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
         throw DbError(odmowa);
     const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
     Wynik w;
-    Transaction tr(m_conn);
+    UnitOfWork run(u);
     try {
-        tr.start();
+        Transaction& tr = run;
         ZablokujGenerowanie(tr, Skladka, p.idOkres, p.idSpolki, QStringLiteral("składek"));
 
         // Every parcel the period still has to charge, grouped by its payer.
@@ -191,23 +200,17 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
                 ++w.dokumenty;
             }
             ++zrobione;
-            if (postep && !postep(zrobione, wszyscy)) {
-                tr.rollback();
-                return Wynik{0, 0, true};
-            }
+            if (postep && !postep(zrobione, wszyscy))
+                return Wynik{0, 0, true};   // the run's unit undoes it all
         }
-        tr.commit();
+        run.commit();
         return w;
     } catch (const GenerowanieZajete&) {
         // Told as it is, not as a failed run; the transaction rolls back as it goes.
         throw;
     } catch (const DbError& e) {
-        if (tr.active())
-            tr.rollback();
         throw BladGenerowania(QStringLiteral("składek"), e);
     } catch (const std::exception& e) {
-        if (tr.active())
-            tr.rollback();
         throw BladGenerowania(QStringLiteral("składek"), DbError(QString::fromUtf8(e.what())));
     }
 }

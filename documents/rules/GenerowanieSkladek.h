@@ -1,11 +1,12 @@
 #pragma once
 // Generation of contribution documents for one company and period: one document
 // per paying member for the parcels not yet charged in the period, with one
-// position per parcel and the postings of the chosen template. The run has its
-// own transaction: it commits once at the end, and a failure anywhere rolls all
-// of it back; nothing another window left pending is touched.
+// position per parcel and the postings of the chosen template. The run works in
+// its caller's unit of work under a savepoint: a failure or a stop undoes only
+// the run, and the caller commits (the numbering lock is held until then).
 #include "Dekrety.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include "Skladki.h"
 #include <QDate>
 #include <QString>
@@ -66,7 +67,10 @@ public:
         bool przerwano = false;   // the progress callback asked to stop; nothing written
     };
     // Refuses with sprawdz()'s message (a DbError, nothing written) and throws
-    // DbError (after rolling back) when anything fails. `postep(zrobione, wszystkie)` returning false stops the run.
+    // DbError (after undoing its own work) when anything fails. `postep(zrobione, wszystkie)`
+    // returning false stops the run. Nothing is committed: that is the caller's unit's.
+    Wynik generuj(UnitOfWork& u, const ParametrySkladek& p, const std::function<bool(int, int)>& postep = {});
+    // The same run in a unit of its own, committed when the run ends well.
     Wynik generuj(const ParametrySkladek& p, const std::function<bool(int, int)>& postep = {});
 
     // The closing message of a run.

@@ -147,15 +147,24 @@ int GenerowanieWezwan::juzUpomniani(const ParametryWezwan& p)
 GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
     const ParametryWezwan& p, const std::function<bool(int, int)>& postep)
 {
+    UnitOfWork u(m_conn);
+    const Wynik w = generuj(u, p, postep);
+    u.commit();
+    return w;
+}
+
+GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
+    UnitOfWork& u, const ParametryWezwan& p, const std::function<bool(int, int)>& postep)
+{
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
         throw DbError(odmowa);
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     const int typ = TypWezwan(p.wezwania);
     Wynik w;
-    Transaction tr(m_conn);
+    UnitOfWork run(u);
     try {
-        tr.start();
+        Transaction& tr = run;
         ZablokujGenerowanie(tr, typ, p.idOkres, p.idSpolki, SlowoWezwan(p.wezwania));
         QVector<Czlonek> czlonkowie = wybraniCzlonkowie(tr, p);
         if (!p.wezwania && p.pominUpomnianych) {
@@ -214,23 +223,17 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
             dekrety.generujNowy(id, p.idDekret, z, c.suma);
             ++w.dokumenty;
             ++zrobione;
-            if (postep && !postep(zrobione, wszyscy)) {
-                tr.rollback();
-                return Wynik {0, 0, w.pominieci, true};
-            }
+            if (postep && !postep(zrobione, wszyscy))
+                return Wynik {0, 0, w.pominieci, true};   // the run's unit undoes it all
         }
-        tr.commit();
+        run.commit();
         return w;
     } catch (const GenerowanieZajete&) {
         // Told as it is, not as a failed run; the transaction rolls back as it goes.
         throw;
     } catch (const DbError& e) {
-        if (tr.active())
-            tr.rollback();
         throw BladGenerowania(SlowoWezwan(p.wezwania), e);
     } catch (const std::exception& e) {
-        if (tr.active())
-            tr.rollback();
         throw BladGenerowania(SlowoWezwan(p.wezwania), DbError(QString::fromUtf8(e.what())));
     }
 }

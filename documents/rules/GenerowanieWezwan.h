@@ -2,12 +2,13 @@
 // Generation of demand letters and reminders for one company and period: one
 // document per member whose receivables overdue by at least N days sum to more
 // than the threshold, listing them as positions; a reminder also charges the
-// period's reminder cost. Postings come from the chosen template. The run has
-// its own transaction: it commits once at the end, and a failure anywhere rolls
-// all of it back.
+// period's reminder cost. Postings come from the chosen template. The run works
+// in its caller's unit of work under a savepoint: a failure or a stop undoes only
+// the run, and the caller commits (the numbering lock is held until then).
 #include "Dekrety.h"
 #include "ZapisGenerowanych.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -64,7 +65,10 @@ public:
     };
     // Refuses with sprawdz()'s message (a DbError, nothing written); any failure
     // rolls the run back and throws DbError. `postep(zrobione, wszystkie)`
-    // returning false stops the run with nothing written.
+    // returning false stops the run with nothing written. Nothing is committed: that
+    // is the caller's unit's.
+    Wynik generuj(UnitOfWork& u, const ParametryWezwan& p, const std::function<bool(int, int)>& postep = {});
+    // The same run in a unit of its own, committed when the run ends well.
     Wynik generuj(const ParametryWezwan& p, const std::function<bool(int, int)>& postep = {});
 
     static QString komunikatKonca(bool wezwania, const Wynik& w);

@@ -272,4 +272,23 @@ TEST_F(SkladkiDb, StoppedFromTheProgressBarWritesNothing)
     EXPECT_EQ(ile("DOK_POZ"), 0);
 }
 
+TEST_F(SkladkiDb, RunsInTheCallersUnitAndLeavesTheCommitToIt)
+{
+    GenerowanieSkladek g(*conn);
+    {
+        UnitOfWork u(*conn);
+        EXPECT_EQ(g.generuj(u, parametrySkladek(dekret)).dokumenty, 4);
+        EXPECT_EQ(ile("DOK"), 0);   // not committed by the run
+    }
+    EXPECT_EQ(ile("DOK"), 0);   // the caller's unit ended without a commit
+
+    // A stopped run undoes only itself; the caller's earlier work is kept.
+    UnitOfWork u(*conn);
+    Query(u, "UPDATE KONTRAH SET IMIE = 'Przed' WHERE ID_KONTRAH = 7").exec();
+    EXPECT_TRUE(g.generuj(u, parametrySkladek(dekret), [](int n, int) { return n < 3; }).przerwano);
+    u.commit();
+    EXPECT_EQ(ile("DOK"), 0);
+    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(), QStringLiteral("Przed"));
+}
+
 } // namespace

@@ -4,7 +4,6 @@
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
 #include "analyses/SilnikAnalizy.h"
-#include "window/WindowRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -56,11 +55,6 @@ ui::DbGrid* siatka(QWidget* rodzic, const char* nazwa)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     return g;
 }
-
-const bool zarejestrowano =
-    core::rejestrOkien().mdi(QStringLiteral("AC_MN_AnalizyUDX"), [](QWidget* owner, Kontekst& k) -> QWidget* {
-        return new Tform_an_run(k, owner, 1);
-    });
 
 } // namespace
 

@@ -2,9 +2,7 @@
 #include "users/Okna.h"
 #include "documents/Okna.h"
 #include "registers/Okna.h"
-#include "analyses/OknaUslugi.h"
-#include "documents/OknaUslugi.h"
-#include "registers/OknaUslugi.h"
+#include "analyses/Okna.h"
 #include "window/WindowRegistry.h"
 
 namespace orven::core {
@@ -15,9 +13,7 @@ void zarejestrujOkna()
     users::zarejestrujOkna(r);
     registers::zarejestrujOkna(r);
     documents::zarejestrujOkna(r);
-    registers::zarejestrujUslugi(r);
-    documents::zarejestrujUslugi(r);
-    analyses::zarejestrujUslugi(r);
+    analyses::zarejestrujOkna(r);
 }
 
 } // namespace orven::core

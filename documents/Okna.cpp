@@ -1,4 +1,5 @@
 #include "Okna.h"
+#include "documents/OknaUslugi.h"
 #include "FM_Raporty.h"
 #include "Fm_bo.h"
 #include "Fm_dekrety.h"
@@ -16,6 +17,7 @@ void zarejestrujOkna(core::RejestrOkien& r)
     r.mdi("AC_MN_Dekrety", [](QWidget* owner, Kontekst& k) -> QWidget* { return new Tform_dekrety(k, owner); });
     r.bilansOtwarcia(
         [](QWidget* owner, Kontekst& k, int idSpolki) -> QWidget* { return new Tform_bo(k, owner, idSpolki); });
+    zarejestrujUslugi(r);
 }
 
 } // namespace orven::documents

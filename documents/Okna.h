@@ -1,5 +1,6 @@
 #pragma once
-// The documents subsystem's menu windows, registered with the shell's window registry
+// The documents subsystem's menu windows and its services for the other subsystems,
+// registered with the shell's window registry
 // at start-up (and by a test that opens them through the registry).
 #include "window/WindowRegistry.h"
 

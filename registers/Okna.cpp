@@ -1,4 +1,5 @@
 #include "registers/Okna.h"
+#include "registers/OknaUslugi.h"
 #include "Fm_dzialki.h"
 #include "Fm_gmina.h"
 #include "Fm_kodypoczt.h"
@@ -38,6 +39,7 @@ void zarejestrujOkna(core::RejestrOkien& r)
             return std::nullopt;
         return picker.IdSpolki;
     });
+    zarejestrujUslugi(r);
 }
 
 } // namespace orven::registers

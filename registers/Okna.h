@@ -1,5 +1,6 @@
 #pragma once
-// The registers' windows the main menu opens, and the company picker the shell asks for.
+// The registers' windows the main menu opens, the company picker the shell asks for and
+// the registers' services for the other subsystems.
 #include "window/WindowRegistry.h"
 
 namespace orven::registers {

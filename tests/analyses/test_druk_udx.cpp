@@ -7,7 +7,7 @@
 #include "tests/support/TestDb.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "analyses/DrukDokumentuUdx.h"
-#include "analyses/OknaUslugi.h"
+#include "analyses/Okna.h"
 #include "analyses/Fm_an_run.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -113,8 +113,8 @@ protected:
     }
     void SetUp() override
     {
-        // Document printing runs its analyses through the analyses' service.
-        analyses::zarejestrujUslugi(core::rejestrOkien());
+        // The main window's launcher and document printing's service through the analyses.
+        analyses::zarejestrujOkna(core::rejestrOkien());
         const QString ini = test::writeTestSettings(tmp->path(), files->orven, files->udxSys, files->udxWyn);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->WersjaProgramu = QStringLiteral("1.16.0");

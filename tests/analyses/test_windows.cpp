@@ -4,6 +4,7 @@
 // the run log carrying the logged-in user.
 #include "tests/support/TestDb.h"
 #include "analyses/Fm_an_run.h"
+#include "analyses/Okna.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_listazr.h"
 #include "analyses/Fm_wynik.h"
@@ -92,6 +93,7 @@ protected:
         dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
         dm->IdUzytkownika = 7;
         dm->WersjaProgramu = QStringLiteral("1.16.0");
+        analyses::zarejestrujOkna(core::rejestrOkien());
     }
     ResultSet log()
     {

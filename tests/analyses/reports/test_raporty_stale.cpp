@@ -1,5 +1,6 @@
 // Fixed reports: balance rules, remembered parameters, checks before a run, and each
 // report's pages over a small company whose contributions come from the contribution run.
+#include "analyses/Okna.h"
 #include "analyses/reports/FM_RapSprzDz.h"
 #include "analyses/reports/FM_Rap_ZobDoSwiad.h"
 #include "analyses/reports/FM_Rap_ZobDoSwiadKw.h"
@@ -488,6 +489,8 @@ namespace {
 
 TEST(RaportyMenu, SiedemOknZarejestrowanychPodAkcjamiMenu)
 {
+    core::rejestrOkien().clear();
+    analyses::zarejestrujOkna(core::rejestrOkien());
     for (const char* akcja : {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit", "ACT_Rap_ZobDoSwiadMc",
                               "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"})
         EXPECT_TRUE(bool(core::rejestrOkien().fabrykaModalna(QString::fromLatin1(akcja)))) << akcja;

@@ -1,0 +1,11 @@
+#pragma once
+// The analyses' menu windows (the analysis launcher and the fixed reports) and their
+// services for other subsystems, registered with the shell's window registry at
+// start-up (and by a test that opens them through the registry).
+#include "window/WindowRegistry.h"
+
+namespace orven::analyses {
+
+void zarejestrujOkna(core::RejestrOkien& r);
+
+} // namespace orven::analyses

@@ -2,7 +2,6 @@
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/SilnikAnalizy.h"
 #include "analyses/rules/Dm_analizy.h"
-#include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "window/WindowRegistry.h"
 #include <memory>
@@ -11,11 +10,11 @@ namespace orven::analyses {
 
 void zarejestrujUslugi(core::RejestrOkien& r)
 {
-    r.uslugi().drukujPrzezAnalize = [](QWidget*, Transaction& tr, int idDok, int idAn, int idAnRaport,
-                                        bool bezPodgladu) {
+    r.uslugi().drukujPrzezAnalize = [](QWidget*, Kontekst& k, Transaction& tr, int idDok, int idAn,
+                                        int idAnRaport, bool bezPodgladu) {
         std::unique_ptr<analizy::TDM_An> an;
         try {
-            an = analizy::UtworzSilnikDruku(core::kontekstOkien(), nullptr);
+            an = analizy::UtworzSilnikDruku(k, nullptr);
         } catch (const std::exception& e) {
             ui::ShowException(QString::fromUtf8(e.what()));
             return;

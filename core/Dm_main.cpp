@@ -24,8 +24,6 @@ TDataModule1::~TDataModule1()
 {
     if (DataModule1 == this)
         DataModule1 = nullptr;
-    if (orven::core::maKontekstOkien() && &orven::core::kontekstOkien() == &kontekst)
-        orven::core::ustawKontekstOkien(nullptr);
 }
 
 QString TDataModule1::SciezkaUstawien(const QStringList& args)
@@ -53,7 +51,6 @@ QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
-    orven::core::ustawKontekstOkien(&kontekst);
     kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
     kontekst.odswiezUprawnienia = [this] {
         q_upr->close();

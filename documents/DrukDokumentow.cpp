@@ -239,7 +239,7 @@ void DrukDokumentow::drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, b
 {
     const auto def = wybierzDefinicje(idDok, nazwaSpolki);
     if (def && def->first != 0 && def->second != 0)
-        przezAnalize()(m_parent, m_tr, idDok, def->first, def->second, bezPodgladu);
+        przezAnalize()(m_parent, m_k, m_tr, idDok, def->first, def->second, bezPodgladu);
 }
 
 WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)

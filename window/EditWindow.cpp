@@ -29,12 +29,7 @@ const QString& EditWindow::tekstZablokowany()
     return t;
 }
 
-EditWindow::EditWindow(Kontekst& k, QWidget* owner) : EditWindow(owner)
-{
-    m_kontekst = &k;
-}
-
-EditWindow::EditWindow(QWidget* owner) : QDialog(owner)
+EditWindow::EditWindow(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst(&k)
 {
     AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);
     AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
@@ -73,7 +68,7 @@ void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
 
 Kontekst& EditWindow::kontekst() const
 {
-    return m_kontekst ? *m_kontekst : core::kontekstOkien();
+    return *m_kontekst;
 }
 
 Transaction* EditWindow::transakcja()
@@ -265,8 +260,7 @@ void EditWindow::trybUsun(const Value& klucz)
 
 void EditWindow::pokazModalnie()
 {
-    if (m_kontekst || core::maKontekstOkien())
-        core::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
+    core::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
     m_zamknieta = false;
     ui::execModal(this);
     if (!m_zamknieta)

@@ -19,7 +19,6 @@ class EditWindow : public QDialog {
 public:
     enum Tryb : int { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
 
-    explicit EditWindow(QWidget* owner = nullptr);
     explicit EditWindow(Kontekst& k, QWidget* owner = nullptr);
     ~EditWindow() override;
 
@@ -38,7 +37,6 @@ public:
 
     // The connections, user and settings the window works with (the data module's
     // unless set before Otworz).
-    void ustawKontekst(Kontekst* k) { m_kontekst = k; }
     Kontekst& kontekst() const;
 
     bool BlokadaWlasna = false;

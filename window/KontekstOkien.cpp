@@ -3,21 +3,6 @@
 
 namespace orven::core {
 
-namespace {
-Kontekst* g_kontekst = nullptr;
-}
-
-Kontekst& kontekstOkien()
-{
-    if (!g_kontekst)
-        throw DbError(QStringLiteral("Brak połączenia z bazą ORVEN."));
-    return *g_kontekst;
-}
-
-bool maKontekstOkien() { return g_kontekst != nullptr; }
-
-void ustawKontekstOkien(Kontekst* k) { g_kontekst = k; }
-
 void ustawFormatke(const Kontekst& k, QWidget* okno, bool tylkoOdczyt)
 {
     ustawFormatke(okno, tylkoOdczyt, k.wyglad.kolorTylkoDoOdczytu, k.wyglad.kolorPrzyciskow);

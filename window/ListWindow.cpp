@@ -31,17 +31,12 @@ QVector<IndexEntry> splitIndexEntries(const QString& order)
     return out;
 }
 
-ListWindow::ListWindow(Kontekst& k, QWidget* parent) : ListWindow(parent)
-{
-    m_kontekst = &k;
-}
-
 Kontekst& ListWindow::kontekst() const
 {
-    return m_kontekst ? *m_kontekst : core::kontekstOkien();
+    return *m_kontekst;
 }
 
-ListWindow::ListWindow(QWidget* parent) : QWidget(parent)
+ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontekst(&k)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_list = new Dataset(this);

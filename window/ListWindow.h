@@ -41,7 +41,6 @@ public:
         OnDeactivate deactivate = OnDeactivate::RefreshActionsSuspended;
     };
 
-    explicit ListWindow(QWidget* parent = nullptr);
     explicit ListWindow(Kontekst& k, QWidget* parent = nullptr);
     ~ListWindow() override;
 

@@ -76,7 +76,8 @@ struct UslugiPodsystemow {
 
     // Analyses: a document printed through an analysis run (mode 3); `tr` is the register's
     // transaction, in which the document's rows are read. Empty: the built-in templates print.
-    std::function<void(QWidget* owner, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu)>
+    std::function<void(QWidget* owner, Kontekst& k, Transaction& tr, int idDok, int idAn, int idAnRaport,
+                       bool bezPodgladu)>
         drukujPrzezAnalize;
 };
 

@@ -68,9 +68,16 @@ const ResultSet& rows()
     return rs;
 }
 
+// No settings or connections: the window lists rows it is given.
+Kontekst& kontekstPomiaru()
+{
+    static Kontekst k;
+    return k;
+}
+
 std::unique_ptr<ListWindow> openWindow()
 {
-    auto w = std::make_unique<ListWindow>();
+    auto w = std::make_unique<ListWindow>(kontekstPomiaru());
     w->setKeyField("ID_USER");
     w->grid()->setColumns({{"IDENTYFIKATOR", "Identyfikator", 112}, {"NAZWISKO", "Nazwisko", 229},
                            {"IMIE", QStringLiteral("Imię"), 246}, {"S_AKT", "Aktywny", 64}});
@@ -187,7 +194,7 @@ void waitForPaint(ListWindow& w, PaintCounter& pc, int before)
 
 std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
 {
-    auto w = std::make_unique<ListWindow>();
+    auto w = std::make_unique<ListWindow>(kontekstPomiaru());
     w->setKeyField("ID");
     w->list()->setSession(&tr);
     w->list()->setSql(QString::fromLatin1(bench::kWideSelect));

@@ -419,7 +419,7 @@ TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
     execCommitted(*conn, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = 1");
     QStringList uruchomione;
     auto& przezAnalize = core::rejestrOkien().uslugi().drukujPrzezAnalize;
-    przezAnalize = [&](QWidget*, Transaction&, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
+    przezAnalize = [&](QWidget*, Kontekst&, Transaction&, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
         uruchomione << QStringLiteral("%1:%2/%3%4").arg(idDok).arg(idAn).arg(idAnRaport).arg(bezPodgladu ? " bez podglądu" : "");
     };
     auto d = druk();

@@ -402,8 +402,6 @@ TEST_F(OknoDokumentu, MemberChangeAsksAndRemovesTheListedPositions)
     Kontekst k;
     k.orven = conn.get();
     k.wyglad.ukladySiatek = false;
-    core::ustawKontekstOkien(&k);
-    struct Sprzatanie { ~Sprzatanie() { core::ustawKontekstOkien(nullptr); } } sprzatanie;
 
     Transaction tr(*conn);
     tr.start();

@@ -79,10 +79,6 @@ TEST_F(OknoRozliczen, SettlesAsProposed)
     k.orven = conn.get();
     k.uzytkownik.id = 7;
     k.ustawienia.plikUkladow = katalog.filePath(QStringLiteral("ORVEN.INI"));
-    core::ustawKontekstOkien(&k);
-    struct Bez {
-        ~Bez() { core::ustawKontekstOkien(nullptr); }
-    } bez;
     Tform_pozycje_roz okno(k);
     przygotuj(okno, tr, 201, "300");
     EXPECT_EQ(okno.windowTitle(), QStringLiteral("Rozliczanie dokumentu"));

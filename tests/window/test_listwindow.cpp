@@ -18,10 +18,17 @@ namespace {
 
 void app() { orven::test::ensureApp(); }
 
+// No settings or connections: the list works on the database it is given.
+Kontekst& kontekstTestu()
+{
+    static Kontekst k;
+    return k;
+}
+
 // A users-like list over an in-memory database, recording the edit calls.
 class UsersList : public ListWindow {
 public:
-    explicit UsersList(SqliteDatabase& db)
+    explicit UsersList(SqliteDatabase& db) : ListWindow(kontekstTestu())
     {
         app();
         setKeyField("ID_USER");

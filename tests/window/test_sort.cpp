@@ -199,7 +199,8 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
         d->ZamknijExecute();
         return d->result();
     });
-    ListWindow w;
+    Kontekst k;
+    ListWindow w(k);
     ResultSet rs;
     rs.fields << pole("ID", FieldType::Integer) << pole("KWOTA", FieldType::Integer);
     rs.rows << Row{Value(1), Value(5)} << Row{Value(2), Value(9)};

@@ -27,11 +27,11 @@ ZrodlaDruku WczytajZrodlaDruku(Transaction& tr, int idDok)
 {
     ZrodlaDruku z;
     z.dokument = wiersz(tr,
-        QStringLiteral("SELECT D.*, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
-                       "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE "
-                       "FROM DOK D LEFT JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-                       "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID"),
-        idDok);
+                        QStringLiteral("SELECT D.*, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+                                       "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE "
+                                       "FROM DOK D LEFT JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                                       "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID"),
+                        idDok);
     if (z.dokument.rows.isEmpty())
         return z;
     const Row& d = z.dokument.rows.first();
@@ -39,9 +39,9 @@ ZrodlaDruku WczytajZrodlaDruku(Transaction& tr, int idDok)
     const int idOkres = d.value(z.dokument.fieldIndex(QStringLiteral("ID_OKRES"))).toInt();
     z.spolka = wiersz(tr, QStringLiteral("SELECT * FROM SPOLKI WHERE ID_SPOLKI = :ID"), idSpolki);
     Query o(tr,
-        QStringLiteral("SELECT O.*, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA FROM DOK_OKRES O "
-                       "LEFT JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI WHERE "
-                       "O.ID_OKRES = :ID"));
+            QStringLiteral("SELECT O.*, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA FROM DOK_OKRES O "
+                           "LEFT JOIN SPOLKI_OKR SO ON SO.ID_OKRES = O.ID_OKRES AND SO.ID_SPOLKI = :ID_SPOLKI WHERE "
+                           "O.ID_OKRES = :ID"));
     o.bind(QStringLiteral("ID"), idOkres).bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     z.okres = o.fetchAll();
     return z;
@@ -77,9 +77,6 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
     return ok;
 }
 
-std::unique_ptr<TDM_An> UtworzSilnikDruku(const Kontekst& k, QObject* owner)
-{
-    return UtworzSilnik(k, owner);
-}
+std::unique_ptr<TDM_An> UtworzSilnikDruku(const Kontekst& k, QObject* owner) { return UtworzSilnik(k, owner); }
 
 } // namespace orven::analizy

@@ -11,7 +11,7 @@ class QObject;
 namespace orven {
 class Transaction;
 struct Kontekst;
-}
+} // namespace orven
 
 namespace orven::analizy {
 

@@ -33,7 +33,6 @@ const QString kSqlAnalizy = QStringLiteral(
 const QString kSqlRaporty = QStringLiteral(
     "select\ndar.id_an_raport,\ndar.nazwa_rap\nfrom def_an_raporty dar\nwhere dar.id_an = :ID_AN and dar.aktywny = 1");
 
-
 QWidget* naglowek(const QString& tekst, QWidget* siatka, QWidget* pod = nullptr)
 {
     auto* w = new QWidget;
@@ -70,7 +69,8 @@ Tform_an_run::Tform_an_run(Kontekst& k, QWidget* owner, int idKth) : QWidget(own
     q_an_gr = new Dataset(this);
     q_an = new Dataset(this);
     q_an_rap = new Dataset(this);
-    for (auto [ds, sql] : {std::pair{q_an_gr, kSqlGrupy}, std::pair{q_an, kSqlAnalizy}, std::pair{q_an_rap, kSqlRaporty}}) {
+    for (auto [ds, sql] :
+         {std::pair {q_an_gr, kSqlGrupy}, std::pair {q_an, kSqlAnalizy}, std::pair {q_an_rap, kSqlRaporty}}) {
         ds->setSession(&m_uow->transaction());
         ds->setSql(sql);
     }
@@ -137,7 +137,9 @@ void Tform_an_run::FormActivate()
 void Tform_an_run::q_an_grAfterOpen()
 {
     q_an->params().set(QStringLiteral("ID_KTH"), Value(std::int64_t(IdKth)));
-    q_an->params().set(QStringLiteral("ID_AN_GR"), q_an_gr->isEmpty() ? Value::null(FieldType::Integer) : q_an_gr->value(QStringLiteral("ID_AN_GR")));
+    q_an->params().set(QStringLiteral("ID_AN_GR"),
+                       q_an_gr->isEmpty() ? Value::null(FieldType::Integer)
+                                          : q_an_gr->value(QStringLiteral("ID_AN_GR")));
     const bool bylo = q_an->isActive();
     q_an->refreshOrOpen();
     if (!bylo) {
@@ -152,7 +154,8 @@ void Tform_an_run::q_an_grAfterOpen()
 void Tform_an_run::q_anAfterOpen()
 {
     DBMemo1->setPlainText(q_an->isEmpty() ? QString() : q_an->value(QStringLiteral("OPIS")).toString());
-    q_an_rap->params().set(QStringLiteral("ID_AN"), q_an->isEmpty() ? Value::null(FieldType::Integer) : q_an->value(QStringLiteral("ID_AN")));
+    q_an_rap->params().set(QStringLiteral("ID_AN"),
+                           q_an->isEmpty() ? Value::null(FieldType::Integer) : q_an->value(QStringLiteral("ID_AN")));
     const bool bylo = q_an_rap->isActive();
     q_an_rap->refreshOrOpen();
     if (!bylo) {
@@ -186,7 +189,4 @@ bool Tform_an_run::ACT_RUNExecute()
     return true;
 }
 
-void Tform_an_run::ACT_Imp_ANExecute()
-{
-    ui::ShowMessage(QStringLiteral("W opracowaniu"));
-}
+void Tform_an_run::ACT_Imp_ANExecute() { ui::ShowMessage(QStringLiteral("W opracowaniu")); }

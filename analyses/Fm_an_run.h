@@ -9,7 +9,9 @@
 
 class QPlainTextEdit;
 class QPushButton;
-namespace orven::ui { class DbGrid; }
+namespace orven::ui {
+class DbGrid;
+}
 
 class Tform_an_run : public QWidget {
     Q_OBJECT
@@ -30,16 +32,16 @@ public:
     orven::Dataset* q_an_gr = nullptr;
     orven::Dataset* q_an = nullptr;
     orven::Dataset* q_an_rap = nullptr;
-    orven::ui::DbGrid* DBGrid1 = nullptr;   // groups
-    orven::ui::DbGrid* DBGrid2 = nullptr;   // analyses
-    orven::ui::DbGrid* DBGrid3 = nullptr;   // reports
+    orven::ui::DbGrid* DBGrid1 = nullptr; // groups
+    orven::ui::DbGrid* DBGrid2 = nullptr; // analyses
+    orven::ui::DbGrid* DBGrid3 = nullptr; // reports
     QPlainTextEdit* DBMemo1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;         // hidden: "Importuj analizę UDX"
+    QPushButton* BitBtn1 = nullptr; // hidden: "Importuj analizę UDX"
 
 protected:
     bool event(QEvent* e) override;
 
 private:
     orven::Kontekst& m_k;
-    std::unique_ptr<orven::UnitOfWork> m_uow;   // read only: the lists see others' changes after each activation
+    std::unique_ptr<orven::UnitOfWork> m_uow; // read only: the lists see others' changes after each activation
 };

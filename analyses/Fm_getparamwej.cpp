@@ -80,7 +80,8 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
         const bool lista = p.IdZrodlaListy > 0;
         QWidget* k = nullptr;
         switch (p.Typ) {
-        case 2: case 4: {
+        case 2:
+        case 4: {
             etykieta(p.NazwaWyswietlana);
             auto* e = new QLineEdit(okno);
             e->setGeometry(10, r + th + 5, lista ? 300 : 80, th + 5);
@@ -132,8 +133,7 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
             r += th + 17;
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (k) {
             k->setProperty("tag", i);
@@ -179,7 +179,8 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)
             }
             const auto v = wartoscZEdycji(p.Typ, e->text());
             if (!v) {
-                PokazKomunikatDuzy(okno, bladWartosci(p, e->text()), 2, {ui::Ok}, an.RozmiarCzcionki, an.RozmiarCzcionkiPrzycisku);
+                PokazKomunikatDuzy(okno, bladWartosci(p, e->text()), 2, {ui::Ok}, an.RozmiarCzcionki,
+                                   an.RozmiarCzcionkiPrzycisku);
                 wszystkie = false;
                 continue;
             }
@@ -215,9 +216,6 @@ void ObslugaParametrowOkna::wczytajDomyslne(TDM_An& an)
     }
 }
 
-void ObslugaParametrowOkna::obliczParametry(TDM_An& an)
-{
-    ObliczParametry(an.Parametry);
-}
+void ObslugaParametrowOkna::obliczParametry(TDM_An& an) { ObliczParametry(an.Parametry); }
 
 } // namespace orven::analizy

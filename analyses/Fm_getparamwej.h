@@ -14,10 +14,10 @@ public:
     Tform_get_param_wej(orven::Kontekst& k, QWidget* owner, const QString& opis);
     orven::Kontekst& kontekst() const { return m_k; }
     QString OpisAnalizy;
-    QPushButton* BitBtn1 = nullptr;      // OK
-    QPushButton* BitBtn2 = nullptr;      // "Informacja o analizie"
-    QCheckBox* cbx_rap_tab = nullptr;    // "Raport w postaci tabeli"
-    QVector<QWidget*> kontrolki;         // value control of parameter i (or nullptr)
+    QPushButton* BitBtn1 = nullptr; // OK
+    QPushButton* BitBtn2 = nullptr; // "Informacja o analizie"
+    QCheckBox* cbx_rap_tab = nullptr; // "Raport w postaci tabeli"
+    QVector<QWidget*> kontrolki; // value control of parameter i (or nullptr)
 
 private:
     orven::Kontekst& m_k;
@@ -34,7 +34,7 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno);
 // The program's parameter seam: the window, the defaults and the computed parameters.
 class ObslugaParametrowOkna : public ObslugaParametrow {
 public:
-    explicit ObslugaParametrowOkna(Kontekst& k) : m_k(k) {}
+    explicit ObslugaParametrowOkna(Kontekst& k) : m_k(k) { }
     bool pobierzWartosci(TDM_An& an) override;
     void wczytajDomyslne(TDM_An& an) override;
     void obliczParametry(TDM_An& an) override;

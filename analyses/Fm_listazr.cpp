@@ -41,7 +41,10 @@ Tform_lista::Tform_lista(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { q_lista->prior(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { q_lista->next(); });
-    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { SzukanyTekst.clear(); StatusBar1->clear(); });
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] {
+        SzukanyTekst.clear();
+        StatusBar1->clear();
+    });
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, [this](int kolumna) {
         const QString pole = DBGrid1->columnField(kolumna);
         const bool malejaco = q_lista->indexFieldNames().contains(pole + QStringLiteral(":A"));
@@ -79,10 +82,7 @@ void Tform_lista::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void Tform_lista::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-}
+void Tform_lista::resizeEvent(QResizeEvent* e) { QDialog::resizeEvent(e); }
 
 bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
 {
@@ -90,7 +90,10 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
     try {
         Transaction tr(conSys);
         tr.start();
-        Query q(tr, QStringLiteral("select * from lst_zrodla ls\n    join def_db d on (d.id_def_db = ls.id_def_db)\nwhere ls.id_lst_zrodla = :ID_ZRODLA"));
+        Query q(
+            tr,
+            QStringLiteral(
+                "select * from lst_zrodla ls\n    join def_db d on (d.id_def_db = ls.id_def_db)\nwhere ls.id_lst_zrodla = :ID_ZRODLA"));
         q.bind(QStringLiteral("ID_ZRODLA"), Value(std::int64_t(idZrodla)));
         const ResultSet zr = q.fetchAll();
         q.close();
@@ -98,16 +101,21 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
         if (zr.rows.size() != 1)
             return false;
         const Row& r = zr.rows.first();
-        auto pole = [&](const char* n) { const int i = zr.fieldIndex(QString::fromLatin1(n)); return i < 0 ? QString() : r.value(i).toString().trimmed(); };
+        auto pole = [&](const char* n) {
+            const int i = zr.fieldIndex(QString::fromLatin1(n));
+            return i < 0 ? QString() : r.value(i).toString().trimmed();
+        };
         const QString sterownik = pole("DB_DRIVER_ID").toUpper();
         if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
-            throw DbError(QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).").arg(sterownik));
+            throw DbError(
+                QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                    .arg(sterownik));
         con_lista = std::make_unique<Connection>();
-        con_lista->open(ConnectionParams::fromList({
-            QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
-            QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
-            QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
-            QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
+        con_lista->open(ConnectionParams::fromList(
+            {QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
+             QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
+             QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
+             QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
         q_lista->setSession(&con_lista->defaultTransaction());
         q_lista->setSql(pole("ZAPYTANIE"));
         q_lista->open();
@@ -115,7 +123,7 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
         QVector<ui::DbGrid::Column> kolumny;
         for (const auto& f : q_lista->fields())
             if (!f.name.toUpper().startsWith(QLatin1String("ID_")))
-                kolumny << ui::DbGrid::Column{f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 120, false};
+                kolumny << ui::DbGrid::Column {f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 120, false};
         DBGrid1->setColumns(kolumny);
         const QString kolWartosci = pole("NAZWA_COL"), kolWys = pole("NAZWA_COL_WYS");
         if (ui::execModal(this) == QDialog::Accepted) {

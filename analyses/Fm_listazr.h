@@ -9,7 +9,9 @@
 
 class QLabel;
 class QPushButton;
-namespace orven::ui { class DbGrid; }
+namespace orven::ui {
+class DbGrid;
+}
 
 class Tform_lista : public QDialog {
     Q_OBJECT

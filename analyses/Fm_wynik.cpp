@@ -62,9 +62,11 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* gora = new QHBoxLayout(Panel2);
     gora->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
-                       static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6),
-                       static_cast<QWidget*>(cbx_pomin_nagl_csv), static_cast<QWidget*>(SpeedButton7), static_cast<QWidget*>(e_interwal)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
+          static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6),
+          static_cast<QWidget*>(cbx_pomin_nagl_csv), static_cast<QWidget*>(SpeedButton7),
+          static_cast<QWidget*>(e_interwal)})
         gora->addWidget(w);
     gora->addStretch();
     PageControl1 = new QTabWidget(this);
@@ -105,18 +107,24 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     connect(SpeedButton3, &QPushButton::clicked, this, chroniony([this] { SpeedButton3Click(); }));
     connect(SpeedButton4, &QPushButton::clicked, this, chroniony([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QPushButton::clicked, this, chroniony([this] {
-        LicznikPostepu = 0;
-        if (odswiez)
-            odswiez();
-    }));
+                LicznikPostepu = 0;
+                if (odswiez)
+                    odswiez();
+            }));
     connect(SpeedButton6, &QPushButton::clicked, this, chroniony([this] { SpeedButton6Click(); }));
     connect(SpeedButton7, &QPushButton::clicked, this, chroniony([this] { SpeedButton7Click(); }));
     connect(sp_auto, &QPushButton::clicked, this, chroniony([this] { SpeedButton7Click(); }));
     connect(Timer1, &QTimer::timeout, SpeedButton5, &QPushButton::click);
     connect(Timer2, &QTimer::timeout, this, &Tform_wynik::Timer2Timer);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sp_up, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->prior(); });
-    connect(sp_dn, &QPushButton::clicked, this, [this] { if (auto* g = aktywnaSiatka()) g->dataset()->next(); });
+    connect(sp_up, &QPushButton::clicked, this, [this] {
+        if (auto* g = aktywnaSiatka())
+            g->dataset()->prior();
+    });
+    connect(sp_dn, &QPushButton::clicked, this, [this] {
+        if (auto* g = aktywnaSiatka())
+            g->dataset()->next();
+    });
     connect(sp_l, &QPushButton::clicked, this, &Tform_wynik::sp_lClick);
     connect(sp_r, &QPushButton::clicked, this, &Tform_wynik::sp_rClick);
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Zapisz tabelę do pliku CSV"));
@@ -126,7 +134,8 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     // A name typed without an extension gets the chosen filter's.
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
     connect(SaveDialog1, &QFileDialog::filterSelected, SaveDialog1, [this](const QString& filtr) {
-        SaveDialog1->setDefaultSuffix(filtr.contains(QLatin1String("*.txt")) ? QStringLiteral("txt") : QStringLiteral("csv"));
+        SaveDialog1->setDefaultSuffix(filtr.contains(QLatin1String("*.txt")) ? QStringLiteral("txt")
+                                                                             : QStringLiteral("csv"));
     });
     wybierzPlik = [this] {
         if (ui::execModal(SaveDialog1) != QDialog::Accepted)
@@ -141,8 +150,9 @@ ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
 {
     auto& z = *an.Zapytania.at(size_t(indeks));
     const bool kolory = z.CZY_WARUNEK_KOLORU;
-    ui::DbGrid* g = DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS, indeks,
-                         kolory ? z.WARUNEK_KOLORU : QString(), kolory ? z.WARUNEK_KOLORU_CZ : QString());
+    ui::DbGrid* g
+        = DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS,
+                        indeks, kolory ? z.WARUNEK_KOLORU : QString(), kolory ? z.WARUNEK_KOLORU_CZ : QString());
     if (z.AUTO_SZER_KOL)
         DopasujKolumny(g);
     return g;
@@ -152,10 +162,10 @@ void Tform_wynik::DopasujKolumny(ui::DbGrid* g)
 {
     QVector<KolumnaWyniku> kolumny;
     for (const auto& c : g->columns())
-        kolumny << KolumnaWyniku{c.field, c.title};
+        kolumny << KolumnaWyniku {c.field, c.title};
     const QFontMetrics fm(g->font());
-    const QVector<int> w =
-        SzerokosciKolumn(*g->dataset(), kolumny, [&fm](const QString& t) { return fm.horizontalAdvance(t); });
+    const QVector<int> w
+        = SzerokosciKolumn(*g->dataset(), kolumny, [&fm](const QString& t) { return fm.horizontalAdvance(t); });
     for (int i = 0; i < w.size(); ++i)
         g->setColumnWidth(i, w[i]);
 }
@@ -213,7 +223,7 @@ void Tform_wynik::ulozPanel1()
 {
     const QFontMetrics fm(font());
     const UkladKolektora u = PoliczUkladKolektora(Panel1->width(), m_wysokoscPrzycisku,
-                                                 [&fm](const QString& t) { return fm.horizontalAdvance(t); });
+                                                  [&fm](const QString& t) { return fm.horizontalAdvance(t); });
     sp_up->setGeometry(u.up);
     sp_dn->setGeometry(u.dn);
     sp_l->setGeometry(u.lewo);
@@ -237,7 +247,7 @@ ui::DbGrid* Tform_wynik::DodajZakladke(Dataset* dane, const QString& tytul, cons
     g->setDataset(dane);
     QVector<ui::DbGrid::Column> kolumny;
     for (const auto& f : dane->fields())
-        kolumny << ui::DbGrid::Column{f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 100, false};
+        kolumny << ui::DbGrid::Column {f.name, f.displayLabel.isEmpty() ? f.name : f.displayLabel, 100, false};
     g->setColumns(kolumny);
     auto* memo = new QPlainTextEdit(opis, strona);
     memo->setObjectName(n == 0 ? QStringLiteral("Memo1") : QStringLiteral("memo_") + QString::number(n));
@@ -259,7 +269,10 @@ ui::DbGrid* Tform_wynik::DodajZakladke(Dataset* dane, const QString& tytul, cons
         m.exec(g->viewport()->mapToGlobal(p));
     });
     connect(g, &QAbstractItemView::doubleClicked, this, [this] { done(QDialog::Accepted); });
-    connect(g, &QAbstractItemView::clicked, this, [this] { SzukanyTekst.clear(); StatusBar1->clear(); });
+    connect(g, &QAbstractItemView::clicked, this, [this] {
+        SzukanyTekst.clear();
+        StatusBar1->clear();
+    });
     connect(g, &ui::DbGrid::titleClicked, this, [this, g](int k) { tytulKlikniety(g, k); });
     g->installEventFilter(this);
     siatki << g;
@@ -315,7 +328,7 @@ static QVector<KolumnaWyniku> kolumnySiatki(ui::DbGrid* g)
 {
     QVector<KolumnaWyniku> k;
     for (const auto& c : g->columns())
-        k << KolumnaWyniku{c.field, c.title};
+        k << KolumnaWyniku {c.field, c.title};
     return k;
 }
 
@@ -373,7 +386,7 @@ void Tform_wynik::SpeedButton6Click()
         return;
     }
     try {
-        ds->setRecordFilter(FiltrPola{okno.cbx_field->currentText(), okno.e_filter->text()}.warunek(*ds));
+        ds->setRecordFilter(FiltrPola {okno.cbx_field->currentText(), okno.e_filter->text()}.warunek(*ds));
         g->setProperty("Filter", okno.Filtr);
         ds->setFiltered(true);
     } catch (const std::exception& e) {
@@ -485,7 +498,8 @@ bool PrzegladarkaOkna::pokaz(TDM_An& an, int glowny, const QVector<int>& strony,
         okno.BitBtn1->setText(an.NapisPrzycisku);
     okno.DodajZakladke(an, glowny);
     if (an.TrybEkranu.toUpper() == QLatin1String("KOLEKTOR"))
-        okno.UstawKolektor(an.RozmiarCzcionki, an.RozmiarCzcionkiSiatki, an.RozmiarCzcionkiPrzycisku, an.WysokoscPrzycisku);
+        okno.UstawKolektor(an.RozmiarCzcionki, an.RozmiarCzcionkiSiatki, an.RozmiarCzcionkiPrzycisku,
+                           an.WysokoscPrzycisku);
     for (int s : strony)
         okno.DodajZakladke(an, s);
     okno.odswiez = [&an, &okno] {

@@ -17,7 +17,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QLabel;
-namespace orven::ui { class DbGrid; }
+namespace orven::ui {
+class DbGrid;
+}
 
 class Tform_wynik : public QDialog {
     Q_OBJECT
@@ -33,15 +35,15 @@ public:
     orven::ui::DbGrid* DodajZakladke(orven::Dataset* ds, const QString& tytul, const QString& opis, int tag,
                                      const QString& warunekTla = {}, const QString& warunekCzcionki = {});
 
-    void SpeedButton1Click();   // Kopiuj
-    void SpeedButton2Click();   // Sortuj
-    void SpeedButton3Click();   // Zlicz
-    void SpeedButton4Click();   // Zapisz
-    void SpeedButton6Click();   // Filtruj
-    void SpeedButton7Click();   // automatic refresh on/off
+    void SpeedButton1Click(); // Kopiuj
+    void SpeedButton2Click(); // Sortuj
+    void SpeedButton3Click(); // Zlicz
+    void SpeedButton4Click(); // Zapisz
+    void SpeedButton6Click(); // Filtruj
+    void SpeedButton7Click(); // automatic refresh on/off
     void Timer2Timer();
-    void sp_lClick();           // "<-": the selected column one to the left
-    void sp_rClick();           // "->": one to the right
+    void sp_lClick(); // "<-": the selected column one to the left
+    void sp_rClick(); // "->": one to the right
 
     // Columns of the grid sized to their contents (the query's AUTO_SZER_KOL).
     void DopasujKolumny(orven::ui::DbGrid* g);
@@ -68,7 +70,7 @@ public:
     QPushButton *sp_up, *sp_dn, *sp_l, *sp_r, *sp_auto, *BitBtn1;
     QLabel* StatusBar1;
     QTimer *Timer1, *Timer2;
-    QFileDialog* SaveDialog1;   // "Zapisz": CSV by default, TXT when that filter is chosen
+    QFileDialog* SaveDialog1; // "Zapisz": CSV by default, TXT when that filter is chosen
     QVector<orven::ui::DbGrid*> siatki;
 
 protected:
@@ -93,7 +95,7 @@ namespace orven::analizy {
 
 class PrzegladarkaOkna : public PrzegladarkaWyniku {
 public:
-    explicit PrzegladarkaOkna(Kontekst& k) : m_k(k) {}
+    explicit PrzegladarkaOkna(Kontekst& k) : m_k(k) { }
     bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) override;
 
 private:

@@ -51,11 +51,8 @@ void Tform_wynik_filtr::Przygotuj(Dataset* ds, const QString& pole)
 
 void Tform_wynik_filtr::BitBtn1Click()
 {
-    Filtr = analizy::FiltrPola{cbx_field->currentText(), e_filter->text()}.opis();
+    Filtr = analizy::FiltrPola {cbx_field->currentText(), e_filter->text()}.opis();
     accept();
 }
 
-void Tform_wynik_filtr::BitBtn2Click()
-{
-    reject();
-}
+void Tform_wynik_filtr::BitBtn2Click() { reject(); }

@@ -5,7 +5,10 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-namespace orven { class Dataset; struct Kontekst; }
+namespace orven {
+class Dataset;
+struct Kontekst;
+} // namespace orven
 
 class Tform_wynik_filtr : public QDialog {
     Q_OBJECT

@@ -21,7 +21,8 @@ int PokazKomunikatDuzy(QWidget* owner, const QString& tekst, int rodzaj, const u
     okno.setFont(f);
     okno.setStyleSheet(QStringLiteral("QDialog { background: blue; }"));
     const QFontMetrics fm(f);
-    const QSize ekran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
+    const QSize ekran
+        = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
 
     const QStringList linie = tekst.split(QLatin1Char('\n'));
     QString najdluzsza;
@@ -32,10 +33,11 @@ int PokazKomunikatDuzy(QWidget* owner, const QString& tekst, int rodzaj, const u
     int ileLinii = int(linie.size());
     for (const auto& l : linie)
         ileLinii += fm.horizontalAdvance(l) / std::max(1, ekran.width() - 10);
-    const int wys = std::min(fm.height() + (fm.lineSpacing() + 5) * ileLinii + 50 + fm.height() + 40, ekran.height() - 10);
+    const int wys
+        = std::min(fm.height() + (fm.lineSpacing() + 5) * ileLinii + 50 + fm.height() + 40, ekran.height() - 10);
 
-    static const std::pair<ui::Button, const char*> kPrzyciski[] = {
-        {ui::Ok, "Ok"}, {ui::Yes, "Tak"}, {ui::No, "Nie"}, {ui::Cancel, "Rezygnuj"}, {ui::Retry, "Powtórz"}};
+    static const std::pair<ui::Button, const char*> kPrzyciski[]
+        = {{ui::Ok, "Ok"}, {ui::Yes, "Tak"}, {ui::No, "Nie"}, {ui::Cancel, "Rezygnuj"}, {ui::Retry, "Powtórz"}};
     QList<QPushButton*> lista;
     int szerPrzycisku = 0;
     for (const auto& [b, napis] : kPrzyciski) {

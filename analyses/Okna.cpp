@@ -13,8 +13,7 @@ namespace orven::analyses {
 
 namespace {
 
-template <class Okno>
-void modalne(core::RejestrOkien& r, const char* akcja)
+template <class Okno> void modalne(core::RejestrOkien& r, const char* akcja)
 {
     r.modalne(QLatin1String(akcja), [](QWidget* owner, Kontekst& k) -> QDialog* { return new Okno(k, owner); });
 }

@@ -10,17 +10,17 @@ namespace orven::analyses {
 
 void zarejestrujUslugi(core::RejestrOkien& r)
 {
-    r.uslugi().drukujPrzezAnalize = [](QWidget*, Kontekst& k, Transaction& tr, int idDok, int idAn,
-                                        int idAnRaport, bool bezPodgladu) {
-        std::unique_ptr<analizy::TDM_An> an;
-        try {
-            an = analizy::UtworzSilnikDruku(k, nullptr);
-        } catch (const std::exception& e) {
-            ui::ShowException(QString::fromUtf8(e.what()));
-            return;
-        }
-        analizy::DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
-    };
+    r.uslugi().drukujPrzezAnalize
+        = [](QWidget*, Kontekst& k, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
+              std::unique_ptr<analizy::TDM_An> an;
+              try {
+                  an = analizy::UtworzSilnikDruku(k, nullptr);
+              } catch (const std::exception& e) {
+                  ui::ShowException(QString::fromUtf8(e.what()));
+                  return;
+              }
+              analizy::DrukujPrzezAnalize(*an, tr, idDok, idAn, idAnRaport, bezPodgladu);
+          };
 }
 
 } // namespace orven::analyses

@@ -2,7 +2,7 @@
 
 namespace orven::analizy {
 
-WydrukRaportem::WydrukRaportem() : m_raport(std::make_unique<report::Report>()) {}
+WydrukRaportem::WydrukRaportem() : m_raport(std::make_unique<report::Report>()) { }
 
 WydrukRaportem::~WydrukRaportem() = default;
 
@@ -12,15 +12,9 @@ void WydrukRaportem::wczytaj(const QString& szablon)
     m_raport->unbindDatasets();
 }
 
-QString WydrukRaportem::jezykSkryptu() const
-{
-    return m_raport->reportTemplate()->scriptLanguage;
-}
+QString WydrukRaportem::jezykSkryptu() const { return m_raport->reportTemplate()->scriptLanguage; }
 
-QStringList WydrukRaportem::zmienne() const
-{
-    return m_raport->reportTemplate()->variables;
-}
+QStringList WydrukRaportem::zmienne() const { return m_raport->reportTemplate()->variables; }
 
 void WydrukRaportem::ustawZmienna(const QString& nazwa, const QString& wCudzyslowie)
 {
@@ -32,15 +26,9 @@ bool WydrukRaportem::maZbior(const QString& nazwa) const
     return m_raport->reportTemplate()->datasetIndex(nazwa) >= 0;
 }
 
-void WydrukRaportem::podlaczZbior(const QString& nazwa, Dataset* dane)
-{
-    m_raport->bindDataset(nazwa, dane);
-}
+void WydrukRaportem::podlaczZbior(const QString& nazwa, Dataset* dane) { m_raport->bindDataset(nazwa, dane); }
 
-void WydrukRaportem::pokaz()
-{
-    m_raport->showReport();
-}
+void WydrukRaportem::pokaz() { m_raport->showReport(); }
 
 void WydrukRaportem::drukuj(const QString& drukarka)
 {

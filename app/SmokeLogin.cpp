@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <cstdio>
 
-SmokeLoginSeam::SmokeLoginSeam() : m_prev(orven::ui::setModalSeam(this)) {}
+SmokeLoginSeam::SmokeLoginSeam() : m_prev(orven::ui::setModalSeam(this)) { }
 SmokeLoginSeam::~SmokeLoginSeam() { orven::ui::setModalSeam(m_prev == this ? nullptr : m_prev); }
 
 bool SmokeLoginSeam::requested() { return qEnvironmentVariable("ORVEN_SMOKE_LOGIN") == QLatin1String("1"); }

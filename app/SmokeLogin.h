@@ -9,6 +9,7 @@ public:
     ~SmokeLoginSeam() override;
     static bool requested();
     int exec(QDialog* dialog) override;
+
 private:
     orven::ui::ModalSeam* m_prev;
 };

@@ -22,12 +22,9 @@ QStringList connectionList(const DbSettings& s, ListOrder order)
     const QString charset = QStringLiteral("CharacterSet=WIN1250");
     const QString driver = QStringLiteral("DriverID=IB");
     switch (order) {
-    case ListOrder::MainProgram:
-        return {database, user, password, protocol, server, charset, driver};
-    case ListOrder::ConfigProgram:
-        return {database, user, password, charset, driver, protocol, server};
-    case ListOrder::Analysis:
-        return {database, user, password, charset, protocol, server, driver};
+    case ListOrder::MainProgram: return {database, user, password, protocol, server, charset, driver};
+    case ListOrder::ConfigProgram: return {database, user, password, charset, driver, protocol, server};
+    case ListOrder::Analysis: return {database, user, password, charset, protocol, server, driver};
     case ListOrder::AnalysisRegistered:
         return {database, user, password, charset, protocol, server, driver, QStringLiteral("SQLDialect=3")};
     }

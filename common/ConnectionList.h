@@ -27,9 +27,9 @@ struct DbSettings {
 };
 
 enum class ListOrder {
-    MainProgram,        // Database, User_Name, Password, Protocol, Server, CharacterSet, DriverID
-    ConfigProgram,      // Database, User_Name, Password, CharacterSet, DriverID, Protocol, Server
-    Analysis,           // Database, User_Name, Password, CharacterSet, Protocol, Server, DriverID
+    MainProgram, // Database, User_Name, Password, Protocol, Server, CharacterSet, DriverID
+    ConfigProgram, // Database, User_Name, Password, CharacterSet, DriverID, Protocol, Server
+    Analysis, // Database, User_Name, Password, CharacterSet, Protocol, Server, DriverID
     AnalysisRegistered, // as Analysis, then SQLDialect=3 (other databases of the UDX registry)
 };
 

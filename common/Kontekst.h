@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 
-namespace orven::ui { class MessageService; }
+namespace orven::ui {
+class MessageService;
+}
 
 // Connection settings of one database.
 struct UstawieniaBazy {
@@ -25,24 +27,24 @@ struct Kontekst {
         QString nazwa;
     };
     struct Ustawienia {
-        QString plik;                  // the settings file that was read
+        QString plik; // the settings file that was read
         UstawieniaBazy orven;
         UstawieniaBazy udxSys;
         UstawieniaBazy udxWyn;
-        QString plikUkladow = QStringLiteral(".\\ORVEN.INI");   // stored grid layouts
-        QString plikRaportow;          // report parameters
+        QString plikUkladow = QStringLiteral(".\\ORVEN.INI"); // stored grid layouts
+        QString plikRaportow; // report parameters
         QString wersjaProgramu;
     };
     // How windows look and keep their layouts. Colours as 0xAARRGGBB (QRgb), so that
     // the context needs no Gui.
     struct Wyglad {
-        unsigned int kolorTylkoDoOdczytu = 0xffe7fc8fu;   // 231, 252, 143
-        unsigned int kolorPrzyciskow = 0xff0000b7u;       // 0, 0, 183
-        bool ukladySiatek = true;      // stored grid layouts are read
+        unsigned int kolorTylkoDoOdczytu = 0xffe7fc8fu; // 231, 252, 143
+        unsigned int kolorPrzyciskow = 0xff0000b7u; // 0, 0, 183
+        bool ukladySiatek = true; // stored grid layouts are read
     };
 
-    Connection* orven = nullptr;       // the ORVEN database
-    Connection* udxSys = nullptr;      // UDX_SYS
+    Connection* orven = nullptr; // the ORVEN database
+    Connection* udxSys = nullptr; // UDX_SYS
     Uzytkownik uzytkownik;
     Ustawienia ustawienia;
     Wyglad wyglad;

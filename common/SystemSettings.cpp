@@ -38,7 +38,7 @@ void writeServer(IniFile& ini, const char* section, const ServerSection& s)
 
 DbSettings fromSection(const ServerSection& s, const QString& database, const QString& adminPassword)
 {
-    return DbSettings{s.serwer, s.protocol, s.userName, s.password, database}.withAdminFallback(adminPassword);
+    return DbSettings {s.serwer, s.protocol, s.userName, s.password, database}.withAdminFallback(adminPassword);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ inline constexpr char Haslo[] = "Haslo";
 inline constexpr char HasloSYSDBA[] = "HasloSYSDBA";
 // Seconds a database server may take to answer a new connection; added by hand.
 inline constexpr char LimitCzasuPolaczenia[] = "LimitCzasuPolaczenia";
-}
+} // namespace settings_keys
 
 // One server section ([WspolnySerwer], [OrvenSerwer], [UDXSerwer]).
 struct ServerSection {
@@ -47,18 +47,18 @@ struct ServerSection {
 enum class SettingsReader { ConfigProgram, MainProgram };
 
 struct SystemSettings {
-    int wspolnySerwer = 1;            // [GLOBALNE] WspolnySerwer as read
-    int idBazaOrvenUdx = 2;           // [GLOBALNE] ID_BAZA_ORVEN_UDX
-    ServerSection wspolny;            // [WspolnySerwer]
-    ServerSection orven;              // [OrvenSerwer]
-    ServerSection udx;                // [UDXSerwer]
-    QString databaseOrven;            // [OrvenSerwer] Database_Orven
-    QString databaseSys;              // [UDXSerwer] Database_SYS
-    QString databaseWyn;              // [UDXSerwer] Database_WYN
-    QString uzytkownik;               // [RUN_APP] Uzytkownik
-    QString haslo;                    // [RUN_APP] Haslo
-    QString adminPassword = QString::fromLatin1(kDefaultAdminPassword);   // [GLOBALNE] HasloSYSDBA
-    int limitCzasuPolaczenia = 5;     // [GLOBALNE] LimitCzasuPolaczenia, 1..600 s (else the default)
+    int wspolnySerwer = 1; // [GLOBALNE] WspolnySerwer as read
+    int idBazaOrvenUdx = 2; // [GLOBALNE] ID_BAZA_ORVEN_UDX
+    ServerSection wspolny; // [WspolnySerwer]
+    ServerSection orven; // [OrvenSerwer]
+    ServerSection udx; // [UDXSerwer]
+    QString databaseOrven; // [OrvenSerwer] Database_Orven
+    QString databaseSys; // [UDXSerwer] Database_SYS
+    QString databaseWyn; // [UDXSerwer] Database_WYN
+    QString uzytkownik; // [RUN_APP] Uzytkownik
+    QString haslo; // [RUN_APP] Haslo
+    QString adminPassword = QString::fromLatin1(kDefaultAdminPassword); // [GLOBALNE] HasloSYSDBA
+    int limitCzasuPolaczenia = 5; // [GLOBALNE] LimitCzasuPolaczenia, 1..600 s (else the default)
 
     // Missing file or key: the reader's default; a value that is not an integer
     // counts as missing. Throws IniError for a file that exists but cannot be read

@@ -17,6 +17,7 @@ public:
     QLabel* l_ver = nullptr;
     QLabel* l_udx = nullptr;
     void FormActivate();
+
 protected:
     void showEvent(QShowEvent* e) override;
 };

@@ -15,10 +15,7 @@ TDataModule1* DataModule1 = nullptr;
 
 TDataModule1::TDataModule1(QObject* owner, const QStringList& args) : QObject(owner) { init(args); }
 
-TDataModule1::TDataModule1(QObject* owner) : QObject(owner)
-{
-    init(QCoreApplication::arguments().mid(1));
-}
+TDataModule1::TDataModule1(QObject* owner) : QObject(owner) { init(QCoreApplication::arguments().mid(1)); }
 
 TDataModule1::~TDataModule1()
 {
@@ -28,24 +25,21 @@ TDataModule1::~TDataModule1()
 
 QString TDataModule1::SciezkaUstawien(const QStringList& args)
 {
-    QString path = QStringLiteral(".\\Orven_Sys.ini");   // the one spelling on this platform
+    QString path = QStringLiteral(".\\Orven_Sys.ini"); // the one spelling on this platform
     const QString sw = QStringLiteral("/INISYS:");
     for (const QString& a : args) {
-        const int at = a.indexOf(sw);   // anywhere in the parameter, case-sensitive
+        const int at = a.indexOf(sw); // anywhere in the parameter, case-sensitive
         if (at >= 0)
             path = a.mid(at + sw.size());
     }
     return path;
 }
 
-QString TDataModule1::SciezkaLokalna(const QString& path)
-{
-    return orven::core::sciezkaLokalna(path);
-}
+QString TDataModule1::SciezkaLokalna(const QString& path) { return orven::core::sciezkaLokalna(path); }
 
 QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 {
-    return connectionList(DbSettings{u.Serwer, u.Protokol, u.Uzytkownik, u.Haslo, u.Baza}, ListOrder::MainProgram);
+    return connectionList(DbSettings {u.Serwer, u.Protokol, u.Uzytkownik, u.Haslo, u.Baza}, ListOrder::MainProgram);
 }
 
 void TDataModule1::init(const QStringList& args)
@@ -182,11 +176,11 @@ void TDataModule1::DataModuleCreate()
                         + QString::number(WersjaBazy) + QStringLiteral("\n\nDalsza praca niemożliwa."));
     }
     if (wersja < WersjaBazy) {
-        const int odp = ui::MessageDlg(
-            QStringLiteral("Wymagana konwersja bazy danych.\n\nWersja bazy danych: ") + QString::number(wersja)
-                + QStringLiteral("\nWersja programu: ") + QString::number(WersjaBazy)
-                + QStringLiteral("\n\nCzy rozpocząć konwersję bazy danych?"),
-            ui::DlgType::Confirmation, {ui::Yes, ui::No});
+        const int odp = ui::MessageDlg(QStringLiteral("Wymagana konwersja bazy danych.\n\nWersja bazy danych: ")
+                                           + QString::number(wersja) + QStringLiteral("\nWersja programu: ")
+                                           + QString::number(WersjaBazy)
+                                           + QStringLiteral("\n\nCzy rozpocząć konwersję bazy danych?"),
+                                       ui::DlgType::Confirmation, {ui::Yes, ui::No});
         if (odp == ui::Yes) {
             for (int v = wersja + 1; v <= WersjaBazy; ++v)
                 if (AktualizujBaze(v) == 1)
@@ -212,8 +206,9 @@ void TDataModule1::DataModuleCreate()
     if (!con_an->isOpen())
         con_an->open();
     UnitOfWork udx(*con_an);
-    Command cmd_udx(udx, "update def_db set db_name = :baza where db_name is distinct from :baza "
-                              "and ID_DEF_DB = :id_def_db");
+    Command cmd_udx(udx,
+                    "update def_db set db_name = :baza where db_name is distinct from :baza "
+                    "and ID_DEF_DB = :id_def_db");
     cmd_udx.bind("baza", UstawieniaOrven.Baza);
     cmd_udx.bind("id_def_db", IdBazyUdx);
     cmd_udx.exec();
@@ -259,20 +254,11 @@ void TDataModule1::UstawZakladki(QWidget* zakladki, bool tylkoOdczyt)
     orven::core::ustawZakladki(zakladki, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
 }
 
-void TDataModule1::WczytajUkladSiatek(QWidget* okno)
-{
-    orven::core::wczytajUkladSiatek(kontekst, okno);
-}
+void TDataModule1::WczytajUkladSiatek(QWidget* okno) { orven::core::wczytajUkladSiatek(kontekst, okno); }
 
-void TDataModule1::ZapiszUkladSiatek(QWidget* okno)
-{
-    orven::core::zapiszUkladSiatek(kontekst, okno);
-}
+void TDataModule1::ZapiszUkladSiatek(QWidget* okno) { orven::core::zapiszUkladSiatek(kontekst, okno); }
 
-void TDataModule1::TlumaczBladBazy(QObject* sender, const DbError& e)
-{
-    throw orven::core::przetlumaczony(e, sender);
-}
+void TDataModule1::TlumaczBladBazy(QObject* sender, const DbError& e) { throw orven::core::przetlumaczony(e, sender); }
 
 bool TDataModule1::MaUprawnienie(int idUprawnienia)
 {

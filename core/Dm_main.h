@@ -13,13 +13,15 @@
 
 class QWidget;
 
-namespace orven::ui { class DbGrid; }
+namespace orven::ui {
+class DbGrid;
+}
 
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
-    static constexpr int WersjaBazy = orven::kWersjaBazy;   // 16
-    static constexpr int WersjaUdx = orven::kWersjaUdx;     // 17
+    static constexpr int WersjaBazy = orven::kWersjaBazy; // 16
+    static constexpr int WersjaUdx = orven::kWersjaUdx; // 17
 
     // Finds and reads the settings file and opens both connections; throws what
     // opening a connection throws. `args`: the command line without the program path.
@@ -49,7 +51,7 @@ public:
     QString& PlikIniRaportow = kontekst.ustawienia.plikRaportow;
     bool StopPracy = false;
     bool& UkladySiatek = kontekst.wyglad.ukladySiatek;
-    unsigned int& KolorTylkoDoOdczytu = kontekst.wyglad.kolorTylkoDoOdczytu;   // QRgb
+    unsigned int& KolorTylkoDoOdczytu = kontekst.wyglad.kolorTylkoDoOdczytu; // QRgb
     unsigned int& KolorPrzyciskow = kontekst.wyglad.kolorPrzyciskow;
     UstawieniaBazy& UstawieniaOrven = kontekst.ustawienia.orven;
     UstawieniaBazy& UstawieniaUdxSys = kontekst.ustawienia.udxSys;
@@ -57,9 +59,9 @@ public:
     QString DomyslnyUzytkownik;
     QString DomyslneHaslo;
     int IdBazyUdx = 2;
-    QString& PlikUstawien = kontekst.ustawienia.plik;   // the settings file that was read
-    QString HasloAdministratora;      // first password of ADMIN, hashed when seeded
-    int LimitCzasuPolaczenia = 5;     // seconds a server may take to answer a new connection
+    QString& PlikUstawien = kontekst.ustawienia.plik; // the settings file that was read
+    QString HasloAdministratora; // first password of ADMIN, hashed when seeded
+    int LimitCzasuPolaczenia = 5; // seconds a server may take to answer a new connection
 
     int WczytajUstawienia(const QString& path);
     void PobierzWersjeProgramu();

@@ -26,7 +26,7 @@ Tform_identi::Tform_identi(QWidget* owner, const QStringList& args) : QDialog(ow
     FormCreate(args);
 }
 
-Tform_identi::Tform_identi(QWidget* owner) : Tform_identi(owner, QCoreApplication::arguments().mid(1)) {}
+Tform_identi::Tform_identi(QWidget* owner) : Tform_identi(owner, QCoreApplication::arguments().mid(1)) { }
 
 void Tform_identi::build()
 {
@@ -119,8 +119,7 @@ void Tform_identi::BitBtn1Click()
     if (!q_user->isActive())
         q_user->open();
     const QString ident = e_user->text().toUpper();
-    if (!q_user->locate("IDENTYFIKATOR", Value(ident))
-        || q_user->value("IDENTYFIKATOR").toString() != ident) {
+    if (!q_user->locate("IDENTYFIKATOR", Value(ident)) || q_user->value("IDENTYFIKATOR").toString() != ident) {
         ui::MessageDlg(QStringLiteral("Błędne dane użytkownika lub hasła."), ui::DlgType::Information, {ui::Ok});
         return;
     }
@@ -137,8 +136,9 @@ void Tform_identi::BitBtn1Click()
         // characters) keeps it until it is converted, and the login goes on.
         UnitOfWork tr(*dm->ADConnection1);
         if (passwordColumnHoldsHash(tr)) {
-            Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER "
-                            "AND HASLO IS NOT DISTINCT FROM :STARE");
+            Command upd(tr,
+                        "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER "
+                        "AND HASLO IS NOT DISTINCT FROM :STARE");
             upd.bind("HASLO", hashPassword(e_pass->text())).bind("ID_USER", idUser).bind("STARE", zapisane);
             upd.exec();
         }
@@ -149,7 +149,8 @@ void Tform_identi::BitBtn1Click()
     dm->q_upr->params().set("ID_USER", idUser);
     dm->q_upr->open();
     if (dm->MaUprawnienie(1)) {
-        dm->NazwaUzytkownika = q_user->value("IMIE").toString() + QStringLiteral(" ") + q_user->value("NAZWISKO").toString();
+        dm->NazwaUzytkownika
+            = q_user->value("IMIE").toString() + QStringLiteral(" ") + q_user->value("NAZWISKO").toString();
         accept();
         return;
     }

@@ -33,11 +33,11 @@ namespace {
 enum class Rodzaj { Mdi, Modalne, Wlasne };
 
 struct Pozycja {
-    const char* menu;      // path of submenus, '|' separated; empty: tool bar only
+    const char* menu; // path of submenus, '|' separated; empty: tool bar only
     const char* napis;
     const char* akcja;
-    int bramka;            // permission node, 0 without a gate
-    const char* nazwa;     // component name of the MDI window
+    int bramka; // permission node, 0 without a gate
+    const char* nazwa; // component name of the MDI window
     Rodzaj rodzaj;
 };
 
@@ -68,8 +68,8 @@ const Pozycja kMenu[] = {
      Rodzaj::Modalne},
     {"Raporty|Raporty na podstawie rejestru działek", "Zestawienie obszarów działek według miejscowości",
      "ACT_Rap_Dzialki", 0, "", Rodzaj::Modalne},
-    {"Raporty|Raporty na podstawie rejestru działek", "Zestawienie obszarów według miejscowości",
-     "ACT_Rap_Dzialki_Mc", 0, "", Rodzaj::Modalne},
+    {"Raporty|Raporty na podstawie rejestru działek", "Zestawienie obszarów według miejscowości", "ACT_Rap_Dzialki_Mc",
+     0, "", Rodzaj::Modalne},
     {"Raporty|Raporty na podstawie rejestru działek", "Raport sprzedaży działek", "ACT_Rap_SprzDz", 0, "",
      Rodzaj::Modalne},
     {"Użytkownicy", "Użytkownicy", "ACT_Users", 10, "form_users", Rodzaj::Mdi},
@@ -78,8 +78,8 @@ const Pozycja kMenu[] = {
     {"", "Analizy UDX", "AC_MN_AnalizyUDX", 0, "form_an_run", Rodzaj::Mdi},
 };
 
-const char* const kPasekNarzedzi[] = {"AC_MN_Mod_Spolki", "AC_MN_Mod_Kth", "AC_MN_Dokumenty", "AC_MN_RAP_Kasa",
-                                       "AC_MN_RAP_Bank", "AC_MN_Rozrachunki", "AC_MN_Dzialki", "AC_MN_AnalizyUDX"};
+const char* const kPasekNarzedzi[] = {"AC_MN_Mod_Spolki", "AC_MN_Mod_Kth",     "AC_MN_Dokumenty", "AC_MN_RAP_Kasa",
+                                      "AC_MN_RAP_Bank",   "AC_MN_Rozrachunki", "AC_MN_Dzialki",   "AC_MN_AnalizyUDX"};
 
 const Pozycja* pozycja(const QString& akcja)
 {
@@ -102,7 +102,6 @@ bool dostepna(const Pozycja& p)
     }
     return false;
 }
-
 
 } // namespace
 
@@ -295,10 +294,14 @@ void Tform_main::Wykonaj(const QString& akcja)
         case Rodzaj::Modalne: otworzModalne(akcja); return;
         case Rodzaj::Wlasne: break;
         }
-        if (akcja == QLatin1String("ACT_BO")) ACT_BOExecute();
-        else if (akcja == QLatin1String("ACT_UsunBlokady")) ACT_UsunBlokadyExecute();
-        else if (akcja == QLatin1String("ACT_Pass")) ACT_PassExecute();
-        else if (akcja == QLatin1String("AC_MN_Wyjscie")) close();
+        if (akcja == QLatin1String("ACT_BO"))
+            ACT_BOExecute();
+        else if (akcja == QLatin1String("ACT_UsunBlokady"))
+            ACT_UsunBlokadyExecute();
+        else if (akcja == QLatin1String("ACT_Pass"))
+            ACT_PassExecute();
+        else if (akcja == QLatin1String("AC_MN_Wyjscie"))
+            close();
     });
 }
 
@@ -407,8 +410,8 @@ void Tform_main::ACT_PassExecute()
     const int wynik = ui::execModal(d.get());
     if (wynik != QDialog::Accepted)
         return;
-    const QString tekst = ZmienHaslo(*DataModule1, DataModule1->IdUzytkownika, d->e_old->text(), d->e_new->text(),
-                                     d->e_new1->text());
+    const QString tekst
+        = ZmienHaslo(*DataModule1, DataModule1->IdUzytkownika, d->e_old->text(), d->e_new->text(), d->e_new1->text());
     ui::MessageDlg(tekst, ui::DlgType::Information, {ui::Ok});
 }
 

@@ -23,7 +23,7 @@ public:
     bool SprawdzUprawnienie(int idUprawnienia);
     // Runs the menu action of that component name (as a click does).
     void Wykonaj(const QString& akcja);
-    QWidget* ZnajdzOkno(const QString& nazwa) const;   // an open MDI child by component name
+    QWidget* ZnajdzOkno(const QString& nazwa) const; // an open MDI child by component name
 
     void ACT_UsunBlokadyExecute();
     void ACT_PassExecute();
@@ -42,7 +42,7 @@ private:
     void budujMenu();
     void otworzMdi(const QString& akcja, int bramka, const QString& nazwa);
     void otworzModalne(const QString& akcja);
-    bool pokazOkno(const QString& nazwa);   // brings every child of that name forward
+    bool pokazOkno(const QString& nazwa); // brings every child of that name forward
     QMdiSubWindow* dodajDziecko(QWidget* w, const QString& nazwa);
     bool m_zakonczony = false;
     bool m_pokazany = false;

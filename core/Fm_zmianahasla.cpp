@@ -11,7 +11,6 @@
 
 using namespace orven;
 
-
 Tform_zmianahasla::Tform_zmianahasla(QWidget* owner) : QDialog(owner)
 {
     setObjectName("form_zmianahasla");

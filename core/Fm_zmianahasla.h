@@ -19,7 +19,6 @@ public:
     QPushButton* BitBtn1 = nullptr;
 };
 
-
 // Checks and stores a new password of user `idUser` in its own transaction,
 // committed before the answer; returns the message to show.
 QString ZmienHaslo(TDataModule1& dm, int idUser, const QString& stare, const QString& nowe, const QString& nowe1);

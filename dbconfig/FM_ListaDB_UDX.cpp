@@ -50,10 +50,7 @@ Tform_lisa_db::Tform_lisa_db(const QList<orven::dbconfig::WierszRejestru>& wiers
     pokazBiezacy();
 }
 
-int Tform_lisa_db::wybranyWiersz() const
-{
-    return m_wiersze.isEmpty() ? -1 : DBGrid1->currentRow();
-}
+int Tform_lisa_db::wybranyWiersz() const { return m_wiersze.isEmpty() ? -1 : DBGrid1->currentRow(); }
 
 void Tform_lisa_db::pokazBiezacy()
 {

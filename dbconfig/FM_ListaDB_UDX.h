@@ -18,7 +18,7 @@ public:
     QLabel* l_serwer;
     QLabel* l_protokol;
     QLabel* l_plik;
-    QPushButton* BitBtn1;   // "Wybierz"
+    QPushButton* BitBtn1; // "Wybierz"
 
 private:
     void pokazBiezacy();

@@ -165,8 +165,8 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     cbx_wspolny->setChecked(true);
     cbx_wspolnyClick();
     WersjaProgramu = QStringLiteral(ORVEN_VERSION_TEXT);
-    setWindowTitle(QStringLiteral("Konfiguracja połączeń baz danych programu ORVEN") +
-                   QStringLiteral(" (Orven_DBConfig Ver.: ") + WersjaProgramu + QStringLiteral(")"));
+    setWindowTitle(QStringLiteral("Konfiguracja połączeń baz danych programu ORVEN")
+                   + QStringLiteral(" (Orven_DBConfig Ver.: ") + WersjaProgramu + QStringLiteral(")"));
     reguly.PolaczenieSprawdzone = false;
 
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_main::BitBtn1Click);
@@ -183,8 +183,8 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     connect(SpeedButton5, &QPushButton::clicked, this, &Tform_main::SpeedButton5Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_main::BitBtn2Click);
     connect(SpeedButton8, &QToolButton::clicked, this, &Tform_main::SpeedButton8Click);
-    for (QLineEdit* e : {e_wsp_serwer, e_wsp_prot, e_wsp_user, e_wsp_haslo, e_qeb_ser, e_qeb_prot, e_qeb_user,
-                         e_qeb_pass, e_qeb_baza})
+    for (QLineEdit* e :
+         {e_wsp_serwer, e_wsp_prot, e_wsp_user, e_wsp_haslo, e_qeb_ser, e_qeb_prot, e_qeb_user, e_qeb_pass, e_qeb_baza})
         connect(e, &QLineEdit::textChanged, this, &Tform_main::e_wsp_serwerChange);
 }
 
@@ -216,7 +216,7 @@ void Tform_main::zczytajPola()
 
 void Tform_main::pokazPola()
 {
-    const auto p = reguly.pola;   // a copy: setting texts runs the change handlers
+    const auto p = reguly.pola; // a copy: setting texts runs the change handlers
     const bool sprawdzone = reguly.PolaczenieSprawdzone;
     cbx_wspolny->setChecked(p.wspolny);
     e_wsp_serwer->setText(p.wspSerwer);
@@ -256,43 +256,36 @@ QString Tform_main::wybierzPlik(const QString& name, const QString& caption, con
 
 void Tform_main::BitBtn1Click()
 {
-    const QString path = wybierzPlik(QStringLiteral("od_ini"), QStringLiteral("Załaduj plik konfiguracji"),
-                                     QStringLiteral("Plik konfiguracji Orven (Orven_sys.ini Orven_Sys.ini ORVEN_SYS.INI)"));
+    const QString path
+        = wybierzPlik(QStringLiteral("od_ini"), QStringLiteral("Załaduj plik konfiguracji"),
+                      QStringLiteral("Plik konfiguracji Orven (Orven_sys.ini Orven_Sys.ini ORVEN_SYS.INI)"));
     if (path.isEmpty())
         return;
     if (reguly.zaladuj(path))
-        pokazPola();   // loading clears the ORVEN test (zaladuj did), kept so by pokazPola
+        pokazPola(); // loading clears the ORVEN test (zaladuj did), kept so by pokazPola
 }
 
 void Tform_main::cbx_wspolnyClick()
 {
     const bool own = !cbx_wspolny->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{e_qeb_pass, e_qeb_prot, e_qeb_ser, e_qeb_user, e_udx_pass,
-                                                      e_udx_prot, e_udx_ser, e_udx_user})
+    for (QWidget* w : std::initializer_list<QWidget*> {e_qeb_pass, e_qeb_prot, e_qeb_ser, e_qeb_user, e_udx_pass,
+                                                       e_udx_prot, e_udx_ser, e_udx_user})
         w->setEnabled(own);
 }
 
 void Tform_main::wybierzBaze(QLineEdit* sciezka)
 {
-    const QString f = wybierzPlik(QStringLiteral("OpenDialog1"), QString(), QStringLiteral("Baza danych FDB (*.FDB *.fdb)"));
+    const QString f
+        = wybierzPlik(QStringLiteral("OpenDialog1"), QString(), QStringLiteral("Baza danych FDB (*.FDB *.fdb)"));
     if (!f.isEmpty())
         sciezka->setText(f);
 }
 
-void Tform_main::SpeedButton1Click()
-{
-    wybierzBaze(e_qeb_baza);
-}
+void Tform_main::SpeedButton1Click() { wybierzBaze(e_qeb_baza); }
 
-void Tform_main::SpeedButton2Click()
-{
-    wybierzBaze(e_udx_baza_sys);
-}
+void Tform_main::SpeedButton2Click() { wybierzBaze(e_udx_baza_sys); }
 
-void Tform_main::SpeedButton3Click()
-{
-    wybierzBaze(e_udx_baza_wyn);
-}
+void Tform_main::SpeedButton3Click() { wybierzBaze(e_udx_baza_wyn); }
 
 void Tform_main::SpeedButton6Click()
 {
@@ -329,7 +322,4 @@ void Tform_main::SpeedButton8Click()
     });
 }
 
-void Tform_main::e_wsp_serwerChange()
-{
-    reguly.zmianaPol();
-}
+void Tform_main::e_wsp_serwerChange() { reguly.zmianaPol(); }

@@ -32,9 +32,9 @@ public:
     QComboBox* e_udx_prot;
     QLineEdit *e_udx_baza_sys, *e_udx_baza_wyn;
     QLineEdit *e_id_bazy, *e_prg_user, *e_prg_pass;
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;      // "..." of the three paths
-    QPushButton *SpeedButton6, *SpeedButton4, *SpeedButton5;      // tests of ORVEN, UDX_SYS, UDX_WYN
-    QToolButton* SpeedButton8;                                    // "..." beside the database id
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3; // "..." of the three paths
+    QPushButton *SpeedButton6, *SpeedButton4, *SpeedButton5; // tests of ORVEN, UDX_SYS, UDX_WYN
+    QToolButton* SpeedButton8; // "..." beside the database id
     QPushButton* BitBtn2;
 
 public slots:
@@ -51,8 +51,8 @@ public slots:
     void e_wsp_serwerChange();
 
 private:
-    void zczytajPola();           // widgets -> rules
-    void pokazPola();             // rules -> widgets
+    void zczytajPola(); // widgets -> rules
+    void pokazPola(); // rules -> widgets
     QString wybierzPlik(const QString& name, const QString& caption, const QString& filter);
-    void wybierzBaze(QLineEdit* sciezka);   // "..." beside a database path
+    void wybierzBaze(QLineEdit* sciezka); // "..." beside a database path
 };

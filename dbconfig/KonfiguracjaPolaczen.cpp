@@ -96,15 +96,17 @@ SystemSettings KonfiguracjaPolaczen::ustawienia() const
 
 bool KonfiguracjaPolaczen::zapisz()
 {
-    if (ui::MessageDlg(QStringLiteral("Czy zapisać ustawienia do pliku?\nPlik: ") + PlikUstawien,
-                       DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
+    if (ui::MessageDlg(QStringLiteral("Czy zapisać ustawienia do pliku?\nPlik: ") + PlikUstawien, DlgType::Confirmation,
+                       {ui::Yes, ui::No})
+        != ui::Yes)
         return false;
     try {
         // Every value is checked before the file is touched, and the file is replaced
         // whole: a bad database id leaves it as it was.
         ustawienia().save(PlikUstawien);
     } catch (const IniError& e) {
-        ui::MessageDlg(QStringLiteral("Błąd zapisu do pliku ustawień.\nTreść:\n ") + e.text(), DlgType::Error, {ui::Ok});
+        ui::MessageDlg(QStringLiteral("Błąd zapisu do pliku ustawień.\nTreść:\n ") + e.text(), DlgType::Error,
+                       {ui::Ok});
         return false;
     }
     ui::ShowMessage(QStringLiteral("Dane zostały zapisane."));
@@ -165,10 +167,7 @@ bool KonfiguracjaPolaczen::testuj(Baza b)
     return true;
 }
 
-bool KonfiguracjaPolaczen::polaczenieTestoweOtwarte() const
-{
-    return con_db && con_db->isOpen();
-}
+bool KonfiguracjaPolaczen::polaczenieTestoweOtwarte() const { return con_db && con_db->isOpen(); }
 
 DbSettings KonfiguracjaPolaczen::wierszOrven() const
 {
@@ -178,10 +177,9 @@ DbSettings KonfiguracjaPolaczen::wierszOrven() const
 
 QString KonfiguracjaPolaczen::sqlListyRejestru()
 {
-    return QStringLiteral(
-        "select d.ID_DEF_DB as \"ID\", d.NAZWA as \"Nazwa bazy\", d.DB_SERVER as \"Serwer\", "
-        "d.DB_PROTOCOL as \"Protokól\", d.DB_NAME as \"Plik bazy danych\" "
-        "from DEF_DB d where d.aktywna = 1 and d.db_driver_id = 'IB'");
+    return QStringLiteral("select d.ID_DEF_DB as \"ID\", d.NAZWA as \"Nazwa bazy\", d.DB_SERVER as \"Serwer\", "
+                          "d.DB_PROTOCOL as \"Protokól\", d.DB_NAME as \"Plik bazy danych\" "
+                          "from DEF_DB d where d.aktywna = 1 and d.db_driver_id = 'IB'");
 }
 
 bool KonfiguracjaPolaczen::aktualizujRejestr(const WyborWiersza& wybierz)
@@ -214,26 +212,33 @@ bool KonfiguracjaPolaczen::aktualizujRejestr(const WyborWiersza& wybierz)
         const QString nazwa = jest ? wiersze[*wybor].nazwa : QString();
         const Value id = jest ? wiersze[*wybor].id : Value();
         if (ui::MessageDlg(QStringLiteral("Czy rozpocząć aktualizację definicji bazy danych ORVEN w systemie UDX?\n\n"
-                                          "Nazwa bazy do aktualizacji: ") + nazwa +
-                               QStringLiteral("\n\nPo wybraniu opcji Yes nastąpi zmiana parametrów połączeń do bazy "
-                                              "ORVEN w systemie UDX."),
-                           DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
+                                          "Nazwa bazy do aktualizacji: ")
+                               + nazwa
+                               + QStringLiteral("\n\nPo wybraniu opcji Yes nastąpi zmiana parametrów połączeń do bazy "
+                                                "ORVEN w systemie UDX."),
+                           DlgType::Confirmation, {ui::Yes, ui::No})
+            != ui::Yes)
             return false;
         Transaction trn_an(con_an);
         trn_an.start();
         qint64 zmienione = 0;
         if (!id.isNull()) {
-            Query upd(trn_an, QStringLiteral(
-                "update DEF_DB set DB_SERVER = :DB_SERVER, DB_NAME = :DB_NAME, DB_PROTOCOL = :DB_PROTOCOL, "
-                "DB_USER = :DB_USER, DB_PASS = :DB_PASS where ID_DEF_DB = :ID_DEF_DB"));
-            upd.bind("DB_SERVER", wiersz.serwer).bind("DB_NAME", wiersz.baza).bind("DB_PROTOCOL", wiersz.protokol)
-                .bind("DB_USER", wiersz.uzytkownik).bind("DB_PASS", wiersz.haslo).bind("ID_DEF_DB", id);
+            Query upd(trn_an,
+                      QStringLiteral(
+                          "update DEF_DB set DB_SERVER = :DB_SERVER, DB_NAME = :DB_NAME, DB_PROTOCOL = :DB_PROTOCOL, "
+                          "DB_USER = :DB_USER, DB_PASS = :DB_PASS where ID_DEF_DB = :ID_DEF_DB"));
+            upd.bind("DB_SERVER", wiersz.serwer)
+                .bind("DB_NAME", wiersz.baza)
+                .bind("DB_PROTOCOL", wiersz.protokol)
+                .bind("DB_USER", wiersz.uzytkownik)
+                .bind("DB_PASS", wiersz.haslo)
+                .bind("ID_DEF_DB", id);
             zmienione = upd.exec();
         }
         if (zmienione == 0) {
             trn_an.rollback();
-            ui::MessageDlg(QStringLiteral("Podana baza o ID = ") + id.toString() +
-                               QStringLiteral(" nie została znaleziona."),
+            ui::MessageDlg(QStringLiteral("Podana baza o ID = ") + id.toString()
+                               + QStringLiteral(" nie została znaleziona."),
                            DlgType::Error, {ui::Ok});
             return false;
         }

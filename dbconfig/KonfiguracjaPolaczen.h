@@ -47,7 +47,7 @@ public:
     // The administrator's password used for empty passwords ([GLOBALNE] HasloSYSDBA of
     // the loaded file, else the default).
     QString hasloAdministratora = QString::fromLatin1(kDefaultAdminPassword);
-    int limitCzasuPolaczenia = 5;   // [GLOBALNE] LimitCzasuPolaczenia of the loaded file
+    int limitCzasuPolaczenia = 5; // [GLOBALNE] LimitCzasuPolaczenia of the loaded file
 
     // Reads the file into pola; on an error shows it and changes nothing.
     bool zaladuj(const QString& path);

@@ -11,12 +11,12 @@ static void initReportResources() { Q_INIT_RESOURCE(reports); }
 namespace {
 
 // The value of a document: the amounts whose CZY_ flag is 1.
-const char* kWartosc =
-    "(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
-    " + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)"
-    " + IIF(D.CZY_ODSETKI = 1, COALESCE(D.ODSETKI, 0), 0))";
+const char* kWartosc = "(IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"
+                       " + IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)"
+                       " + IIF(D.CZY_ODSETKI = 1, COALESCE(D.ODSETKI, 0), 0))";
 
-QString sqlRozlSp() {
+QString sqlRozlSp()
+{
     const QString v = QString::fromLatin1(kWartosc);
     auto sumOf = [&](const QString& kinds, const QString& value) {
         return QStringLiteral("SUM(IIF(D.ID_DOK_TYP IN (%1), %2, 0))").arg(kinds, value);
@@ -38,15 +38,15 @@ QString sqlRozlSp() {
                " GROUP BY S.ID_SPOLKI, O.ID_OKRES, S.NAZWA1, S.NAZWA2, G.GMINA, O.NAZWA, O.DATA_OD, O.DATA_DO,"
                " SO.KWOTA_M, SO.KWOTA_D, SO.KOSZTY_UPOMNIENIA, SO.ODSETKI, SO.ZAMKNIETY"
                " ORDER BY S.NAZWA1, S.ID_SPOLKI")
-        .arg(sumOf("0, 1, 2", v),
-             sumOf("1", "IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"),
+        .arg(sumOf("0, 1, 2", v), sumOf("1", "IIF(D.CZY_KWOTA = 1, COALESCE(D.KWOTA, 0), 0)"),
              sumOf("2", "IIF(D.CZY_ODSETKI = 1, COALESCE(D.ODSETKI, 0), 0)"),
-             sumOf("0", "IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)"),
-             sumOf("4", v), sumOf("100, 102", v), sumOf("101, 103", v), sumOf("10", v), sumOf("11", v))
+             sumOf("0", "IIF(D.CZY_KOSZTY_UPOMNIENIA = 1, COALESCE(D.KOSZTY_UPOMNIENIA, 0), 0)"), sumOf("4", v),
+             sumOf("100, 102", v), sumOf("101, 103", v), sumOf("10", v), sumOf("11", v))
         .arg(sumOf("12", v), sumOf("13", v));
 }
 
-QString sqlRozlSpDok() {
+QString sqlRozlSpDok()
+{
     return QStringLiteral(
                "SELECT IIF(T.CZY_NALEZNOSC = 1, CAST('Należności' AS VARCHAR(20)), CAST('Zobowiązania' AS VARCHAR(20))) AS RODZAJ,"
                " T.ID_DOK_TYP, T.KOD, T.NAZWA, SUM(%1) AS WART_DOK, SUM(COALESCE(D.KWOTA_DO_ROZL, 0)) AS ROZL_TAK"
@@ -59,7 +59,8 @@ QString sqlRozlSpDok() {
 
 } // namespace
 
-TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObject(owner) {
+TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObject(owner)
+{
     initReportResources();
     q_rozl_sp = new orven::Dataset(this);
     q_rozl_sp->setObjectName("q_rozl_sp");
@@ -87,8 +88,10 @@ TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObjec
         auto* q = new orven::Dataset(this);
         q->setObjectName(QString::fromLatin1(name));
         q->setSql(sql);
-        for (const char* p : params) q->params().set(p, orven::Value::null(orven::FieldType::Integer));
-        if (tr_rap) q->setSession(tr_rap.get());
+        for (const char* p : params)
+            q->params().set(p, orven::Value::null(orven::FieldType::Integer));
+        if (tr_rap)
+            q->setSession(tr_rap.get());
         return q;
     };
     qrep_dok = query("qrep_dok", orven::dok::SqlQrepDok(), {"ID_DOK"});
@@ -105,30 +108,48 @@ TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObjec
         auto* r = new orven::report::Report(this);
         r->setObjectName(QString::fromLatin1(name));
         r->loadFromFile(QStringLiteral(":/reports/%1.orep").arg(QString::fromLatin1(name)));
-        for (const auto& [n, ds] : sets) r->bindDataset(QString::fromLatin1(n), ds);
+        for (const auto& [n, ds] : sets)
+            r->bindDataset(QString::fromLatin1(n), ds);
         return r;
     };
-    frxReport_Skl = report("frxReport_Skl", {{"frxDBDataset_dok", qrep_dok}, {"frxDB_skl_poz", qrep_skl_poz},
-                                             {"frxDBDataset_Spolki", qrep_dok_spolki}, {"frxDB_roz_kth", q_roz_kth}});
-    frxReport_Skl1 = report("frxReport_Skl1", {{"frxDBDataset_dok", qrep_dok}, {"frxDB_skl_poz", qrep_skl_poz},
-                                               {"frxDBDataset_Spolki", qrep_dok_spolki}, {"frxDB_roz_kth", q_roz_kth}});
-    frxReport_UpPoz = report("frxReport_UpPoz", {{"frxDBDataset_dok", qrep_dok}, {"frxDBDataset_poz", qrep_up_poz},
-                                                 {"frxDBDataset_Spolki", qrep_dok_spolki}, {"frxDB_roz_kth", q_roz_kth}});
-    frxReport_Wez = report("frxReport_Wez", {{"frxDBDataset_dok", qrep_dok}, {"frxDBDataset_poz", qrep_up_poz},
-                                             {"frxDBDataset_dok_roz", qrep_dok_roz}, {"frxDBDataset_Spolki", qrep_dok_spolki},
-                                             {"frxDB_roz_kth", q_roz_kth}});
-    frxReport_Um = report("frxReport_Um", {{"frxDBDataset_dok", qrep_dok}, {"frxDBDataset_poz", qrep_up_poz},
-                                           {"frxDBDataset_dok_roz", qrep_dok_roz}, {"frxDBDataset_Spolki", qrep_dok_spolki},
-                                           {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Skl = report("frxReport_Skl",
+                           {{"frxDBDataset_dok", qrep_dok},
+                            {"frxDB_skl_poz", qrep_skl_poz},
+                            {"frxDBDataset_Spolki", qrep_dok_spolki},
+                            {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Skl1 = report("frxReport_Skl1",
+                            {{"frxDBDataset_dok", qrep_dok},
+                             {"frxDB_skl_poz", qrep_skl_poz},
+                             {"frxDBDataset_Spolki", qrep_dok_spolki},
+                             {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_UpPoz = report("frxReport_UpPoz",
+                             {{"frxDBDataset_dok", qrep_dok},
+                              {"frxDBDataset_poz", qrep_up_poz},
+                              {"frxDBDataset_Spolki", qrep_dok_spolki},
+                              {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Wez = report("frxReport_Wez",
+                           {{"frxDBDataset_dok", qrep_dok},
+                            {"frxDBDataset_poz", qrep_up_poz},
+                            {"frxDBDataset_dok_roz", qrep_dok_roz},
+                            {"frxDBDataset_Spolki", qrep_dok_spolki},
+                            {"frxDB_roz_kth", q_roz_kth}});
+    frxReport_Um = report("frxReport_Um",
+                          {{"frxDBDataset_dok", qrep_dok},
+                           {"frxDBDataset_poz", qrep_up_poz},
+                           {"frxDBDataset_dok_roz", qrep_dok_roz},
+                           {"frxDBDataset_Spolki", qrep_dok_spolki},
+                           {"frxDB_roz_kth", q_roz_kth}});
     frxRep_koperty = report("frxRep_koperty", {{"Dataset_spolki_adr", q_rep_spolki_adr}});
     frxRep_PotwOdb = report("frxRep_PotwOdb", {});
 }
 
-std::vector<orven::Dataset*> TDM_Raporty::zapytaniaWydrukow() const {
+std::vector<orven::Dataset*> TDM_Raporty::zapytaniaWydrukow() const
+{
     return {q_rep_spolki_adr, q_roz_kth, qrep_dok, qrep_dok_roz, qrep_dok_spolki, qrep_skl_poz, qrep_up_poz};
 }
 
-void TDM_Raporty::ustawSesjeWydrukow(orven::SqlSession* s) {
+void TDM_Raporty::ustawSesjeWydrukow(orven::SqlSession* s)
+{
     for (orven::Dataset* q : zapytaniaWydrukow()) {
         q->close();
         q->setSession(s);
@@ -136,7 +157,8 @@ void TDM_Raporty::ustawSesjeWydrukow(orven::SqlSession* s) {
 }
 
 // The document's positions, parcels and balance follow the document row.
-void TDM_Raporty::qrep_dokOtwarty() {
+void TDM_Raporty::qrep_dokOtwarty()
+{
     const bool row = qrep_dok->isActive() && qrep_dok->recNo() >= 0;
     auto v = [&](const char* f) { return row ? qrep_dok->value(f) : orven::Value::null(orven::FieldType::Integer); };
     for (orven::Dataset* q : {qrep_up_poz, qrep_skl_poz}) {
@@ -147,25 +169,33 @@ void TDM_Raporty::qrep_dokOtwarty() {
     q_roz_kth->params().set("ID_SPOLKI", v("ID_SPOLKI"));
     q_roz_kth->params().set("ID_OKRES", v("ID_OKRES"));
     q_roz_kth->params().set("ID_KONTRAH", v("ID_KONTRAH"));
-    if (!qrep_dok->isActive() || !qrep_dok->session()) return;
+    if (!qrep_dok->isActive() || !qrep_dok->session())
+        return;
     qrep_up_poz->open();
     qrep_skl_poz->open();
     q_roz_kth->open();
 }
 
-TDM_Raporty::~TDM_Raporty() {
-    if (DM_Raporty == this) DM_Raporty = nullptr;
+TDM_Raporty::~TDM_Raporty()
+{
+    if (DM_Raporty == this)
+        DM_Raporty = nullptr;
     // The queries go before the transaction they may stand on.
     delete q_rozl_sp_dok;
     delete q_rozl_sp;
     disconnect(qrep_dok, nullptr, this, nullptr);
-    for (orven::Dataset* q : zapytaniaWydrukow()) delete q;
+    for (orven::Dataset* q : zapytaniaWydrukow())
+        delete q;
 }
 
 // The detail query follows the company row: new parameters, and reopened when open.
-void TDM_Raporty::q_rozl_spAfterScroll() {
+void TDM_Raporty::q_rozl_spAfterScroll()
+{
     const bool row = q_rozl_sp->isActive() && q_rozl_sp->recNo() >= 0;
-    q_rozl_sp_dok->params().set("ID_SPOLKI", row ? q_rozl_sp->value("ID_SPOLKI") : orven::Value::null(orven::FieldType::Integer));
-    q_rozl_sp_dok->params().set("ID_OKRES", row ? q_rozl_sp->value("ID_OKRES") : orven::Value::null(orven::FieldType::Integer));
-    if (q_rozl_sp_dok->isActive() && q_rozl_sp_dok->session()) q_rozl_sp_dok->open();
+    q_rozl_sp_dok->params().set("ID_SPOLKI",
+                                row ? q_rozl_sp->value("ID_SPOLKI") : orven::Value::null(orven::FieldType::Integer));
+    q_rozl_sp_dok->params().set("ID_OKRES",
+                                row ? q_rozl_sp->value("ID_OKRES") : orven::Value::null(orven::FieldType::Integer));
+    if (q_rozl_sp_dok->isActive() && q_rozl_sp_dok->session())
+        q_rozl_sp_dok->open();
 }

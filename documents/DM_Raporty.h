@@ -5,8 +5,15 @@
 #include <memory>
 #include <vector>
 
-namespace orven { class Connection; class Dataset; class Transaction; class SqlSession; }
-namespace orven::report { class Report; }
+namespace orven {
+class Connection;
+class Dataset;
+class Transaction;
+class SqlSession;
+} // namespace orven
+namespace orven::report {
+class Report;
+}
 
 class TDM_Raporty : public QObject {
     Q_OBJECT
@@ -22,23 +29,23 @@ public:
     // Company settlement report. A caller may give both queries its transaction
     // (setSession), sets ID_OKRES of q_rozl_sp, opens both and shows frxRep_RozlSp.
     orven::Dataset* q_rozl_sp;
-    orven::Dataset* q_rozl_sp_dok;      // follows q_rozl_sp by ID_SPOLKI and ID_OKRES
+    orven::Dataset* q_rozl_sp_dok; // follows q_rozl_sp by ID_SPOLKI and ID_OKRES
     orven::report::Report* frxRep_RozlSp;
 
     // Document printouts: the print queries and the templates they feed.
-    orven::Dataset* qrep_dok;           // ID_DOK; opening it reopens the three below
-    orven::Dataset* qrep_up_poz;        // ID_DOK (follows qrep_dok)
-    orven::Dataset* qrep_skl_poz;       // ID_DOK (follows qrep_dok)
-    orven::Dataset* q_roz_kth;          // ID_SPOLKI, ID_OKRES, ID_KONTRAH (follow qrep_dok)
-    orven::Dataset* qrep_dok_spolki;    // ID_SPOLKI
-    orven::Dataset* qrep_dok_roz;       // ID_KONTRAH, ID_SPOLKI, DZIS
-    orven::Dataset* q_rep_spolki_adr;   // ID_SPOLKI
+    orven::Dataset* qrep_dok; // ID_DOK; opening it reopens the three below
+    orven::Dataset* qrep_up_poz; // ID_DOK (follows qrep_dok)
+    orven::Dataset* qrep_skl_poz; // ID_DOK (follows qrep_dok)
+    orven::Dataset* q_roz_kth; // ID_SPOLKI, ID_OKRES, ID_KONTRAH (follow qrep_dok)
+    orven::Dataset* qrep_dok_spolki; // ID_SPOLKI
+    orven::Dataset* qrep_dok_roz; // ID_KONTRAH, ID_SPOLKI, DZIS
+    orven::Dataset* q_rep_spolki_adr; // ID_SPOLKI
     orven::report::Report* frxReport_Skl;
     orven::report::Report* frxReport_Skl1;
     orven::report::Report* frxReport_UpPoz;
     orven::report::Report* frxReport_Wez;
     orven::report::Report* frxReport_Um;
-    orven::report::Report* frxRep_koperty;    // binds the register's list as Dataset_dok_adr
+    orven::report::Report* frxRep_koperty; // binds the register's list as Dataset_dok_adr
     orven::report::Report* frxRep_PotwOdb;
 
     // Closes the print queries and puts them on the given session (document

@@ -15,10 +15,7 @@ namespace orven::dok {
 namespace {
 
 // Filled by the analyses when they register their services; empty: the templates print.
-const auto& przezAnalize()
-{
-    return core::rejestrOkien().uslugi().drukujPrzezAnalize;
-}
+const auto& przezAnalize() { return core::rejestrOkien().uslugi().drukujPrzezAnalize; }
 
 // Follows the Enter keys while the application runs.
 class StanEnter : public QObject {
@@ -48,7 +45,7 @@ Value scalarOf(Transaction& tr, const QString& sql, int idDok)
 // at a time; a second user at once gets one of its own.
 class SesjaPrzygotowanych : public SqlSession {
 public:
-    explicit SesjaPrzygotowanych(Transaction& tr) : m_tr(tr) {}
+    explicit SesjaPrzygotowanych(Transaction& tr) : m_tr(tr) { }
 
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override
     {
@@ -74,7 +71,7 @@ private:
             try {
                 m_w.polecenie->closeCursor();
             } catch (...) {
-                m_w.polecenie.reset();   // prepared afresh next time
+                m_w.polecenie.reset(); // prepared afresh next time
             }
             m_w.wypozyczone = false;
         }
@@ -122,7 +119,7 @@ DrukDokumentow::DrukDokumentow(Kontekst& k, TDM_Raporty& dm, Transaction& tr, QW
 bool DrukDokumentow::otworz(int idDok)
 {
     m_dm.qrep_dok->params().set("ID_DOK", idDok);
-    m_dm.qrep_dok->open();           // reopens its positions, parcels and balance
+    m_dm.qrep_dok->open(); // reopens its positions, parcels and balance
     if (m_dm.qrep_dok->isEmpty())
         return false;
     const Value sp = m_dm.qrep_dok->value("ID_SPOLKI");
@@ -163,24 +160,26 @@ void DrukDokumentow::ustawZmienne(report::Report* r, SzablonDokumentu s)
     const bool jestSaldo = k.isActive() && !k.isEmpty();
     SaldoKontrahenta saldo;
     if (jestSaldo)
-        saldo = {kwota(k, "NAL_BIEZACE"), kwota(k, "WPATY_BIEZACE"), kwota(k, "NAL_ZALEGLE"), kwota(k, "WPLATY_ZALEGLE")};
+        saldo
+            = {kwota(k, "NAL_BIEZACE"), kwota(k, "WPATY_BIEZACE"), kwota(k, "NAL_ZALEGLE"), kwota(k, "WPLATY_ZALEGLE")};
     const Money doZaplaty = DoZaplaty(saldo);
     r->clearVariables();
     r->setQuotedVariable("Wersja", QLatin1Char('\'') + wersja + QLatin1Char('\''));
     r->setQuotedVariable("UZYTKOWNIK", QLatin1Char('\'') + uzytkownik + QLatin1Char('\''));
     r->setVariable("DO_ZAPLATY", Value(doZaplaty.toDisplay(2)));
     r->setVariable("SALDO", Value(Saldo(saldo).toDisplay(2)));
-    Money poz;     // "Kwota dokumentu:" of the letters: the positions' open amounts
+    Money poz; // "Kwota dokumentu:" of the letters: the positions' open amounts
     const Dataset& p = *m_dm.qrep_up_poz;
     for (int i = 0; p.isActive() && i < p.rowCount(); ++i) {
         const Value v = p.valueAt(i, p.fieldIndex("KWOTA_DO_ROZL"));
-        if (!v.isNull()) poz += v.toMoney();
+        if (!v.isNull())
+            poz += v.toMoney();
     }
     r->setVariable("KWOTA_POZ", Value(poz.toDisplay(2)));
 
-    const DanePodstawyPrawnej dp{d.value("SPOLKA_NAZWA").toString(), d.value("SPOLKA_ADRES").toString(),
-                                 d.value("SPOLKA_KOD_POCZTOWY").toString(), d.value("DATA_DOK").toDate(),
-                                 d.value("INFO_KOSZTY_UPOMNIENIA")};
+    const DanePodstawyPrawnej dp {d.value("SPOLKA_NAZWA").toString(), d.value("SPOLKA_ADRES").toString(),
+                                  d.value("SPOLKA_KOD_POCZTOWY").toString(), d.value("DATA_DOK").toDate(),
+                                  d.value("INFO_KOSZTY_UPOMNIENIA")};
     r->setVariable("PODSTAWA_PRAWNA_1", Value(PodstawPrawna(d.value("PODSTAWA_PRAWNA_1").toString(), dp, false)));
     r->setVariable("PODSTAWA_PRAWNA_2", Value(PodstawPrawna(d.value("PODSTAWA_PRAWNA_2").toString(), dp, true)));
 
@@ -194,10 +193,7 @@ void DrukDokumentow::ustawZmienne(report::Report* r, SzablonDokumentu s)
     r->setVariable("POW_M", Value(kol.meliorowane ? 1 : 0));
 }
 
-int DrukDokumentow::pokaz(report::Report* r)
-{
-    return podglad ? r->showPrepared(m_parent) : 0;
-}
+int DrukDokumentow::pokaz(report::Report* r) { return podglad ? r->showPrepared(m_parent) : 0; }
 
 bool DrukDokumentow::drukujDokument(int idDok)
 {
@@ -209,13 +205,13 @@ bool DrukDokumentow::drukujDokument(int idDok)
         drukujPrzezAnalize(idDok, m_dm.qrep_dok->value("SPOLKA_NAZWA").toString(), false);
         return true;
     }
-    const SzablonDokumentu s = SzablonDlaRodzaju(m_dm.qrep_dok->value("ID_DOK_TYP").toInt(),
-                                                 m_dm.qrep_dok->value("DOMYSLNY_RAPORT_SKL"));
+    const SzablonDokumentu s
+        = SzablonDlaRodzaju(m_dm.qrep_dok->value("ID_DOK_TYP").toInt(), m_dm.qrep_dok->value("DOMYSLNY_RAPORT_SKL"));
     report::Report* r = szablon(s);
     if (!r)
         return false;
     ustawZmienne(r, s);
-    r->prepare(true);     // a single print never shows an earlier document again
+    r->prepare(true); // a single print never shows an earlier document again
     pokaz(r);
     return true;
 }
@@ -245,11 +241,11 @@ void DrukDokumentow::drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, b
 WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)
 {
     m_dm.ustawSesjeWydrukow(&m_tr);
-    Query q(m_tr, QStringLiteral(
-                      "SELECT D.ID_DOK_TYP, CASE T.ID_RPT_ZRODLO WHEN 1 THEN S.CZY_RPT_ZRODLO_SKL "
-                      "WHEN 2 THEN S.CZY_RPT_ZRODLO_WEZW WHEN 3 THEN S.CZY_RPT_ZRODLO_UP ELSE 0 END "
-                      "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-                      "LEFT JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI WHERE D.ID_DOK = :ID_DOK"));
+    Query q(m_tr,
+            QStringLiteral("SELECT D.ID_DOK_TYP, CASE T.ID_RPT_ZRODLO WHEN 1 THEN S.CZY_RPT_ZRODLO_SKL "
+                           "WHEN 2 THEN S.CZY_RPT_ZRODLO_WEZW WHEN 3 THEN S.CZY_RPT_ZRODLO_UP ELSE 0 END "
+                           "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                           "LEFT JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI WHERE D.ID_DOK = :ID_DOK"));
     QVector<DokumentDoDruku> lista;
     lista.reserve(idDok.size());
     for (int id : idDok) {
@@ -257,7 +253,7 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<int>& idDok)
         const Row r = q.fetchOne();
         q.close();
         if (r.isEmpty())
-            lista.push_back({id, -1, false});    // gone meanwhile: skipped like a kind without a template
+            lista.push_back({id, -1, false}); // gone meanwhile: skipped like a kind without a template
         else
             lista.push_back({id, r.value(0).toInt(), !r.value(1).isNull() && r.value(1).toInt() == 1});
     }
@@ -270,7 +266,7 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista
     // The print queries stay prepared for the whole run, not once per document.
     SesjaPrzygotowanych sesja(m_tr);
     m_dm.ustawSesjeWydrukow(&sesja);
-    struct NaKoniec {   // the queries keep their rows, back on the register's transaction
+    struct NaKoniec { // the queries keep their rows, back on the register's transaction
         TDM_Raporty& dm;
         Transaction& tr;
         ~NaKoniec()
@@ -278,7 +274,7 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista
             for (Dataset* q : dm.zapytaniaWydrukow())
                 q->setSession(&tr);
         }
-    } naKoniec{m_dm, m_tr};
+    } naKoniec {m_dm, m_tr};
     report::Report* skl = nullptr;
     bool up = false, wez = false;
     int zrobione = 0;
@@ -286,13 +282,16 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista
         if (postep)
             postep(++zrobione);
         if (d.drukUdx && przezAnalize()) {
-            const Value n = scalarOf(m_tr, QStringLiteral("SELECT S.NAZWA1 FROM DOK D JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
-                                                          "WHERE D.ID_DOK = :ID_DOK"), d.idDok);
+            const Value n
+                = scalarOf(m_tr,
+                           QStringLiteral("SELECT S.NAZWA1 FROM DOK D JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
+                                          "WHERE D.ID_DOK = :ID_DOK"),
+                           d.idDok);
             drukujPrzezAnalize(d.idDok, n.toString(), true);
             return;
         }
         if (d.rodzaj != 0 && d.rodzaj != 1 && d.rodzaj != 3)
-            return;      // write-offs and the other kinds are not part of the serial print
+            return; // write-offs and the other kinds are not part of the serial print
         if (!otworz(d.idDok))
             return;
         SzablonDokumentu s;

@@ -13,8 +13,13 @@
 
 class QWidget;
 class TDM_Raporty;
-namespace orven { class Dataset; class Transaction; }
-namespace orven::report { class Report; }
+namespace orven {
+class Dataset;
+class Transaction;
+} // namespace orven
+namespace orven::report {
+class Report;
+}
 
 namespace orven::dok {
 
@@ -32,12 +37,12 @@ public:
     // The print queries go on `tr` (the register's transaction) for every print.
     DrukDokumentow(Kontekst& k, TDM_Raporty& dm, Transaction& tr, QWidget* parent = nullptr);
 
-    QString wersja;              // "Wersja"; the context's program version by default
-    QString uzytkownik;          // "UZYTKOWNIK"; the context's user name by default
-    bool podglad = true;         // false: prepare only (the pages stay in the reports)
-    QDate dzis;                  // today, for the days overdue
-    std::function<bool()> przerwij = KlawiszEnterWcisniety;   // asked before each document
-    std::function<void(int)> postep;                          // documents done so far
+    QString wersja; // "Wersja"; the context's program version by default
+    QString uzytkownik; // "UZYTKOWNIK"; the context's user name by default
+    bool podglad = true; // false: prepare only (the pages stay in the reports)
+    QDate dzis; // today, for the days overdue
+    std::function<bool()> przerwij = KlawiszEnterWcisniety; // asked before each document
+    std::function<void(int)> postep; // documents done so far
 
     // "Drukuj dokument": a fresh preview of the one document. False when its kind
     // has no template (nothing printed) or the document does not exist.
@@ -68,7 +73,7 @@ private:
     TDM_Raporty& m_dm;
     Transaction& m_tr;
     QWidget* m_parent;
-    int m_spolkaKont = -1;       // company whose accounts qrep_dok_spolki holds
+    int m_spolkaKont = -1; // company whose accounts qrep_dok_spolki holds
 };
 
 } // namespace orven::dok

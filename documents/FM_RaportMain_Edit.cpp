@@ -17,10 +17,7 @@ using orven::dok::dataZTekstu;
 using orven::dok::kFormatDaty;
 using orven::dok::tekstDaty;
 
-QString zl(Money m)
-{
-    return m.toDisplay() + QStringLiteral(" zł");
-}
+QString zl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
 QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 {
@@ -35,9 +32,7 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 
 } // namespace
 
-Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));
@@ -104,8 +99,8 @@ Tform_raport_edit::~Tform_raport_edit()
     m_praca.reset();
 }
 
-void Tform_raport_edit::ustawNaglowek(
-    const QString& spolka, const QString& bank, const QString& konto, const QString& okres)
+void Tform_raport_edit::ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto,
+                                      const QString& okres)
 {
     e_spolka->setText(spolka);
     e_bank->setText(bank);
@@ -157,7 +152,7 @@ bool Tform_raport_edit::pobierz()
 }
 
 void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
-    const QDate& DATA_OD, const QDate& DATA_DO)
+                               const QDate& DATA_OD, const QDate& DATA_DO)
 {
     if (tryb != Popraw && tryb != Dodaj && tryb != Zamknij)
         return;
@@ -247,7 +242,7 @@ void Tform_raport_edit::AC_ZapiszExecute()
     try {
         ZapiszRaport(trs, m_raport, Tryb == Dodaj);
     } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, QList<core::PoleTekstu>{}));
+        ui::ShowException(core::opisBleduBazy(e, QList<core::PoleTekstu> {}));
         return;
     }
     DoZatwierdzenia = true;
@@ -266,10 +261,7 @@ void Tform_raport_edit::AC_RezygnujExecute()
     QDialog::done(QDialog::Rejected);
 }
 
-void Tform_raport_edit::reject()
-{
-    AC_RezygnujExecute();
-}
+void Tform_raport_edit::reject() { AC_RezygnujExecute(); }
 
 void Tform_raport_edit::zakoncz()
 {

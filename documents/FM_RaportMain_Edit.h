@@ -16,7 +16,7 @@
 
 class Tform_raport_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     enum Tryb_ : int { Popraw = 2, Dodaj = 3, Zamknij = 5 };
@@ -33,7 +33,7 @@ public:
     // Modes 2, 3 and 5 show the window modally and return when it has closed; any
     // other mode does nothing. Mode 3 returns the new report's key in `klucz`.
     void Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
-        const QDate& DATA_OD, const QDate& DATA_DO);
+                const QDate& DATA_OD, const QDate& DATA_DO);
 
     int Tryb = 0;
     bool Kasa = false;

@@ -28,23 +28,15 @@ Tform_rap* form_rap = nullptr;
 
 namespace {
 
-QString tekst(const char* t)
-{
-    return QString::fromUtf8(t);
-}
+QString tekst(const char* t) { return QString::fromUtf8(t); }
 
-void informacja(const char* t)
-{
-    ui::MessageDlg(tekst(t), ui::DlgType::Information, {ui::Ok});
-}
+void informacja(const char* t) { ui::MessageDlg(tekst(t), ui::DlgType::Information, {ui::Ok}); }
 
 } // namespace
 
 std::function<void(QWidget*, const QString&, const QString&)> Tform_rap::podgladWydruku;
 
-Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
-    : ListWindow(k, owner)
-    , Kasa(kasa)
+Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owner), Kasa(kasa)
 {
     // The component name first: the stored grid layouts are found by it.
     setObjectName(Kasa == 1 ? QStringLiteral("form_kasa") : QStringLiteral("form_rap"));
@@ -109,15 +101,15 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
         lLay->addLayout(h);
         return b2;
     };
-    wiersz(
-        l_spolka, "l_spolka", ACT_ListaSpolek, "ACT_ListaSpolek", "Zmień Spółkę", &Tform_rap::ACT_ListaSpolekExecute);
+    wiersz(l_spolka, "l_spolka", ACT_ListaSpolek, "ACT_ListaSpolek", "Zmień Spółkę",
+           &Tform_rap::ACT_ListaSpolekExecute);
     wiersz(l_okres, "l_okres", ACT_ListaOkresow, "ACT_ListaOkresow", "Zmień okres", &Tform_rap::ACT_ListaOkresowExecute,
-        &l_szamk);
+           &l_szamk);
     QFont pogrubiona = l_szamk->font();
     pogrubiona.setBold(true);
     l_szamk->setFont(pogrubiona);
     QToolButton* bRach = wiersz(l_rach, "l_rach", ACT_ListaRach, "ACT_ListaRach", "Zmień rachunek",
-        &Tform_rap::ACT_ListaRachExecute, &l_rach_opis);
+                                &Tform_rap::ACT_ListaRachExecute, &l_rach_opis);
     l_rach_opis->setText(QStringLiteral("Rachunek"));
     DBGrid1->setParent(lewy);
     lLay->addWidget(DBGrid1, 1);
@@ -150,26 +142,33 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
     const QString zl = QStringLiteral("# ### ##0.00 zł");
     Q_UNUSED(zl);
     setListColumns({{"NR_STR", QStringLiteral("Numer raportu"), 110, false},
-        {"DATA_OD", QStringLiteral("Data OD(2*)"), 80, true}, {"DATA_DO", QStringLiteral("Data DO"), 80, false},
-        {"R_ZAMK", QStringLiteral("Zamknięty(1*)"), 70, true}, {"BO", QStringLiteral("BO"), 90, false},
-        {"PRZYCHOD", QStringLiteral("Przychód"), 90, false}, {"ROZCHOD", QStringLiteral("Rozchód"), 90, false},
-        {"BZ", QStringLiteral("BZ"), 90, false}, {"ID_RAPORT", QStringLiteral("ID_RAPORT"), 50, false}});
-    DBGrid2->setColumns(
-        {{"ROZ", QStringLiteral("Rozliczony"), 70, false}, {"NR_DOK", QStringLiteral("Nr dokumentu"), 90, false},
-            {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false}, {"KWOTA", QStringLiteral("Kwota"), 90, false},
-            {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczenia"), 90, false},
-            {"KOD", QStringLiteral("Typ dok."), 50, false}, {"NR_PELNY", QStringLiteral("Nr pełny"), 100, false},
-            {"NAZWA", QStringLiteral("Podtyp dokumentu"), 120, false},
-            {"NAZWISKO_IMIE", QStringLiteral("Kontrahent"), 160, false},
-            {"ADRES", QStringLiteral("Adres kontrahenta"), 180, false},
-            {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false}});
+                    {"DATA_OD", QStringLiteral("Data OD(2*)"), 80, true},
+                    {"DATA_DO", QStringLiteral("Data DO"), 80, false},
+                    {"R_ZAMK", QStringLiteral("Zamknięty(1*)"), 70, true},
+                    {"BO", QStringLiteral("BO"), 90, false},
+                    {"PRZYCHOD", QStringLiteral("Przychód"), 90, false},
+                    {"ROZCHOD", QStringLiteral("Rozchód"), 90, false},
+                    {"BZ", QStringLiteral("BZ"), 90, false},
+                    {"ID_RAPORT", QStringLiteral("ID_RAPORT"), 50, false}});
+    DBGrid2->setColumns({{"ROZ", QStringLiteral("Rozliczony"), 70, false},
+                         {"NR_DOK", QStringLiteral("Nr dokumentu"), 90, false},
+                         {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                         {"KWOTA", QStringLiteral("Kwota"), 90, false},
+                         {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczenia"), 90, false},
+                         {"KOD", QStringLiteral("Typ dok."), 50, false},
+                         {"NR_PELNY", QStringLiteral("Nr pełny"), 100, false},
+                         {"NAZWA", QStringLiteral("Podtyp dokumentu"), 120, false},
+                         {"NAZWISKO_IMIE", QStringLiteral("Kontrahent"), 160, false},
+                         {"ADRES", QStringLiteral("Adres kontrahenta"), 180, false},
+                         {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false}});
     core::KolorujTypDokumentu(DBGrid2);
     connect(DBGrid2, &ui::DbGrid::titleClicked, this, [this](int c) {
         const QString pole = DBGrid2->columnField(c);
         if (!pole.isEmpty() && q_poz->isActive())
             q_poz->setIndexFieldNames(pole
-                + (q_poz->indexFieldNames() == pole + QStringLiteral(":A;") ? QStringLiteral(":D;")
-                                                                            : QStringLiteral(":A;")));
+                                      + (q_poz->indexFieldNames() == pole + QStringLiteral(":A;")
+                                             ? QStringLiteral(":D;")
+                                             : QStringLiteral(":A;")));
     });
 
     // Actions: the list's standard ones serve the documents.
@@ -180,20 +179,20 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
         a->setShortcut(k);
     };
     auto nowa = [this](const char* nazwa, const char* napis, const char* podpowiedz, const QKeySequence& k,
-                    std::function<void()> f) {
+                       std::function<void()> f) {
         QAction* a = addListAction(QString::fromLatin1(nazwa), QString::fromUtf8(napis), k, std::move(f));
         a->setToolTip(QString::fromUtf8(podpowiedz));
         m_toolBar->removeAction(a);
         return a;
     };
     AC_RAP_Otworz = nowa("AC_RAP_Otworz", "Dodaj", "Otwórz nowy raport", QKeySequence(Qt::CTRL | Qt::Key_F3),
-        [this] { AC_RAP_OtworzExecute(); });
+                         [this] { AC_RAP_OtworzExecute(); });
     AC_RAP_Popraw = nowa("AC_RAP_Popraw", "Popraw", "Popraw raport", QKeySequence(Qt::CTRL | Qt::Key_F5),
-        [this] { AC_RAP_PoprawExecute(); });
+                         [this] { AC_RAP_PoprawExecute(); });
     AC_RAP_Zamknij = nowa("AC_RAP_Zamknij", "Zamknij", "Zamknij raport", QKeySequence(Qt::CTRL | Qt::Key_F6),
-        [this] { AC_RAP_ZamknijExecute(); });
+                          [this] { AC_RAP_ZamknijExecute(); });
     AC_RAP_Drukuj = nowa("AC_RAP_Drukuj", "Drukuj", "Drukuj raport", QKeySequence(Qt::CTRL | Qt::Key_F9),
-        [this] { AC_RAP_DrukujExecute(); });
+                         [this] { AC_RAP_DrukujExecute(); });
     AC_DOK_Pokaz = AC_Pokaz;
     ustaw(AC_DOK_Pokaz, "AC_DOK_Pokaz", "Pokaż", "Pokaż pozycję raportu", Qt::Key_F2);
     replaceListAction(AC_DOK_Pokaz, [this] { AC_DOK_PokazExecute(); });
@@ -208,11 +207,10 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
     replaceListAction(AC_DOK_Usun, [this] { AC_DOK_UsunExecute(); });
     AC_DOK_Drukuj
         = nowa("AC_DOK_Drukuj", "Drukuj", "Drukuj pozycję raportu", Qt::Key_F9, [this] { AC_DOK_DrukujExecute(); });
-    AC_DOK_Rozliczenia
-        = nowa("AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10),
-            [this] { Tform_pokaz_roz::Pokaz(kontekst(), this, idDokumentu()); });
+    AC_DOK_Rozliczenia = nowa("AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                              [this] { Tform_pokaz_roz::Pokaz(kontekst(), this, idDokumentu()); });
     AC_PokazDekret = nowa("AC_PokazDekret", "Pokaz dekret", "Pokaż dekrety", QKeySequence(Qt::SHIFT | Qt::Key_F7),
-        [this] { AC_PokazDekretExecute(); });
+                          [this] { AC_PokazDekretExecute(); });
     AC_Dekretuj
         = nowa("AC_Dekretuj", "Dekretuj", "Dekretuj pozycję raportu", Qt::Key_F7, [this] { AC_DekretujExecute(); });
     ustaw(AC_Sortuj, "AC_Sortuj", "Sortuj", "Sortuj", Qt::Key_F4);
@@ -233,11 +231,11 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa)
     pm_dok = new QMenu(this);
     pm_dok->setObjectName(QStringLiteral("pm_dok"));
     pm_dok->addActions({AC_DOK_Pokaz, AC_DOK_Dodaj, AC_DOK_Popraw, AC_DOK_Drukuj, AC_DOK_Rozliczenia, AC_DOK_Usun,
-        AC_PokazDekret, AC_Dekretuj});
+                        AC_PokazDekret, AC_Dekretuj});
     for (auto [siatka, menu] : {std::pair {DBGrid1, pm_rap}, std::pair {DBGrid2, pm_dok}}) {
         siatka->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(siatka, &QWidget::customContextMenuRequested, this,
-            [siatka, menu](const QPoint& p) { menu->popup(siatka->viewport()->mapToGlobal(p)); });
+                [siatka, menu](const QPoint& p) { menu->popup(siatka->viewport()->mapToGlobal(p)); });
     }
 
     // The documents follow the selected report; the balance follows the documents.
@@ -294,8 +292,10 @@ void Tform_rap::showEvent(QShowEvent* e)
 
 void Tform_rap::otworzListe()
 {
-    q_rap->params() = Params {{QStringLiteral("KASA"), Kasa == 1 ? 1 : 0}, {QStringLiteral("ID_OKRES"), IdOkres},
-        {QStringLiteral("ID_SPOLKI"), IdSpolki}, {QStringLiteral("ID_RACHUNEK"), Kasa == 1 ? 0 : IdRachunek}};
+    q_rap->params() = Params {{QStringLiteral("KASA"), Kasa == 1 ? 1 : 0},
+                              {QStringLiteral("ID_OKRES"), IdOkres},
+                              {QStringLiteral("ID_SPOLKI"), IdSpolki},
+                              {QStringLiteral("ID_RACHUNEK"), Kasa == 1 ? 0 : IdRachunek}};
     q_rap->refreshOrOpen();
 }
 
@@ -333,28 +333,19 @@ void Tform_rap::q_pozAfterRefresh()
     q_stan_got->refreshOrOpen();
     q_stan_got->last();
     l_stan->setText(q_stan_got->isEmpty()
-            ? Money().toDisplay() + QStringLiteral(" zł")
-            : q_stan_got->value(QStringLiteral("STAN")).toMoney().toDisplay() + QStringLiteral(" zł"));
+                        ? Money().toDisplay() + QStringLiteral(" zł")
+                        : q_stan_got->value(QStringLiteral("STAN")).toMoney().toDisplay() + QStringLiteral(" zł"));
 }
 
-int Tform_rap::idRaportu() const
-{
-    return idWiersza(q_rap, "ID_RAPORT");
-}
-int Tform_rap::idDokumentu() const
-{
-    return idWiersza(q_poz, "ID_DOK");
-}
+int Tform_rap::idRaportu() const { return idWiersza(q_rap, "ID_RAPORT"); }
+int Tform_rap::idDokumentu() const { return idWiersza(q_poz, "ID_DOK"); }
 
 bool Tform_rap::okresZamkniety() const
 {
     return q_okr->isActive() && !q_okr->isEmpty() && dok::OkresZamkniety(*trs, IdSpolki, IdOkres);
 }
 
-bool Tform_rap::raportZamkniety() const
-{
-    return idWiersza(q_rap, "ZAMKNIETY") == 1;
-}
+bool Tform_rap::raportZamkniety() const { return idWiersza(q_rap, "ZAMKNIETY") == 1; }
 
 void Tform_rap::przedOdswiezeniem()
 {
@@ -446,10 +437,10 @@ void Tform_rap::AC_RAP_OtworzExecute()
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
         w->ustawTransakcje(trs);
         w->ustawNaglowek(l_spolka->text(),
-            q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(), l_rach->text(),
-            l_okres->text());
+                         q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(),
+                         l_rach->text(), l_okres->text());
         w->Otworz(Tform_raport_edit::Dodaj, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
-            q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+                  q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
     }
     przedOdswiezeniem();
     q_rap->refresh();
@@ -470,7 +461,8 @@ void Tform_rap::AC_RAP_PoprawExecute()
             if (!q_poz->isEmpty())
                 w->e_data_od->setReadOnly(true);
             w->Otworz(Tform_raport_edit::Popraw, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
-                q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+                      q_okr->value(QStringLiteral("DATA_OD")).toDate(),
+                      q_okr->value(QStringLiteral("DATA_DO")).toDate());
         }
     } else if (okresZamkniety()) {
         informacja(komunikat::kOkresZamknietyModyfikacja);
@@ -506,7 +498,7 @@ void Tform_rap::AC_RAP_ZamknijExecute()
         QVariant klucz(raport);
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
         w->Otworz(Tform_raport_edit::Zamknij, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
-            q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+                  q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
     }
     AC_OdswiezExecute();
 }
@@ -528,7 +520,7 @@ void Tform_rap::oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDn
     w->ustawSpolke(l_spolka->text());
     QVariant klucz = idDok ? QVariant(idDok) : QVariant();
     w->Otworz(tryb, klucz, idDokTyp, IdOkres, idRaportu(), Kasa == 1 ? 0 : IdRachunek, IdSpolki,
-        q_rap->value(QStringLiteral("DATA_OD")).toDate(), doDnia);
+              q_rap->value(QStringLiteral("DATA_OD")).toDate(), doDnia);
     const int nowy = klucz.toInt();
     w.reset();
     trs->ensureActive();
@@ -548,8 +540,8 @@ void Tform_rap::AC_DOK_PokazExecute()
     const int dok = idDokumentu();
     if (dok < 1)
         return;
-    oknoPozycji(
-        Tform_rap_edit::Pokaz, dok, idWiersza(q_poz, "ID_DOK_TYP"), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+    oknoPozycji(Tform_rap_edit::Pokaz, dok, idWiersza(q_poz, "ID_DOK_TYP"),
+                q_okr->value(QStringLiteral("DATA_DO")).toDate());
 }
 
 void Tform_rap::AC_DOK_DodajExecute()
@@ -604,8 +596,8 @@ void Tform_rap::AC_DOK_UsunExecute()
     const int dok = idDokumentu();
     if (dok < 1)
         return;
-    if (ui::MessageBox(
-            tekst(komunikat::kCzyUsunacDokument), QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION)
+    if (ui::MessageBox(tekst(komunikat::kCzyUsunacDokument), QStringLiteral("Pytanie"),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION)
         != ui::IDYES)
         return;
     if (odmowaZmianyDokumentu())

@@ -61,9 +61,7 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 
 } // namespace
 
-Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
@@ -136,9 +134,9 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setColumnCount(6);
-    DBGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("Data spłaty"), QStringLiteral("Kwota spłaty"), QStringLiteral("Data dokumentu"),
-            QStringLiteral("Kwota dokumentu"), QStringLiteral("Data płatności"), QStringLiteral("Numer dokumentu")});
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Data spłaty"), QStringLiteral("Kwota spłaty"),
+                                        QStringLiteral("Data dokumentu"), QStringLiteral("Kwota dokumentu"),
+                                        QStringLiteral("Data płatności"), QStringLiteral("Numer dokumentu")});
     // No title narrower than its text.
     for (int c = 0; c < DBGrid1->columnCount(); ++c)
         DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c), DBGrid1->horizontalHeader()->sectionSizeHint(c)));
@@ -170,7 +168,7 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
         addAction(a);
     };
     akcja("AC_PobierzKwoteSKL_Ods", "Pobierz kwotę należnych składek z odsetkami",
-        &Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute);
+          &Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute);
     akcja("AC_PobierzKwoteSkl", "Pobierz kwotę należnych składek", &Tform_rap_edit::AC_PobierzKwoteSklExecute);
     akcja("AC_PobierzRozrach", "Pobierz kwotę należności z odsetkami", &Tform_rap_edit::AC_PobierzRozrachExecute);
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
@@ -182,14 +180,9 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
     DBEdit5->installEventFilter(this);
 }
 
-Tform_rap_edit::~Tform_rap_edit()
-{
-}
+Tform_rap_edit::~Tform_rap_edit() { }
 
-void Tform_rap_edit::ustawSpolke(const QString& nazwa)
-{
-    l_spolka->setText(nazwa);
-}
+void Tform_rap_edit::ustawSpolke(const QString& nazwa) { l_spolka->setText(nazwa); }
 
 bool Tform_rap_edit::eventFilter(QObject* o, QEvent* e)
 {
@@ -254,8 +247,9 @@ void Tform_rap_edit::pokazRozliczenia()
     DBGrid1->setRowCount(int(m_roz.size()));
     for (int i = 0; i < m_roz.size(); ++i) {
         const RozliczeniePozycji& r = m_roz[i];
-        const QStringList w {r.dataSplaty.toString(kFormatDaty), r.kwotaSplaty.toDisplay(),
-            r.dataDok.toString(kFormatDaty), r.kwota.toDisplay(), r.dataPlatnosci.toString(kFormatDaty), r.nrPelny};
+        const QStringList w {r.dataSplaty.toString(kFormatDaty),    r.kwotaSplaty.toDisplay(),
+                             r.dataDok.toString(kFormatDaty),       r.kwota.toDisplay(),
+                             r.dataPlatnosci.toString(kFormatDaty), r.nrPelny};
         for (int c = 0; c < w.size(); ++c)
             DBGrid1->setItem(i, c, new QTableWidgetItem(w[c]));
     }
@@ -295,7 +289,7 @@ void Tform_rap_edit::tylkoPokaz()
 }
 
 void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
-    int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
+                            int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
 {
     if (tryb < Pokaz || tryb > Usun)
         return;
@@ -316,8 +310,8 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             return;
         }
         if (m_poz.rozliczony > 0) {
-            const QString t = pytanie.arg(
-                m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), QStringLiteral("usunąć dokument"));
+            const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
+                                          QStringLiteral("usunąć dokument"));
             if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
                 return;
             dok::RozepnijSplaty(*trs, m_poz.idDok);
@@ -346,8 +340,8 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
             return;
         }
         if (tryb == Popraw && m_poz.rozliczony > 0) {
-            const QString t = pytanie.arg(
-                m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), QStringLiteral("przejść do edycji"));
+            const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
+                                          QStringLiteral("przejść do edycji"));
             if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
                 dok::RozepnijSplaty(*trs, m_poz.idDok);
                 wczytaj(m_poz.idDok);
@@ -378,10 +372,7 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
     ui::execModal(this);
 }
 
-bool Tform_rap_edit::kwotaEdytowalna() const
-{
-    return m_edycja && !DBEdit5->isReadOnly();
-}
+bool Tform_rap_edit::kwotaEdytowalna() const { return m_edycja && !DBEdit5->isReadOnly(); }
 
 bool Tform_rap_edit::pobierzKwote()
 {
@@ -454,18 +445,9 @@ void Tform_rap_edit::propozycja(RodzajPropozycji rodzaj)
     e_do_rozl->setText(k->toDisplay());
 }
 
-void Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute()
-{
-    propozycja(RodzajPropozycji::SkladkiZOdsetkami);
-}
-void Tform_rap_edit::AC_PobierzKwoteSklExecute()
-{
-    propozycja(RodzajPropozycji::Skladki);
-}
-void Tform_rap_edit::AC_PobierzRozrachExecute()
-{
-    propozycja(RodzajPropozycji::NaleznosciZOdsetkami);
-}
+void Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute() { propozycja(RodzajPropozycji::SkladkiZOdsetkami); }
+void Tform_rap_edit::AC_PobierzKwoteSklExecute() { propozycja(RodzajPropozycji::Skladki); }
+void Tform_rap_edit::AC_PobierzRozrachExecute() { propozycja(RodzajPropozycji::NaleznosciZOdsetkami); }
 
 void Tform_rap_edit::AC_ListaKthExecute()
 {
@@ -477,7 +459,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
     const int wybrany = *wybor;
     if (m_poz.idKontrah != 0 && wybrany != m_poz.idKontrah && !m_roz.isEmpty()) {
         if (ui::MessageBox(QString::fromUtf8(komunikat::kNowyKontrahent), QStringLiteral("Pytanie"),
-                ui::MB_YESNO | ui::MB_ICONQUESTION)
+                           ui::MB_YESNO | ui::MB_ICONQUESTION)
             != ui::IDYES)
             return;
         // A saved document is unpinned by the settle rule, which also takes back the
@@ -588,7 +570,4 @@ void Tform_rap_edit::AC_RezygnujExecute()
     QDialog::done(QDialog::Rejected);
 }
 
-void Tform_rap_edit::reject()
-{
-    AC_RezygnujExecute();
-}
+void Tform_rap_edit::reject() { AC_RezygnujExecute(); }

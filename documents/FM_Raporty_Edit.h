@@ -18,7 +18,7 @@ class QToolButton;
 
 class Tform_rap_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
@@ -35,7 +35,7 @@ public:
     void ustawSpolke(const QString& nazwa);
 
     void Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK, int ID_SPOLKI,
-        const QDate& DATA_OD, const QDate& DATA_DO);
+                const QDate& DATA_OD, const QDate& DATA_DO);
 
     QDate DataOd, DataDo;
     bool DoZatwierdzenia = false;
@@ -106,4 +106,3 @@ private:
     bool m_edycja = false;
     bool m_punkt = false;
 };
-

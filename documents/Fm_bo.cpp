@@ -25,16 +25,11 @@ QLabel* etykieta(QWidget* w, const char* nazwa)
     return l;
 }
 
-QString kwotaZl(Money m)
-{
-    return m.toDisplay() + QStringLiteral(" zł");
-}
+QString kwotaZl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
 } // namespace
 
-Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki)
-    : ListWindow(k, owner)
-    , IdSpolki(idSpolki)
+Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, owner), IdSpolki(idSpolki)
 {
     form_bo = this;
     setObjectName(QStringLiteral("form_bo"));
@@ -97,14 +92,17 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki)
     lay->insertWidget(lay->indexOf(StatusBar1), sumy);
 
     setListColumns({{"DATA_DOK", QStringLiteral("Data dokumentu"), 85, false},
-        {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false}, {"KWOTA", QStringLiteral("Kwota"), 90, false},
-        {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 90, false},
-        {"DATA_PLATNOSCI", QStringLiteral("Termin płatności"), 85, false},
-        {"ROZ", QStringLiteral("Rozliczony"), 75, false}, {"ID_KONTRAH", QStringLiteral("Nr kontrah."), 70, false},
-        {"KONTRAHENT", QStringLiteral("Kontrahent"), 200, false},
-        {"KOD_POCZT", QStringLiteral("Kod poczt. kontrah."), 130, false},
-        {"ADRES", QStringLiteral("Adres kontrah."), 200, false}, {"OPIS", QStringLiteral("Opis"), 200, false},
-        {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
+                    {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
+                    {"KWOTA", QStringLiteral("Kwota"), 90, false},
+                    {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 90, false},
+                    {"DATA_PLATNOSCI", QStringLiteral("Termin płatności"), 85, false},
+                    {"ROZ", QStringLiteral("Rozliczony"), 75, false},
+                    {"ID_KONTRAH", QStringLiteral("Nr kontrah."), 70, false},
+                    {"KONTRAHENT", QStringLiteral("Kontrahent"), 200, false},
+                    {"KOD_POCZT", QStringLiteral("Kod poczt. kontrah."), 130, false},
+                    {"ADRES", QStringLiteral("Adres kontrah."), 200, false},
+                    {"OPIS", QStringLiteral("Opis"), 200, false},
+                    {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
     core::KolorujTypDokumentu(DBGrid1);
 
     // The actions: no "Pokaż" here; "Drukuj" and "Zamknij" after the edit actions.
@@ -118,8 +116,10 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki)
     AC_Zamknij
         = addListAction(QStringLiteral("AC_Zamknij"), QStringLiteral("Zamknij"), {}, [this] { AC_ZamknijExecute(); });
     const std::pair<QAction*, const char*> podpowiedzi[] = {{AC_Dodaj, "Dodaj pozycję bilansu otwarcia"},
-        {AC_Popraw, "Popraw pozycję bilansu otwarcia"}, {AC_Usun, "Usuń pozycję bilansu otwarcia"},
-        {AC_Drukuj, "Drukuj bilans otwarcia"}, {AC_Zamknij, "Zamknij bilans otwarcia"}};
+                                                            {AC_Popraw, "Popraw pozycję bilansu otwarcia"},
+                                                            {AC_Usun, "Usuń pozycję bilansu otwarcia"},
+                                                            {AC_Drukuj, "Drukuj bilans otwarcia"},
+                                                            {AC_Zamknij, "Zamknij bilans otwarcia"}};
     for (const auto& [a, tekst] : podpowiedzi) {
         a->setToolTip(QString::fromUtf8(tekst));
         a->setStatusTip(QString::fromUtf8(tekst));
@@ -170,7 +170,7 @@ void Tform_bo::pokazNaglowek()
     if (!q_spolka->isEmpty()) {
         l_status->setText(q_spolka->value(QStringLiteral("STATUS")).toString());
         l_spolka->setText(q_spolka->value(QStringLiteral("NAZWA1")).toString() + QLatin1Char(' ')
-            + q_spolka->value(QStringLiteral("NAZWA2")).toString());
+                          + q_spolka->value(QStringLiteral("NAZWA2")).toString());
     }
     odswiezSumy();
 }

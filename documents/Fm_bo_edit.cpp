@@ -37,9 +37,7 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
-Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_bo_edit"));
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));
@@ -155,7 +153,7 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
         return;
     if (tryb == int(TrybBo::Usun)) {
         if (ui::MessageBox(PytanieUsunieciaBo(m_dok.idDokTyp, m_dok.nrDok), QStringLiteral("Pytanie"),
-                ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+                           ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
             == ui::IDYES) {
             if (UsunDokumentBo(*m_trs, m_dok.idDok))
                 Zapisano = true;
@@ -311,7 +309,4 @@ void Tform_bo_edit::AC_RezygnujExecute()
     QDialog::done(QDialog::Rejected);
 }
 
-void Tform_bo_edit::reject()
-{
-    AC_RezygnujExecute();
-}
+void Tform_bo_edit::reject() { AC_RezygnujExecute(); }

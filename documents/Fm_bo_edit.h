@@ -13,7 +13,7 @@ class QPushButton;
 
 class Tform_bo_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     explicit Tform_bo_edit(orven::Kontekst& k, QWidget* owner = nullptr);

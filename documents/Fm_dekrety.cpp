@@ -33,13 +33,15 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
         return d;
     };
     q_grupy = zbior("q_grupy", QStringLiteral("SELECT * FROM DOK_GRUPY ORDER BY ID_DOK_GRUPY"));
-    q_typy = zbior("q_typy", QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE ID_DOK_GRUPY = :ID_DOK_GRUPY "
-                                            "ORDER BY ID_DOK_TYP"));
+    q_typy = zbior("q_typy",
+                   QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE ID_DOK_GRUPY = :ID_DOK_GRUPY "
+                                  "ORDER BY ID_DOK_TYP"));
     q_dekrety = m_list;
     q_dekrety->setObjectName(QStringLiteral("q_dekrety"));
     q_dekrety->setSession(tr_dekrety.get());
-    q_dekrety->setSql(QStringLiteral("SELECT ID_DEKRET, NAZWA, ID_DOK_TYP, DOMYSLNY FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
-                                     "ORDER BY NAZWA"));
+    q_dekrety->setSql(
+        QStringLiteral("SELECT ID_DEKRET, NAZWA, ID_DOK_TYP, DOMYSLNY FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
+                       "ORDER BY NAZWA"));
     setKeyField(QStringLiteral("ID_DEKRET"));
 
     auto* lay = static_cast<QVBoxLayout*>(layout());
@@ -52,12 +54,13 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     DBGrid_typy = new ui::DbGrid(poziom);
     DBGrid_typy->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid_typy->setDataset(q_typy);
-    DBGrid_typy->setColumns({{"KOD", QStringLiteral("Kod dok."), 70, false},
-                             {"NAZWA", QStringLiteral("Nazwa dokumentu"), 200, false}});
+    DBGrid_typy->setColumns(
+        {{"KOD", QStringLiteral("Kod dok."), 70, false}, {"NAZWA", QStringLiteral("Nazwa dokumentu"), 200, false}});
     core::KolorujTypDokumentu(DBGrid_typy);
     DBGrid1->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid1->setParent(poziom);
-    for (QWidget* w : {static_cast<QWidget*>(DBGrid_grupy), static_cast<QWidget*>(DBGrid_typy), static_cast<QWidget*>(DBGrid1)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(DBGrid_grupy), static_cast<QWidget*>(DBGrid_typy), static_cast<QWidget*>(DBGrid1)})
         poziom->addWidget(w);
     lay->insertWidget(1, poziom, 1);
     setListColumns({{"NAZWA", QStringLiteral("Nazwa dekretu"), 250, false}});
@@ -106,7 +109,8 @@ void Tform_dekrety::otworzEdycje(int mode, const Value& key)
 {
     if (mode != 3 && (key.isNull() || key.toInt() == 0))
         return;
-    std::unique_ptr<Tform_dekrety_edit> e(new Tform_dekrety_edit(kontekst(), this, pole(q_grupy, "ID_DOK_GRUPY").toInt()));
+    std::unique_ptr<Tform_dekrety_edit> e(
+        new Tform_dekrety_edit(kontekst(), this, pole(q_grupy, "ID_DOK_GRUPY").toInt()));
     e->e_grupa->setText(pole(q_grupy, "NAZWA").toString());
     e->e_typ->setText(pole(q_typy, "NAZWA").toString());
     e->e_kod->setText(pole(q_typy, "KOD").toString());

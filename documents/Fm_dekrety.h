@@ -14,11 +14,10 @@ public:
     std::unique_ptr<orven::Transaction> tr_dekrety;
     orven::Dataset* q_grupy = nullptr;
     orven::Dataset* q_typy = nullptr;
-    orven::Dataset* q_dekrety = nullptr;   // the list (ListWindow's)
+    orven::Dataset* q_dekrety = nullptr; // the list (ListWindow's)
     orven::ui::DbGrid* DBGrid_grupy = nullptr;
     orven::ui::DbGrid* DBGrid_typy = nullptr;
 
 protected:
     void otworzEdycje(int mode, const orven::Value& key) override;
 };
-

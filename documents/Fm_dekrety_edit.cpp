@@ -9,10 +9,7 @@ using namespace orven;
 
 namespace {
 
-bool edytowany(const Dataset* d)
-{
-    return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert;
-}
+bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert; }
 
 } // namespace
 
@@ -30,11 +27,10 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     q_poz = new Dataset(this);
     q_poz->setObjectName(QStringLiteral("q_poz"));
     q_poz->setSession(m_trs);
-    q_poz->setSql(QStringLiteral(
-        "SELECT DP.ID_DEKRET, DP.ID_DEKRET_POZ, DP.OPIS, DP.KWOTA_STR, "
-        "CASE WHEN DP.CZY_KONTO_WN = 1 THEN DP.KONTO_WN ELSE '' END AS KONTO_WN, "
-        "CASE WHEN DP.CZY_KONTO_MA = '1' THEN DP.KONTO_MA ELSE '' END AS KONTO_MA "
-        "FROM DEKRETY_POZ DP WHERE DP.ID_DEKRET = :ID_DEKRET ORDER BY DP.ID_DEKRET_POZ"));
+    q_poz->setSql(QStringLiteral("SELECT DP.ID_DEKRET, DP.ID_DEKRET_POZ, DP.OPIS, DP.KWOTA_STR, "
+                                 "CASE WHEN DP.CZY_KONTO_WN = 1 THEN DP.KONTO_WN ELSE '' END AS KONTO_WN, "
+                                 "CASE WHEN DP.CZY_KONTO_MA = '1' THEN DP.KONTO_MA ELSE '' END AS KONTO_MA "
+                                 "FROM DEKRETY_POZ DP WHERE DP.ID_DEKRET = :ID_DEKRET ORDER BY DP.ID_DEKRET_POZ"));
 
     e_nazwa = new DbEdit(t_dekrety, QStringLiteral("NAZWA"), this);
     e_nazwa->setObjectName(QStringLiteral("e_nazwa"));
@@ -96,10 +92,7 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { reject(); });
 }
 
-Tform_dekrety_edit::~Tform_dekrety_edit()
-{
-    q_poz->close();
-}
+Tform_dekrety_edit::~Tform_dekrety_edit() { q_poz->close(); }
 
 void Tform_dekrety_edit::Otworz(int tryb, const Value& idDekret, int idDokTyp)
 {
@@ -124,10 +117,7 @@ void Tform_dekrety_edit::otworzSlowniki()
     q_poz->open();
 }
 
-void Tform_dekrety_edit::zamknijSlowniki()
-{
-    q_poz->close();
-}
+void Tform_dekrety_edit::zamknijSlowniki() { q_poz->close(); }
 
 void Tform_dekrety_edit::pozycja(int tryb)
 {

@@ -21,7 +21,7 @@ public:
     orven::Dataset* q_poz = nullptr;
     orven::DbEdit* e_nazwa = nullptr;
     orven::DbCheckBox* cbx_domyslny = nullptr;
-    QLineEdit* e_grupa = nullptr;     // the browser's group name, kind name and code
+    QLineEdit* e_grupa = nullptr; // the browser's group name, kind name and code
     QLineEdit* e_typ = nullptr;
     QLineEdit* e_kod = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
@@ -46,4 +46,3 @@ private:
     int m_grupa;
     int m_typ = 0;
 };
-

@@ -13,10 +13,7 @@ using namespace orven;
 
 namespace {
 
-bool edytowany(const Dataset* d)
-{
-    return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert;
-}
+bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert; }
 
 } // namespace
 
@@ -126,7 +123,8 @@ void Tform_dekrety_poz_edit::Otworz(int tryb, int idDekretPoz, int idDekret)
         BitBtn2->setText(QStringLiteral("Zamknij"));
     }
     pokaz();
-    for (QWidget* w : std::initializer_list<QWidget*>{e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
         w->setEnabled(tryb != 1);
     core::ustawFormatke(m_k, this, tryb == 1);
     ui::execModal(this);
@@ -164,7 +162,8 @@ void Tform_dekrety_poz_edit::Zapisz()
         t_poz->setValue(QStringLiteral("KONTO_WN"), e_konto_wn->text());
         t_poz->setValue(QStringLiteral("KONTO_MA"), e_konto_ma->text());
         t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), cbx_konto_wn->isChecked() ? 1 : 0);
-        t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        t_poz->setValue(QStringLiteral("CZY_KONTO_MA"),
+                        cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         t_poz->setValue(QStringLiteral("KWOTA_STR"), cbx_kwota->currentText());
         t_poz->post();
     }

@@ -13,7 +13,7 @@
 
 class Tform_dekrety_poz_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     Tform_dekrety_poz_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
@@ -34,8 +34,8 @@ public:
     QToolButton* b_zm_opis = nullptr;
     QToolButton* b_zm_wn = nullptr;
     QToolButton* b_zm_ma = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Zapisz"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Zapisz"
 
     // "...": a variable chosen in the picker goes in at the caret.
     void wstawZmienna(QLineEdit* pole);
@@ -46,4 +46,3 @@ private:
     int m_grupa;
     orven::Transaction* m_trs = nullptr;
 };
-

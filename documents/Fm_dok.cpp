@@ -37,7 +37,7 @@ namespace {
 // The wording of a database error this window's handlers show.
 QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
 
-constexpr int kUprawnienieGenerowania = 5;   // "Generowanie dokumentów"
+constexpr int kUprawnienieGenerowania = 5; // "Generowanie dokumentów"
 
 const QString kZamknietyModyfikacja = QString::fromUtf8(dok::komunikatOkresu::kModyfikacja);
 const QString kZamknietyWprowadzanie = QString::fromUtf8(dok::komunikatOkresu::kWprowadzanie);
@@ -46,10 +46,9 @@ const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "
 
 QString sqlSpolki()
 {
-    return QStringLiteral(
-        "SELECT S.ID_SPOLKI, S.NAZWA1, G.GMINA AS GMINA_ZARZ, S.DATA_ODS_DZ, S.DATA_ODS_MC "
-        "FROM SPOLKI S LEFT JOIN REJ_GMIN G ON G.ID_GMINA = S.ID_GMINA_ZARZ "
-        "WHERE (:ONLY_ACT <> 1 OR S.AKTYWNA = 1) ORDER BY S.NAZWA1");
+    return QStringLiteral("SELECT S.ID_SPOLKI, S.NAZWA1, G.GMINA AS GMINA_ZARZ, S.DATA_ODS_DZ, S.DATA_ODS_MC "
+                          "FROM SPOLKI S LEFT JOIN REJ_GMIN G ON G.ID_GMINA = S.ID_GMINA_ZARZ "
+                          "WHERE (:ONLY_ACT <> 1 OR S.AKTYWNA = 1) ORDER BY S.NAZWA1");
 }
 
 QString sqlOkresy()
@@ -65,18 +64,18 @@ QString sqlOkresy()
 QString sqlPlatnicy()
 {
     return QStringLiteral(
-        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, ")
+               "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, ")
         + adresy::sql("K", "M")
-        + QStringLiteral(" AS ADRES "
-        // The company's payers gathered once from its parcels, then joined to the members:
-        // an EXISTS over the CASE would read the parcels again for every member.
-        "FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END "
-        "  AS ID_PLATNIKA FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI) P "
-        "JOIN KONTRAH K ON K.ID_KONTRAH = P.ID_PLATNIKA "
-        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "ORDER BY 2");
+        + QStringLiteral(
+               " AS ADRES "
+               // The company's payers gathered once from its parcels, then joined to the members:
+               // an EXISTS over the CASE would read the parcels again for every member.
+               "FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END "
+               "  AS ID_PLATNIKA FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI) P "
+               "JOIN KONTRAH K ON K.ID_KONTRAH = P.ID_PLATNIKA "
+               "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+               "ORDER BY 2");
 }
-
 
 QCheckBox* pudelko(QWidget* w, const QString& tekst, const QString& nazwa, bool stan)
 {
@@ -174,12 +173,14 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 
     // The state and kind boxes, each group with its clear and tick buttons.
     auto* pudla = new QHBoxLayout;
-    cbx_stan_nierozliczony = pudelko(dolny, QStringLiteral("Nierozliczone"), QStringLiteral("cbx_stan_nierozliczony"), true);
+    cbx_stan_nierozliczony
+        = pudelko(dolny, QStringLiteral("Nierozliczone"), QStringLiteral("cbx_stan_nierozliczony"), true);
     cbx_stan_czesciowo = pudelko(dolny, QStringLiteral("Częściowo"), QStringLiteral("cbx_stan_czesciowo"), true);
     cbx_stan_rozliczony = pudelko(dolny, QStringLiteral("Rozliczone"), QStringLiteral("cbx_stan_rozliczony"), true);
-    const QVector<QCheckBox*> stany{cbx_stan_nierozliczony, cbx_stan_czesciowo, cbx_stan_rozliczony};
+    const QVector<QCheckBox*> stany {cbx_stan_nierozliczony, cbx_stan_czesciowo, cbx_stan_rozliczony};
     for (const char* t : kTypy)
-        cbx_typy << pudelko(dolny, QLatin1String(t), QStringLiteral("cbx_typ_") + QString::fromLatin1(t).toLower(), true);
+        cbx_typy << pudelko(dolny, QLatin1String(t), QStringLiteral("cbx_typ_") + QString::fromLatin1(t).toLower(),
+                            true);
     auto grupa = [this, dolny, pudla](const QVector<QCheckBox*>& boxes, const char* nazwa) {
         auto* g = new QGridLayout;
         for (int i = 0; i < boxes.size(); ++i)
@@ -201,8 +202,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     grupa(stany, "stany");
     grupa(cbx_typy, "typy");
     auto* kth = new QVBoxLayout;
-    cbx_czy_all_kth = pudelko(dolny, QStringLiteral("Pokaż dla wszystkich kontrahentów"), QStringLiteral("cbx_czy_all_kth"), true);
-    cbx_kth_spoza = pudelko(dolny, QStringLiteral("Pokaż dok. dla kth. spoza gminy zarządzanej"), QStringLiteral("cbx_kth_spoza"), false);
+    cbx_czy_all_kth
+        = pudelko(dolny, QStringLiteral("Pokaż dla wszystkich kontrahentów"), QStringLiteral("cbx_czy_all_kth"), true);
+    cbx_kth_spoza = pudelko(dolny, QStringLiteral("Pokaż dok. dla kth. spoza gminy zarządzanej"),
+                            QStringLiteral("cbx_kth_spoza"), false);
     kth->addWidget(cbx_czy_all_kth);
     kth->addWidget(cbx_kth_spoza);
     pudla->addLayout(kth);
@@ -266,8 +269,9 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
     replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
     replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
-    AC_DrukujDOk = addListAction(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9,
-                                 [this] { drukuj([this](dok::DrukDokumentow& d) { d.drukujDokument(idWiersza(q_dok, "ID_DOK")); }); });
+    AC_DrukujDOk = addListAction(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9, [this] {
+        drukuj([this](dok::DrukDokumentow& d) { d.drukujDokument(idWiersza(q_dok, "ID_DOK")); });
+    });
     if (QWidget* b = m_toolBar->widgetForAction(AC_DrukujDOk))
         if (auto* tb = qobject_cast<QToolButton*>(b))
             tb->setText(QStringLiteral("Drukuj"));
@@ -285,24 +289,26 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     AC_FiltrLista = filtry.AC_FiltrLista;
     przelacznikFiltru = filtry.przelacznik;
     AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
-                                        QKeySequence(Qt::SHIFT | Qt::Key_F10),
-                                        [this] { Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_dok, "ID_DOK")); });
-    AC_PokazDekret = addListAction(QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"),
-                                   QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
-                                       const int id = idWiersza(q_dok, "ID_DOK");
-                                       if (id < 1)
-                                           return;
-                                       std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(kontekst(), this, id, *tr_dok));
-                                       ui::execModal(p.get());
-                                   });
+                                        QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
+                                            Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_dok, "ID_DOK"));
+                                        });
+    AC_PokazDekret = addListAction(
+        QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"), QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
+            const int id = idWiersza(q_dok, "ID_DOK");
+            if (id < 1)
+                return;
+            std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(kontekst(), this, id, *tr_dok));
+            ui::execModal(p.get());
+        });
     AC_Dekretuj = new QAction(QStringLiteral("Dekretuj"), this);
     AC_Dekretuj->setObjectName(QStringLiteral("AC_Dekretuj"));
     AC_Dekretuj->setShortcut(Qt::Key_F7);
     AC_Dekretuj->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    AC_RozepnijSplaty = addListAction(QStringLiteral("AC_RozepnijSplaty"), QStringLiteral("Rozepnij spłaty dokumentu"), {},
-                                      [this] { AC_RozepnijSplatyExecute(); });
+    AC_RozepnijSplaty = addListAction(QStringLiteral("AC_RozepnijSplaty"), QStringLiteral("Rozepnij spłaty dokumentu"),
+                                      {}, [this] { AC_RozepnijSplatyExecute(); });
     m_toolBar->removeAction(AC_RozepnijSplaty);
-    AC_Gen_Skl = addListAction(QStringLiteral("AC_Gen_Skl"), QStringLiteral("Składki"), {}, [this] { AC_Gen_SklExecute(); });
+    AC_Gen_Skl
+        = addListAction(QStringLiteral("AC_Gen_Skl"), QStringLiteral("Składki"), {}, [this] { AC_Gen_SklExecute(); });
     AC_Gen_Skl->setToolTip(QStringLiteral("Genrtuj składki dla działek"));
     AC_Gen_Wezwania = new QAction(QStringLiteral("Wezwania"), this);
     AC_Gen_Wezwania->setObjectName(QStringLiteral("AC_Gen_Wezwania"));
@@ -332,9 +338,8 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     connect(AC_DRK_Koperty, &QAction::triggered, this, [this] {
         drukuj([this](dok::DrukDokumentow& d) { d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI")); });
     });
-    connect(AC_DRK_PotwOdb, &QAction::triggered, this, [this] {
-        drukuj([this](dok::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); });
-    });
+    connect(AC_DRK_PotwOdb, &QAction::triggered, this,
+            [this] { drukuj([this](dok::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); }); });
     AC_Dekretuj->setEnabled(false);
     polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
@@ -370,36 +375,61 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     core::KolorujTypDokumentu(DBGrid1);
 
     // Boxes re-read the list; the member list follows the company, the list the member.
-    for (QCheckBox* c : stany + cbx_typy + QVector<QCheckBox*>{cbx_kth_spoza})
-        connect(c, &QCheckBox::clicked, this, [this] { chronione([this] { if (!m_wstrzymaj) otworzDokumenty(); }, opisBledu); });
+    for (QCheckBox* c : stany + cbx_typy + QVector<QCheckBox*> {cbx_kth_spoza})
+        connect(c, &QCheckBox::clicked, this, [this] {
+            chronione(
+                [this] {
+                    if (!m_wstrzymaj)
+                        otworzDokumenty();
+                },
+                opisBledu);
+        });
     connect(cbx_czy_all_kth, &QCheckBox::clicked, this, [this] {
-        chronione([this] {
-            const int kontrah = idWiersza(q_dok, "ID_KONTRAH");
-            p_kth->setVisible(!cbx_czy_all_kth->isChecked());
-            if (!cbx_czy_all_kth->isChecked() && kontrah) {
-                m_wstrzymaj = true;
-                q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrah));
-                m_wstrzymaj = false;
-            }
-            otworzDokumenty();
-        }, opisBledu);
+        chronione(
+            [this] {
+                const int kontrah = idWiersza(q_dok, "ID_KONTRAH");
+                p_kth->setVisible(!cbx_czy_all_kth->isChecked());
+                if (!cbx_czy_all_kth->isChecked() && kontrah) {
+                    m_wstrzymaj = true;
+                    q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrah));
+                    m_wstrzymaj = false;
+                }
+                otworzDokumenty();
+            },
+            opisBledu);
     });
     connect(cbx_only_act, &QCheckBox::clicked, this, [this] {
-        chronione([this] {
-            q_spolki->close();
-            q_spolki->params().set(QStringLiteral("ONLY_ACT"), cbx_only_act->isChecked() ? 1 : 0);
-            q_spolki->open();
-            zmianaSpolki();
-        }, opisBledu);
+        chronione(
+            [this] {
+                q_spolki->close();
+                q_spolki->params().set(QStringLiteral("ONLY_ACT"), cbx_only_act->isChecked() ? 1 : 0);
+                q_spolki->open();
+                zmianaSpolki();
+            },
+            opisBledu);
     });
-    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { if (!m_tworzenie && !m_wstrzymaj) zmianaSpolki(); }, opisBledu); });
+    connect(q_spolki, &Dataset::afterScroll, this, [this] {
+        chronione(
+            [this] {
+                if (!m_tworzenie && !m_wstrzymaj)
+                    zmianaSpolki();
+            },
+            opisBledu);
+    });
     connect(q_kth, &Dataset::afterScroll, this, [this] {
-        chronione([this] { if (!m_tworzenie && !m_wstrzymaj && !cbx_czy_all_kth->isChecked()) otworzDokumenty(); }, opisBledu);
+        chronione(
+            [this] {
+                if (!m_tworzenie && !m_wstrzymaj && !cbx_czy_all_kth->isChecked())
+                    otworzDokumenty();
+            },
+            opisBledu);
     });
     connect(q_dok, &Dataset::afterScroll, this, [this] { pokazLicznik(); });
     connect(q_dok, &Dataset::dataChanged, this, [this] { pokazLicznik(); });
-    connect(DBGrid_spolki, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([&] { sortujTytulem(DBGrid_spolki, c); }, opisBledu); });
-    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { chronione([&] { sortujTytulem(DBGrid3, c); }, opisBledu); });
+    connect(DBGrid_spolki, &ui::DbGrid::titleClicked, this,
+            [this](int c) { chronione([&] { sortujTytulem(DBGrid_spolki, c); }, opisBledu); });
+    connect(DBGrid3, &ui::DbGrid::titleClicked, this,
+            [this](int c) { chronione([&] { sortujTytulem(DBGrid3, c); }, opisBledu); });
 
     // Creation: the first company, its current period, the list.
     q_spolki->params().set(QStringLiteral("ONLY_ACT"), 1);
@@ -469,7 +499,7 @@ dok::FiltrRejestru Tform_dok::filtr() const
 void Tform_dok::otworzDokumenty()
 {
     q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
-                                                     e_data_do->date(), filtr());
+                                                    e_data_do->date(), filtr());
     q_dok->refreshOrOpen();
     pokazLicznik();
 }
@@ -523,7 +553,8 @@ void Tform_dok::zmianaSpolki()
                                ui::DlgType::Information, {ui::Ok});
         }
         if (!q_okr->isEmpty())
-            ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+            ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(),
+                      q_okr->value(QStringLiteral("DATA_DO")).toDate());
         pokazOkres();
     }
     // The member list first, so that the list is read once for the new company.
@@ -537,14 +568,16 @@ void Tform_dok::zmianaSpolki()
 
 void Tform_dok::ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan)
 {
-    chronione([&] {
-        m_wstrzymaj = true;
-        for (QCheckBox* c : grupa)
-            c->setChecked(stan);
-        m_wstrzymaj = false;
-        otworzDokumenty();
-        DBGrid1->setFocus();
-    }, opisBledu);
+    chronione(
+        [&] {
+            m_wstrzymaj = true;
+            for (QCheckBox* c : grupa)
+                c->setChecked(stan);
+            m_wstrzymaj = false;
+            otworzDokumenty();
+            DBGrid1->setFocus();
+        },
+        opisBledu);
 }
 
 void Tform_dok::przedOdswiezeniem()
@@ -560,7 +593,7 @@ void Tform_dok::przedOdswiezeniem()
         q_spolki->locate(QStringLiteral("ID_SPOLKI"), Value(spolka));
     m_wstrzymaj = false;
     q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
-                                                     e_data_do->date(), filtr());
+                                                    e_data_do->date(), filtr());
 }
 
 void Tform_dok::AC_OkrExecute()
@@ -579,10 +612,7 @@ void Tform_dok::AC_OkrExecute()
     otworzDokumenty();
 }
 
-void Tform_dok::AC_DataOkExecute()
-{
-    otworzDokumenty();
-}
+void Tform_dok::AC_DataOkExecute() { otworzDokumenty(); }
 
 void Tform_dok::sortujTytulem(ui::DbGrid* siatka, int kolumna)
 {
@@ -691,7 +721,8 @@ void Tform_dok::AC_UsunExecute()
     const int wynik = dok::UsunDokument(*m_conn, id);
     if (wynik > 0) {
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
-        ui::MessageBox(dok::KomunikatUsuniecia(wynik, nr), QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+        ui::MessageBox(dok::KomunikatUsuniecia(wynik, nr), QStringLiteral("Informacja"),
+                       ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
     q_dok->refresh();
@@ -714,8 +745,9 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     else
         tr_dok->start();
     try {
-        Query q(*tr_dok, QStringLiteral("SELECT D.ROZLICZONY, T.KOD, D.NR_DOK FROM DOK D "
-                                        "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE D.ID_DOK = :ID_DOK"));
+        Query q(*tr_dok,
+                QStringLiteral("SELECT D.ROZLICZONY, T.KOD, D.NR_DOK FROM DOK D "
+                               "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE D.ID_DOK = :ID_DOK"));
         q.bind(QStringLiteral("ID_DOK"), id);
         const Row r = q.fetchOne();
         q.close();
@@ -725,7 +757,8 @@ void Tform_dok::AC_RozepnijSplatyExecute()
                 ui::MessageDlg(QStringLiteral("Dokument ") + nazwa + QStringLiteral(" nie wymaga rozpięcia spłat."),
                                ui::DlgType::Confirmation, {ui::Ok});
             } else if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa,
-                                      ui::DlgType::Confirmation, {ui::Yes, ui::No}) == ui::Yes) {
+                                      ui::DlgType::Confirmation, {ui::Yes, ui::No})
+                       == ui::Yes) {
                 Query p(*tr_dok, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID_DOK)"));
                 p.bind(QStringLiteral("ID_DOK"), id);
                 p.exec();
@@ -766,13 +799,15 @@ void Tform_dok::AC_Gen_SklExecute()
         return;
     const QString spolka = q_spolki->value(QStringLiteral("NAZWA1")).toString();
     const QString okres = q_okr->value(QStringLiteral("NAZWA")).toString();
-    if (ui::MessageDlg(QStringLiteral("Czy wygenerować dokumenty składek dla wszystkich nierozliczonych działek?.\n\nSpółka: ")
-                           + spolka + QStringLiteral("\nOkres: ") + okres,
-                       ui::DlgType::Confirmation, {ui::Yes, ui::No})
+    if (ui::MessageDlg(
+            QStringLiteral("Czy wygenerować dokumenty składek dla wszystkich nierozliczonych działek?.\n\nSpółka: ")
+                + spolka + QStringLiteral("\nOkres: ") + okres,
+            ui::DlgType::Confirmation, {ui::Yes, ui::No})
         != ui::Yes)
         return;
     if (okresZamkniety()) {
-        ui::MessageDlg(QStringLiteral("Okres: ") + okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane."),
+        ui::MessageDlg(QStringLiteral("Okres: ") + okres
+                           + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane."),
                        ui::DlgType::Information, {ui::Ok});
         return;
     }
@@ -801,12 +836,13 @@ void Tform_dok::AC_Gen_SklExecute()
     dok::ParametrySkladek p;
     p.idSpolki = q_spolki->value(QStringLiteral("ID_SPOLKI")).toInt();
     p.idOkres = q_okr->value(QStringLiteral("ID_OKRES")).toInt();
-    for (auto [pole, cel] : {std::pair{d->e_data_dok, &p.dataDok}, std::pair{d->e_data_plat, &p.dataPlatnosci},
-                             std::pair{d->e_data_ods, &p.dataOdsetek}}) {
+    for (auto [pole, cel] : {std::pair {d->e_data_dok, &p.dataDok}, std::pair {d->e_data_plat, &p.dataPlatnosci},
+                             std::pair {d->e_data_ods, &p.dataOdsetek}}) {
         const std::optional<QDate> v = Tform_param_gen_skl::data(pole);
         if (!v) {
-            ui::MessageDlg(QStringLiteral("'") + pole->text() + QStringLiteral("' nie jest poprawną datą.\n\n"
-                                                                              "Generowanie dokumenów składek przerwane."),
+            ui::MessageDlg(QStringLiteral("'") + pole->text()
+                               + QStringLiteral("' nie jest poprawną datą.\n\n"
+                                                "Generowanie dokumenów składek przerwane."),
                            ui::DlgType::Error, {ui::Ok});
             return;
         }
@@ -821,12 +857,11 @@ void Tform_dok::AC_Gen_SklExecute()
 
     // The run: the window's actions wait; the bar shows the members walked.
     dok::GenerowanieSkladek::Wynik w;
-    const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-              UnitOfWork u(*m_conn);
-              w = gen.generuj(u, p, postep);
-              u.commit();
-          });
+    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+        UnitOfWork u(*m_conn);
+        w = gen.generuj(u, p, postep);
+        u.commit();
+    });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)

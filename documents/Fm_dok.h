@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 
-namespace orven::dok { class DrukDokumentow; }
+namespace orven::dok {
+class DrukDokumentow;
+}
 
 class Tform_dok : public orven::ListWindow {
     Q_OBJECT
@@ -27,28 +29,28 @@ public:
     // The window's unit: committed and continued so other workstations see its changes.
     std::unique_ptr<orven::UnitOfWork> m_praca;
     orven::Transaction* tr_dok = nullptr;
-    orven::Dataset* q_dok = nullptr;      // the list (ListWindow's)
+    orven::Dataset* q_dok = nullptr; // the list (ListWindow's)
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_kth = nullptr;
 
     // The document grid is ListWindow's grid, named DBGrid2 as the stored filters know it.
-    orven::ui::DbGrid* DBGrid_spolki = nullptr;   // "DBGrid1"
-    orven::ui::DbGrid* DBGrid3 = nullptr;         // members
-    QWidget* p_kth = nullptr;                     // the member panel
+    orven::ui::DbGrid* DBGrid_spolki = nullptr; // "DBGrid1"
+    orven::ui::DbGrid* DBGrid3 = nullptr; // members
+    QWidget* p_kth = nullptr; // the member panel
 
     QCheckBox* cbx_only_act = nullptr;
     QCheckBox* cbx_stan_nierozliczony = nullptr;
     QCheckBox* cbx_stan_czesciowo = nullptr;
     QCheckBox* cbx_stan_rozliczony = nullptr;
-    QVector<QCheckBox*> cbx_typy;   // SKL, ODS, WEZW, UP, UM, BO_N, BO_S, BZ_N, BZ_S
+    QVector<QCheckBox*> cbx_typy; // SKL, ODS, WEZW, UP, UM, BO_N, BO_S, BZ_N, BZ_S
     QCheckBox* cbx_czy_all_kth = nullptr;
     QCheckBox* cbx_kth_spoza = nullptr;
     QDateEdit* e_data_od = nullptr;
     QDateEdit* e_data_do = nullptr;
     QLineEdit* e_okres = nullptr;
     QLabel* l_zamk = nullptr;
-    QLabel* l_licznik = nullptr;       // "n/m" of q_dok
+    QLabel* l_licznik = nullptr; // "n/m" of q_dok
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* b_przerwij = nullptr; // stops a generation run
 
@@ -70,8 +72,8 @@ public:
     QAction* AC_Gen_Wezwania = nullptr;
     QAction* AC_Gen_Upomnienia = nullptr;
     QAction* AC_Gen_Odsetki = nullptr;
-    QMenu* PopupMenu1 = nullptr;      // the document grid's menu
-    QMenu* pm_generuj = nullptr;      // the generation menu
+    QMenu* PopupMenu1 = nullptr; // the document grid's menu
+    QMenu* pm_generuj = nullptr; // the generation menu
     orven::PrzelacznikFiltru* przelacznikFiltru = nullptr;
 
     int IdOkres = 0;
@@ -97,7 +99,7 @@ public:
     void AC_GenDOKExecute();
 
     orven::dok::FiltrRejestru filtr() const;
-    void otworzDokumenty();     // sets the parameters from the boxes and re-reads the list
+    void otworzDokumenty(); // sets the parameters from the boxes and re-reads the list
     bool okresZamkniety() const;
 
 protected:
@@ -124,9 +126,9 @@ private:
     static void komunikatPrzerwania(const QString& slowo);
     void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);
     orven::Connection* m_conn = nullptr;
-    bool m_wstrzymaj = false;   // box changes made in a batch re-read once
+    bool m_wstrzymaj = false; // box changes made in a batch re-read once
     bool m_przerwij = false;
-    bool m_biegnie = false;    // a generation run is going on
+    bool m_biegnie = false; // a generation run is going on
     bool m_tworzenie = true;
 };
 

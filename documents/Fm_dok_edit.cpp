@@ -41,8 +41,8 @@ using orven::dok::tekstDaty;
 const char kPunkt[] = "OKNO_DOKUMENTU";
 
 // The window's display masks, through the one number formatter of the program.
-QString kwotaZl(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, kMoneyMask); }
-QString hektary(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, kAreaMask); }
+QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
+QString hektary(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kAreaMask); }
 
 const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dok::komunikatOkresu::kWprowadzanie);
 const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dok::komunikatOkresu::kModyfikacja);
@@ -178,9 +178,7 @@ Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     connect(E_DataDok, &QLineEdit::editingFinished, this, &Tform_dok_edit::opuszczonaDataDok);
 }
 
-Tform_dok_edit::~Tform_dok_edit()
-{
-}
+Tform_dok_edit::~Tform_dok_edit() { }
 
 bool Tform_dok_edit::wczytaj(int idDok)
 {
@@ -218,12 +216,13 @@ void Tform_dok_edit::pokazWartosci()
 void Tform_dok_edit::pokazKontrahenta()
 {
     const auto k = orven::dok::WczytajKontrahentaDokumentu(*m_trs, m_dok.idKontrah);
-    const QString teksty[] = {k ? k->numer : QString(), k ? k->nazwisko : QString(), k ? k->imie : QString(),
-        k ? k->imie2 : QString(), k ? k->poczta : QString(), k ? k->adres : QString(), k ? k->jednostki : QString()};
+    const QString teksty[] = {k ? k->numer : QString(),    k ? k->nazwisko : QString(), k ? k->imie : QString(),
+                              k ? k->imie2 : QString(),    k ? k->poczta : QString(),   k ? k->adres : QString(),
+                              k ? k->jednostki : QString()};
     QLineEdit* pola[] = {E_KthNumer, E_KthNazwisko, E_KthImie, E_KthImie2, E_KthPoczta, E_KthAdres, E_KthWoj};
     for (int i = 0; i < 7; ++i) {
         pola[i]->setText(teksty[i]);
-        pola[i]->setCursorPosition(0);   // a long address shows from its start
+        pola[i]->setCursorPosition(0); // a long address shows from its start
     }
 }
 
@@ -259,8 +258,9 @@ void Tform_dok_edit::wczytajPozycje()
     if (t == Skladka) {
         const auto dzialki = orven::dok::DzialkiSkladki(*m_trs, m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
-        G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"), QStringLiteral("Rowy"),
-                                              QStringLiteral("Dreny"), QStringLiteral("Miejscowość")});
+        G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"),
+                                              QStringLiteral("Rowy"), QStringLiteral("Dreny"),
+                                              QStringLiteral("Miejscowość")});
         G_Pozycje->setRowCount(int(dzialki.size()));
         for (int i = 0; i < dzialki.size(); ++i) {
             const auto& r = dzialki[i];
@@ -331,7 +331,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
             return;
         }
         if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
-                           {ui::Yes, ui::No}) == ui::Yes) {
+                           {ui::Yes, ui::No})
+            == ui::Yes) {
             orven::dok::RozepnijSplaty(*m_trs, m_dok.idDok);
         }
         return;
@@ -355,10 +356,11 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
             const int ilosc = orven::dok::UzyciaDokumentu(*m_trs, m_dok.idDok);
             bool ograniczona = ilosc > 0;
             if (m_dok.rozliczony > 0 && ilosc < 1) {
-                const QString pytanie = QStringLiteral("Dokument został ") +
-                                        (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString()) +
-                                        QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
-                if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
+                const QString pytanie = QStringLiteral("Dokument został ")
+                    + (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString())
+                    + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
+                if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION)
+                    == ui::IDYES) {
                     orven::dok::RozepnijSplaty(*m_trs, m_dok.idDok);
                 } else {
                     ograniczona = true;
@@ -380,8 +382,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
             if (ograniczona) {
                 ograniczEdycje();
                 if (ilosc > 0)
-                    informacjaUzytego = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok +
-                                        QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
+                    informacjaUzytego = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok
+                        + QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
             }
             setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
         } else {
@@ -453,7 +455,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
     // window's own loop: shown earlier, over whichever window was active, it stayed
     // hidden until the next click.
     if (!informacjaUzytego.isEmpty())
-        ui::MessageBox(parentWidget(), informacjaUzytego, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+        ui::MessageBox(parentWidget(), informacjaUzytego, QStringLiteral("Informacja"),
+                       ui::MB_OK | ui::MB_ICONINFORMATION);
     ui::execModal(this);
 }
 
@@ -534,7 +537,7 @@ void Tform_dok_edit::AC_RezygnujExecute()
         m_edycja = false;
         if (BlokadaWlasna) {
             zwolnijBlokade();
-            m_trs->commit();   // the released lock is seen at once
+            m_trs->commit(); // the released lock is seen at once
             m_trs->start();
         }
     }
@@ -608,7 +611,8 @@ void Tform_dok_edit::AC_Poz_UsunExecute()
         return;
     QTableWidgetItem* it = G_Pozycje->item(wiersz, 0);
     if (ui::MessageDlg(QStringLiteral("Czy usunąć działkę o numerze: ") + it->text() + QStringLiteral("?"),
-                       ui::DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
+                       ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        != ui::Yes)
         return;
     if (!pobierzZFormy())
         return;
@@ -642,7 +646,8 @@ void Tform_dok_edit::AC_ListaKthExecute()
     if (m_dok.idKontrah != 0 && m_dok.idKontrah != *wybrany) {
         if (ui::MessageBox(QStringLiteral("Został wybrany nowy kontrahent.\nCzy przypisać nowego kontrahenta i usunąć "
                                           "istniejące pozycje dokumentu?"),
-                           QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+                           QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION)
+            != ui::IDYES)
             return;
         // Every listed position of this document goes; the rollback of "Rezygnuj" brings them back.
         QVector<int> listowane;

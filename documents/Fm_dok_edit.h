@@ -15,7 +15,7 @@ class QTableWidget;
 
 class Tform_dok_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, RozepnijSplaty = 6 };
@@ -35,14 +35,14 @@ public:
     QDate OkresOd, OkresDo, DataOdsetekOd;
     bool DoZatwierdzenia = false;
     bool BlokadaWlasna = false;
-    int IdUzytkownika = 0;   // the logged-in user, from the context
+    int IdUzytkownika = 0; // the logged-in user, from the context
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
     void AC_Poz_PobierzExecute();
     void AC_Poz_UsunExecute();
     void AC_PozZmienKwoteExecute();
-    void AC_ListaKthExecute();   // "...": another member through the member picker
+    void AC_ListaKthExecute(); // "...": another member through the member picker
 
     const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
     int tryb() const { return m_tryb; }
@@ -94,8 +94,7 @@ private:
     QVector<orven::dok::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
     int m_tryb = 0;
-    bool m_edycja = false;       // the document is being changed or added
-    bool m_punkt = false;        // this window's savepoint is open
+    bool m_edycja = false; // the document is being changed or added
+    bool m_punkt = false; // this window's savepoint is open
     int m_blokada = 0;
 };
-

@@ -70,8 +70,8 @@ QString Tform_dok::generujZPostepem(const std::function<void(const std::function
 void Tform_dok::komunikatPrzerwania(const QString& slowo)
 {
     ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
-            + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
-        ui::DlgType::Information, {ui::Ok});
+                       + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
+                   ui::DlgType::Information, {ui::Ok});
 }
 
 void Tform_dok::AC_Gen_OdsetkiExecute()
@@ -104,12 +104,11 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     }
 
     dok::GenerowanieOdsetek::Wynik w;
-    const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-              UnitOfWork u(*m_conn);
-              w = gen.generuj(u, p, postep);
-              u.commit();
-          });
+    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+        UnitOfWork u(*m_conn);
+        w = gen.generuj(u, p, postep);
+        u.commit();
+    });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.naleznosci == 0)
@@ -142,15 +141,15 @@ void Tform_dok::AC_GenDOKExecute()
     const QString slowo = dok::SlowoWezwan(wezwania);
     const QString okres = q_okr->value(QStringLiteral("NAZWA")).toString();
     if (ui::MessageDlg(QStringLiteral("Czy wygenerować dokumenty ") + slowo
-                + QStringLiteral(" dla wszystkich nierozliczonych składek?.\n\nSpółka: ")
-                + q_spolki->value(QStringLiteral("NAZWA1")).toString() + QStringLiteral("\nOkres: ") + okres,
-            ui::DlgType::Confirmation, {ui::Yes, ui::No})
+                           + QStringLiteral(" dla wszystkich nierozliczonych składek?.\n\nSpółka: ")
+                           + q_spolki->value(QStringLiteral("NAZWA1")).toString() + QStringLiteral("\nOkres: ") + okres,
+                       ui::DlgType::Confirmation, {ui::Yes, ui::No})
         != ui::Yes)
         return;
     if (okresZamkniety()) {
         ui::MessageDlg(QStringLiteral("Okres: ") + okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie ") + slowo
-                + QStringLiteral(" zablokowane."),
-            ui::DlgType::Information, {ui::Ok});
+                           + QStringLiteral(" zablokowane."),
+                       ui::DlgType::Information, {ui::Ok});
         return;
     }
     dok::GenerowanieWezwan gen(*m_conn);
@@ -186,16 +185,15 @@ void Tform_dok::AC_GenDOKExecute()
     // another only when the user asks for a new round.
     if (const int juz = gen.juzUpomniani(p); juz > 0)
         p.pominUpomnianych = ui::MessageDlg(dok::GenerowanieWezwan::pytanieOPonowne(juz, p.dataDok),
-                                 ui::DlgType::Confirmation, {ui::Yes, ui::No})
+                                            ui::DlgType::Confirmation, {ui::Yes, ui::No})
             != ui::Yes;
 
     dok::GenerowanieWezwan::Wynik w;
-    const QString blad
-        = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-              UnitOfWork u(*m_conn);
-              w = gen.generuj(u, p, postep);
-              u.commit();
-          });
+    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+        UnitOfWork u(*m_conn);
+        w = gen.generuj(u, p, postep);
+        u.commit();
+    });
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.przerwano)

@@ -8,12 +8,13 @@ Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(
 {
     setObjectName(QStringLiteral("form_lista_typ_dok"));
     setWindowTitle(QStringLiteral("Lista dostępnych typów dokumentów"));
-    q_typ_dok = zapytanieWyboru(m_k, this, "q_typ_dok", QStringLiteral(
-        "SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE AKTYWNY = 1 AND ID_DOK_GRUPY = :ID_DOK_GRUPY "
-        "AND ID_DOK_TYP NOT IN (10, 11, 12, 13, 2)"));
-    DBGrid1 = siatkaWierszy(this, "DBGrid1", q_typ_dok,
-                            {{"KOD", QStringLiteral("Kod"), 80, false},
-                             {"NAZWA", QStringLiteral("Nazwa typu dokumentu"), 250, false}});
+    q_typ_dok = zapytanieWyboru(
+        m_k, this, "q_typ_dok",
+        QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE AKTYWNY = 1 AND ID_DOK_GRUPY = :ID_DOK_GRUPY "
+                       "AND ID_DOK_TYP NOT IN (10, 11, 12, 13, 2)"));
+    DBGrid1 = siatkaWierszy(
+        this, "DBGrid1", q_typ_dok,
+        {{"KOD", QStringLiteral("Kod"), 80, false}, {"NAZWA", QStringLiteral("Nazwa typu dokumentu"), 250, false}});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { chronione([this] { Wybierz(); }); });
     const PrzyciskiWyboru p = przyciskiWyboru(this, "BitBtn1", "BitBtn2");
     BitBtn1 = p.rezygnuj;
@@ -26,10 +27,7 @@ Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(
     resize(380, 320);
 }
 
-Tform_lista_typ_dok::~Tform_lista_typ_dok()
-{
-    q_typ_dok->close();
-}
+Tform_lista_typ_dok::~Tform_lista_typ_dok() { q_typ_dok->close(); }
 
 void Tform_lista_typ_dok::showEvent(QShowEvent* e)
 {

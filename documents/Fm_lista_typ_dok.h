@@ -8,7 +8,7 @@
 
 class Tform_lista_typ_dok : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     Tform_lista_typ_dok(orven::Kontekst& k, QWidget* owner);
@@ -20,12 +20,11 @@ public:
 
     orven::Dataset* q_typ_dok = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Wybierz"
 
     void Wybierz();
 
 protected:
     void showEvent(QShowEvent* e) override;
 };
-

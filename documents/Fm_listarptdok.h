@@ -15,6 +15,5 @@ public:
     orven::Dataset* q_rap;
     orven::ui::DbGrid* DBGrid1;
     QLabel* l_grupa;
-    QPushButton* BitBtn1;   // "Wybierz"
+    QPushButton* BitBtn1; // "Wybierz"
 };
-

@@ -23,9 +23,7 @@ QLabel* pole(QWidget* okno, const char* nazwa)
 } // namespace
 
 Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKontrah)
-    : QDialog(owner)
-    , m_k(k)
-    , IdKontrah(idKontrah)
+    : QDialog(owner), m_k(k), IdKontrah(idKontrah)
 {
     setObjectName(QStringLiteral("form_param_gen_ods"));
     setWindowTitle(QStringLiteral("Wyliczanie odsetek"));
@@ -85,11 +83,12 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
     q_kth = new Dataset(this);
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(&m_k.polaczenie().defaultTransaction());
-    q_kth->setSql(QStringLiteral(
-        "SELECT K.ID_KONTRAH, K.NAZWISKO || COALESCE(' ' || K.IMIE, '') || COALESCE('(' || K.IMIE_OJCA || ')', '') "
-        "AS NAZWISKO_IMIE, %1 AS ADRES FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "WHERE K.ID_KONTRAH = :ID_KONTRAH")
-                      .arg(dok::adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
+    q_kth->setSql(
+        QStringLiteral(
+            "SELECT K.ID_KONTRAH, K.NAZWISKO || COALESCE(' ' || K.IMIE, '') || COALESCE('(' || K.IMIE_OJCA || ')', '') "
+            "AS NAZWISKO_IMIE, %1 AS ADRES FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+            "WHERE K.ID_KONTRAH = :ID_KONTRAH")
+            .arg(dok::adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
 
     connect(rb_wybrany, &QRadioButton::toggled, this, [this](bool wybrany) {
         SpeedButton1->setEnabled(wybrany);
@@ -106,9 +105,7 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
     czytajKontrahenta();
 }
 
-Tform_param_gen_ods::~Tform_param_gen_ods()
-{
-}
+Tform_param_gen_ods::~Tform_param_gen_ods() { }
 
 void Tform_param_gen_ods::SpeedButton1Click()
 {

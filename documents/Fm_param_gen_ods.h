@@ -13,7 +13,7 @@
 
 class Tform_param_gen_ods : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // `idKontrah`: the member shown at start (0: none).
@@ -40,4 +40,3 @@ public:
 private:
     void czytajKontrahenta();
 };
-

@@ -35,19 +35,11 @@ Tform_param_gen_skl::Tform_param_gen_skl(Kontekst& k, QWidget* owner) : QDialog(
                        Button1);
 }
 
-Tform_param_gen_skl::~Tform_param_gen_skl()
-{
-}
+Tform_param_gen_skl::~Tform_param_gen_skl() { }
 
-int Tform_param_gen_skl::wybranyDekret() const
-{
-    return dok::wybranySchemat(cbx_dekret, IdDekretow);
-}
+int Tform_param_gen_skl::wybranyDekret() const { return dok::wybranySchemat(cbx_dekret, IdDekretow); }
 
-QString Tform_param_gen_skl::tekstDaty(const QDate& d)
-{
-    return formatDate(d);
-}
+QString Tform_param_gen_skl::tekstDaty(const QDate& d) { return formatDate(d); }
 
 std::optional<QDate> Tform_param_gen_skl::data(const QLineEdit* e)
 {

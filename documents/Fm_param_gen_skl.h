@@ -11,7 +11,7 @@
 
 class Tform_param_gen_skl : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     Tform_param_gen_skl(orven::Kontekst& k, QWidget* owner);
@@ -21,8 +21,8 @@ public:
     QLineEdit* e_data_plat = nullptr;
     QLineEdit* e_data_ods = nullptr;
     QComboBox* cbx_dekret = nullptr;
-    QPushButton* Button1 = nullptr;   // "Generuj składki"
-    QVector<int> IdDekretow;          // parallel to cbx_dekret's items
+    QPushButton* Button1 = nullptr; // "Generuj składki"
+    QVector<int> IdDekretow; // parallel to cbx_dekret's items
 
     // The id of the chosen template; 0 when none is chosen.
     int wybranyDekret() const;
@@ -31,4 +31,3 @@ public:
     static QString tekstDaty(const QDate& d);
     static std::optional<QDate> data(const QLineEdit* e);
 };
-

@@ -17,9 +17,7 @@ QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
 
 } // namespace
 
-Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_param_gen_wezw"));
     setWindowFlag(Qt::Tool, true);
@@ -40,11 +38,6 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner)
                        Button1);
 }
 
-Tform_param_gen_wezw::~Tform_param_gen_wezw()
-{
-}
+Tform_param_gen_wezw::~Tform_param_gen_wezw() { }
 
-int Tform_param_gen_wezw::wybranyDekret() const
-{
-    return dok::wybranySchemat(cbx_dekret, IdDekretow);
-}
+int Tform_param_gen_wezw::wybranyDekret() const { return dok::wybranySchemat(cbx_dekret, IdDekretow); }

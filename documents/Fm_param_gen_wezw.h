@@ -12,7 +12,7 @@
 
 class Tform_param_gen_wezw : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     Tform_param_gen_wezw(orven::Kontekst& k, QWidget* owner);
@@ -29,4 +29,3 @@ public:
     // The id of the chosen template; 0 when none is chosen.
     int wybranyDekret() const;
 };
-

@@ -9,7 +9,7 @@
 
 class Tform_pokaz_dekret : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     Tform_pokaz_dekret(orven::Kontekst& k, QWidget* owner, int idDok, orven::Transaction& trs);
@@ -17,6 +17,5 @@ public:
 
     orven::Dataset* q_dekret = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Zamknij"
+    QPushButton* BitBtn1 = nullptr; // "Zamknij"
 };
-

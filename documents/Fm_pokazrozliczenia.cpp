@@ -14,9 +14,7 @@
 
 using namespace orven;
 
-Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_pokaz_roz"));
     setWindowTitle(QStringLiteral("Rozliczenia"));
@@ -59,12 +57,12 @@ Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(q_poz);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setColumns(
-        {{"KOD", QStringLiteral("Typ dok."), 60, false}, {"NR_DOK", QStringLiteral("Nr dokumentu"), 90, false},
-            {"DATA_DOK", QStringLiteral("Data dokumentu"), 90, false},
-            {"KWOTA_DOK", QStringLiteral("Kwota dokumentu"), 100, false},
-            {"KWOTA_ROZ", QStringLiteral("Kwota rozliczona"), 100, true},
-            {"DATA_ROZ", QStringLiteral("Data rozliczenia"), 90, true}});
+    DBGrid1->setColumns({{"KOD", QStringLiteral("Typ dok."), 60, false},
+                         {"NR_DOK", QStringLiteral("Nr dokumentu"), 90, false},
+                         {"DATA_DOK", QStringLiteral("Data dokumentu"), 90, false},
+                         {"KWOTA_DOK", QStringLiteral("Kwota dokumentu"), 100, false},
+                         {"KWOTA_ROZ", QStringLiteral("Kwota rozliczona"), 100, true},
+                         {"DATA_ROZ", QStringLiteral("Data rozliczenia"), 90, true}});
     core::KolorujTypDokumentu(DBGrid1);
 
     BitBtn1 = new QPushButton(QStringLiteral("Zamknij"), this);
@@ -101,7 +99,7 @@ void Tform_pokaz_roz::otworzPozycje()
     const bool jest = !q_dok->isEmpty();
     q_poz->params().set(QStringLiteral("ID_DOK"), jest ? q_dok->value(QStringLiteral("ID_DOK")) : Value(0));
     q_poz->params().set(QStringLiteral("CZY_NALEZNOSC"),
-        jest ? Value(q_dok->value(QStringLiteral("CZY_NALEZNOSC")).toInt64()) : Value(0));
+                        jest ? Value(q_dok->value(QStringLiteral("CZY_NALEZNOSC")).toInt64()) : Value(0));
     q_poz->open();
 }
 

@@ -12,7 +12,7 @@
 
 class Tform_pokaz_roz : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     explicit Tform_pokaz_roz(orven::Kontekst& k, QWidget* owner = nullptr);
@@ -34,4 +34,3 @@ protected:
 private:
     void otworzPozycje();
 };
-

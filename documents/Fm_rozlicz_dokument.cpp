@@ -15,8 +15,9 @@ using namespace orven::dok;
 
 namespace {
 
-const char* const kPolaDokumentu[] = {"Kwota do rozliczeń", "Data dokumentu", "Data odsetek", "Termin płatności",
-    "Kwota", "Koszty upomnienia", "Odsetki"};
+const char* const kPolaDokumentu[]
+    = {"Kwota do rozliczeń", "Data dokumentu", "Data odsetek", "Termin płatności", "Kwota",
+       "Koszty upomnienia",  "Odsetki"};
 const char* const kKolumnyDokumentu[]
     = {"KWOTA_DO_ROZL", "DATA_DOK", "DATA_ODSETEK", "DATA_PLATNOSCI", "KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI"};
 
@@ -38,9 +39,7 @@ QString tekstWartosci(const Value& v)
 
 } // namespace
 
-Tform_rozlicz_dok::Tform_rozlicz_dok(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_rozlicz_dok::Tform_rozlicz_dok(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_rozlicz_dok"));
     setWindowFlag(Qt::Tool);
@@ -125,10 +124,7 @@ bool Tform_rozlicz_dok::otworzDokument(Transaction& trs, int idDok)
     return true;
 }
 
-QLineEdit* Tform_rozlicz_dok::poleDokumentu(const QString& etykieta) const
-{
-    return findChild<QLineEdit*>(etykieta);
-}
+QLineEdit* Tform_rozlicz_dok::poleDokumentu(const QString& etykieta) const { return findChild<QLineEdit*>(etykieta); }
 
 Money Tform_rozlicz_dok::otwartyDokumentu() const
 {

@@ -21,10 +21,7 @@ Tform_pozycje_roz* form_pozycje_roz = nullptr;
 
 namespace {
 
-QString tekstDaty(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
+QString tekstDaty(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 // The record locks of the two documents of a pair, taken in the caller's transaction:
 // the row written there stays locked against other workstations until the caller
@@ -33,11 +30,7 @@ QString tekstDaty(const QDate& d)
 // transaction) when the step ends.
 class BlokadyPary {
 public:
-    BlokadyPary(Transaction& trs, int uzytkownik)
-        : m_trs(trs)
-        , m_uzytkownik(uzytkownik)
-    {
-    }
+    BlokadyPary(Transaction& trs, int uzytkownik) : m_trs(trs), m_uzytkownik(uzytkownik) { }
     ~BlokadyPary()
     {
         for (int id : m_wziete) {
@@ -55,13 +48,9 @@ public:
     {
         RecordLock lock(m_trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
         switch (lock.zaloz(Value(idDok), m_uzytkownik)) {
-        case RecordLock::Wynik::Zalozona:
-            m_wziete.push_back(idDok);
-            return true;
-        case RecordLock::Wynik::BrakRekordu:
-            return trzymanaPrzezWolajacego;
-        case RecordLock::Wynik::Zablokowana:
-            break;
+        case RecordLock::Wynik::Zalozona: m_wziete.push_back(idDok); return true;
+        case RecordLock::Wynik::BrakRekordu: return trzymanaPrzezWolajacego;
+        case RecordLock::Wynik::Zablokowana: break;
         }
         if (!trzymanaPrzezWolajacego)
             return false;
@@ -87,9 +76,7 @@ QLineEdit* poleNaglowka(QWidget* rodzic, const char* nazwa)
 
 } // namespace
 
-Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner)
-    : QDialog(owner)
-    , m_k(k)
+Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     form_pozycje_roz = this;
     setObjectName(QStringLiteral("form_pozycje_roz"));
@@ -101,7 +88,8 @@ Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner)
     q_pozycje_roz = new Dataset(this);
     q_pozycje_roz->setObjectName(QStringLiteral("q_pozycje_roz"));
     q_pozycje_roz->setSql(SqlPozycjiRozliczenia());
-    q_pozycje_roz->setDisplayFormat({"KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL", "KWOTA_ROZLICZONA", "POZOSTAO"}, kMoneyMask);
+    q_pozycje_roz->setDisplayFormat(
+        {"KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL", "KWOTA_ROZLICZONA", "POZOSTAO"}, kMoneyMask);
 
     auto* uklad = new QVBoxLayout(this);
     auto* naglowek = new QFormLayout;
@@ -130,14 +118,15 @@ Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setColumns({{"KOD_SP", QStringLiteral("Spółka"), 60, false},
-        {"NR_PELNY", QStringLiteral("Nr dokumentu"), 120, false},
-        {"DATA_DOK", QStringLiteral("Data dokumentu"), 90, false},
-        {"DATA_PLATNOSCI", QStringLiteral("Data płatności"), 90, false}, {"KWOTA", QStringLiteral("Kwota"), 90, false},
-        {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"), 90, false},
-        {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
-        {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczeń"), 100, false},
-        {"KWOTA_ROZLICZONA", QStringLiteral("Kwota rozliczona"), 100, false},
-        {"POZOSTAO", QStringLiteral("Pozostało do rozliczenia"), 120, true}});
+                         {"NR_PELNY", QStringLiteral("Nr dokumentu"), 120, false},
+                         {"DATA_DOK", QStringLiteral("Data dokumentu"), 90, false},
+                         {"DATA_PLATNOSCI", QStringLiteral("Data płatności"), 90, false},
+                         {"KWOTA", QStringLiteral("Kwota"), 90, false},
+                         {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"), 90, false},
+                         {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
+                         {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczeń"), 100, false},
+                         {"KWOTA_ROZLICZONA", QStringLiteral("Kwota rozliczona"), 100, false},
+                         {"POZOSTAO", QStringLiteral("Pozostało do rozliczenia"), 120, true}});
     core::KolorujTypDokumentu(DBGrid1);
     uklad->addWidget(DBGrid1, 1);
 
@@ -273,8 +262,8 @@ void Tform_pozycje_roz::DBGrid1DblClick()
         }
         const int idWybranego = q_pozycje_roz->value(QStringLiteral("ID_DOK")).toInt();
         Tform_rozlicz_dok dialog(m_k, this);
-        dialog.setWindowTitle(
-            QStringLiteral("Nr dok.: ") + q_pozycje_roz->value(QStringLiteral("NR_PELNY")).toString());
+        dialog.setWindowTitle(QStringLiteral("Nr dok.: ")
+                              + q_pozycje_roz->value(QStringLiteral("NR_PELNY")).toString());
         if (!dialog.otworzDokument(*m_trs, idWybranego)) {
             done(QDialog::Rejected);
             return;
@@ -307,8 +296,7 @@ void Tform_pozycje_roz::DBGrid1DblClick()
 
         const PropozycjaRozliczenia p = para.propozycja();
         // With two decimals, as the dialog writes every amount it shows later.
-        auto pokazana
-            = [this](Money m) { return TekstKwoty2(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
+        auto pokazana = [this](Money m) { return TekstKwoty2(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
         dialog.e_kwota_sp->setText(pokazana(p.kwotaSplaty));
         dialog.e_odsetki->setText(pokazana(p.odsetki));
         dialog.e_suma_splaty->setText(pokazana(p.suma));

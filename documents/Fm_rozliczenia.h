@@ -16,7 +16,7 @@ class QPushButton;
 
 class Tform_pozycje_roz : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     explicit Tform_pozycje_roz(orven::Kontekst& k, QWidget* owner = nullptr);

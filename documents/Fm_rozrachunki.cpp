@@ -29,22 +29,14 @@ using namespace orven;
 
 Tform_rozrachunki* form_rozrachunki = nullptr;
 
-static void initRozrachunkiReports()
-{
-    Q_INIT_RESOURCE(reports);
-}
+static void initRozrachunkiReports() { Q_INIT_RESOURCE(reports); }
 
 namespace {
 
 // Holds the after-scroll cascades while a list is re-read and positioned.
 class Wstrzymanie {
 public:
-    explicit Wstrzymanie(bool& flaga)
-        : m_flaga(flaga)
-        , m_bylo(flaga)
-    {
-        m_flaga = true;
-    }
+    explicit Wstrzymanie(bool& flaga) : m_flaga(flaga), m_bylo(flaga) { m_flaga = true; }
     ~Wstrzymanie() { m_flaga = m_bylo; }
 
 private:
@@ -59,10 +51,7 @@ QLabel* etykieta(QWidget* w, const char* nazwa, const QString& tekst = {})
     return l;
 }
 
-QString kwota(const Value& v)
-{
-    return v.toMoney().toDisplay() + QStringLiteral(" zł");
-}
+QString kwota(const Value& v) { return v.toMoney().toDisplay() + QStringLiteral(" zł"); }
 
 } // namespace
 
@@ -87,8 +76,7 @@ void rozliczBiezacy(Tform_rozrachunki& widok)
 
 std::function<void(Tform_rozrachunki&)> Tform_rozrachunki::oknoRozliczenia = rozliczBiezacy;
 
-Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
-    : ListWindow(k, owner)
+Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
     initRozrachunkiReports();
     form_rozrachunki = this;
@@ -135,45 +123,51 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
     DBGrid_spolki = siatka("DBGrid_spolki", q_spolki);
     DBGrid_spolki->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid_spolki->setColumns({{"NAZWA1", QStringLiteral("Nazwa"), 250, false},
-        {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 160, false}});
+                               {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 160, false}});
     DBGrid_kth = siatka("DBGrid_kth", q_kth);
     DBGrid_kth->setColumns({{"ID_KONTRAH", QStringLiteral("Nr"), 50, false},
-        {"NAZWISKO_IMIE", QStringLiteral("Nazwisko imię"), 170, false},
-        {"NAL", QStringLiteral("Należności"), 80, false}, {"SPL", QStringLiteral("Spłaty"), 80, false}});
-    setListColumns({{"OKRES", QStringLiteral("Okres"), 50, false}, {"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
-        {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-        {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false},
-        {"KWOTA", QStringLiteral("Kwota dok."), 80, false}, {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
-        {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
-        {"NAL", QStringLiteral("Pozostało należności"), 90, false}, {"SPL", QStringLiteral("Spłata"), 80, false},
-        {"KOD", QStringLiteral("Kod dok."), 50, false}, {"DOTYCZY", QStringLiteral("Dotyczy"), 90, false}});
+                            {"NAZWISKO_IMIE", QStringLiteral("Nazwisko imię"), 170, false},
+                            {"NAL", QStringLiteral("Należności"), 80, false},
+                            {"SPL", QStringLiteral("Spłaty"), 80, false}});
+    setListColumns({{"OKRES", QStringLiteral("Okres"), 50, false},
+                    {"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
+                    {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                    {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false},
+                    {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
+                    {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
+                    {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
+                    {"NAL", QStringLiteral("Pozostało należności"), 90, false},
+                    {"SPL", QStringLiteral("Spłata"), 80, false},
+                    {"KOD", QStringLiteral("Kod dok."), 50, false},
+                    {"DOTYCZY", QStringLiteral("Dotyczy"), 90, false}});
     DBGrid_rozliczone = siatka("DBGrid_rozliczone", q_rozliczone);
     DBGrid_rozliczone->setColumns({{"NR_PELNY", QStringLiteral("Pełny nr dokumentu"), 100, false},
-        {"S_DATA_DOK", QStringLiteral("Data dokumentu"), 80, false}, {"KOD", QStringLiteral("Typ dok."), 50, false},
-        {"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
-        {"KWOTA_DOK_NAL", QStringLiteral("Kwota dokumentu Należności"), 110, false},
-        {"SUM_NAL", QStringLiteral("Suma rozliczonych należności"), 110, false},
-        {"KWOTA_DOK_SP", QStringLiteral("Kwota dokumentu Spłat"), 110, false},
-        {"SUM_SP", QStringLiteral("Suma rozliczonych spłat"), 110, false},
-        {"DOTYCZY", QStringLiteral("Dotyczy"), 90, false}});
+                                   {"S_DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                                   {"KOD", QStringLiteral("Typ dok."), 50, false},
+                                   {"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
+                                   {"KWOTA_DOK_NAL", QStringLiteral("Kwota dokumentu Należności"), 110, false},
+                                   {"SUM_NAL", QStringLiteral("Suma rozliczonych należności"), 110, false},
+                                   {"KWOTA_DOK_SP", QStringLiteral("Kwota dokumentu Spłat"), 110, false},
+                                   {"SUM_SP", QStringLiteral("Suma rozliczonych spłat"), 110, false},
+                                   {"DOTYCZY", QStringLiteral("Dotyczy"), 90, false}});
     DBGrid_rozliczone_poz = siatka("DBGrid_rozliczone_poz", q_rozliczone_poz);
     DBGrid_rozliczone_poz->setColumns({{"SDATA_ROZ", QStringLiteral("Data rozliczenia"), 80, false},
-        {"KWOTA", QStringLiteral("Kwota rozliczenia"), 90, true},
-        {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-        {"DOK_NR", QStringLiteral("Nr dokumentu"), 90, false}, {"KWOTA_1", QStringLiteral("Kwota dok."), 80, false},
-        {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty up. dok."), 80, false},
-        {"ODSETKI", QStringLiteral("Odsetki dok."), 80, false},
-        {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczenia"), 90, false},
-        {"KOD_SP", QStringLiteral("Spółka"), 50, false}, {"KOD", QStringLiteral("Kod dok."), 50, false}});
+                                       {"KWOTA", QStringLiteral("Kwota rozliczenia"), 90, true},
+                                       {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                                       {"DOK_NR", QStringLiteral("Nr dokumentu"), 90, false},
+                                       {"KWOTA_1", QStringLiteral("Kwota dok."), 80, false},
+                                       {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty up. dok."), 80, false},
+                                       {"ODSETKI", QStringLiteral("Odsetki dok."), 80, false},
+                                       {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczenia"), 90, false},
+                                       {"KOD_SP", QStringLiteral("Spółka"), 50, false},
+                                       {"KOD", QStringLiteral("Kod dok."), 50, false}});
     m_siatki = {DBGrid_spolki, DBGrid_kth, DBGrid_roz, DBGrid_rozliczone, DBGrid_rozliczone_poz};
     for (ui::DbGrid* g : m_siatki) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         if (g != DBGrid_roz) {
             g->installEventFilter(this);
             g->viewport()->installEventFilter(this);
-            connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) {
-                chronione([&] { sortujTytulem(g, c); });
-            });
+            connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) { chronione([&] { sortujTytulem(g, c); }); });
         }
     }
     for (ui::DbGrid* g : {DBGrid_roz, DBGrid_rozliczone, DBGrid_rozliczone_poz})
@@ -191,17 +185,18 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
     for (QAction* a : {AC_Dodaj, AC_Popraw, AC_Usun})
         a->setEnabled(false);
     AC_Odswiez->setToolTip(QStringLiteral("Odśwież dane"));
-    AC_Rozlicz = addListAction(
-        QStringLiteral("AC_Rozlicz"), QStringLiteral("Rozlicz dokument"), Qt::Key_F10, [this] { AC_RozliczExecute(); });
+    AC_Rozlicz = addListAction(QStringLiteral("AC_Rozlicz"), QStringLiteral("Rozlicz dokument"), Qt::Key_F10,
+                               [this] { AC_RozliczExecute(); });
     AC_PokazRoz = addListAction(QStringLiteral("AC_PokazRoz"), QStringLiteral("Pokaż rozliczenia"),
-        QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { AC_PokazRozExecute(); });
+                                QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { AC_PokazRozExecute(); });
     m_toolBar->removeAction(AC_PokazRoz);
-    AC_PokazWplaty = addListAction(
-        QStringLiteral("AC_PokazWplaty"), QStringLiteral("Pokaż wpłaty"), {}, [this] { AC_PokazWplatyExecute(); });
-    AC_PokazNierozliczWplaty = addListAction(QStringLiteral("AC_PokazNierozliczWplaty"),
-        QStringLiteral("Pokaż nierozliczone wpłaty"), {}, [this] { AC_PokazNierozliczWplatyExecute(); });
-    AC_ListaOkresow = addListAction(
-        QStringLiteral("AC_ListaOkresow"), QStringLiteral("..."), {}, [this] { AC_ListaOkresowExecute(); });
+    AC_PokazWplaty = addListAction(QStringLiteral("AC_PokazWplaty"), QStringLiteral("Pokaż wpłaty"), {},
+                                   [this] { AC_PokazWplatyExecute(); });
+    AC_PokazNierozliczWplaty
+        = addListAction(QStringLiteral("AC_PokazNierozliczWplaty"), QStringLiteral("Pokaż nierozliczone wpłaty"), {},
+                        [this] { AC_PokazNierozliczWplatyExecute(); });
+    AC_ListaOkresow = addListAction(QStringLiteral("AC_ListaOkresow"), QStringLiteral("..."), {},
+                                    [this] { AC_ListaOkresowExecute(); });
     AC_ListaOkresow->setToolTip(QStringLiteral("Zmień okres"));
     m_toolBar->removeAction(AC_ListaOkresow);
     // The tool bar in the view's order: "Sortuj", "Odśwież", then the view's own.
@@ -213,7 +208,7 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
     pm_roz->addActions({AC_PokazDok, AC_PokazRoz, AC_Rozlicz});
     DBGrid_roz->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid_roz, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { pm_roz->popup(DBGrid_roz->viewport()->mapToGlobal(p)); });
+            [this](const QPoint& p) { pm_roz->popup(DBGrid_roz->viewport()->mapToGlobal(p)); });
     for (ui::DbGrid* g : {DBGrid_roz, DBGrid_rozliczone}) {
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] {
             AktywnaSiatka = g;
@@ -342,12 +337,8 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner)
         if (!m_wstrzymaj)
             otworzRozliczonePoz();
     });
-    connect(cbx_nierozliczeni, &QCheckBox::clicked, this, [this] {
-        chronione([&] { cbx_nierozliczeniClick(); });
-    });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) {
-        chronione([&] { zmianaStrony(s); });
-    });
+    connect(cbx_nierozliczeni, &QCheckBox::clicked, this, [this] { chronione([&] { cbx_nierozliczeniClick(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) { chronione([&] { zmianaStrony(s); }); });
 
     // Opening: the companies, the first page, the company's current period.
     {
@@ -403,8 +394,8 @@ void Tform_rozrachunki::zmianaSpolki()
     }
     if (!jest && stary && !q_okr->isEmpty()) {
         ui::MessageDlg(QStringLiteral("Uwaga !!!\n\nNastąpiła zmiana okresu z ") + staraNazwa + QStringLiteral(" na ")
-                + q_okr->value(QStringLiteral("NAZWA")).toString() + QStringLiteral("."),
-            ui::DlgType::Information, {ui::Ok});
+                           + q_okr->value(QStringLiteral("NAZWA")).toString() + QStringLiteral("."),
+                       ui::DlgType::Information, {ui::Ok});
     }
     zmianaOkresu();
 }
@@ -510,10 +501,7 @@ void Tform_rozrachunki::zmianaStrony(int strona)
     }
 }
 
-void Tform_rozrachunki::cbx_nierozliczeniClick()
-{
-    odswiezKontrahentow();
-}
+void Tform_rozrachunki::cbx_nierozliczeniClick() { odswiezKontrahentow(); }
 
 void Tform_rozrachunki::przedOdswiezeniem()
 {
@@ -604,10 +592,7 @@ void Tform_rozrachunki::AC_RozliczExecute()
     odswiez();
 }
 
-void Tform_rozrachunki::AC_PokazRozExecute()
-{
-    Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_roz, "ID_DOK"));
-}
+void Tform_rozrachunki::AC_PokazRozExecute() { Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_roz, "ID_DOK")); }
 
 bool Tform_rozrachunki::wybierzOkres(int idOkres)
 {
@@ -683,17 +668,10 @@ bool Tform_rozrachunki::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == g && event->type() == QEvent::KeyPress) {
             const auto* ke = static_cast<QKeyEvent*>(event);
             switch (rodzajKlawisza(*ke)) {
-            case KlawiszSzukania::Konczy:
-                wyczyscSzukanie();
-                return true;
-            case KlawiszSzukania::Ruch:
-                wyczyscSzukanie();
-                return false;
-            case KlawiszSzukania::Znak:
-                szukajW(g, ke->text());
-                return true;
-            case KlawiszSzukania::Inny:
-                break;
+            case KlawiszSzukania::Konczy: wyczyscSzukanie(); return true;
+            case KlawiszSzukania::Ruch: wyczyscSzukanie(); return false;
+            case KlawiszSzukania::Znak: szukajW(g, ke->text()); return true;
+            case KlawiszSzukania::Inny: break;
             }
         }
     }

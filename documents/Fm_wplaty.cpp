@@ -12,14 +12,9 @@
 
 using namespace orven;
 
-static void initWplatyReports()
-{
-    Q_INIT_RESOURCE(reports);
-}
+static void initWplatyReports() { Q_INIT_RESOURCE(reports); }
 
-Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja)
-    : QDialog(owner)
-    , m_k(k)
+Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja) : QDialog(owner), m_k(k)
 {
     initWplatyReports();
     setObjectName(QStringLiteral("form_wplaty"));
@@ -47,23 +42,27 @@ Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja)
     DBGrid1->setDataset(q_wplaty);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setColumns({{"ROZLICZENIA", QStringLiteral("Stan rozlicz."), 80, false},
-        {"OKRES", QStringLiteral("Okres"), 60, false}, {"KOD", QStringLiteral("Typ dok."), 50, false},
-        {"NR_DOK", QStringLiteral("Nr dok."), 80, false}, {"S_DATA_DOK", QStringLiteral("Data dok."), 80, false},
-        {"KWOTA", QStringLiteral("Wpłacona kwota"), 100, false},
-        {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozlicz."), 110, false},
-        {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false}});
+                         {"OKRES", QStringLiteral("Okres"), 60, false},
+                         {"KOD", QStringLiteral("Typ dok."), 50, false},
+                         {"NR_DOK", QStringLiteral("Nr dok."), 80, false},
+                         {"S_DATA_DOK", QStringLiteral("Data dok."), 80, false},
+                         {"KWOTA", QStringLiteral("Wpłacona kwota"), 100, false},
+                         {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozlicz."), 110, false},
+                         {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false}});
     core::KolorujTypDokumentu(DBGrid1);
     DBGrid2 = new ui::DbGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(q_roz);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setColumns({{"ROZLICZENIA", QStringLiteral("Stan rozlicz."), 80, false},
-        {"SDATA_ROZ", QStringLiteral("Data rozlicz."), 80, false},
-        {"KWOTA", QStringLiteral("Kwota rozliczona"), 100, false}, {"KOD", QStringLiteral("Typ dok."), 50, false},
-        {"DOK_NR", QStringLiteral("Nr dok."), 80, false}, {"SDATA_DOK", QStringLiteral("Data dok."), 80, false},
-        {"KWOTA_DOK", QStringLiteral("Kwota dokumentu"), 100, false},
-        {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 120, false},
-        {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false}});
+                         {"SDATA_ROZ", QStringLiteral("Data rozlicz."), 80, false},
+                         {"KWOTA", QStringLiteral("Kwota rozliczona"), 100, false},
+                         {"KOD", QStringLiteral("Typ dok."), 50, false},
+                         {"DOK_NR", QStringLiteral("Nr dok."), 80, false},
+                         {"SDATA_DOK", QStringLiteral("Data dok."), 80, false},
+                         {"KWOTA_DOK", QStringLiteral("Kwota dokumentu"), 100, false},
+                         {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 120, false},
+                         {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false}});
     core::KolorujTypDokumentu(DBGrid2);
 
     BitBtn1 = new QPushButton(QStringLiteral("Drukuj"), this);
@@ -117,7 +116,7 @@ void Tform_wplaty::otworzRozliczenia()
     if (!q_wplaty->isActive())
         return;
     q_roz->params().set(QStringLiteral("ID_DOK"),
-        q_wplaty->isEmpty() ? Value(0) : Value(q_wplaty->value(QStringLiteral("ID_DOK")).toInt64()));
+                        q_wplaty->isEmpty() ? Value(0) : Value(q_wplaty->value(QStringLiteral("ID_DOK")).toInt64()));
     q_roz->open();
 }
 

@@ -16,7 +16,7 @@ class DbEdit;
 
 class Tform_wplaty : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // The queries run in `sesja` (the receivables view's reading transaction).
@@ -47,4 +47,3 @@ private:
     orven::DbEdit* m_numer = nullptr;
     QWidget* m_naglowek = nullptr;
 };
-

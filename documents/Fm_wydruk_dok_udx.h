@@ -7,18 +7,20 @@
 #include <QDialog>
 #include <QPushButton>
 
-namespace orven { class SqlSession; }
+namespace orven {
+class SqlSession;
+}
 
 class Tform_wydruk_dok_udx : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // Opens q_an for the document on the given session.
     Tform_wydruk_dok_udx(orven::Kontekst& k, QWidget* owner, int ID_DOK, orven::SqlSession* s);
-    orven::Dataset* q_an;       // OPIS ("Dokument"), ID_AN, ID_AN_RAPORT
+    orven::Dataset* q_an; // OPIS ("Dokument"), ID_AN, ID_AN_RAPORT
     orven::ui::DbGrid* DBGrid1;
-    QPushButton* BitBtn1;       // "Wybierz"
+    QPushButton* BitBtn1; // "Wybierz"
     bool Wybrano = false;
 
 protected:

@@ -8,12 +8,14 @@ Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy
 {
     setObjectName(QStringLiteral("form_zmienne_dok"));
     setWindowTitle(QStringLiteral("Dostępne zmienne"));
-    q_zmienne = zapytanieWyboru(m_k, this, "q_zmienne", QStringLiteral(
-        "SELECT ID_ZMIENNA, KOD, NAZWA FROM DEF_ZMIENNE_DEK WHERE ID_DOK_GRUPY = 0 OR ID_DOK_GRUPY = :ID_DOK_GRUPY "
-        "ORDER BY ID_ZMIENNA"));
-    DBGrid1 = siatkaWierszy(this, "DBGrid1", q_zmienne,
-                            {{"KOD", QStringLiteral("Kod zmiennej"), 120, false},
-                             {"NAZWA", QStringLiteral("Nazwa zmiennej"), 220, false}});
+    q_zmienne = zapytanieWyboru(
+        m_k, this, "q_zmienne",
+        QStringLiteral(
+            "SELECT ID_ZMIENNA, KOD, NAZWA FROM DEF_ZMIENNE_DEK WHERE ID_DOK_GRUPY = 0 OR ID_DOK_GRUPY = :ID_DOK_GRUPY "
+            "ORDER BY ID_ZMIENNA"));
+    DBGrid1 = siatkaWierszy(
+        this, "DBGrid1", q_zmienne,
+        {{"KOD", QStringLiteral("Kod zmiennej"), 120, false}, {"NAZWA", QStringLiteral("Nazwa zmiennej"), 220, false}});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { chronione([this] { Wybierz(); }); });
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -28,10 +30,7 @@ Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy
     q_zmienne->open();
 }
 
-Tform_zmienne_dok::~Tform_zmienne_dok()
-{
-    q_zmienne->close();
-}
+Tform_zmienne_dok::~Tform_zmienne_dok() { q_zmienne->close(); }
 
 void Tform_zmienne_dok::Wybierz()
 {

@@ -8,7 +8,7 @@
 
 class Tform_zmienne_dok : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k;   // given by whoever opens the window
+    orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
     Tform_zmienne_dok(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
@@ -20,8 +20,7 @@ public:
 
     orven::Dataset* q_zmienne = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "OK"
+    QPushButton* BitBtn1 = nullptr; // "OK"
 
     void Wybierz();
 };
-

@@ -1,7 +1,9 @@
 #pragma once
 // The documents' answers to other subsystems' windows: showing a document, the
 // companies' settlement report, the UDX print-definition picker.
-namespace orven::core { class RejestrOkien; }
+namespace orven::core {
+class RejestrOkien;
+}
 
 namespace orven::documents {
 

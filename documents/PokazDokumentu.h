@@ -18,7 +18,8 @@ using DokumentDoPokazania = orven::DokumentDoPokazania;
 // The cash-document window in show mode, once the cash registers provide one. It
 // gets a reading transaction of its own: whatever it does with it at close, the
 // caller's work is never committed by a window that only shows.
-using OknoDokumentuKasowego = std::function<void(Kontekst& k, QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)>;
+using OknoDokumentuKasowego
+    = std::function<void(Kontekst& k, QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)>;
 // PokazDokumentKasowy unless a test puts another one in.
 OknoDokumentuKasowego& oknoDokumentuKasowego();
 void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const DokumentDoPokazania& d);

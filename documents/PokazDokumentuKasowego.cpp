@@ -9,8 +9,8 @@ namespace orven::dok {
 void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)
 {
     Query q(trs,
-        QStringLiteral("SELECT D.ID_RAPORT, D.ID_OKRES, D.ID_SPOLKI, R.ID_RACHUNEK, R.DATA_OD, R.DATA_DO "
-                       "FROM DOK D LEFT JOIN RAPORTY R ON R.ID_RAPORT = D.ID_RAPORT WHERE D.ID_DOK = :ID_DOK"));
+            QStringLiteral("SELECT D.ID_RAPORT, D.ID_OKRES, D.ID_SPOLKI, R.ID_RACHUNEK, R.DATA_OD, R.DATA_DO "
+                           "FROM DOK D LEFT JOIN RAPORTY R ON R.ID_RAPORT = D.ID_RAPORT WHERE D.ID_DOK = :ID_DOK"));
     q.bind(QStringLiteral("ID_DOK"), d.idDok);
     q.open();
     if (!q.next())
@@ -21,8 +21,8 @@ void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const Do
     const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
     const QDate doDnia = q.value(QStringLiteral("DATA_DO")).toDate();
     okno.Otworz(Tform_rap_edit::Pokaz, klucz, d.idDokTyp, q.value(QStringLiteral("ID_OKRES")).toInt(),
-        q.value(QStringLiteral("ID_RAPORT")).toInt(), q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
-        q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
-        doDnia.isValid() ? doDnia : d.okresDo);
+                q.value(QStringLiteral("ID_RAPORT")).toInt(), q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
+                q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
+                doDnia.isValid() ? doDnia : d.okresDo);
 }
 } // namespace orven::dok

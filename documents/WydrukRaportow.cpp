@@ -21,9 +21,7 @@ void pokaz(report::Report& r, QWidget* okno, const QString& szablon)
 } // namespace
 
 WydrukRaportow::WydrukRaportow(const Kontekst& k, Transaction& trs, QWidget* okno)
-    : wersja(k.ustawienia.wersjaProgramu)
-    , m_trs(trs)
-    , m_okno(okno)
+    : wersja(k.ustawienia.wersjaProgramu), m_trs(trs), m_okno(okno)
 {
 }
 

@@ -21,7 +21,7 @@ Tform_dir::Tform_dir(QWidget* owner) : QDialog(owner)
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     // Drives on this platform are the mounted file systems.
-    QStringList dyski{QStringLiteral("/")};
+    QStringList dyski {QStringLiteral("/")};
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid() && !dyski.contains(v.rootPath()))
             dyski << v.rootPath();

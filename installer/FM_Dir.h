@@ -14,14 +14,14 @@ class Tform_dir : public QDialog {
 public:
     explicit Tform_dir(QWidget* owner = nullptr);
 
-    QString Katalog;        // the list's current folder
+    QString Katalog; // the list's current folder
     bool Wybrano = false;
 
     QComboBox* DriveComboBox1;
     QLabel* l_katalog;
     QListWidget* DirectoryListBox1;
-    QPushButton* BitBtn2;   // "Nowy katalog"
-    QPushButton* BitBtn1;   // "Wybierz"
+    QPushButton* BitBtn2; // "Nowy katalog"
+    QPushButton* BitBtn1; // "Wybierz"
 
     // The folder list: its current folder and moving it (false when the folder
     // cannot be listed; the list then stays where it was).
@@ -39,7 +39,7 @@ private:
     QString dyskKatalogu(const QString& katalog) const;
 
     QString m_katalog;
-    int m_dysk = -1;   // combo index of the list's drive
+    int m_dysk = -1; // combo index of the list's drive
 };
 
 extern Tform_dir* form_dir;

@@ -31,6 +31,7 @@ namespace {
 class Strona : public QWidget {
 public:
     using QWidget::QWidget;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -50,7 +51,7 @@ protected:
 QLabel* etykieta(const QString& text, QWidget* parent, bool bold = false, int size = 0)
 {
     auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);   // "<Dalej>" is text, not markup
+    l->setTextFormat(Qt::PlainText); // "<Dalej>" is text, not markup
     l->setWordWrap(true);
     QFont f = l->font();
     f.setBold(bold);
@@ -95,20 +96,20 @@ QHBoxLayout* rzadPrzyciskow(QPushButton* wstecz, QPushButton* dalej, QPushButton
     return h;
 }
 
-const char* const TekstUmowy =
-    "UMOWA LICENCYJNA UŻYTKOWNIKA KOŃCOWEGO\n\n"
-    "1. Program ORVEN jest chroniony prawem autorskim. Licencjobiorca otrzymuje niewyłączne prawo "
-    "do instalowania i używania programu na potrzeby prowadzenia ewidencji i rozliczeń spółki wodnej.\n\n"
-    "2. Zabronione jest kopiowanie, odsprzedawanie, wypożyczanie oraz udostępnianie programu osobom "
-    "trzecim bez pisemnej zgody producenta, z wyjątkiem kopii zapasowej.\n\n"
-    "3. Zabronione jest dekompilowanie, deasemblowanie i modyfikowanie programu, chyba że przepisy "
-    "prawa wyraźnie na to zezwalają.\n\n"
-    "4. Program dostarczany jest w stanie, w jakim się znajduje. Producent nie odpowiada za szkody "
-    "wynikłe z używania programu lub z niemożności jego używania, w tym za utratę danych. "
-    "Licencjobiorca odpowiada za wykonywanie kopii bezpieczeństwa baz danych.\n\n"
-    "5. Licencja wygasa w razie naruszenia jej warunków. Po wygaśnięciu licencji należy usunąć "
-    "program ze wszystkich komputerów.\n\n"
-    "6. W sprawach nieuregulowanych umową stosuje się przepisy prawa polskiego.\n";
+const char* const TekstUmowy
+    = "UMOWA LICENCYJNA UŻYTKOWNIKA KOŃCOWEGO\n\n"
+      "1. Program ORVEN jest chroniony prawem autorskim. Licencjobiorca otrzymuje niewyłączne prawo "
+      "do instalowania i używania programu na potrzeby prowadzenia ewidencji i rozliczeń spółki wodnej.\n\n"
+      "2. Zabronione jest kopiowanie, odsprzedawanie, wypożyczanie oraz udostępnianie programu osobom "
+      "trzecim bez pisemnej zgody producenta, z wyjątkiem kopii zapasowej.\n\n"
+      "3. Zabronione jest dekompilowanie, deasemblowanie i modyfikowanie programu, chyba że przepisy "
+      "prawa wyraźnie na to zezwalają.\n\n"
+      "4. Program dostarczany jest w stanie, w jakim się znajduje. Producent nie odpowiada za szkody "
+      "wynikłe z używania programu lub z niemożności jego używania, w tym za utratę danych. "
+      "Licencjobiorca odpowiada za wykonywanie kopii bezpieczeństwa baz danych.\n\n"
+      "5. Licencja wygasa w razie naruszenia jej warunków. Po wygaśnięciu licencji należy usunąć "
+      "program ze wszystkich komputerów.\n\n"
+      "6. W sprawach nieuregulowanych umową stosuje się przepisy prawa polskiego.\n";
 
 } // namespace
 
@@ -138,11 +139,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         v->addSpacing(16);
         v->addWidget(etykieta(QStringLiteral("Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN."), s));
         v->addWidget(etykieta(QStringLiteral("Kliknij <Dalej>, aby kontynuować instalację. Kliknij <Anuluj>, "
-                                             "jeśli chcesz zaniechać instalacji."), s));
+                                             "jeśli chcesz zaniechać instalacji."),
+                              s));
         v->addStretch();
         v->addWidget(etykieta(QStringLiteral("Ostrzeżenie: ten program jest chroniony prawem autorskim."), s));
         v->addWidget(etykieta(QStringLiteral("Nieuprawnione kopiowanie lub rozpowszechnianie programu lub jego "
-                                             "części jest zabronione."), s));
+                                             "części jest zabronione."),
+                              s));
         btn_anuluj0 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj0", s);
         btn_next0 = przycisk(QStringLiteral("Dalej >"), "btn_next0", s);
         v->addLayout(rzadPrzyciskow(nullptr, btn_next0, btn_anuluj0));
@@ -154,7 +157,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         v->setContentsMargins(24, 8, 24, 16);
         v->addWidget(tytul(QStringLiteral("Program dla Spółek Wodnych"), s));
         v->addSpacing(8);
-        v->addWidget(etykieta(QStringLiteral("Aby kontynuować instalację, musisz zaakceptować tą umowę licencyjną."), s));
+        v->addWidget(
+            etykieta(QStringLiteral("Aby kontynuować instalację, musisz zaakceptować tą umowę licencyjną."), s));
         v->addWidget(etykieta(QStringLiteral("Przeczytaj ją uważnie."), s, true));
         m_umowa = new QPlainTextEdit(QString::fromUtf8(TekstUmowy), s);
         m_umowa->setObjectName(QStringLiteral("m_umowa"));
@@ -177,10 +181,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         v->setContentsMargins(24, 8, 24, 16);
         v->addWidget(tytul(QStringLiteral("Katalog docelowy"), s));
         v->addSpacing(8);
-        v->addWidget(etykieta(QStringLiteral("Wybierz katalog docelowy, w którym aplikacja ORVEN będzie zainstalowana."), s));
+        v->addWidget(
+            etykieta(QStringLiteral("Wybierz katalog docelowy, w którym aplikacja ORVEN będzie zainstalowana."), s));
         v->addWidget(etykieta(QStringLiteral("Instalator zainstaluje pliki w poniższym katalogu."), s));
         v->addWidget(etykieta(QStringLiteral("Jeśli chcesz zainstalować aplikację ORVEN w innym katalogu, kliknij "
-                                             "<Wybierz> i znajdź inny katalog."), s));
+                                             "<Wybierz> i znajdź inny katalog."),
+                              s));
         auto* gb = new QGroupBox(QStringLiteral("Katalog docelowy"), s);
         gb->setObjectName(QStringLiteral("gb_katalog"));
         auto* h = new QHBoxLayout(gb);
@@ -258,10 +264,7 @@ void TForm1::FormShow()
     pokazStrone(Krok);
 }
 
-void TForm1::pokazStrone(int krok)
-{
-    m_strony->setCurrentWidget(p_strona[krok]);
-}
+void TForm1::pokazStrone(int krok) { m_strony->setCurrentWidget(p_strona[krok]); }
 
 void TForm1::btn_next1Click()
 {
@@ -311,10 +314,7 @@ void TForm1::btn_prevClick()
     --Krok;
 }
 
-void TForm1::BitBtn1Click()
-{
-    close();
-}
+void TForm1::BitBtn1Click() { close(); }
 
 void TForm1::cbx_licClick()
 {
@@ -355,7 +355,8 @@ void TForm1::Instaluj()
     try {
         ins.wykonaj(o);
     } catch (const BladInstalacji& e) {
-        MessageDlg(QStringLiteral("Podczas instalacji wystąpił błąd.\nTreść błędu:\n") + e.text(), DlgType::Error, {Ok});
+        MessageDlg(QStringLiteral("Podczas instalacji wystąpił błąd.\nTreść błędu:\n") + e.text(), DlgType::Error,
+                   {Ok});
         return;
     }
     MessageDlg(QStringLiteral("Program ORVEN został zainstalowany na Twoim komputerze"), DlgType::Information, {Ok});

@@ -16,8 +16,8 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    int Krok = 0;            // visible page, 0 to 3
-    QString PlikPakietu;     // OrvenInstall.DAT beside the installer, else where it is installed
+    int Krok = 0; // visible page, 0 to 3
+    QString PlikPakietu; // OrvenInstall.DAT beside the installer, else where it is installed
 
     QWidget* p_strona[4];
     // page 0
@@ -31,7 +31,7 @@ public:
     QPushButton* btn_next1;
     // page 2
     QLineEdit* e_path;
-    QPushButton* BitBtn2;    // "Wybierz ..."
+    QPushButton* BitBtn2; // "Wybierz ..."
     QCheckBox* cbx_skr_pulpit;
     QCheckBox* cbx_skr_menu;
     QCheckBox* cbx_ini;
@@ -53,7 +53,7 @@ public slots:
     void BitBtn2Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;   // FormShow
+    void showEvent(QShowEvent* e) override; // FormShow
 
 private:
     void FormShow();
@@ -61,7 +61,7 @@ private:
     void Instaluj();
 
     QStackedLayout* m_strony;
-    qint64 m_dzielnik = 1;   // progress in units the bar's int range holds
+    qint64 m_dzielnik = 1; // progress in units the bar's int range holds
 };
 
 extern TForm1* Form1;

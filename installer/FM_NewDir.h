@@ -10,11 +10,11 @@ class Tform_new_dir : public QDialog {
 public:
     explicit Tform_new_dir(QWidget* owner = nullptr);
 
-    QString Nazwa;          // empty until "Utwórz"
+    QString Nazwa; // empty until "Utwórz"
     bool Wybrano = false;
 
     QLineEdit* e_name;
-    QPushButton* BitBtn1;   // "Utwórz"
+    QPushButton* BitBtn1; // "Utwórz"
 
 public slots:
     void BitBtn1Click();

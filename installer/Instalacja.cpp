@@ -22,7 +22,9 @@ QString wKatalogu(const QString& katalog, const QString& reszta)
 // Programs and scripts of the payload must stay runnable after unpacking.
 bool wygladaNaProgram(const QByteArray& poczatek)
 {
-    return poczatek.startsWith("\x7f" "ELF") || poczatek.startsWith("#!");
+    return poczatek.startsWith("\x7f"
+                               "ELF")
+        || poczatek.startsWith("#!");
 }
 
 } // namespace
@@ -83,14 +85,16 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
     }
 
     if (!QFileInfo::exists(katalog))
-        QDir().mkdir(katalog);   // one level; a failure shows as the first file's error
+        QDir().mkdir(katalog); // one level; a failure shows as the first file's error
 
     qint64 suma = 0;
     for (const auto& p : tabela)
         suma += p.Rozmiar;
     qint64 postep = 0;
-    if (ustawMaksimum) ustawMaksimum(suma);
-    if (ustawPostep) ustawPostep(0);
+    if (ustawMaksimum)
+        ustawMaksimum(suma);
+    if (ustawPostep)
+        ustawPostep(0);
 
     for (const PozycjaPakietu& p : tabela) {
         QString sciezka = katalog;
@@ -125,13 +129,16 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
             plik.close();
             if (program) {
                 QFileDevice::Permissions pr = plik.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
-                if (pr & QFileDevice::ReadGroup) pr |= QFileDevice::ExeGroup;
-                if (pr & QFileDevice::ReadOther) pr |= QFileDevice::ExeOther;
+                if (pr & QFileDevice::ReadGroup)
+                    pr |= QFileDevice::ExeGroup;
+                if (pr & QFileDevice::ReadOther)
+                    pr |= QFileDevice::ExeOther;
                 plik.setPermissions(pr);
             }
         }
         postep += p.Rozmiar;
-        if (ustawPostep) ustawPostep(postep);
+        if (ustawPostep)
+            ustawPostep(postep);
     }
     pakiet.close();
 
@@ -139,7 +146,8 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
         zapiszUstawieniaInstalatora(plikUstawien(katalog), katalog);
 
     // The launchers show the program's own icon, kept beside the programs.
-    if ((o.SkrotPulpit || o.SkrotMenu) && !ui::obrazIkony(256).save(QDir(katalog).filePath(QString::fromLatin1(PlikIkony))))
+    if ((o.SkrotPulpit || o.SkrotMenu)
+        && !ui::obrazIkony(256).save(QDir(katalog).filePath(QString::fromLatin1(PlikIkony))))
         throw BladInstalacji(QStringLiteral("Błąd zapisu ikony programu."));
     const QString argument = QStringLiteral("/INISYS:") + plikUstawien(katalog);
     const QString opis = QString::fromUtf8(OpisSkrotu);

@@ -7,15 +7,9 @@ namespace orven::installer {
 
 namespace {
 
-qint32 int32At(const QByteArray& b, int off)
-{
-    return qFromLittleEndian<qint32>(b.constData() + off);
-}
+qint32 int32At(const QByteArray& b, int off) { return qFromLittleEndian<qint32>(b.constData() + off); }
 
-void putInt32(QByteArray& b, int off, qint32 v)
-{
-    qToLittleEndian<qint32>(v, b.data() + off);
-}
+void putInt32(QByteArray& b, int off, qint32 v) { qToLittleEndian<qint32>(v, b.data() + off); }
 
 QString cytat(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
 
@@ -92,8 +86,8 @@ QList<PozycjaPakietu> czytajTabele(QIODevice& plik, const QString& nazwaPliku)
             const qsizetype zero = f.indexOf('\0');
             QString t;
             if (zero < 0 || !zCp1250(f.left(zero), t))
-                throw BladPakietu(uszkodzony + nr + QStringLiteral(" ma nieprawidłowe pole ")
-                                  + QLatin1String(pole) + QStringLiteral("."));
+                throw BladPakietu(uszkodzony + nr + QStringLiteral(" ma nieprawidłowe pole ") + QLatin1String(pole)
+                                  + QStringLiteral("."));
             return t;
         };
         PozycjaPakietu p;
@@ -104,8 +98,9 @@ QList<PozycjaPakietu> czytajTabele(QIODevice& plik, const QString& nazwaPliku)
         p.Tryb = int32At(e, OffTryb);
 
         if (QString why = sprawdzNazwe(p.Nazwa, false); !why.isEmpty())
-            throw BladPakietu(QStringLiteral("Plik ") + nazwaPliku + QStringLiteral(" zawiera niedozwoloną nazwę pliku ")
-                              + cytat(p.Nazwa) + QStringLiteral(" (") + why + QStringLiteral(")."));
+            throw BladPakietu(QStringLiteral("Plik ") + nazwaPliku
+                              + QStringLiteral(" zawiera niedozwoloną nazwę pliku ") + cytat(p.Nazwa)
+                              + QStringLiteral(" (") + why + QStringLiteral(")."));
         if (QString why = sprawdzNazwe(p.Podkatalog, true); !why.isEmpty())
             throw BladPakietu(QStringLiteral("Plik ") + nazwaPliku + QStringLiteral(" zawiera niedozwolony podkatalog ")
                               + cytat(p.Podkatalog) + QStringLiteral(" (") + why + QStringLiteral(")."));

@@ -14,7 +14,7 @@ namespace orven::installer {
 inline constexpr int MaksPozycji = 20;
 inline constexpr int RozmiarPozycji = 656;
 inline constexpr int RozmiarNazwy = 128;
-inline constexpr qint32 TrybZachowaj = 2;   // an existing file of that name is left untouched
+inline constexpr qint32 TrybZachowaj = 2; // an existing file of that name is left untouched
 inline constexpr auto NazwaPakietu = "OrvenInstall.DAT";
 
 // Offsets inside one entry.
@@ -28,14 +28,15 @@ struct PozycjaPakietu {
     qint32 Przesuniecie = 0;
     qint32 Rozmiar = 0;
     QString Nazwa;
-    QString Podkatalog;   // empty: the target folder itself
+    QString Podkatalog; // empty: the target folder itself
     qint32 Tryb = 0;
 };
 
 class BladPakietu : public std::runtime_error {
 public:
-    explicit BladPakietu(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit BladPakietu(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
     QString text() const { return m_text; }
+
 private:
     QString m_text;
 };

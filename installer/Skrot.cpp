@@ -20,10 +20,8 @@ QString PobierzFolderSpecjalny(int numer)
         // user-dirs.dirs names the desktop in the user's language ("Pulpit").
         return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     }
-    case FolderMenu:
-        return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
-    default:
-        return {};
+    case FolderMenu: return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    default: return {};
     }
 }
 
@@ -47,12 +45,18 @@ QString wartoscTekstowa(const QString& s)
     QString r;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
-        if (c == QLatin1Char('\\')) r += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n')) r += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\t')) r += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\r')) r += QStringLiteral("\\r");
-        else if (c == QLatin1Char(' ') && i == 0) r += QStringLiteral("\\s");
-        else r += c;
+        if (c == QLatin1Char('\\'))
+            r += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            r += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            r += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            r += QStringLiteral("\\r");
+        else if (c == QLatin1Char(' ') && i == 0)
+            r += QStringLiteral("\\s");
+        else
+            r += c;
     }
     return r;
 }
@@ -65,15 +69,14 @@ QString argumentExec(const QString& arg)
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             q += QLatin1Char('\\');
         if (c == QLatin1Char('%'))
-            q += QLatin1Char('%');   // a literal percent is not a field code
+            q += QLatin1Char('%'); // a literal percent is not a field code
         q += c;
     }
     q += QLatin1Char('"');
     return wartoscTekstowa(q);
 }
 
-WynikSkrotu ZapiszSkrot(const QString& opis, const QString& plikSkrotu, const QString& argument,
-                        const QString& program)
+WynikSkrotu ZapiszSkrot(const QString& opis, const QString& plikSkrotu, const QString& argument, const QString& program)
 {
     const QFileInfo link(plikSkrotu);
     const QFileInfo prog(program);
@@ -83,13 +86,14 @@ WynikSkrotu ZapiszSkrot(const QString& opis, const QString& plikSkrotu, const QS
         return WynikSkrotu::Fail;
     const QString tekst = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
-                                         "Name=") + wartoscTekstowa(link.completeBaseName())
-        + QStringLiteral("\nComment=") + wartoscTekstowa(opis)
+                                         "Name=")
+        + wartoscTekstowa(link.completeBaseName()) + QStringLiteral("\nComment=") + wartoscTekstowa(opis)
         + QStringLiteral("\nExec=") + argumentExec(prog.absoluteFilePath()) + QLatin1Char(' ') + argumentExec(argument)
-        + QStringLiteral("\nPath=") + wartoscTekstowa(prog.absolutePath())
-        + QStringLiteral("\nTerminal=false\n");
+        + QStringLiteral("\nPath=") + wartoscTekstowa(prog.absolutePath()) + QStringLiteral("\nTerminal=false\n");
     const QFileInfo ikona(prog.dir().filePath(QString::fromLatin1(PlikIkony)));
-    const QString wpis = ikona.exists() ? QStringLiteral("Icon=") + wartoscTekstowa(ikona.absoluteFilePath()) + QLatin1Char('\n') : QString();
+    const QString wpis = ikona.exists()
+        ? QStringLiteral("Icon=") + wartoscTekstowa(ikona.absoluteFilePath()) + QLatin1Char('\n')
+        : QString();
     QSaveFile f(plikSkrotu);
     if (!f.open(QIODevice::WriteOnly))
         return WynikSkrotu::Fail;
@@ -97,9 +101,10 @@ WynikSkrotu ZapiszSkrot(const QString& opis, const QString& plikSkrotu, const QS
     if (!f.commit())
         return WynikSkrotu::Fail;
     // Desktop environments start only launchers that are marked executable.
-    QFile::setPermissions(plikSkrotu, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(plikSkrotu,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
     return WynikSkrotu::Ok;
 }
 

@@ -7,8 +7,8 @@ namespace orven::installer {
 // The icon file the installer writes beside the programs; launchers name it.
 inline constexpr const char* PlikIkony = "Orven.png";
 
-inline constexpr int FolderPulpit = 0;   // the desktop
-inline constexpr int FolderMenu = 11;    // the applications menu
+inline constexpr int FolderPulpit = 0; // the desktop
+inline constexpr int FolderMenu = 11; // the applications menu
 
 // The folder of a special-folder number: 0 the desktop ($XDG_DESKTOP_DIR, else the
 // user's xdg-user-dirs entry, else ~/Desktop), 11 the applications menu

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     ustawStyl(app);
     orven::ui::przygotujProgram(app);
     Form1 = new TForm1;
-    form_new_dir = new Tform_new_dir;   // created as the original did; never shown
+    form_new_dir = new Tform_new_dir; // created as the original did; never shown
     Form1->show();
     const int rc = app.exec();
     delete form_new_dir;

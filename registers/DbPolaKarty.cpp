@@ -17,10 +17,7 @@ bool edytowany(const Dataset* ds)
     return ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert;
 }
 
-bool maWiersz(const Dataset* ds)
-{
-    return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert);
-}
+bool maWiersz(const Dataset* ds) { return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert); }
 
 // A number as shown ("1 234,50 zł") typed back: the masks' own text is no part of it.
 QString bezTekstuMaski(const QString& t, const QStringList& maski)
@@ -38,8 +35,7 @@ QString bezTekstuMaski(const QString& t, const QStringList& maski)
 // While a window writes its fields, what the user typed stays as typed.
 int g_zapisywanie = 0;
 
-template <typename W>
-void podlacz(W* w, Dataset* ds)
+template <typename W> void podlacz(W* w, Dataset* ds)
 {
     QObject::connect(ds, &Dataset::afterScroll, w, [w] { w->pokaz(); });
     QObject::connect(ds, &Dataset::dataChanged, w, [w] { w->pokaz(); });
@@ -66,10 +62,8 @@ QString DbPole::tekstWartosci() const
         if (!f.displayFormat.isEmpty())
             return formatMasked(v.toDecimal(), f.displayFormat);
         return v.toMoney().toDisplay(f.scale > 0 ? f.scale : 2);
-    case FieldType::Date:
-        return formatDate(v.toDate());
-    default:
-        return v.toString();
+    case FieldType::Date: return formatDate(v.toDate());
+    default: return v.toString();
     }
 }
 
@@ -80,10 +74,7 @@ void DbPole::pokaz()
         ustawTekst(t);
 }
 
-bool DbPole::zmieniony() const
-{
-    return maWiersz(m_ds) && tekst() != tekstWartosci();
-}
+bool DbPole::zmieniony() const { return maWiersz(m_ds) && tekst() != tekstWartosci(); }
 
 bool DbPole::zapisz(QString* blad)
 {
@@ -112,13 +103,14 @@ bool DbPole::zapisz(QString* blad)
             *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest liczbą całkowitą.").arg(m_label, t.trimmed());
         break;
     }
-    case FieldType::Date:
-        v = dataZTekstu(t, m_label, blad);
-        break;
+    case FieldType::Date: v = dataZTekstu(t, m_label, blad); break;
     default:
         if (f.size > 0 && t.size() > f.size) {
             if (blad)
-                *blad = QStringLiteral("Pole \"%1\" może mieć najwyżej %2 znaków (wpisano %3).").arg(m_label).arg(f.size).arg(t.size());
+                *blad = QStringLiteral("Pole \"%1\" może mieć najwyżej %2 znaków (wpisano %3).")
+                            .arg(m_label)
+                            .arg(f.size)
+                            .arg(t.size());
         } else {
             v = t.isEmpty() ? Value::null(FieldType::String) : Value(t);
         }
@@ -146,7 +138,8 @@ DbPoleEdit::DbPoleEdit(Dataset* ds, const QString& field, const QString& label, 
 QString DbPoleEdit::tekst() const
 {
     // A mask's blanks are no text of the user's.
-    if (!inputMask().isEmpty() && !hasAcceptableInput() && displayText().remove(QRegularExpression("[\\s_/-]")).isEmpty())
+    if (!inputMask().isEmpty() && !hasAcceptableInput()
+        && displayText().remove(QRegularExpression("[\\s_/-]")).isEmpty())
         return {};
     return text();
 }
@@ -182,7 +175,9 @@ bool zapiszPola(QWidget* okno, Dataset* ds, QString* blad)
 {
     const QVector<DbPole*> pola = polaOkna(okno);
     ++g_zapisywanie;
-    struct Koniec { ~Koniec() { --g_zapisywanie; } } koniec;
+    struct Koniec {
+        ~Koniec() { --g_zapisywanie; }
+    } koniec;
     // Values are written one by one; a refusal puts back what this call set.
     QVector<QPair<QString, Value>> poprzednie;
     for (DbPole* p : pola) {

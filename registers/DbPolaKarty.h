@@ -17,7 +17,7 @@ namespace orven {
 // One typed field: a line edit or a memo.
 class DbPole {
 public:
-    DbPole(Dataset* ds, const QString& field, const QString& label) : m_ds(ds), m_field(field), m_label(label) {}
+    DbPole(Dataset* ds, const QString& field, const QString& label) : m_ds(ds), m_field(field), m_label(label) { }
     virtual ~DbPole() = default;
     // Checks the text and writes it into the row being edited; false with the
     // message in `blad` when it does not fit the field.
@@ -29,7 +29,12 @@ public:
     void pokaz();
     // A number shows through its field's display mask and, while the row is edited,
     // through this one ("#.00", "0.0###"); what is typed may carry either mask's text.
-    void ustawMaskeEdycji(const QString& maska) { m_maskaEdycji = maska; pokaz(); }
+    void ustawMaskeEdycji(const QString& maska)
+    {
+        m_maskaEdycji = maska;
+        pokaz();
+    }
+
 protected:
     virtual QString tekst() const = 0;
     virtual void ustawTekst(const QString& t) = 0;
@@ -44,6 +49,7 @@ class DbPoleEdit : public QLineEdit, public DbPole {
     Q_OBJECT
 public:
     DbPoleEdit(Dataset* ds, const QString& field, const QString& label, QWidget* parent = nullptr);
+
 protected:
     QString tekst() const override;
     void ustawTekst(const QString& t) override { setText(t); }
@@ -53,6 +59,7 @@ class DbMemo : public QPlainTextEdit, public DbPole {
     Q_OBJECT
 public:
     DbMemo(Dataset* ds, const QString& field, const QString& label, QWidget* parent = nullptr);
+
 protected:
     QString tekst() const override { return toPlainText(); }
     void ustawTekst(const QString& t) override { setPlainText(t); }
@@ -69,6 +76,7 @@ class DbWybor : public QCheckBox {
 public:
     DbWybor(const QString& caption, Dataset* ds, const QString& field, QWidget* parent = nullptr);
     void pokaz();
+
 private:
     Dataset* m_ds;
     QString m_field;
@@ -79,10 +87,11 @@ private:
 class DbRadio : public QGroupBox {
     Q_OBJECT
 public:
-    DbRadio(const QString& caption, Dataset* ds, const QString& field,
-            const QVector<QPair<int, QString>>& wartosci, QWidget* parent = nullptr);
+    DbRadio(const QString& caption, Dataset* ds, const QString& field, const QVector<QPair<int, QString>>& wartosci,
+            QWidget* parent = nullptr);
     void pokaz();
     void wybierz(int wartosc);
+
 private:
     Dataset* m_ds;
     QString m_field;

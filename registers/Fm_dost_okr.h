@@ -15,9 +15,8 @@ public:
 
     orven::Dataset* q_dost_okr = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Wybierz"
 private:
     orven::Kontekst& m_k;
 };
-

@@ -29,7 +29,7 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     trs = std::make_unique<Transaction>(*m_conn);
-    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver{});
+    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver {});
     behaviour().activate = OnActivate::Refresh;
     behaviour().deactivate = OnDeactivate::Nothing;
 
@@ -65,18 +65,18 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
         }
     };
     grupa(1, QStringLiteral("Aktywne"), {{&cbx_akt_tak, "cbx_akt_tak"}, {&cbx_akt_nie, "cbx_akt_nie"}},
-        {QStringLiteral("Tak"), QStringLiteral("Nie")});
+          {QStringLiteral("Tak"), QStringLiteral("Nie")});
     grupa(3, QStringLiteral("Sprzedane"), {{&cbx_spr_tak, "cbx_spr_tak"}, {&cbx_spr_nie, "cbx_spr_nie"}},
-        {QStringLiteral("Tak"), QStringLiteral("Nie")});
+          {QStringLiteral("Tak"), QStringLiteral("Nie")});
     grupa(5, QStringLiteral("Wystawiona SKL"), {{&cbx_skl_tak, "cbx_skl_tak"}, {&cbx_skl_nie, "cbx_skl_nie"}},
-        {QStringLiteral("Tak"), QStringLiteral("Nie")});
+          {QStringLiteral("Tak"), QStringLiteral("Nie")});
     grupa(7, QStringLiteral("Rozliczone"),
-        {{&cbx_nierozlicz, "cbx_nierozlicz"}, {&cbx_rozlicz, "cbx_rozlicz"}, {&cbx_czesciowo, "cbx_czesciowo"}},
-        {QStringLiteral("Nie"), QStringLiteral("Tak"), QStringLiteral("Częściowo")});
+          {{&cbx_nierozlicz, "cbx_nierozlicz"}, {&cbx_rozlicz, "cbx_rozlicz"}, {&cbx_czesciowo, "cbx_czesciowo"}},
+          {QStringLiteral("Nie"), QStringLiteral("Tak"), QStringLiteral("Częściowo")});
     pLay->setColumnStretch(10, 1);
     // In the order of the query's filter parameters.
-    QCheckBox* const kolejnosc[] = {cbx_nierozlicz, cbx_rozlicz, cbx_czesciowo, cbx_skl_tak, cbx_skl_nie, cbx_spr_tak,
-        cbx_spr_nie, cbx_akt_tak, cbx_akt_nie};
+    QCheckBox* const kolejnosc[] = {cbx_nierozlicz, cbx_rozlicz, cbx_czesciowo, cbx_skl_tak, cbx_skl_nie,
+                                    cbx_spr_tak,    cbx_spr_nie, cbx_akt_tak,   cbx_akt_nie};
     std::copy(std::begin(kolejnosc), std::end(kolejnosc), m_filtry);
 
     // Companies and periods on the left, the parcels beside them.
@@ -93,11 +93,11 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     DBGridSpolki = new ui::DbGrid(spolki);
     DBGridSpolki->setObjectName(QStringLiteral("DBGrid1"));
     DBGridSpolki->setDataset(q_spolki);
-    DBGridSpolki->setColumns(
-        {{"KOD", QStringLiteral("Kod"), 60, false}, {"NAZWA1", QStringLiteral("Nazwa"), 180, false},
-            {"SUMA_POW_M", QStringLiteral("Suma pow. zmeliorowanej"), 110, false},
-            {"SUMA_POW_D", QStringLiteral("Suma pow. zdrenowanej"), 110, false},
-            {"SUMA_POW", QStringLiteral("Suma powierzchni"), 110, false}});
+    DBGridSpolki->setColumns({{"KOD", QStringLiteral("Kod"), 60, false},
+                              {"NAZWA1", QStringLiteral("Nazwa"), 180, false},
+                              {"SUMA_POW_M", QStringLiteral("Suma pow. zmeliorowanej"), 110, false},
+                              {"SUMA_POW_D", QStringLiteral("Suma pow. zdrenowanej"), 110, false},
+                              {"SUMA_POW", QStringLiteral("Suma powierzchni"), 110, false}});
     spLay->addWidget(DBGridSpolki, 1);
     lewa->addWidget(spolki);
     auto* okresy = new QWidget(lewa);
@@ -125,16 +125,21 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     }
 
     setListColumns({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 110, false},
-        {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
-        {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
-        {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false}, {"POW", QStringLiteral("Pow. działki"), 90, false},
-        {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false}, {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
-        {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false}, {"GMINA", QStringLiteral("Gmina"), 100, false},
-        {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
-        {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false}, {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
-        {"SPRZ", QStringLiteral("Sprzedana"), 60, false}, {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
-        {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
-        {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
+                    {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+                    {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
+                    {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false},
+                    {"POW", QStringLiteral("Pow. działki"), 90, false},
+                    {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false},
+                    {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
+                    {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false},
+                    {"GMINA", QStringLiteral("Gmina"), 100, false},
+                    {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
+                    {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false},
+                    {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
+                    {"SPRZ", QStringLiteral("Sprzedana"), 60, false},
+                    {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
+                    {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
+                    {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
     ustawKoloryDzialek(DBGrid2);
 
     // A browsing window: no add, modify or delete.
@@ -146,8 +151,8 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
     replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
     replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
-    AC_RejSprz = addListAction(
-        QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {}, [this] { AC_RejSprzExecute(); });
+    AC_RejSprz = addListAction(QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {},
+                               [this] { AC_RejSprzExecute(); });
     AC_RejSprz->setToolTip(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));
     const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
     AC_FiltrLista = filtry.AC_FiltrLista;
@@ -173,15 +178,9 @@ Tform_dzialki::~Tform_dzialki()
     }
 }
 
-int Tform_dzialki::idOkres() const
-{
-    return idWiersza(q_okr, "ID_OKRES");
-}
+int Tform_dzialki::idOkres() const { return idWiersza(q_okr, "ID_OKRES"); }
 
-int Tform_dzialki::idSpolki() const
-{
-    return idWiersza(q_spolki, "ID_SPOLKI");
-}
+int Tform_dzialki::idSpolki() const { return idWiersza(q_spolki, "ID_SPOLKI"); }
 
 void Tform_dzialki::FormCreate()
 {
@@ -207,10 +206,7 @@ void Tform_dzialki::ustawFiltry()
         q_dzialki->params().set(QString::fromLatin1(nazwy[i]), Value(m_filtry[i]->isChecked() ? 1 : 0));
 }
 
-void Tform_dzialki::przeladujDzialki()
-{
-    q_dzialki->refreshOrOpen();
-}
+void Tform_dzialki::przeladujDzialki() { q_dzialki->refreshOrOpen(); }
 
 void Tform_dzialki::filtr_cbxClick()
 {
@@ -313,12 +309,13 @@ void Tform_dzialki::AC_SortujExecute()
 
 void Tform_dzialki::AC_RejSprzExecute()
 {
-    std::unique_ptr<Tform_rejestr_sprzed> okno(new Tform_rejestr_sprzed(kontekst(), this, m_conn->defaultTransaction()));
-    okno->l_okres->setText(
-        q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString() : QString());
+    std::unique_ptr<Tform_rejestr_sprzed> okno(
+        new Tform_rejestr_sprzed(kontekst(), this, m_conn->defaultTransaction()));
+    okno->l_okres->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString()
+                                                                  : QString());
     okno->l_spolka->setText(q_spolki->isActive() && !q_spolki->isEmpty()
-            ? q_spolki->value(QStringLiteral("NAZWA1")).toString()
-            : QString());
+                                ? q_spolki->value(QStringLiteral("NAZWA1")).toString()
+                                : QString());
     okno->otworz(idOkres(), idSpolki());
     ui::execModal(okno.get());
     okno->q_dzialki->close();
@@ -338,19 +335,14 @@ bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == g && event->type() == QEvent::KeyPress) {
             const auto* ke = static_cast<QKeyEvent*>(event);
             switch (rodzajKlawisza(*ke)) {
-            case KlawiszSzukania::Konczy:
-                wyczyscSzukanie();
-                return true;
-            case KlawiszSzukania::Ruch:
-                wyczyscSzukanie();
-                return false;
+            case KlawiszSzukania::Konczy: wyczyscSzukanie(); return true;
+            case KlawiszSzukania::Ruch: wyczyscSzukanie(); return false;
             case KlawiszSzukania::Znak:
                 SzukanyTekst += ke->text();
                 m_statusText->setText(SzukanyTekst);
                 szukajWKolumnie(*g, SzukanyTekst);
                 return true;
-            case KlawiszSzukania::Inny:
-                break;
+            case KlawiszSzukania::Inny: break;
             }
         }
     }

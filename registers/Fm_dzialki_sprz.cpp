@@ -16,16 +16,11 @@
 using namespace orven;
 
 namespace {
-QString ha(Money m)
-{
-    return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("0.0000"));
-}
+QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0000")); }
 } // namespace
 
 Tform_dzialki_sprz::Tform_dzialki_sprz(Kontekst& k, QWidget* owner, const KontekstKarty& kontekst)
-    : QDialog(owner)
-    , m_kx(kontekst)
-    , m_k(k)
+    : QDialog(owner), m_kx(kontekst), m_k(k)
 {
     setObjectName(QStringLiteral("form_dzialki_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż / podział działki"));
@@ -210,14 +205,8 @@ void Tform_dzialki_sprz::zmianaPowierzchni(QLineEdit* e, Money& pole, Money pozo
     e_pow->setText(ha(linia.powMNew + linia.powDNew));
 }
 
-void Tform_dzialki_sprz::t_dz_sprPOW_M_NEWChange()
-{
-    zmianaPowierzchni(e_pow_m, linia.powMNew, PozostalaPowM);
-}
-void Tform_dzialki_sprz::t_dz_sprPOW_D_NEWChange()
-{
-    zmianaPowierzchni(e_pow_d, linia.powDNew, PozostalaPowD);
-}
+void Tform_dzialki_sprz::t_dz_sprPOW_M_NEWChange() { zmianaPowierzchni(e_pow_m, linia.powMNew, PozostalaPowM); }
+void Tform_dzialki_sprz::t_dz_sprPOW_D_NEWChange() { zmianaPowierzchni(e_pow_d, linia.powDNew, PozostalaPowD); }
 
 void Tform_dzialki_sprz::BitBtn2Click()
 {

@@ -62,6 +62,7 @@ private:
     orven::KontekstKarty m_kx;
     bool m_nowa = false;
     bool m_tylkoPokaz = false;
+
 private:
     orven::Kontekst& m_k;
 };

@@ -27,7 +27,4 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_gmina::Tform_gmina(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
-{
-    FormCreate();
-}
+Tform_gmina::Tform_gmina(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }

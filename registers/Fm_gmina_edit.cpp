@@ -17,8 +17,9 @@ Tform_gmina_edit::Tform_gmina_edit(orven::Kontekst& k, QWidget* owner) : EditWin
     q_pow = new Dataset(this);
     q_pow->setObjectName(QStringLiteral("q_pow"));
     q_pow->setSession(m_trs);
-    q_pow->setSql(QStringLiteral("SELECT p.ID_POWIAT, p.POWIAT, w.WOJEWODZTWO FROM REJ_POWIATOW p "
-                                 "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY p.POWIAT"));
+    q_pow->setSql(
+        QStringLiteral("SELECT p.ID_POWIAT, p.POWIAT, w.WOJEWODZTWO FROM REJ_POWIATOW p "
+                       "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY p.POWIAT"));
 
     DBEdit1 = new DbEdit(t_gmina, "GMINA", this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
@@ -49,7 +50,4 @@ void Tform_gmina_edit::otworzSlowniki()
     DBLookupComboBox2->wczytajListe();
 }
 
-void Tform_gmina_edit::zamknijSlowniki()
-{
-    q_pow->close();
-}
+void Tform_gmina_edit::zamknijSlowniki() { q_pow->close(); }

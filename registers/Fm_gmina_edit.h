@@ -11,10 +11,10 @@ public:
 
     orven::Dataset* t_gmina = nullptr;
     orven::Dataset* q_pow = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr;                    // GMINA
-    orven::DbCheckBox* DBCheckBox1 = nullptr;            // UZYTA
-    orven::DbLookupCombo* DBLookupComboBox2 = nullptr;   // ID_POWIAT
-    orven::DbEdit* DBEdit2 = nullptr;                    // voivodeship of the chosen district
+    orven::DbEdit* DBEdit1 = nullptr; // GMINA
+    orven::DbCheckBox* DBCheckBox1 = nullptr; // UZYTA
+    orven::DbLookupCombo* DBLookupComboBox2 = nullptr; // ID_POWIAT
+    orven::DbEdit* DBEdit2 = nullptr; // voivodeship of the chosen district
 
 protected:
     void otworzSlowniki() override;

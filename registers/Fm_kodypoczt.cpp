@@ -35,7 +35,4 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_kody::Tform_kody(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
-{
-    FormCreate();
-}
+Tform_kody::Tform_kody(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }

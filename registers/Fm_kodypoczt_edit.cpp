@@ -3,7 +3,6 @@
 
 using namespace orven;
 
-
 Tform_kody_edit::Tform_kody_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_kody_edit"));
@@ -63,9 +62,7 @@ Tform_kody_edit::Tform_kody_edit(orven::Kontekst& k, QWidget* owner) : EditWindo
     ustawUklad(f, false);
 }
 
-Tform_kody_edit::~Tform_kody_edit()
-{
-}
+Tform_kody_edit::~Tform_kody_edit() { }
 
 void Tform_kody_edit::t_kodyID_GMINAChange()
 {
@@ -84,7 +81,4 @@ void Tform_kody_edit::otworzSlowniki()
     DBLookupComboBox3->wczytajListe();
 }
 
-void Tform_kody_edit::zamknijSlowniki()
-{
-    q_gmina->close();
-}
+void Tform_kody_edit::zamknijSlowniki() { q_gmina->close(); }

@@ -11,14 +11,14 @@ public:
 
     orven::Dataset* t_kody = nullptr;
     orven::Dataset* q_gmina = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr;   // KOD_POCZTOWY
-    orven::DbEdit* DBEdit2 = nullptr;   // POCZTA
-    orven::DbEdit* DBEdit3 = nullptr;   // ULICA
-    orven::DbEdit* DBEdit4 = nullptr;   // MIEJSCOWOSC
-    orven::DbCheckBox* DBCheckBox1 = nullptr;            // UZYTY
-    orven::DbLookupCombo* DBLookupComboBox1 = nullptr;   // ID_GMINA
-    orven::DbLookupCombo* DBLookupComboBox2 = nullptr;   // district of the commune (display)
-    orven::DbLookupCombo* DBLookupComboBox3 = nullptr;   // voivodeship of the commune (display)
+    orven::DbEdit* DBEdit1 = nullptr; // KOD_POCZTOWY
+    orven::DbEdit* DBEdit2 = nullptr; // POCZTA
+    orven::DbEdit* DBEdit3 = nullptr; // ULICA
+    orven::DbEdit* DBEdit4 = nullptr; // MIEJSCOWOSC
+    orven::DbCheckBox* DBCheckBox1 = nullptr; // UZYTY
+    orven::DbLookupCombo* DBLookupComboBox1 = nullptr; // ID_GMINA
+    orven::DbLookupCombo* DBLookupComboBox2 = nullptr; // district of the commune (display)
+    orven::DbLookupCombo* DBLookupComboBox3 = nullptr; // voivodeship of the commune (display)
 
     // The stored district and voivodeship follow the chosen commune.
     void t_kodyID_GMINAChange();
@@ -27,4 +27,3 @@ protected:
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
 };
-

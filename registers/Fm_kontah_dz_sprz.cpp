@@ -29,11 +29,9 @@ QString ha(const Value& v)
 const QString kInformacja = QStringLiteral("Informacja");
 } // namespace
 
-Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool natychmiast, const KontekstKarty& kontekst)
-    : QDialog(owner)
-    , SprzedazNatychmiastowa(natychmiast)
-    , m_kx(kontekst)
-    , m_k(k)
+Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool natychmiast,
+                                             const KontekstKarty& kontekst)
+    : QDialog(owner), SprzedazNatychmiastowa(natychmiast), m_kx(kontekst), m_k(k)
 {
     setObjectName(QStringLiteral("form_kontrah_dz_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż działki"));
@@ -63,9 +61,8 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
         auto* a = new QAction(napis, this);
         a->setObjectName(QString::fromLatin1(nazwa));
         pasek->addAction(a);
-        connect(a, &QAction::triggered, this, [this, f] {
-            chronione(f, [this](const DbError& e) { return core::przetlumaczony(e, this).text(); });
-        });
+        connect(a, &QAction::triggered, this,
+                [this, f] { chronione(f, [this](const DbError& e) { return core::przetlumaczony(e, this).text(); }); });
         return a;
     };
     AC_Dodaj = akcja("AC_Dodaj", QStringLiteral("Dodaj"), [this] { AC_DodajExecute(); });
@@ -80,7 +77,7 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     AC_Sprzedaz->setVisible(natychmiast);
     AC_Sprzedaz->setEnabled(natychmiast);
     AC_ZapiszPodzialy = akcja("AC_ZapiszPodzialy", QStringLiteral("Dokonaj sprzedaży / podziału na koniec okresu"),
-        [this] { AC_ZapiszPodzialyExecute(); });
+                              [this] { AC_ZapiszPodzialyExecute(); });
     AC_ZapiszPodzialy->setToolTip(
         QStringLiteral("Przygotowanie danych do wykonania sprzedazy podziału przy zamknięciu okresu."));
     AC_rezygnuj = akcja("AC_rezygnuj", QStringLiteral("Wyjście"), [this] { reject(); });
@@ -124,13 +121,15 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     DBGrid1->setDataset(q_kth_new);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setColumns({{"WL_NAZWISKO_IMIE", QStringLiteral("Wł. Nazwisko i Imię"), 180, false},
-        {"DZ_NAZWISKO_IMIE", QStringLiteral("Dzier. Nazwisko i Imię"), 180, false},
-        {"POW_M_NEW", QStringLiteral("Pow. zmelior."), 80, false},
-        {"POW_D_NEW", QStringLiteral("Pow. zdren."), 80, false}, {"POW_NEW", QStringLiteral("Suma pow."), 80, false},
-        {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false}, {"WL_ADRES", QStringLiteral("Wł. Adres"), 160, false},
-        {"DZ_ADRES", QStringLiteral("Dzier. Adres"), 160, false},
-        {"WL_POCZTA", QStringLiteral("Wł. Poczta"), 120, false},
-        {"DZ_POCZTA", QStringLiteral("Dzier. Poczta"), 120, false}});
+                         {"DZ_NAZWISKO_IMIE", QStringLiteral("Dzier. Nazwisko i Imię"), 180, false},
+                         {"POW_M_NEW", QStringLiteral("Pow. zmelior."), 80, false},
+                         {"POW_D_NEW", QStringLiteral("Pow. zdren."), 80, false},
+                         {"POW_NEW", QStringLiteral("Suma pow."), 80, false},
+                         {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+                         {"WL_ADRES", QStringLiteral("Wł. Adres"), 160, false},
+                         {"DZ_ADRES", QStringLiteral("Dzier. Adres"), 160, false},
+                         {"WL_POCZTA", QStringLiteral("Wł. Poczta"), 120, false},
+                         {"DZ_POCZTA", QStringLiteral("Dzier. Poczta"), 120, false}});
     lay->addWidget(DBGrid1, 1);
     resize(900, 600);
     DateTimePicker1->setFocus();
@@ -155,9 +154,9 @@ void Tform_kontrah_dz_sprz::otworz(int idDzialki, int idWlasciciela)
         return d->isEmpty() ? QString() : d->value(QString::fromLatin1(pole)).toString();
     };
     e_wl->setText(tekst(q_wla, "NAZWISKO_IMIE") + QLatin1Char(' ') + tekst(q_wla, "ADRES") + QLatin1Char(' ')
-        + tekst(q_wla, "POCZTA"));
+                  + tekst(q_wla, "POCZTA"));
     e_dz->setText(tekst(q_dz, "NAZWISKO_IMIE") + QLatin1Char(' ') + tekst(q_dz, "ADRES") + QLatin1Char(' ')
-        + tekst(q_dz, "POCZTA"));
+                  + tekst(q_dz, "POCZTA"));
     e_nr->setText(tekst(q_dzialka, "NR_DZIALKI"));
     if (!q_dzialka->isEmpty()) {
         e_pow_d->setText(ha(q_dzialka->value(QStringLiteral("POW_D"))));
@@ -247,8 +246,8 @@ void Tform_kontrah_dz_sprz::AC_UsunExecute()
         if (l.wykonano != 0) {
             ui::MessageBox(sprzedaz::tekstLiniaWykonana(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         } else if (ui::MessageBox(sprzedaz::pytanieUsunieciaLinii(l), QStringLiteral("Pytanie"),
-                       ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
-            == ui::IDYES) {
+                                  ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+                   == ui::IDYES) {
             const auto praca = m_kx.jednostka();
             sprzedaz::usunLinie(praca->transaction(), l);
             praca->commit();

@@ -17,7 +17,8 @@ class QPushButton;
 class Tform_kontrah_dz_sprz : public QDialog {
     Q_OBJECT
 public:
-    Tform_kontrah_dz_sprz(orven::Kontekst& k, QWidget* owner, bool SprzedazNatychmiastowa, const orven::KontekstKarty& kontekst);
+    Tform_kontrah_dz_sprz(orven::Kontekst& k, QWidget* owner, bool SprzedazNatychmiastowa,
+                          const orven::KontekstKarty& kontekst);
     ~Tform_kontrah_dz_sprz() override;
 
     int IdSprzedazy = 0;
@@ -65,6 +66,7 @@ private:
     void przeladujLinie();
     orven::KontekstKarty m_kx;
     int m_idDzialki = 0;
+
 private:
     orven::Kontekst& m_k;
 };

@@ -33,7 +33,7 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     tr_kth = std::make_unique<Transaction>(*m_conn);
-    m_jednostka = std::make_unique<UnitOfWork>(*tr_kth, UnitOfWork::TakeOver{});
+    m_jednostka = std::make_unique<UnitOfWork>(*tr_kth, UnitOfWork::TakeOver {});
 
     q_kth = m_list;
     q_kth->setObjectName(QStringLiteral("q_kth"));
@@ -86,7 +86,7 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     dzNaglowek->addWidget(l_okres);
     AC_ZmienaOkresu = new QAction(QStringLiteral("..."), this);
     AC_ZmienaOkresu->setObjectName(QStringLiteral("AC_ZmienaOkresu"));
-    AC_ZmienaOkresu->setIconText(AC_ZmienaOkresu->text());   // "..." kept on the tool button
+    AC_ZmienaOkresu->setIconText(AC_ZmienaOkresu->text()); // "..." kept on the tool button
     AC_ZmienaOkresu->setToolTip(QStringLiteral("Wybierz okres"));
     connect(AC_ZmienaOkresu, &QAction::triggered, this, [this] { chronione([this] { AC_ZmienaOkresuExecute(); }); });
     auto* okrBtn = new QToolButton(dzialki);
@@ -286,8 +286,7 @@ void Tform_kontrah::AC_UsunExecute()
     case kontrahenci::Usuwanie::Zablokowany:
         ui::MessageBox(EditWindow::tekstZablokowany(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
-    case kontrahenci::Usuwanie::Wolny:
-        break;
+    case kontrahenci::Usuwanie::Wolny: break;
     }
     const QString nazwa = q_kth->value(QStringLiteral("NAZWISKO_IMIE")).toString();
     if (ui::MessageBox(kontrahenci::tekstPytanieUsun(nazwa), kInformacja, ui::MB_YESNO | ui::MB_ICONINFORMATION)

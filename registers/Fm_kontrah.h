@@ -24,9 +24,9 @@ public:
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_dzialki = nullptr;
-    orven::ui::DbGrid* DBGrid2 = nullptr;   // companies
-    orven::ui::DbGrid* DBGrid3 = nullptr;   // parcels
-    QPlainTextEdit* DBMemo1 = nullptr;      // UWAGI
+    orven::ui::DbGrid* DBGrid2 = nullptr; // companies
+    orven::ui::DbGrid* DBGrid3 = nullptr; // parcels
+    QPlainTextEdit* DBMemo1 = nullptr; // UWAGI
     QCheckBox* cbx_only_act = nullptr;
     QLabel* l_okres = nullptr;
     QAction* AC_ZmienaOkresu = nullptr;

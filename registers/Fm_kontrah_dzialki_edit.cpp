@@ -22,8 +22,8 @@ using namespace orven;
 
 namespace {
 // Areas as the parcel window shows them, and as it puts them up for typing.
-QString ha(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("#,###,##0.0### ha")); }
-QString haEdycja(Money m) { return formatMasked(Decimal{m.units(), Money::kScale}, QStringLiteral("0.0###")); }
+QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("#,###,##0.0### ha")); }
+QString haEdycja(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0###")); }
 } // namespace
 
 Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& sesja)
@@ -160,8 +160,14 @@ Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& se
         DBCheckBox4->setChecked(edycja.wiersz().sprzedana != 0);
         ui::MessageBox(dzialki::tekstSprzedanaWModule(), QStringLiteral("Informacja"), ui::MB_OK);
     });
-    connect(e_pow_d, &QLineEdit::textChanged, this, [this] { wczytajPola(); e_pow->setText(ha(edycja.wiersz().pow)); });
-    connect(e_pow_m, &QLineEdit::textChanged, this, [this] { wczytajPola(); e_pow->setText(ha(edycja.wiersz().pow)); });
+    connect(e_pow_d, &QLineEdit::textChanged, this, [this] {
+        wczytajPola();
+        e_pow->setText(ha(edycja.wiersz().pow));
+    });
+    connect(e_pow_m, &QLineEdit::textChanged, this, [this] {
+        wczytajPola();
+        e_pow->setText(ha(edycja.wiersz().pow));
+    });
     auto wybierzOsobe = [this](bool wlasciciel) {
         if (!edycja.edycja())
             return;
@@ -178,7 +184,8 @@ Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& se
     connect(b_lok, &QPushButton::clicked, this, [this] {
         if (!edycja.edycja())
             return;
-        std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(m_k, this, edycja.idGminyZarz(), edycja.wiersz().idKody));
+        std::unique_ptr<Tform_lista_miejsc> p(
+            new Tform_lista_miejsc(m_k, this, edycja.idGminyZarz(), edycja.wiersz().idKody));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -205,14 +212,14 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
         teksty[3] = m_dodawany->poczta;
         teksty[4] = m_dodawany->miejscowosc;
     } else if (jest && id != 0) {
-        Query q(*m_s, QStringLiteral(
-                          "SELECT k.NAZWISKO, k.IMIE, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, k.ADR_ULICA, "
-                          "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA FROM KONTRAH k "
-                          "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
-                          "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-                          "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = m.ID_POWIAT "
-                          "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
-                          "WHERE k.ID_KONTRAH = :ID_DZIER"));
+        Query q(*m_s,
+                QStringLiteral("SELECT k.NAZWISKO, k.IMIE, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, k.ADR_ULICA, "
+                               "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA FROM KONTRAH k "
+                               "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
+                               "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                               "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = m.ID_POWIAT "
+                               "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
+                               "WHERE k.ID_KONTRAH = :ID_DZIER"));
         q.bind("ID_DZIER", Value(id));
         const Row r = q.fetchOne();
         if (!r.isEmpty()) {
@@ -220,7 +227,7 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
             teksty[1] = r[1].toString();
             teksty[2] = (r[2].toString() + QLatin1Char(' ') + r[3].toString()).trimmed();
             teksty[3] = kontrahenci::adres(r[4].toString(), r[5], r[6], r[7]);
-            const QStringList region{r[8].toString(), r[9].toString(), r[10].toString()};
+            const QStringList region {r[8].toString(), r[9].toString(), r[10].toString()};
             teksty[4] = region.join(QLatin1Char(' ')).trimmed();
         }
     }
@@ -236,8 +243,9 @@ void Tform_kth_dzialki::pokazOsoby()
     pokazOsobe(m_dz, w.idDz, w.dzierzawa == 1);
     DBCheckBox1->setChecked(w.dzierzawa == 1);
     (w.platnik == 1 ? rb_dz : rb_wl)->setChecked(true);
-    Query q(*m_s, QStringLiteral("SELECT g.GMINA || ' - ' || m.MIEJSCOWOSC FROM REJ_MIEJSCOWOSCI m "
-                                 "JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA WHERE m.ID_KODY = :ID_KODY"));
+    Query q(*m_s,
+            QStringLiteral("SELECT g.GMINA || ' - ' || m.MIEJSCOWOSC FROM REJ_MIEJSCOWOSCI m "
+                           "JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA WHERE m.ID_KODY = :ID_KODY"));
     q.bind("ID_KODY", Value(w.idKody));
     const Row r = q.fetchOne();
     e_lokalizacja->setText(r.isEmpty() ? QString() : r[0].toString());
@@ -246,7 +254,7 @@ void Tform_kth_dzialki::pokazOsoby()
 void Tform_kth_dzialki::ustawDzierzawcow()
 {
     const bool on = edycja.wiersz().dzierzawa == 1 && edycja.edycja();
-    for (QWidget* w : std::initializer_list<QWidget*>{cb_koniec, e_data_do, e_dz_nazwisko, e_dz_imie, e_dz_poczta,
+    for (QWidget* w : std::initializer_list<QWidget*> {cb_koniec, e_data_do, e_dz_nazwisko, e_dz_imie, e_dz_poczta,
                                                        e_dz_adres, e_dz_woj, b_dz})
         w->setEnabled(on);
 }
@@ -290,7 +298,8 @@ bool Tform_kth_dzialki::wczytajPola()
     auto& w = edycja.wiersz();
     QString blad;
     const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
-    const auto m = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+    const auto m
+        = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
     if (!d || !m) {
         e_pow->setText(QString());
         return false;
@@ -310,8 +319,10 @@ void Tform_kth_dzialki::AC_Zapisz()
     auto& w = edycja.wiersz();
     QString blad;
     const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
-    const auto m = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
-    const auto zakup = blad.isEmpty() ? dataZTekstu(e_data_zakupu->text(), QStringLiteral("Data zakupu"), &blad) : std::nullopt;
+    const auto m
+        = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+    const auto zakup
+        = blad.isEmpty() ? dataZTekstu(e_data_zakupu->text(), QStringLiteral("Data zakupu"), &blad) : std::nullopt;
     const auto koniec = blad.isEmpty() ? dataZTekstu(e_data_do->text(), QStringLiteral("Data końcowa dzierżawy"), &blad)
                                        : std::nullopt;
     if (!blad.isEmpty()) {
@@ -372,15 +383,12 @@ bool Tform_kth_dzialki::Otworz(int tryb, int klucz, const KontekstKarty* konteks
         [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },
         [](const QString& t) { ui::MessageBox(t, QStringLiteral("Informacja"), ui::MB_OK); });
     switch (wynik) {
-    case EdycjaDzialki::Otwarcie::Usunieto:
-        return true;
+    case EdycjaDzialki::Otwarcie::Usunieto: return true;
     case EdycjaDzialki::Otwarcie::Zmieniony:
         ui::MessageBox(edycja.komunikat(), QStringLiteral("Informacja"), ui::MB_OK);
         return false;
-    case EdycjaDzialki::Otwarcie::Pokaz:
-        break;
-    default:
-        return false;
+    case EdycjaDzialki::Otwarcie::Pokaz: break;
+    default: return false;
     }
     pokaz();
     ui::execModal(this);
@@ -409,8 +417,9 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
     {
         Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.sesja());
         // The owner is chosen only where it is still to be chosen or may change.
-        okno.b_wl->setEnabled(tryb == EdycjaDzialki::DodajJakoDz
-                              || (tryb == EdycjaDzialki::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
+        okno.b_wl->setEnabled(
+            tryb == EdycjaDzialki::DodajJakoDz
+            || (tryb == EdycjaDzialki::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
         zmiana = okno.Otworz(tryb, klucz, &kx);
     }
     if (zmiana) {

@@ -32,7 +32,7 @@ public:
     QLineEdit* e_wl_adres = nullptr;
     QLineEdit* e_wl_woj = nullptr;
     QPushButton* b_wl = nullptr;
-    QCheckBox* DBCheckBox1 = nullptr;     // lease
+    QCheckBox* DBCheckBox1 = nullptr; // lease
     QPushButton* b_wyczysc = nullptr;
     QCheckBox* cb_koniec = nullptr;
     QLineEdit* e_data_do = nullptr;
@@ -49,7 +49,7 @@ public:
     QLineEdit* e_lokalizacja = nullptr;
     QPushButton* b_lok = nullptr;
     QLineEdit* e_data_zakupu = nullptr;
-    QCheckBox* DBCheckBox4 = nullptr;     // sold, read-only
+    QCheckBox* DBCheckBox4 = nullptr; // sold, read-only
     QLineEdit* e_data_sprz = nullptr;
     QLabel* l_dreny = nullptr;
     QLineEdit* e_pow_d = nullptr;
@@ -57,8 +57,8 @@ public:
     QLineEdit* e_pow_m = nullptr;
     QLineEdit* e_pow = nullptr;
     QLineEdit* e_spolka = nullptr;
-    QPushButton* BitBtn1 = nullptr;       // Rezygnuj
-    QPushButton* BitBtn2 = nullptr;       // Zapisz / Zamknij
+    QPushButton* BitBtn1 = nullptr; // Rezygnuj
+    QPushButton* BitBtn2 = nullptr; // Zapisz / Zamknij
 
     void AC_Zapisz();
     void AC_Usun_Dzier();
@@ -77,11 +77,12 @@ private:
 
     orven::SqlSession* m_s;
     bool m_zapisano = false;
-    GrupaOsoby m_wl{};
-    GrupaOsoby m_dz{};
+    GrupaOsoby m_wl {};
+    GrupaOsoby m_dz {};
     // A member the card is still adding, shown from the card's own data.
     std::optional<orven::DaneCzlonka> m_dodawany;
     int m_idDodawanego = 0;
+
 private:
     orven::Kontekst& m_k;
 };

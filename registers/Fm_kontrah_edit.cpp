@@ -64,7 +64,7 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     auto akcja = [this](const char* nazwa, const QString& tekst) {
         auto* a = new QAction(tekst, this);
         a->setObjectName(QString::fromLatin1(nazwa));
-        a->setIconText(tekst);   // "..." kept on the tool buttons
+        a->setIconText(tekst); // "..." kept on the tool buttons
         return a;
     };
     AC_Zapisz = akcja("AC_Zapisz", QStringLiteral("Zapisz"));
@@ -87,30 +87,45 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     AC_Dok_Pokaz = akcja("AC_Dok_Pokaz", QStringLiteral("Pokaż"));
     AC_Dok_Sortuj = akcja("AC_Dok_Sortuj", QStringLiteral("Sortuj"));
     AC_Dok_Odswiez = akcja("AC_Dok_Odswiez", QStringLiteral("Odśwież"));
-    connect(AC_Roz_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Roz_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dok_Pokaz, &QAction::triggered, this, [this] { chronione([this] { AC_Dok_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Roz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezRozrachunki(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dok_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDokumenty(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Roz_Pokaz, &QAction::triggered, this,
+            [this] { chronione([this] { AC_Roz_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Dok_Pokaz, &QAction::triggered, this,
+            [this] { chronione([this] { AC_Dok_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Roz_Odswiez, &QAction::triggered, this,
+            [this] { chronione([this] { karta->odswiezRozrachunki(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Dok_Odswiez, &QAction::triggered, this,
+            [this] { chronione([this] { karta->odswiezDokumenty(); }, opisBledu(), ui::ShowMessage); });
     // In any state of the card: one not being modified opens the sale for viewing.
-    connect(AC_Dz_Sprzedaz, &QAction::triggered, this, [this] { chronione([this] { sprzedazZKarty(this); }, opisBledu(), ui::ShowMessage); });
-    const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3},
-                                                  {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
+    connect(AC_Dz_Sprzedaz, &QAction::triggered, this,
+            [this] { chronione([this] { sprzedazZKarty(this); }, opisBledu(), ui::ShowMessage); });
+    const std::pair<QAction*, int> dzialkowe[]
+        = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3}, {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
     for (const auto& [a, tryb] : dzialkowe)
-        connect(a, &QAction::triggered, this, [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }, opisBledu(), ui::ShowMessage); });
+        connect(a, &QAction::triggered, this,
+                [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }, opisBledu(), ui::ShowMessage); });
 
-    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_ListaKodow, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(false); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_ListaKodowKor, &QAction::triggered, this, [this] { chronione([this] { AC_ListaKodowExecute(true); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_ListaOkr, &QAction::triggered, this, [this] { chronione([this] { AC_ListaOkrExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dz_Odswiez, &QAction::triggered, this, [this] { chronione([this] { karta->odswiezDzialki(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Zapisz, &QAction::triggered, this,
+            [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this,
+            [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_ListaKodow, &QAction::triggered, this,
+            [this] { chronione([this] { AC_ListaKodowExecute(false); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_ListaKodowKor, &QAction::triggered, this,
+            [this] { chronione([this] { AC_ListaKodowExecute(true); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_ListaOkr, &QAction::triggered, this,
+            [this] { chronione([this] { AC_ListaOkrExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Dz_Odswiez, &QAction::triggered, this,
+            [this] { chronione([this] { karta->odswiezDzialki(); }, opisBledu(), ui::ShowMessage); });
     connect(AC_Dz_Sortuj, &QAction::triggered, this, [this] {
-        chronione([this] {
-            if (ListWindow::sortDialog)
-                ListWindow::sortDialog(this, q_dzialki, DBGrid2);
-        }, opisBledu(), ui::ShowMessage);
+        chronione(
+            [this] {
+                if (ListWindow::sortDialog)
+                    ListWindow::sortDialog(this, q_dzialki, DBGrid2);
+            },
+            opisBledu(), ui::ShowMessage);
     });
-    connect(AC_Drukuj, &QAction::triggered, this, [this] { chronione([this] { AC_DrukujExecute(); }, opisBledu(), ui::ShowMessage); });
+    connect(AC_Drukuj, &QAction::triggered, this,
+            [this] { chronione([this] { AC_DrukujExecute(); }, opisBledu(), ui::ShowMessage); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -131,8 +146,8 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     DBGrid5 = new ui::DbGrid(this);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     DBGrid5->setDataset(q_okr);
-    DBGrid5->setColumns({{"NAZWA", QStringLiteral("Nazwa"), 120, false},
-                         {"SZAMK_KR", QStringLiteral("Zamknięty"), 70, false}});
+    DBGrid5->setColumns(
+        {{"NAZWA", QStringLiteral("Nazwa"), 120, false}, {"SZAMK_KR", QStringLiteral("Zamknięty"), 70, false}});
     auto* lewa = new QSplitter(Qt::Vertical, this);
     lewa->addWidget(DBGrid1);
     lewa->addWidget(DBGrid5);
@@ -217,10 +232,7 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     core::wczytajUkladSiatek(m_k, this);
 }
 
-Tform_kontrah_edit::~Tform_kontrah_edit()
-{
-    core::zapiszUkladSiatek(m_k, this);
-}
+Tform_kontrah_edit::~Tform_kontrah_edit() { core::zapiszUkladSiatek(m_k, this); }
 
 KartaKontrahenta::Blokada Tform_kontrah_edit::blokadaKontrahenta()
 {
@@ -324,8 +336,10 @@ QWidget* Tform_kontrah_edit::zakladkaDzialki()
     cbx_dz = new QCheckBox(QStringLiteral("Dzierżawione"), w);
     cbx_dz->setObjectName(QStringLiteral("cbx_dz"));
     cbx_dz->setChecked(true);
-    connect(cbx_wl, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
-    connect(cbx_dz, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
+    connect(cbx_wl, &QCheckBox::clicked, this,
+            [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
+    connect(cbx_dz, &QCheckBox::clicked, this,
+            [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
     r2->addWidget(cbx_wl);
     r2->addWidget(cbx_dz);
     r2->addStretch(1);
@@ -366,12 +380,16 @@ QWidget* Tform_kontrah_edit::zakladkaRozrachunki()
         pasek->addWidget(przycisk(a, w));
     pasek->addStretch(1);
     DBGrid3 = siatkaDokumentow(w, "DBGrid3", q_roz, AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez,
-        {{"S_ROZ", QStringLiteral("Rozliczony"), 70, false}, {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-            {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false}, {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
-            {"NAL", QStringLiteral("Pozostało należności"), 90, false}, {"SPL", QStringLiteral("Spłata"), 80, false},
-            {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
-            {"NAZWA1", QStringLiteral("Spółka"), 140, false}, {"KOD", QStringLiteral("Kod dok."), 50, false},
-            {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false}});
+                               {{"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
+                                {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                                {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
+                                {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
+                                {"NAL", QStringLiteral("Pozostało należności"), 90, false},
+                                {"SPL", QStringLiteral("Spłata"), 80, false},
+                                {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
+                                {"NAZWA1", QStringLiteral("Spółka"), 140, false},
+                                {"KOD", QStringLiteral("Kod dok."), 50, false},
+                                {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false}});
     lay->addLayout(pasek);
     lay->addWidget(DBGrid3, 1);
     return w;
@@ -397,27 +415,29 @@ QWidget* Tform_kontrah_edit::zakladkaDokumenty()
     pasek->addStretch(1);
     auto okres = [this] {
         l_szamk->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("SZAMK")).toString()
-                                                                 : QString());
+                                                                : QString());
     };
     connect(q_okr, &Dataset::afterScroll, this, okres);
     connect(q_okr, &Dataset::dataChanged, this, okres);
     DBGrid4 = siatkaDokumentow(w, "DBGrid4", q_dok, AC_Dok_Pokaz, AC_Dok_Sortuj, AC_Dok_Odswiez,
-        {{"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
-            {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false}, {"KWOTA", QStringLiteral("Kwota"), 80, false},
-            {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upom."), 80, false},
-            {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
-            {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozlicz."), 90, false},
-            {"KOD", QStringLiteral("Typ dok."), 50, false},
-            {"NR_PELNY", QStringLiteral("Nr dokumentu pełny"), 100, false},
-            {"ROZLICZONY", QStringLiteral("Rozliczony"), 70, false},
-            {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false}});
+                               {{"NR_DOK", QStringLiteral("Nr dokumentu"), 80, false},
+                                {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                                {"KWOTA", QStringLiteral("Kwota"), 80, false},
+                                {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upom."), 80, false},
+                                {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
+                                {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozlicz."), 90, false},
+                                {"KOD", QStringLiteral("Typ dok."), 50, false},
+                                {"NR_PELNY", QStringLiteral("Nr dokumentu pełny"), 100, false},
+                                {"ROZLICZONY", QStringLiteral("Rozliczony"), 70, false},
+                                {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false}});
     lay->addLayout(pasek);
     lay->addWidget(DBGrid4, 1);
     return w;
 }
 
 ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, Dataset* ds, QAction* pokaz,
-    QAction* sortuj, QAction* odswiez, const QVector<ui::DbGrid::Column>& kolumny)
+                                                 QAction* sortuj, QAction* odswiez,
+                                                 const QVector<ui::DbGrid::Column>& kolumny)
 {
     auto* g = new ui::DbGrid(w);
     g->setObjectName(QString::fromLatin1(nazwa));
@@ -425,19 +445,22 @@ ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, 
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setColumns(kolumny);
     core::KolorujTypDokumentu(g);
-    connect(g, &ui::DbGrid::titleClicked, this, [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }, opisBledu(), ui::ShowMessage); });
+    connect(g, &ui::DbGrid::titleClicked, this,
+            [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }, opisBledu(), ui::ShowMessage); });
     connect(g, &QAbstractItemView::doubleClicked, pokaz, &QAction::trigger);
     connect(sortuj, &QAction::triggered, this, [this, ds, g] {
-        chronione([this, ds, g] {
-            if (ListWindow::sortDialog)
-                ListWindow::sortDialog(this, ds, g);
-        }, opisBledu(), ui::ShowMessage);
+        chronione(
+            [this, ds, g] {
+                if (ListWindow::sortDialog)
+                    ListWindow::sortDialog(this, ds, g);
+            },
+            opisBledu(), ui::ShowMessage);
     });
     auto* menu = new QMenu(g);
     menu->addActions({pokaz, sortuj, odswiez});
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this,
-        [g, menu](const QPoint& p) { menu->popup(g->viewport()->mapToGlobal(p)); });
+            [g, menu](const QPoint& p) { menu->popup(g->viewport()->mapToGlobal(p)); });
     return g;
 }
 
@@ -500,16 +523,14 @@ void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
     m_polaczone = false;
     const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
     switch (karta->otworz(tryb, k)) {
-    case KartaKontrahenta::Otwarcie::Nic:
-        return;
+    case KartaKontrahenta::Otwarcie::Nic: return;
     case KartaKontrahenta::Otwarcie::Zmieniony:
         ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
         return;
     case KartaKontrahenta::Otwarcie::Zablokowany:
         ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
         return;
-    case KartaKontrahenta::Otwarcie::Pokaz:
-        break;
+    case KartaKontrahenta::Otwarcie::Pokaz: break;
     }
     if (tryb == KartaKontrahenta::Pokaz) {
         BitBtn1->hide();
@@ -550,12 +571,15 @@ void Tform_kontrah_edit::polaczPrzewijanie()
     if (m_polaczone)
         return;
     m_polaczone = true;
-    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { karta->spolkaZmieniona(); }, opisBledu(), ui::ShowMessage); });
+    connect(q_spolki, &Dataset::afterScroll, this,
+            [this] { chronione([this] { karta->spolkaZmieniona(); }, opisBledu(), ui::ShowMessage); });
     connect(q_okr, &Dataset::afterScroll, this, [this] {
-        chronione([this] {
-            if (q_okr->isActive() && q_okr->state() == Dataset::State::Browse)
-                karta->okresZmieniony();
-        }, opisBledu(), ui::ShowMessage);
+        chronione(
+            [this] {
+                if (q_okr->isActive() && q_okr->state() == Dataset::State::Browse)
+                    karta->okresZmieniony();
+            },
+            opisBledu(), ui::ShowMessage);
     });
 }
 
@@ -601,7 +625,8 @@ void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
         return;
     const QString pole = korespondencyjny ? QStringLiteral("KOR_ID_KODY") : QStringLiteral("ID_KODY");
     const Value biezacy = t_kth->value(pole);
-    std::unique_ptr<Tform_lista_miejsc> p(new Tform_lista_miejsc(m_k, this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
+    std::unique_ptr<Tform_lista_miejsc> p(
+        new Tform_lista_miejsc(m_k, this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
@@ -617,10 +642,7 @@ void Tform_kontrah_edit::AC_ListaOkrExecute()
         karta->wybierzOkres(p->IdOkres);
 }
 
-void Tform_kontrah_edit::cbx_wlClick()
-{
-    karta->ustawRole(cbx_wl->isChecked(), cbx_dz->isChecked());
-}
+void Tform_kontrah_edit::cbx_wlClick() { karta->ustawRole(cbx_wl->isChecked(), cbx_dz->isChecked()); }
 
 void Tform_kontrah_edit::AC_DrukujExecute(bool przygotujTylko)
 {

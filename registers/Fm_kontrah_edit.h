@@ -18,7 +18,9 @@
 #include <functional>
 #include <memory>
 
-namespace orven::report { class Report; }
+namespace orven::report {
+class Report;
+}
 
 class Tform_kontrah_edit : public QDialog {
     Q_OBJECT
@@ -42,8 +44,8 @@ public:
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_dzialki = nullptr;
-    orven::Dataset* q_dok = nullptr;   // tab "Dokumenty"
-    orven::Dataset* q_roz = nullptr;   // tab "Rozrachunki"
+    orven::Dataset* q_dok = nullptr; // tab "Dokumenty"
+    orven::Dataset* q_roz = nullptr; // tab "Rozrachunki"
 
     bool& DoZatwierdzenia() { return karta->DoZatwierdzenia; }
     QString SzukanyTekst;
@@ -69,23 +71,23 @@ public:
     QAction* AC_Dok_Sortuj = nullptr;
     QAction* AC_Dok_Odswiez = nullptr;
 
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Zapisz" ("Zamknij" when showing)
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Zapisz" ("Zamknij" when showing)
     QTabWidget* PageControl1 = nullptr;
-    orven::ui::DbGrid* DBGrid1 = nullptr;   // companies
-    orven::ui::DbGrid* DBGrid5 = nullptr;   // periods
-    orven::ui::DbGrid* DBGrid2 = nullptr;   // parcels
-    orven::ui::DbGrid* DBGrid3 = nullptr;   // open settlements
-    orven::ui::DbGrid* DBGrid4 = nullptr;   // documents of the period
-    QLabel* l_szamk = nullptr;              // "Okres" / "Okres zamknięty"
-    orven::DbEdit* e_okres = nullptr;       // the period's NAZWA
+    orven::ui::DbGrid* DBGrid1 = nullptr; // companies
+    orven::ui::DbGrid* DBGrid5 = nullptr; // periods
+    orven::ui::DbGrid* DBGrid2 = nullptr; // parcels
+    orven::ui::DbGrid* DBGrid3 = nullptr; // open settlements
+    orven::ui::DbGrid* DBGrid4 = nullptr; // documents of the period
+    QLabel* l_szamk = nullptr; // "Okres" / "Okres zamknięty"
+    orven::DbEdit* e_okres = nullptr; // the period's NAZWA
     QCheckBox* cbx_wl = nullptr;
     QCheckBox* cbx_dz = nullptr;
-    QCheckBox* cbx_kor_adr = nullptr;       // KOR_ADR
-    QCheckBox* cbx_zgoda = nullptr;         // ZGODA
-    QPlainTextEdit* m_uwagi = nullptr;      // UWAGI
+    QCheckBox* cbx_kor_adr = nullptr; // KOR_ADR
+    QCheckBox* cbx_zgoda = nullptr; // ZGODA
+    QPlainTextEdit* m_uwagi = nullptr; // UWAGI
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* l_szukany = nullptr;            // the status bar's first panel: SzukanyTekst
+    QLabel* l_szukany = nullptr; // the status bar's first panel: SzukanyTekst
     orven::DbEdit* e_nazwisko = nullptr;
     orven::DbEdit* e_ulica = nullptr;
     orven::DbEdit* e_kor_ulica = nullptr;
@@ -130,6 +132,7 @@ private:
     bool m_polaczone = false;
     int m_nieudaneZamkniecia = 0;
     QString m_tytul;
+
 private:
     orven::Kontekst& m_k;
 };

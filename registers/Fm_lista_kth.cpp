@@ -7,7 +7,6 @@
 
 using namespace orven;
 
-
 Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_kth"));
@@ -87,7 +86,4 @@ void Tform_lista_kth::AC_WybierzExecute()
     accept();
 }
 
-void Tform_lista_kth::AC_RezygnujExecute()
-{
-    reject();
-}
+void Tform_lista_kth::AC_RezygnujExecute() { reject(); }

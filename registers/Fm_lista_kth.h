@@ -21,8 +21,8 @@ public:
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QAction* AC_Wybierz = nullptr;
     QAction* AC_Rezygnuj = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Wybierz"
 
     void FormActivate();
     void AC_WybierzExecute();
@@ -31,7 +31,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
 private:
     orven::Kontekst& m_k;
 };
-

@@ -5,7 +5,6 @@
 
 using namespace orven;
 
-
 Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina, int idKody)
     : QDialog(owner), IdGmina(idGmina), IdKody(idKody), m_k(k)
 {

@@ -23,8 +23,8 @@ public:
     orven::Dataset* q_kody = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QAction* AC_Wybierz = nullptr;
-    QPushButton* BitBtn2 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn1 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn2 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn1 = nullptr; // "Wybierz"
 
     void AC_WybierzExecute();
     void BitBtn2Click() { reject(); }
@@ -32,7 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
 private:
     orven::Kontekst& m_k;
 };
-

@@ -6,7 +6,6 @@
 
 using namespace orven;
 
-
 Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDialog(owner), IdOkres(idOkres), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_okr"));
@@ -14,9 +13,11 @@ Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDi
     setWindowFlag(Qt::Tool, true);
 
     q_okresy = zapytanieWyboru(m_k, this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
-    q_spolki_okr = zapytanieWyboru(m_k, this, "q_spolki_okr", QStringLiteral(
-        "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
-        "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
+    q_spolki_okr = zapytanieWyboru(
+        m_k, this, "q_spolki_okr",
+        QStringLiteral(
+            "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
+            "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
     q_okresy->setSession(&m_k.polaczenie().defaultTransaction());
     q_spolki_okr->setSession(&m_k.polaczenie().defaultTransaction());
 
@@ -29,8 +30,8 @@ Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDi
     DBGrid2->setDataset(q_spolki_okr);
     DBGrid2->setFocusPolicy(Qt::NoFocus);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setColumns({{"NAZWA1", QStringLiteral("Spólka"), 250, false},
-                         {"SZAM", QStringLiteral("Okres zamknięty"), 100, false}});
+    DBGrid2->setColumns(
+        {{"NAZWA1", QStringLiteral("Spólka"), 250, false}, {"SZAM", QStringLiteral("Okres zamknięty"), 100, false}});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { chronione([this] { DBGrid1DblClick(); }); });
     connect(q_okresy, &Dataset::afterScroll, this, [this] { chronione([this] { pokazSpolki(); }); });
 
@@ -63,9 +64,10 @@ void Tform_lista_okr::pokazSpolki()
 {
     // Detail of the current period.
     q_spolki_okr->close();
-    q_spolki_okr->params().set("ID_OKRES", q_okresy->isActive() && !q_okresy->isEmpty()
-                                               ? Value(q_okresy->value("ID_OKRES").toInt64())
-                                               : Value::null(FieldType::Integer));
+    q_spolki_okr->params().set("ID_OKRES",
+                               q_okresy->isActive() && !q_okresy->isEmpty()
+                                   ? Value(q_okresy->value("ID_OKRES").toInt64())
+                                   : Value::null(FieldType::Integer));
     q_spolki_okr->open();
 }
 

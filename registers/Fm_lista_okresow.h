@@ -24,8 +24,8 @@ public:
     orven::Dataset* q_spolki_okr = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
     orven::ui::DbGrid* DBGrid2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Wybierz"
 
     void DBGrid1DblClick();
     // The current period of the listed periods (used without showing the picker).
@@ -33,7 +33,7 @@ public:
 
 private:
     void pokazSpolki();
+
 private:
     orven::Kontekst& m_k;
 };
-

@@ -4,7 +4,6 @@
 
 using namespace orven;
 
-
 Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_rach_sp"));
@@ -13,10 +12,11 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(
     // Without a cancel button Esc leaves nothing; the close box does.
     bezAnulowania(this);
 
-    q_rachunki = zapytanieWyboru(m_k, this, "q_rachunki", QStringLiteral(
-        "SELECT r.ID_RACHUNEK, s.NAZWA1, s.NAZWA2, r.BANK, r.KONTO FROM WYST_SP_RACH wr "
-        "JOIN SPOLKI s ON s.ID_SPOLKI = wr.ID_SPOLKI JOIN RACHUNKI r ON r.ID_RACHUNEK = wr.ID_RACHUNEK "
-        "WHERE wr.ID_SPOLKI = :ID_SPOLKI AND r.AKTYWNY = 1"));
+    q_rachunki = zapytanieWyboru(
+        m_k, this, "q_rachunki",
+        QStringLiteral("SELECT r.ID_RACHUNEK, s.NAZWA1, s.NAZWA2, r.BANK, r.KONTO FROM WYST_SP_RACH wr "
+                       "JOIN SPOLKI s ON s.ID_SPOLKI = wr.ID_SPOLKI JOIN RACHUNKI r ON r.ID_RACHUNEK = wr.ID_RACHUNEK "
+                       "WHERE wr.ID_SPOLKI = :ID_SPOLKI AND r.AKTYWNY = 1"));
     q_rachunki->setSession(&m_k.polaczenie().defaultTransaction());
     q_rachunki->params().set("ID_SPOLKI", Value::null(FieldType::Integer));
     q_rachunki->setIndexFieldNames(QStringLiteral("KONTO"));
@@ -35,8 +35,8 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(q_rachunki);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setColumns({{"BANK", QStringLiteral("Nazwa Banku"), 253, false},
-                         {"KONTO", QStringLiteral("Numer konta"), 250, false}});
+    DBGrid1->setColumns(
+        {{"BANK", QStringLiteral("Nazwa Banku"), 253, false}, {"KONTO", QStringLiteral("Numer konta"), 250, false}});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { chronione([this] { DBGrid1DblClick(); }); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Wybierz"), this);
@@ -57,9 +57,7 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(
     resize(560, 360);
 }
 
-Tform_lista_rach_sp::~Tform_lista_rach_sp()
-{
-}
+Tform_lista_rach_sp::~Tform_lista_rach_sp() { }
 
 void Tform_lista_rach_sp::pokazNazwe()
 {

@@ -21,13 +21,13 @@ public:
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QLabel* l_nazwa1 = nullptr;
     QLabel* l_nazwa2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Wybierz"
+    QPushButton* BitBtn1 = nullptr; // "Wybierz"
 
     void DBGrid1DblClick();
 
 private:
     void pokazNazwe();
+
 private:
     orven::Kontekst& m_k;
 };
-

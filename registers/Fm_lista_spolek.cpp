@@ -7,7 +7,6 @@
 
 using namespace orven;
 
-
 Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki)
     : QDialog(owner), IdSpolki(idSpolki), m_k(k)
 {
@@ -15,7 +14,7 @@ Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
     trs = std::make_unique<Transaction>(m_k.polaczenie());
-    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver{});
+    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver {});
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_SPOLKI"));
     lista->toolBar()->hide();
     lista->statusBar()->hide();

@@ -26,7 +26,7 @@ public:
     orven::ListaWyboru* lista = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "OK"
+    QPushButton* BitBtn1 = nullptr; // "OK"
 
     void FormActivate();
     void FormDeactivate();
@@ -34,7 +34,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
 private:
     orven::Kontekst& m_k;
 };
-

@@ -26,7 +26,4 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_pow::Tform_pow(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
-{
-    FormCreate();
-}
+Tform_pow::Tform_pow(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }

@@ -3,7 +3,6 @@
 
 using namespace orven;
 
-
 Tform_pow_edit::Tform_pow_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_pow_edit"));
@@ -36,9 +35,7 @@ Tform_pow_edit::Tform_pow_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(
     ustawUklad(f, true);
 }
 
-Tform_pow_edit::~Tform_pow_edit()
-{
-}
+Tform_pow_edit::~Tform_pow_edit() { }
 
 void Tform_pow_edit::otworzSlowniki()
 {
@@ -48,7 +45,4 @@ void Tform_pow_edit::otworzSlowniki()
     DBLookupComboBox1->wczytajListe();
 }
 
-void Tform_pow_edit::zamknijSlowniki()
-{
-    q_woj->close();
-}
+void Tform_pow_edit::zamknijSlowniki() { q_woj->close(); }

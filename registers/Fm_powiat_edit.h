@@ -11,12 +11,11 @@ public:
 
     orven::Dataset* t_pow = nullptr;
     orven::Dataset* q_woj = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr;                    // POWIAT
-    orven::DbCheckBox* DBCheckBox1 = nullptr;            // UZYTY
-    orven::DbLookupCombo* DBLookupComboBox1 = nullptr;   // ID_WOJEWODZTWO
+    orven::DbEdit* DBEdit1 = nullptr; // POWIAT
+    orven::DbCheckBox* DBCheckBox1 = nullptr; // UZYTY
+    orven::DbLookupCombo* DBLookupComboBox1 = nullptr; // ID_WOJEWODZTWO
 
 protected:
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
 };
-

@@ -30,7 +30,8 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr) :
     t_wyst_rach->setObjectName(QStringLiteral("t_wyst_rach"));
     t_wyst_rach->setSession(tr);
     t_wyst_rach->setSql(QStringLiteral("SELECT * FROM WYST_SP_RACH WHERE ID_RACHUNEK = :ID"));
-    t_wyst_rach->setUpdateTable(QStringLiteral("WYST_SP_RACH"), {QStringLiteral("ID_SPOLKI"), QStringLiteral("ID_RACHUNEK")});
+    t_wyst_rach->setUpdateTable(QStringLiteral("WYST_SP_RACH"),
+                                {QStringLiteral("ID_SPOLKI"), QStringLiteral("ID_RACHUNEK")});
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);

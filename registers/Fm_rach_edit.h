@@ -21,8 +21,8 @@ public:
     orven::DbPoleEdit* e_bo;
     orven::DbPoleEdit* e_databo;
     orven::DbWybor* cbx_aktywny;
-    QPushButton* BitBtn1;   // "Rezygnuj"
-    QPushButton* BitBtn2;   // "Zapisz"
+    QPushButton* BitBtn1; // "Rezygnuj"
+    QPushButton* BitBtn2; // "Zapisz"
 
     // A new account of the company (with its link row); true when it was saved.
     bool dodaj(int idSpolki);
@@ -40,6 +40,7 @@ private:
     bool pokazModalnie();
     orven::Transaction* m_tr;
     bool m_zapisano = false;
+
 private:
     orven::Kontekst& m_k;
 };

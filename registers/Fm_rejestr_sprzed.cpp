@@ -9,8 +9,7 @@
 
 using namespace orven;
 
-Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSession& sesja)
-    : QDialog(owner), m_k(k)
+Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSession& sesja) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_rejestr_sprzed"));
     setWindowTitle(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));
@@ -41,11 +40,13 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSessi
     DBGrid3->setDataset(q_dzialki);
     DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid3->setColumns({{"DOKONANO", QStringLiteral("Sprzedaż/podział"), 90, false},
-        {"DATA_SPRZ", QStringLiteral("Data sprz./podz."), 90, false},
-        {"NR_DZIALKI", QStringLiteral("Nr działki"), 80, false},
-        {"MIEJSCOWOSC", QStringLiteral("Lokalizacja"), 120, false},
-        {"WLASCICIEL", QStringLiteral("Właściciel"), 200, false}, {"POW_M", QStringLiteral("Pow. zmelior."), 90, false},
-        {"POW_D", QStringLiteral("Pow. zdren."), 90, false}, {"POW", QStringLiteral("Pow. suma"), 90, false}});
+                         {"DATA_SPRZ", QStringLiteral("Data sprz./podz."), 90, false},
+                         {"NR_DZIALKI", QStringLiteral("Nr działki"), 80, false},
+                         {"MIEJSCOWOSC", QStringLiteral("Lokalizacja"), 120, false},
+                         {"WLASCICIEL", QStringLiteral("Właściciel"), 200, false},
+                         {"POW_M", QStringLiteral("Pow. zmelior."), 90, false},
+                         {"POW_D", QStringLiteral("Pow. zdren."), 90, false},
+                         {"POW", QStringLiteral("Pow. suma"), 90, false}});
     lay->addWidget(DBGrid3, 1);
     lay->addWidget(new QLabel(QStringLiteral("   Rejestr nowych działek"), this));
     DBGrid4 = new ui::DbGrid(this);
@@ -53,18 +54,17 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSessi
     DBGrid4->setDataset(q_dzialki_new);
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid4->setColumns({{"NR_DZIALKI", QStringLiteral("Nowy nr działki"), 90, false},
-        {"DATA_SPRZ", QStringLiteral("Data sprzedaży"), 90, false}, {"WYKONANO", QStringLiteral("Wykonano"), 60, false},
-        {"POW_M_NEW", QStringLiteral("Nowa pow. zmelior."), 100, false},
-        {"POW_D_NEW", QStringLiteral("Nowa pow. zdren."), 100, false},
-        {"POW_NEW", QStringLiteral("Nowa powierzchnia"), 100, false},
-        {"ID_KONTRAH", QStringLiteral("Nr nowego właściciela"), 90, false},
-        {"WL_NOWY", QStringLiteral("Nowy właściciel"), 200, false}});
+                         {"DATA_SPRZ", QStringLiteral("Data sprzedaży"), 90, false},
+                         {"WYKONANO", QStringLiteral("Wykonano"), 60, false},
+                         {"POW_M_NEW", QStringLiteral("Nowa pow. zmelior."), 100, false},
+                         {"POW_D_NEW", QStringLiteral("Nowa pow. zdren."), 100, false},
+                         {"POW_NEW", QStringLiteral("Nowa powierzchnia"), 100, false},
+                         {"ID_KONTRAH", QStringLiteral("Nr nowego właściciela"), 90, false},
+                         {"WL_NOWY", QStringLiteral("Nowy właściciel"), 200, false}});
     lay->addWidget(DBGrid4, 1);
     for (ui::DbGrid* g : {DBGrid3, DBGrid4})
         connect(g, &ui::DbGrid::titleClicked, this, [g](int c) { sortujTytulem(g, c); });
-    connect(q_dzialki, &Dataset::afterScroll, this, [this] {
-        chronione([&] { q_dzialkiAfterScroll(); });
-    });
+    connect(q_dzialki, &Dataset::afterScroll, this, [this] { chronione([&] { q_dzialkiAfterScroll(); }); });
     resize(900, 600);
 }
 
@@ -83,6 +83,7 @@ void Tform_rejestr_sprzed::q_dzialkiAfterScroll()
     if (!q_dzialki->isActive())
         return;
     q_dzialki_new->params().set(QStringLiteral("ID_DZIALKI"),
-        q_dzialki->isEmpty() ? Value::null(FieldType::Integer) : q_dzialki->value(QStringLiteral("ID_DZIALKI")));
+                                q_dzialki->isEmpty() ? Value::null(FieldType::Integer)
+                                                     : q_dzialki->value(QStringLiteral("ID_DZIALKI")));
     q_dzialki_new->refreshOrOpen();
 }

@@ -26,6 +26,7 @@ public:
 
 private:
     void q_dzialkiAfterScroll();
+
 private:
     orven::Kontekst& m_k;
 };

@@ -45,10 +45,11 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
     replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
     replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
-    AC_Raport = addListAction(QStringLiteral("AC_Raport"), QStringLiteral("Raport"), QKeySequence(), [this] { AC_RaportExecute(); });
+    AC_Raport = addListAction(QStringLiteral("AC_Raport"), QStringLiteral("Raport"), QKeySequence(),
+                              [this] { AC_RaportExecute(); });
     AC_ListaOkresow = new QAction(QStringLiteral("..."), this);
     AC_ListaOkresow->setObjectName(QStringLiteral("AC_ListaOkresow"));
-    AC_ListaOkresow->setIconText(AC_ListaOkresow->text());   // "..." kept on the tool button
+    AC_ListaOkresow->setIconText(AC_ListaOkresow->text()); // "..." kept on the tool button
     connect(AC_ListaOkresow, &QAction::triggered, this, chroniony([this] { AC_ListaOkresowExecute(); }));
     auto* okresy = new QWidget(this);
     auto* l = new QHBoxLayout(okresy);
@@ -73,7 +74,7 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     DBGrid1->addActions({AC_Pokaz, AC_Popraw, AC_Usun});
 
     // The current period among all periods, the same rule as the period picker's.
-    m_jednostka = std::make_unique<UnitOfWork>(*tr_spolki, UnitOfWork::TakeOver{});
+    m_jednostka = std::make_unique<UnitOfWork>(*tr_spolki, UnitOfWork::TakeOver {});
     q_okr->open();
     IdOkres = BiezacyOkres(*q_okr);
     if (IdOkres > 0 && q_okr->locate("ID_OKRES", Value(IdOkres)))
@@ -110,7 +111,8 @@ void Tform_spolki::showEvent(QShowEvent* e)
 
 void Tform_spolki::pokazOkres()
 {
-    e_okres->setText(q_okr->isActive() && !q_okr->isEmpty() && IdOkres > 0 ? q_okr->value("NAZWA").toString() : QString());
+    e_okres->setText(q_okr->isActive() && !q_okr->isEmpty() && IdOkres > 0 ? q_okr->value("NAZWA").toString()
+                                                                           : QString());
 }
 
 void Tform_spolki::przedOdswiezeniem()
@@ -151,9 +153,10 @@ void Tform_spolki::AC_PoprawExecute()
 
 void Tform_spolki::AC_UsunExecute()
 {
-    ui::MessageDlg(QStringLiteral("Spółek nie można usuwać.\n\nJeżeli Spółka jest nieaktywna należy wybrać opcję popraw i "
-                                  "wyłączyć pole Aktywna."),
-                   ui::DlgType::Information, {ui::Ok});
+    ui::MessageDlg(
+        QStringLiteral("Spółek nie można usuwać.\n\nJeżeli Spółka jest nieaktywna należy wybrać opcję popraw i "
+                       "wyłączyć pole Aktywna."),
+        ui::DlgType::Information, {ui::Ok});
 }
 
 void Tform_spolki::AC_ListaOkresowExecute()
@@ -179,5 +182,5 @@ void Tform_spolki::cbx_only_actClick()
 void Tform_spolki::AC_RaportExecute()
 {
     uslugi::drukujRozliczenieSpolek(this, kontekst(), *tr_spolki,
-                                  q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt());
+                                    q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt());
 }

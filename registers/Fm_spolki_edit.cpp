@@ -40,15 +40,15 @@ QToolButton* przycisk(QAction* a, QWidget* parent)
     return b;
 }
 
-const QString kZmienne = QStringLiteral(
-    "*) Zmienne\n#SPOLKA_NAZWA# - nazwa spółki\n#SPOLKA_ADRES# - adres spółki\n"
-    "#SPOLKA_KOD_POCZTOWY# - kod pocztowy spółki\n#DATA_DOK_ROK# - rok daty dokumentu\n"
-    "#KOSZT_UPOMNIENIA# - koszt upomnienia w okresie dokumentu");
+const QString kZmienne
+    = QStringLiteral("*) Zmienne\n#SPOLKA_NAZWA# - nazwa spółki\n#SPOLKA_ADRES# - adres spółki\n"
+                     "#SPOLKA_KOD_POCZTOWY# - kod pocztowy spółki\n#DATA_DOK_ROK# - rok daty dokumentu\n"
+                     "#KOSZT_UPOMNIENIA# - koszt upomnienia w okresie dokumentu");
 
 // The closing's questions and messages through the message service.
 class RozmowaKarty : public RozmowaZamkniecia {
 public:
-    explicit RozmowaKarty(Tform_spolki_edit* k) : m_k(k) {}
+    explicit RozmowaKarty(Tform_spolki_edit* k) : m_k(k) { }
     bool pytaj(const QString& t) override
     {
         return ui::MessageDlg(t, ui::DlgType::Confirmation, {ui::Yes, ui::No}) == ui::Yes;
@@ -56,6 +56,7 @@ public:
     void informuj(const QString& t) override { ui::MessageDlg(t, ui::DlgType::Information, {ui::Ok}); }
     void komunikat(const QString& t) override { ui::ShowMessage(t); }
     void pokazNierozliczone() override { m_k->AC_SprawdzOkresExecute(); }
+
 private:
     Tform_spolki_edit* m_k;
 };
@@ -89,13 +90,15 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
 
     t_spolki = nowyZbior("t_spolki", "SELECT * FROM SPOLKI WHERE ID_SPOLKI = :KLUCZ");
     t_spolki->setUpdateTable("SPOLKI", {"ID_SPOLKI"});
-    q_kody = nowyZbior("q_kody", "SELECT K.ID_KODY, K.KOD_POCZTOWY, K.POCZTA, K.MIEJSCOWOSC, G.GMINA, P.POWIAT, W.WOJEWODZTWO "
-                                 "FROM REJ_MIEJSCOWOSCI K LEFT JOIN REJ_GMIN G ON G.ID_GMINA = K.ID_GMINA "
-                                 "LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = K.ID_POWIAT "
-                                 "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = K.ID_WOJEWODZTWO WHERE K.ID_KODY = :ID_KODY");
+    q_kody = nowyZbior("q_kody",
+                       "SELECT K.ID_KODY, K.KOD_POCZTOWY, K.POCZTA, K.MIEJSCOWOSC, G.GMINA, P.POWIAT, W.WOJEWODZTWO "
+                       "FROM REJ_MIEJSCOWOSCI K LEFT JOIN REJ_GMIN G ON G.ID_GMINA = K.ID_GMINA "
+                       "LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = K.ID_POWIAT "
+                       "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = K.ID_WOJEWODZTWO WHERE K.ID_KODY = :ID_KODY");
     q_gmina = nowyZbior("q_gmina", "SELECT ID_GMINA, GMINA FROM REJ_GMIN ORDER BY GMINA");
-    const QString osoby = QStringLiteral("SELECT ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO FROM SPOLKI_OSOBY "
-                                         "WHERE ID_SPOLKI = :ID_SPOLKI AND GDZIE = %1 ORDER BY LP");
+    const QString osoby
+        = QStringLiteral("SELECT ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO FROM SPOLKI_OSOBY "
+                         "WHERE ID_SPOLKI = :ID_SPOLKI AND GDZIE = %1 ORDER BY LP");
     q_zarzad = nowyZbior("q_zarzad", osoby.arg(1));
     q_komisja = nowyZbior("q_komisja", osoby.arg(2));
     t_osoby = nowyZbior("t_osoby", "SELECT * FROM SPOLKI_OSOBY WHERE ID_SPOLKI = :ID_SPOLKI");
@@ -103,13 +106,15 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
     q_rpt_udx_SKL = nowyZbior("q_rpt_udx_SKL", sqlDefinicjeSpolki());
     q_rpt_udx_UP = nowyZbior("q_rpt_udx_UP", sqlDefinicjeSpolki());
     q_rpt_udx_WEZW = nowyZbior("q_rpt_udx_WEZW", sqlDefinicjeSpolki());
-    q_skladki = nowyZbior("q_skladki",
+    q_skladki = nowyZbior(
+        "q_skladki",
         "SELECT O.NAZWA, O.DATA_DO, SO.ID_SPOLKI, SO.ID_OKRES, SO.KWOTA_M, SO.KWOTA_D, SO.KOSZTY_UPOMNIENIA, SO.ODSETKI, "
         "SO.MIN_KWOTA_SKL, SO.ZAMKNIETY, CAST(CASE WHEN SO.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END AS VARCHAR(3)) AS SZAMKNIETY, "
         "CAST(CASE WHEN S.CZY_MIN_KWOTA = 1 THEN 'Tak' ELSE 'Nie' END AS VARCHAR(3)) AS CZY_MIN_KWOTA "
         "FROM SPOLKI_OKR SO JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES JOIN SPOLKI S ON S.ID_SPOLKI = SO.ID_SPOLKI "
         "WHERE SO.ID_SPOLKI = :ID_SPOLKI ORDER BY O.NAZWA");
-    t_spolki_okr = nowyZbior("t_spolki_okr", "SELECT * FROM SPOLKI_OKR WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES");
+    t_spolki_okr
+        = nowyZbior("t_spolki_okr", "SELECT * FROM SPOLKI_OKR WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES");
     t_spolki_okr->setUpdateTable("SPOLKI_OKR", {"ID_SPOLKI", "ID_OKRES"});
     q_wer_roz = nowyZbior("q_wer_roz", sqlNierozliczone());
     q_rachunki = nowyZbior("q_rachunki", sqlRachunkiSpolki());
@@ -244,7 +249,7 @@ QWidget* Tform_spolki_edit::zakladkaAdres()
     eMiejsc->setReadOnly(true);
     auto* aKody = new QAction(QStringLiteral("..."), this);
     aKody->setObjectName(QStringLiteral("Act_ListaKodow"));
-    aKody->setIconText(aKody->text());   // "..." kept on the tool button
+    aKody->setIconText(aKody->text()); // "..." kept on the tool button
     connect(aKody, &QAction::triggered, this, [this] { chronione([this] { Act_ListaKodowExecute(); }, opisBledu()); });
     sp_lista_kodow = przycisk(aKody, w);
     miejsc->addWidget(eMiejsc);
@@ -276,7 +281,8 @@ QWidget* Tform_spolki_edit::zakladkaRachunki()
     cbx_rach_akt = new QCheckBox(QStringLiteral("Tylko aktywne"), w);
     cbx_rach_akt->setObjectName(QStringLiteral("cbx_rach_akt"));
     cbx_rach_akt->setChecked(true);
-    connect(cbx_rach_akt, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_rach_aktClick(); }, opisBledu()); });
+    connect(cbx_rach_akt, &QCheckBox::clicked, this,
+            [this] { chronione([this] { cbx_rach_aktClick(); }, opisBledu()); });
     panel->addWidget(cbx_rach_akt);
     panel->addStretch(1);
     lay->addLayout(panel);
@@ -319,7 +325,7 @@ QWidget* Tform_spolki_edit::zakladkaSkladki()
         m.addAction(AC_SprawdzOkres);
         m.addAction(AC_ZakmnijOkres);
         m.addSeparator();
-        m.addAction(QStringLiteral("Otwórz okres"))->setEnabled(false);   // reopening is not provided
+        m.addAction(QStringLiteral("Otwórz okres"))->setEnabled(false); // reopening is not provided
         m.exec(grid_skladki->mapToGlobal(p));
     });
     lay->addWidget(grid_skladki, 1);
@@ -334,8 +340,10 @@ QWidget* Tform_spolki_edit::zakladkaSkladki()
     fZaokr->addRow(QStringLiteral("Składek"), new DbPoleEdit(t_spolki, "ZAOKR_SKL", QStringLiteral("Składek"), gZaokr));
     fZaokr->addRow(QStringLiteral("Odsetek"), new DbPoleEdit(t_spolki, "ZAOKR_ODS", QStringLiteral("Odsetek"), gZaokr));
     auto* rGrunty = new DbRadio(QStringLiteral("Grunty zarządzane"), t_spolki, "TYP_GRUNTU",
-                                {{0, QStringLiteral("Zmeliorowane i drenowane")}, {1, QStringLiteral("Tylko zmeliorowane")},
-                                 {2, QStringLiteral("Tylko zdrenowane")}}, w);
+                                {{0, QStringLiteral("Zmeliorowane i drenowane")},
+                                 {1, QStringLiteral("Tylko zmeliorowane")},
+                                 {2, QStringLiteral("Tylko zdrenowane")}},
+                                w);
     ustawienia->addWidget(gOds);
     ustawienia->addWidget(gZaokr);
     ustawienia->addWidget(rGrunty);
@@ -406,13 +414,21 @@ QWidget* Tform_spolki_edit::zakladkaPodstawy()
     czyMin->setObjectName(QStringLiteral("DBCheckBox_CZY_MIN_KWOTA"));
     lay->addWidget(czyMin, 0, 0);
     lay->addWidget(new QLabel(QStringLiteral("Podstawa prawna min. składki"), w), 1, 0);
-    lay->addWidget(new DbMemo(t_spolki, "MIN_KWOTA_SKL_PODSTAWA", QStringLiteral("Podstawa prawna min. składki"), w), 2, 0);
-    lay->addWidget(new QLabel(QStringLiteral("*) Określenie minimalnej kwoty składki ustawia się na zakładce Składki i okresy - "
-                                             "przycisk Zmień składki"), w), 3, 0);
+    lay->addWidget(new DbMemo(t_spolki, "MIN_KWOTA_SKL_PODSTAWA", QStringLiteral("Podstawa prawna min. składki"), w), 2,
+                   0);
+    lay->addWidget(
+        new QLabel(QStringLiteral("*) Określenie minimalnej kwoty składki ustawia się na zakładce Składki i okresy - "
+                                  "przycisk Zmień składki"),
+                   w),
+        3, 0);
     lay->addWidget(new QLabel(QStringLiteral("Podstawa prawna wezwania do zapłaty (góra)"), w), 4, 0);
-    lay->addWidget(new DbMemo(t_spolki, "PODSTAWA_PRAWNA_1", QStringLiteral("Podstawa prawna wezwania do zapłaty (góra)"), w), 5, 0);
+    lay->addWidget(
+        new DbMemo(t_spolki, "PODSTAWA_PRAWNA_1", QStringLiteral("Podstawa prawna wezwania do zapłaty (góra)"), w), 5,
+        0);
     lay->addWidget(new QLabel(QStringLiteral("Podstawa prawna wezwania do zapłaty (dół)"), w), 6, 0);
-    lay->addWidget(new DbMemo(t_spolki, "PODSTAWA_PRAWNA_2", QStringLiteral("Podstawa prawna wezwania do zapłaty (dół)"), w), 7, 0);
+    lay->addWidget(
+        new DbMemo(t_spolki, "PODSTAWA_PRAWNA_2", QStringLiteral("Podstawa prawna wezwania do zapłaty (dół)"), w), 7,
+        0);
     auto* zmienne = new QPlainTextEdit(kZmienne, w);
     zmienne->setReadOnly(true);
     lay->addWidget(zmienne, 4, 1, 4, 1);
@@ -423,23 +439,36 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
 {
     auto* w = new QWidget;
     auto* lay = new QGridLayout(w);
-    lay->addWidget(new DbRadio(QStringLiteral("Składki"), t_spolki, "DOMYSLNY_RAPORT_SKL",
-                               {{100, QStringLiteral("Raport podstawowy")}, {101, QStringLiteral("Raport bez wartości pozycji")}}, w), 0, 0);
+    lay->addWidget(
+        new DbRadio(QStringLiteral("Składki"), t_spolki, "DOMYSLNY_RAPORT_SKL",
+                    {{100, QStringLiteral("Raport podstawowy")}, {101, QStringLiteral("Raport bez wartości pozycji")}},
+                    w),
+        0, 0);
     lay->addWidget(new DbRadio(QStringLiteral("Upomnienia"), t_spolki, "DOMYSLNY_RAPORT_UP",
-                               {{200, QStringLiteral("Raport podstawowy")}}, w), 0, 1);
+                               {{200, QStringLiteral("Raport podstawowy")}}, w),
+                   0, 1);
     auto* wezw = new QVBoxLayout;
     wezw->addWidget(new DbRadio(QStringLiteral("Wezwania"), t_spolki, "DOMYSLNY_RAPORT_WEZW",
                                 {{300, QStringLiteral("Raport podstawowy")}}, w));
     wezw->addWidget(new DbWybor(QStringLiteral("Drukuj polecenie przelewu"), t_spolki, "DRUKUJ_PRZELEW_WEZW", w));
     lay->addLayout(wezw, 0, 2);
     lay->addWidget(new DbRadio(QStringLiteral("Polecenie przelewu"), t_spolki, "DRUKUJ_PRZELEW",
-                               {{0, QStringLiteral("Nie drukuj")}, {1, QStringLiteral("Drukuj - kwota składki")},
-                                {2, QStringLiteral("Drukuj - kwota należności")}, {3, QStringLiteral("Drukuj - puste pole kwoty")}}, w),
+                               {{0, QStringLiteral("Nie drukuj")},
+                                {1, QStringLiteral("Drukuj - kwota składki")},
+                                {2, QStringLiteral("Drukuj - kwota należności")},
+                                {3, QStringLiteral("Drukuj - puste pole kwoty")}},
+                               w),
                    0, 3);
-    struct G { QString tytul; Dataset* ds; int zrodlo; const char* pole; };
-    const G grupy[] = {{QStringLiteral("Raporty UDX - Składki"), q_rpt_udx_SKL, ZrodloSkladki, "CZY_RPT_ZRODLO_SKL"},
-                       {QStringLiteral("Raporty UDX - Upomnienia"), q_rpt_udx_UP, ZrodloUpomnienia, "CZY_RPT_ZRODLO_UP"},
-                       {QStringLiteral("Raporty UDX - Wezwania"), q_rpt_udx_WEZW, ZrodloWezwania, "CZY_RPT_ZRODLO_WEZW"}};
+    struct G {
+        QString tytul;
+        Dataset* ds;
+        int zrodlo;
+        const char* pole;
+    };
+    const G grupy[]
+        = {{QStringLiteral("Raporty UDX - Składki"), q_rpt_udx_SKL, ZrodloSkladki, "CZY_RPT_ZRODLO_SKL"},
+           {QStringLiteral("Raporty UDX - Upomnienia"), q_rpt_udx_UP, ZrodloUpomnienia, "CZY_RPT_ZRODLO_UP"},
+           {QStringLiteral("Raporty UDX - Wezwania"), q_rpt_udx_WEZW, ZrodloWezwania, "CZY_RPT_ZRODLO_WEZW"}};
     int kol = 0;
     for (const G& g : grupy) {
         auto* box = new QGroupBox(g.tytul, w);
@@ -454,10 +483,12 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
         const int zrodlo = g.zrodlo;
         auto* plus = new QAction(QStringLiteral("+"), box);
         plus->setObjectName(QStringLiteral("AC_Dodaj_RPT_UDX_%1").arg(zrodlo));
-        connect(plus, &QAction::triggered, this, [this, zrodlo] { chronione([this, zrodlo] { AC_Dodaj_RPT_UDXExecute(zrodlo); }, opisBledu()); });
+        connect(plus, &QAction::triggered, this,
+                [this, zrodlo] { chronione([this, zrodlo] { AC_Dodaj_RPT_UDXExecute(zrodlo); }, opisBledu()); });
         auto* minus = new QAction(QStringLiteral("-"), box);
         minus->setObjectName(QStringLiteral("AC_Usun_RPT_UDX_%1").arg(zrodlo));
-        connect(minus, &QAction::triggered, this, [this, zrodlo] { chronione([this, zrodlo] { AC_Usun_RPT_UDXExecute(zrodlo); }, opisBledu()); });
+        connect(minus, &QAction::triggered, this,
+                [this, zrodlo] { chronione([this, zrodlo] { AC_Usun_RPT_UDXExecute(zrodlo); }, opisBledu()); });
         p->addWidget(przycisk(plus, box));
         p->addWidget(przycisk(minus, box));
         p->addStretch(1);
@@ -502,8 +533,9 @@ void Tform_spolki_edit::otworzZbiory()
 void Tform_spolki_edit::otworzKody()
 {
     q_kody->close();
-    q_kody->params().set("ID_KODY", t_spolki->value("ID_KODY").isNull() ? Value::null(FieldType::Integer)
-                                                                         : Value(t_spolki->value("ID_KODY").toInt64()));
+    q_kody->params().set("ID_KODY",
+                         t_spolki->value("ID_KODY").isNull() ? Value::null(FieldType::Integer)
+                                                             : Value(t_spolki->value("ID_KODY").toInt64()));
     q_kody->open();
 }
 
@@ -511,7 +543,7 @@ void Tform_spolki_edit::nowaJednostka()
 {
     // The unit before is undone first, then the card's transaction starts afresh.
     m_jednostka.reset();
-    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver{});
+    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver {});
 }
 
 void Tform_spolki_edit::odswiezRachunki()
@@ -539,16 +571,17 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     t_spolki->open();
     // The names the required-field refusals give.
     const QPair<const char*, QString> etykiety[] = {
-        {"NAZWA1", QStringLiteral("Nazwa")}, {"KOD", QStringLiteral("Kod Spółki")},
+        {"NAZWA1", QStringLiteral("Nazwa")},        {"KOD", QStringLiteral("Kod Spółki")},
         {"ID_KODY", QStringLiteral("Miejscowość")}, {"ID_GMINA_ZARZ", QStringLiteral("Gmina, którą Spółka zarządza")},
-        {"DATA_ODS_DZ", QStringLiteral("Dzień")}, {"DATA_ODS_MC", QStringLiteral("Miesiąc")}};
+        {"DATA_ODS_DZ", QStringLiteral("Dzień")},   {"DATA_ODS_MC", QStringLiteral("Miesiąc")}};
     for (const auto& e : etykiety)
         if (t_spolki->fieldIndex(QLatin1String(e.first)) >= 0)
             t_spolki->setDisplayLabel(QLatin1String(e.first), e.second);
     otworzZbiory();
 
     // Name, code and identifiers are typed when a company is added.
-    for (const char* n : {"DBEdit_NAZWA1", "DBEdit_NAZWA2", "DBEdit_KOD", "DBEdit_NIP", "DBEdit_REGON", "DBEdit_KW_POZYCJA"})
+    for (const char* n :
+         {"DBEdit_NAZWA1", "DBEdit_NAZWA2", "DBEdit_KOD", "DBEdit_NIP", "DBEdit_REGON", "DBEdit_KW_POZYCJA"})
         if (auto* e = findChild<DbPoleEdit*>(QLatin1String(n)))
             e->setReadOnly(tryb != Dodaj);
 
@@ -582,8 +615,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
         case RecordLock::Wynik::Zablokowana:
             ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
             return;
-        case RecordLock::Wynik::Zalozona:
-            break;
+        case RecordLock::Wynik::Zalozona: break;
         }
         // Committed at once, so every other workstation sees the company held.
         m_jednostka->commitAndContinue();
@@ -597,11 +629,24 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     case Dodaj: {
         t_spolki->insert();
         t_spolki->setValue("ID_SPOLKI", Value(m_id));
-        const QList<QPair<const char*, int>> domyslne = {
-            {"AKTYWNA", 1}, {"UZYTA", 0}, {"BLOKADA", 0}, {"DATA_ODS_DZ", 31}, {"DATA_ODS_MC", 12}, {"ZAOKR_SKL", -2},
-            {"ZAOKR_ODS", -2}, {"TYP_GRUNTU", 0}, {"BO_ZAMKNIETE", 0}, {"CZY_MIN_KWOTA", 0}, {"DOMYSLNY_RAPORT_SKL", 100},
-            {"DOMYSLNY_RAPORT_UP", 200}, {"DOMYSLNY_RAPORT_WEZW", 300}, {"DRUKUJ_PRZELEW", 0}, {"DRUKUJ_PRZELEW_WEZW", 0},
-            {"CZY_RPT_ZRODLO_SKL", 0}, {"CZY_RPT_ZRODLO_UP", 0}, {"CZY_RPT_ZRODLO_WEZW", 0}};
+        const QList<QPair<const char*, int>> domyslne = {{"AKTYWNA", 1},
+                                                         {"UZYTA", 0},
+                                                         {"BLOKADA", 0},
+                                                         {"DATA_ODS_DZ", 31},
+                                                         {"DATA_ODS_MC", 12},
+                                                         {"ZAOKR_SKL", -2},
+                                                         {"ZAOKR_ODS", -2},
+                                                         {"TYP_GRUNTU", 0},
+                                                         {"BO_ZAMKNIETE", 0},
+                                                         {"CZY_MIN_KWOTA", 0},
+                                                         {"DOMYSLNY_RAPORT_SKL", 100},
+                                                         {"DOMYSLNY_RAPORT_UP", 200},
+                                                         {"DOMYSLNY_RAPORT_WEZW", 300},
+                                                         {"DRUKUJ_PRZELEW", 0},
+                                                         {"DRUKUJ_PRZELEW_WEZW", 0},
+                                                         {"CZY_RPT_ZRODLO_SKL", 0},
+                                                         {"CZY_RPT_ZRODLO_UP", 0},
+                                                         {"CZY_RPT_ZRODLO_WEZW", 0}};
         for (const auto& d : domyslne)
             if (t_spolki->fieldIndex(QLatin1String(d.first)) >= 0)
                 t_spolki->setValue(QLatin1String(d.first), Value(d.second));
@@ -613,8 +658,7 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
             PageControl1->setTabEnabled(i, false);
         break;
     }
-    default:
-        return;
+    default: return;
     }
     core::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
     m_zamknieta = false;
@@ -714,7 +758,8 @@ void Tform_spolki_edit::Act_ListaKodowExecute()
 {
     if (!edytowany(t_spolki))
         return;
-    Tform_lista_miejsc lista(m_k, this, -1, t_spolki->value("ID_KODY").isNull() ? 0 : t_spolki->value("ID_KODY").toInt());
+    Tform_lista_miejsc lista(m_k, this, -1,
+                             t_spolki->value("ID_KODY").isNull() ? 0 : t_spolki->value("ID_KODY").toInt());
     ui::execModal(&lista);
     if (lista.Wybrano) {
         t_spolki->setValue("ID_KODY", Value(lista.IdKody));
@@ -736,7 +781,8 @@ bool Tform_spolki_edit::osobaDialog(Dataset* ds, bool tylkoPokaz)
 Dataset* Tform_spolki_edit::wybranaListaOsob()
 {
     if (m_grupaOsob == 0) {
-        ui::MessageDlg(QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."), ui::DlgType::Information, {ui::Ok});
+        ui::MessageDlg(QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."),
+                       ui::DlgType::Information, {ui::Ok});
         return nullptr;
     }
     return listaOsob(m_grupaOsob);
@@ -799,7 +845,8 @@ void Tform_spolki_edit::AC_OsobyUsunExecute()
     if (!lista || m_tryb != Popraw || !ustawOsobeZListy(lista))
         return;
     if (ui::MessageDlg(QStringLiteral("Czy usunąć z listy osobę?\n\n") + t_osoby->value("OSOBA").toString(),
-                       ui::DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
+                       ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        != ui::Yes)
         return;
     t_osoby->remove();
     m_zmianyZakladek = true;
@@ -844,7 +891,7 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
     }
     if (w.stan != WyborDefinicjiWydruku::Stan::Wybrano)
         return;
-    const DefinicjaWydruku d{zrodlo, w.idAn, w.idAnRaport, w.opis};
+    const DefinicjaWydruku d {zrodlo, w.idAn, w.idAnRaport, w.opis};
     odczyt.commit();
     auto zapis = jednostkaWydrukow();
     switch (dodajDefinicje(zapis->transaction(), m_id, d)) {
@@ -854,8 +901,7 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
     case DodanieDefinicji::ZaDlugiOpis:
         ui::MessageDlg(tekstZaDlugiOpis(d.opis), ui::DlgType::Information, {ui::Ok});
         return;
-    case DodanieDefinicji::Dodano:
-        break;
+    case DodanieDefinicji::Dodano: break;
     }
     zapisanoWydruki(*zapis);
     listaUdx(zrodlo)->refresh();
@@ -870,7 +916,8 @@ void Tform_spolki_edit::AC_Usun_RPT_UDXExecute(int zrodlo)
     if (!lista || lista->isEmpty() || lista->value("ID_RPT_UDX").toInt() == 0)
         return;
     if (ui::MessageDlg(pytanieUsunieciaDefinicji(zrodlo, lista->value("OPIS").toString()), ui::DlgType::Confirmation,
-                       {ui::Yes, ui::No}) != ui::Yes)
+                       {ui::Yes, ui::No})
+        != ui::Yes)
         return;
     auto zapis = jednostkaWydrukow();
     usunDefinicje(zapis->transaction(), lista->value("ID_RPT_UDX").toInt());
@@ -932,18 +979,15 @@ void Tform_spolki_edit::AC_RACH_UsunExecute()
     QString konto;
     const UsuwanieRachunku u = sprawdzUsuniecieRachunku(*trs, id.toInt(), &konto);
     switch (u) {
-    case UsuwanieRachunku::BrakRachunku:
-        return;
+    case UsuwanieRachunku::BrakRachunku: return;
     case UsuwanieRachunku::MaRaporty:
         ui::MessageBox(tekstOdmowyUsuniecia(u, konto), QStringLiteral("Informacja"), ui::MB_OK);
         return;
-    case UsuwanieRachunku::MaDokumenty:
-        ui::ShowMessage(tekstOdmowyUsuniecia(u, konto));
-        return;
-    case UsuwanieRachunku::Mozliwe:
-        break;
+    case UsuwanieRachunku::MaDokumenty: ui::ShowMessage(tekstOdmowyUsuniecia(u, konto)); return;
+    case UsuwanieRachunku::Mozliwe: break;
     }
-    if (ui::MessageBox(pytanieUsunieciaRachunku(konto), QStringLiteral("Usuwanie !!!"), ui::MB_YESNO | ui::MB_ICONQUESTION)
+    if (ui::MessageBox(pytanieUsunieciaRachunku(konto), QStringLiteral("Usuwanie !!!"),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION)
         != ui::IDYES)
         return;
     if (usunRachunek(*trs, m_id, id.toInt()) == UsuwanieRachunku::Mozliwe)
@@ -1017,7 +1061,7 @@ void Tform_spolki_edit::AC_ZakmnijOkresExecute()
     ZamykanieOkresu zamykanie(m_k.polaczenie());
     RozmowaKarty rozmowa(this);
     // A show card holds no edits; a modify card's edits would be mixed up with a closing that commits on its own.
-    const ZamykanieOkresu::Warunki w{m_tryb != Pokaz && niezapisaneZmiany()};
+    const ZamykanieOkresu::Warunki w {m_tryb != Pokaz && niezapisaneZmiany()};
     const auto wynik = zamykanie.zamknij(w, m_id, idOkres.toInt(), rozmowa);
     if (wynik == ZamykanieOkresu::Wynik::Blad)
         ui::ShowException(zamykanie.blad());

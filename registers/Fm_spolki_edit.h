@@ -51,14 +51,14 @@ public:
     orven::Dataset* q_rachunki;
 
     QTabWidget* PageControl1;
-    orven::ui::DbGrid* DBGrid2;   // board
-    orven::ui::DbGrid* DBGrid3;   // audit committee
+    orven::ui::DbGrid* DBGrid2; // board
+    orven::ui::DbGrid* DBGrid3; // audit committee
     orven::ui::DbGrid* grid_skladki;
     orven::ui::DbGrid* grid_rachunki;
     QCheckBox* cbx_rach_akt;
-    QPushButton* BitBtn1;         // "Rezygnuj"
-    QPushButton* BitBtn2;         // "Zapisz" / "Zamknij"
-    QToolButton* sp_lista_kodow;  // "..."
+    QPushButton* BitBtn1; // "Rezygnuj"
+    QPushButton* BitBtn2; // "Zapisz" / "Zamknij"
+    QToolButton* sp_lista_kodow; // "..."
 
     QAction* AC_Zapisz;
     QAction* AC_Rezygnuj;
@@ -127,9 +127,9 @@ private:
     int m_tryb = 0;
     int m_id = 0;
     int m_grupaOsob = 0;
-    bool m_zmianyZakladek = false;   // rows of the tabs written into trs since the last commit
+    bool m_zmianyZakladek = false; // rows of the tabs written into trs since the last commit
     bool m_zamknieta = true;
-    bool m_zmianyWiersza = false;    // a choice on the company row itself
+    bool m_zmianyWiersza = false; // a choice on the company row itself
 private:
     orven::Kontekst& m_k;
 };

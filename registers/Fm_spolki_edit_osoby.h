@@ -12,11 +12,13 @@ public:
     Tform_spolki_osoby(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
     orven::DbPoleEdit* e_osoba;
     orven::DbPoleEdit* e_stanowisko;
-    QPushButton* BitBtn1;   // "Rezygnuj"
-    QPushButton* BitBtn2;   // "Zapisz"
+    QPushButton* BitBtn1; // "Rezygnuj"
+    QPushButton* BitBtn2; // "Zapisz"
     void Zapisz();
+
 private:
     orven::Dataset* m_ds;
+
 private:
     orven::Kontekst& m_k;
 };

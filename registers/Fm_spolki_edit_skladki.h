@@ -10,18 +10,20 @@ class Tform_spolki_skladki : public QDialog {
     Q_OBJECT
 public:
     // `ds` is the card's t_spolki_okr in edit, or its period list when read-only.
-    Tform_spolki_skladki(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, const QString& nazwa1, const QString& nazwa2,
-                         const QString& okres, bool tylkoOdczyt, bool minimumEdytowalne);
+    Tform_spolki_skladki(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, const QString& nazwa1,
+                         const QString& nazwa2, const QString& okres, bool tylkoOdczyt, bool minimumEdytowalne);
     orven::DbPoleEdit* e_kwota_m;
     orven::DbPoleEdit* e_kwota_d;
     orven::DbPoleEdit* e_koszty;
     orven::DbPoleEdit* e_odsetki;
     orven::DbPoleEdit* e_min;
-    QPushButton* BitBtn1;   // "Zapisz" / "Zamknij"
+    QPushButton* BitBtn1; // "Zapisz" / "Zamknij"
     void Zapisz();
+
 private:
     orven::Dataset* m_ds;
     bool m_tylkoOdczyt;
+
 private:
     orven::Kontekst& m_k;
 };

@@ -18,7 +18,8 @@ SlownikLista::Opis opis()
     o.pytanie = QStringLiteral("Czy usunąć wybrane województwo?");
     o.odmowa = QStringLiteral("Województwo zostało użyte.\n\nUsuwanie zablokowane.");
     o.indeks = QStringLiteral("WOJEWODZTWO;");
-    o.kolumny = {{"WOJEWODZTWO", QStringLiteral("Województwo"), 250, true}, {"UZYTE", QStringLiteral("Użyte"), 64, false}};
+    o.kolumny
+        = {{"WOJEWODZTWO", QStringLiteral("Województwo"), 250, true}, {"UZYTE", QStringLiteral("Użyte"), 64, false}};
     // Only this list keeps its transaction on "Odśwież".
     o.restartTransakcji = false;
     o.wyczyscPrzyKolumnie = true;

@@ -3,7 +3,6 @@
 
 using namespace orven;
 
-
 Tform_woj_edit::Tform_woj_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_woj_edit"));
@@ -26,6 +25,4 @@ Tform_woj_edit::Tform_woj_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(
     ustawUklad(f, true);
 }
 
-Tform_woj_edit::~Tform_woj_edit()
-{
-}
+Tform_woj_edit::~Tform_woj_edit() { }

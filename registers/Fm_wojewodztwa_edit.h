@@ -10,7 +10,6 @@ public:
     ~Tform_woj_edit() override;
 
     orven::Dataset* t_woj = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr;             // WOJEWODZTWO
-    orven::DbCheckBox* DBCheckBox1 = nullptr;     // "Użyte", bound to no column
+    orven::DbEdit* DBEdit1 = nullptr; // WOJEWODZTWO
+    orven::DbCheckBox* DBCheckBox1 = nullptr; // "Użyte", bound to no column
 };
-

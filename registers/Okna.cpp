@@ -14,8 +14,7 @@ namespace orven::registers {
 
 namespace {
 
-template <class Okno>
-void mdi(core::RejestrOkien& r, const char* akcja)
+template <class Okno> void mdi(core::RejestrOkien& r, const char* akcja)
 {
     r.mdi(QLatin1String(akcja), [](QWidget* owner, Kontekst& k) -> QWidget* { return new Okno(k, owner); });
 }

@@ -25,14 +25,14 @@ void zarejestrujUslugi(core::RejestrOkien& r)
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;
-        return WybranaSpolka{p->IdSpolki, p->IdGminaZarz, p->NazwaSpolki};
+        return WybranaSpolka {p->IdSpolki, p->IdGminaZarz, p->NazwaSpolki};
     };
     u.wybierzOkres = [](QWidget* owner, Kontekst& k, int idOkres) -> std::optional<WybranyOkres> {
         std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(k, owner, idOkres));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;
-        return WybranyOkres{p->IdOkres, p->NazwaOkresu, p->DataOd, p->DataDo};
+        return WybranyOkres {p->IdOkres, p->NazwaOkresu, p->DataOd, p->DataDo};
     };
     u.wybierzRachunekSpolki = [](QWidget* owner, Kontekst& k, int idSpolki) -> std::optional<int> {
         std::unique_ptr<Tform_lista_rach_sp> p(new Tform_lista_rach_sp(k, owner));
@@ -48,7 +48,7 @@ void zarejestrujUslugi(core::RejestrOkien& r)
         ui::execModal(p.get());
         if (!p->Wybrano)
             return std::nullopt;
-        return WybraneMiejsce{p->IdKody, p->Miejscowosc};
+        return WybraneMiejsce {p->IdKody, p->Miejscowosc};
     };
 }
 

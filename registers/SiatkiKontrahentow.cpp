@@ -28,8 +28,8 @@ void ustawKoloryDzialek(ui::DbGrid* siatka)
             const int i = ds->fieldIndex(QString::fromLatin1(pole));
             return i < 0 ? QString() : ds->valueAt(wiersz, i).toString();
         };
-        const kontrahenci::KolorDzialki k =
-            kontrahenci::kolorDzialki(tekst("SPRZ"), tekst("SAKTYWNA"), tekst("NR_DOK"), tekst("ROZLICZ"));
+        const kontrahenci::KolorDzialki k
+            = kontrahenci::kolorDzialki(tekst("SPRZ"), tekst("SAKTYWNA"), tekst("NR_DOK"), tekst("ROZLICZ"));
         switch (rola) {
         case Qt::FontRole: {
             if (!k.przekreslona && !k.pogrubiona)
@@ -39,10 +39,8 @@ void ustawKoloryDzialek(ui::DbGrid* siatka)
             f.setBold(k.pogrubiona);
             return f;
         }
-        case Qt::ForegroundRole:
-            return k.tekst < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(k.tekst))));
-        default:
-            return k.tlo < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(k.tlo))));
+        case Qt::ForegroundRole: return k.tekst < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(k.tekst))));
+        default: return k.tlo < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(k.tlo))));
         }
     };
 }

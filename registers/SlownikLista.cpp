@@ -85,10 +85,7 @@ void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
     okno->Otworz(tryb, klucz);
 }
 
-void SlownikLista::AC_PokazExecute()
-{
-    otworzEdycjeW(EditWindow::Pokaz, currentKey());
-}
+void SlownikLista::AC_PokazExecute() { otworzEdycjeW(EditWindow::Pokaz, currentKey()); }
 
 void SlownikLista::AC_DodajExecute()
 {

@@ -12,16 +12,16 @@ class SlownikLista : public ListWindow {
     Q_OBJECT
 public:
     struct Opis {
-        QString nazwa;                 // component name, e.g. form_woj
-        QString tytul;                 // caption
-        QString sql;                   // the list query
-        QString klucz;                 // key field
-        QString kolumnaUzycia;         // "Tak" for a used row
-        QString pytanie;               // delete question
-        QString odmowa;                // refusal for a used row
-        QString indeks;                // initial index field names (may be empty)
+        QString nazwa; // component name, e.g. form_woj
+        QString tytul; // caption
+        QString sql; // the list query
+        QString klucz; // key field
+        QString kolumnaUzycia; // "Tak" for a used row
+        QString pytanie; // delete question
+        QString odmowa; // refusal for a used row
+        QString indeks; // initial index field names (may be empty)
         QVector<ui::DbGrid::Column> kolumny;
-        bool restartTransakcji = true;   // "Odśwież" rolls back and restarts the default transaction
+        bool restartTransakcji = true; // "Odśwież" rolls back and restarts the default transaction
         bool wyczyscPrzyKolumnie = false; // search text cleared by a cell click and a column change
         bool blokujSiatkePrzyPoprawie = false;
     };
@@ -48,8 +48,7 @@ private:
 };
 
 // A dictionary list of one class with its edit window.
-template <class Edycja>
-class SlownikListaZ : public SlownikLista {
+template <class Edycja> class SlownikListaZ : public SlownikLista {
 public:
     using SlownikLista::SlownikLista;
 

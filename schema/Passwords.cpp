@@ -30,10 +30,7 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool isPasswordHash(const QString& stored)
-{
-    return stored.startsWith(QLatin1String("$argon2"));
-}
+bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
 bool checkPassword(const QString& stored, const QString& typed, bool* needsRehash)
 {

@@ -4,10 +4,7 @@
 #include <QFile>
 
 // Resources of a static library must be registered by hand.
-static void initSchemaResources()
-{
-    Q_INIT_RESOURCE(schema);
-}
+static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
 
 namespace orven::schema {
 
@@ -57,18 +54,12 @@ void createFromScript(ConnectionParams params, const QString& script, WriteMode 
 QString orvenScript()
 {
     return resourceText(QStringLiteral("orven_base.sql")) + QStringLiteral("\n")
-         + resourceText(QStringLiteral("orven_procs.sql"));
+        + resourceText(QStringLiteral("orven_procs.sql"));
 }
 
-QString udxSysScript()
-{
-    return resourceText(QStringLiteral("udx_sys.sql"));
-}
+QString udxSysScript() { return resourceText(QStringLiteral("udx_sys.sql")); }
 
-QString udxWynScript()
-{
-    return resourceText(QStringLiteral("udx_wyn.sql"));
-}
+QString udxWynScript() { return resourceText(QStringLiteral("udx_wyn.sql")); }
 
 void createOrvenDatabase(const ConnectionParams& params, WriteMode mode)
 {

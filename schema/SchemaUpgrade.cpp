@@ -36,12 +36,13 @@ QString constraintExists(const QString& name)
 QString indexMissing(const QString& idx)
 {
     return QStringLiteral("select 1 from rdb$database where not exists "
-                          "(select 1 from rdb$indices where rdb$index_name = '%1')").arg(idx);
+                          "(select 1 from rdb$indices where rdb$index_name = '%1')")
+        .arg(idx);
 }
 
 S addColumns(const QString& table, const QString& columnsSql, const QString& firstColumn)
 {
-    return S{QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, columnsSql), columnExists(table, firstColumn), {}};
+    return S {QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, columnsSql), columnExists(table, firstColumn), {}};
 }
 
 // A procedure or trigger text of the upgrade (upgrade_procs.sql), found by the name
@@ -81,42 +82,49 @@ UpgradeStep step2()
 {
     UpgradeStep s;
     s.firstPart = {
-        S{"UPDATE KONTRAH SET ADR_NR_DOMU = ' ' WHERE ADR_NR_DOMU IS NULL", {}, {}},
+        S {"UPDATE KONTRAH SET ADR_NR_DOMU = ' ' WHERE ADR_NR_DOMU IS NULL", {}, {}},
         // The server refuses writes to its system tables: the same mark through DDL.
-        S{"ALTER TABLE KONTRAH ALTER ADR_NR_DOMU SET NOT NULL", {}, {}},
-        S{"CREATE GENERATOR GEN_VRK_FILTR_ID", generatorExists("GEN_VRK_FILTR_ID"), {}},
-        S{"CREATE TABLE VRK_FILTR (\n"
-          "  ID_FILTR INTEGER NOT NULL,\n"
-          "  VRK_GRID VARCHAR(60) NOT NULL COLLATE PXW_PLK,\n"
-          "  VRK_FORM VARCHAR(60) NOT NULL COLLATE PXW_PLK,\n"
-          "  VER_ORVEN VARCHAR(15) COLLATE PXW_PLK,\n"
-          "  NAZWA VARCHAR(150) COLLATE PXW_PLK,\n"
-          "  FILTR VARCHAR(1024) COLLATE PXW_PLK)", tableExists("VRK_FILTR"), {}},
-        S{"ALTER TABLE VRK_FILTR ADD CONSTRAINT PK_VRK_FILTR PRIMARY KEY (ID_FILTR)", constraintExists("PK_VRK_FILTR"), {}},
-        S{"CREATE INDEX VRK_FILTR_IDX1 ON VRK_FILTR (VRK_GRID, VRK_FORM)", indexExists("VRK_FILTR_IDX1"), {}},
-        S{upgradeText("VRK_FILTR_BI"), {}, {}},
-        S{upgradeText("SP_GEN_VRK_FILTR_ID"), {}, {}},
-        S{"GRANT EXECUTE ON PROCEDURE SP_GEN_VRK_FILTR_ID TO SYSDBA", {}, {}},
-        S{"CREATE GENERATOR GEN_VKQ_FILTR_POZ_ID", generatorExists("GEN_VKQ_FILTR_POZ_ID"), {}},
-        S{"CREATE TABLE VKQ_FILTR_POZ (\n"
-          "  ID_FILTR_POZ INTEGER NOT NULL,\n"
-          "  ID_FILTR INTEGER NOT NULL,\n"
-          "  POLE VARCHAR(60) NOT NULL,\n"
-          "  NAZWA_POLA VARCHAR(120),\n"
-          "  ID_FILTR_WAR INTEGER,\n"
-          "  WART_OD VARCHAR(60),\n"
-          "  WART_DO VARCHAR(60),\n"
-          "  OPERATOR SMALLINT,\n"
-          "  ZAPYTAJ SMALLINT,\n"
-          "  W_SRODKU SMALLINT,\n"
-          "  NAWIAS_OTW SMALLINT,\n"
-          "  NAWIAS_ZAM SMALLINT)", tableExists("VKQ_FILTR_POZ"), {}},
-        S{"ALTER TABLE VKQ_FILTR_POZ ADD CONSTRAINT PK_VKQ_FILTR_POZ PRIMARY KEY (ID_FILTR, ID_FILTR_POZ)",
-          constraintExists("PK_VKQ_FILTR_POZ"), {}},
-        S{upgradeText("VKQ_FILTR_POZ_BI"), {}, {}},
-        S{"COMMENT ON COLUMN VKQ_FILTR_POZ.OPERATOR IS 'Operator przed warunkiem: 0-brak, 1-OR, 2-AND'", {}, {}},
-        S{upgradeText("SP_GEN_VKQ_FILTR_POZ_ID"), {}, {}},
-        S{"GRANT EXECUTE ON PROCEDURE SP_GEN_VKQ_FILTR_POZ_ID TO SYSDBA", {}, {}},
+        S {"ALTER TABLE KONTRAH ALTER ADR_NR_DOMU SET NOT NULL", {}, {}},
+        S {"CREATE GENERATOR GEN_VRK_FILTR_ID", generatorExists("GEN_VRK_FILTR_ID"), {}},
+        S {"CREATE TABLE VRK_FILTR (\n"
+           "  ID_FILTR INTEGER NOT NULL,\n"
+           "  VRK_GRID VARCHAR(60) NOT NULL COLLATE PXW_PLK,\n"
+           "  VRK_FORM VARCHAR(60) NOT NULL COLLATE PXW_PLK,\n"
+           "  VER_ORVEN VARCHAR(15) COLLATE PXW_PLK,\n"
+           "  NAZWA VARCHAR(150) COLLATE PXW_PLK,\n"
+           "  FILTR VARCHAR(1024) COLLATE PXW_PLK)",
+           tableExists("VRK_FILTR"),
+           {}},
+        S {"ALTER TABLE VRK_FILTR ADD CONSTRAINT PK_VRK_FILTR PRIMARY KEY (ID_FILTR)",
+           constraintExists("PK_VRK_FILTR"),
+           {}},
+        S {"CREATE INDEX VRK_FILTR_IDX1 ON VRK_FILTR (VRK_GRID, VRK_FORM)", indexExists("VRK_FILTR_IDX1"), {}},
+        S {upgradeText("VRK_FILTR_BI"), {}, {}},
+        S {upgradeText("SP_GEN_VRK_FILTR_ID"), {}, {}},
+        S {"GRANT EXECUTE ON PROCEDURE SP_GEN_VRK_FILTR_ID TO SYSDBA", {}, {}},
+        S {"CREATE GENERATOR GEN_VKQ_FILTR_POZ_ID", generatorExists("GEN_VKQ_FILTR_POZ_ID"), {}},
+        S {"CREATE TABLE VKQ_FILTR_POZ (\n"
+           "  ID_FILTR_POZ INTEGER NOT NULL,\n"
+           "  ID_FILTR INTEGER NOT NULL,\n"
+           "  POLE VARCHAR(60) NOT NULL,\n"
+           "  NAZWA_POLA VARCHAR(120),\n"
+           "  ID_FILTR_WAR INTEGER,\n"
+           "  WART_OD VARCHAR(60),\n"
+           "  WART_DO VARCHAR(60),\n"
+           "  OPERATOR SMALLINT,\n"
+           "  ZAPYTAJ SMALLINT,\n"
+           "  W_SRODKU SMALLINT,\n"
+           "  NAWIAS_OTW SMALLINT,\n"
+           "  NAWIAS_ZAM SMALLINT)",
+           tableExists("VKQ_FILTR_POZ"),
+           {}},
+        S {"ALTER TABLE VKQ_FILTR_POZ ADD CONSTRAINT PK_VKQ_FILTR_POZ PRIMARY KEY (ID_FILTR, ID_FILTR_POZ)",
+           constraintExists("PK_VKQ_FILTR_POZ"),
+           {}},
+        S {upgradeText("VKQ_FILTR_POZ_BI"), {}, {}},
+        S {"COMMENT ON COLUMN VKQ_FILTR_POZ.OPERATOR IS 'Operator przed warunkiem: 0-brak, 1-OR, 2-AND'", {}, {}},
+        S {upgradeText("SP_GEN_VKQ_FILTR_POZ_ID"), {}, {}},
+        S {"GRANT EXECUTE ON PROCEDURE SP_GEN_VKQ_FILTR_POZ_ID TO SYSDBA", {}, {}},
     };
     return s;
 }
@@ -125,32 +133,32 @@ UpgradeStep step3()
 {
     UpgradeStep s;
     s.firstPart = {addColumns("DOK_TYPY", "CZY_NALICZAC_ODSETKI INTEGER", "CZY_NALICZAC_ODSETKI")};
-    s.dataPart = {S{"UPDATE DOK_TYPY SET CZY_NALICZAC_ODSETKI = 1 WHERE ID_DOK_TYP IN (1, 10)", {}, {}}};
+    s.dataPart = {S {"UPDATE DOK_TYPY SET CZY_NALICZAC_ODSETKI = 1 WHERE ID_DOK_TYP IN (1, 10)", {}, {}}};
     return s;
 }
 
 UpgradeStep step4()
 {
     UpgradeStep s;
-    s.firstPart = {S{"DROP INDEX RACHUNKI_KONTO", indexMissing("RACHUNKI_KONTO"), {}}};
+    s.firstPart = {S {"DROP INDEX RACHUNKI_KONTO", indexMissing("RACHUNKI_KONTO"), {}}};
     return s;
 }
 
 // The tables USUN_BLOKADY clears (its text in upgrade_procs.sql names the same ones).
 const QStringList& lockTables()
 {
-    static const QStringList t{"KONTRAH", "DEKRETY", "DOK", "DOK_TYPY", "REJ_GMIN", "REJ_MIEJSCOWOSCI",
-                               "REJ_POWIATOW", "REJ_WOJEWODZTW", "SPOLKI"};
+    static const QStringList t {"KONTRAH",      "DEKRETY",        "DOK",   "DOK_TYPY", "REJ_GMIN", "REJ_MIEJSCOWOSCI",
+                                "REJ_POWIATOW", "REJ_WOJEWODZTW", "SPOLKI"};
     return t;
 }
 
 UpgradeStep step5()
 {
     UpgradeStep s;
-    s.firstPart << S{upgradeText("USUN_BLOKADY"), {}, {}};
+    s.firstPart << S {upgradeText("USUN_BLOKADY"), {}, {}};
     for (const QString& t : lockTables())
-        s.firstPart << S{QStringLiteral("GRANT SELECT, UPDATE ON %1 TO PROCEDURE USUN_BLOKADY").arg(t), {}, {}};
-    s.firstPart << S{"GRANT EXECUTE ON PROCEDURE USUN_BLOKADY TO SYSDBA", {}, {}};
+        s.firstPart << S {QStringLiteral("GRANT SELECT, UPDATE ON %1 TO PROCEDURE USUN_BLOKADY").arg(t), {}, {}};
+    s.firstPart << S {"GRANT EXECUTE ON PROCEDURE USUN_BLOKADY TO SYSDBA", {}, {}};
     return s;
 }
 
@@ -158,22 +166,24 @@ UpgradeStep step6()
 {
     UpgradeStep s;
     s.firstPart = {
-        S{"UPDATE DOK_TYPY SET NAZWA = 'Umorzenie', OPIS = 'Umorzenie' WHERE ID_DOK_TYP = 4", {}, {}},
+        S {"UPDATE DOK_TYPY SET NAZWA = 'Umorzenie', OPIS = 'Umorzenie' WHERE ID_DOK_TYP = 4", {}, {}},
         addColumns("DOK", "POMIN_ROZRACH SMALLINT", "POMIN_ROZRACH"),
-        S{"COMMENT ON COLUMN DOK.POMIN_ROZRACH IS '1-pomijany w rozrachunkach'", {}, {}},
+        S {"COMMENT ON COLUMN DOK.POMIN_ROZRACH IS '1-pomijany w rozrachunkach'", {}, {}},
         addColumns("SPOLKI",
                    "MIN_KWOTA_SKL_PODSTAWA VARCHAR(512), ADD DOMYSLNY_RAPORT_SKL INT, ADD DOMYSLNY_RAPORT_UP INT, "
                    "ADD DOMYSLNY_RAPORT_WEZW INT, ADD CZY_MIN_KWOTA SMALLINT",
                    "MIN_KWOTA_SKL_PODSTAWA"),
-        S{"COMMENT ON COLUMN SPOLKI.DOMYSLNY_RAPORT_SKL IS 'pole tag w raporcie od 100'", {}, {}},
-        S{"COMMENT ON COLUMN SPOLKI.DOMYSLNY_RAPORT_UP IS 'pole tag w raporcie od 200'", {}, {}},
-        S{"COMMENT ON COLUMN SPOLKI.DOMYSLNY_RAPORT_WEZW IS 'pole tag w raporcie od 300'", {}, {}},
+        S {"COMMENT ON COLUMN SPOLKI.DOMYSLNY_RAPORT_SKL IS 'pole tag w raporcie od 100'", {}, {}},
+        S {"COMMENT ON COLUMN SPOLKI.DOMYSLNY_RAPORT_UP IS 'pole tag w raporcie od 200'", {}, {}},
+        S {"COMMENT ON COLUMN SPOLKI.DOMYSLNY_RAPORT_WEZW IS 'pole tag w raporcie od 300'", {}, {}},
         addColumns("SPOLKI_OKR", "MIN_KWOTA_SKL NUMERIC(15,2)", "MIN_KWOTA_SKL"),
     };
     s.dataPart = {
-        S{"UPDATE SPOLKI SET DOMYSLNY_RAPORT_SKL = 100, DOMYSLNY_RAPORT_UP = 200, DOMYSLNY_RAPORT_WEZW = 300, "
-          "CZY_MIN_KWOTA = 0", {}, {}},
-        S{"UPDATE SPOLKI_OKR SET MIN_KWOTA_SKL = 0", {}, {}},
+        S {"UPDATE SPOLKI SET DOMYSLNY_RAPORT_SKL = 100, DOMYSLNY_RAPORT_UP = 200, DOMYSLNY_RAPORT_WEZW = 300, "
+           "CZY_MIN_KWOTA = 0",
+           {},
+           {}},
+        S {"UPDATE SPOLKI_OKR SET MIN_KWOTA_SKL = 0", {}, {}},
     };
     return s;
 }
@@ -183,26 +193,27 @@ UpgradeStep step7()
     UpgradeStep s;
     s.firstPart = {
         addColumns("SPOLKI", "TYP_GRUNTU INTEGER", "TYP_GRUNTU"),
-        S{"COMMENT ON COLUMN SPOLKI.TYP_GRUNTU IS '0-wszystkie 1-mel 2-dreny'", {}, {}},
+        S {"COMMENT ON COLUMN SPOLKI.TYP_GRUNTU IS '0-wszystkie 1-mel 2-dreny'", {}, {}},
     };
-    s.dataPart = {S{"UPDATE SPOLKI SET TYP_GRUNTU = 0", {}, {}}};
+    s.dataPart = {S {"UPDATE SPOLKI SET TYP_GRUNTU = 0", {}, {}}};
     return s;
 }
 
 UpgradeStep step8()
 {
     UpgradeStep s;
-    s.firstPart = {addColumns("KONTRAH",
-                              "KOR_ID_KODY INTEGER, ADD KOR_ADR_NR_DOMU VARCHAR(10), ADD KOR_ADR_NR_LOKALU VARCHAR(10), "
-                              "ADD KOR_ADR_ULICA VARCHAR(80), ADD KOR_ADR SMALLINT",
-                              "KOR_ID_KODY")};
+    s.firstPart
+        = {addColumns("KONTRAH",
+                      "KOR_ID_KODY INTEGER, ADD KOR_ADR_NR_DOMU VARCHAR(10), ADD KOR_ADR_NR_LOKALU VARCHAR(10), "
+                      "ADD KOR_ADR_ULICA VARCHAR(80), ADD KOR_ADR SMALLINT",
+                      "KOR_ID_KODY")};
     return s;
 }
 
 UpgradeStep step9()
 {
     UpgradeStep s;
-    s.firstPart = {S{upgradeText("DOK_ROZEPNIJ_SPLATY"), {}, {}}};
+    s.firstPart = {S {upgradeText("DOK_ROZEPNIJ_SPLATY"), {}, {}}};
     return s;
 }
 
@@ -214,8 +225,8 @@ UpgradeStep step10()
         addColumns("SPOLKI", "DRUKUJ_PRZELEW_WEZW SMALLINT", "DRUKUJ_PRZELEW_WEZW"),
     };
     s.dataPart = {
-        S{"UPDATE SPOLKI SET DRUKUJ_PRZELEW = 0", {}, {}},
-        S{"UPDATE SPOLKI SET DRUKUJ_PRZELEW_WEZW = 0", {}, {}},
+        S {"UPDATE SPOLKI SET DRUKUJ_PRZELEW = 0", {}, {}},
+        S {"UPDATE SPOLKI SET DRUKUJ_PRZELEW_WEZW = 0", {}, {}},
     };
     return s;
 }
@@ -224,47 +235,53 @@ UpgradeStep step11()
 {
     UpgradeStep s;
     s.firstPart = {
-        S{"CREATE TABLE UPRAWNIENIA (\n"
-          "  ID_UPRAWNIENIA INTEGER NOT NULL,\n"
-          "  ID_GRUPY INTEGER,\n"
-          "  ID_UZYTKOWNIK INTEGER,\n"
-          "  ID_BAZY INTEGER NOT NULL,\n"
-          "  UPR SMALLINT NOT NULL)", tableExists("UPRAWNIENIA"), {}},
-        S{"CREATE INDEX UPRAWNIENIA_IDX1 ON UPRAWNIENIA (ID_UZYTKOWNIK)", indexExists("UPRAWNIENIA_IDX1"), {}},
-        S{"CREATE INDEX UPRAWNIENIA_IDX2 ON UPRAWNIENIA (ID_UPRAWNIENIA)", indexExists("UPRAWNIENIA_IDX2"), {}},
-        S{"CREATE GENERATOR GEN_UPRAWNIENIA_SCHEMAT_ID", generatorExists("GEN_UPRAWNIENIA_SCHEMAT_ID"), {}},
-        S{"CREATE TABLE UPRAWNIENIA_SCHEMAT (\n"
-          "  ID_UPRAWNIENIA INTEGER,\n"
-          "  \"LEVEL\" SMALLINT,\n"
-          "  NAME VARCHAR(255),\n"
-          "  INDEKS SMALLINT,\n"
-          "  ID_PARENT INTEGER DEFAULT -1,\n"
-          "  DEF VARCHAR(64),\n"
-          "  DEF_PROSTA VARCHAR(16),\n"
-          "  PROGRAM SMALLINT,\n"
-          "  DOMYSLNA SMALLINT,\n"
-          "  ID_LINIA INTEGER,\n"
-          "  ID_STANOWISKA INTEGER)", tableExists("UPRAWNIENIA_SCHEMAT"), {}},
-        S{upgradeText("UPRAWNIENIA_SCHEMAT_BI"), {}, {}},
-        S{upgradeText("SP_GEN_UPRAWNIENIA_SCHEMAT_ID"), {}, {}},
-        S{"GRANT EXECUTE ON PROCEDURE SP_GEN_UPRAWNIENIA_SCHEMAT_ID TO SYSDBA", {}, {}},
-        S{"CREATE GENERATOR GEN_USERS_ID", generatorExists("GEN_USERS_ID"), {}},
+        S {"CREATE TABLE UPRAWNIENIA (\n"
+           "  ID_UPRAWNIENIA INTEGER NOT NULL,\n"
+           "  ID_GRUPY INTEGER,\n"
+           "  ID_UZYTKOWNIK INTEGER,\n"
+           "  ID_BAZY INTEGER NOT NULL,\n"
+           "  UPR SMALLINT NOT NULL)",
+           tableExists("UPRAWNIENIA"),
+           {}},
+        S {"CREATE INDEX UPRAWNIENIA_IDX1 ON UPRAWNIENIA (ID_UZYTKOWNIK)", indexExists("UPRAWNIENIA_IDX1"), {}},
+        S {"CREATE INDEX UPRAWNIENIA_IDX2 ON UPRAWNIENIA (ID_UPRAWNIENIA)", indexExists("UPRAWNIENIA_IDX2"), {}},
+        S {"CREATE GENERATOR GEN_UPRAWNIENIA_SCHEMAT_ID", generatorExists("GEN_UPRAWNIENIA_SCHEMAT_ID"), {}},
+        S {"CREATE TABLE UPRAWNIENIA_SCHEMAT (\n"
+           "  ID_UPRAWNIENIA INTEGER,\n"
+           "  \"LEVEL\" SMALLINT,\n"
+           "  NAME VARCHAR(255),\n"
+           "  INDEKS SMALLINT,\n"
+           "  ID_PARENT INTEGER DEFAULT -1,\n"
+           "  DEF VARCHAR(64),\n"
+           "  DEF_PROSTA VARCHAR(16),\n"
+           "  PROGRAM SMALLINT,\n"
+           "  DOMYSLNA SMALLINT,\n"
+           "  ID_LINIA INTEGER,\n"
+           "  ID_STANOWISKA INTEGER)",
+           tableExists("UPRAWNIENIA_SCHEMAT"),
+           {}},
+        S {upgradeText("UPRAWNIENIA_SCHEMAT_BI"), {}, {}},
+        S {upgradeText("SP_GEN_UPRAWNIENIA_SCHEMAT_ID"), {}, {}},
+        S {"GRANT EXECUTE ON PROCEDURE SP_GEN_UPRAWNIENIA_SCHEMAT_ID TO SYSDBA", {}, {}},
+        S {"CREATE GENERATOR GEN_USERS_ID", generatorExists("GEN_USERS_ID"), {}},
         // HASLO holds a password hash (about 100 characters), never a clear password.
-        S{"CREATE TABLE USERS (\n"
-          "  ID_USER INTEGER NOT NULL,\n"
-          "  IDENTYFIKATOR VARCHAR(30) COLLATE PXW_PLK,\n"
-          "  NAZWISKO VARCHAR(50) COLLATE PXW_PLK,\n"
-          "  IMIE VARCHAR(50) COLLATE PXW_PLK,\n"
-          "  HASLO VARCHAR(128),\n"
-          "  AKTYWNY SMALLINT,\n"
-          "  BLOKADA INTEGER,\n"
-          "  UZYTY SMALLINT,\n"
-          "  ID_KTH_AN INTEGER,\n"
-          "  ADRES_EMAIL VARCHAR(120))", tableExists("USERS"), {}},
-        S{upgradeText("USERS_BI"), {}, {}},
+        S {"CREATE TABLE USERS (\n"
+           "  ID_USER INTEGER NOT NULL,\n"
+           "  IDENTYFIKATOR VARCHAR(30) COLLATE PXW_PLK,\n"
+           "  NAZWISKO VARCHAR(50) COLLATE PXW_PLK,\n"
+           "  IMIE VARCHAR(50) COLLATE PXW_PLK,\n"
+           "  HASLO VARCHAR(128),\n"
+           "  AKTYWNY SMALLINT,\n"
+           "  BLOKADA INTEGER,\n"
+           "  UZYTY SMALLINT,\n"
+           "  ID_KTH_AN INTEGER,\n"
+           "  ADRES_EMAIL VARCHAR(120))",
+           tableExists("USERS"),
+           {}},
+        S {upgradeText("USERS_BI"), {}, {}},
         addColumns("SPOLKI", "RODO_INFO VARCHAR(1024)", "RODO_INFO"),
-        S{"ALTER SEQUENCE GEN_UPRAWNIENIA_SCHEMAT_ID RESTART WITH 20", {}, {}},
-        S{"ALTER SEQUENCE GEN_USERS_ID RESTART WITH 20", {}, {}},
+        S {"ALTER SEQUENCE GEN_UPRAWNIENIA_SCHEMAT_ID RESTART WITH 20", {}, {}},
+        S {"ALTER SEQUENCE GEN_USERS_ID RESTART WITH 20", {}, {}},
     };
     return s;
 }
@@ -297,20 +314,27 @@ const Wezel kDrzewo[] = {
 UpgradeStep step12(const UpgradeOptions& opt)
 {
     UpgradeStep s;
-    s.firstPart << S{"INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY, BLOKADA, UZYTY, "
-                     "ID_KTH_AN, ADRES_EMAIL) VALUES (1, 'ADMIN', 'Systemu', 'Administrator', :HASLO, 1, 0, 1, 0, '')",
-                     {}, Params{{"HASLO", Value(hashPassword(opt.adminPassword))}}};
+    s.firstPart << S {"INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY, BLOKADA, UZYTY, "
+                      "ID_KTH_AN, ADRES_EMAIL) VALUES (1, 'ADMIN', 'Systemu', 'Administrator', :HASLO, 1, 0, 1, 0, '')",
+                      {},
+                      Params {{"HASLO", Value(hashPassword(opt.adminPassword))}}};
     for (const Wezel& w : kDrzewo)
-        s.firstPart << S{"INSERT INTO UPRAWNIENIA_SCHEMAT (ID_UPRAWNIENIA, \"LEVEL\", NAME, INDEKS, ID_PARENT, DEF, "
-                         "DEF_PROSTA, PROGRAM, DOMYSLNA, ID_LINIA, ID_STANOWISKA) VALUES "
-                         "(:ID, :POZIOM, :NAZWA, :INDEKS, :RODZIC, :DEF, :DEF_PROSTA, 0, 0, 0, 0)",
-                         {},
-                         Params{{"ID", w.id}, {"POZIOM", w.level}, {"NAZWA", QString::fromUtf8(w.name)},
-                                {"INDEKS", w.indeks}, {"RODZIC", w.parent}, {"DEF", QString::fromUtf8(w.def)},
-                                {"DEF_PROSTA", QString::fromUtf8(w.defProsta)}}};
+        s.firstPart << S {"INSERT INTO UPRAWNIENIA_SCHEMAT (ID_UPRAWNIENIA, \"LEVEL\", NAME, INDEKS, ID_PARENT, DEF, "
+                          "DEF_PROSTA, PROGRAM, DOMYSLNA, ID_LINIA, ID_STANOWISKA) VALUES "
+                          "(:ID, :POZIOM, :NAZWA, :INDEKS, :RODZIC, :DEF, :DEF_PROSTA, 0, 0, 0, 0)",
+                          {},
+                          Params {{"ID", w.id},
+                                  {"POZIOM", w.level},
+                                  {"NAZWA", QString::fromUtf8(w.name)},
+                                  {"INDEKS", w.indeks},
+                                  {"RODZIC", w.parent},
+                                  {"DEF", QString::fromUtf8(w.def)},
+                                  {"DEF_PROSTA", QString::fromUtf8(w.defProsta)}}};
     for (const Wezel& w : kDrzewo)
-        s.firstPart << S{"INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
-                         "VALUES (:ID, -1, 1, 0, 1)", {}, Params{{"ID", w.id}}};
+        s.firstPart << S {"INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
+                          "VALUES (:ID, -1, 1, 0, 1)",
+                          {},
+                          Params {{"ID", w.id}}};
     return s;
 }
 
@@ -322,8 +346,8 @@ UpgradeStep step13()
     const QString p1 = podstawaPrawnaGora();
     const QString p2 = podstawaPrawnaDol();
     s.dataPart = {
-        S{"UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = :P", {}, Params{{"P", p1}}},
-        S{"UPDATE SPOLKI SET PODSTAWA_PRAWNA_2 = :P", {}, Params{{"P", p2}}},
+        S {"UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = :P", {}, Params {{"P", p1}}},
+        S {"UPDATE SPOLKI SET PODSTAWA_PRAWNA_2 = :P", {}, Params {{"P", p2}}},
     };
     return s;
 }
@@ -334,33 +358,44 @@ UpgradeStep step14()
     s.firstPart = {
         addColumns("KONFIG", "VER_UDX_ENGINE INTEGER, ADD PATH_UDX VARCHAR(512)", "VER_UDX_ENGINE"),
         addColumns("WERSJA_DB", "WERSJA_UDX INTEGER", "WERSJA_UDX"),
-        S{"CREATE TABLE RPT_UDX (\n"
-          "  ID_RPT_UDX INTEGER,\n"
-          "  ID_RPT_ZRODLO INTEGER,\n"
-          "  ID_SPOLKI INTEGER,\n"
-          "  ID_AN INTEGER,\n"
-          "  ID_AN_RAPORT INTEGER,\n"
-          "  OPIS VARCHAR(120))", tableExists("RPT_UDX"), {}},
-        S{"CREATE SEQUENCE GEN_RPT_UDX_ID", generatorExists("GEN_RPT_UDX_ID"), {}},
-        S{upgradeText("SP_GEN_RPT_UDX_ID"), {}, {}},
-        S{upgradeText("RPT_UDX_BI"), {}, {}},
-        S{"CREATE TABLE RPT_ZRODLO (\n"
-          "  ID_RPT_ZRODLO INTEGER,\n"
-          "  OPIS VARCHAR(60))", tableExists("RPT_ZRODLO"), {}},
-        addColumns("SPOLKI", "CZY_RPT_ZRODLO_SKL SMALLINT, ADD CZY_RPT_ZRODLO_UP SMALLINT, ADD CZY_RPT_ZRODLO_WEZW SMALLINT",
+        S {"CREATE TABLE RPT_UDX (\n"
+           "  ID_RPT_UDX INTEGER,\n"
+           "  ID_RPT_ZRODLO INTEGER,\n"
+           "  ID_SPOLKI INTEGER,\n"
+           "  ID_AN INTEGER,\n"
+           "  ID_AN_RAPORT INTEGER,\n"
+           "  OPIS VARCHAR(120))",
+           tableExists("RPT_UDX"),
+           {}},
+        S {"CREATE SEQUENCE GEN_RPT_UDX_ID", generatorExists("GEN_RPT_UDX_ID"), {}},
+        S {upgradeText("SP_GEN_RPT_UDX_ID"), {}, {}},
+        S {upgradeText("RPT_UDX_BI"), {}, {}},
+        S {"CREATE TABLE RPT_ZRODLO (\n"
+           "  ID_RPT_ZRODLO INTEGER,\n"
+           "  OPIS VARCHAR(60))",
+           tableExists("RPT_ZRODLO"),
+           {}},
+        addColumns("SPOLKI",
+                   "CZY_RPT_ZRODLO_SKL SMALLINT, ADD CZY_RPT_ZRODLO_UP SMALLINT, ADD CZY_RPT_ZRODLO_WEZW SMALLINT",
                    "CZY_RPT_ZRODLO_SKL"),
         addColumns("DOK_TYPY", "ID_RPT_ZRODLO INTEGER", "ID_RPT_ZRODLO"),
     };
     s.dataPart = {
-        S{"UPDATE WERSJA_DB SET WERSJA_UDX = :W", {}, Params{{"W", kWersjaUdx}}},
-        S{"UPDATE KONFIG SET VER_UDX_ENGINE = :W, PATH_UDX = '.'", {}, Params{{"W", kWersjaUdx}}},
-        S{"INSERT INTO RPT_ZRODLO (ID_RPT_ZRODLO, OPIS) VALUES (1, :O)", {}, Params{{"O", QStringLiteral("Składki")}}},
-        S{"INSERT INTO RPT_ZRODLO (ID_RPT_ZRODLO, OPIS) VALUES (2, :O)", {}, Params{{"O", QStringLiteral("Wezwanie do zapłaty")}}},
-        S{"INSERT INTO RPT_ZRODLO (ID_RPT_ZRODLO, OPIS) VALUES (3, :O)", {}, Params{{"O", QStringLiteral("Upomnienie")}}},
-        S{"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 1 WHERE ID_DOK_TYP = 1", {}, {}},
-        S{"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 2 WHERE ID_DOK_TYP = 3", {}, {}},
-        S{"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 3 WHERE ID_DOK_TYP = 0", {}, {}},
-        S{"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 0 WHERE ID_DOK_TYP NOT IN (1, 3, 0)", {}, {}},
+        S {"UPDATE WERSJA_DB SET WERSJA_UDX = :W", {}, Params {{"W", kWersjaUdx}}},
+        S {"UPDATE KONFIG SET VER_UDX_ENGINE = :W, PATH_UDX = '.'", {}, Params {{"W", kWersjaUdx}}},
+        S {"INSERT INTO RPT_ZRODLO (ID_RPT_ZRODLO, OPIS) VALUES (1, :O)",
+           {},
+           Params {{"O", QStringLiteral("Składki")}}},
+        S {"INSERT INTO RPT_ZRODLO (ID_RPT_ZRODLO, OPIS) VALUES (2, :O)",
+           {},
+           Params {{"O", QStringLiteral("Wezwanie do zapłaty")}}},
+        S {"INSERT INTO RPT_ZRODLO (ID_RPT_ZRODLO, OPIS) VALUES (3, :O)",
+           {},
+           Params {{"O", QStringLiteral("Upomnienie")}}},
+        S {"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 1 WHERE ID_DOK_TYP = 1", {}, {}},
+        S {"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 2 WHERE ID_DOK_TYP = 3", {}, {}},
+        S {"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 3 WHERE ID_DOK_TYP = 0", {}, {}},
+        S {"UPDATE DOK_TYPY SET ID_RPT_ZRODLO = 0 WHERE ID_DOK_TYP NOT IN (1, 3, 0)", {}, {}},
     };
     return s;
 }
@@ -534,8 +569,9 @@ void naprawRozepnijSplaty(Transaction& tr)
 {
     tr.ensureActive();
     // Only a procedure created before the value followed the flags is replaced.
-    if (!exists(tr, "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOK_ROZEPNIJ_SPLATY' "
-                    "AND RDB$PROCEDURE_SOURCE NOT CONTAINING 'CZY_KOSZTY_UPOMNIENIA'")) {
+    if (!exists(tr,
+                "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOK_ROZEPNIJ_SPLATY' "
+                "AND RDB$PROCEDURE_SOURCE NOT CONTAINING 'CZY_KOSZTY_UPOMNIENIA'")) {
         tr.commit();
         return;
     }
@@ -552,7 +588,7 @@ void naprawRozepnijSplaty(Transaction& tr)
 namespace {
 struct IndeksNumeracji {
     const char* nazwa;
-    const char* kolumny;   // in order, the last one the number walked down
+    const char* kolumny; // in order, the last one the number walked down
 };
 // As the base schema creates them.
 const IndeksNumeracji kIndeksyNumeracji[] = {
@@ -564,10 +600,11 @@ const IndeksNumeracji kIndeksyNumeracji[] = {
 // or it is not a descending one.
 QString kolumnyIndeksuMalejacego(Transaction& tr, const QString& nazwa)
 {
-    Query q(tr, "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
-                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-                "WHERE I.RDB$INDEX_NAME = :NAZWA AND I.RDB$RELATION_NAME = 'DOK' AND I.RDB$INDEX_TYPE = 1 "
-                "ORDER BY S.RDB$FIELD_POSITION");
+    Query q(tr,
+            "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+            "WHERE I.RDB$INDEX_NAME = :NAZWA AND I.RDB$RELATION_NAME = 'DOK' AND I.RDB$INDEX_TYPE = 1 "
+            "ORDER BY S.RDB$FIELD_POSITION");
     q.bind("NAZWA", nazwa);
     QStringList kolumny;
     for (const ResultSet rs = q.fetchAll(); const Row& r : rs.rows)
@@ -608,9 +645,10 @@ namespace {
 int passwordColumnLength(Transaction& tr)
 {
     tr.ensureActive();
-    Query q(tr, "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                "WHERE RF.RDB$RELATION_NAME = 'USERS' AND RF.RDB$FIELD_NAME = 'HASLO'");
+    Query q(tr,
+            "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "WHERE RF.RDB$RELATION_NAME = 'USERS' AND RF.RDB$FIELD_NAME = 'HASLO'");
     const Row r = q.fetchOne();
     q.close();
     return r.isEmpty() ? -1 : r.value(0).toInt();

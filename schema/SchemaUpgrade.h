@@ -8,8 +8,8 @@
 
 namespace orven {
 
-constexpr int kWersjaBazy = 16;   // schema version this program works with
-constexpr int kWersjaUdx = 17;    // UDX engine number
+constexpr int kWersjaBazy = 16; // schema version this program works with
+constexpr int kWersjaUdx = 17; // UDX engine number
 
 // The first password of the built-in ADMIN account, kept as a setting
 // ([RUN_APP] HasloAdministratora of the settings file); this is its default.
@@ -21,7 +21,7 @@ QString podstawaPrawnaGora();
 QString podstawaPrawnaDol();
 
 struct UpgradeOptions {
-    QString adminPassword = defaultAdminPassword();   // hashed when user 1 is seeded
+    QString adminPassword = defaultAdminPassword(); // hashed when user 1 is seeded
 };
 
 // One statement of a step; `existsCheck`, when set, is a select that returns a row
@@ -36,7 +36,7 @@ struct UpgradeStatement {
 struct UpgradeStep {
     int version = 0;
     QVector<UpgradeStatement> firstPart;
-    QVector<UpgradeStatement> dataPart;   // empty for steps without one
+    QVector<UpgradeStatement> dataPart; // empty for steps without one
 };
 
 // The statements of step `version` (2..16); nullopt for any other number.
@@ -55,10 +55,10 @@ bool runUpgradeStep(Transaction& tr, int version, QString* error, const UpgradeO
 
 // Brings the database from `fromVersion` to kWersjaBazy, stopping at the first
 // failing step; `failedStep` gets its number (0 when all went well).
-bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error,
-                     const UpgradeOptions& opt = {}, int* failedStep = nullptr);
-bool upgradeDatabase(Connection& c, int fromVersion, QString* error,
-                     const UpgradeOptions& opt = {}, int* failedStep = nullptr);
+bool upgradeDatabase(Transaction& tr, int fromVersion, QString* error, const UpgradeOptions& opt = {},
+                     int* failedStep = nullptr);
+bool upgradeDatabase(Connection& c, int fromVersion, QString* error, const UpgradeOptions& opt = {},
+                     int* failedStep = nullptr);
 
 // DOK_ROZEPNIJ_SPLATY of a database already at the program's version replaced by
 // the one whose document state follows the value its flags make up (the same

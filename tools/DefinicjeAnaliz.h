@@ -10,8 +10,10 @@ struct ZapytanieDef {
     ZapytanieDef() = default;
     ZapytanieDef(int id_, int poziom_, int idDefDb_, int wynikowa_, const QString& nazwa_, const QString& sql_,
                  int raport_ = 0, const QString& opis_ = {}, const QString& nazwaWys_ = {})
-        : id(id_), poziom(poziom_), idDefDb(idDefDb_), wynikowa(wynikowa_), nazwa(nazwa_), sql(sql_),
-          raport(raport_), opis(opis_), nazwaWys(nazwaWys_) {}
+        : id(id_), poziom(poziom_), idDefDb(idDefDb_), wynikowa(wynikowa_), nazwa(nazwa_), sql(sql_), raport(raport_),
+          opis(opis_), nazwaWys(nazwaWys_)
+    {
+    }
     int id = 0;
     int poziom = 1;
     int idDefDb = 2;
@@ -33,7 +35,7 @@ struct ParametrDef {
 
 struct AnalizaDef {
     int id = 0;
-    int typ = 1;                 // 2 = graphic
+    int typ = 1; // 2 = graphic
     int grupa = 1;
     QString nazwa;
     QString opis;
@@ -41,13 +43,13 @@ struct AnalizaDef {
     int doTabeli = 0;
     int logOff = 0;
     int aktywna = 1;
-    QVector<int> bazy;           // DEF_AN_DB
+    QVector<int> bazy; // DEF_AN_DB
     QVector<ZapytanieDef> zapytania;
     QVector<ParametrDef> parametry;
-    int idRaportu = 0;           // DEF_AN_RAPORTY row when not 0
+    int idRaportu = 0; // DEF_AN_RAPORTY row when not 0
     QString nazwaRaportu;
-    QString raport;              // template text
-    QVector<int> kth{1};
+    QString raport; // template text
+    QVector<int> kth {1};
 };
 
 void zapiszGrupeAnaliz(Transaction& tr, int id, const QString& nazwa);

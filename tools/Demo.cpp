@@ -27,7 +27,7 @@ namespace {
 // (the standard distributions are not).
 class Rng {
 public:
-    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    explicit Rng(std::uint64_t seed) : m_state(seed) { }
     std::uint64_t next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -55,6 +55,7 @@ public:
             s += QChar('0' + below(10));
         return s;
     }
+
 private:
     std::uint64_t m_state;
 };
@@ -67,46 +68,97 @@ struct CommuneDef {
     const char* gmina;
     const char* powiat;
     const char* wojewodztwo;
-    const char* kod;          // postal code of the commune's post office
+    const char* kod; // postal code of the commune's post office
     const char* poczta;
     std::vector<const char*> villages;
-    std::vector<const char*> streets;   // streets of the seat when it is a town
+    std::vector<const char*> streets; // streets of the seat when it is a town
 };
 
 const std::vector<const char*> kVoivodeships = {
-    "dolnośląskie", "kujawsko-pomorskie", "lubelskie", "lubuskie", "łódzkie", "małopolskie",
-    "mazowieckie", "opolskie", "podkarpackie", "podlaskie", "pomorskie", "śląskie",
-    "świętokrzyskie", "warmińsko-mazurskie", "wielkopolskie", "zachodniopomorskie"};
+    "dolnośląskie",  "kujawsko-pomorskie", "lubelskie", "lubuskie",  "łódzkie", "małopolskie",    "mazowieckie",
+    "opolskie",      "podkarpackie",       "podlaskie", "pomorskie", "śląskie", "świętokrzyskie", "warmińsko-mazurskie",
+    "wielkopolskie", "zachodniopomorskie"};
 
 const std::vector<CommuneDef>& communes()
 {
     static const std::vector<CommuneDef> c = {
-        {"Gąbin", "płocki", "mazowieckie", "09-530", "Gąbin",
+        {"Gąbin",
+         "płocki",
+         "mazowieckie",
+         "09-530",
+         "Gąbin",
          {"Dobrzyków", "Czermno", "Stefanów", "Korzeń", "Borki", "Białków Kościelny"},
          {"Płocka", "Warszawska", "Stary Rynek", "Kościuszki", "Składowa", "Żytnia"}},
-        {"Słubice", "płocki", "mazowieckie", "09-533", "Słubice",
-         {"Wiączemin Polski", "Nowosiadło", "Piotrkówek", "Grabowiec", "Świniary"}, {}},
-        {"Łąck", "płocki", "mazowieckie", "09-520", "Łąck",
-         {"Zdwórz", "Sendeń Duży", "Koszelówka", "Podlasie", "Korzeń Królewski"}, {}},
-        {"Iłów", "sochaczewski", "mazowieckie", "96-520", "Iłów",
-         {"Brzozów Stary", "Giżyce", "Krzyżyk", "Lasotka", "Pieczyska Iłowskie"}, {}},
-        {"Brochów", "sochaczewski", "mazowieckie", "05-088", "Brochów",
-         {"Tułowice", "Kromnów", "Famułki Brochowskie", "Janów", "Plecewice"}, {}},
-        {"Lubraniec", "włocławski", "kujawsko-pomorskie", "87-890", "Lubraniec",
+        {"Słubice",
+         "płocki",
+         "mazowieckie",
+         "09-533",
+         "Słubice",
+         {"Wiączemin Polski", "Nowosiadło", "Piotrkówek", "Grabowiec", "Świniary"},
+         {}},
+        {"Łąck",
+         "płocki",
+         "mazowieckie",
+         "09-520",
+         "Łąck",
+         {"Zdwórz", "Sendeń Duży", "Koszelówka", "Podlasie", "Korzeń Królewski"},
+         {}},
+        {"Iłów",
+         "sochaczewski",
+         "mazowieckie",
+         "96-520",
+         "Iłów",
+         {"Brzozów Stary", "Giżyce", "Krzyżyk", "Lasotka", "Pieczyska Iłowskie"},
+         {}},
+        {"Brochów",
+         "sochaczewski",
+         "mazowieckie",
+         "05-088",
+         "Brochów",
+         {"Tułowice", "Kromnów", "Famułki Brochowskie", "Janów", "Plecewice"},
+         {}},
+        {"Lubraniec",
+         "włocławski",
+         "kujawsko-pomorskie",
+         "87-890",
+         "Lubraniec",
          {"Kazanie", "Żydowo", "Sarnowo", "Milżyn", "Redecz Krukowy"},
          {"Kościelna", "Kaliska", "Brzeska", "Wiejska", "Polna"}},
-        {"Brześć Kujawski", "włocławski", "kujawsko-pomorskie", "87-880", "Brześć Kujawski",
+        {"Brześć Kujawski",
+         "włocławski",
+         "kujawsko-pomorskie",
+         "87-880",
+         "Brześć Kujawski",
          {"Pikutkowo", "Falborz", "Stary Brześć", "Guźlin", "Wieniec"},
          {"Kościuszki", "Ogrodowa", "Topolowa", "Ks. Popiełuszki"}},
-        {"Dorohusk", "chełmski", "lubelskie", "22-175", "Dorohusk",
-         {"Okopy", "Husynne", "Świerże", "Brzeźno", "Turka"}, {}},
-        {"Sawin", "chełmski", "lubelskie", "22-107", "Sawin",
-         {"Bukowa Wielka", "Chutcze", "Wólka Petryłowska", "Petryłów", "Radzanów"}, {}},
-        {"Goniądz", "moniecki", "podlaskie", "19-110", "Goniądz",
+        {"Dorohusk",
+         "chełmski",
+         "lubelskie",
+         "22-175",
+         "Dorohusk",
+         {"Okopy", "Husynne", "Świerże", "Brzeźno", "Turka"},
+         {}},
+        {"Sawin",
+         "chełmski",
+         "lubelskie",
+         "22-107",
+         "Sawin",
+         {"Bukowa Wielka", "Chutcze", "Wólka Petryłowska", "Petryłów", "Radzanów"},
+         {}},
+        {"Goniądz",
+         "moniecki",
+         "podlaskie",
+         "19-110",
+         "Goniądz",
          {"Osowiec", "Klewianka", "Wroceń", "Downary", "Smogorówka Goniądzka"},
          {"Kościuszki", "Mickiewicza", "Szkolna", "Rynek", "Nadbiebrzańska"}},
-        {"Grabów", "łęczycki", "łódzkie", "99-150", "Grabów",
-         {"Besiekiery", "Kadzidłowa", "Zawada", "Leszno", "Chorki"}, {}},
+        {"Grabów",
+         "łęczycki",
+         "łódzkie",
+         "99-150",
+         "Grabów",
+         {"Besiekiery", "Kadzidłowa", "Zawada", "Leszno", "Chorki"},
+         {}},
     };
     return c;
 }
@@ -115,61 +167,97 @@ struct CompanyDef {
     const char* nazwa1;
     const char* nazwa2;
     const char* kod;
-    std::vector<int> communes;    // indexes into communes(); the first is managed
-    const char* street;           // seat address
+    std::vector<int> communes; // indexes into communes(); the first is managed
+    const char* street; // seat address
     const char* house;
     const char* bank;
-    const char* bankSort;         // 8-digit bank sort code
-    int weight;                   // share of the members
+    const char* bankSort; // 8-digit bank sort code
+    int weight; // share of the members
 };
 
 const std::vector<CompanyDef>& companies()
 {
     static const std::vector<CompanyDef> c = {
-        {"Gminna Spółka Wodna w Gąbinie", "z siedzibą w Gąbinie", "GSWGAB", {0, 1, 2}, "Stary Rynek", "16",
-         "Bank Spółdzielczy w Gąbinie", "90090005", 35},
-        {"Gminna Spółka Wodna Iłów", "Iłów", "GSWILOW", {3, 4}, nullptr, "29",
-         "Bank Spółdzielczy w Sochaczewie", "92520006", 20},
-        {"Gminna Spółka Wodna w Lubrańcu", "z siedzibą w Lubrańcu", "GSWLUBR", {5, 6}, "Kościelna", "7",
-         "Kujawsko-Dobrzyński Bank Spółdzielczy", "95510004", 20},
-        {"Spółka Wodna Dorohusk", "gmina Dorohusk", "SWDOR", {7, 8}, nullptr, "5",
-         "Bank Spółdzielczy w Chełmie", "82040003", 15},
-        {"Spółka Wodna w Goniądzu", "Melioracje Nadbiebrzańskie", "SWGON", {9}, "Mickiewicza", "10",
-         "PKO Bank Polski S.A.", "10201332", 10},
+        {"Gminna Spółka Wodna w Gąbinie",
+         "z siedzibą w Gąbinie",
+         "GSWGAB",
+         {0, 1, 2},
+         "Stary Rynek",
+         "16",
+         "Bank Spółdzielczy w Gąbinie",
+         "90090005",
+         35},
+        {"Gminna Spółka Wodna Iłów",
+         "Iłów",
+         "GSWILOW",
+         {3, 4},
+         nullptr,
+         "29",
+         "Bank Spółdzielczy w Sochaczewie",
+         "92520006",
+         20},
+        {"Gminna Spółka Wodna w Lubrańcu",
+         "z siedzibą w Lubrańcu",
+         "GSWLUBR",
+         {5, 6},
+         "Kościelna",
+         "7",
+         "Kujawsko-Dobrzyński Bank Spółdzielczy",
+         "95510004",
+         20},
+        {"Spółka Wodna Dorohusk",
+         "gmina Dorohusk",
+         "SWDOR",
+         {7, 8},
+         nullptr,
+         "5",
+         "Bank Spółdzielczy w Chełmie",
+         "82040003",
+         15},
+        {"Spółka Wodna w Goniądzu",
+         "Melioracje Nadbiebrzańskie",
+         "SWGON",
+         {9},
+         "Mickiewicza",
+         "10",
+         "PKO Bank Polski S.A.",
+         "10201332",
+         10},
     };
     return c;
 }
 
-const std::vector<const char*> kMaleNames = {
-    "Jan", "Stanisław", "Andrzej", "Józef", "Tadeusz", "Jerzy", "Zbigniew", "Krzysztof", "Henryk",
-    "Ryszard", "Kazimierz", "Marek", "Marian", "Piotr", "Grzegorz", "Tomasz", "Paweł", "Wiesław",
-    "Zdzisław", "Edward", "Mirosław", "Janusz", "Roman", "Wojciech", "Sławomir", "Dariusz",
-    "Mariusz", "Adam", "Michał", "Rafał", "Bogdan", "Czesław", "Leszek", "Waldemar"};
+const std::vector<const char*> kMaleNames
+    = {"Jan",      "Stanisław", "Andrzej",  "Józef",  "Tadeusz", "Jerzy",    "Zbigniew", "Krzysztof", "Henryk",
+       "Ryszard",  "Kazimierz", "Marek",    "Marian", "Piotr",   "Grzegorz", "Tomasz",   "Paweł",     "Wiesław",
+       "Zdzisław", "Edward",    "Mirosław", "Janusz", "Roman",   "Wojciech", "Sławomir", "Dariusz",   "Mariusz",
+       "Adam",     "Michał",    "Rafał",    "Bogdan", "Czesław", "Leszek",   "Waldemar"};
 
-const std::vector<const char*> kFemaleNames = {
-    "Maria", "Krystyna", "Anna", "Barbara", "Teresa", "Elżbieta", "Janina", "Zofia", "Jadwiga",
-    "Danuta", "Halina", "Irena", "Ewa", "Małgorzata", "Helena", "Grażyna", "Bożena", "Stanisława",
-    "Jolanta", "Urszula", "Wanda", "Alicja", "Agnieszka", "Joanna", "Katarzyna", "Genowefa"};
+const std::vector<const char*> kFemaleNames
+    = {"Maria",   "Krystyna", "Anna",  "Barbara", "Teresa",     "Elżbieta", "Janina",    "Zofia",   "Jadwiga",
+       "Danuta",  "Halina",   "Irena", "Ewa",     "Małgorzata", "Helena",   "Grażyna",   "Bożena",  "Stanisława",
+       "Jolanta", "Urszula",  "Wanda", "Alicja",  "Agnieszka",  "Joanna",   "Katarzyna", "Genowefa"};
 
 // Masculine forms; feminine ones are derived.
-const std::vector<const char*> kSurnames = {
-    "Nowak", "Kowalski", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński", "Lewandowski",
-    "Zieliński", "Szymański", "Woźniak", "Dąbrowski", "Kozłowski", "Jankowski", "Mazur",
-    "Wojciechowski", "Kwiatkowski", "Krawczyk", "Kaczmarek", "Piotrowski", "Grabowski", "Zając",
-    "Pawłowski", "Michalski", "Król", "Wieczorek", "Jabłoński", "Wróbel", "Nowakowski", "Majewski",
-    "Olszewski", "Stępień", "Malinowski", "Jaworski", "Adamczyk", "Dudek", "Nowicki", "Pawlak",
-    "Górski", "Witkowski", "Walczak", "Sikora", "Baran", "Rutkowski", "Michalak", "Szewczyk",
-    "Ostrowski", "Tomaszewski", "Pietrzak", "Marciniak", "Wróblewski", "Zalewski", "Jakubowski",
-    "Jasiński", "Zawadzki", "Sadowski", "Bąk", "Chmielewski", "Włodarczyk", "Borkowski",
-    "Czarnecki", "Sawicki", "Sokołowski", "Urbański", "Kubiak", "Maciejewski", "Szczepański",
-    "Kucharski", "Wilk", "Kalinowski", "Lis", "Mazurek", "Wysocki", "Adamski", "Kaźmierczak",
-    "Wasilewski", "Sobczak", "Czerwiński", "Andrzejewski", "Cieślak", "Głowacki", "Zakrzewski",
-    "Kołodziej", "Sikorski", "Krajewski", "Gajewski", "Szymczak", "Baranowski", "Laskowski",
-    "Brzeziński", "Makowski", "Ziółkowski", "Przybylski", "Kurek", "Gołębiewski", "Bielecki"};
+const std::vector<const char*> kSurnames
+    = {"Nowak",         "Kowalski",    "Wiśniewski",  "Wójcik",      "Kowalczyk",   "Kamiński",   "Lewandowski",
+       "Zieliński",     "Szymański",   "Woźniak",     "Dąbrowski",   "Kozłowski",   "Jankowski",  "Mazur",
+       "Wojciechowski", "Kwiatkowski", "Krawczyk",    "Kaczmarek",   "Piotrowski",  "Grabowski",  "Zając",
+       "Pawłowski",     "Michalski",   "Król",        "Wieczorek",   "Jabłoński",   "Wróbel",     "Nowakowski",
+       "Majewski",      "Olszewski",   "Stępień",     "Malinowski",  "Jaworski",    "Adamczyk",   "Dudek",
+       "Nowicki",       "Pawlak",      "Górski",      "Witkowski",   "Walczak",     "Sikora",     "Baran",
+       "Rutkowski",     "Michalak",    "Szewczyk",    "Ostrowski",   "Tomaszewski", "Pietrzak",   "Marciniak",
+       "Wróblewski",    "Zalewski",    "Jakubowski",  "Jasiński",    "Zawadzki",    "Sadowski",   "Bąk",
+       "Chmielewski",   "Włodarczyk",  "Borkowski",   "Czarnecki",   "Sawicki",     "Sokołowski", "Urbański",
+       "Kubiak",        "Maciejewski", "Szczepański", "Kucharski",   "Wilk",        "Kalinowski", "Lis",
+       "Mazurek",       "Wysocki",     "Adamski",     "Kaźmierczak", "Wasilewski",  "Sobczak",    "Czerwiński",
+       "Andrzejewski",  "Cieślak",     "Głowacki",    "Zakrzewski",  "Kołodziej",   "Sikorski",   "Krajewski",
+       "Gajewski",      "Szymczak",    "Baranowski",  "Laskowski",   "Brzeziński",  "Makowski",   "Ziółkowski",
+       "Przybylski",    "Kurek",       "Gołębiewski", "Bielecki"};
 
-const std::vector<const char*> kFirms = {
-    "Rolnicza Spółdzielnia Produkcyjna", "Gospodarstwo Rolne AGRO-POL Sp. z o.o.",
-    "Parafia Rzymskokatolicka", "Ochotnicza Straż Pożarna", "Gospodarstwo Ogrodnicze ZIELEŃ s.c."};
+const std::vector<const char*> kFirms
+    = {"Rolnicza Spółdzielnia Produkcyjna", "Gospodarstwo Rolne AGRO-POL Sp. z o.o.", "Parafia Rzymskokatolicka",
+       "Ochotnicza Straż Pożarna", "Gospodarstwo Ogrodnicze ZIELEŃ s.c."};
 
 QString feminine(const QString& surname)
 {
@@ -185,8 +273,10 @@ QString pesel(Rng& rng, const QDate& born, bool male)
     int month = born.month();
     if (born.year() >= 2000)
         month += 20;
-    QString s = QStringLiteral("%1%2%3").arg(born.year() % 100, 2, 10, QLatin1Char('0'))
-                    .arg(month, 2, 10, QLatin1Char('0')).arg(born.day(), 2, 10, QLatin1Char('0'));
+    QString s = QStringLiteral("%1%2%3")
+                    .arg(born.year() % 100, 2, 10, QLatin1Char('0'))
+                    .arg(month, 2, 10, QLatin1Char('0'))
+                    .arg(born.day(), 2, 10, QLatin1Char('0'));
     s += rng.digits(3);
     int sexDigit = rng.below(5) * 2 + (male ? 1 : 0);
     s += QChar('0' + sexDigit);
@@ -220,7 +310,7 @@ QString nip(Rng& rng)
 QString accountNumber(Rng& rng, const QString& sortCode)
 {
     const QString bban = sortCode + rng.digits(16);
-    const QString check = bban + QStringLiteral("252100");   // "PL" = 25 21, then 00
+    const QString check = bban + QStringLiteral("252100"); // "PL" = 25 21, then 00
     int mod = 0;
     for (QChar ch : check)
         mod = (mod * 10 + ch.digitValue()) % 97;
@@ -244,10 +334,7 @@ QString phone(Rng& rng, const char* areaCode)
 }
 
 // An area in hectares with four decimals between lo and hi ten-thousandths.
-Money area(Rng& rng, int loUnits, int hiUnits)
-{
-    return Money::fromUnits(rng.between(loUnits, hiUnits));
-}
+Money area(Rng& rng, int loUnits, int hiUnits) { return Money::fromUnits(rng.between(loUnits, hiUnits)); }
 
 struct Locality {
     int id;
@@ -323,13 +410,14 @@ DemoFiles createDemoDatabases(const QString& dir)
 std::pair<int, int> demoInterestDayMonth(const QDate& today)
 {
     const QDate due = today.addDays(14);
-    for (const auto& [day, month] : {std::pair{15, 3}, std::pair{30, 6}, std::pair{30, 9}, std::pair{31, 12}})
+    for (const auto& [day, month] : {std::pair {15, 3}, std::pair {30, 6}, std::pair {30, 9}, std::pair {31, 12}})
         if (due.year() == today.year() && due <= QDate(today.year(), month, day))
             return {day, month};
     return {31, 12};
 }
 
-DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams& udxSysParams, const DemoOptions& options)
+DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams& udxSysParams,
+                     const DemoOptions& options)
 {
     Rng rng(options.seed);
     DemoSummary sum;
@@ -349,12 +437,22 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
     std::vector<std::vector<int>> communeLocalities(communes().size());
     {
         tr.start();
-        Query woj(tr, QStringLiteral("insert into rej_wojewodztw (id_wojewodztwo, wojewodztwo, blokada, uzyty) values (:ID, :N, 0, 0)"));
-        Query pow(tr, QStringLiteral("insert into rej_powiatow (id_powiat, powiat, id_wojewodztwo, blokada, uzyty) values (:ID, :N, :W, 0, 0)"));
-        Query gm(tr, QStringLiteral("insert into rej_gmin (id_gmina, gmina, id_powiat, blokada, uzyta) values (:ID, :N, :P, 0, 0)"));
-        Query loc(tr, QStringLiteral(
-            "insert into rej_miejscowosci (id_kody, kod_pocztowy, poczta, ulica, miejscowosc, id_gmina, id_powiat, id_wojewodztwo, blokada, uzyty) "
-            "values (:ID, :KOD, :POCZTA, null, :M, :G, :P, :W, 0, 0)"));
+        Query woj(
+            tr,
+            QStringLiteral(
+                "insert into rej_wojewodztw (id_wojewodztwo, wojewodztwo, blokada, uzyty) values (:ID, :N, 0, 0)"));
+        Query pow(
+            tr,
+            QStringLiteral(
+                "insert into rej_powiatow (id_powiat, powiat, id_wojewodztwo, blokada, uzyty) values (:ID, :N, :W, 0, 0)"));
+        Query gm(tr,
+                 QStringLiteral(
+                     "insert into rej_gmin (id_gmina, gmina, id_powiat, blokada, uzyta) values (:ID, :N, :P, 0, 0)"));
+        Query loc(
+            tr,
+            QStringLiteral(
+                "insert into rej_miejscowosci (id_kody, kod_pocztowy, poczta, ulica, miejscowosc, id_gmina, id_powiat, id_wojewodztwo, blokada, uzyty) "
+                "values (:ID, :KOD, :POCZTA, null, :M, :G, :P, :W, 0, 0)"));
         QHash<QString, int> wojIds;
         int id = 0;
         for (const char* w : kVoivodeships) {
@@ -369,18 +467,26 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
             const QString powName = QString::fromUtf8(cd.powiat);
             const int wId = wojIds.value(QString::fromUtf8(cd.wojewodztwo));
             if (!powIds.contains(powName)) {
-                pow.bind(QStringLiteral("ID"), ++powId).bind(QStringLiteral("N"), powName).bind(QStringLiteral("W"), wId).exec();
+                pow.bind(QStringLiteral("ID"), ++powId)
+                    .bind(QStringLiteral("N"), powName)
+                    .bind(QStringLiteral("W"), wId)
+                    .exec();
                 powIds.insert(powName, powId);
             }
             const int pId = powIds.value(powName);
-            gm.bind(QStringLiteral("ID"), ++gmId).bind(QStringLiteral("N"), QString::fromUtf8(cd.gmina)).bind(QStringLiteral("P"), pId).exec();
+            gm.bind(QStringLiteral("ID"), ++gmId)
+                .bind(QStringLiteral("N"), QString::fromUtf8(cd.gmina))
+                .bind(QStringLiteral("P"), pId)
+                .exec();
             communeId[c] = gmId;
             auto addLocality = [&](const char* name, bool seat) {
                 loc.bind(QStringLiteral("ID"), ++locId)
                     .bind(QStringLiteral("KOD"), QString::fromLatin1(cd.kod))
                     .bind(QStringLiteral("POCZTA"), QString::fromUtf8(cd.poczta))
                     .bind(QStringLiteral("M"), QString::fromUtf8(name))
-                    .bind(QStringLiteral("G"), gmId).bind(QStringLiteral("P"), pId).bind(QStringLiteral("W"), wId)
+                    .bind(QStringLiteral("G"), gmId)
+                    .bind(QStringLiteral("P"), pId)
+                    .bind(QStringLiteral("W"), wId)
                     .exec();
                 localities.push_back({locId, int(c), seat});
                 communeLocalities[c].push_back(int(localities.size() - 1));
@@ -433,14 +539,14 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
             for (int i = 0; i < 5; ++i) {
                 const bool male = rng.chance(70);
                 const QString surname = QString::fromUtf8(rng.pick(kSurnames));
-                const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames)) + QLatin1Char(' ')
-                                     + (male ? surname : feminine(surname));
+                const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames))
+                    + QLatin1Char(' ') + (male ? surname : feminine(surname));
                 const bool isBoard = i < 3;
                 spolki::dodajOsobe(tr, id, isBoard ? spolki::GrupaOsob::Zarzad : spolki::GrupaOsob::Komisja, person,
                                    QString::fromUtf8(isBoard ? board[i] : audit[i - 3]));
             }
             // Rates per hectare grow a little every year.
-            const int baseM = rng.between(1800, 3200);   // grosze
+            const int baseM = rng.between(1800, 3200); // grosze
             const int baseD = rng.between(3500, 6800);
             for (int p = 0; p < 3; ++p) {
                 const int growth = p * rng.between(50, 250);
@@ -477,7 +583,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
     int totalWeight = 0;
     for (const auto& cd : comps)
         totalWeight += cd.weight;
-    std::vector<std::pair<int, size_t>> memberCompany;   // member, company index
+    std::vector<std::pair<int, size_t>> memberCompany; // member, company index
     memberCompany.reserve(size_t(members));
     std::vector<std::vector<int>> companyMembers(comps.size());
     {
@@ -493,7 +599,8 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
             }
             const auto& cds = comps[c].communes;
             const int commune = cds[size_t(rng.below(int(cds.size())))];
-            const Locality& l = localities[size_t(communeLocalities[size_t(commune)][size_t(rng.below(int(communeLocalities[size_t(commune)].size())))])];
+            const Locality& l = localities[size_t(
+                communeLocalities[size_t(commune)][size_t(rng.below(int(communeLocalities[size_t(commune)].size())))])];
             const CommuneDef& cd = communes()[size_t(l.commune)];
             const bool town = l.seat && !cd.streets.empty();
             const bool firm = rng.chance(3);
@@ -501,7 +608,8 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
             kontrahenci::NowyKontrahent k;
             k.plec = male ? 1 : 0;
             if (firm) {
-                k.nazwisko = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
+                k.nazwisko
+                    = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
                 k.nip = nip(rng);
                 k.plec = 0;
             } else {
@@ -606,24 +714,34 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
     udx.open(udxSysParams);
     Transaction ut(udx);
     ut.start();
-    Query reg(ut, QStringLiteral(
-        "update or insert into def_db (id_def_db, nazwa, aktywna, opis, db_driver_id, db_name, db_user, db_pass, "
-        "db_server, db_protocol, db_character_set, uzyta) values (:ID, :N, 1, :OPIS, :DRV, :DB, :U, :PASS, :SRV, :PROT, :CS, 0) "
-        "matching (id_def_db)"));
-    reg.bind(QStringLiteral("ID"), 1).bind(QStringLiteral("N"), QStringLiteral("SQLite"))
+    Query reg(
+        ut,
+        QStringLiteral(
+            "update or insert into def_db (id_def_db, nazwa, aktywna, opis, db_driver_id, db_name, db_user, db_pass, "
+            "db_server, db_protocol, db_character_set, uzyta) values (:ID, :N, 1, :OPIS, :DRV, :DB, :U, :PASS, :SRV, :PROT, :CS, 0) "
+            "matching (id_def_db)"));
+    reg.bind(QStringLiteral("ID"), 1)
+        .bind(QStringLiteral("N"), QStringLiteral("SQLite"))
         .bind(QStringLiteral("OPIS"), QStringLiteral("Baza lokalna poziomu analizy"))
-        .bind(QStringLiteral("DRV"), QStringLiteral("SQLite")).bind(QStringLiteral("DB"), QStringLiteral(":memory:"))
-        .bind(QStringLiteral("U"), QString()).bind(QStringLiteral("PASS"), QString())
-        .bind(QStringLiteral("SRV"), QString()).bind(QStringLiteral("PROT"), QString())
-        .bind(QStringLiteral("CS"), QStringLiteral("UTF8")).exec();
-    reg.bind(QStringLiteral("ID"), kDemoOrvenRegistryId).bind(QStringLiteral("N"), QStringLiteral("ORVEN"))
+        .bind(QStringLiteral("DRV"), QStringLiteral("SQLite"))
+        .bind(QStringLiteral("DB"), QStringLiteral(":memory:"))
+        .bind(QStringLiteral("U"), QString())
+        .bind(QStringLiteral("PASS"), QString())
+        .bind(QStringLiteral("SRV"), QString())
+        .bind(QStringLiteral("PROT"), QString())
+        .bind(QStringLiteral("CS"), QStringLiteral("UTF8"))
+        .exec();
+    reg.bind(QStringLiteral("ID"), kDemoOrvenRegistryId)
+        .bind(QStringLiteral("N"), QStringLiteral("ORVEN"))
         .bind(QStringLiteral("OPIS"), QStringLiteral("Baza danych ORVEN"))
-        .bind(QStringLiteral("DRV"), QStringLiteral("IB")).bind(QStringLiteral("DB"), orvenParams.database)
+        .bind(QStringLiteral("DRV"), QStringLiteral("IB"))
+        .bind(QStringLiteral("DB"), orvenParams.database)
         .bind(QStringLiteral("U"), orvenParams.userName.isEmpty() ? QStringLiteral("SYSDBA") : orvenParams.userName)
         .bind(QStringLiteral("PASS"), orvenParams.password)
         .bind(QStringLiteral("SRV"), orvenParams.server)
         .bind(QStringLiteral("PROT"), orvenParams.protocol.isEmpty() ? QStringLiteral("Local") : orvenParams.protocol)
-        .bind(QStringLiteral("CS"), QStringLiteral("WIN1250")).exec();
+        .bind(QStringLiteral("CS"), QStringLiteral("WIN1250"))
+        .exec();
     ut.commit();
     udx.close();
     wypelnijAnalizyDemo(udxSysParams, kDemoOrvenRegistryId);

@@ -23,8 +23,8 @@ inline constexpr int kDemoOrvenRegistryId = 2;
 struct DemoOptions {
     int members = 300;
     std::uint64_t seed = 20260917;
-    int lastYear = 0;          // year of the newest period; 0 = the year of `today`
-    QDate today;               // the day the demo is made for; invalid = the current date
+    int lastYear = 0; // year of the newest period; 0 = the year of `today`
+    QDate today; // the day the demo is made for; invalid = the current date
 };
 
 // The companies' yearly interest day and month: the first of a few usual dates that

@@ -5,7 +5,8 @@ namespace orven::schema {
 
 namespace {
 
-const char* kSzablonListy = R"(report name=ListaCzlonkow title="Lista członków spółek" paper=A4 orientation=portrait margins=15,10,10,10 size=9 language=PascalScript
+const char* kSzablonListy
+    = R"(report name=ListaCzlonkow title="Lista członków spółek" paper=A4 orientation=portrait margins=15,10,10,10 size=9 language=PascalScript
   dataset _CZLONKOWIE
   variable Wersja
 
@@ -93,10 +94,11 @@ void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
                         "group by d.id_kontrah"),
          1, QStringLiteral("Należności po terminie"), QStringLiteral("Należności")},
         {22, 1, idOrven, 1, QStringLiteral("CZLONKOWIE"),
-         QStringLiteral("select k.id_kontrah, k.nazwisko, k.imie, m.miejscowosc, k.adr_ulica, k.adr_nr_domu, k.telefon\n"
-                        "from kontrah k left join rej_miejscowosci m on (m.id_kody = k.id_kody)\n"
-                        "where k.id_kontrah in <IN:ZALEGLE.ID_KONTRAH:IN>\n"
-                        "order by k.nazwisko, k.imie"),
+         QStringLiteral(
+             "select k.id_kontrah, k.nazwisko, k.imie, m.miejscowosc, k.adr_ulica, k.adr_nr_domu, k.telefon\n"
+             "from kontrah k left join rej_miejscowosci m on (m.id_kody = k.id_kody)\n"
+             "where k.id_kontrah in <IN:ZALEGLE.ID_KONTRAH:IN>\n"
+             "order by k.nazwisko, k.imie"),
          1, QStringLiteral("Członkowie z należnościami po terminie"), QStringLiteral("Członkowie")},
     };
     zapiszAnalize(tr, zalegli);

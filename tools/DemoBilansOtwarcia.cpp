@@ -21,7 +21,7 @@ int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today)
     // The period the window shows: the current one of all periods.
     QVector<OkresDaty> okresy;
     for (const Row& r :
-        Query(tr, QStringLiteral("SELECT ID_OKRES, DATA_OD, DATA_DO FROM DOK_OKRES ORDER BY DATA_OD")).fetchAll().rows)
+         Query(tr, QStringLiteral("SELECT ID_OKRES, DATA_OD, DATA_DO FROM DOK_OKRES ORDER BY DATA_OD")).fetchAll().rows)
         okresy.push_back({r.value(0).toInt(), r.value(1).toDate(), r.value(2).toDate()});
     const int idOkres = BiezacyOkres(okresy, today);
     OkresDaty okres;
@@ -32,8 +32,8 @@ int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today)
         return 0;
 
     Query kth(tr,
-        QStringLiteral("SELECT FIRST 3 DISTINCT ID_KONTRAH_WL FROM DZIALKI WHERE ID_SPOLKI = :S "
-                       "AND ID_KONTRAH_WL IS NOT NULL ORDER BY ID_KONTRAH_WL"));
+              QStringLiteral("SELECT FIRST 3 DISTINCT ID_KONTRAH_WL FROM DZIALKI WHERE ID_SPOLKI = :S "
+                             "AND ID_KONTRAH_WL IS NOT NULL ORDER BY ID_KONTRAH_WL"));
     kth.bind(QStringLiteral("S"), idSpolki);
     QVector<int> czlonkowie;
     for (const Row& r : kth.fetchAll().rows)
@@ -45,8 +45,8 @@ int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today)
         const char* opis;
     };
     const Pozycja pozycje[] = {{dok::BoNaleznosc, "245.60", "Zaległa składka za poprzedni okres"},
-        {dok::BoNaleznosc, "118.00", "Zaległa składka i koszty upomnienia"},
-        {dok::BoSplata, "50.00", "Nadpłata z poprzedniego okresu"}};
+                               {dok::BoNaleznosc, "118.00", "Zaległa składka i koszty upomnienia"},
+                               {dok::BoSplata, "50.00", "Nadpłata z poprzedniego okresu"}};
     const QDate dataDok = qBound(okres.dataOd, today, okres.dataDo);
     int n = 0;
     for (int i = 0; i < czlonkowie.size() && i < 3; ++i) {

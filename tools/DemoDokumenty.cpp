@@ -25,20 +25,29 @@ dok::PozycjaDekretu pos(const char* opis, const char* wn, const char* ma, const 
 const std::vector<DemoTemplate>& templates()
 {
     static const std::vector<DemoTemplate> t = {
-        {dok::Upomnienie, "Upomnienie - koszty", {pos("Koszty upomnienia [DOK_NR_PELNY]", "201-[KTH_NR]", "760", "Koszty upomnienia")}},
-        {dok::Skladka, "Składki członkowskie",
+        {dok::Upomnienie,
+         "Upomnienie - koszty",
+         {pos("Koszty upomnienia [DOK_NR_PELNY]", "201-[KTH_NR]", "760", "Koszty upomnienia")}},
+        {dok::Skladka,
+         "Składki członkowskie",
          {pos("Składka [DOK_NR_PELNY]", "201-[KTH_NR]", "702", "Kwota"),
           pos("Składka do rozliczenia [DOK_TYP]/[DOK_NR]", "", "851", "Kwota do rozliczenia")}},
         {dok::Skladka, "Składki - bez rozrachunków", {pos("Składka [DOK_NR_PELNY]", "200", "702", "Kwota")}},
         {dok::Odsetki, "Odsetki", {pos("Odsetki [DOK_NR_PELNY]", "201-[KTH_NR]", "750", "Odsetki")}},
-        {dok::Wezwanie, "Wezwanie do zapłaty", {pos("Wezwanie [DOK_NR_PELNY]", "201-[KTH_NR]", "201-[KTH_NR]", "Suma kwot")}},
+        {dok::Wezwanie,
+         "Wezwanie do zapłaty",
+         {pos("Wezwanie [DOK_NR_PELNY]", "201-[KTH_NR]", "201-[KTH_NR]", "Suma kwot")}},
         {dok::Umorzenie, "Umorzenie", {pos("Umorzenie [DOK_NR_PELNY]", "761", "201-[KTH_NR]", "Kwota")}},
         {dok::BoNaleznosc, "Bilans otwarcia - należność", {pos("BO [DOK_NR_PELNY]", "201-[KTH_NR]", "820", "Kwota")}},
         {dok::BoSplata, "Bilans otwarcia - spłata", {pos("BO [DOK_NR_PELNY]", "820", "201-[KTH_NR]", "Kwota")}},
         {dok::BzNaleznosc, "Bilans zamknięcia - należność", {pos("BZ [DOK_NR_PELNY]", "820", "201-[KTH_NR]", "Kwota")}},
         {dok::BzSplata, "Bilans zamknięcia - spłata", {pos("BZ [DOK_NR_PELNY]", "201-[KTH_NR]", "820", "Kwota")}},
-        {100, "Wpłata na rachunek", {pos("Wpłata [DOK_NR_PELNY] wyciąg [BANK_RAP_NR]", "131-[RACH_KOD]", "201-[KTH_NR]", "Kwota")}},
-        {101, "Wypłata z rachunku", {pos("Wypłata [DOK_NR_PELNY] wyciąg [BANK_RAP_NR]", "201-[KTH_NR]", "131-[RACH_KOD]", "Kwota")}},
+        {100,
+         "Wpłata na rachunek",
+         {pos("Wpłata [DOK_NR_PELNY] wyciąg [BANK_RAP_NR]", "131-[RACH_KOD]", "201-[KTH_NR]", "Kwota")}},
+        {101,
+         "Wypłata z rachunku",
+         {pos("Wypłata [DOK_NR_PELNY] wyciąg [BANK_RAP_NR]", "201-[KTH_NR]", "131-[RACH_KOD]", "Kwota")}},
         {102, "Kasa przyjmie", {pos("KP [DOK_NR] raport [KASA_RAP_NR]", "100", "201-[KTH_NR]", "Kwota")}},
         {103, "Kasa wyda", {pos("KW [DOK_NR] raport [KASA_RAP_NR]", "201-[KTH_NR]", "100", "Kwota")}},
     };
@@ -93,7 +102,7 @@ int generateDemoContributions(Connection& c, const QDate& today)
         p.dataOdsetek = p.dataPlatnosci;
         p.idDekret = szablony.id.isEmpty() ? 0 : szablony.id.front();
         if (!run.sprawdz(p).isEmpty())
-            continue;   // a closed period or a company without rates: nothing to show
+            continue; // a closed period or a company without rates: nothing to show
         UnitOfWork u(c);
         made += run.generuj(u, p).dokumenty;
         u.commit();

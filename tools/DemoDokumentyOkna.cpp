@@ -31,13 +31,14 @@ bool dokument(Connection& c, int typ, int idSpolki, int idOkres, int idKontrah, 
         return false;
     QVector<dok::PozycjaUmorzenia> lista;
     if (typ == dok::Umorzenie) {
-        Query q(tr, QStringLiteral(
-            "SELECT n.ID_DOK, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ FROM DOK_POZ p "
-            "JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI WHERE p.ID_DOK = :ID ORDER BY n.DATA_DOK, n.ID_DOK"));
+        Query q(tr,
+                QStringLiteral(
+                    "SELECT n.ID_DOK, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ FROM DOK_POZ p "
+                    "JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI WHERE p.ID_DOK = :ID ORDER BY n.DATA_DOK, n.ID_DOK"));
         q.bind(QStringLiteral("ID"), d.idDok);
         for (const Row& r : q.fetchAll().rows)
-            lista.push_back({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toInt(), r.value(3).toInt(),
-                             r.value(4).toInt()});
+            lista.push_back(
+                {r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toInt(), r.value(3).toInt(), r.value(4).toInt()});
         // Half of the listed amount, so that one receivable stays partly open.
         d.kwota = Money::fromUnits(d.kwota.units() / 2).roundToGrosze();
         if (d.kwota.isZero())
@@ -63,18 +64,20 @@ int addDemoDocumentsOfEachKind(Connection& c, const QDate& today)
     Transaction tr(c);
     tr.start();
     // Members with open contributions, per company and period; a few of the first ones.
-    Query q(tr, QStringLiteral(
-        "SELECT FIRST 9 d.ID_SPOLKI, d.ID_OKRES, d.ID_KONTRAH, o.DATA_OD, o.DATA_DO FROM DOK d "
-        "JOIN DOK_OKRES o ON o.ID_OKRES = d.ID_OKRES "
-        "WHERE d.ID_DOK_TYP = 1 AND d.ROZLICZONY = 0 GROUP BY d.ID_SPOLKI, d.ID_OKRES, d.ID_KONTRAH, o.DATA_OD, o.DATA_DO "
-        "ORDER BY d.ID_SPOLKI, d.ID_KONTRAH"));
+    Query q(
+        tr,
+        QStringLiteral(
+            "SELECT FIRST 9 d.ID_SPOLKI, d.ID_OKRES, d.ID_KONTRAH, o.DATA_OD, o.DATA_DO FROM DOK d "
+            "JOIN DOK_OKRES o ON o.ID_OKRES = d.ID_OKRES "
+            "WHERE d.ID_DOK_TYP = 1 AND d.ROZLICZONY = 0 GROUP BY d.ID_SPOLKI, d.ID_OKRES, d.ID_KONTRAH, o.DATA_OD, o.DATA_DO "
+            "ORDER BY d.ID_SPOLKI, d.ID_KONTRAH"));
     const ResultSet rs = q.fetchAll();
     tr.commit();
     const int rodzaje[] = {dok::Upomnienie, dok::Wezwanie, dok::Umorzenie};
     int made = 0;
     for (int i = 0; i < rs.rows.size(); ++i) {
         const Row& r = rs.rows[i];
-        const dok::DatyDokumentu daty{r.value(3).toDate(), r.value(4).toDate(), r.value(3).toDate()};
+        const dok::DatyDokumentu daty {r.value(3).toDate(), r.value(4).toDate(), r.value(3).toDate()};
         if (dokument(c, rodzaje[i % 3], r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), today, daty))
             ++made;
     }

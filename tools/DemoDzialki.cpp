@@ -10,7 +10,9 @@ namespace {
 // The company's open period (the latest not closed), 0 when none.
 int otwartyOkres(SqlSession& s, int idSpolki)
 {
-    Query q(s, QStringLiteral("SELECT MAX(ID_OKRES) FROM SPOLKI_OKR WHERE ID_SPOLKI = :ID_SPOLKI AND COALESCE(ZAMKNIETY, 0) = 0"));
+    Query q(s,
+            QStringLiteral(
+                "SELECT MAX(ID_OKRES) FROM SPOLKI_OKR WHERE ID_SPOLKI = :ID_SPOLKI AND COALESCE(ZAMKNIETY, 0) = 0"));
     q.bind("ID_SPOLKI", Value(idSpolki));
     const Row r = q.fetchOne();
     return r.isEmpty() || r[0].isNull() ? 0 : r[0].toInt();
@@ -46,7 +48,8 @@ bool podziel(SqlSession& s, int idDzialki, int idOkres, const QVector<int>& wlas
             return false;
     }
     return (teraz ? sprzedaz::sprzedajTeraz(s, idOkres, idDzialki, idSprzedazy)
-                  : sprzedaz::zostawNaKoniecOkresu(s, idDzialki, idSprzedazy)).isEmpty();
+                  : sprzedaz::zostawNaKoniecOkresu(s, idDzialki, idSprzedazy))
+        .isEmpty();
 }
 
 } // namespace
@@ -57,12 +60,14 @@ int demoDzialki(const ConnectionParams& p)
     c.open(p);
     Transaction tr(c);
     tr.start();
-    QVector<QPair<int, int>> dzialki;   // parcel, company
+    QVector<QPair<int, int>> dzialki; // parcel, company
     {
-        Query q(tr, QStringLiteral("SELECT FIRST 5 D.ID_DZIALKI, D.ID_SPOLKI FROM DZIALKI D WHERE D.AKTYWNA = 1 "
-                                   "AND COALESCE(D.SPRZEDANA, 0) = 0 AND COALESCE(D.DZIERZAWA, 0) = 0 "
-                                   "AND D.POW > 0 AND NOT EXISTS (SELECT 1 FROM DZIALKI_SPRZ S WHERE S.ID_DZIALKI_OLD = D.ID_DZIALKI) "
-                                   "ORDER BY D.ID_DZIALKI"));
+        Query q(tr,
+                QStringLiteral(
+                    "SELECT FIRST 5 D.ID_DZIALKI, D.ID_SPOLKI FROM DZIALKI D WHERE D.AKTYWNA = 1 "
+                    "AND COALESCE(D.SPRZEDANA, 0) = 0 AND COALESCE(D.DZIERZAWA, 0) = 0 "
+                    "AND D.POW > 0 AND NOT EXISTS (SELECT 1 FROM DZIALKI_SPRZ S WHERE S.ID_DZIALKI_OLD = D.ID_DZIALKI) "
+                    "ORDER BY D.ID_DZIALKI"));
         for (const Row& r : q.fetchAll().rows)
             dzialki << qMakePair(r.value(0).toInt(), r.value(1).toInt());
     }
@@ -99,7 +104,11 @@ int demoDzialki(const ConnectionParams& p)
         return out;
     };
     // Sold whole at once, divided in two at once, and divided for the period's end.
-    const struct { int i; int ile; bool teraz; } sprzedaze[] = {{2, 1, true}, {3, 2, true}, {4, 2, false}};
+    const struct {
+        int i;
+        int ile;
+        bool teraz;
+    } sprzedaze[] = {{2, 1, true}, {3, 2, true}, {4, 2, false}};
     for (const auto& s : sprzedaze) {
         const int okres = otwartyOkres(tr, dzialki[s.i].second);
         if (okres && podziel(tr, dzialki[s.i].first, okres, inni(dzialki[s.i].first, s.ile), s.teraz))

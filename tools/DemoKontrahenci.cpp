@@ -27,7 +27,8 @@ int demoKontrahenci(const ConnectionParams& p, int ile)
     Connection c;
     c.open(p);
     const QVector<int> spolki = klucze(c, QStringLiteral("SELECT ID_SPOLKI FROM SPOLKI ORDER BY ID_SPOLKI"));
-    const QVector<int> miejscowosci = klucze(c, QStringLiteral("SELECT ID_KODY FROM REJ_MIEJSCOWOSCI ORDER BY ID_KODY"));
+    const QVector<int> miejscowosci
+        = klucze(c, QStringLiteral("SELECT ID_KODY FROM REJ_MIEJSCOWOSCI ORDER BY ID_KODY"));
     const QVector<int> czlonkowie = klucze(c, QStringLiteral("SELECT ID_KONTRAH FROM KONTRAH ORDER BY ID_KONTRAH"));
     if (spolki.size() < 2 || miejscowosci.isEmpty() || czlonkowie.isEmpty())
         return 0;

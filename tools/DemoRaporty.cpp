@@ -12,8 +12,8 @@ namespace {
 QVector<int> platnicy(Transaction& tr, int idSpolki, int ile)
 {
     Query q(tr,
-        QStringLiteral("SELECT FIRST 6 DISTINCT D.ID_KONTRAH FROM DOK D WHERE D.ID_SPOLKI = :ID_SPOLKI "
-                       "AND D.ID_DOK_TYP = 1 AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.ID_KONTRAH"));
+            QStringLiteral("SELECT FIRST 6 DISTINCT D.ID_KONTRAH FROM DOK D WHERE D.ID_SPOLKI = :ID_SPOLKI "
+                           "AND D.ID_DOK_TYP = 1 AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.ID_KONTRAH"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     QVector<int> wynik;
     for (const Row& w : q.fetchAll().rows)
@@ -47,7 +47,7 @@ void rozlicz(Transaction& tr, int idSplaty, int idKontrah, int idSpolki)
 // One report with a receipt of each member's contributions (the whole amount for
 // the first, part for the others) and, at the cash desk, one payout.
 int raport(Connection& c, int idSpolki, int idOkres, int idRachunek, const QDate& dzis, const QVector<int>& kto,
-    DemoRaportySummary& sum)
+           DemoRaportySummary& sum)
 {
     Transaction tr(c);
     tr.start();

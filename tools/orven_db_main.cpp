@@ -48,7 +48,8 @@ void upgrade(const QString& path)
     QString error;
     int failed = 0;
     if (!orven::upgradeDatabase(c, from, &error, {}, &failed))
-        throw orven::DbError(QStringLiteral("Aktualizacja bazy do wersji %1 nie powiodła się:\n%2").arg(failed).arg(error));
+        throw orven::DbError(
+            QStringLiteral("Aktualizacja bazy do wersji %1 nie powiodła się:\n%2").arg(failed).arg(error));
 }
 
 } // namespace
@@ -65,8 +66,8 @@ int main(int argc, char** argv)
     const QString cmd = args[0];
     const QString target = args[1];
     try {
-        if (cmd == QLatin1String("create-orven") && (args.size() == 2
-                   || (args.size() == 3 && args[2] == QLatin1String("--upgrade")))) {
+        if (cmd == QLatin1String("create-orven")
+            && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--upgrade")))) {
             orven::schema::createOrvenDatabase(embedded(target));
             if (args.size() == 3)
                 upgrade(target);
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
             try {
                 sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
                                               orven::schema::demoParams(files.udxSys), options);
-                orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
+                orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven),
+                                                 orven::schema::demoParams(files.udxSys));
                 orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
                 orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
                 orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
@@ -116,7 +118,10 @@ int main(int argc, char** argv)
             out << "Spółki: " << sum.companies << ", okresy: " << sum.periods << ", rachunki: " << sum.accounts
                 << ", miejscowości: " << sum.localities << ", członkowie: " << sum.members
                 << ", działki: " << sum.parcels << " (" << timer.elapsed() << " ms)\n"
-                << files.orven << "\n" << files.udxSys << "\n" << files.udxWyn << "\n" << files.settings << "\n";
+                << files.orven << "\n"
+                << files.udxSys << "\n"
+                << files.udxWyn << "\n"
+                << files.settings << "\n";
         } else {
             return usage(err);
         }

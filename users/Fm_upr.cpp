@@ -77,7 +77,8 @@ Tform_upr::Tform_upr(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst(k
     auto* prawa = new QVBoxLayout;
     for (QPushButton* b : {bt_przelacz, bt_nadaj, bt_zabierz, bt_rozwin, bt_zwin})
         prawa->addWidget(b);
-    auto* uwaga = new QLabel(QStringLiteral("*) Naciśnięcie spacji na wybranej opcji powoduje zmianę uprawnienia"), this);
+    auto* uwaga
+        = new QLabel(QStringLiteral("*) Naciśnięcie spacji na wybranej opcji powoduje zmianę uprawnienia"), this);
     uwaga->setWordWrap(true);
     prawa->addWidget(uwaga);
     prawa->addStretch();

@@ -16,7 +16,7 @@ public:
     int IdUzytkownikaEdytowanego = 0;
     bool Zmieniono = false;
 
-    QLineEdit* e_uzytkownik = nullptr;   // read-only: surname and first name
+    QLineEdit* e_uzytkownik = nullptr; // read-only: surname and first name
     QTreeWidget* TV = nullptr;
     QPushButton* bt_przelacz = nullptr;
     QPushButton* bt_nadaj = nullptr;

@@ -12,6 +12,6 @@ public:
     Tform_upr_show(orven::Kontekst& k, QWidget* owner, int id);
 
     int IdUprawnienia = 0;
-    QPlainTextEdit* m_sciezka = nullptr;   // the refused node's path, root first
+    QPlainTextEdit* m_sciezka = nullptr; // the refused node's path, root first
     QPushButton* bt_zamknij = nullptr;
 };

@@ -16,16 +16,17 @@ Tform_users::Tform_users(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_users = m_list;
     q_users->setObjectName("q_users");
     q_users->setSession(&k.polaczenie().defaultTransaction());
-    q_users->setSql("SELECT ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, "
-                    "CASE WHEN AKTYWNY = 1 THEN CAST('Tak' AS VARCHAR(3)) ELSE CAST('' AS VARCHAR(3)) END AS S_AKT, BLOKADA "
-                    "FROM USERS ORDER BY IDENTYFIKATOR");
+    q_users->setSql(
+        "SELECT ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, "
+        "CASE WHEN AKTYWNY = 1 THEN CAST('Tak' AS VARCHAR(3)) ELSE CAST('' AS VARCHAR(3)) END AS S_AKT, BLOKADA "
+        "FROM USERS ORDER BY IDENTYFIKATOR");
     setKeyField("ID_USER");
 
     AC_Sort = AC_Sortuj;
     AC_Sort->setObjectName("AC_Sort");
-    AC_NadajUprawnienia = addListAction("AC_NadajUprawnienia", QStringLiteral("&Uprawnienia"),
-                                        QKeySequence(Qt::ALT | Qt::Key_U), [this] { AC_NadajUprawnieniaExecute(); },
-                                        AC_Odswiez);
+    AC_NadajUprawnienia = addListAction(
+        "AC_NadajUprawnienia", QStringLiteral("&Uprawnienia"), QKeySequence(Qt::ALT | Qt::Key_U),
+        [this] { AC_NadajUprawnieniaExecute(); }, AC_Odswiez);
     AC_NadajUprawnienia->setToolTip(QStringLiteral("Nadawanie uprawnień"));
     AC_NadajUprawnienia->setStatusTip(QStringLiteral("Nadawanie uprawnień"));
 

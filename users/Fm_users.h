@@ -7,9 +7,9 @@ class Tform_users : public orven::ListWindow {
 public:
     Tform_users(orven::Kontekst& k, QWidget* owner);
 
-    orven::Dataset* q_users = nullptr;        // the list (ID_USER, IDENTYFIKATOR, ...)
-    QAction* AC_Sort = nullptr;               // "Sortuj" under this window's own name
-    QAction* AC_NadajUprawnienia = nullptr;   // "&Uprawnienia", Alt+U
+    orven::Dataset* q_users = nullptr; // the list (ID_USER, IDENTYFIKATOR, ...)
+    QAction* AC_Sort = nullptr; // "Sortuj" under this window's own name
+    QAction* AC_NadajUprawnienia = nullptr; // "&Uprawnienia", Alt+U
 
     void AC_NadajUprawnieniaExecute();
 

@@ -16,8 +16,8 @@ Tform_users_edit::Tform_users_edit(Kontekst& k, QWidget* owner) : EditWindow(k, 
     setWindowFlags(windowFlags() | Qt::Tool);
 
     // A new user's key comes from the table's insert trigger.
-    ustawTabele(QStringLiteral("t_users"), {QStringLiteral("USERS"), QStringLiteral("ID_USER"), QString(),
-                                            QStringLiteral("UZYTY")});
+    ustawTabele(QStringLiteral("t_users"),
+                {QStringLiteral("USERS"), QStringLiteral("ID_USER"), QString(), QStringLiteral("UZYTY")});
     t_users = m_tabela;
     t_users->setRequired("ID_USER", false);
     t_users->setDisplayLabel("IDENTYFIKATOR", QStringLiteral("Identyfikator"));
@@ -63,10 +63,7 @@ Tform_users_edit::Tform_users_edit(Kontekst& k, QWidget* owner) : EditWindow(k, 
     ustawUklad(pola);
 }
 
-void Tform_users_edit::nowyRekord()
-{
-    t_users->setValue("AKTYWNY", 1);
-}
+void Tform_users_edit::nowyRekord() { t_users->setValue("AKTYWNY", 1); }
 
 void Tform_users_edit::pokazModalnie()
 {
@@ -119,11 +116,12 @@ bool Tform_users_edit::potwierdzUsuniecie()
 
 bool Tform_users_edit::identyfikatorZajety(const QString& ident)
 {
-    Query q(*transakcja(), "SELECT COUNT(*) FROM USERS WHERE UPPER(IDENTYFIKATOR) = UPPER(:IDENT) "
-                           "AND ID_USER IS DISTINCT FROM :ID_USER");
+    Query q(*transakcja(),
+            "SELECT COUNT(*) FROM USERS WHERE UPPER(IDENTYFIKATOR) = UPPER(:IDENT) "
+            "AND ID_USER IS DISTINCT FROM :ID_USER");
     q.bind("IDENT", ident);
-    q.bind("ID_USER", t_users->state() == Dataset::State::Insert ? Value::null(FieldType::Integer)
-                                                                  : t_users->value("ID_USER"));
+    q.bind("ID_USER",
+           t_users->state() == Dataset::State::Insert ? Value::null(FieldType::Integer) : t_users->value("ID_USER"));
     const Row r = q.fetchOne();
     q.close();
     return !r.isEmpty() && r.value(0).toInt() > 0;
@@ -138,9 +136,8 @@ bool Tform_users_edit::przedZapisem()
         dbe_identyfikator->setFocus();
         return false;
     }
-    auto tekst = [](const QLineEdit* e) {
-        return e->text().isEmpty() ? Value::null(FieldType::String) : Value(e->text());
-    };
+    auto tekst
+        = [](const QLineEdit* e) { return e->text().isEmpty() ? Value::null(FieldType::String) : Value(e->text()); };
     t_users->setValue("IDENTYFIKATOR", ident.isEmpty() ? Value::null(FieldType::String) : Value(ident));
     t_users->setValue("IMIE", tekst(dbe_imie));
     t_users->setValue("NAZWISKO", tekst(dbe_nazwisko));

@@ -22,8 +22,8 @@ public:
     // A new password only: the stored hash is never shown; left empty, a modified
     // user keeps the password he has.
     QLineEdit* dbe_haslo = nullptr;
-    QPushButton* bt_rezygnuj = nullptr;   // the base's BitBtn1
-    QPushButton* bt_zapisz = nullptr;     // the base's BitBtn2
+    QPushButton* bt_rezygnuj = nullptr; // the base's BitBtn1
+    QPushButton* bt_zapisz = nullptr; // the base's BitBtn2
 
 protected:
     void nowyRekord() override;

@@ -8,8 +8,7 @@ namespace orven::users {
 void zarejestrujOkna(core::RejestrOkien& r)
 {
     r.mdi("ACT_Users", [](QWidget* owner, Kontekst& k) -> QWidget* { return new Tform_users(k, owner); });
-    r.brakUprawnien(
-        [](QWidget* owner, Kontekst& k, int id) -> QDialog* { return new Tform_upr_show(k, owner, id); });
+    r.brakUprawnien([](QWidget* owner, Kontekst& k, int id) -> QDialog* { return new Tform_upr_show(k, owner, id); });
     Tform_sort::Zainstaluj();
 }
 

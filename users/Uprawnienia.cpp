@@ -47,8 +47,9 @@ QVector<WezelSchematu> uporzadkujSchemat(const QVector<WezelSchematu>& wszystkie
 QVector<WezelSchematu> wczytajSchemat(SqlSession& s)
 {
     s.ensureActive();
-    Query q(s, "SELECT ID_UPRAWNIENIA, \"LEVEL\", INDEKS, ID_PARENT, NAME, DEF, DEF_PROSTA, PROGRAM "
-               "FROM UPRAWNIENIA_SCHEMAT");
+    Query q(s,
+            "SELECT ID_UPRAWNIENIA, \"LEVEL\", INDEKS, ID_PARENT, NAME, DEF, DEF_PROSTA, PROGRAM "
+            "FROM UPRAWNIENIA_SCHEMAT");
     QVector<WezelSchematu> out;
     q.open();
     while (q.next()) {
@@ -92,7 +93,7 @@ QVector<WezelDrzewa> zbudujDrzewo(const QVector<WezelSchematu>& wiersze)
     int poziom = 0;
     // Adding a node selects it, which expands its ancestors.
     auto dodaj = [&](int wiersz, int rodzic) {
-        d << WezelDrzewa{wiersz, rodzic, false};
+        d << WezelDrzewa {wiersz, rodzic, false};
         for (int p = rodzic; p >= 0; p = d[p].rodzic)
             d[p].rozwiniety = true;
         biezacy = int(d.size()) - 1;
@@ -142,10 +143,12 @@ QHash<int, int> wczytajUprawnienia(SqlSession& s, int idUzytkownika)
 void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int, bool>>& stany)
 {
     UnitOfWork tr(c);
-    Command upd(tr, "UPDATE UPRAWNIENIA SET UPR = :UPR WHERE ID_UPRAWNIENIA = :ID AND ID_UZYTKOWNIK = :ID_USER "
-                    "AND ID_BAZY = 0");
-    Command ins(tr, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
-                    "VALUES (:ID, -1, :ID_USER, 0, :UPR)");
+    Command upd(tr,
+                "UPDATE UPRAWNIENIA SET UPR = :UPR WHERE ID_UPRAWNIENIA = :ID AND ID_UZYTKOWNIK = :ID_USER "
+                "AND ID_BAZY = 0");
+    Command ins(tr,
+                "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) "
+                "VALUES (:ID, -1, :ID_USER, 0, :UPR)");
     for (const auto& [id, nadane] : stany) {
         upd.bind("UPR", nadane ? 1 : 0).bind("ID", id).bind("ID_USER", idUzytkownika);
         if (upd.exec() == 0) {
@@ -159,16 +162,17 @@ void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int
 QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia)
 {
     s.ensureActive();
-    Query q(s, "SELECT S1.NAME, S2.NAME, S3.NAME, S4.NAME, S5.NAME, S6.NAME, S7.NAME, S8.NAME "
-               "FROM UPRAWNIENIA_SCHEMAT S1 "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
-               "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT "
-               "WHERE S1.ID_UPRAWNIENIA = :ID");
+    Query q(s,
+            "SELECT S1.NAME, S2.NAME, S3.NAME, S4.NAME, S5.NAME, S6.NAME, S7.NAME, S8.NAME "
+            "FROM UPRAWNIENIA_SCHEMAT S1 "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
+            "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT "
+            "WHERE S1.ID_UPRAWNIENIA = :ID");
     q.bind("ID", idUprawnienia);
     const Row r = q.fetchOne();
     q.close();

@@ -12,14 +12,14 @@ namespace orven::core {
 // One row of UPRAWNIENIA_SCHEMAT.
 struct WezelSchematu {
     int id = 0;
-    int poziom = 0;       // "LEVEL", the root 0
-    int indeks = 0;       // place among its siblings
-    int rodzic = -1;      // ID_PARENT, -1 for the root
+    int poziom = 0; // "LEVEL", the root 0
+    int indeks = 0; // place among its siblings
+    int rodzic = -1; // ID_PARENT, -1 for the root
     QString nazwa;
     QString def;
     QString defProsta;
     int program = 0;
-    qint64 kol = 0;       // tree order key
+    qint64 kol = 0; // tree order key
 };
 
 // Sum over the node and its ancestors up to six levels above it of

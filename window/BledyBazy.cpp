@@ -53,8 +53,7 @@ bool maWiersz(const Dataset* ds)
 }
 
 // The text fields of the current row (edit buffer while editing).
-template <typename F>
-void dlaTekstow(const Dataset* ds, F&& f)
+template <typename F> void dlaTekstow(const Dataset* ds, F&& f)
 {
     if (!maWiersz(ds))
         return;
@@ -94,7 +93,8 @@ QString wymagane(const QString& msg, const Dataset* ds)
         const auto m = wlasny.match(msg);
         if (!m.hasMatch())
             return msg;
-        return QStringLiteral("Pole ") + q + etykieta(ds, m.captured(1)) + q + QStringLiteral(" nie może pozostać puste.");
+        return QStringLiteral("Pole ") + q + etykieta(ds, m.captured(1)) + q
+            + QStringLiteral(" nie może pozostać puste.");
     }
     const int from = at + 7;
     const int comma = msg.indexOf(QLatin1Char(','), from);
@@ -187,7 +187,7 @@ QString nieDoZapisania(const QList<PoleTekstu>& pola)
 QString etykietaKolumny(const QString& tabela, const QString& kolumna)
 {
     struct Etykieta {
-        const char* tabela;   // empty: the column has this label in every table
+        const char* tabela; // empty: the column has this label in every table
         const char* kolumna;
         const char* tekst;
     };
@@ -277,14 +277,8 @@ QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
 
 } // namespace
 
-QString opisBleduBazy(const DbError& e, const Dataset* ds)
-{
-    return opis(e, ds, polaWiersza(ds));
-}
+QString opisBleduBazy(const DbError& e, const Dataset* ds) { return opis(e, ds, polaWiersza(ds)); }
 
-QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola)
-{
-    return opis(e, nullptr, pola);
-}
+QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola) { return opis(e, nullptr, pola); }
 
 } // namespace orven::core

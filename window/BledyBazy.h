@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
-namespace orven { class Dataset; }
+namespace orven {
+class Dataset;
+}
 
 namespace orven::core {
 

@@ -20,8 +20,7 @@ QString tekstPola(const Dataset* ds, const QString& field)
     return DatasetModel::displayText(ds->value(field), ds->fields()[i]);
 }
 
-template <typename W>
-void podlacz(W* w, Dataset* ds)
+template <typename W> void podlacz(W* w, Dataset* ds)
 {
     QObject::connect(ds, &Dataset::afterScroll, w, &W::pokaz);
     QObject::connect(ds, &Dataset::dataChanged, w, &W::pokaz);
@@ -64,7 +63,7 @@ void DbEdit::pokaz()
 void DbEdit::wpisz(const QString& t)
 {
     if (!edytowany(m_ds)) {
-        pokaz();   // a browsing row is not changed from here
+        pokaz(); // a browsing row is not changed from here
         return;
     }
     m_pokazuje = true;
@@ -131,7 +130,8 @@ void DbLookupCombo::pokaz()
         return;
     m_pokazuje = true;
     int idx = -1;
-    if (m_ds->isActive() && m_ds->fieldIndex(m_field) >= 0 && (!m_ds->isEmpty() || m_ds->state() == Dataset::State::Insert)) {
+    if (m_ds->isActive() && m_ds->fieldIndex(m_field) >= 0
+        && (!m_ds->isEmpty() || m_ds->state() == Dataset::State::Insert)) {
         const Value v = m_ds->value(m_field);
         if (!v.isNull()) {
             idx = findData(v.toVariant());

@@ -18,6 +18,7 @@ public:
     const QString& field() const { return m_field; }
     // Shows the dataset's current value again.
     void pokaz();
+
 private:
     void wpisz(const QString& text);
     Dataset* m_ds;
@@ -31,6 +32,7 @@ class DbCheckBox : public QCheckBox {
 public:
     DbCheckBox(const QString& caption, Dataset* ds, const QString& field, QWidget* parent = nullptr);
     void pokaz();
+
 private:
     Dataset* m_ds;
     QString m_field;
@@ -41,13 +43,14 @@ private:
 class DbLookupCombo : public QComboBox {
     Q_OBJECT
 public:
-    DbLookupCombo(Dataset* ds, const QString& field, Dataset* list, const QString& listKey,
-                  const QString& displayField, QWidget* parent = nullptr);
+    DbLookupCombo(Dataset* ds, const QString& field, Dataset* list, const QString& listKey, const QString& displayField,
+                  QWidget* parent = nullptr);
     // Re-reads the items from the list dataset (after it was opened).
     void wczytajListe();
     void pokaz();
     // What a user's choice does: moves the list to the key, then sets the field.
     void wybierz(const Value& key);
+
 private:
     Dataset* m_ds;
     QString m_field;

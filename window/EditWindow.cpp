@@ -36,7 +36,8 @@ EditWindow::EditWindow(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst
     Ac_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
     Ac_Rezygnuj->setObjectName(QStringLiteral("Ac_Rezygnuj"));
     connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu()); });
-    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu()); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this,
+            [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu()); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -66,10 +67,7 @@ void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
         m_tabela->setSession(tr);
 }
 
-Kontekst& EditWindow::kontekst() const
-{
-    return *m_kontekst;
-}
+Kontekst& EditWindow::kontekst() const { return *m_kontekst; }
 
 Transaction* EditWindow::transakcja()
 {
@@ -143,7 +141,7 @@ void EditWindow::restartTransakcji()
         return;
     }
     // A transaction given to the window for its own: it starts afresh for each opening.
-    m_jednostka = std::make_unique<UnitOfWork>(*m_trs, UnitOfWork::TakeOver{});
+    m_jednostka = std::make_unique<UnitOfWork>(*m_trs, UnitOfWork::TakeOver {});
 }
 
 void EditWindow::otworzTabele(const Value& klucz)
@@ -172,17 +170,10 @@ void EditWindow::Otworz(int tryb, const Value& klucz)
         BitBtn2->setText(QStringLiteral("Zamknij"));
         pokazModalnie();
         break;
-    case Popraw:
-        trybPopraw(klucz);
-        break;
-    case Dodaj:
-        trybDodaj();
-        break;
-    case Usun:
-        trybUsun(klucz);
-        break;
-    default:
-        break;
+    case Popraw: trybPopraw(klucz); break;
+    case Dodaj: trybDodaj(); break;
+    case Usun: trybUsun(klucz); break;
+    default: break;
     }
 }
 
@@ -194,14 +185,9 @@ bool EditWindow::zalozBlokade(const Value& klucz)
     }
     RecordLock blokada(*m_trs, m_opis.tabela, m_opis.klucz);
     switch (blokada.zaloz(klucz, kontekst().uzytkownik.id)) {
-    case RecordLock::Wynik::BrakRekordu:
-        ui::ShowMessage(tekstZmienione());
-        return false;
-    case RecordLock::Wynik::Zablokowana:
-        ui::ShowMessage(tekstBlokady());
-        return false;
-    case RecordLock::Wynik::Zalozona:
-        break;
+    case RecordLock::Wynik::BrakRekordu: ui::ShowMessage(tekstZmienione()); return false;
+    case RecordLock::Wynik::Zablokowana: ui::ShowMessage(tekstBlokady()); return false;
+    case RecordLock::Wynik::Zalozona: break;
     }
     return true;
 }

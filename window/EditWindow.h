@@ -44,8 +44,8 @@ public:
 
     QAction* AC_Zapisz = nullptr;
     QAction* Ac_Rezygnuj = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Zapisz" ("Zamknij" when only showing)
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Zapisz" ("Zamknij" when only showing)
 
     void AC_ZapiszExecute();
     void Ac_RezygnujExecute();
@@ -61,10 +61,10 @@ public:
 protected:
     // What a window sets in its constructor.
     struct Opis {
-        QString tabela;          // REJ_GMIN
-        QString klucz;           // ID_GMINA
-        QString procedura;       // SP_GEN_REJ_GMIN_ID; empty: the table's insert trigger gives the key
-        QString flagaUzycia;     // UZYTA, written 0 on add; empty for none
+        QString tabela; // REJ_GMIN
+        QString klucz; // ID_GMINA
+        QString procedura; // SP_GEN_REJ_GMIN_ID; empty: the table's insert trigger gives the key
+        QString flagaUzycia; // UZYTA, written 0 on add; empty for none
     };
     // Creates the main table component (name as t_gmina) over the one row edited.
     void ustawTabele(const QString& nazwa, const Opis& opis);
@@ -72,10 +72,10 @@ protected:
     void ustawUklad(QLayout* pola, bool zapiszDomyslny = true);
 
     // Opens the lookups (the main table is opened by the base).
-    virtual void otworzSlowniki() {}
-    virtual void zamknijSlowniki() {}
+    virtual void otworzSlowniki() { }
+    virtual void zamknijSlowniki() { }
     // Defaults of a new row besides its key and usage flag.
-    virtual void nowyRekord() {}
+    virtual void nowyRekord() { }
     // The modal showing (styling first, then the modal seam).
     virtual void pokazModalnie();
     // The text shown when the row is locked ("Dokument zablokowany ..." elsewhere).

@@ -6,8 +6,8 @@ namespace orven {
 
 const QStringList& warunkiFiltru()
 {
-    static const QStringList w{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral("<"),
-                               QStringLiteral("Maska")};
+    static const QStringList w {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral("<"),
+                                QStringLiteral("Maska")};
     return w;
 }
 
@@ -21,7 +21,7 @@ QString wartoscWCytacie(const QString& value)
 
 QString nazwaPolaWFiltrze(const QString& field)
 {
-    static const QStringList keywords{"AND", "OR", "NOT", "LIKE", "IS", "NULL"};
+    static const QStringList keywords {"AND", "OR", "NOT", "LIKE", "IS", "NULL"};
     if (field.isEmpty() || (isSqlIdentifier(field) && !keywords.contains(field.toUpper())))
         return field;
     return quoteSqlIdentifier(field);
@@ -124,7 +124,8 @@ QString podgladFiltru(const QVector<WierszFiltru>& wiersze)
 
 QString etykietaNawiasow(int numer, int otw, int zam, bool zSpacjami)
 {
-    const QString srodek = zSpacjami ? QStringLiteral(" [warunek%1] ").arg(numer) : QStringLiteral("[warunek%1]").arg(numer);
+    const QString srodek
+        = zSpacjami ? QStringLiteral(" [warunek%1] ").arg(numer) : QStringLiteral("[warunek%1]").arg(numer);
     return QString(std::max(otw, 0), QLatin1Char('(')) + srodek + QString(std::max(zam, 0), QLatin1Char(')'));
 }
 

@@ -13,24 +13,24 @@ namespace orven {
 
 // Conditions in the order of the builder's condition list (its index is stored).
 enum class WarunekFiltru { Rowne = 0, Rozne = 1, Wieksze = 2, Mniejsze = 3, Maska = 4 };
-const QStringList& warunkiFiltru();   // "=", "<>", ">", "<", "Maska"
+const QStringList& warunkiFiltru(); // "=", "<>", ">", "<", "Maska"
 
 // One condition row as the builder holds it.
 struct WierszFiltru {
-    QString etykieta;        // chosen caption; empty when nothing is chosen
-    QString nazwaPola;       // dataset field name resolved for the row
-    int warunek = 0;         // index into warunkiFiltru()
-    QString wartosc;         // as typed
-    bool zapytaj = false;    // ask the value when the stored filter is used
-    bool wSrodku = false;    // "Maska" matches anywhere
-    int lacznik = 0;         // to the next row: 0 none, 1 or, 2 and
+    QString etykieta; // chosen caption; empty when nothing is chosen
+    QString nazwaPola; // dataset field name resolved for the row
+    int warunek = 0; // index into warunkiFiltru()
+    QString wartosc; // as typed
+    bool zapytaj = false; // ask the value when the stored filter is used
+    bool wSrodku = false; // "Maska" matches anywhere
+    int lacznik = 0; // to the next row: 0 none, 1 or, 2 and
     int nawiasyOtw = 0;
     int nawiasyZam = 0;
 };
 
 struct TekstyFiltru {
-    QString zapisany;   // with placeholders, stored in VRK_FILTR.FILTR
-    QString zwracany;   // what the caller applies
+    QString zapisany; // with placeholders, stored in VRK_FILTR.FILTR
+    QString zwracany; // what the caller applies
 };
 
 // The one quoting of a typed value: a text constant whose quotes are doubled, so

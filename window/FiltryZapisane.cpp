@@ -6,8 +6,7 @@ namespace orven {
 namespace {
 
 // A read on its own short transaction, so a long-open window sees others' filters.
-template <typename F>
-auto czytaj(Connection& c, F&& f)
+template <typename F> auto czytaj(Connection& c, F&& f)
 {
     UnitOfWork tr(c);
     auto out = f(tr.transaction());
@@ -18,7 +17,10 @@ auto czytaj(Connection& c, F&& f)
 void sprawdzDlugosc(const QString& text, int max, const QString& what)
 {
     if (text.size() > max)
-        throw DbError(QStringLiteral("%1: za długi tekst (dozwolona długość %2, wpisano %3).").arg(what).arg(max).arg(text.size()));
+        throw DbError(QStringLiteral("%1: za długi tekst (dozwolona długość %2, wpisano %3).")
+                          .arg(what)
+                          .arg(max)
+                          .arg(text.size()));
 }
 
 } // namespace
@@ -26,8 +28,9 @@ void sprawdzDlugosc(const QString& text, int max, const QString& what)
 QVector<NazwaFiltru> FiltryZapisane::listaNazw(const QString& okno, const QString& siatka) const
 {
     return czytaj(*m_conn, [&](Transaction& tr) {
-        Query q(tr, "SELECT ID_FILTR, NAZWA FROM VRK_FILTR WHERE VRK_FORM LIKE :FORM_NAME AND VRK_GRID LIKE :GRID_NAME "
-                    "ORDER BY NAZWA");
+        Query q(tr,
+                "SELECT ID_FILTR, NAZWA FROM VRK_FILTR WHERE VRK_FORM LIKE :FORM_NAME AND VRK_GRID LIKE :GRID_NAME "
+                "ORDER BY NAZWA");
         q.bind("FORM_NAME", okno).bind("GRID_NAME", siatka);
         QVector<NazwaFiltru> out;
         for (const Row& r : q.fetchAll().rows)
@@ -39,10 +42,11 @@ QVector<NazwaFiltru> FiltryZapisane::listaNazw(const QString& okno, const QStrin
 QVector<FiltrDoWyboru> FiltryZapisane::listaDoWyboru(const QString& okno, const QString& siatka) const
 {
     return czytaj(*m_conn, [&](Transaction& tr) {
-        Query q(tr, "SELECT F.ID_FILTR, F.NAZWA, MAX(P.ZAPYTAJ) AS MAKS_ZAPYTAJ, F.FILTR FROM VRK_FILTR F "
-                    "JOIN VKQ_FILTR_POZ P ON P.ID_FILTR = F.ID_FILTR "
-                    "WHERE F.VRK_FORM LIKE :FORM_NAME AND F.VRK_GRID LIKE :GRID_NAME "
-                    "GROUP BY F.NAZWA, F.ID_FILTR, F.FILTR");
+        Query q(tr,
+                "SELECT F.ID_FILTR, F.NAZWA, MAX(P.ZAPYTAJ) AS MAKS_ZAPYTAJ, F.FILTR FROM VRK_FILTR F "
+                "JOIN VKQ_FILTR_POZ P ON P.ID_FILTR = F.ID_FILTR "
+                "WHERE F.VRK_FORM LIKE :FORM_NAME AND F.VRK_GRID LIKE :GRID_NAME "
+                "GROUP BY F.NAZWA, F.ID_FILTR, F.FILTR");
         q.bind("FORM_NAME", okno).bind("GRID_NAME", siatka);
         QVector<FiltrDoWyboru> out;
         for (const Row& r : q.fetchAll().rows)
@@ -54,8 +58,9 @@ QVector<FiltrDoWyboru> FiltryZapisane::listaDoWyboru(const QString& okno, const 
 QVector<PozycjaFiltru> FiltryZapisane::pozycje(int idFiltru) const
 {
     return czytaj(*m_conn, [&](Transaction& tr) {
-        Query q(tr, "SELECT ID_FILTR_POZ, POLE, NAZWA_POLA, ID_FILTR_WAR, WART_DO, OPERATOR, ZAPYTAJ, W_SRODKU, "
-                    "NAWIAS_OTW, NAWIAS_ZAM FROM VKQ_FILTR_POZ WHERE ID_FILTR = :ID_FILTR ORDER BY ID_FILTR_POZ");
+        Query q(tr,
+                "SELECT ID_FILTR_POZ, POLE, NAZWA_POLA, ID_FILTR_WAR, WART_DO, OPERATOR, ZAPYTAJ, W_SRODKU, "
+                "NAWIAS_OTW, NAWIAS_ZAM FROM VKQ_FILTR_POZ WHERE ID_FILTR = :ID_FILTR ORDER BY ID_FILTR_POZ");
         q.bind("ID_FILTR", idFiltru);
         QVector<PozycjaFiltru> out;
         for (const Row& r : q.fetchAll().rows) {
@@ -100,10 +105,11 @@ int FiltryZapisane::zapisz(int idFiltru, const QString& nazwa, const QString& te
     UnitOfWork tr(*m_conn);
     int id = idFiltru;
     if (id != 0) {
-        Query upd(tr, "UPDATE VRK_FILTR SET FILTR = :FILTR, NAZWA = :NAZWA, VER_ORVEN = :VER_ORVEN "
-                      "WHERE ID_FILTR = :ID_FILTR");
+        Query upd(tr,
+                  "UPDATE VRK_FILTR SET FILTR = :FILTR, NAZWA = :NAZWA, VER_ORVEN = :VER_ORVEN "
+                  "WHERE ID_FILTR = :ID_FILTR");
         upd.bind("FILTR", tekst).bind("NAZWA", nazwa).bind("VER_ORVEN", wersja.left(kWersja)).bind("ID_FILTR", id);
-        if (upd.exec() == 0) {   // deleted meanwhile: nothing is stored
+        if (upd.exec() == 0) { // deleted meanwhile: nothing is stored
             tr.rollback();
             return 0;
         }
@@ -114,17 +120,23 @@ int FiltryZapisane::zapisz(int idFiltru, const QString& nazwa, const QString& te
         StoredProc gen(tr, "SP_GEN_VRK_FILTR_ID", {});
         gen.execute();
         id = gen.output("ID").toInt();
-        Query ins(tr, "INSERT INTO VRK_FILTR (ID_FILTR, FILTR, NAZWA, VER_ORVEN, VRK_FORM, VRK_GRID) "
-                      "VALUES (:ID_FILTR, :FILTR, :NAZWA, :VER_ORVEN, :VRK_FORM, :VRK_GRID)");
-        ins.bind("ID_FILTR", id).bind("FILTR", tekst).bind("NAZWA", nazwa).bind("VER_ORVEN", wersja.left(kWersja))
-            .bind("VRK_FORM", okno).bind("VRK_GRID", siatka);
+        Query ins(tr,
+                  "INSERT INTO VRK_FILTR (ID_FILTR, FILTR, NAZWA, VER_ORVEN, VRK_FORM, VRK_GRID) "
+                  "VALUES (:ID_FILTR, :FILTR, :NAZWA, :VER_ORVEN, :VRK_FORM, :VRK_GRID)");
+        ins.bind("ID_FILTR", id)
+            .bind("FILTR", tekst)
+            .bind("NAZWA", nazwa)
+            .bind("VER_ORVEN", wersja.left(kWersja))
+            .bind("VRK_FORM", okno)
+            .bind("VRK_GRID", siatka);
         ins.exec();
     }
     StoredProc genPoz(tr, "SP_GEN_VKQ_FILTR_POZ_ID", {});
-    Query insPoz(tr, "INSERT INTO VKQ_FILTR_POZ (ID_FILTR, ID_FILTR_POZ, NAZWA_POLA, POLE, OPERATOR, NAWIAS_OTW, "
-                     "NAWIAS_ZAM, ID_FILTR_WAR, WART_DO, ZAPYTAJ, W_SRODKU) VALUES (:ID_FILTR, :ID_FILTR_POZ, "
-                     ":NAZWA_POLA, :POLE, :OPERATOR, :NAWIAS_OTW, :NAWIAS_ZAM, :ID_FILTR_WAR, :WART_DO, :ZAPYTAJ, "
-                     ":W_SRODKU)");
+    Query insPoz(tr,
+                 "INSERT INTO VKQ_FILTR_POZ (ID_FILTR, ID_FILTR_POZ, NAZWA_POLA, POLE, OPERATOR, NAWIAS_OTW, "
+                 "NAWIAS_ZAM, ID_FILTR_WAR, WART_DO, ZAPYTAJ, W_SRODKU) VALUES (:ID_FILTR, :ID_FILTR_POZ, "
+                 ":NAZWA_POLA, :POLE, :OPERATOR, :NAWIAS_OTW, :NAWIAS_ZAM, :ID_FILTR_WAR, :WART_DO, :ZAPYTAJ, "
+                 ":W_SRODKU)");
     for (const PozycjaFiltru& p : pozycje) {
         genPoz.execute();
         insPoz.bind("ID_FILTR", id)

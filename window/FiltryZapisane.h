@@ -10,16 +10,16 @@ namespace orven {
 
 // One stored condition (one builder row with a chosen field).
 struct PozycjaFiltru {
-    int id = 0;                  // ID_FILTR_POZ (filled when read)
-    QString pole;                // POLE: the field name, "PUSTE" when none was resolved
-    QString nazwaPola;           // NAZWA_POLA: the chosen caption
-    int idWarunku = 0;           // ID_FILTR_WAR
-    QString wartosc;             // WART_DO
-    int lacznik = 0;             // OPERATOR: 1 or, 2 and, 0 none
-    bool zapytaj = false;        // ZAPYTAJ
-    bool wSrodku = false;        // W_SRODKU
-    int nawiasyOtw = 0;          // NAWIAS_OTW
-    int nawiasyZam = 0;          // NAWIAS_ZAM
+    int id = 0; // ID_FILTR_POZ (filled when read)
+    QString pole; // POLE: the field name, "PUSTE" when none was resolved
+    QString nazwaPola; // NAZWA_POLA: the chosen caption
+    int idWarunku = 0; // ID_FILTR_WAR
+    QString wartosc; // WART_DO
+    int lacznik = 0; // OPERATOR: 1 or, 2 and, 0 none
+    bool zapytaj = false; // ZAPYTAJ
+    bool wSrodku = false; // W_SRODKU
+    int nawiasyOtw = 0; // NAWIAS_OTW
+    int nawiasyZam = 0; // NAWIAS_ZAM
 };
 
 // A filter as the builder's name list shows it.
@@ -32,19 +32,19 @@ struct NazwaFiltru {
 struct FiltrDoWyboru {
     int id = 0;
     QString nazwa;
-    int zapytaj = 0;   // greatest ZAPYTAJ of its positions
+    int zapytaj = 0; // greatest ZAPYTAJ of its positions
     QString filtr;
 };
 
 class FiltryZapisane {
 public:
     // Column sizes of the two tables; longer input is refused before anything is written.
-    static constexpr int kNazwa = 150, kFiltr = 1024, kNazwaPola = 120, kWartosc = 60, kPole = 60,
-                         kOkno = 60, kWersja = 15;
+    static constexpr int kNazwa = 150, kFiltr = 1024, kNazwaPola = 120, kWartosc = 60, kPole = 60, kOkno = 60,
+                         kWersja = 15;
     // The most conditions a filter has.
     static constexpr int kMaksPozycji = 20;
 
-    explicit FiltryZapisane(Connection& c) : m_conn(&c) {}
+    explicit FiltryZapisane(Connection& c) : m_conn(&c) { }
 
     // Filters of a window and grid (names matched with `like`), by name; also those
     // without positions.
@@ -59,8 +59,8 @@ public:
     // that filter's text, name, version and positions (returns idFiltru). Returns 0
     // and writes nothing when the name is empty or the filter to overwrite is gone.
     // Throws DbError (with a Polish text) and rolls back on any failure.
-    int zapisz(int idFiltru, const QString& nazwa, const QString& tekst, const QString& wersja,
-               const QString& okno, const QString& siatka, const QVector<PozycjaFiltru>& pozycje) const;
+    int zapisz(int idFiltru, const QString& nazwa, const QString& tekst, const QString& wersja, const QString& okno,
+               const QString& siatka, const QVector<PozycjaFiltru>& pozycje) const;
 
 private:
     Connection* m_conn;

@@ -17,7 +17,6 @@
 
 using namespace orven;
 
-
 namespace {
 
 const char* kTag = "tag";
@@ -32,16 +31,16 @@ Tform_filtr::Tform_filtr(Kontekst& k, QWidget* owner, Dataset* zapytanie, ui::Db
 {
     build();
     for (WierszWarunku& w : Wiersze)
-        w = WierszWarunku{};
+        w = WierszWarunku {};
     Zapytanie = zapytanie;
     Kolumny = kolumny;
     NazwaFormy = nazwaFormy;
     NazwaSiatki = nazwaSiatki;
     IdFiltru = 0;
     m_conn = k.orven;
-    WersjaProgramu = k.ustawienia.wersjaProgramu.isEmpty() ? QCoreApplication::applicationVersion()
-                                                           : k.ustawienia.wersjaProgramu;
-    utworzWiersz(0);   // row 0 leaves the scroll range as it is
+    WersjaProgramu
+        = k.ustawienia.wersjaProgramu.isEmpty() ? QCoreApplication::applicationVersion() : k.ustawienia.wersjaProgramu;
+    utworzWiersz(0); // row 0 leaves the scroll range as it is
     FormCreate();
 }
 
@@ -81,17 +80,21 @@ void Tform_filtr::build()
         connect(a, &QAction::triggered, this, handler);
         auto* b = new QToolButton(bar);
         b->setDefaultAction(a);
-        b->setFocusPolicy(Qt::NoFocus);   // the focus stays on the row last used
+        b->setFocusPolicy(Qt::NoFocus); // the focus stays on the row last used
         buttons->addWidget(b);
     };
     addAction(AC_DodajWarunek_LUB, "AC_DodajWarunek_LUB", QStringLiteral("Dodaj poziom warunku (lub)"), 0,
               [this] { AC_DodajWarunek_LUBExecute(AC_DodajWarunek_LUB); });
     addAction(AC_DodajWarunek_I, "AC_DodajWarunek_I", QStringLiteral("Dodaj poziom warunku (i)"), 1,
               [this] { AC_DodajWarunek_LUBExecute(AC_DodajWarunek_I); });
-    addAction(AC_DodajNawiasOtw, "AC_DodajNawiasOtw", QStringLiteral("Dodaj ("), 0, [this] { AC_DodajNawiasOtwExecute(); });
-    addAction(AC_DodajNawiasZam, "AC_DodajNawiasZam", QStringLiteral("Dodaj )"), 0, [this] { AC_DodajNawiasZamExecute(); });
-    addAction(AC_UsunNazwiasOtw, "AC_UsunNazwiasOtw", QStringLiteral("Usuń ("), 0, [this] { AC_UsunNazwiasOtwExecute(); });
-    addAction(AC_UsunNazwiasZam, "AC_UsunNazwiasZam", QStringLiteral("Usuń )"), 0, [this] { AC_UsunNazwiasZamExecute(); });
+    addAction(AC_DodajNawiasOtw, "AC_DodajNawiasOtw", QStringLiteral("Dodaj ("), 0,
+              [this] { AC_DodajNawiasOtwExecute(); });
+    addAction(AC_DodajNawiasZam, "AC_DodajNawiasZam", QStringLiteral("Dodaj )"), 0,
+              [this] { AC_DodajNawiasZamExecute(); });
+    addAction(AC_UsunNazwiasOtw, "AC_UsunNazwiasOtw", QStringLiteral("Usuń ("), 0,
+              [this] { AC_UsunNazwiasOtwExecute(); });
+    addAction(AC_UsunNazwiasZam, "AC_UsunNazwiasZam", QStringLiteral("Usuń )"), 0,
+              [this] { AC_UsunNazwiasZamExecute(); });
     buttons->addStretch(1);
     barLay->addLayout(buttons);
     auto* headings = new QWidget(bar);
@@ -222,7 +225,7 @@ void Tform_filtr::zwolnijWiersze()
         delete w.EtykietaLacznika;
         delete w.EtykietaNawiasow;
         delete w.WSrodku;
-        w = WierszWarunku{};
+        w = WierszWarunku {};
     }
 }
 
@@ -267,13 +270,15 @@ void Tform_filtr::cbx_filtrySelect(int index)
         int chosen = -1;
         for (int i = 0; i < w.Pole->count(); ++i)
             if (w.Pole->itemText(i) == p.nazwaPola)
-                chosen = i;   // the last equal caption
+                chosen = i; // the last equal caption
         w.Pole->setCurrentIndex(chosen);
         w.Warunek->setCurrentIndex(p.idWarunku >= 0 && p.idWarunku < w.Warunek->count() ? p.idWarunku : -1);
         w.Wartosc->setText(p.wartosc);
         w.Zapytaj->setChecked(p.zapytaj);
         w.Lacznik = p.lacznik == 1 || p.lacznik == 2 ? p.lacznik : 0;
-        w.EtykietaLacznika->setText(w.Lacznik == 2 ? QStringLiteral("i") : w.Lacznik == 1 ? QStringLiteral("lub") : QString());
+        w.EtykietaLacznika->setText(w.Lacznik == 2       ? QStringLiteral("i")
+                                        : w.Lacznik == 1 ? QStringLiteral("lub")
+                                                         : QString());
         w.NawiasyOtw = p.nawiasyOtw;
         w.NawiasyZam = p.nawiasyZam;
         w.EtykietaNawiasow->setText(etykietaNawiasow(r + 1, p.nawiasyOtw, p.nawiasyZam, false));
@@ -304,7 +309,8 @@ void Tform_filtr::AC_DodajWarunek_LUBExecute(QAction* sender)
             break;
         }
     if (n < 0) {
-        ui::ShowMessage(QStringLiteral("Ilość zdefiniowanych warunków osiągnęła maksimum.\nDodawanie warunków niemożliwe."));
+        ui::ShowMessage(
+            QStringLiteral("Ilość zdefiniowanych warunków osiągnęła maksimum.\nDodawanie warunków niemożliwe."));
         return;
     }
     if (n > 0) {

@@ -17,18 +17,20 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
-namespace orven::ui { class DbGrid; }
+namespace orven::ui {
+class DbGrid;
+}
 
 // One condition row; while free, every pointer is null and every number 0.
 struct WierszWarunku {
-    QComboBox* Pole = nullptr;            // cbx_pole_n
-    QComboBox* Warunek = nullptr;         // cbx_warunek_n
-    QLineEdit* Wartosc = nullptr;         // e_wartosc_n
-    QCheckBox* Zapytaj = nullptr;         // chb_zapytaj_n
-    QLabel* EtykietaLacznika = nullptr;   // l_oper_n
-    QLabel* EtykietaNawiasow = nullptr;   // l_nawias_n
-    QCheckBox* WSrodku = nullptr;         // chb_w_srodku_n
-    int Lacznik = 0;                      // 0 none, 1 "lub", 2 "i"
+    QComboBox* Pole = nullptr; // cbx_pole_n
+    QComboBox* Warunek = nullptr; // cbx_warunek_n
+    QLineEdit* Wartosc = nullptr; // e_wartosc_n
+    QCheckBox* Zapytaj = nullptr; // chb_zapytaj_n
+    QLabel* EtykietaLacznika = nullptr; // l_oper_n
+    QLabel* EtykietaNawiasow = nullptr; // l_nawias_n
+    QCheckBox* WSrodku = nullptr; // chb_w_srodku_n
+    int Lacznik = 0; // 0 none, 1 "lub", 2 "i"
     int NawiasyOtw = 0;
     int NawiasyZam = 0;
     QString NazwaPola;
@@ -53,8 +55,8 @@ public:
     QString NazwaSiatki;
     QVector<int> IdentyfikatoryFiltrow;
     int IdFiltru = 0;
-    QString WersjaProgramu;       // written with a stored filter
-    int ZakresPrzewijania = 0;    // the scroll box's vertical range
+    QString WersjaProgramu; // written with a stored filter
+    int ZakresPrzewijania = 0; // the scroll box's vertical range
 
     QComboBox* cbx_filtry = nullptr;
     QCheckBox* cbx_zapisz = nullptr;
@@ -96,5 +98,5 @@ private:
     void zapisz(const QString& tekst);
 
     orven::Connection* m_conn = nullptr;
-    QWidget* m_tlo = nullptr;   // the scroll box's contents
+    QWidget* m_tlo = nullptr; // the scroll box's contents
 };

@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-
 Tform_filtr_zapytaj::Tform_filtr_zapytaj(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_filtr_zapytaj"));

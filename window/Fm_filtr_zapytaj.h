@@ -24,8 +24,8 @@ public:
     // Slot n belongs to the filter's position n; both null while it is not asked.
     std::array<Pytanie, kPytan> Pytania;
     QScrollArea* ScrollBox1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Rezygnuj"
-    QPushButton* BitBtn2 = nullptr;   // "Filtruj"
+    QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
+    QPushButton* BitBtn2 = nullptr; // "Filtruj"
 
     // Adds the box of position n below the boxes placed so far.
     void dodajPytanie(int n, const QString& etykieta);

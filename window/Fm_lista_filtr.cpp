@@ -14,7 +14,6 @@
 
 using namespace orven;
 
-
 Tform_lista_filtrow::Tform_lista_filtrow(Kontekst& k, QWidget* owner, const QString& nazwaFormy,
                                          const QString& nazwaSiatki)
     : QDialog(owner)

@@ -8,7 +8,9 @@
 
 class QPushButton;
 
-namespace orven::ui { class DbGrid; }
+namespace orven::ui {
+class DbGrid;
+}
 
 class Tform_lista_filtrow : public QDialog {
     Q_OBJECT
@@ -21,10 +23,10 @@ public:
     int IdFiltru = 0;
     int CzyPytac = 0;
 
-    orven::Dataset* q_lista_filtrow = nullptr;   // ID_FILTR, NAZWA, MAKS_ZAPYTAJ, FILTR
+    orven::Dataset* q_lista_filtrow = nullptr; // ID_FILTR, NAZWA, MAKS_ZAPYTAJ, FILTR
     orven::ui::DbGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "Wybierz"
-    QPushButton* BitBtn2 = nullptr;   // "Rezygnuj"
+    QPushButton* BitBtn1 = nullptr; // "Wybierz"
+    QPushButton* BitBtn2 = nullptr; // "Rezygnuj"
 
     // "Wybierz": takes the current row and asks its values. False when the user gave
     // up the questions: the picker then stays open and nothing is chosen.

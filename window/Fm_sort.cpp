@@ -13,7 +13,6 @@
 using namespace orven;
 using namespace orven::core;
 
-
 TListaWybranych::TListaWybranych(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -30,26 +29,20 @@ void TListaWybranych::przesun(int z, int na)
         na = count() - 1;
     if (z == na)
         return;
-    QListWidgetItem* it = takeItem(z);   // keeps its tick
+    QListWidgetItem* it = takeItem(z); // keeps its tick
     insertItem(na, it);
     setCurrentItem(it);
 }
 
-void TListaWybranych::dragEnterEvent(QDragEnterEvent* e)
-{
-    e->acceptProposedAction();
-}
+void TListaWybranych::dragEnterEvent(QDragEnterEvent* e) { e->acceptProposedAction(); }
 
-void TListaWybranych::dragMoveEvent(QDragMoveEvent* e)
-{
-    e->acceptProposedAction();
-}
+void TListaWybranych::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
 
 void TListaWybranych::dropEvent(QDropEvent* e)
 {
     const QModelIndex pod = indexAt(e->position().toPoint());
     przesun(currentRow(), pod.isValid() ? pod.row() : count() - 1);
-    e->setDropAction(Qt::IgnoreAction);   // the move is done; the view must not remove the source
+    e->setDropAction(Qt::IgnoreAction); // the move is done; the view must not remove the source
     e->accept();
 }
 
@@ -102,15 +95,12 @@ QVector<KolumnaSortowania> Tform_sort::kolumny() const
         return out;
     for (const auto& c : m_grid->columns()) {
         const int i = m_ds->fieldIndex(c.field);
-        out << KolumnaSortowania{c.field, i >= 0 ? m_ds->fields()[i].displayLabel : c.field};
+        out << KolumnaSortowania {c.field, i >= 0 ? m_ds->fields()[i].displayLabel : c.field};
     }
     return out;
 }
 
-void Tform_sort::Wczytaj(Dataset* q, ui::DbGrid* grid)
-{
-    WczytajZKluczem(q, grid, QString());
-}
+void Tform_sort::Wczytaj(Dataset* q, ui::DbGrid* grid) { WczytajZKluczem(q, grid, QString()); }
 
 void Tform_sort::WczytajZKluczem(Dataset* q, ui::DbGrid* grid, const QString& klucz)
 {
@@ -137,7 +127,7 @@ QVector<WybranaKolumna> Tform_sort::wybrane() const
 {
     QVector<WybranaKolumna> out;
     for (int i = 0; i < lbc->count(); ++i)
-        out << WybranaKolumna{lbc->item(i)->text(), lbc->item(i)->checkState() == Qt::Checked};
+        out << WybranaKolumna {lbc->item(i)->text(), lbc->item(i)->checkState() == Qt::Checked};
     return out;
 }
 

@@ -7,8 +7,12 @@
 
 class QPushButton;
 
-namespace orven { class Dataset; }
-namespace orven::ui { class DbGrid; }
+namespace orven {
+class Dataset;
+}
+namespace orven::ui {
+class DbGrid;
+}
 
 // The chosen-columns list: a drag within it moves the selected item onto the
 // position of the item under the drop point (below the last item: to the end).
@@ -17,6 +21,7 @@ class TListaWybranych : public QListWidget {
 public:
     explicit TListaWybranych(QWidget* parent = nullptr);
     void przesun(int z, int na);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -28,8 +33,8 @@ class Tform_sort : public QDialog {
 public:
     explicit Tform_sort(QWidget* owner);
 
-    QListWidget* lba = nullptr;        // "Kolumny dostępne"
-    TListaWybranych* lbc = nullptr;    // "Kolumny wybrane"; ticked = descending
+    QListWidget* lba = nullptr; // "Kolumny dostępne"
+    TListaWybranych* lbc = nullptr; // "Kolumny wybrane"; ticked = descending
     QPushButton* bt_zamknij = nullptr;
 
     void Wczytaj(orven::Dataset* q, orven::ui::DbGrid* grid);

@@ -24,7 +24,6 @@
 
 using namespace orven;
 
-
 namespace {
 
 QTableWidget* siatkaWierszy(QWidget* parent, const char* name)
@@ -325,7 +324,7 @@ void Tform_zlicz::BitBtn1Click()
 
 void Tform_zlicz::pokazWynik(Dataset* d)
 {
-    const QVector<FieldDef> zrodlo = m_zrodlo ? m_zrodlo->fields() : QVector<FieldDef>{};
+    const QVector<FieldDef> zrodlo = m_zrodlo ? m_zrodlo->fields() : QVector<FieldDef> {};
     // Sums and averages read in their source column's format.
     for (const FieldDef& f : QVector<FieldDef>(d->fields()))
         d->field(f.name) = poleWyniku(f, zrodlo);
@@ -383,7 +382,7 @@ void Tform_zlicz::SpeedButton5Click()
 {
     int i = cbx_schemat->currentIndex();
     if (i >= 0 && cbx_schemat->itemText(i) != cbx_schemat->currentText())
-        i = -1;   // a typed name is no chosen schema
+        i = -1; // a typed name is no chosen schema
     SchematSumy s;
     if (i >= 0)
         s = wczytajSchemat(IniFile(PlikSchematow), m_sekcja, i);

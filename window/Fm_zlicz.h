@@ -17,8 +17,10 @@ class QTableWidget;
 
 namespace orven {
 class ListWindow;
-namespace ui { class DbGrid; }
+namespace ui {
+class DbGrid;
 }
+} // namespace orven
 
 class Tform_zlicz : public QDialog {
     Q_OBJECT
@@ -34,7 +36,7 @@ public:
     QString PlikSchematow;
     static QString domyslnyPlikSchematow(const orven::Kontekst& k);
 
-    std::unique_ptr<orven::SqliteDatabase> el_Conn;   // in memory
+    std::unique_ptr<orven::SqliteDatabase> el_Conn; // in memory
     orven::Dataset* q_zrodlo = nullptr;
     orven::Dataset* q_wynik = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
@@ -45,14 +47,14 @@ public:
     QComboBox* cbx_oper = nullptr;
     QComboBox* cbx_schemat = nullptr;
     QLineEdit* e_schemat = nullptr;
-    QPushButton* SpeedButton1 = nullptr;   // "Dodaj kolumnę"
-    QPushButton* SpeedButton2 = nullptr;   // "Dodaj grupowanie"
-    QPushButton* SpeedButton3 = nullptr;   // "Wyczyść" (groups)
-    QPushButton* SpeedButton4 = nullptr;   // "Wyczyść" (operations)
-    QPushButton* SpeedButton5 = nullptr;   // "Wczytaj"
-    QPushButton* SpeedButton6 = nullptr;   // "Zapisz"
-    QPushButton* BitBtn1 = nullptr;        // "OK"
-    QPushButton* BitBtn2 = nullptr;        // "Kopiuj dane"
+    QPushButton* SpeedButton1 = nullptr; // "Dodaj kolumnę"
+    QPushButton* SpeedButton2 = nullptr; // "Dodaj grupowanie"
+    QPushButton* SpeedButton3 = nullptr; // "Wyczyść" (groups)
+    QPushButton* SpeedButton4 = nullptr; // "Wyczyść" (operations)
+    QPushButton* SpeedButton5 = nullptr; // "Wczytaj"
+    QPushButton* SpeedButton6 = nullptr; // "Zapisz"
+    QPushButton* BitBtn1 = nullptr; // "OK"
+    QPushButton* BitBtn2 = nullptr; // "Kopiuj dane"
 
     void SpeedButton1Click();
     void SpeedButton4Click();
@@ -80,8 +82,8 @@ private:
     void wczytajListeSchematow();
     void pokazWynik(orven::Dataset* d);
 
-    orven::Dataset* m_zrodlo = nullptr;         // the calling grid's dataset
-    QVector<orven::FieldDef> m_pola;            // usable fields, in field order
+    orven::Dataset* m_zrodlo = nullptr; // the calling grid's dataset
+    QVector<orven::FieldDef> m_pola; // usable fields, in field order
     QString m_sqlWyniku = QStringLiteral("select * from q_zrodlo");
     QString m_sekcja;
 };

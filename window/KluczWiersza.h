@@ -11,9 +11,6 @@ inline Value kluczWiersza(const Dataset* d, const char* pole)
 }
 
 // The same as an id: 0 on a closed or empty list, or where the field is NULL.
-inline int idWiersza(const Dataset* d, const char* pole)
-{
-    return kluczWiersza(d, pole).toInt();
-}
+inline int idWiersza(const Dataset* d, const char* pole) { return kluczWiersza(d, pole).toInt(); }
 
 } // namespace orven

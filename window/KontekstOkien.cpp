@@ -8,10 +8,7 @@ void ustawFormatke(const Kontekst& k, QWidget* okno, bool tylkoOdczyt)
     ustawFormatke(okno, tylkoOdczyt, k.wyglad.kolorTylkoDoOdczytu, k.wyglad.kolorPrzyciskow);
 }
 
-QString sciezkaLokalna(const QString& path)
-{
-    return path.startsWith(QLatin1String(".\\")) ? path.mid(2) : path;
-}
+QString sciezkaLokalna(const QString& path) { return path.startsWith(QLatin1String(".\\")) ? path.mid(2) : path; }
 
 void wczytajUkladSiatek(const Kontekst& k, QWidget* okno)
 {

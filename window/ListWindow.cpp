@@ -27,14 +27,11 @@ QVector<IndexEntry> splitIndexEntries(const QString& order)
     QVector<IndexEntry> out;
     for (const core::WpisSortowania& w : core::rozbijKluczSortowania(order))
         if (!w.pole.isEmpty())
-            out << IndexEntry{w.pole, w.przyrostek};
+            out << IndexEntry {w.pole, w.przyrostek};
     return out;
 }
 
-Kontekst& ListWindow::kontekst() const
-{
-    return *m_kontekst;
-}
+Kontekst& ListWindow::kontekst() const { return *m_kontekst; }
 
 ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontekst(&k)
 {
@@ -71,17 +68,14 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
 
     AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(EditWindow::Pokaz); });
     AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(EditWindow::Dodaj); });
-    AC_Popraw =
-        addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(EditWindow::Popraw); });
+    AC_Popraw
+        = addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(EditWindow::Popraw); });
     AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(EditWindow::Usun); });
     AC_Odswiez = addListAction("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
     AC_Sortuj = addListAction("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
 }
 
-ListWindow::~ListWindow()
-{
-    m_list->close();
-}
+ListWindow::~ListWindow() { m_list->close(); }
 
 QAction* ListWindow::addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
                                    std::function<void()> run, QAction* before)
@@ -185,7 +179,8 @@ void ListWindow::sortujKolumne(int column)
     if (descending)
         order = field + QStringLiteral(":D;");
     else
-        order = field + (m_behaviour.title == TitleVariant::AscendingFirst ? QStringLiteral(":A;") : QStringLiteral(";"));
+        order
+            = field + (m_behaviour.title == TitleVariant::AscendingFirst ? QStringLiteral(":A;") : QStringLiteral(";"));
     m_list->setIndexFieldNames(order);
     DBGrid1->setColumnTitle(column, labelOf(field) + (descending ? QStringLiteral("(*)") : QString()));
     DBGrid1->setColumnTitleBold(column, true);
@@ -202,7 +197,10 @@ void ListWindow::windowActivated()
     switch (m_behaviour.activate) {
     case OnActivate::Nothing: break;
     case OnActivate::Refresh: odswiez(); break;
-    case OnActivate::RefreshActionsOn: odswiez(); m_suspended = false; break;
+    case OnActivate::RefreshActionsOn:
+        odswiez();
+        m_suspended = false;
+        break;
     }
 }
 
@@ -211,7 +209,10 @@ void ListWindow::windowDeactivated()
     switch (m_behaviour.deactivate) {
     case OnDeactivate::Nothing: break;
     case OnDeactivate::Refresh: odswiez(); break;
-    case OnDeactivate::RefreshActionsSuspended: odswiez(); m_suspended = true; break;
+    case OnDeactivate::RefreshActionsSuspended:
+        odswiez();
+        m_suspended = true;
+        break;
     }
 }
 
@@ -289,17 +290,10 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_behaviour.search != SearchVariant::None) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         switch (rodzajKlawisza(*ke)) {
-        case KlawiszSzukania::Konczy:
-            wyczyscSzukanie();
-            return !m_behaviour.passEnterEsc;
-        case KlawiszSzukania::Ruch:
-            wyczyscSzukanie();
-            return false;
-        case KlawiszSzukania::Znak:
-            szukaj(ke->text());
-            return true;
-        case KlawiszSzukania::Inny:
-            break;
+        case KlawiszSzukania::Konczy: wyczyscSzukanie(); return !m_behaviour.passEnterEsc;
+        case KlawiszSzukania::Ruch: wyczyscSzukanie(); return false;
+        case KlawiszSzukania::Znak: szukaj(ke->text()); return true;
+        case KlawiszSzukania::Inny: break;
         }
     } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         if (m_behaviour.clearOnCellClick)

@@ -96,9 +96,13 @@ public:
 protected:
     // Opens the register's edit window in a mode (1 show, 2 modify, 3 add, 4 delete) and
     // returns when it is closed. An empty key for "Dodaj".
-    virtual void otworzEdycje(int mode, const Value& key) { Q_UNUSED(mode); Q_UNUSED(key); }
+    virtual void otworzEdycje(int mode, const Value& key)
+    {
+        Q_UNUSED(mode);
+        Q_UNUSED(key);
+    }
     // What a register does with its transaction before the list is re-read.
-    virtual void przedOdswiezeniem() {}
+    virtual void przedOdswiezeniem() { }
     // Runs an edit action: the edit window, then "Odśwież".
     void edycja(int mode);
 
@@ -120,7 +124,7 @@ protected:
     QHash<QAction*, std::function<void()>> m_runs;
     bool m_suspended = false;
     QMdiSubWindow* m_subWindow = nullptr;
-    bool m_ramaNieaktywna = false;   // the frame lost the focus while this child was active
+    bool m_ramaNieaktywna = false; // the frame lost the focus while this child was active
 };
 
 // Entries of an index field list with their explicit suffix kept ('A', 'D' or 0 for none).

@@ -62,10 +62,7 @@ ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const Q
     return g;
 }
 
-void bezAnulowania(QDialog* okno)
-{
-    okno->installEventFilter(new BezEsc(okno));
-}
+void bezAnulowania(QDialog* okno) { okno->installEventFilter(new BezEsc(okno)); }
 
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis,
                void (*pokaz)(const QString&))

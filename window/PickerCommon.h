@@ -38,8 +38,7 @@ void bezAnulowania(QDialog* okno);
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis = {},
                void (*pokaz)(const QString&) = nullptr);
 // The handler `f` behind the guard, ready for connect().
-template <class F>
-auto chroniony(F f)
+template <class F> auto chroniony(F f)
 {
     return [f] { chronione(f); };
 }

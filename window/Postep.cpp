@@ -52,9 +52,7 @@ Postep* ustawPostep(Postep* p)
 }
 
 PostepSkryptowany::PostepSkryptowany(int przerwijPrzy)
-    : m_przerwijPrzy(przerwijPrzy), m_poprzedni(ustawPostep(this))
-{
-}
+    : m_przerwijPrzy(przerwijPrzy), m_poprzedni(ustawPostep(this)) { }
 
 PostepSkryptowany::~PostepSkryptowany() { ustawPostep(m_poprzedni); }
 

@@ -16,8 +16,8 @@ public:
     virtual void koniec() = 0;
 };
 
-Postep& postep();                 // the one in force (a progress dialog by default)
-Postep* ustawPostep(Postep* p);   // returns the previous one; nullptr restores the dialog
+Postep& postep(); // the one in force (a progress dialog by default)
+Postep* ustawPostep(Postep* p); // returns the previous one; nullptr restores the dialog
 
 // Ends the progress however the run leaves its scope.
 class PrzebiegPostepu {

@@ -12,10 +12,9 @@
 
 namespace orven {
 
-PrzelacznikFiltru::PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka,
-                                     QAction* akcja, QToolButton* przycisk)
-    : QObject(okno), m_okno(okno), m_q(zapytanie), m_siatka(siatka), m_akcja(akcja), m_przycisk(przycisk),
-      m_kontekst(k)
+PrzelacznikFiltru::PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
+                                     QToolButton* przycisk)
+    : QObject(okno), m_okno(okno), m_q(zapytanie), m_siatka(siatka), m_akcja(akcja), m_przycisk(przycisk), m_kontekst(k)
 {
     kolor(KolorWylaczony);
 }

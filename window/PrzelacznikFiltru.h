@@ -14,7 +14,9 @@ namespace orven {
 struct Kontekst;
 class Dataset;
 class ListWindow;
-namespace ui { class DbGrid; }
+namespace ui {
+class DbGrid;
+}
 
 class PrzelacznikFiltru : public QObject {
     Q_OBJECT
@@ -25,8 +27,8 @@ public:
     PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
                       QToolButton* przycisk = nullptr);
 
-    int Tag = 0;                                   // 1 while a filter of the window is on
-    QColor KolorWylaczony = QColor(0, 0, 0xB7);    // $B70000 in blue-green-red order
+    int Tag = 0; // 1 while a filter of the window is on
+    QColor KolorWylaczony = QColor(0, 0, 0xB7); // $B70000 in blue-green-red order
     void setPrzycisk(QToolButton* b);
     void setAkcja(QAction* a) { m_akcja = a; }
 

@@ -26,7 +26,7 @@ QHash<const void*, Trzymana>& trzymane()
 void RecordLock::trzymana(const void* wlasciciel, Connection& c, const QString& tabela, const QString& klucz,
                           const Value& id, int idUzytkownika)
 {
-    trzymane().insert(wlasciciel, Trzymana{&c, tabela, klucz, id, idUzytkownika});
+    trzymane().insert(wlasciciel, Trzymana {&c, tabela, klucz, id, idUzytkownika});
 }
 
 void RecordLock::oddana(const void* wlasciciel) { trzymane().remove(wlasciciel); }
@@ -60,10 +60,7 @@ RecordLock::RecordLock(SqlSession& s, const QString& tabela, const QString& kluc
         throw DbError(QStringLiteral("Niepoprawna nazwa tabeli lub klucza: %1.%2").arg(tabela, klucz));
 }
 
-bool RecordLock::konfliktBlokady(const DbError& e)
-{
-    return KodBledu::wierszZajety(e.gdsCode());
-}
+bool RecordLock::konfliktBlokady(const DbError& e) { return KodBledu::wierszZajety(e.gdsCode()); }
 
 RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)
 {
@@ -72,8 +69,10 @@ RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)
     if (auto* tr = dynamic_cast<Transaction*>(m_s); tr && !wlasnyZapis(id)) {
         Transaction proba(tr->connection());
         proba.start(0);
-        Query p(proba, QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)")
-                           .arg(m_tabela, m_klucz));
+        Query p(
+            proba,
+            QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)")
+                .arg(m_tabela, m_klucz));
         p.bind("UZYTKOWNIK", Value(idUzytkownika)).bind("ID", Value(id.toInt64()));
         qint64 wolny = 0;
         try {
@@ -92,8 +91,9 @@ RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)
         }
         // Free a moment ago: taken for real below, in the window's own transaction.
     }
-    Query u(*m_s, QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)")
-                      .arg(m_tabela, m_klucz));
+    Query u(*m_s,
+            QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)")
+                .arg(m_tabela, m_klucz));
     u.bind("UZYTKOWNIK", Value(idUzytkownika)).bind("ID", Value(id.toInt64()));
     try {
         if (u.exec() == 1)
@@ -113,15 +113,18 @@ bool RecordLock::wlasnyZapis(const Value& id)
 {
     // The row's newest version written by this very transaction: the attempt cannot wait
     // on it, and a second transaction would wrongly see it as another workstation's.
-    Query q(*m_s, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID AND RDB$RECORD_VERSION = CURRENT_TRANSACTION")
-                      .arg(m_tabela, m_klucz));
+    Query q(*m_s,
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID AND RDB$RECORD_VERSION = CURRENT_TRANSACTION")
+                .arg(m_tabela, m_klucz));
     q.bind("ID", Value(id.toInt64()));
     return !q.fetchOne().isEmpty();
 }
 
 bool RecordLock::zwolnij(const Value& id, int idUzytkownika)
 {
-    Query u(*m_s, QStringLiteral("UPDATE %1 SET BLOKADA = 0 WHERE %2 = :ID AND BLOKADA = :UZYTKOWNIK").arg(m_tabela, m_klucz));
+    Query u(
+        *m_s,
+        QStringLiteral("UPDATE %1 SET BLOKADA = 0 WHERE %2 = :ID AND BLOKADA = :UZYTKOWNIK").arg(m_tabela, m_klucz));
     u.bind("UZYTKOWNIK", Value(idUzytkownika)).bind("ID", Value(id.toInt64()));
     return u.exec() > 0;
 }

@@ -60,12 +60,12 @@ ListySortowania wczytajListySortowania(const QString& kluczZbioru, const QVector
         bool jest = false;
         for (const auto& k : kolumny)
             if (k.pole == w.pole) {
-                etykieta = k.etykieta;   // the last such column names it
+                etykieta = k.etykieta; // the last such column names it
                 jest = true;
             }
         if (!jest || wybrana(etykieta))
             continue;
-        l.wybrane << WybranaKolumna{etykieta, w.malejaco()};
+        l.wybrane << WybranaKolumna {etykieta, w.malejaco()};
     }
     for (const auto& k : kolumny)
         if (!wybrana(k.etykieta) && !l.dostepne.contains(k.etykieta))
@@ -78,7 +78,7 @@ WynikSortowania zastosujSortowanie(const QVector<WybranaKolumna>& wybrane, const
 {
     WynikSortowania w;
     for (const auto& k : kolumny)
-        w.tytuly << TytulKolumny{k.etykieta, false};
+        w.tytuly << TytulKolumny {k.etykieta, false};
     int n = 1;
     for (const WybranaKolumna& pozycja : wybrane) {
         for (int c = 0; c < kolumny.size(); ++c) {

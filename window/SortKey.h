@@ -32,8 +32,8 @@ struct WybranaKolumna {
 };
 
 struct ListySortowania {
-    QStringList dostepne;               // alphabetical
-    QVector<WybranaKolumna> wybrane;    // in sort order
+    QStringList dostepne; // alphabetical
+    QVector<WybranaKolumna> wybrane; // in sort order
 };
 
 // Fills both lists from the dataset's key and the grid's columns; `pomijane` is the
@@ -47,8 +47,8 @@ struct TytulKolumny {
 };
 
 struct WynikSortowania {
-    QString klucz;                  // empty: the dataset keeps its order
-    QVector<TytulKolumny> tytuly;   // one per grid column
+    QString klucz; // empty: the dataset keeps its order
+    QVector<TytulKolumny> tytuly; // one per grid column
 };
 
 // The new key and column titles for the chosen list ("Nazwisko(*1)", "Adres(2)").

@@ -15,16 +15,16 @@ const QString kGrupuj = QStringLiteral("Grupuj");
 
 struct Operacja {
     QString slowo;
-    QString funkcja;   // also the alias prefix
+    QString funkcja; // also the alias prefix
     QString tytul;
 };
 
 const QVector<Operacja>& operacje()
 {
-    static const QVector<Operacja> o{{kSuma, "SUM", "Suma z "},
-                                     {kMaksimum, "MAX", "Maksimum z "},
-                                     {kMinimum, "MIN", "Minimum z "},
-                                     {kSrednia, "AVG", "Średnia z "}};
+    static const QVector<Operacja> o {{kSuma, "SUM", "Suma z "},
+                                      {kMaksimum, "MAX", "Maksimum z "},
+                                      {kMinimum, "MIN", "Minimum z "},
+                                      {kSrednia, "AVG", "Średnia z "}};
     return o;
 }
 
@@ -42,10 +42,12 @@ const FieldDef& poleWymagane(const QVector<FieldDef>& pola, const WierszSumy& w)
     for (const FieldDef& f : pola)
         if (f.name == w.pole)
             return f;
-    const QString opis = w.etykieta.isEmpty() || w.etykieta == w.pole ? QStringLiteral("\"%1\"").arg(w.pole)
-                                                                       : QStringLiteral("\"%1\" (%2)").arg(w.etykieta, w.pole);
+    const QString opis = w.etykieta.isEmpty() || w.etykieta == w.pole
+        ? QStringLiteral("\"%1\"").arg(w.pole)
+        : QStringLiteral("\"%1\" (%2)").arg(w.etykieta, w.pole);
     throw DbError(QStringLiteral("Kolumna %1 nie występuje w tabeli, z której liczone są sumy.\n"
-                                 "Schemat nie pasuje do tej tabeli.").arg(opis));
+                                 "Schemat nie pasuje do tej tabeli.")
+                      .arg(opis));
 }
 
 } // namespace
@@ -55,15 +57,12 @@ KlasaPola klasaPola(FieldType t)
     switch (t) {
     case FieldType::Integer:
     case FieldType::Numeric:
-    case FieldType::Double:
-        return KlasaPola::Liczbowa;
+    case FieldType::Double: return KlasaPola::Liczbowa;
     case FieldType::String:
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::Timestamp:
-        return KlasaPola::TekstICzas;
-    default:
-        return KlasaPola::Inna;
+    case FieldType::Timestamp: return KlasaPola::TekstICzas;
+    default: return KlasaPola::Inna;
     }
 }
 
@@ -107,13 +106,15 @@ ZapytanieSumy zbudujSqlSumy(const QVector<WierszSumy>& wierszeOperacji, const QV
             if (!op || !operacjePola(klasaPola(f.type)).contains(w.operacja))
                 throw DbError(QStringLiteral("Operacja \"%1\" nie jest dostępna dla kolumny \"%2\".")
                                   .arg(w.operacja, w.etykieta.isEmpty() ? w.pole : w.etykieta));
-            kolumny << QStringLiteral("%1(%2) as %3").arg(op->funkcja, identyfikator(f.name),
-                                                            identyfikator(op->funkcja + QLatin1Char('_') + f.name));
+            kolumny << QStringLiteral("%1(%2) as %3")
+                           .arg(op->funkcja, identyfikator(f.name),
+                                identyfikator(op->funkcja + QLatin1Char('_') + f.name));
         }
     }
     z.maGrupy = !grupy.isEmpty();
     z.maOperacje = !kolumny.isEmpty();
-    z.sql = QStringLiteral("Select ") + (grupy + kolumny).join(QStringLiteral(", ")) + QStringLiteral(" from q_zrodlo ");
+    z.sql
+        = QStringLiteral("Select ") + (grupy + kolumny).join(QStringLiteral(", ")) + QStringLiteral(" from q_zrodlo ");
     if (z.maGrupy)
         z.sql += QStringLiteral("group by ") + grupy.join(QStringLiteral(", "));
     return z;
@@ -199,7 +200,8 @@ QStringList nazwySchematow(const IniFile& ini, const QString& sekcja)
 {
     QStringList out;
     // Stored counts are bounded by the keys the section really holds.
-    const qsizetype count = std::min<qsizetype>(ini.readInteger(sekcja, QStringLiteral("Count"), 0), ini.keys(sekcja).size());
+    const qsizetype count
+        = std::min<qsizetype>(ini.readInteger(sekcja, QStringLiteral("Count"), 0), ini.keys(sekcja).size());
     for (qsizetype i = 0; i < count; ++i)
         out << ini.readString(sekcja, QStringLiteral("Set%1").arg(i));
     return out;
@@ -210,10 +212,12 @@ SchematSumy wczytajSchemat(const IniFile& ini, const QString& sekcja, int i)
     SchematSumy s;
     const QString sek = sekcja + QStringLiteral("_NO%1").arg(i);
     auto czytaj = [&](const char* prefix, const char* countKey, QVector<WierszSumy>& out) {
-        const qsizetype count = std::min<qsizetype>(ini.readInteger(sek, QLatin1String(countKey), 0), ini.keys(sek).size());
+        const qsizetype count
+            = std::min<qsizetype>(ini.readInteger(sek, QLatin1String(countKey), 0), ini.keys(sek).size());
         for (qsizetype n = 1; n <= count; ++n) {
             const QString k = QLatin1String(prefix) + QString::number(n);
-            out.push_back({ini.readString(sek, k + QStringLiteral("Name")), ini.readString(sek, k + QStringLiteral("Oper")),
+            out.push_back({ini.readString(sek, k + QStringLiteral("Name")),
+                           ini.readString(sek, k + QStringLiteral("Oper")),
                            ini.readString(sek, k + QStringLiteral("Field"))});
         }
     };

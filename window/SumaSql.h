@@ -28,7 +28,7 @@ struct WierszSumy {
 
 struct ZapytanieSumy {
     QString sql;
-    bool maOperacje = false;   // only then does the text replace the result query's
+    bool maOperacje = false; // only then does the text replace the result query's
     bool maGrupy = false;
 };
 

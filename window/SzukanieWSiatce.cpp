@@ -13,8 +13,7 @@ KlawiszSzukania rodzajKlawisza(const QKeyEvent& ke)
     case Qt::Key_Backspace:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return KlawiszSzukania::Konczy;
+    case Qt::Key_Escape: return KlawiszSzukania::Konczy;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_End:
@@ -22,10 +21,8 @@ KlawiszSzukania rodzajKlawisza(const QKeyEvent& ke)
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        return KlawiszSzukania::Ruch;
-    default:
-        break;
+    case Qt::Key_Down: return KlawiszSzukania::Ruch;
+    default: break;
     }
     const QString t = ke.text();
     if (!t.isEmpty() && t.at(0).isPrint() && !(ke.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -83,17 +80,14 @@ bool SzukanieWSiatkach::eventFilter(QObject* watched, QEvent* event)
                 // Enter and Esc still reach the window (Esc cancels a dialog).
                 wyczysc();
                 return ke->key() == Qt::Key_Backspace;
-            case KlawiszSzukania::Ruch:
-                wyczysc();
-                return false;
+            case KlawiszSzukania::Ruch: wyczysc(); return false;
             case KlawiszSzukania::Znak:
                 m_tekst += ke->text();
                 if (m_pasek)
                     m_pasek->setText(m_tekst);
                 szukajWKolumnie(*g, m_tekst);
                 return true;
-            case KlawiszSzukania::Inny:
-                break;
+            case KlawiszSzukania::Inny: break;
             }
         }
     }

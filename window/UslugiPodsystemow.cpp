@@ -7,8 +7,7 @@ namespace orven::uslugi {
 
 namespace {
 
-template <class F>
-const F& usluga(F UslugiPodsystemow::*pole, const char* nazwa)
+template <class F> const F& usluga(F UslugiPodsystemow::*pole, const char* nazwa)
 {
     const F& f = core::rejestrOkien().uslugi().*pole;
     if (!f)
@@ -55,8 +54,7 @@ void drukujRozliczenieSpolek(QWidget* owner, Kontekst& k, Transaction& tr, int i
 
 WyborDefinicjiWydruku wybierzDefinicjeWydruku(QWidget* owner, Kontekst& k, Transaction& odczytUdx, int idGrupa)
 {
-    return usluga(&UslugiPodsystemow::wybierzDefinicjeWydruku, "wybierzDefinicjeWydruku")(owner, k, odczytUdx,
-                                                                                       idGrupa);
+    return usluga(&UslugiPodsystemow::wybierzDefinicjeWydruku, "wybierzDefinicjeWydruku")(owner, k, odczytUdx, idGrupa);
 }
 
 } // namespace orven::uslugi

@@ -39,10 +39,10 @@ struct WybraneMiejsce {
 struct DokumentDoPokazania {
     int idDok = 0;
     int idDokTyp = 0;
-    int idOkres = 0;        // the caller's selected period
-    int idSpolki = 0;       // the caller's selected company
+    int idOkres = 0; // the caller's selected period
+    int idSpolki = 0; // the caller's selected company
     QDate okresOd, okresDo; // that period's first and last day
-    QDate dataOdsetekOd;    // default interest-from date handed to the document window
+    QDate dataOdsetekOd; // default interest-from date handed to the document window
 };
 
 // The UDX print definitions of one analysis group offered for choice.

@@ -31,11 +31,31 @@ public:
     // The opening balance of one company (an MDI window).
     using FabrykaBilansu = std::function<QWidget*(QWidget* owner, Kontekst& k, int idSpolki)>;
 
-    bool mdi(const QString& akcja, FabrykaMdi f) { m_mdi.insert(akcja, std::move(f)); return true; }
-    bool modalne(const QString& akcja, FabrykaModalna f) { m_modal.insert(akcja, std::move(f)); return true; }
-    bool brakUprawnien(FabrykaBrakUprawnien f) { m_brak = std::move(f); return true; }
-    bool wyborSpolki(WyborSpolki f) { m_spolka = std::move(f); return true; }
-    bool bilansOtwarcia(FabrykaBilansu f) { m_bilans = std::move(f); return true; }
+    bool mdi(const QString& akcja, FabrykaMdi f)
+    {
+        m_mdi.insert(akcja, std::move(f));
+        return true;
+    }
+    bool modalne(const QString& akcja, FabrykaModalna f)
+    {
+        m_modal.insert(akcja, std::move(f));
+        return true;
+    }
+    bool brakUprawnien(FabrykaBrakUprawnien f)
+    {
+        m_brak = std::move(f);
+        return true;
+    }
+    bool wyborSpolki(WyborSpolki f)
+    {
+        m_spolka = std::move(f);
+        return true;
+    }
+    bool bilansOtwarcia(FabrykaBilansu f)
+    {
+        m_bilans = std::move(f);
+        return true;
+    }
 
     FabrykaMdi fabrykaMdi(const QString& akcja) const { return m_mdi.value(akcja); }
     FabrykaModalna fabrykaModalna(const QString& akcja) const { return m_modal.value(akcja); }

@@ -24,15 +24,9 @@ struct Kolory {
     QColor przyciski;
 };
 
-Dataset* datasetOf(const QWidget* w)
-{
-    return qobject_cast<Dataset*>(w->property("dataset").value<QObject*>());
-}
+Dataset* datasetOf(const QWidget* w) { return qobject_cast<Dataset*>(w->property("dataset").value<QObject*>()); }
 
-bool isDataAware(const QWidget* w)
-{
-    return w->property("dataField").isValid();
-}
+bool isDataAware(const QWidget* w) { return w->property("dataField").isValid(); }
 
 bool isLookup(const QWidget* w) { return isDataAware(w) && qobject_cast<const QComboBox*>(w); }
 
@@ -45,20 +39,29 @@ bool isEdit(const QWidget* w)
 
 bool isReadOnly(const QWidget* w)
 {
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
-    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w)) return e->isReadOnly();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->isReadOnly();
-    if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->isReadOnly();
-    if (qobject_cast<const QComboBox*>(w)) return w->property("readOnly").toBool();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->isReadOnly();
+    if (qobject_cast<const QComboBox*>(w))
+        return w->property("readOnly").toBool();
     return false;
 }
 
 void makeReadOnly(QWidget* w, const QColor& tlo)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(true);
-    else if (auto* e = qobject_cast<QAbstractSpinBox*>(w)) e->setReadOnly(true);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setReadOnly(true);
-    else if (auto* e = qobject_cast<QTextEdit*>(w)) e->setReadOnly(true);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(true);
+    else if (auto* e = qobject_cast<QAbstractSpinBox*>(w))
+        e->setReadOnly(true);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        e->setReadOnly(true);
+    else if (auto* e = qobject_cast<QTextEdit*>(w))
+        e->setReadOnly(true);
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
         // A combo box has no read-only state of its own: it stops taking input.
         c->setProperty("readOnly", true);
@@ -106,9 +109,18 @@ void zakladki(QTabWidget* t, const Kolory& k);
 // The containers every walker enters.
 bool kontener(QWidget* w, const Kolory& k)
 {
-    if (auto* g = qobject_cast<QGroupBox*>(w)) { grupa(g, k); return true; }
-    if (auto* t = qobject_cast<QTabWidget*>(w)) { zakladki(t, k); return true; }
-    if (isPanel(w)) { panel(w, k); return true; }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        grupa(g, k);
+        return true;
+    }
+    if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        zakladki(t, k);
+        return true;
+    }
+    if (isPanel(w)) {
+        panel(w, k);
+        return true;
+    }
     return false;
 }
 
@@ -164,7 +176,7 @@ void ustawFormatke(QWidget* okno, bool tylkoOdczyt, const QColor& kolorTylkoDoOd
 {
     if (!okno)
         return;
-    const Kolory k{tylkoOdczyt, kolorTylkoDoOdczytu, kolorPrzyciskow};
+    const Kolory k {tylkoOdczyt, kolorTylkoDoOdczytu, kolorPrzyciskow};
     // Every table of the window reports its errors in Polish.
     for (Dataset* ds : okno->findChildren<Dataset*>())
         if (!ds->updateTable().isEmpty())
@@ -182,17 +194,17 @@ void ustawFormatke(QWidget* okno, bool tylkoOdczyt, const QColor& kolorTylkoDoOd
 void ustawGrupe(QWidget* g, bool tylkoOdczyt, const QColor& tlo, const QColor& przyciski)
 {
     if (g)
-        grupa(g, Kolory{tylkoOdczyt, tlo, przyciski});
+        grupa(g, Kolory {tylkoOdczyt, tlo, przyciski});
 }
 void ustawPanel(QWidget* p, bool tylkoOdczyt, const QColor& tlo, const QColor& przyciski)
 {
     if (p)
-        panel(p, Kolory{tylkoOdczyt, tlo, przyciski});
+        panel(p, Kolory {tylkoOdczyt, tlo, przyciski});
 }
 void ustawZakladki(QWidget* t, bool tylkoOdczyt, const QColor& tlo, const QColor& przyciski)
 {
     if (auto* tw = qobject_cast<QTabWidget*>(t))
-        zakladki(tw, Kolory{tylkoOdczyt, tlo, przyciski});
+        zakladki(tw, Kolory {tylkoOdczyt, tlo, przyciski});
 }
 
 bool tlumaczyBledy(const QObject* dataset) { return dataset && dataset->property("tlumaczBledy").toBool(); }
@@ -216,15 +228,24 @@ QString tlumaczBladBazy(const DbError& e, const QObject* sender)
 std::optional<KolorTypu> kolorTypuDokumentu(const QString& kod)
 {
     const QColor zielony(0, 128, 0), bordowy(128, 0, 0), szary(128, 128, 128);
-    if (kod == "BO_S" || kod == "BZ_S") return KolorTypu{zielony, QColor(242, 242, 255)};
-    if (kod == "BO_N" || kod == "BZ_N") return KolorTypu{bordowy, QColor(242, 242, 255)};
-    if (kod == "WEZW") return KolorTypu{bordowy, QColor(254, 227, 218)};
-    if (kod == "UP") return KolorTypu{bordowy, QColor(253, 205, 189)};
-    if (kod == "KPS") return KolorTypu{szary, QColor(166, 202, 240)};
-    if (kod == "BP" || kod == "KP") return KolorTypu{zielony, QColor(215, 255, 215)};
-    if (kod == "BW" || kod == "KW") return KolorTypu{bordowy, QColor(255, 234, 234)};
-    if (kod == "SKL") return KolorTypu{bordowy, QColor(255, 251, 240)};
-    if (kod == "ODS") return KolorTypu{bordowy, QColor(255, 255, 255)};
+    if (kod == "BO_S" || kod == "BZ_S")
+        return KolorTypu {zielony, QColor(242, 242, 255)};
+    if (kod == "BO_N" || kod == "BZ_N")
+        return KolorTypu {bordowy, QColor(242, 242, 255)};
+    if (kod == "WEZW")
+        return KolorTypu {bordowy, QColor(254, 227, 218)};
+    if (kod == "UP")
+        return KolorTypu {bordowy, QColor(253, 205, 189)};
+    if (kod == "KPS")
+        return KolorTypu {szary, QColor(166, 202, 240)};
+    if (kod == "BP" || kod == "KP")
+        return KolorTypu {zielony, QColor(215, 255, 215)};
+    if (kod == "BW" || kod == "KW")
+        return KolorTypu {bordowy, QColor(255, 234, 234)};
+    if (kod == "SKL")
+        return KolorTypu {bordowy, QColor(255, 251, 240)};
+    if (kod == "ODS")
+        return KolorTypu {bordowy, QColor(255, 255, 255)};
     return std::nullopt;
 }
 
@@ -247,9 +268,8 @@ void KolorujTypDokumentu(ui::DbGrid* grid)
     if (!grid || !grid->datasetModel())
         return;
     Dataset* ds = grid->dataset();
-    grid->datasetModel()->cellStyle = [ds](int row, int, int role) {
-        return ds ? kolorujTypDokumentu(*ds, row, role) : QVariant();
-    };
+    grid->datasetModel()->cellStyle
+        = [ds](int row, int, int role) { return ds ? kolorujTypDokumentu(*ds, row, role) : QVariant(); };
 }
 
 void setGridKeyField(ui::DbGrid* grid, const QString& field) { grid->setProperty("keyField", field); }
@@ -312,7 +332,7 @@ void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& we
         return;
     const std::unique_ptr<IniFile> ini = otworzIni(plikIni);
     if (!ini)
-        return;   // an unreadable file changes nothing
+        return; // an unreadable file changes nothing
     const QString okienko = okno->objectName();
     if (ini->readString(okienko, "Wersja", QString()) != wersja) {
         // A layout of another program version is dropped, window by window.
@@ -341,8 +361,8 @@ void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& we
             if (field.isEmpty() || ds->fieldIndex(field) < 0)
                 continue;
             if (c >= cols.size())
-                break;   // the window lost columns since: the rest has nowhere to go
-            cols[c] = ui::DbGrid::Column{field, caption, width, style != 0};
+                break; // the window lost columns since: the rest has nowhere to go
+            cols[c] = ui::DbGrid::Column {field, caption, width, style != 0};
             ++c;
         }
         g->setColumns(cols);

@@ -23,15 +23,20 @@
 class QObject;
 class QWidget;
 
-namespace orven { class Dataset; }
-namespace orven::ui { class DbGrid; }
+namespace orven {
+class Dataset;
+}
+namespace orven::ui {
+class DbGrid;
+}
 
 namespace orven::core {
 
 void ustawFormatke(QWidget* okno, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
 void ustawGrupe(QWidget* grupa, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
 void ustawPanel(QWidget* panel, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
-void ustawZakladki(QWidget* zakladki, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
+void ustawZakladki(QWidget* zakladki, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu,
+                   const QColor& kolorPrzyciskow);
 
 // True when UstawFormatke bound the error translation to this table dataset.
 bool tlumaczyBledy(const QObject* dataset);

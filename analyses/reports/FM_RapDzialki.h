@@ -6,5 +6,7 @@ class Tform_rap_dzialki : public TFormRaportStaly {
     Q_OBJECT
 public:
     explicit Tform_rap_dzialki(orven::Kontekst& k, QWidget* owner = nullptr)
-        : TFormRaportStaly(k, owner, orven::raporty::Raport::Dzialki) {}
+        : TFormRaportStaly(k, owner, orven::raporty::Raport::Dzialki)
+    {
+    }
 };

@@ -6,5 +6,7 @@ class Tform_rap_zob_do_swiad : public TFormRaportStaly {
     Q_OBJECT
 public:
     explicit Tform_rap_zob_do_swiad(orven::Kontekst& k, QWidget* owner = nullptr)
-        : TFormRaportStaly(k, owner, orven::raporty::Raport::Zobowiazani) {}
+        : TFormRaportStaly(k, owner, orven::raporty::Raport::Zobowiazani)
+    {
+    }
 };

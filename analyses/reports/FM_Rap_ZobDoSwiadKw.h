@@ -6,5 +6,7 @@ class Tform_rap_zob_do_swiad_kw : public TFormRaportStaly {
     Q_OBJECT
 public:
     explicit Tform_rap_zob_do_swiad_kw(orven::Kontekst& k, QWidget* owner = nullptr)
-        : TFormRaportStaly(k, owner, orven::raporty::Raport::Kwitariusz) {}
+        : TFormRaportStaly(k, owner, orven::raporty::Raport::Kwitariusz)
+    {
+    }
 };

@@ -65,21 +65,22 @@ void TFormRaportStaly::buduj()
     setWindowTitle(tytul(m_r));
     auto* siatka = new QGridLayout;
     int wiersz = 0;
-    auto pole = [&](const QString& etykieta, QLineEdit*& e, const char* nazwa, QAction*& akcja, const char* nazwaAkcji) {
-        e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(nazwa));
-        e->setReadOnly(true);
-        akcja = new QAction(QStringLiteral("..."), this);
-        akcja->setObjectName(QLatin1String(nazwaAkcji));
-        akcja->setIconText(akcja->text());   // "..." kept on the tool button
-        auto* b = new QToolButton(this);
-        b->setDefaultAction(akcja);
-        siatka->addWidget(new QLabel(etykieta, this), wiersz, 0);
-        siatka->addWidget(e, wiersz, 1);
-        siatka->addWidget(b, wiersz, 2);
-        ++wiersz;
-        return b;
-    };
+    auto pole
+        = [&](const QString& etykieta, QLineEdit*& e, const char* nazwa, QAction*& akcja, const char* nazwaAkcji) {
+              e = new QLineEdit(this);
+              e->setObjectName(QLatin1String(nazwa));
+              e->setReadOnly(true);
+              akcja = new QAction(QStringLiteral("..."), this);
+              akcja->setObjectName(QLatin1String(nazwaAkcji));
+              akcja->setIconText(akcja->text()); // "..." kept on the tool button
+              auto* b = new QToolButton(this);
+              b->setDefaultAction(akcja);
+              siatka->addWidget(new QLabel(etykieta, this), wiersz, 0);
+              siatka->addWidget(e, wiersz, 1);
+              siatka->addWidget(b, wiersz, 2);
+              ++wiersz;
+              return b;
+          };
     QToolButton* b1 = pole(QStringLiteral("Spółka"), e_spolki, "e_spolki", ACT_ListaSpolek, "ACT_ListaSpolek");
     QToolButton* b3 = pole(QStringLiteral("Okres"), e_okres, "e_okres", ACT_ListaOkr, "ACT_ListaOkr");
     if (m_r == Raport::Sprzedaz) {

@@ -12,8 +12,14 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace orven { class Connection; class Transaction; struct Kontekst; }
-namespace orven::raporty { class WydrukRaportu; }
+namespace orven {
+class Connection;
+class Transaction;
+struct Kontekst;
+} // namespace orven
+namespace orven::raporty {
+class WydrukRaportu;
+}
 
 class TFormRaportStaly : public QDialog {
     Q_OBJECT
@@ -32,19 +38,19 @@ public:
 
     QLineEdit* e_spolki = nullptr;
     QLineEdit* e_okres = nullptr;
-    QLineEdit* e_miejsc = nullptr;        // reports with a locality
+    QLineEdit* e_miejsc = nullptr; // reports with a locality
     QToolButton* sp_miejsc = nullptr;
-    QCheckBox* cbx_miejsc = nullptr;      // "Wszystkie"
-    QCheckBox* cbx_odsetki = nullptr;     // receipt book
-    QDateEdit* data_od = nullptr;         // report 6
+    QCheckBox* cbx_miejsc = nullptr; // "Wszystkie"
+    QCheckBox* cbx_odsetki = nullptr; // receipt book
+    QDateEdit* data_od = nullptr; // report 6
     QDateEdit* data_do = nullptr;
     QCheckBox* cbx_wyk = nullptr;
     QCheckBox* cbx_oczek = nullptr;
     QAction* ACT_ListaSpolek = nullptr;
     QAction* ACT_ListaOkr = nullptr;
     QAction* ACT_Kody = nullptr;
-    QPushButton* BitBtn1 = nullptr;       // "Wykonaj"
-    QPushButton* BitBtn2 = nullptr;       // "Rezygnuj" / "Zamknij"
+    QPushButton* BitBtn1 = nullptr; // "Wykonaj"
+    QPushButton* BitBtn2 = nullptr; // "Rezygnuj" / "Zamknij"
 
     // The choices as the dialog holds them now.
     orven::raporty::Parametry parametry() const;

@@ -18,7 +18,8 @@ QString WydrukRaportu::szablon(Raport r)
     return {};
 }
 
-WydrukRaportu::WydrukRaportu(Raport r, SqlSession& tr) : m_r(r), m_zapytania(r, tr), m_raport(std::make_unique<report::Report>())
+WydrukRaportu::WydrukRaportu(Raport r, SqlSession& tr)
+    : m_r(r), m_zapytania(r, tr), m_raport(std::make_unique<report::Report>())
 {
     initFixedReportResources();
     m_raport->loadFromFile(szablon(r));
@@ -26,10 +27,7 @@ WydrukRaportu::WydrukRaportu(Raport r, SqlSession& tr) : m_r(r), m_zapytania(r, 
         m_raport->bindDataset(nazwa, ds);
 }
 
-WydrukRaportu::~WydrukRaportu()
-{
-    m_raport->unbindDatasets();
-}
+WydrukRaportu::~WydrukRaportu() { m_raport->unbindDatasets(); }
 
 void WydrukRaportu::przygotuj(const Parametry& p, const QString& wersjaProgramu)
 {
@@ -41,8 +39,10 @@ void WydrukRaportu::przygotuj(const Parametry& p, const QString& wersjaProgramu)
         m_raport->setVariable(QStringLiteral("odsetki"), Value(p.odsetki ? 1 : 0));
     if (m_r == Raport::Sprzedaz) {
         const QString f = QStringLiteral("yyyy-MM-dd");
-        m_raport->setQuotedVariable(QStringLiteral("data_od"), QLatin1Char('\'') + p.dataOd.toString(f) + QLatin1Char('\''));
-        m_raport->setQuotedVariable(QStringLiteral("data_do"), QLatin1Char('\'') + p.dataDo.toString(f) + QLatin1Char('\''));
+        m_raport->setQuotedVariable(QStringLiteral("data_od"),
+                                    QLatin1Char('\'') + p.dataOd.toString(f) + QLatin1Char('\''));
+        m_raport->setQuotedVariable(QStringLiteral("data_do"),
+                                    QLatin1Char('\'') + p.dataDo.toString(f) + QLatin1Char('\''));
         QString spolka = p.spolka;
         spolka.remove(QLatin1Char('\''));
         m_raport->setQuotedVariable(QStringLiteral("spolka"), QLatin1Char('\'') + spolka + QLatin1Char('\''));

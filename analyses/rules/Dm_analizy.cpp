@@ -28,9 +28,9 @@ const QString kSqlBazyWyn = QStringLiteral(
     "left join def_an_zapyt daz on (daz.id_poziom = dap.id_an_poziom and daz.id_def_db = 1) "
     "where dap.id_an = :ID_AN group by dap.id_an_poziom, dap.poziom order by dap.poziom");
 
-const QString kSqlAnDb = QStringLiteral(
-    "select ddb.* from def_an_db dad join def_db ddb on (ddb.id_def_db = dad.id_def_db) "
-    "where dad.id_an = :ID_AN and dad.id_def_db <> 1");
+const QString kSqlAnDb
+    = QStringLiteral("select ddb.* from def_an_db dad join def_db ddb on (ddb.id_def_db = dad.id_def_db) "
+                     "where dad.id_an = :ID_AN and dad.id_def_db <> 1");
 
 const QString kSqlZapyt = QStringLiteral(
     "select dap.poziom, daz.id_zapytania, daz.id_an, daz.id_poziom, daz.id_def_db, daz.wynikowa, "
@@ -45,22 +45,19 @@ const QString kSqlZapyt = QStringLiteral(
     "where dap.id_an = :ID_AN "
     "order by dap.poziom, case when (daz.wynikowa is null) or (daz.wynikowa = 0) then 0 else 1 end , daz.id_zapytania");
 
-const QString kSqlRap = QStringLiteral(
-    "select * from def_an_raporty ar where ar.id_an_raport = :ID_RAP and ar.aktywny = 1");
+const QString kSqlRap
+    = QStringLiteral("select * from def_an_raporty ar where ar.id_an_raport = :ID_RAP and ar.aktywny = 1");
 
-const QString kSqlListaTabel = QStringLiteral(
-    "select rdb$relation_name as tabela from rdb$relations "
-    "where rdb$view_blr is null and (rdb$system_flag is null or rdb$system_flag = 0) "
-    "and rdb$relation_name = :NAZWA_TABELI");
+const QString kSqlListaTabel
+    = QStringLiteral("select rdb$relation_name as tabela from rdb$relations "
+                     "where rdb$view_blr is null and (rdb$system_flag is null or rdb$system_flag = 0) "
+                     "and rdb$relation_name = :NAZWA_TABELI");
 
-const QString kSqlWejsciaProcedury = QStringLiteral(
-    "select trim(rdb$parameter_name) from rdb$procedure_parameters "
-    "where rdb$procedure_name = :NAZWA and rdb$parameter_type = 0 order by rdb$parameter_number");
+const QString kSqlWejsciaProcedury
+    = QStringLiteral("select trim(rdb$parameter_name) from rdb$procedure_parameters "
+                     "where rdb$procedure_name = :NAZWA and rdb$parameter_type = 0 order by rdb$parameter_number");
 
-QString tekstBledu(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
+QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Upper case in the range a-z only, as the names of parameters are compared.
 QString wielkieAscii(const QString& s)
@@ -88,15 +85,15 @@ bool firebird(const QString& sterownik)
 
 } // namespace
 
-TDM_An::TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia,
-               const QString& bazaSys, const QString& bazaWyn, const QString& uzytkownik, const QString& haslo,
-               const QString& znaki, const QString& protokol, const QString& serwer, const QString& sterownik)
+TDM_An::TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia, const QString& bazaSys,
+               const QString& bazaWyn, const QString& uzytkownik, const QString& haslo, const QString& znaki,
+               const QString& protokol, const QString& serwer, const QString& sterownik)
     : QObject(owner)
 {
-    const QStringList wspolne{uzytkownik, haslo, znaki, protokol, serwer, sterownik};
+    const QStringList wspolne {uzytkownik, haslo, znaki, protokol, serwer, sterownik};
     if (ustawienia) {
-        m_conAn.setParams(ConnectionParams::fromList(QStringList{bazaSys} + wspolne));
-        m_paramsWyn = ConnectionParams::fromList(QStringList{bazaWyn} + wspolne);
+        m_conAn.setParams(ConnectionParams::fromList(QStringList {bazaSys} + wspolne));
+        m_paramsWyn = ConnectionParams::fromList(QStringList {bazaWyn} + wspolne);
         OpisWersji = opisWersji;
         NumerProgramu = numerProgramu;
     }
@@ -144,12 +141,16 @@ void TDM_An::zapiszLog(const QString* blad)
 {
     Transaction tr(m_conAn);
     tr.start();
-    Query q(tr, QStringLiteral(
-        "insert into log_run_an (data_uruchomienia, id_analizy, id_raportu, id_user, przeznaczenie, program, err) "
-        "values (:DATA, :ID_AN, :ID_RAP, :ID_USER, :TRYB, :PROGRAM, :ERR)"));
+    Query q(
+        tr,
+        QStringLiteral(
+            "insert into log_run_an (data_uruchomienia, id_analizy, id_raportu, id_user, przeznaczenie, program, err) "
+            "values (:DATA, :ID_AN, :ID_RAP, :ID_USER, :TRYB, :PROGRAM, :ERR)"));
     q.bind(QStringLiteral("DATA"), QDateTime::currentDateTime())
-        .bind(QStringLiteral("ID_AN"), IdAnalizy).bind(QStringLiteral("ID_RAP"), IdRaportu)
-        .bind(QStringLiteral("ID_USER"), IdUzytkownika).bind(QStringLiteral("TRYB"), Tryb)
+        .bind(QStringLiteral("ID_AN"), IdAnalizy)
+        .bind(QStringLiteral("ID_RAP"), IdRaportu)
+        .bind(QStringLiteral("ID_USER"), IdUzytkownika)
+        .bind(QStringLiteral("TRYB"), Tryb)
         .bind(QStringLiteral("PROGRAM"), NumerProgramu)
         .bind(QStringLiteral("ERR"), blad ? Value(bezHasel(*blad).left(256)) : Value::null(FieldType::String));
     q.exec();
@@ -165,7 +166,8 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
     m_logOtwarty = false;
     bool wynik = false;
     try {
-        const ResultSet an = definicja(kSqlAn, Params{{QStringLiteral("ID_AN"), ID_AN}, {QStringLiteral("CZY_TEST"), CzyTest}});
+        const ResultSet an
+            = definicja(kSqlAn, Params {{QStringLiteral("ID_AN"), ID_AN}, {QStringLiteral("CZY_TEST"), CzyTest}});
         m_naglowekOtwarty = true;
         if (!an.rows.isEmpty()) {
             TypAnalizy = liczba(an, an.rows.first(), "ID_AN_TYP");
@@ -185,7 +187,7 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
             m_logOtwarty = m_naglowek.LOG_OFF != 1;
 
             bool parametryOk = true;
-            const ResultSet par = definicja(kSqlParamWej, Params{{QStringLiteral("ID_AN"), ID_AN}});
+            const ResultSet par = definicja(kSqlParamWej, Params {{QStringLiteral("ID_AN"), ID_AN}});
             if (!par.rows.isEmpty()) {
                 LiczbaParametrow = int(par.rows.size());
                 if (WartosciDomyslne) {
@@ -225,7 +227,8 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
                     if (m_parametry)
                         m_parametry->obliczParametry(*this);
                     else if (wzory)
-                        throw DbError(QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
+                        throw DbError(
+                            QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
                 }
             }
             if (parametryOk && wykonaj) {
@@ -265,7 +268,7 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
 void TDM_An::budujParametry(const ResultSet& rs, bool zachowajWartosci)
 {
     if (Parametry.empty() || !zachowajWartosci)
-        Parametry.assign(size_t(rs.rows.size()), ParametrWejsciowy{});
+        Parametry.assign(size_t(rs.rows.size()), ParametrWejsciowy {});
     else
         Parametry.resize(size_t(rs.rows.size()));
     for (int i = 0; i < rs.rows.size(); ++i) {
@@ -286,7 +289,7 @@ void TDM_An::budujParametry(const ResultSet& rs, bool zachowajWartosci)
 
 QStringList TDM_An::WczytajParametry(int ID_AN)
 {
-    const ResultSet rs = definicja(kSqlParamWej, Params{{QStringLiteral("ID_AN"), ID_AN}});
+    const ResultSet rs = definicja(kSqlParamWej, Params {{QStringLiteral("ID_AN"), ID_AN}});
     budujParametry(rs, true);
     QStringList nazwy;
     for (const auto& p : Parametry)
@@ -338,7 +341,7 @@ void TDM_An::wczytajPakietSerwera()
 
 void TDM_An::PrzygotujAnalize()
 {
-    const Params id{{QStringLiteral("ID_AN"), IdAnalizy}};
+    const Params id {{QStringLiteral("ID_AN"), IdAnalizy}};
 
     const ResultSet poziomy = definicja(kSqlBazyWyn, id);
     for (const Row& r : poziomy.rows) {
@@ -375,14 +378,13 @@ void TDM_An::PrzygotujAnalize()
             b->sterownik = tekst(bazy, r, "DB_DRIVER_ID");
             b->nazwaPolaczenia = QStringLiteral("baza_%1_%2").arg(b->sterownik).arg(b->ID_DEF_DB);
             b->wlasnePolaczenie = std::make_unique<Connection>();
-            b->wlasnePolaczenie->setParams(ConnectionParams::fromList({
-                QStringLiteral("Database=") + tekst(bazy, r, "DB_NAME"),
-                QStringLiteral("User_Name=") + tekst(bazy, r, "DB_USER"),
-                QStringLiteral("Password=") + haslo,
-                QStringLiteral("CharacterSet=") + tekst(bazy, r, "DB_CHARACTER_SET"),
-                QStringLiteral("DriverID=") + b->sterownik,
-                QStringLiteral("Protocol=") + tekst(bazy, r, "DB_PROTOCOL"),
-                QStringLiteral("Server=") + tekst(bazy, r, "DB_SERVER"), QStringLiteral("SQLDialect=3")}));
+            b->wlasnePolaczenie->setParams(ConnectionParams::fromList(
+                {QStringLiteral("Database=") + tekst(bazy, r, "DB_NAME"),
+                 QStringLiteral("User_Name=") + tekst(bazy, r, "DB_USER"), QStringLiteral("Password=") + haslo,
+                 QStringLiteral("CharacterSet=") + tekst(bazy, r, "DB_CHARACTER_SET"),
+                 QStringLiteral("DriverID=") + b->sterownik,
+                 QStringLiteral("Protocol=") + tekst(bazy, r, "DB_PROTOCOL"),
+                 QStringLiteral("Server=") + tekst(bazy, r, "DB_SERVER"), QStringLiteral("SQLDialect=3")}));
             b->polaczenie = b->wlasnePolaczenie.get();
             b->wlasnaTransakcja = std::make_unique<Transaction>(*b->polaczenie);
             b->transakcja = b->wlasnaTransakcja.get();
@@ -445,7 +447,8 @@ void TDM_An::PrzygotujAnalize()
         }
         if (z->CZY_PROC_DLA_KAZDEGO && !z->PROC_DLA_KAZDEGO.isEmpty()) {
             z->maProcDlaKazdego = true;
-            z->bazaProcDlaKazdego = baza(z->CZY_PROC_DLA_KAZDEGO_INNA_BAZA ? z->CZY_PROC_DLA_KAZDEGO_ID_BAZY : z->ID_DEF_DB);
+            z->bazaProcDlaKazdego
+                = baza(z->CZY_PROC_DLA_KAZDEGO_INNA_BAZA ? z->CZY_PROC_DLA_KAZDEGO_ID_BAZY : z->ID_DEF_DB);
         }
         z->RAPORT = liczba(zap, r, "RAPORT") == 1;
         Zapytania.push_back(std::move(z));
@@ -463,10 +466,7 @@ int TDM_An::indeksWynikowego() const
     return -1;
 }
 
-QString TDM_An::ZnakCytatu() const
-{
-    return JezykSkryptu == 0 ? QStringLiteral("'") : QStringLiteral("\"");
-}
+QString TDM_An::ZnakCytatu() const { return JezykSkryptu == 0 ? QStringLiteral("'") : QStringLiteral("\""); }
 
 std::optional<int> TDM_An::szukajZapytania(const QString& nazwa) const
 {
@@ -552,8 +552,8 @@ std::optional<ZrodloMakra> TDM_An::zrodloMakra(const QString& tabela) const
         return std::nullopt;
     const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
     if (!zr.otwarte())
-        return ZrodloMakra{};
-    return ZrodloMakra{true, &zr.dane->fields(), zr.dane->allRows()};
+        return ZrodloMakra {};
+    return ZrodloMakra {true, &zr.dane->fields(), zr.dane->allRows()};
 }
 
 bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
@@ -599,14 +599,16 @@ BazaAnalizy& TDM_An::bazaProcedury(const ZapytanieAnalizy& z, const QString& pro
 {
     // A query on a database the analysis does not register has no connection for its procedures either.
     if (!z.baza)
-        throw DbError(QStringLiteral("Procedura %1 zapytania %2 nie ma połączenia z bazą danych.").arg(procedura, z.NAZWA_Q));
+        throw DbError(
+            QStringLiteral("Procedura %1 zapytania %2 nie ma połączenia z bazą danych.").arg(procedura, z.NAZWA_Q));
     return *z.baza;
 }
 
 void TDM_An::procDlaKazdego(ZapytanieAnalizy& z)
 {
     if (!z.bazaProcDlaKazdego)
-        throw DbError(QStringLiteral("Procedura %1 zapytania %2 nie ma połączenia z bazą danych.").arg(z.PROC_DLA_KAZDEGO, z.NAZWA_Q));
+        throw DbError(QStringLiteral("Procedura %1 zapytania %2 nie ma połączenia z bazą danych.")
+                          .arg(z.PROC_DLA_KAZDEGO, z.NAZWA_Q));
     for (int w = 0; w < int(z.dane->store().size()); ++w)
         wykonajProcedure(*z.bazaProcDlaKazdego, z.PROC_DLA_KAZDEGO, nullptr, false, &z, w);
 }
@@ -619,10 +621,13 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         const int glowny = indeksWynikowego();
 
         if (TypAnalizy == 2) {
-            const ResultSet rap = definicja(kSqlRap, Params{{QStringLiteral("ID_RAP"), IdRaportu}});
+            const ResultSet rap = definicja(kSqlRap, Params {{QStringLiteral("ID_RAP"), IdRaportu}});
             if (rap.rows.isEmpty()) {
                 if (!BezRaportu)
-                    throw DbError(QStringLiteral("Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.").arg(IdRaportu));
+                    throw DbError(
+                        QStringLiteral(
+                            "Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.")
+                            .arg(IdRaportu));
             } else {
                 if (!m_raport)
                     throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
@@ -630,8 +635,8 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 m_raport->wczytaj(tekst(rap, rap.rows.first(), "RAPORT"));
                 SzablonWczytany = true;
                 const QString jezyk = m_raport->jezykSkryptu();
-                const QStringList jezyki{QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
-                                         QStringLiteral("BasicScript"), QStringLiteral("JScript")};
+                const QStringList jezyki {QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
+                                          QStringLiteral("BasicScript"), QStringLiteral("JScript")};
                 if (jezyki.contains(jezyk))
                     JezykSkryptu = int(jezyki.indexOf(jezyk));
             }
@@ -655,12 +660,15 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 continue;
             try {
                 if (!firebird(b->sterownik))
-                    throw DbError(QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
-                                      .arg(b->sterownik));
+                    throw DbError(
+                        QStringLiteral(
+                            "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                            .arg(b->sterownik));
                 b->polaczenie->open();
                 b->transakcja->start();
             } catch (const std::exception& e) {
-                throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + tekstBledu(e));
+                throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n')
+                              + tekstBledu(e));
             }
         }
 
@@ -675,7 +683,8 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 RozwinMakroPSTR(int(i), false);
                 otworzZapytanie(z);
             } catch (const std::exception& e) {
-                throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
+                throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n')
+                              + tekstBledu(e));
             }
             if (z.maProcPo)
                 wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, nullptr, false);
@@ -710,7 +719,8 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
                 if (z.maProcDlaKazdego)
                     procDlaKazdego(z);
             } catch (const std::exception& e) {
-                throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
+                throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n')
+                              + tekstBledu(e));
             }
             z.daneRaportu = z.RAPORT && SzablonWczytany;
         }
@@ -753,13 +763,15 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
     {
         // A new table is committed before the rows go into it.
         UnitOfWork tabela(wyn);
-        const bool istnieje
-            = !Query(tabela.transaction(), kSqlListaTabel).bind(QStringLiteral("NAZWA_TABELI"), nazwa).fetchAll().rows.isEmpty();
+        const bool istnieje = !Query(tabela.transaction(), kSqlListaTabel)
+                                   .bind(QStringLiteral("NAZWA_TABELI"), nazwa)
+                                   .fetchAll()
+                                   .rows.isEmpty();
         if (!istnieje) {
             const auto& pola = glowne.dane->fields();
-            QString ddl = ddlTabeliWynikowej(nazwa, pola,
-                glowne.baza ? precyzjeZrodla(*glowne.baza->transakcja, pola) : QHash<QString, int> {});
-            ddl.chop(1);   // the statement is sent without its terminator
+            QString ddl = ddlTabeliWynikowej(
+                nazwa, pola, glowne.baza ? precyzjeZrodla(*glowne.baza->transakcja, pola) : QHash<QString, int> {});
+            ddl.chop(1); // the statement is sent without its terminator
             Query(tabela.transaction(), ddl).exec();
         }
         tabela.commit();
@@ -768,14 +780,20 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
         UnitOfWork uow(wyn);
         Transaction& tr = uow.transaction();
         QStringList kolumny;
-        for (const Row& r : Query(tr, QStringLiteral(
-                 "select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :T order by rdb$field_position"))
-                 .bind(QStringLiteral("T"), nazwa).fetchAll().rows)
+        for (
+            const Row& r :
+            Query(
+                tr,
+                QStringLiteral(
+                    "select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :T order by rdb$field_position"))
+                .bind(QStringLiteral("T"), nazwa)
+                .fetchAll()
+                .rows)
             kolumny << r.value(0).toString();
 
         // Only columns of the table: RUN_DATE_X, and those named as a field of the result.
         QStringList cele, znaczniki;
-        QVector<int> zrodla;    // field index, -1 for RUN_DATE_X
+        QVector<int> zrodla; // field index, -1 for RUN_DATE_X
         const auto& pola = glowne.dane->fields();
         for (const QString& k : kolumny) {
             int zrodlo = -2;
@@ -793,8 +811,9 @@ void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)
         }
         if (!cele.isEmpty()) {
             const QDateTime teraz = QDateTime::currentDateTime();
-            Query ins(tr, QStringLiteral("insert into ") + nazwa + QStringLiteral(" (") + cele.join(QStringLiteral(", ")) +
-                              QStringLiteral(") values (") + znaczniki.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            Query ins(tr,
+                      QStringLiteral("insert into ") + nazwa + QStringLiteral(" (") + cele.join(QStringLiteral(", "))
+                          + QStringLiteral(") values (") + znaczniki.join(QStringLiteral(", ")) + QLatin1Char(')'));
             for (const Row& r : glowne.dane->allRows()) {
                 for (int j = 0; j < zrodla.size(); ++j)
                     ins.bind(QStringLiteral("P%1").arg(j), zrodla[j] < 0 ? Value(teraz) : r.value(zrodla[j]));

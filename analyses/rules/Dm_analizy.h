@@ -48,17 +48,17 @@ public:
 struct PoziomAnalizy {
     int POZIOM = 0;
     int ID_AN_POZIOM = 0;
-    std::unique_ptr<SqliteDatabase> polaczenie;   // only for a level with local queries
-    QString nazwa;                                // "baza_SQLite_" + POZIOM
-    QVector<int> zrodla;                          // query indexes offered as tables
-    QHash<int, int> zaimportowane;                // query index -> its open count imported
+    std::unique_ptr<SqliteDatabase> polaczenie; // only for a level with local queries
+    QString nazwa; // "baza_SQLite_" + POZIOM
+    QVector<int> zrodla; // query indexes offered as tables
+    QHash<int, int> zaimportowane; // query index -> its open count imported
 };
 
 struct BazaAnalizy {
-    QString nazwa;                                // DEF_DB.NAZWA
+    QString nazwa; // DEF_DB.NAZWA
     int ID_DEF_DB = 0;
-    QString nazwaPolaczenia;                      // "baza_" + driver + "_" + id
-    QString sterownik;                            // DB_DRIVER_ID
+    QString nazwaPolaczenia; // "baza_" + driver + "_" + id
+    QString sterownik; // DB_DRIVER_ID
     Connection* polaczenie = nullptr;
     Transaction* transakcja = nullptr;
     bool pozyczona = false;
@@ -77,11 +77,12 @@ struct ZapytanieAnalizy {
     int ID_ZAPYTANIA = 0, ID_POZIOM = 0, POZIOM = 0, ID_DEF_DB = 0;
     int WYNIKOWA = 0;
     bool RAPORT = false;
-    QString sqlDefinicji;                         // SQL_Q as defined
-    QStringList sql;                              // current text (macros expanded)
+    QString sqlDefinicji; // SQL_Q as defined
+    QStringList sql; // current text (macros expanded)
     bool makra = false;
 
-    bool CZY_PROC_PRZED = false, CZY_PROC_PO = false, CZY_PROC_DLA_KAZDEGO = false, CZY_PROC_DLA_KAZDEGO_INNA_BAZA = false;
+    bool CZY_PROC_PRZED = false, CZY_PROC_PO = false, CZY_PROC_DLA_KAZDEGO = false,
+         CZY_PROC_DLA_KAZDEGO_INNA_BAZA = false;
     int CZY_PROC_DLA_KAZDEGO_ID_BAZY = 0;
     QString PROC_PRZED, PROC_PO, PROC_DLA_KAZDEGO;
     bool maProcPrzed = false, maProcPo = false, maProcDlaKazdego = false;
@@ -95,9 +96,9 @@ struct ZapytanieAnalizy {
     BazaAnalizy* baza = nullptr;
     PoziomAnalizy* poziomLokalny = nullptr;
 
-    std::unique_ptr<Dataset> dane;                // the records once open
-    int otwarcia = 0;                             // counts openings (local SQL re-imports)
-    bool daneRaportu = false;                     // given to the template as "_" + NAZWA_Q
+    std::unique_ptr<Dataset> dane; // the records once open
+    int otwarcia = 0; // counts openings (local SQL re-imports)
+    bool daneRaportu = false; // given to the template as "_" + NAZWA_Q
     bool otwarte() const { return dane && dane->isActive(); }
 };
 
@@ -107,9 +108,9 @@ public:
     // The connection lines: "Database=" of UDX_SYS and of UDX_WYN, then "User_Name=",
     // "Password=", "CharacterSet=", "Protocol=", "Server=", "DriverID=". Connects to
     // UDX_SYS; a failure escapes to the caller (DbError).
-    TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia,
-           const QString& bazaSys, const QString& bazaWyn, const QString& uzytkownik, const QString& haslo,
-           const QString& znaki, const QString& protokol, const QString& serwer, const QString& sterownik);
+    TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, bool ustawienia, const QString& bazaSys,
+           const QString& bazaWyn, const QString& uzytkownik, const QString& haslo, const QString& znaki,
+           const QString& protokol, const QString& serwer, const QString& sterownik);
     ~TDM_An() override;
 
     bool Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID_USER, bool zwolnij);
@@ -120,7 +121,7 @@ public:
 
     void PrzygotujAnalize();
     bool WykonajAnalize(bool wykonaj);
-    void Odswiez();          // the viewer's refresh
+    void Odswiez(); // the viewer's refresh
     void Zwolnij();
     bool RozwinMakroIN(int indeks, bool odswiez);
     bool RozwinMakroPSTR(int indeks, bool odswiez);
@@ -204,7 +205,7 @@ private:
     bool m_naglowekOtwarty = false;
     bool m_logOtwarty = false;
     bool m_definicjeOtwarte = false;
-    QStringList m_hasla;                            // passwords of registered databases: never shown
+    QStringList m_hasla; // passwords of registered databases: never shown
     std::unique_ptr<WydrukAnalizy> m_raport;
     ObslugaParametrow* m_parametry = nullptr;
     PrzegladarkaWyniku* m_przegladarka = nullptr;

@@ -23,12 +23,9 @@ QString literalSql(const Value& v)
     switch (v.type()) {
     case FieldType::Integer:
     case FieldType::Numeric:
-    case FieldType::Double:
-        return v.toString();
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return quoteSqlLiteral(tekstPola(v));
+    case FieldType::Double: return v.toString();
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: return quoteSqlLiteral(tekstPola(v));
     }
 }
 
@@ -38,7 +35,8 @@ QString tekstPola(const Value& v)
         return {};
     if (v.type() == FieldType::Timestamp) {
         const QDateTime t = v.toDateTime();
-        return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                          : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     if (v.type() == FieldType::Boolean)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -55,7 +53,7 @@ bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj)
             if (a < 0 || !linia.contains(zam))
                 break;
             const int b = int(linia.indexOf(zam, a + otw.size()));
-            if (b < 0)   // the closing marker only before the opening one
+            if (b < 0) // the closing marker only before the opening one
                 throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN>: ") + linia.mid(a + otw.size()));
             const QString tresc = linia.mid(a + otw.size(), b - a - otw.size());
             const int kropka = int(tresc.indexOf(QLatin1Char('.')));
@@ -66,10 +64,14 @@ bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj)
             if (!zr)
                 throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN> Tabela: ") + tabela);
             if (!zr->otwarte)
-                throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN>\nOdwołanie do tabeli, która nie jest jescze otwarta: ") + tabela);
+                throw BladMakra(
+                    QStringLiteral(
+                        "Błędna wartość parametru <IN::IN>\nOdwołanie do tabeli, która nie jest jescze otwarta: ")
+                    + tabela);
             const int p = indeksPola(*zr->pola, pole);
             if (p < 0)
-                throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN>\nBrak podanego pola ") + pole + QStringLiteral(" w tabeli") + tabela);
+                throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN>\nBrak podanego pola ") + pole
+                                + QStringLiteral(" w tabeli") + tabela);
             QString lista;
             if (zr->wiersze.isEmpty()) {
                 lista = QStringLiteral(" (-999999999) ");
@@ -118,18 +120,23 @@ bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj)
                 throw BladMakra(bladSkladni + QStringLiteral(": Brak nazwy tabeli.") + kSkladniaPstr);
             const auto zr = szukaj(tabela);
             if (!zr)
-                throw BladMakra(bladSkladni + QStringLiteral(": Odwołanie do tabeli, która nie została zdefiniowana: ") + tabela + QLatin1Char('.') + kSkladniaPstr);
+                throw BladMakra(bladSkladni + QStringLiteral(": Odwołanie do tabeli, która nie została zdefiniowana: ")
+                                + tabela + QLatin1Char('.') + kSkladniaPstr);
             const int kwZam = int(tresc.indexOf(QLatin1Char(']'), kw));
             const QString listaPol = kwZam < 0 ? QString() : tresc.mid(kw + 1, kwZam - kw - 1);
             if (listaPol.isEmpty())
                 throw BladMakra(bladSkladni + QStringLiteral(": Brak wywołań pól.") + kSkladniaPstr);
             if (!zr->otwarte)
-                throw BladMakra(QStringLiteral("Błędna wartość parametru <PSTR::PSTR>\nOdwołanie do tabeli, która nie jest jescze otwarta: ") + tabela + kSkladniaPstr);
+                throw BladMakra(
+                    QStringLiteral(
+                        "Błędna wartość parametru <PSTR::PSTR>\nOdwołanie do tabeli, która nie jest jescze otwarta: ")
+                    + tabela + kSkladniaPstr);
             QVector<int> indeksy;
             for (const QString& nazwa : listaPol.split(QLatin1Char(','))) {
                 const int p = indeksPola(*zr->pola, nazwa);
                 if (p < 0)
-                    throw BladMakra(QStringLiteral("Błędna wartość parametru <PSTR::PSTR>\nBrak podanego pola ") + nazwa + QStringLiteral(" w tabeli") + tabela + kSkladniaPstr);
+                    throw BladMakra(QStringLiteral("Błędna wartość parametru <PSTR::PSTR>\nBrak podanego pola ") + nazwa
+                                    + QStringLiteral(" w tabeli") + tabela + kSkladniaPstr);
                 indeksy << p;
             }
             QStringList rekordy;
@@ -141,7 +148,8 @@ bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj)
                 rekordy << pola.join(QLatin1Char(','));
             }
             // One quoted literal: an apostrophe in a value is doubled, never ends the text.
-            const QString wywolanie = funkcja + QLatin1Char('(') + quoteSqlLiteral(rekordy.join(QLatin1Char(';'))) + QLatin1Char(')');
+            const QString wywolanie
+                = funkcja + QLatin1Char('(') + quoteSqlLiteral(rekordy.join(QLatin1Char(';'))) + QLatin1Char(')');
             linia.replace(a, b + zam.size() - a, wywolanie);
             rozwinieto = true;
         }

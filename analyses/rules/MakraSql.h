@@ -12,8 +12,9 @@ namespace orven::analizy {
 // A failure of a macro, with the text the user sees.
 class BladMakra : public std::runtime_error {
 public:
-    explicit BladMakra(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit BladMakra(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
     const QString& text() const { return m_text; }
+
 private:
     QString m_text;
 };

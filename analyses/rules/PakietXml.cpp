@@ -12,7 +12,8 @@ namespace {
 QString typPakietu(const FieldDef& f)
 {
     switch (f.type) {
-    case FieldType::Integer: return f.bytes == 2 ? QStringLiteral("i2") : f.bytes == 4 ? QStringLiteral("i4") : QStringLiteral("i8");
+    case FieldType::Integer:
+        return f.bytes == 2 ? QStringLiteral("i2") : f.bytes == 4 ? QStringLiteral("i4") : QStringLiteral("i8");
     case FieldType::Numeric: return QStringLiteral("fixed");
     case FieldType::Double: return QStringLiteral("r8");
     case FieldType::Date: return QStringLiteral("date");
@@ -53,7 +54,8 @@ QString zapiszPakietXml(const QVector<FieldDef>& pola, const QVector<Row>& wiers
             const Value& v = r.value(i);
             if (v.isNull())
                 continue;
-            w.writeAttribute(pola[i].name, v.type() == FieldType::Blob ? QString::fromLatin1(v.toBytes().toHex()) : tekstPola(v));
+            w.writeAttribute(pola[i].name,
+                             v.type() == FieldType::Blob ? QString::fromLatin1(v.toBytes().toHex()) : tekstPola(v));
         }
     }
     w.writeEndElement();
@@ -90,8 +92,8 @@ ResultSet wczytajPakietXml(const QString& xml)
         }
     }
     if (r.hasError() || !pakiet)
-        throw DbError(QStringLiteral("Niepoprawny pakiet XML z wartościami parametrów: ") +
-                      (r.hasError() ? r.errorString() : QStringLiteral("brak elementu DATAPACKET")));
+        throw DbError(QStringLiteral("Niepoprawny pakiet XML z wartościami parametrów: ")
+                      + (r.hasError() ? r.errorString() : QStringLiteral("brak elementu DATAPACKET")));
     return rs;
 }
 
@@ -101,9 +103,9 @@ Value wartoscParametru(const ParametrWejsciowy& p, const QString& tekst)
     bool ok = true;
     Value v;
     switch (p.Typ) {
-    case 2: case 4: case 7:
-        v = t.isEmpty() ? Value(0) : Value(std::int64_t(t.toLongLong(&ok)));
-        break;
+    case 2:
+    case 4:
+    case 7: v = t.isEmpty() ? Value(0) : Value(std::int64_t(t.toLongLong(&ok))); break;
     case 3:
         v = t.isEmpty() ? Value(0.0) : Value(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok));
         break;
@@ -113,8 +115,7 @@ Value wartoscParametru(const ParametrWejsciowy& p, const QString& tekst)
         v = Value(d);
         break;
     }
-    default:
-        v = Value(tekst);
+    default: v = Value(tekst);
     }
     if (!ok)
         throw DbError(QStringLiteral("Parametr \"%1\"\nBłąd:\nNiepoprawna wartość: %2").arg(p.NazwaWyswietlana, tekst));

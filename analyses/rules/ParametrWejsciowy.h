@@ -7,14 +7,14 @@
 namespace orven::analizy {
 
 struct ParametrWejsciowy {
-    int IdParametru = 0;          // DEF_AN_PARAM.ID_AN_PARAM
-    QString NazwaWyswietlana;     // NAZWA_ZEST
-    QString Nazwa;                // NAZWA: SQL and procedure parameters, report variables
-    int Typ = 0;                  // 2, 4 integer; 3 floating point; 5 date; 6 text; 7 yes/no
+    int IdParametru = 0; // DEF_AN_PARAM.ID_AN_PARAM
+    QString NazwaWyswietlana; // NAZWA_ZEST
+    QString Nazwa; // NAZWA: SQL and procedure parameters, report variables
+    int Typ = 0; // 2, 4 integer; 3 floating point; 5 date; 6 text; 7 yes/no
     bool CzyWzor = false;
     QString Wzor;
     int IdZrodlaListy = 0;
-    Value Wartosc;                // unassigned: NULL
+    Value Wartosc; // unassigned: NULL
     QString TekstWyswietlany;
     int Lewo = 0, Gora = 0;
 };

@@ -13,18 +13,13 @@ QString tekstDoWzoru(const Value& v)
     if (v.isNull())
         throw DbError(QStringLiteral("Nie można przekształcić wartości pustej (Null) na tekst."));
     switch (v.type()) {
-    case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldType::Timestamp:
-        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldType::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldType::Timestamp: return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     case FieldType::Numeric:
     case FieldType::Double:
-    case FieldType::Integer:
-        return TVrkWartosc::zWartosci(v).tekst();
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return v.toString();
+    case FieldType::Integer: return TVrkWartosc::zWartosci(v).tekst();
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: return v.toString();
     }
 }
 
@@ -46,7 +41,8 @@ QString PodstawParametry(const QString& wzor, const std::vector<ParametrWejsciow
                 break;
             }
         if (!znaleziony)
-            throw DbError(QStringLiteral("Błąd obliczania parametru ") + nazwaWyswietlana + QStringLiteral("ze wzoru."));
+            throw DbError(QStringLiteral("Błąd obliczania parametru ") + nazwaWyswietlana
+                          + QStringLiteral("ze wzoru."));
         wynik += wzor.mid(poz, od - poz) + tekstDoWzoru(znaleziony->Wartosc);
         poz = doo + 1;
     }
@@ -67,7 +63,9 @@ void ObliczParametry(std::vector<ParametrWejsciowy>& parametry)
 Value wartoscDomyslna(int typ)
 {
     switch (typ) {
-    case 2: case 4: case 7: return Value(std::int64_t(0));
+    case 2:
+    case 4:
+    case 7: return Value(std::int64_t(0));
     case 3: return Value(0.0);
     case 5: return Value(QDate::currentDate());
     case 6: return Value(QString());
@@ -79,7 +77,8 @@ std::optional<Value> wartoscZEdycji(int typ, const QString& tekst)
 {
     const QString t = tekst.trimmed();
     switch (typ) {
-    case 2: case 4: {
+    case 2:
+    case 4: {
         if (t.isEmpty())
             return Value(std::int64_t(0));
         bool ok = false;
@@ -109,7 +108,8 @@ QString bladWartosci(const ParametrWejsciowy& p, const QString& tekst)
     // The conversion's own text, as the platform words it.
     const QString konwersja = p.Typ == 3 ? QStringLiteral("' is not a valid floating point value")
                                          : QStringLiteral("' is not a valid integer value");
-    return QStringLiteral("Parametr \"") + p.NazwaWyswietlana + QStringLiteral("\"\nBłąd:\n'") + tekst.trimmed() + konwersja;
+    return QStringLiteral("Parametr \"") + p.NazwaWyswietlana + QStringLiteral("\"\nBłąd:\n'") + tekst.trimmed()
+        + konwersja;
 }
 
 } // namespace orven::analizy

@@ -29,7 +29,7 @@ void RegulaKoloru::rozbierz(Wyrazenie& w, const QVector<FieldDef>& pola)
             jest = jest || z.Nazwa == s.Tekst;
         if (jest)
             continue;
-        w.zmienne.append(TVrkZmienne{s.Tekst, int(s.Tekst.size()) + 1, TVrkWartosc()});
+        w.zmienne.append(TVrkZmienne {s.Tekst, int(s.Tekst.size()) + 1, TVrkWartosc()});
         int indeks = -1;
         for (int i = 0; i < pola.size(); ++i)
             if (pola[i].name.compare(s.Tekst, Qt::CaseInsensitive) == 0) {

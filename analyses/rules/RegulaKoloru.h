@@ -15,7 +15,10 @@ public:
     // message in blad().
     RegulaKoloru(const QString& tlo, const QString& czcionka, const QVector<FieldDef>& pola);
 
-    struct Kolory { int tlo = -1; int czcionka = -1; };
+    struct Kolory {
+        int tlo = -1;
+        int czcionka = -1;
+    };
     // The colours of one row (Windows colour values, red in the lowest byte); nullopt
     // when either expression gives -1 or the rule has failed. The first failure turns
     // the rule off and keeps its message in blad() (reported once by the window).
@@ -31,8 +34,8 @@ private:
         QString tekst;
         TVrkParser::ListaSymboli symbole;
         QStringList nazwy;
-        TVrkListaZmiennych zmienne;     // declared once, repeats dropped
-        QVector<int> pola;              // field index per variable, -1: stays empty
+        TVrkListaZmiennych zmienne; // declared once, repeats dropped
+        QVector<int> pola; // field index per variable, -1: stays empty
     };
     void rozbierz(Wyrazenie& w, const QVector<FieldDef>& pola);
     int oblicz(Wyrazenie& w, const Row& wiersz);

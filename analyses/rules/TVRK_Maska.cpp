@@ -16,7 +16,8 @@ std::vector<TVRK_Maska> TVRK_Maska::Podziel(const QString& maska)
             ++i;
         } else {
             const qsizetype od = i;
-            while (i < maska.size() && maska.at(i) != u'*' && maska.at(i) != u'?') ++i;
+            while (i < maska.size() && maska.at(i) != u'*' && maska.at(i) != u'?')
+                ++i;
             s.Tekst = maska.mid(od, i - od);
         }
         segmenty.push_back(std::move(s));
@@ -37,8 +38,8 @@ bool dopasuj(const QString& tekst, const std::vector<TVRK_Maska>& seg)
     const std::size_t m = seg.size();
     qsizetype t = 0;
     std::size_t s = 0;
-    std::size_t poGwiazdce = 0;   // segment after the last "*" passed
-    qsizetype odGwiazdki = -1;    // where the text after that "*" starts
+    std::size_t poGwiazdce = 0; // segment after the last "*" passed
+    qsizetype odGwiazdki = -1; // where the text after that "*" starts
     for (;;) {
         if (s < m) {
             const TVRK_Maska& g = seg[s];
@@ -47,8 +48,7 @@ bool dopasuj(const QString& tekst, const std::vector<TVRK_Maska>& seg)
                 odGwiazdki = t;
                 continue;
             }
-            if (g.Rodzaj == TVRK_Maska::Znak ? t < n
-                                              : QStringView(tekst).sliced(t).startsWith(g.Tekst)) {
+            if (g.Rodzaj == TVRK_Maska::Znak ? t < n : QStringView(tekst).sliced(t).startsWith(g.Tekst)) {
                 t += g.Rodzaj == TVRK_Maska::Znak ? 1 : g.Tekst.size();
                 ++s;
                 continue;

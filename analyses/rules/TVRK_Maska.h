@@ -9,9 +9,9 @@ namespace orven {
 struct TVRK_Maska {
     enum : int { Literal = 0, Znak = 1, Gwiazdka = 2 };
     int Rodzaj = Literal;
-    QString Tekst;        // the literal run, or "?" / "*"
-    int CzyGwiazdka = 0;  // 1 for "*"
-    int Numer = 0;        // from 0 in mask order
+    QString Tekst; // the literal run, or "?" / "*"
+    int CzyGwiazdka = 0; // 1 for "*"
+    int Numer = 0; // from 0 in mask order
 
     static std::vector<TVRK_Maska> Podziel(const QString& maska);
 };

@@ -9,7 +9,9 @@ namespace orven {
 class TVrkBladObliczen : public std::runtime_error {
 public:
     explicit TVrkBladObliczen(const QString& komunikat)
-        : std::runtime_error(komunikat.toStdString()), m_komunikat(komunikat) {}
+        : std::runtime_error(komunikat.toStdString()), m_komunikat(komunikat)
+    {
+    }
     const QString& Komunikat() const { return m_komunikat; }
 
 private:

@@ -34,13 +34,9 @@ struct OpisFunkcji {
 };
 
 const OpisFunkcji kFunkcje[] = {
-    {u"JEŻELI", F_JEZELI, 3}, {u"IF", F_JEZELI, 3},
-    {u"POTĘGA", F_POTEGA, 2}, {u"POWER", F_POTEGA, 2},
-    {u"ZAOKR", F_ZAOKR, 2},   {u"ROUND", F_ZAOKR, 2},
-    {u"LICZBA", F_LICZBA, 1},
-    {u"TEKST", F_TEKST, 1},
-    {u"MASKA", F_MASKA, 2},   {u"MASK", F_MASKA, 2},
-    {u"IFNULL", F_IFNULL, 2}, {u"ISNULL", F_IFNULL, 2},
+    {u"JEŻELI", F_JEZELI, 3},    {u"IF", F_JEZELI, 3},   {u"POTĘGA", F_POTEGA, 2}, {u"POWER", F_POTEGA, 2},
+    {u"ZAOKR", F_ZAOKR, 2},      {u"ROUND", F_ZAOKR, 2}, {u"LICZBA", F_LICZBA, 1}, {u"TEKST", F_TEKST, 1},
+    {u"MASKA", F_MASKA, 2},      {u"MASK", F_MASKA, 2},  {u"IFNULL", F_IFNULL, 2}, {u"ISNULL", F_IFNULL, 2},
     {u"VRK_BARCODE", F_VRKB, 2}, {u"VRKB", F_VRKB, 2},
 };
 
@@ -66,11 +62,20 @@ constexpr char16_t kWielkieLitery[] = u"ĄĆĘŁŃÓŚŹŻ";
 bool konczyNazwe(QChar c)
 {
     switch (c.unicode()) {
-    case u'(': case u' ': case u')': case u'+': case u'-': case u'/': case u'*':
-    case u'^': case u'=': case u'<': case u'>': case u'!': case u';':
-        return true;
-    default:
-        return false;
+    case u'(':
+    case u' ':
+    case u')':
+    case u'+':
+    case u'-':
+    case u'/':
+    case u'*':
+    case u'^':
+    case u'=':
+    case u'<':
+    case u'>':
+    case u'!':
+    case u';': return true;
+    default: return false;
     }
 }
 
@@ -99,10 +104,12 @@ bool dokladna(const TVrkWartosc& w)
     return w.czyCalkowita() || w.rodzaj() == TVrkWartosc::Rodzaj::Waluta || w.czyPusta();
 }
 
-std::int64_t wJednostkach(const TVrkWartosc& w)   // in ten-thousandths
+std::int64_t wJednostkach(const TVrkWartosc& w) // in ten-thousandths
 {
-    if (w.rodzaj() == TVrkWartosc::Rodzaj::Waluta) return w.calkowitaSurowa();
-    if (w.czyPusta()) return 0;
+    if (w.rodzaj() == TVrkWartosc::Rodzaj::Waluta)
+        return w.calkowitaSurowa();
+    if (w.czyPusta())
+        return 0;
     std::int64_t r = 0;
     if (__builtin_mul_overflow(w.calkowitaSurowa(), std::int64_t(10000), &r))
         throw TVrkBladObliczen(kPrzepelnienie);
@@ -111,8 +118,10 @@ std::int64_t wJednostkach(const TVrkWartosc& w)   // in ten-thousandths
 
 TVrkWartosc wynikRzeczywisty(double r)
 {
-    if (std::isnan(r)) throw TVrkBladObliczen(kNieprawidlowaOperacja);
-    if (std::isinf(r)) throw TVrkBladObliczen(kPrzepelnienie);
+    if (std::isnan(r))
+        throw TVrkBladObliczen(kNieprawidlowaOperacja);
+    if (std::isinf(r))
+        throw TVrkBladObliczen(kPrzepelnienie);
     return TVrkWartosc(r);
 }
 
@@ -131,12 +140,14 @@ std::optional<TVrkWartosc> dzialanie(char16_t op, const TVrkWartosc& l, const TV
                 std::int64_t r = 0;
                 const bool przepelnienie = op == u'+' ? __builtin_add_overflow(wJednostkach(l), wJednostkach(p), &r)
                                                       : __builtin_sub_overflow(wJednostkach(l), wJednostkach(p), &r);
-                if (przepelnienie) throw TVrkBladObliczen(kPrzepelnienie);
+                if (przepelnienie)
+                    throw TVrkBladObliczen(kPrzepelnienie);
                 return TVrkWartosc::waluta(r);
             }
             std::int64_t r = 0;
-            const bool przepelnienie = op == u'+' ? __builtin_add_overflow(l.calkowitaSurowa(), p.calkowitaSurowa(), &r)
-                                                  : __builtin_sub_overflow(l.calkowitaSurowa(), p.calkowitaSurowa(), &r);
+            const bool przepelnienie = op == u'+'
+                ? __builtin_add_overflow(l.calkowitaSurowa(), p.calkowitaSurowa(), &r)
+                : __builtin_sub_overflow(l.calkowitaSurowa(), p.calkowitaSurowa(), &r);
             if (przepelnienie) {
                 const double a = double(l.calkowitaSurowa()), b = double(p.calkowitaSurowa());
                 return TVrkWartosc(op == u'+' ? a + b : a - b);
@@ -178,13 +189,14 @@ int znak(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 std::optional<int> porownaj(const TVrkWartosc& l, const TVrkWartosc& p)
 {
     if (l.czyTekst() && p.czyTekst()) {
-        if (l.tekstSurowy() == p.tekstSurowy()) return 0;
+        if (l.tekstSurowy() == p.tekstSurowy())
+            return 0;
         return comparePolish(l.tekstSurowy(), p.tekstSurowy(), false);
     }
     if (dokladna(l) && dokladna(p)) {
         const auto a = (l.rodzaj() == TVrkWartosc::Rodzaj::Waluta || p.rodzaj() == TVrkWartosc::Rodzaj::Waluta)
-                           ? std::pair{(__int128)wJednostkach(l), (__int128)wJednostkach(p)}
-                           : std::pair{(__int128)l.calkowitaSurowa(), (__int128)p.calkowitaSurowa()};
+            ? std::pair {(__int128)wJednostkach(l), (__int128)wJednostkach(p)}
+            : std::pair {(__int128)l.calkowitaSurowa(), (__int128)p.calkowitaSurowa()};
         return a.first < a.second ? -1 : (a.first > a.second ? 1 : 0);
     }
     if ((l.czyData() && p.czyTekst()) || (l.czyTekst() && p.czyData())) {
@@ -214,7 +226,8 @@ std::string bezZer(std::string s)
 
 int porownajCyfry(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
     return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
 }
 
@@ -223,21 +236,23 @@ std::string dodajCyfry(const std::string& a, const std::string& b)
     std::string r;
     int przen = 0;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()) || przen; ++i) {
-        const int x = (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0) + przen;
+        const int x
+            = (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0) + przen;
         r.insert(r.begin(), char('0' + x % 10));
         przen = x / 10;
     }
     return bezZer(r);
 }
 
-std::string odejmijCyfry(const std::string& a, const std::string& b)   // a >= b
+std::string odejmijCyfry(const std::string& a, const std::string& b) // a >= b
 {
     std::string r;
     int pozyczka = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         int x = (a[a.size() - 1 - i] - '0') - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0) - pozyczka;
         pozyczka = x < 0;
-        if (x < 0) x += 10;
+        if (x < 0)
+            x += 10;
         r.insert(r.begin(), char('0' + x));
     }
     return bezZer(r);
@@ -250,25 +265,28 @@ double zaokraglij(const TVrkWartosc& x, int n)
 {
     bool ujemna = false;
     std::string cyfry;
-    int wykladnik = 0;   // |x| = cyfry * 10^wykladnik
+    int wykladnik = 0; // |x| = cyfry * 10^wykladnik
     if (x.czyCalkowita()) {
         const std::int64_t v = x.calkowitaSurowa();
         ujemna = v < 0;
         cyfry = std::to_string(ujemna ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v));
     } else {
         const double v = x.rzeczywista();
-        if (!std::isfinite(v)) throw TVrkBladObliczen(kNieprawidlowaOperacja);
+        if (!std::isfinite(v))
+            throw TVrkBladObliczen(kNieprawidlowaOperacja);
         char buf[64];
         const auto w = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
         const std::string s(buf, w.ptr);
         const auto e = s.find('e');
         for (std::size_t i = 0; i < e; ++i)
-            if (s[i] != '.') cyfry += s[i];
+            if (s[i] != '.')
+                cyfry += s[i];
         wykladnik = std::atoi(s.c_str() + e + 1) - int(cyfry.size() - 1);
         ujemna = v < 0;
     }
     cyfry = bezZer(cyfry);
-    if (cyfry == "0") ujemna = false;
+    if (cyfry == "0")
+        ujemna = false;
 
     const int skala = std::min({wykladnik, -11, -n});
     const std::string X = cyfry == "0" ? cyfry : cyfry + std::string(std::size_t(wykladnik - skala), '0');
@@ -287,7 +305,8 @@ double zaokraglij(const TVrkWartosc& x, int n)
     const std::size_t odrzucane = std::size_t(-n - skala);
     std::string q = Z.size() > odrzucane ? Z.substr(0, Z.size() - odrzucane) : std::string("0");
     if (odrzucane > 0) {
-        std::string reszta = Z.size() > odrzucane ? Z.substr(Z.size() - odrzucane) : std::string(odrzucane - Z.size(), '0') + Z;
+        std::string reszta
+            = Z.size() > odrzucane ? Z.substr(Z.size() - odrzucane) : std::string(odrzucane - Z.size(), '0') + Z;
         const std::string polowa = "5" + std::string(odrzucane - 1, '0');
         const int c = porownajCyfry(bezZer(reszta), bezZer(polowa));
         if (c > 0 || (c == 0 && (q.back() - '0') % 2 == 1))
@@ -297,13 +316,15 @@ double zaokraglij(const TVrkWartosc& x, int n)
     const std::string tekst = (zUjemna && q != "0" ? "-" : "") + q + "e" + std::to_string(-n);
     double r = 0;
     const auto w = std::from_chars(tekst.data(), tekst.data() + tekst.size(), r);
-    if (w.ec != std::errc()) throw TVrkBladObliczen(kPrzepelnienie);
+    if (w.ec != std::errc())
+        throw TVrkBladObliczen(kPrzepelnienie);
     return r;
 }
 
 bool czytajCalkowita(const QString& s, int& wynik)
 {
-    if (s.isEmpty()) return false;
+    if (s.isEmpty())
+        return false;
     for (qsizetype i = 0; i < s.size(); ++i)
         if (!czyCyfra(s.at(i)) && !(i == 0 && (s.at(i) == u'-' || s.at(i) == u'+') && s.size() > 1))
             return false;
@@ -319,7 +340,8 @@ bool ZnakNazwy(QChar c)
     const char16_t u = c.unicode();
     if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'[' || u == u']')
         return true;
-    return std::char_traits<char16_t>::find(kMaleLitery, 9, u) || std::char_traits<char16_t>::find(kWielkieLitery, 9, u);
+    return std::char_traits<char16_t>::find(kMaleLitery, 9, u)
+        || std::char_traits<char16_t>::find(kWielkieLitery, 9, u);
 }
 
 QString NaWielkieLitery(const QString& tekst)
@@ -336,7 +358,7 @@ QString NaWielkieLitery(const QString& tekst)
     return w;
 }
 
-TVrkParser::TVrkParser() : m_zmienne(&m_wlasneZmienne) {}
+TVrkParser::TVrkParser() : m_zmienne(&m_wlasneZmienne) { }
 
 TVrkParser::TVrkParser(ListaSymboli symbole, TVrkListaZmiennych* zmienne)
     : m_zmienne(zmienne ? zmienne : &m_wlasneZmienne), m_symbole(std::move(symbole)), m_saSymbole(true)
@@ -350,7 +372,7 @@ void TVrkParser::DodajZmienna(const QString& nazwa)
     for (const auto& z : *m_zmienne)
         if (z.Nazwa == nazwa)
             return;
-    m_zmienne->append(TVrkZmienne{nazwa, int(nazwa.size()) + 1, TVrkWartosc()});
+    m_zmienne->append(TVrkZmienne {nazwa, int(nazwa.size()) + 1, TVrkWartosc()});
 }
 
 void TVrkParser::Blad(int kod, const QString& symbol)
@@ -361,7 +383,7 @@ void TVrkParser::Blad(int kod, const QString& symbol)
     throw TVrkParserException(kod, m_tekstBledu, symbol);
 }
 
-void TVrkParser::NaZmiennej(const QString&) {}
+void TVrkParser::NaZmiennej(const QString&) { }
 
 TVrkWartosc TVrkParser::WartoscZmiennej(const QString& nazwa)
 {
@@ -408,11 +430,11 @@ void TVrkParser::Tokenizuj(const QString& w)
             ++i;
             continue;
         }
-        const bool ujemnaLiczba = c == u'-'
-            && (i == 0 || QStringView(u"+-*/(").contains(w.at(i - 1)));
+        const bool ujemnaLiczba = c == u'-' && (i == 0 || QStringView(u"+-*/(").contains(w.at(i - 1)));
         if (ujemnaLiczba || czyCyfra(c) || c == u',') {
             qsizetype j = ujemnaLiczba ? i + 1 : i;
-            while (j < n && (czyCyfra(w.at(j)) || w.at(j) == u',')) ++j;
+            while (j < n && (czyCyfra(w.at(j)) || w.at(j) == u','))
+                ++j;
             const QString tekst = w.mid(i, j - i);
             dodaj(tekst, TVrkParserKolejka::Liczba, liczba(tekst));
             i = j;
@@ -423,15 +445,20 @@ void TVrkParser::Tokenizuj(const QString& w)
             dodaj(c, TVrkParserKolejka::Separator);
             ++i;
             continue;
-        case u'<': case u'>': case u'=': case u'!':
+        case u'<':
+        case u'>':
+        case u'=':
+        case u'!':
             dodaj(c, TVrkParserKolejka::Porownanie);
             ++i;
             continue;
-        case u'+': case u'-':
+        case u'+':
+        case u'-':
             dodaj(c, TVrkParserKolejka::Dodawanie);
             ++i;
             continue;
-        case u'*': case u'/':
+        case u'*':
+        case u'/':
             dodaj(c, TVrkParserKolejka::Mnozenie);
             ++i;
             continue;
@@ -443,24 +470,26 @@ void TVrkParser::Tokenizuj(const QString& w)
         case u')':
             ++zamkniete;
             // A closing bracket before its opening one would leave a "(" behind.
-            if (zamkniete > otwarte) zlaKolejnosc = true;
+            if (zamkniete > otwarte)
+                zlaKolejnosc = true;
             dodaj(c, TVrkParserKolejka::Nawias);
             ++i;
             continue;
         case u'"': {
             qsizetype j = w.indexOf(u'"', i + 1);
-            if (j < 0) j = n;
+            if (j < 0)
+                j = n;
             const QString tekst = w.mid(i + 1, j - i - 1);
             dodaj(tekst, TVrkParserKolejka::Napis, tekst.isEmpty() ? TVrkWartosc::null() : TVrkWartosc(tekst));
             i = j + 1;
             continue;
         }
-        default:
-            break;
+        default: break;
         }
         if (ZnakNazwy(c)) {
             qsizetype j = i + 1;
-            while (j < n && !konczyNazwe(w.at(j))) ++j;
+            while (j < n && !konczyNazwe(w.at(j)))
+                ++j;
             const QString nazwa = w.mid(i, j - i);
             if (j < n && w.at(j) == u'(') {
                 // Function names are upper-cased in place: messages show them so.
@@ -522,7 +551,8 @@ TVrkWartosc TVrkParser::Oblicz(const QString& wyrazenie, bool saSymbole)
     } catch (const std::exception& e) {
         // Any other failure (of an overridden hook, say) keeps its own message.
         const QString komunikat = QString::fromUtf8(e.what());
-        throw TVrkParserException(TVrkParserException::InnyBlad, (komunikat.isEmpty() ? kNaruszeniePamieci : komunikat) + kWyrazenie + wyrazenie,
+        throw TVrkParserException(TVrkParserException::InnyBlad,
+                                  (komunikat.isEmpty() ? kNaruszeniePamieci : komunikat) + kWyrazenie + wyrazenie,
                                   QString());
     }
 }
@@ -573,14 +603,16 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
         switch (s.Rodzaj) {
         case TVrkParserKolejka::Separator:
         case TVrkParserKolejka::Porownanie:
-            ++i;   // outside a function's arguments these mean nothing
+            ++i; // outside a function's arguments these mean nothing
             break;
         case TVrkParserKolejka::Nawias:
             if (s.Tekst.at(0) == u'(') {
-                stos.append(TVrkParserStos{TVrkWartosc(), u'(', 2});
+                stos.append(TVrkParserStos {TVrkWartosc(), u'(', 2});
             } else {
-                while (!stos.isEmpty() && stos.last().Operator != u'(') przenies();
-                if (!stos.isEmpty()) stos.removeLast();
+                while (!stos.isEmpty() && stos.last().Operator != u'(')
+                    przenies();
+                if (!stos.isEmpty())
+                    stos.removeLast();
             }
             ++i;
             break;
@@ -591,8 +623,12 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
             } else {
                 const TVrkZmienne* z = nullptr;
                 for (const auto& k : *m_zmienne)
-                    if (k.Nazwa == s.Tekst) { z = &k; break; }
-                if (!z) Blad(TVrkParserException::NieznanaZmienna, s.Tekst);
+                    if (k.Nazwa == s.Tekst) {
+                        z = &k;
+                        break;
+                    }
+                if (!z)
+                    Blad(TVrkParserException::NieznanaZmienna, s.Tekst);
                 w.Wartosc = z->Wartosc;
             }
             postfiks.append(std::move(w));
@@ -601,7 +637,7 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
         }
         case TVrkParserKolejka::Napis:
         case TVrkParserKolejka::Liczba:
-            postfiks.append(TVrkParserStos{s.Wartosc, 0, 0});
+            postfiks.append(TVrkParserStos {s.Wartosc, 0, 0});
             ++i;
             break;
         case TVrkParserKolejka::Funkcja: {
@@ -610,15 +646,17 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
             postfiks.append(std::move(w));
             break;
         }
-        default: {   // + - * /
-            while (!stos.isEmpty() && stos.last().Priorytet >= s.Rodzaj) przenies();
-            stos.append(TVrkParserStos{TVrkWartosc(), s.Tekst.at(0).unicode(), s.Rodzaj});
+        default: { // + - * /
+            while (!stos.isEmpty() && stos.last().Priorytet >= s.Rodzaj)
+                przenies();
+            stos.append(TVrkParserStos {TVrkWartosc(), s.Tekst.at(0).unicode(), s.Rodzaj});
             ++i;
             break;
         }
         }
     }
-    while (!stos.isEmpty()) przenies();
+    while (!stos.isEmpty())
+        przenies();
 
     QVarLengthArray<TVrkWartosc, 8> wartosci;
     for (auto& e : postfiks) {
@@ -654,7 +692,8 @@ TVrkWartosc TVrkParser::WywolajFunkcje(int& i, int doo, int poziom)
     const int n = nr < 0 ? 0 : liczbaArgumentow(nr);
 
     int j = i + 1;
-    if (j < doo && m_symbole[std::size_t(j)].Rodzaj == TVrkParserKolejka::Nawias && m_symbole[std::size_t(j)].Tekst == u'(')
+    if (j < doo && m_symbole[std::size_t(j)].Rodzaj == TVrkParserKolejka::Nawias
+        && m_symbole[std::size_t(j)].Tekst == u'(')
         ++j;
     QVarLengthArray<std::pair<int, int>, 4> argumenty;
     for (int a = 0; a < n; ++a) {
@@ -698,12 +737,12 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
 {
     auto zmianaGlebokosci = [this](int k) {
         const TVrkParserKolejka& s = m_symbole[std::size_t(k)];
-        if (s.Rodzaj != TVrkParserKolejka::Nawias) return 0;
+        if (s.Rodzaj != TVrkParserKolejka::Nawias)
+            return 0;
         return s.Tekst.at(0) == u'(' ? 1 : -1;
     };
-    auto porownanie = [this, doo](int k) {
-        return k < doo && m_symbole[std::size_t(k)].Rodzaj == TVrkParserKolejka::Porownanie;
-    };
+    auto porownanie
+        = [this, doo](int k) { return k < doo && m_symbole[std::size_t(k)].Rodzaj == TVrkParserKolejka::Porownanie; };
 
     int lewyDo = -1, opOd = -1, opDl = 0, prawyOd = -1;
     int glebokosc = 0;
@@ -711,7 +750,8 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
         glebokosc += zmianaGlebokosci(i);
         if (glebokosc != 0 || !porownanie(i + 1))
             continue;
-        if (lewyDo < 0) lewyDo = i + 1;
+        if (lewyDo < 0)
+            lewyDo = i + 1;
         opOd = i + 1;
         opDl = porownanie(i + 2) ? 2 : 1;
         prawyOd = opOd + opDl;
@@ -731,22 +771,32 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
     TVrkWartosc prawa = ObliczZakres(prawyOd, doo, poziom + 1);
 
     QString op = m_symbole[std::size_t(opOd)].Tekst;
-    if (opDl == 2) op += m_symbole[std::size_t(opOd + 1)].Tekst;
+    if (opDl == 2)
+        op += m_symbole[std::size_t(opOd + 1)].Tekst;
     enum { Rowne, Rozne, Wieksze, Mniejsze, WiekszeRowne, MniejszeRowne } rodzaj;
-    if (op == u"=" || op == u"==") rodzaj = Rowne;
-    else if (op == u">") rodzaj = Wieksze;
-    else if (op == u"<") rodzaj = Mniejsze;
-    else if (op == u"!=" || op == u"<>") rodzaj = Rozne;
-    else if (op == u">=" || op == u"=>") rodzaj = WiekszeRowne;
-    else if (op == u"<=" || op == u"=<") rodzaj = MniejszeRowne;
-    else Blad(TVrkParserException::OperatorJezeli, QString());
+    if (op == u"=" || op == u"==")
+        rodzaj = Rowne;
+    else if (op == u">")
+        rodzaj = Wieksze;
+    else if (op == u"<")
+        rodzaj = Mniejsze;
+    else if (op == u"!=" || op == u"<>")
+        rodzaj = Rozne;
+    else if (op == u">=" || op == u"=>")
+        rodzaj = WiekszeRowne;
+    else if (op == u"<=" || op == u"=<")
+        rodzaj = MniejszeRowne;
+    else
+        Blad(TVrkParserException::OperatorJezeli, QString());
 
     const bool lewaNull = jakNull(lewa), prawaNull = jakNull(prawa);
     if (lewaNull || prawaNull) {
         // Null equals only null; an ordering with a null side is false unless both are null.
         const bool rowne = lewaNull && prawaNull;
         switch (rodzaj) {
-        case Rowne: case WiekszeRowne: case MniejszeRowne: return rowne;
+        case Rowne:
+        case WiekszeRowne:
+        case MniejszeRowne: return rowne;
         case Rozne: return !rowne;
         default: return false;
         }
@@ -768,7 +818,8 @@ bool TVrkParser::Warunek(int od, int doo, int poziom)
 int TVrkParser::LiczbaParametrow(const QString& nazwa, int* pozycjaWarunku)
 {
     const OpisFunkcji* f = znajdzFunkcje(NaWielkieLitery(nazwa));
-    if (pozycjaWarunku) *pozycjaWarunku = (f && f->nr == F_JEZELI) ? 0 : -1;
+    if (pozycjaWarunku)
+        *pozycjaWarunku = (f && f->nr == F_JEZELI) ? 0 : -1;
     return f ? f->argumenty : 0;
 }
 
@@ -798,7 +849,8 @@ TVrkWartosc TVrkParser::WykonajFunkcje(int nrFunkcji, const QString& nazwa, cons
             Blad(TVrkParserException::TypParametru, nazwa);
         const int miejsca = a[1].calkowita();
         if (miejsca < -20 || miejsca > 20)
-            throw TVrkBladObliczen(QStringLiteral("Liczba miejsc po przecinku %1 spoza zakresu od -20 do 20").arg(miejsca));
+            throw TVrkBladObliczen(
+                QStringLiteral("Liczba miejsc po przecinku %1 spoza zakresu od -20 do 20").arg(miejsca));
         return TVrkWartosc(zaokraglij(a[0], miejsca));
     }
     case F_LICZBA: {
@@ -808,10 +860,8 @@ TVrkWartosc TVrkParser::WykonajFunkcje(int nrFunkcji, const QString& nazwa, cons
             throw TVrkBladObliczen(QStringLiteral("'%1' nie jest prawidłową wartością zmiennoprzecinkową").arg(t));
         return TVrkWartosc(*v);
     }
-    case F_TEKST:
-        return TVrkWartosc(u'"' + a[0].tekst() + u'"');
-    case F_MASKA:
-        return TVrkWartosc(PasujeDoMaski(a[0].tekst(), a[1].tekst(), false) ? 1 : 0);
+    case F_TEKST: return TVrkWartosc(u'"' + a[0].tekst() + u'"');
+    case F_MASKA: return TVrkWartosc(PasujeDoMaski(a[0].tekst(), a[1].tekst(), false) ? 1 : 0);
     case F_IFNULL:
         if (a[0].czyNull() || a[0].czyPusta() || (a[0].czyTekst() && a[0].tekstSurowy() == u"NULL"))
             return a[1];
@@ -824,8 +874,7 @@ TVrkWartosc TVrkParser::WykonajFunkcje(int nrFunkcji, const QString& nazwa, cons
             return TVrkWartosc(-1);
         return TVrkWartosc(liczby[czesc]);
     }
-    default:
-        Blad(TVrkParserException::NazwaFunkcji, nazwa);
+    default: Blad(TVrkParserException::NazwaFunkcji, nazwa);
     }
 }
 

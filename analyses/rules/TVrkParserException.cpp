@@ -7,10 +7,7 @@ TVrkParserException::TVrkParserException(int kod, const QString& tekst, const QS
 {
 }
 
-QString TVrkParserException::Komunikat() const
-{
-    return m_tekst.isEmpty() ? TekstBledu(m_kod) : m_tekst;
-}
+QString TVrkParserException::Komunikat() const { return m_tekst.isEmpty() ? TekstBledu(m_kod) : m_tekst; }
 
 QString TVrkParserException::TekstBledu(int kod)
 {
@@ -25,7 +22,8 @@ QString TVrkParserException::TekstBledu(int kod)
     case OperatorJezeli: return QStringLiteral("Błędny operator porównania w funkcji JEŻELI. ");
     case TypyJezeli: return QStringLiteral("Niezgodność typów w parametrze porównania funkcji JEŻELI.");
     case TypParametru: return QStringLiteral("Błędny typ parametru funkcji: ");
-    case OdwolanieCykliczne: return QStringLiteral("Błąd odwołania cyklicznego - komórka odwołuje się do własnej wartości.");
+    case OdwolanieCykliczne:
+        return QStringLiteral("Błąd odwołania cyklicznego - komórka odwołuje się do własnej wartości.");
     case NiezgodnoscTypow: return QStringLiteral("Niezgodność typów w wyrażeniu.");
     case IloscParametrow: return QStringLiteral("Błędna ilość parametrów funkcji. ");
     case OdwolanieDoKomorki: return QStringLiteral("Błędna odwołanie do komórki arkusza: ");

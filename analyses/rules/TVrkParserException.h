@@ -29,7 +29,7 @@ public:
     TVrkParserException(int kod, const QString& tekst, const QString& symbol);
 
     int Kod() const { return m_kod; }
-    const QString& Tekst() const { return m_tekst; }     // also the message (what())
+    const QString& Tekst() const { return m_tekst; } // also the message (what())
     const QString& Symbol() const { return m_symbol; }
     // The text, or when it is empty the table text of the code.
     QString Komunikat() const;

@@ -8,7 +8,7 @@ namespace orven {
 struct TVrkParserStos {
     TVrkWartosc Wartosc;
     char16_t Operator = 0;
-    std::uint8_t Priorytet = 0;   // 2 for "(", 7 or 8 for operators
+    std::uint8_t Priorytet = 0; // 2 for "(", 7 or 8 for operators
 };
 
 } // namespace orven

@@ -77,8 +77,10 @@ std::optional<double> TVrkWartosc::czytajLiczbe(const QString& tekst)
     // Spaces around, a sign, digits with one decimal comma, an optional exponent.
     // The point is no decimal separator here, so "12.5" is not a number.
     qsizetype i = 0, n = tekst.size();
-    while (i < n && tekst.at(i) == u' ') ++i;
-    while (n > i && tekst.at(n - 1) == u' ') --n;
+    while (i < n && tekst.at(i) == u' ')
+        ++i;
+    while (n > i && tekst.at(n - 1) == u' ')
+        --n;
     std::string ascii;
     ascii.reserve(std::size_t(n - i) + 1);
     bool ujemna = false;
@@ -90,16 +92,22 @@ std::optional<double> TVrkWartosc::czytajLiczbe(const QString& tekst)
     bool przecinek = false;
     for (; i < n; ++i) {
         const QChar c = tekst.at(i);
-        if (c >= u'0' && c <= u'9') { ascii += char(c.unicode()); ++cyfry; }
-        else if (c == u',' && !przecinek) { ascii += '.'; przecinek = true; }
-        else break;
+        if (c >= u'0' && c <= u'9') {
+            ascii += char(c.unicode());
+            ++cyfry;
+        } else if (c == u',' && !przecinek) {
+            ascii += '.';
+            przecinek = true;
+        } else
+            break;
     }
     if (cyfry == 0)
         return std::nullopt;
     if (i < n && (tekst.at(i) == u'e' || tekst.at(i) == u'E')) {
         ascii += 'e';
         ++i;
-        if (i < n && (tekst.at(i) == u'-' || tekst.at(i) == u'+')) ascii += char(tekst.at(i++).unicode());
+        if (i < n && (tekst.at(i) == u'-' || tekst.at(i) == u'+'))
+            ascii += char(tekst.at(i++).unicode());
         int cyfryWykladnika = 0;
         for (; i < n && tekst.at(i) >= u'0' && tekst.at(i) <= u'9'; ++i, ++cyfryWykladnika)
             ascii += char(tekst.at(i).unicode());
@@ -108,7 +116,8 @@ std::optional<double> TVrkWartosc::czytajLiczbe(const QString& tekst)
     }
     if (i != n)
         return std::nullopt;
-    if (ascii.front() == '.') ascii.insert(ascii.begin(), '0');
+    if (ascii.front() == '.')
+        ascii.insert(ascii.begin(), '0');
     double v = 0;
     const auto wynik = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
     if (wynik.ec != std::errc() || wynik.ptr != ascii.data() + ascii.size() || !std::isfinite(v))
@@ -118,9 +127,12 @@ std::optional<double> TVrkWartosc::czytajLiczbe(const QString& tekst)
 
 QString TVrkWartosc::tekstLiczby(double v)
 {
-    if (std::isnan(v)) return QStringLiteral("NAN");
-    if (std::isinf(v)) return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (v == 0) return QStringLiteral("0");
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (v == 0)
+        return QStringLiteral("0");
 
     // Fifteen significant digits; plain notation from 0,00001 up to fifteen integer
     // digits, otherwise "1,5E-7" / "1E20".
@@ -129,17 +141,23 @@ QString TVrkWartosc::tekstLiczby(double v)
     std::string s(buf);
     QString wynik;
     std::size_t p = 0;
-    if (s[p] == '-') { wynik += u'-'; ++p; }
+    if (s[p] == '-') {
+        wynik += u'-';
+        ++p;
+    }
     std::string cyfry;
     for (; p < s.size() && s[p] != 'e'; ++p)
-        if (s[p] != '.') cyfry += s[p];
+        if (s[p] != '.')
+            cyfry += s[p];
     const int e = std::atoi(s.c_str() + p + 1);
-    while (cyfry.size() > 1 && cyfry.back() == '0') cyfry.pop_back();
+    while (cyfry.size() > 1 && cyfry.back() == '0')
+        cyfry.pop_back();
 
     if (e >= -5 && e < 15) {
         if (e >= 0) {
             std::string calosc = cyfry.substr(0, std::min<std::size_t>(cyfry.size(), std::size_t(e) + 1));
-            while (int(calosc.size()) < e + 1) calosc += '0';
+            while (int(calosc.size()) < e + 1)
+                calosc += '0';
             wynik += QLatin1String(calosc.c_str());
             if (cyfry.size() > std::size_t(e) + 1) {
                 wynik += u',';
@@ -157,7 +175,8 @@ QString TVrkWartosc::tekstLiczby(double v)
             wynik += QLatin1String(cyfry.c_str() + 1);
         }
         wynik += u'E';
-        if (e < 0) wynik += u'-';
+        if (e < 0)
+            wynik += u'-';
         wynik += QString::number(std::abs(e));
     }
     return wynik;
@@ -167,15 +186,14 @@ QString TVrkWartosc::tekstWaluty(std::int64_t jednostki)
 {
     // All four places, exact; the zeros at the end dropped.
     QString wynik = orven::detail::formatDecimal(jednostki, 4, u',', false);
-    while (wynik.endsWith(u'0')) wynik.chop(1);
-    if (wynik.endsWith(u',')) wynik.chop(1);
+    while (wynik.endsWith(u'0'))
+        wynik.chop(1);
+    if (wynik.endsWith(u','))
+        wynik.chop(1);
     return wynik;
 }
 
-double TVrkWartosc::dzienDaty(const QDateTime& d)
-{
-    return double(dzienZero().msecsTo(d)) / 86400000.0;
-}
+double TVrkWartosc::dzienDaty(const QDateTime& d) { return double(dzienZero().msecsTo(d)) / 86400000.0; }
 
 QDateTime TVrkWartosc::dataZDnia(double dzien)
 {
@@ -236,7 +254,7 @@ int TVrkWartosc::calkowita() const
     if (czyCalkowita()) {
         v = double(m_calkowita);
     } else if (const auto l = jakoLiczba()) {
-        v = std::nearbyint(*l);   // the default mode: halves to even
+        v = std::nearbyint(*l); // the default mode: halves to even
     } else {
         throw TVrkBladObliczen(QStringLiteral("'%1' nie jest prawidłową wartością całkowitą").arg(m_tekst));
     }

@@ -14,32 +14,41 @@ class Value;
 class TVrkWartosc {
 public:
     enum class Rodzaj : std::uint8_t {
-        Pusta,        // declared, never set
+        Pusta, // declared, never set
         Null,
-        Krotka,       // 16-bit integer (SMALLINT fields)
-        Calkowita,    // 32-bit integer
+        Krotka, // 16-bit integer (SMALLINT fields)
+        Calkowita, // 32-bit integer
         Calkowita64,
-        Rzeczywista,  // double
-        Waluta,       // fixed point, 4 decimals
+        Rzeczywista, // double
+        Waluta, // fixed point, 4 decimals
         Data,
         Tekst
     };
 
     TVrkWartosc() = default;
-    TVrkWartosc(double v) : m_rodzaj(Rodzaj::Rzeczywista), m_liczba(v) {}
-    TVrkWartosc(int v) : m_rodzaj(Rodzaj::Calkowita), m_calkowita(v) {}
-    TVrkWartosc(std::int16_t v) : m_rodzaj(Rodzaj::Krotka), m_calkowita(v) {}
-    TVrkWartosc(std::int64_t v) : m_rodzaj(Rodzaj::Calkowita64), m_calkowita(v) {}
-    TVrkWartosc(long long v) : TVrkWartosc(std::int64_t(v)) {}
-    TVrkWartosc(const QString& s) : m_rodzaj(Rodzaj::Tekst), m_tekst(s) {}
-    TVrkWartosc(const char* s) : TVrkWartosc(QString::fromUtf8(s)) {}
-    TVrkWartosc(const QDateTime& d) : m_rodzaj(d.isValid() ? Rodzaj::Data : Rodzaj::Null), m_data(d) {}
-    TVrkWartosc(const QDate& d) : TVrkWartosc(d.startOfDay()) {}
+    TVrkWartosc(double v) : m_rodzaj(Rodzaj::Rzeczywista), m_liczba(v) { }
+    TVrkWartosc(int v) : m_rodzaj(Rodzaj::Calkowita), m_calkowita(v) { }
+    TVrkWartosc(std::int16_t v) : m_rodzaj(Rodzaj::Krotka), m_calkowita(v) { }
+    TVrkWartosc(std::int64_t v) : m_rodzaj(Rodzaj::Calkowita64), m_calkowita(v) { }
+    TVrkWartosc(long long v) : TVrkWartosc(std::int64_t(v)) { }
+    TVrkWartosc(const QString& s) : m_rodzaj(Rodzaj::Tekst), m_tekst(s) { }
+    TVrkWartosc(const char* s) : TVrkWartosc(QString::fromUtf8(s)) { }
+    TVrkWartosc(const QDateTime& d) : m_rodzaj(d.isValid() ? Rodzaj::Data : Rodzaj::Null), m_data(d) { }
+    TVrkWartosc(const QDate& d) : TVrkWartosc(d.startOfDay()) { }
 
-    static TVrkWartosc null() { TVrkWartosc w; w.m_rodzaj = Rodzaj::Null; return w; }
+    static TVrkWartosc null()
+    {
+        TVrkWartosc w;
+        w.m_rodzaj = Rodzaj::Null;
+        return w;
+    }
     // Amount in ten-thousandths (the money columns of the data sets).
-    static TVrkWartosc waluta(std::int64_t jednostki) {
-        TVrkWartosc w; w.m_rodzaj = Rodzaj::Waluta; w.m_calkowita = jednostki; return w;
+    static TVrkWartosc waluta(std::int64_t jednostki)
+    {
+        TVrkWartosc w;
+        w.m_rodzaj = Rodzaj::Waluta;
+        w.m_calkowita = jednostki;
+        return w;
     }
 
     // A database value as the formulas see it (field values of a result row,
@@ -57,13 +66,14 @@ public:
     bool czyNull() const { return m_rodzaj == Rodzaj::Null; }
     bool czyTekst() const { return m_rodzaj == Rodzaj::Tekst; }
     bool czyData() const { return m_rodzaj == Rodzaj::Data; }
-    bool czyCalkowita() const {
+    bool czyCalkowita() const
+    {
         return m_rodzaj == Rodzaj::Krotka || m_rodzaj == Rodzaj::Calkowita || m_rodzaj == Rodzaj::Calkowita64;
     }
 
     // Raw parts (meaningful for the matching kind only).
     double rzeczywista() const { return m_liczba; }
-    std::int64_t calkowitaSurowa() const { return m_calkowita; }   // integers; Waluta: ten-thousandths
+    std::int64_t calkowitaSurowa() const { return m_calkowita; } // integers; Waluta: ten-thousandths
     const QString& tekstSurowy() const { return m_tekst; }
     const QDateTime& data() const { return m_data; }
 
@@ -81,9 +91,9 @@ public:
 
     // Helpers of the number texts (decimal comma).
     static std::optional<double> czytajLiczbe(const QString& tekst);
-    static QString tekstLiczby(double v);          // 15 significant digits, "12,5", "1E20"
+    static QString tekstLiczby(double v); // 15 significant digits, "12,5", "1E20"
     static QString tekstWaluty(std::int64_t jednostki);
-    static double dzienDaty(const QDateTime& d);   // day number with the time as a fraction
+    static double dzienDaty(const QDateTime& d); // day number with the time as a fraction
     static QDateTime dataZDnia(double dzien);
 
 private:

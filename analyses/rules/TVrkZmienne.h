@@ -8,8 +8,8 @@ namespace orven {
 
 struct TVrkZmienne {
     QString Nazwa;
-    int Dlugosc = 1;          // characters plus one
-    TVrkWartosc Wartosc;      // empty until the caller sets it
+    int Dlugosc = 1; // characters plus one
+    TVrkWartosc Wartosc; // empty until the caller sets it
 };
 
 using TVrkListaZmiennych = QList<TVrkZmienne>;

@@ -2,10 +2,7 @@
 
 namespace orven::analizy {
 
-QString nazwaTabeliWynikowej(int idAnalizy)
-{
-    return QStringLiteral("ANALIZA_") + QString::number(idAnalizy);
-}
+QString nazwaTabeliWynikowej(int idAnalizy) { return QStringLiteral("ANALIZA_") + QString::number(idAnalizy); }
 
 QString typKolumny(const FieldDef& f, int precyzjaZrodla)
 {
@@ -19,21 +16,16 @@ QString typKolumny(const FieldDef& f, int precyzjaZrodla)
         if (f.bytes == 4)
             return QStringLiteral(" INTEGER");
         return QStringLiteral(" BIGINT");
-    case FieldType::Double:
-        return QStringLiteral(" FLOAT");
+    case FieldType::Double: return QStringLiteral(" FLOAT");
     case FieldType::Numeric: {
         // The source column's own precision when known, else the widest its storage holds.
         const int precyzja = precyzjaZrodla > 0 ? precyzjaZrodla : f.bytes == 2 ? 4 : f.bytes == 4 ? 9 : 18;
         return QStringLiteral(" NUMERIC(%1,%2)").arg(precyzja).arg(f.scale);
     }
-    case FieldType::Date:
-        return QStringLiteral(" DATE");
-    case FieldType::Time:
-        return QStringLiteral(" TIME");
-    case FieldType::Timestamp:
-        return QStringLiteral(" TIMESTAMP");
-    default:
-        return {};
+    case FieldType::Date: return QStringLiteral(" DATE");
+    case FieldType::Time: return QStringLiteral(" TIME");
+    case FieldType::Timestamp: return QStringLiteral(" TIMESTAMP");
+    default: return {};
     }
 }
 
@@ -61,11 +53,13 @@ QHash<QString, int> precyzjeZrodla(SqlSession& zrodlo, const QVector<FieldDef>& 
             continue;
         // Only a column of that table with the same name, scale and storage: an alias
         // naming another column is left at the storage's width.
-        Query q(zrodlo, QStringLiteral("select f.rdb$field_precision, f.rdb$field_scale, f.rdb$field_length "
-                                       "from rdb$relation_fields rf "
-                                       "join rdb$fields f on (f.rdb$field_name = rf.rdb$field_source) "
-                                       "where rf.rdb$relation_name = :R and rf.rdb$field_name = :F"));
-        const ResultSet rs = q.bind(QStringLiteral("R"), f.origin).bind(QStringLiteral("F"), f.name.toUpper()).fetchAll();
+        Query q(zrodlo,
+                QStringLiteral("select f.rdb$field_precision, f.rdb$field_scale, f.rdb$field_length "
+                               "from rdb$relation_fields rf "
+                               "join rdb$fields f on (f.rdb$field_name = rf.rdb$field_source) "
+                               "where rf.rdb$relation_name = :R and rf.rdb$field_name = :F"));
+        const ResultSet rs
+            = q.bind(QStringLiteral("R"), f.origin).bind(QStringLiteral("F"), f.name.toUpper()).fetchAll();
         if (rs.rows.isEmpty())
             continue;
         const Row& r = rs.rows.first();

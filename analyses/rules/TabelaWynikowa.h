@@ -6,7 +6,7 @@
 
 namespace orven::analizy {
 
-QString nazwaTabeliWynikowej(int idAnalizy);   // "ANALIZA_" + id
+QString nazwaTabeliWynikowej(int idAnalizy); // "ANALIZA_" + id
 // " VARCHAR(n)", " INTEGER", ...; empty for a field that gets no column (boolean,
 // memo, blob and the rest).
 // A NUMERIC takes `precyzja` digits when known (above 0), else the widest its storage holds.
@@ -14,7 +14,8 @@ QString typKolumny(const FieldDef& pole, int precyzja = 0);
 // "CREATE TABLE name (RUN_DATE_X TIMESTAMP, F1 T1, ... );". The table's and every
 // column's name are checked as plain identifiers first: DbError names the one refused.
 // `precyzje`: known NUMERIC precisions by field name (upper case).
-QString ddlTabeliWynikowej(const QString& nazwa, const QVector<FieldDef>& pola, const QHash<QString, int>& precyzje = {});
+QString ddlTabeliWynikowej(const QString& nazwa, const QVector<FieldDef>& pola,
+                           const QHash<QString, int>& precyzje = {});
 
 // The precision of each NUMERIC field that comes straight from a column of a Firebird
 // table under its own name, read from the source database's metadata through `zrodlo`;

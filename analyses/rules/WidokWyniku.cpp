@@ -8,10 +8,7 @@
 namespace orven::analizy {
 
 namespace {
-QString bezCudzyslowow(QString s)
-{
-    return s.remove(u'"');
-}
+QString bezCudzyslowow(QString s) { return s.remove(u'"'); }
 
 QVector<int> indeksyPol(const Dataset& ds, const QVector<KolumnaWyniku>& kolumny)
 {
@@ -73,10 +70,7 @@ QStringList linieCsv(Dataset& ds, const QVector<KolumnaWyniku>& kolumny, bool po
     return linie;
 }
 
-QByteArray plikCsv(const QStringList& linie)
-{
-    return IniFile::encode1250(linie.join(QStringLiteral("\r\n")));
-}
+QByteArray plikCsv(const QStringList& linie) { return IniFile::encode1250(linie.join(QStringLiteral("\r\n"))); }
 
 QString FiltrPola::opis() const
 {

@@ -35,7 +35,7 @@ QString tekstPola(const Dataset& ds, int wiersz, int pole);
 struct FiltrPola {
     QString pole;
     QString tekst;
-    QString opis() const;     // " upper(" + field + ")  like '%" + TEXT + "%'"
+    QString opis() const; // " upper(" + field + ")  like '%" + TEXT + "%'"
     std::function<bool(const Dataset&, const Row&)> warunek(const Dataset& ds) const;
 };
 
@@ -43,10 +43,11 @@ struct FiltrPola {
 // integer), capped so that the milliseconds and the bar's maximum never overflow.
 struct OdswiezanieAuto {
     static constexpr int kMaksSekund = 86400;
-    static std::optional<int> interwal(const QString& tekst);   // nullopt: no integer
+    static std::optional<int> interwal(const QString& tekst); // nullopt: no integer
     static int milisekundy(int n) { return n * 1000; }
     static int maksimumPaska(int n) { return n * 10 - 9; }
-    static QString napisWlacz(const QString& tekstInterwalu) {
+    static QString napisWlacz(const QString& tekstInterwalu)
+    {
         return QStringLiteral("Włącz automatyczne odświeżanie co ") + tekstInterwalu + QStringLiteral(" sek.");
     }
     static QString napisWylacz() { return QStringLiteral("Wyłącz automatyczne odświeżanie"); }

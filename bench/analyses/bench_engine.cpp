@@ -49,16 +49,20 @@ struct Bazy {
         Connection c;
         c.open(embedded(dane));
         Transaction t(c);
-        runScript(t, QStringLiteral(
-            "CREATE TABLE BENCH_DANE (ID INTEGER, GRUPA VARCHAR(20), KWOTA NUMERIC(15,2), DATA DATE);\n"
-            "SET TERM ^ ;\n"
-            "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 0; BEGIN\n"
-            "  WHILE (I < %1) DO BEGIN\n"
-            "    INSERT INTO BENCH_DANE VALUES (:I, 'Grupa ' || MOD(:I, 50), MOD(:I, 9973) / 100.0, DATEADD(MOD(:I, 365) DAY TO DATE '2024-01-01'));\n"
-            "    I = I + 1;\n"
-            "  END\n"
-            "END^\n"
-            "SET TERM ; ^\n").arg(wiersze).replace(QStringLiteral("(N INTEGER = :N) "), QString()));
+        runScript(
+            t,
+            QStringLiteral(
+                "CREATE TABLE BENCH_DANE (ID INTEGER, GRUPA VARCHAR(20), KWOTA NUMERIC(15,2), DATA DATE);\n"
+                "SET TERM ^ ;\n"
+                "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 0; BEGIN\n"
+                "  WHILE (I < %1) DO BEGIN\n"
+                "    INSERT INTO BENCH_DANE VALUES (:I, 'Grupa ' || MOD(:I, 50), MOD(:I, 9973) / 100.0, DATEADD(MOD(:I, 365) DAY TO DATE '2024-01-01'));\n"
+                "    I = I + 1;\n"
+                "  END\n"
+                "END^\n"
+                "SET TERM ; ^\n")
+                .arg(wiersze)
+                .replace(QStringLiteral("(N INTEGER = :N) "), QString()));
         t.commit();
         c.close();
 
@@ -66,12 +70,19 @@ struct Bazy {
         u.open(embedded(sys));
         Transaction ut(u);
         ut.start();
-        Query reg(ut, QStringLiteral("insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user) "
-                                     "values (:ID, :N, 1, :DRV, :DB, 'SYSDBA')"));
-        reg.bind(QStringLiteral("ID"), 1).bind(QStringLiteral("N"), QStringLiteral("SQLite"))
-            .bind(QStringLiteral("DRV"), QStringLiteral("SQLite")).bind(QStringLiteral("DB"), QStringLiteral(":memory:")).exec();
-        reg.bind(QStringLiteral("ID"), 2).bind(QStringLiteral("N"), QStringLiteral("DANE"))
-            .bind(QStringLiteral("DRV"), QStringLiteral("IB")).bind(QStringLiteral("DB"), dane).exec();
+        Query reg(ut,
+                  QStringLiteral("insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user) "
+                                 "values (:ID, :N, 1, :DRV, :DB, 'SYSDBA')"));
+        reg.bind(QStringLiteral("ID"), 1)
+            .bind(QStringLiteral("N"), QStringLiteral("SQLite"))
+            .bind(QStringLiteral("DRV"), QStringLiteral("SQLite"))
+            .bind(QStringLiteral("DB"), QStringLiteral(":memory:"))
+            .exec();
+        reg.bind(QStringLiteral("ID"), 2)
+            .bind(QStringLiteral("N"), QStringLiteral("DANE"))
+            .bind(QStringLiteral("DRV"), QStringLiteral("IB"))
+            .bind(QStringLiteral("DB"), dane)
+            .exec();
         AnalizaDef a;
         a.id = 1;
         a.nazwa = QStringLiteral("Dwa poziomy");
@@ -80,7 +91,8 @@ struct Bazy {
         a.zapytania = {
             {1, 1, 2, 1, QStringLiteral("POZIOM1"), QStringLiteral("select id, grupa, kwota, data from bench_dane")},
             {2, 2, 1, 1, QStringLiteral("POZIOM2"),
-             QStringLiteral("select grupa, count(*) as ile, sum(kwota) as suma, max(data) as ostatnia from POZIOM1 group by grupa")},
+             QStringLiteral(
+                 "select grupa, count(*) as ile, sum(kwota) as suma, max(data) as ostatnia from POZIOM1 group by grupa")},
         };
         zapiszAnalize(ut, a);
         // The same first level alone: what the local SQL adds is the difference.
@@ -89,7 +101,8 @@ struct Bazy {
         b.nazwa = QStringLiteral("Jeden poziom");
         b.idZapytaniaWyn = 3;
         b.bazy = {2};
-        b.zapytania = {{3, 1, 2, 1, QStringLiteral("POZIOM1"), QStringLiteral("select id, grupa, kwota, data from bench_dane")}};
+        b.zapytania = {
+            {3, 1, 2, 1, QStringLiteral("POZIOM1"), QStringLiteral("select id, grupa, kwota, data from bench_dane")}};
         zapiszAnalize(ut, b);
         ut.commit();
         // The databases stay open between runs, as on a server: every run attaches and
@@ -111,9 +124,9 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
     static Bazy bazy(int(state.range(0)));
     for (auto _ : state) {
         TDM_An an(nullptr, QStringLiteral("bench"), 4, true, QStringLiteral("Database=") + bazy.sys,
-                  QStringLiteral("Database=") + bazy.wyn, QStringLiteral("User_Name=SYSDBA"), QStringLiteral("Password="),
-                  QStringLiteral("CharacterSet=WIN1250"), QStringLiteral("Protocol="), QStringLiteral("Server="),
-                  QStringLiteral("DriverID=IB"));
+                  QStringLiteral("Database=") + bazy.wyn, QStringLiteral("User_Name=SYSDBA"),
+                  QStringLiteral("Password="), QStringLiteral("CharacterSet=WIN1250"), QStringLiteral("Protocol="),
+                  QStringLiteral("Server="), QStringLiteral("DriverID=IB"));
         an.ustawPrzegladarkeWyniku(&podglad);
         if (!an.Uruchom(int(state.range(1)), 0, 3, true, 0, true))
             state.SkipWithError(an.Komunikat.toStdString().c_str());
@@ -121,10 +134,14 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
     }
     state.counters["rows"] = double(state.range(0));
 }
-BENCHMARK(BM_TwoLevelsThroughLocalSql)->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TwoLevelsThroughLocalSql)
+    ->Args({100000, 1})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-const QString kPoziom2 =
-    QStringLiteral("select grupa, count(*) as ile, sum(kwota) as suma, max(data) as ostatnia from POZIOM1 group by grupa");
+const QString kPoziom2 = QStringLiteral(
+    "select grupa, count(*) as ile, sum(kwota) as suma, max(data) as ostatnia from POZIOM1 group by grupa");
 
 // The level-1 rows as the analysis holds them, and the same rows as plain C values.
 struct Wiersze {
@@ -166,8 +183,9 @@ int przezApi(const Wiersze& w)
     sqlite3* db = nullptr;
     sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(db, "DROP TABLE IF EXISTS POZIOM1", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE \"POZIOM1\" (\"ID\" INTEGER, \"GRUPA\" VARCHAR(20), \"KWOTA\" NUMERIC(18,2), \"DATA\" DATE)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db, "CREATE TABLE \"POZIOM1\" (\"ID\" INTEGER, \"GRUPA\" VARCHAR(20), \"KWOTA\" NUMERIC(18,2), \"DATA\" DATE)",
+        nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO \"POZIOM1\" VALUES (?, ?, ?, ?)", -1, &ins, nullptr);

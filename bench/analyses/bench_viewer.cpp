@@ -16,7 +16,10 @@ QApplication* app()
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    static QApplication* a = [] { qputenv("QT_QPA_PLATFORM", "offscreen"); return new QApplication(argc, argv); }();
+    static QApplication* a = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
     return a;
 }
 
@@ -25,14 +28,22 @@ const ResultSet& wiersze()
     static ResultSet rs;
     if (!rs.rows.isEmpty())
         return rs;
-    FieldDef id; id.name = "ID"; id.type = FieldType::Integer;
-    FieldDef n; n.name = "NAZWA"; n.type = FieldType::String; n.size = 40;
-    FieldDef k; k.name = "KWOTA"; k.type = FieldType::Numeric; k.scale = 2;
+    FieldDef id;
+    id.name = "ID";
+    id.type = FieldType::Integer;
+    FieldDef n;
+    n.name = "NAZWA";
+    n.type = FieldType::String;
+    n.size = 40;
+    FieldDef k;
+    k.name = "KWOTA";
+    k.type = FieldType::Numeric;
+    k.scale = 2;
     rs.fields = {id, n, k};
     rs.rows.reserve(100000);
     for (std::int64_t i = 0; i < 100000; ++i)
-        rs.rows.push_back(Row{Value(i), Value(QStringLiteral("Członek %1").arg((i * 7919) % 100000)),
-                              Value(Decimal{(i * 104729) % 500000, 2})});
+        rs.rows.push_back(Row {Value(i), Value(QStringLiteral("Członek %1").arg((i * 7919) % 100000)),
+                               Value(Decimal {(i * 104729) % 500000, 2})});
     return rs;
 }
 

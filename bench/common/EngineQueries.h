@@ -22,7 +22,8 @@ namespace orven::bench {
 
 class EngineQueries {
 public:
-    explicit EngineQueries(const QString& database, const char* znaki = "UTF8") : m_database(QFileInfo(database).canonicalFilePath())
+    explicit EngineQueries(const QString& database, const char* znaki = "UTF8")
+        : m_database(QFileInfo(database).canonicalFilePath())
     {
         using namespace Firebird;
         m_master = fb_get_master_interface();
@@ -78,7 +79,7 @@ public:
                 b->setType(m_status.get(), unsigned(i), SQL_VARYING + 1);
                 b->setSubType(m_status.get(), unsigned(i), 0);
                 b->setLength(m_status.get(), unsigned(i), kLength);
-                b->setCharSet(m_status.get(), unsigned(i), 4);   // UTF8
+                b->setCharSet(m_status.get(), unsigned(i), 4); // UTF8
                 b->setScale(m_status.get(), unsigned(i), 0);
             }
             inMeta = b->getMetadata(m_status.get());
@@ -129,7 +130,8 @@ public:
         int n = 0;
         for (Dataset* d : okno->findChildren<Dataset*>()) {
             const auto* tr = dynamic_cast<const Transaction*>(d->session());
-            if (!d->isActive() || !tr || QFileInfo(tr->connection().params().database).canonicalFilePath() != m_database)
+            if (!d->isActive() || !tr
+                || QFileInfo(tr->connection().params().database).canonicalFilePath() != m_database)
                 continue;
             if (!d->sql().trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
                 continue;

@@ -23,8 +23,9 @@ struct WideTable {
 
     WideTable()
     {
-        przygotujSilnikWbudowany();   // the engine configured as the programs run it
-        params = ConnectionParams::fromList({"Database=" + dir.filePath("bench.fdb"), "User_Name=SYSDBA", "Protocol=Local"});
+        przygotujSilnikWbudowany(); // the engine configured as the programs run it
+        params = ConnectionParams::fromList(
+            {"Database=" + dir.filePath("bench.fdb"), "User_Name=SYSDBA", "Protocol=Local"});
         Connection::createDatabase(params);
         conn = std::make_unique<Connection>();
         conn->open(params);

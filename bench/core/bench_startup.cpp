@@ -28,7 +28,7 @@ namespace {
 
 struct Demo {
     QTemporaryDir dir;
-    QString reused;   // ORVEN_BENCH_DEMO: a folder the demo tool filled before
+    QString reused; // ORVEN_BENCH_DEMO: a folder the demo tool filled before
     QString ini;
     QString error;
     QString path() const { return reused.isEmpty() ? dir.path() : reused; }

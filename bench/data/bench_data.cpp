@@ -33,7 +33,7 @@ extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
 namespace {
-std::atomic<long> g_allocations{0};
+std::atomic<long> g_allocations {0};
 }
 extern "C" void* malloc(size_t n)
 {
@@ -82,7 +82,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Sample {
     double ms = 0;
-    double cpuMs = 0;   // the process's CPU time: steadier than wall time on a shared machine
+    double cpuMs = 0; // the process's CPU time: steadier than wall time on a shared machine
     long allocations = 0;
 };
 
@@ -94,8 +94,7 @@ double cpuNow()
 }
 
 // Runs one side from a trimmed heap; `work` frees what it fetched before returning.
-template <typename F>
-Sample measure(F&& work, int& rows)
+template <typename F> Sample measure(F&& work, int& rows)
 {
     malloc_trim(0);
     const long a0 = g_allocations.load();
@@ -123,27 +122,31 @@ void BM_FetchInterleaved(benchmark::State& state)
     long oursAlloc = 0, qibaseAlloc = 0;
     for (auto _ : state) {
         int n1 = 0, n2 = 0, n3 = 0;
-        const Sample o = measure([&] {
-            RowStore store;
-            ours.fetchAll(store);
-            benchmark::DoNotOptimize(store.size());
-            return int(store.size());
-        }, n1);
-        const Sample q = measure([&] {
-            QSqlQuery query(qdb);
-            query.setForwardOnly(true);
-            query.exec(kSelect);
-            // Every value read into memory, as a whole fetch does.
-            QVector<QVector<QVariant>> rows;
-            rows.reserve(kRows);
-            while (query.next()) {
-                QVector<QVariant> r(10);
-                for (int i = 0; i < 10; ++i)
-                    r[i] = query.value(i);
-                rows.append(std::move(r));
-            }
-            return int(rows.size());
-        }, n2);
+        const Sample o = measure(
+            [&] {
+                RowStore store;
+                ours.fetchAll(store);
+                benchmark::DoNotOptimize(store.size());
+                return int(store.size());
+            },
+            n1);
+        const Sample q = measure(
+            [&] {
+                QSqlQuery query(qdb);
+                query.setForwardOnly(true);
+                query.exec(kSelect);
+                // Every value read into memory, as a whole fetch does.
+                QVector<QVector<QVariant>> rows;
+                rows.reserve(kRows);
+                while (query.next()) {
+                    QVector<QVariant> r(10);
+                    for (int i = 0; i < 10; ++i)
+                        r[i] = query.value(i);
+                    rows.append(std::move(r));
+                }
+                return int(rows.size());
+            },
+            n2);
         const Sample e = measure([&] { return raw.run(); }, n3);
         if (n1 != kRows || n2 != kRows || n3 != kRows)
             state.SkipWithError("wrong row count");
@@ -178,8 +181,9 @@ void BM_InsertDocuments_Prepared(benchmark::State& state)
 {
     Transaction tr(*db().conn);
     Query dok(tr, "INSERT INTO DOK (ID_DOK, NR, DATA, KWOTA, OPIS) VALUES (:ID, :NR, :DATA, :KWOTA, :OPIS)");
-    Query poz(tr, "INSERT INTO POZ (ID_POZ, ID_DOK, LP, NAZWA, ILOSC, CENA, WARTOSC) "
-                  "VALUES (:ID, :DOK, :LP, :NAZWA, :ILOSC, :CENA, :WARTOSC)");
+    Query poz(tr,
+              "INSERT INTO POZ (ID_POZ, ID_DOK, LP, NAZWA, ILOSC, CENA, WARTOSC) "
+              "VALUES (:ID, :DOK, :LP, :NAZWA, :ILOSC, :CENA, :WARTOSC)");
     const QDate base(2024, 1, 1);
     const Money kwota = *Money::parse("123.45"), ilosc = *Money::parse("1.5"), cena = *Money::parse("10.99"),
                 wartosc = *Money::parse("16.49");
@@ -187,11 +191,21 @@ void BM_InsertDocuments_Prepared(benchmark::State& state)
         tr.start();
         int p = 0;
         for (int i = 1; i <= kDocs; ++i) {
-            dok.bind("ID", i).bind("NR", QStringLiteral("FV/%1").arg(i)).bind("DATA", base.addDays(i % 365))
-                .bind("KWOTA", kwota).bind("OPIS", QStringLiteral("Dokument %1").arg(i)).exec();
+            dok.bind("ID", i)
+                .bind("NR", QStringLiteral("FV/%1").arg(i))
+                .bind("DATA", base.addDays(i % 365))
+                .bind("KWOTA", kwota)
+                .bind("OPIS", QStringLiteral("Dokument %1").arg(i))
+                .exec();
             for (int j = 1; j <= kPositionsPerDoc; ++j)
-                poz.bind("ID", ++p).bind("DOK", i).bind("LP", j).bind("NAZWA", QStringLiteral("Pozycja %1").arg(j))
-                    .bind("ILOSC", ilosc).bind("CENA", cena).bind("WARTOSC", wartosc).exec();
+                poz.bind("ID", ++p)
+                    .bind("DOK", i)
+                    .bind("LP", j)
+                    .bind("NAZWA", QStringLiteral("Pozycja %1").arg(j))
+                    .bind("ILOSC", ilosc)
+                    .bind("CENA", cena)
+                    .bind("WARTOSC", wartosc)
+                    .exec();
         }
         state.PauseTiming();
         tr.rollback();
@@ -239,7 +253,7 @@ BENCHMARK(BM_InsertDocuments_ExecuteBlock)->Unit(benchmark::kMillisecond)->MinTi
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);   // QSqlDatabase loads its driver plugin through it
+    QCoreApplication app(argc, argv); // QSqlDatabase loads its driver plugin through it
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

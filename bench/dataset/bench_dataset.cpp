@@ -24,28 +24,28 @@ FieldDef fd(const QString& name, FieldType t, int scale = 0)
 const ResultSet& members()
 {
     static const ResultSet rs = [] {
-        const char* surnames[] = {"Nowak", "Kowalski", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński",
-                                  "Lewandowski", "Zieliński", "Szymański", "Woźniak", "Dąbrowski", "Kozłowski",
-                                  "Jankowski", "Mazur", "Kwiatkowski", "Krawczyk", "Piotrowski", "Grabowski",
-                                  "Nowakowski", "Pawłowski", "Michalski", "Nowicki", "Adamczyk", "Dudek",
-                                  "Zając", "Wieczorek", "Jabłoński", "Król", "Majewski", "Olszewski", "Żak", "Łuczak"};
-        const char* names[] = {"Anna", "Piotr", "Krzysztof", "Maria", "Andrzej", "Małgorzata", "Jan", "Łukasz",
-                               "Ewa", "Stanisław", "Zofia", "Józef", "Agnieszka", "Tomasz", "Barbara", "Paweł"};
+        const char* surnames[] = {
+            "Nowak",      "Kowalski",  "Wiśniewski", "Wójcik",    "Kowalczyk", "Kamiński",  "Lewandowski", "Zieliński",
+            "Szymański",  "Woźniak",   "Dąbrowski",  "Kozłowski", "Jankowski", "Mazur",     "Kwiatkowski", "Krawczyk",
+            "Piotrowski", "Grabowski", "Nowakowski", "Pawłowski", "Michalski", "Nowicki",   "Adamczyk",    "Dudek",
+            "Zając",      "Wieczorek", "Jabłoński",  "Król",      "Majewski",  "Olszewski", "Żak",         "Łuczak"};
+        const char* names[]
+            = {"Anna", "Piotr",     "Krzysztof", "Maria", "Andrzej",   "Małgorzata", "Jan",     "Łukasz",
+               "Ewa",  "Stanisław", "Zofia",     "Józef", "Agnieszka", "Tomasz",     "Barbara", "Paweł"};
         const char* communes[] = {"Orle", "Biała", "Łomża", "Śniadowo", "Zbójna", "Piątnica", "Wizna", "Jedwabne"};
         ResultSet r;
-        r.fields = {fd("ID", FieldType::Integer), fd("NAZWISKO_IMIE", FieldType::String),
-                    fd("GMINA", FieldType::String), fd("KWOTA", FieldType::Numeric, 2),
+        r.fields = {fd("ID", FieldType::Integer),    fd("NAZWISKO_IMIE", FieldType::String),
+                    fd("GMINA", FieldType::String),  fd("KWOTA", FieldType::Numeric, 2),
                     fd("DATA_DOK", FieldType::Date), fd("ID_GMINY", FieldType::Integer)};
         std::mt19937 gen(12345);
         r.rows.reserve(100000);
         for (int i = 0; i < 100000; ++i) {
             const int c = int(gen() % 8);
-            r.rows.push_back({i + 1,
-                              QString::fromUtf8(surnames[gen() % 32]) + QLatin1Char(' ') + QString::fromUtf8(names[gen() % 16]),
-                              QString::fromUtf8(communes[c]),
-                              Value(Decimal{std::int64_t(gen() % 5000000), 2}),
-                              QDate(2020, 1, 1).addDays(gen() % 1800),
-                              c + 1});
+            r.rows.push_back(
+                {i + 1,
+                 QString::fromUtf8(surnames[gen() % 32]) + QLatin1Char(' ') + QString::fromUtf8(names[gen() % 16]),
+                 QString::fromUtf8(communes[c]), Value(Decimal {std::int64_t(gen() % 5000000), 2}),
+                 QDate(2020, 1, 1).addDays(gen() % 1800), c + 1});
         }
         return r;
     }();
@@ -58,7 +58,7 @@ void sortBench(benchmark::State& state, const char* a, const char* b)
     ds.openFrom(members());
     bool flip = false;
     for (auto _ : state) {
-        ds.setIndexFieldNames(flip ? a : b);   // alternate so every round really sorts
+        ds.setIndexFieldNames(flip ? a : b); // alternate so every round really sorts
         flip = !flip;
         benchmark::DoNotOptimize(ds.recNo());
     }

@@ -62,7 +62,7 @@ Demo& demo()
 
 double sekundyProcesora()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
@@ -115,8 +115,12 @@ qint64 petlaPdf(const std::vector<report::PreparedPage>& strony, const std::vect
                 p.fillRect(r, QColor::fromRgb(o.fill));
             if (o.kind == report::DrawOp::Text && !o.text.isEmpty()) {
                 p.setFont(fonty.at(o.font));
-                const Qt::Alignment h = o.halign == 1 ? Qt::AlignHCenter : o.halign == 2 ? Qt::AlignRight : Qt::AlignLeft;
-                const Qt::Alignment v = o.valign == 1 ? Qt::AlignVCenter : o.valign == 2 ? Qt::AlignBottom : Qt::AlignTop;
+                const Qt::Alignment h = o.halign == 1 ? Qt::AlignHCenter
+                    : o.halign == 2                   ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
+                const Qt::Alignment v = o.valign == 1 ? Qt::AlignVCenter
+                    : o.valign == 2                   ? Qt::AlignBottom
+                                                      : Qt::AlignTop;
                 p.drawText(r.adjusted(0.5 * s, 0.2 * s, -0.5 * s, -0.2 * s), h | v, o.text);
             }
             if (o.frame)
@@ -180,7 +184,8 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     state.counters["strony_na_s"] = tempo;
     state.counters["petla_strony_na_s"] = tempoPetli;
     state.counters["do_petli"] = tempo / tempoPetli;
-    state.counters["do_petli_cpu"] = (double(strony) * double(state.iterations()) / procesor) / (double(kopie.size()) / procesorPetli);
+    state.counters["do_petli_cpu"]
+        = (double(strony) * double(state.iterations()) / procesor) / (double(kopie.size()) / procesorPetli);
     state.counters["pdf_kB"] = double(bajty) / 1024.0;
     state.counters["petla_pdf_kB"] = double(bajtyPetli) / 1024.0;
     state.counters["start_MB"] = start;

@@ -64,10 +64,12 @@ int generujProgramem(Connection& c, int okres)
 // The variables replaced as the generator does for a document outside reports.
 QString podstaw(const char* pole)
 {
-    return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(COALESCE(%1, ''), "
-                          "'[KTH_NR]', CAST(:POPRZEDNI AS VARCHAR(11))), '[DOK_TYP]', :KOD_TYPU), '[DOK_NR]', :NR_DOK), "
-                          "'[DOK_NR_PELNY]', :KOD_TYPU || :NR_DOK), '[RACH_KOD]', ''), '[RACH_NR]', ''), "
-                          "'[BANK_RAP_NR]', ''), '[KASA_RAP_NR]', '')").arg(QString::fromLatin1(pole));
+    return QStringLiteral(
+               "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(COALESCE(%1, ''), "
+               "'[KTH_NR]', CAST(:POPRZEDNI AS VARCHAR(11))), '[DOK_TYP]', :KOD_TYPU), '[DOK_NR]', :NR_DOK), "
+               "'[DOK_NR_PELNY]', :KOD_TYPU || :NR_DOK), '[RACH_KOD]', ''), '[RACH_NR]', ''), "
+               "'[BANK_RAP_NR]', ''), '[KASA_RAP_NR]', '')")
+        .arg(QString::fromLatin1(pole));
 }
 
 // Ends the member's document: its amount (rounded half away from zero, which the
@@ -84,12 +86,12 @@ QString zamknijDokument()
         "      FOR SELECT ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA_STR FROM DEKRETY_POZ WHERE ID_DEKRET = :DEKRET\n"
         "        INTO :POZ_ID, :POZ_OPIS, :POZ_WN, :POZ_MA, :POZ_KW DO\n"
         "        INSERT INTO DOK_DEKRETY (ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA) VALUES (:ID_DOK, :POZ_ID, "
-        + podstaw(":POZ_OPIS") + ", " + podstaw(":POZ_WN") + ", " + podstaw(":POZ_MA") +
-        ", CASE WHEN :POZ_KW = 'Kwota' THEN :KWOTA ELSE NULL END);\n"
-        "    END ELSE BEGIN\n"
-        "      DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK;\n"
-        "      DELETE FROM DOK WHERE ID_DOK = :ID_DOK;\n"
-        "    END\n");
+        + podstaw(":POZ_OPIS") + ", " + podstaw(":POZ_WN") + ", " + podstaw(":POZ_MA")
+        + ", CASE WHEN :POZ_KW = 'Kwota' THEN :KWOTA ELSE NULL END);\n"
+          "    END ELSE BEGIN\n"
+          "      DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK;\n"
+          "      DELETE FROM DOK WHERE ID_DOK = :ID_DOK;\n"
+          "    END\n");
 }
 
 QString blok()
@@ -139,35 +141,37 @@ QString blok()
         "      INTO :KTH, :DZIALKA, :PM, :PD DO\n"
         "    BEGIN\n"
         "      IF (POPRZEDNI IS DISTINCT FROM KTH) THEN BEGIN\n"
-        "        IF (ID_DOK IS NOT NULL) THEN BEGIN\n" + zamknijDokument() +
-        "        END\n"
-        "        POPRZEDNI = KTH; SUMA_M = 0; SUMA_D = 0;\n"
-        "        EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID_DOK;\n"
-        "        NR = NR + 1; NR_PELNY = NR_PELNY + 1;\n"
-        "        NR_DOK = CAST(NR AS VARCHAR(11));\n"
-        "        IF (TRIM(COALESCE(OKRES_NAZWA, '')) <> '') THEN NR_DOK = SUBSTRING(NR_DOK || '/' || TRIM(OKRES_NAZWA) FROM 1 FOR 20);\n"
-        "        INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI,\n"
-        "          CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK,\n"
-        "          TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET)\n"
-        "        VALUES (:ID_DOK, 1, :KTH, :ID_OKRES, :SPOLKA, 0, 1, 0, 0, 1, 0, 0, :DZIS, :DATA_DOK, :DATA_PLAT, :DATA_PLAT,\n"
-        "          DATEDIFF(DAY FROM :DATA_DOK TO :DATA_PLAT), :NR_DOK, :NR, :NR_PELNY, 'Składka za okres: ' || :OKRES_NAZWA,\n"
-        "          0, 0, 0, 0, :DEKRET);\n"
-        "      END\n"
-        "      IF (PM + PD > 0) THEN BEGIN\n"
-        "        INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_SPOLKI, ID_OKRES)\n"
-        "        VALUES (:ID_DOK, :DZIALKA, 1, -1, ROUND(:PD * :KD + :PM * :KM, -:ZAOKR), :SPOLKA, :ID_OKRES);\n"
-        "        SUMA_M = SUMA_M + PM; SUMA_D = SUMA_D + PD;\n"
-        "      END\n"
-        "    END\n"
-        "    IF (ID_DOK IS NOT NULL) THEN BEGIN\n" + zamknijDokument() +
-        "    END\n"
-        "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
-        "      VALUES (1, :SPOLKA, :ID_OKRES, 0, :NR) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
-        "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
-        "      VALUES (1, :SPOLKA, -1, -1, :NR_PELNY) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
-        "  END\n"
-        "  SUSPEND;\n"
-        "END");
+        "        IF (ID_DOK IS NOT NULL) THEN BEGIN\n"
+        + zamknijDokument()
+        + "        END\n"
+          "        POPRZEDNI = KTH; SUMA_M = 0; SUMA_D = 0;\n"
+          "        EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID_DOK;\n"
+          "        NR = NR + 1; NR_PELNY = NR_PELNY + 1;\n"
+          "        NR_DOK = CAST(NR AS VARCHAR(11));\n"
+          "        IF (TRIM(COALESCE(OKRES_NAZWA, '')) <> '') THEN NR_DOK = SUBSTRING(NR_DOK || '/' || TRIM(OKRES_NAZWA) FROM 1 FOR 20);\n"
+          "        INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI,\n"
+          "          CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK,\n"
+          "          TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET)\n"
+          "        VALUES (:ID_DOK, 1, :KTH, :ID_OKRES, :SPOLKA, 0, 1, 0, 0, 1, 0, 0, :DZIS, :DATA_DOK, :DATA_PLAT, :DATA_PLAT,\n"
+          "          DATEDIFF(DAY FROM :DATA_DOK TO :DATA_PLAT), :NR_DOK, :NR, :NR_PELNY, 'Składka za okres: ' || :OKRES_NAZWA,\n"
+          "          0, 0, 0, 0, :DEKRET);\n"
+          "      END\n"
+          "      IF (PM + PD > 0) THEN BEGIN\n"
+          "        INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_SPOLKI, ID_OKRES)\n"
+          "        VALUES (:ID_DOK, :DZIALKA, 1, -1, ROUND(:PD * :KD + :PM * :KM, -:ZAOKR), :SPOLKA, :ID_OKRES);\n"
+          "        SUMA_M = SUMA_M + PM; SUMA_D = SUMA_D + PD;\n"
+          "      END\n"
+          "    END\n"
+          "    IF (ID_DOK IS NOT NULL) THEN BEGIN\n"
+        + zamknijDokument()
+        + "    END\n"
+          "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
+          "      VALUES (1, :SPOLKA, :ID_OKRES, 0, :NR) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
+          "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
+          "      VALUES (1, :SPOLKA, -1, -1, :NR_PELNY) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
+          "  END\n"
+          "  SUSPEND;\n"
+          "END");
 }
 
 int generujBlokiem(Connection& c, int okres)
@@ -243,7 +247,7 @@ void BM_OtwarcieRejestru(benchmark::State& state)
         ds.setSession(&tr);
         ds.setSql(dok::SqlListyDokumentow());
         ds.params() = dok::ParametryListyDokumentow(spolka, d.okres, okres.value(0).toDate(), okres.value(1).toDate(),
-                                                    dok::FiltrRejestru{});
+                                                    dok::FiltrRejestru {});
         ds.open();
         ds.setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
         wiersze = ds.rowCount();

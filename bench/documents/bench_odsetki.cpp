@@ -21,8 +21,8 @@ const Dane& dane()
         Dane x;
         x.stawki.zaokr = -2;
         for (int rok = 2010; rok <= 2026; ++rok)
-            x.stawki.okresy.push_back({rok, QDate(rok, 1, 1), QDate(rok, 12, 31),
-                                       Money::fromUnits(50000 + (rok % 7) * 10000)});
+            x.stawki.okresy.push_back(
+                {rok, QDate(rok, 1, 1), QDate(rok, 12, 31), Money::fromUnits(50000 + (rok % 7) * 10000)});
         std::mt19937 los(19);
         for (int i = 0; i < 100000; ++i) {
             NaleznoscOdsetek n;
@@ -30,7 +30,7 @@ const Dane& dane()
             n.sumaDokumentu = Money::fromUnits(100000 + std::int64_t(los() % 5000000));
             const QDate od = QDate(2018, 3, 31).addDays(los() % 2000);
             QDate data = od;
-            const int ile = int(los() % 4);   // 0..3 settlement dates
+            const int ile = int(los() % 4); // 0..3 settlement dates
             for (int k = 0; k < ile; ++k) {
                 data = data.addDays(1 + los() % 200);
                 n.rozliczenia.push_back({data, Money::fromUnits(10000 + std::int64_t(los() % 100000))});

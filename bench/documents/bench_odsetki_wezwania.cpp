@@ -28,8 +28,8 @@ QVector<int> spolki(Connection& c, int okres)
 {
     Transaction tr(c);
     tr.start();
-    Query q(
-        tr, "SELECT ID_SPOLKI FROM SPOLKI_OKR WHERE ID_OKRES = :O AND COALESCE(ZAMKNIETY, 0) = 0 ORDER BY ID_SPOLKI");
+    Query q(tr,
+            "SELECT ID_SPOLKI FROM SPOLKI_OKR WHERE ID_OKRES = :O AND COALESCE(ZAMKNIETY, 0) = 0 ORDER BY ID_SPOLKI");
     QVector<int> r;
     for (const Row& row : q.bind("O", okres).fetchAll().rows)
         r.append(row.value(0).toInt());
@@ -217,10 +217,7 @@ template <class F> void przebieg(benchmark::State& state, const char* plik, F&& 
     state.counters["dokumenty"] = n;
 }
 
-void BM_OdsetkiProgramem(benchmark::State& state)
-{
-    przebieg(state, "odsetki.fdb", odsetkiProgramem);
-}
+void BM_OdsetkiProgramem(benchmark::State& state) { przebieg(state, "odsetki.fdb", odsetkiProgramem); }
 BENCHMARK(BM_OdsetkiProgramem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OdsetkiExecuteBlock(benchmark::State& state)
@@ -231,10 +228,7 @@ void BM_OdsetkiExecuteBlock(benchmark::State& state)
 }
 BENCHMARK(BM_OdsetkiExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_UpomnieniaProgramem(benchmark::State& state)
-{
-    przebieg(state, "upomnienia.fdb", upomnieniaProgramem);
-}
+void BM_UpomnieniaProgramem(benchmark::State& state) { przebieg(state, "upomnienia.fdb", upomnieniaProgramem); }
 BENCHMARK(BM_UpomnieniaProgramem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UpomnieniaExecuteBlock(benchmark::State& state)

@@ -50,8 +50,9 @@ FieldDef fd(const QString& name, FieldType t)
 const ResultSet& rows()
 {
     static const ResultSet rs = [] {
-        const char* surnames[] = {"Nowak", "Kowalski", "Wiśniewski", "Wójcik", "Kowalczyk", "Kamiński", "Lewandowski",
-                                  "Zieliński", "Szymański", "Woźniak", "Dąbrowski", "Kozłowski", "Mazur", "Żak"};
+        const char* surnames[]
+            = {"Nowak",     "Kowalski",  "Wiśniewski", "Wójcik",    "Kowalczyk", "Kamiński", "Lewandowski",
+               "Zieliński", "Szymański", "Woźniak",    "Dąbrowski", "Kozłowski", "Mazur",    "Żak"};
         const char* names[] = {"Anna", "Piotr", "Krzysztof", "Maria", "Andrzej", "Małgorzata", "Jan", "Łukasz"};
         ResultSet r;
         r.fields = {fd("ID_USER", FieldType::Integer), fd("IDENTYFIKATOR", FieldType::String),
@@ -79,8 +80,10 @@ std::unique_ptr<ListWindow> openWindow()
 {
     auto w = std::make_unique<ListWindow>(kontekstPomiaru());
     w->setKeyField("ID_USER");
-    w->grid()->setColumns({{"IDENTYFIKATOR", "Identyfikator", 112}, {"NAZWISKO", "Nazwisko", 229},
-                           {"IMIE", QStringLiteral("Imię"), 246}, {"S_AKT", "Aktywny", 64}});
+    w->grid()->setColumns({{"IDENTYFIKATOR", "Identyfikator", 112},
+                           {"NAZWISKO", "Nazwisko", 229},
+                           {"IMIE", QStringLiteral("Imię"), 246},
+                           {"S_AKT", "Aktywny", 64}});
     w->list()->openFrom(rows());
     w->resize(900, 600);
     w->show();
@@ -199,9 +202,16 @@ std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
     w->list()->setSession(&tr);
     w->list()->setSql(QString::fromLatin1(bench::kWideSelect));
     w->list()->setUpdateTable("WIERSZE", {"ID"});
-    w->grid()->setColumns({{"ID", "Nr", 60}, {"A", "A", 50}, {"B", "Kwota", 90}, {"C", "Właściciel", 200},
-                           {"D", "Data", 80}, {"E", "E", 60}, {"F", "F", 80}, {"G", "Gmina", 200},
-                           {"H", "Termin", 80}, {"I", "I", 90}});
+    w->grid()->setColumns({{"ID", "Nr", 60},
+                           {"A", "A", 50},
+                           {"B", "Kwota", 90},
+                           {"C", "Właściciel", 200},
+                           {"D", "Data", 80},
+                           {"E", "E", 60},
+                           {"F", "F", 80},
+                           {"G", "Gmina", 200},
+                           {"H", "Termin", 80},
+                           {"I", "I", 90}});
     w->grid()->viewport()->installEventFilter(&pc);
     w->resize(1200, 700);
     return w;
@@ -351,8 +361,9 @@ BENCHMARK(BM_RefreshListWindowFromDatabase)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
     benchmark::Initialize(&argc, argv);
     try {
         wide();

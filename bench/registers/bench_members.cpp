@@ -124,10 +124,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    przygotujSilnikWbudowany();   // the engine configured as the programs run it
+    przygotujSilnikWbudowany(); // the engine configured as the programs run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
-

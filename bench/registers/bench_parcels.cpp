@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
-    przygotujSilnikWbudowany();   // the engine configured as the programs run it
+    przygotujSilnikWbudowany(); // the engine configured as the programs run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

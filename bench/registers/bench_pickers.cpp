@@ -49,7 +49,7 @@ void BM_MemberPicker(benchmark::State& state)
         state.SkipWithError(d.error.toStdString().c_str());
         return;
     }
-    TDataModule1 dm(nullptr, QStringList{"/INISYS:" + d.ini});
+    TDataModule1 dm(nullptr, QStringList {"/INISYS:" + d.ini});
     dm.PlikIni = QDir(d.path()).filePath("ORVEN.INI");
     dm.ADTransaction1->start();
     QString sql;
@@ -103,8 +103,8 @@ int main(int argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
-    przygotujSilnikWbudowany();   // the engine configured as the programs run it
+    new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
+    przygotujSilnikWbudowany(); // the engine configured as the programs run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -34,33 +34,47 @@ const char* kTable = R"(report name=Tabela title="Tabela" paper=A4 margins=10,10
     text 0 0 190 6 align=center : Strona: [Page#] z [TotalPages#]
 )";
 
-constexpr int kRowsPerPage = 43;   // (297 - 20 - 8 - 6) / 6
+constexpr int kRowsPerPage = 43; // (297 - 20 - 8 - 6) / 6
 
-std::unique_ptr<Dataset> table(int rows) {
+std::unique_ptr<Dataset> table(int rows)
+{
     ResultSet rs;
-    FieldDef nr; nr.name = "NR"; nr.type = FieldType::Integer;
-    FieldDef nm; nm.name = "NAZWISKO"; nm.type = FieldType::String;
-    FieldDef dt; dt.name = "DATA"; dt.type = FieldType::Date;
-    FieldDef kw; kw.name = "KWOTA"; kw.type = FieldType::Numeric; kw.scale = 2;
+    FieldDef nr;
+    nr.name = "NR";
+    nr.type = FieldType::Integer;
+    FieldDef nm;
+    nm.name = "NAZWISKO";
+    nm.type = FieldType::String;
+    FieldDef dt;
+    dt.name = "DATA";
+    dt.type = FieldType::Date;
+    FieldDef kw;
+    kw.name = "KWOTA";
+    kw.type = FieldType::Numeric;
+    kw.scale = 2;
     rs.fields = {nr, nm, dt, kw};
     rs.rows.reserve(rows);
     for (int i = 0; i < rows; ++i)
-        rs.rows << Row{Value(i + 1), Value(QStringLiteral("Kowalski-Wiśniewski Jan %1").arg(i)),
-                       Value(QDate(2024, 1, 1).addDays(i % 365)), Value(Money::fromUnits(std::int64_t(i) * 1234567 % 99999999))};
+        rs.rows << Row {Value(i + 1), Value(QStringLiteral("Kowalski-Wiśniewski Jan %1").arg(i)),
+                        Value(QDate(2024, 1, 1).addDays(i % 365)),
+                        Value(Money::fromUnits(std::int64_t(i) * 1234567 % 99999999))};
     auto ds = std::make_unique<Dataset>();
     ds->openFrom(rs);
     return ds;
 }
 
 // One data set per size, built before any measured step.
-Dataset& tableFor(int pages) {
+Dataset& tableFor(int pages)
+{
     static std::map<int, std::unique_ptr<Dataset>> sets;
     auto& ds = sets[pages];
-    if (!ds) ds = table(pages * kRowsPerPage - 1);   // the summary still fits on the last page
+    if (!ds)
+        ds = table(pages * kRowsPerPage - 1); // the summary still fits on the last page
     return *ds;
 }
 
-void BM_TableToPdf(benchmark::State& state) {
+void BM_TableToPdf(benchmark::State& state)
+{
     const int pages = int(state.range(0));
     Dataset* ds = &tableFor(pages);
     QTemporaryDir dir;
@@ -87,13 +101,15 @@ BENCHMARK(BM_TableToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(
 
 // The reference: the same pages drawn straight on a QPdfWriter with QPainter's own
 // text drawing, nothing kept between pages.
-void BM_BareLoopPdf(benchmark::State& state) {
+void BM_BareLoopPdf(benchmark::State& state)
+{
     const int pages = int(state.range(0));
     Dataset& ds = tableFor(pages);
     QTemporaryDir dir;
     const double startMb = bench::startPeak();
     const QLocale pl(QLocale::Polish);
-    const int kNr = ds.fieldIndex("NR"), kNm = ds.fieldIndex("NAZWISKO"), kDt = ds.fieldIndex("DATA"), kKw = ds.fieldIndex("KWOTA");
+    const int kNr = ds.fieldIndex("NR"), kNm = ds.fieldIndex("NAZWISKO"), kDt = ds.fieldIndex("DATA"),
+              kKw = ds.fieldIndex("KWOTA");
     int printed = 0;
     for (auto _ : state) {
         QPdfWriter w(dir.filePath("bare.pdf"));
@@ -101,7 +117,7 @@ void BM_BareLoopPdf(benchmark::State& state) {
         w.setPageSize(QPageSize(QPageSize::A4));
         w.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&w);
-        const double s = 300 / 25.4;   // device pixels per mm
+        const double s = 300 / 25.4; // device pixels per mm
         auto R = [s](double x, double y, double wd, double h) { return QRectF(x * s, y * s, wd * s, h * s); };
         QFont f(QStringLiteral("Liberation Sans"));
         f.setPointSizeF(9);
@@ -116,7 +132,8 @@ void BM_BareLoopPdf(benchmark::State& state) {
         printed = 0;
         Money total;
         for (int pg = 0; pg < pages; ++pg) {
-            if (pg > 0) w.newPage();
+            if (pg > 0)
+                w.newPage();
             p.setFont(big);
             p.drawText(R(10, 10, 190, 6), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zestawienie wpłat"));
             p.drawLine(QPointF(10 * s, 17 * s), QPointF(200 * s, 17 * s));
@@ -138,7 +155,8 @@ void BM_BareLoopPdf(benchmark::State& state) {
             }
             if (row >= rows) {
                 p.drawText(R(110, y, 40, 6), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Razem"));
-                p.drawText(R(150, y, 50, 6), Qt::AlignRight | Qt::AlignVCenter, pl.toString(total.toDouble(), 'f', 2) + QStringLiteral(" zł"));
+                p.drawText(R(150, y, 50, 6), Qt::AlignRight | Qt::AlignVCenter,
+                           pl.toString(total.toDouble(), 'f', 2) + QStringLiteral(" zł"));
             }
             p.drawText(R(10, 281, 190, 6), Qt::AlignHCenter | Qt::AlignVCenter,
                        QStringLiteral("Strona: %1 z %2").arg(pg + 1).arg(pages));
@@ -156,7 +174,8 @@ BENCHMARK(BM_BareLoopPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -33,7 +33,7 @@ struct Demo {
     QTemporaryDir dir;
     std::unique_ptr<Connection> c;
     Parametry p;
-    int dokumenty = 0;   // the company's contributions in the period: its size
+    int dokumenty = 0; // the company's contributions in the period: its size
     Demo()
     {
         test::ensureApp();
@@ -46,8 +46,9 @@ struct Demo {
         c->open(schema::demoParams(files.orven));
         Transaction tr(*c);
         tr.start();
-        Query q(tr, "SELECT FIRST 1 D.ID_SPOLKI, D.ID_OKRES, COUNT(*) FROM DOK D WHERE D.ID_DOK_TYP = 1 "
-                    "GROUP BY 1, 2 ORDER BY COUNT(*) DESC");
+        Query q(tr,
+                "SELECT FIRST 1 D.ID_SPOLKI, D.ID_OKRES, COUNT(*) FROM DOK D WHERE D.ID_DOK_TYP = 1 "
+                "GROUP BY 1, 2 ORDER BY COUNT(*) DESC");
         const auto rows = q.fetchAll().rows;
         p.idSpolki = rows.at(0).value(0).toInt();
         p.idOkres = rows.at(0).value(1).toInt();
@@ -108,10 +109,15 @@ void BM_RaportDoPdf(benchmark::State& state)
     state.counters["dokumenty"] = d.dokumenty;
 }
 BENCHMARK(BM_RaportDoPdf)
-    ->Arg(int(Raport::Uzytkownicy))->Arg(int(Raport::Zobowiazani))->Arg(int(Raport::Kwitariusz))
-    ->Arg(int(Raport::Miejscowosci))->Arg(int(Raport::Dzialki))->Arg(int(Raport::DzialkiMiejsc))
+    ->Arg(int(Raport::Uzytkownicy))
+    ->Arg(int(Raport::Zobowiazani))
+    ->Arg(int(Raport::Kwitariusz))
+    ->Arg(int(Raport::Miejscowosci))
+    ->Arg(int(Raport::Dzialki))
+    ->Arg(int(Raport::DzialkiMiejsc))
     ->Arg(int(Raport::Sprzedaz))
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The receipt book's queries one by one, fetched whole (what "queries" costs).
 void BM_KwitariuszZapytania(benchmark::State& state)

@@ -21,7 +21,8 @@ static void BM_DemoToolWithUpgrade(benchmark::State& state)
         QTemporaryDir tmp;
         state.ResumeTiming();
         QProcess tool;
-        tool.start(QStringLiteral(ORVEN_DB_TOOL), {"demo", tmp.filePath("demo"), "--members", QString::number(members)});
+        tool.start(QStringLiteral(ORVEN_DB_TOOL),
+                   {"demo", tmp.filePath("demo"), "--members", QString::number(members)});
         if (!tool.waitForFinished(1800000) || tool.exitCode() != 0) {
             state.SkipWithError(("orven-db demo failed: " + tool.readAllStandardError()).constData());
             break;

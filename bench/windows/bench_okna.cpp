@@ -77,8 +77,8 @@ public:
     double ms = -1, engineMs = 0;
     int queries = 0;
     QString nazwa;
-    bool wybierz = false;   // pickers choose their current row
-    QString haslo;          // the login's password
+    bool wybierz = false; // pickers choose their current row
+    QString haslo; // the login's password
 
     void reset()
     {
@@ -114,7 +114,7 @@ public:
                 a->trigger();
                 return d->result();
             }
-            if (auto* b = d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))) {   // the company picker's
+            if (auto* b = d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))) { // the company picker's
                 b->click();
                 return d->result();
             }
@@ -140,11 +140,11 @@ struct Stanowisko {
             return;
         const QString ini = QDir(folder).filePath("Orven_Sys.ini");
         poprzedni = ui::setModalSeam(&seam);
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->PlikIni = QDir(folder).filePath("ORVEN.INI");
         dm->DataModuleCreate();
         seam.haslo = dm->HasloAdministratora;
-        main = std::make_unique<Tform_main>(nullptr, QStringList{"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
+        main = std::make_unique<Tform_main>(nullptr, QStringList {"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
         form_main = main.get();
         if (main->Zakonczony()) {
             blad = QStringLiteral("login refused");
@@ -190,9 +190,9 @@ Stanowisko& stanowisko(int czlonkowie)
 }
 
 struct Okno {
-    const char* akcja;   // the menu action
-    const char* nazwa;   // the MDI child's component name; empty for a modal window
-    std::vector<const char*> karty;   // actions of the open window that open a card or a dialog
+    const char* akcja; // the menu action
+    const char* nazwa; // the MDI child's component name; empty for a modal window
+    std::vector<const char*> karty; // actions of the open window that open a card or a dialog
 };
 
 const std::vector<Okno>& okna()
@@ -201,19 +201,22 @@ const std::vector<Okno>& okna()
         {"AC_MN_Mod_Spolki", "form_spolki", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_ListaOkresow"}},
         {"AC_MN_Mod_Kth", "form_kontrah", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_ZmienaOkresu"}},
         {"AC_MN_Dzialki", "form_dzialki", {"AC_Pokaz", "AC_Sortuj", "AC_RejSprz"}},
-        {"AC_MN_Dokumenty", "form_dok",
+        {"AC_MN_Dokumenty",
+         "form_dok",
          {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_Okr", "AC_PokazRozliczenia", "AC_PokazDekret", "AC_Zliczanie",
           "AC_Gen_Odsetki"}},
-        {"AC_MN_RAP_Kasa", "form_kasa",
+        {"AC_MN_RAP_Kasa",
+         "form_kasa",
          {"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_Sortuj", "AC_Zlicz", "AC_DOK_Rozliczenia", "AC_PokazDekret"}},
-        {"AC_MN_RAP_Bank", "form_rap",
+        {"AC_MN_RAP_Bank",
+         "form_rap",
          {"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_Sortuj", "AC_Zlicz", "AC_DOK_Rozliczenia", "AC_PokazDekret"}},
         {"ACT_BO", "form_bo", {"AC_Dodaj", "AC_Sortuj"}},
         {"AC_MN_Woj", "form_woj", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
         {"AC_MN_Pow", "form_pow", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
         {"AC_MN_Gmina", "form_gmina", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
         {"AC_MN_Kody", "form_kody", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj"}},
-        {"AC_MN_Dekrety", "form_dekrety", {"AC_Pokaz", "AC_Dodaj"}},   // its sort does nothing
+        {"AC_MN_Dekrety", "form_dekrety", {"AC_Pokaz", "AC_Dodaj"}}, // its sort does nothing
         {"ACT_Rap_WykazUzytObsz", "", {}},
         {"ACT_Rap_ZobDoSwiad", "", {}},
         {"AC_RapZobDoSwiadKwit", "", {}},
@@ -223,7 +226,8 @@ const std::vector<Okno>& okna()
         {"ACT_Rap_SprzDz", "", {}},
         {"ACT_Users", "form_users", {"AC_Pokaz", "AC_Dodaj", "AC_NadajUprawnienia"}},
         {"ACT_Pass", "", {}},
-        {"AC_MN_Rozrachunki", "form_rozrachunki",
+        {"AC_MN_Rozrachunki",
+         "form_rozrachunki",
          {"AC_ListaOkresow", "AC_PokazRoz", "AC_PokazWplaty", "AC_PokazNierozliczWplaty"}},
         {"AC_MN_AnalizyUDX", "form_an_run", {"ACT_RUN"}},
     };
@@ -286,7 +290,8 @@ Wynik otworz(Stanowisko& s, const Okno& o)
     }
     s.seam.wybierz = false;
     if (w.ms < 0)
-        w.blad = QStringLiteral("nothing shown (%1); ").arg(s.seam.nazwa) + komunikaty.texts().join(QStringLiteral(" | "));
+        w.blad
+            = QStringLiteral("nothing shown (%1); ").arg(s.seam.nazwa) + komunikaty.texts().join(QStringLiteral(" | "));
     return w;
 }
 
@@ -343,8 +348,7 @@ void zapisz(benchmark::State& state, int czlonkowie, double ms, double engineMs,
 }
 
 // One opening per iteration, its time reported beside the engine's for the same selects.
-template <typename Otworz>
-void mierz(benchmark::State& state, int czlonkowie, Otworz&& otworzRaz)
+template <typename Otworz> void mierz(benchmark::State& state, int czlonkowie, Otworz&& otworzRaz)
 {
     Stanowisko& s = stanowisko(czlonkowie);
     if (!s.blad.isEmpty()) {
@@ -401,19 +405,24 @@ int main(int argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* app = new QApplication(argc, argv);   // kept to the end: tearing it down in exit handlers crashes
+    auto* app = new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
     QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
-    przygotujSilnikWbudowany();   // the engine configured as the programs run it
+    przygotujSilnikWbudowany(); // the engine configured as the programs run it
     core::zarejestrujOkna();
     for (int n : rozmiary()) {
         for (const Okno& o : okna()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);
             benchmark::RegisterBenchmark(okno.c_str(), BM_Okno, n, &o)
-                ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
             for (const char* k : o.karty) {
-                const std::string nazwa = std::string("BM_Karta/") + o.akcja + "/" + k + "/members:" + std::to_string(n);
+                const std::string nazwa
+                    = std::string("BM_Karta/") + o.akcja + "/" + k + "/members:" + std::to_string(n);
                 benchmark::RegisterBenchmark(nazwa.c_str(), BM_Karta, n, &o, k)
-                    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(3);
             }
         }
     }

@@ -8,10 +8,7 @@ namespace orven::dok {
 
 namespace {
 
-Value dataLubNull(const QDate& d)
-{
-    return d.isValid() ? Value(d) : Value::null(FieldType::Date);
-}
+Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 
 // A part of a name or address only when it holds something.
 QString gdyJest(const QString& pole, const QString& przed, const QString& po)
@@ -68,19 +65,20 @@ QString SqlListyBo()
     // "ul. " and the street, or the locality; the house number or "(nr domu.)"; "m." and the flat.
     const QString adres
         = adresy::sqlUlicaLubMiejscowosc("M", "K.ADR_ULICA")
-        + QStringLiteral(" || ' ' || CASE WHEN COALESCE(K.ADR_NR_DOMU, '') <> '' THEN K.ADR_NR_DOMU ELSE '(nr domu.)' END || ")
+        + QStringLiteral(
+              " || ' ' || CASE WHEN COALESCE(K.ADR_NR_DOMU, '') <> '' THEN K.ADR_NR_DOMU ELSE '(nr domu.)' END || ")
         + gdyJest(QStringLiteral("K.ADR_NR_LOKALU"), QStringLiteral(" m."), {});
     return QStringLiteral(
-        "SELECT D.ID_DOK, D.ID_DOK_TYP, T.KOD, D.NR_DOK, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
-        "D.KWOTA, D.KWOTA_DO_ROZL, D.DATA_DOK, D.DATA_PLATNOSCI, D.DATA_WPR, D.ID_KONTRAH, "
-        "%1 AS KONTRAHENT, %2 AS KOD_POCZT, %3 AS ADRES, "
-        "TRIM(CASE D.ROZLICZONY WHEN 2 THEN 'Rozliczony' WHEN 1 THEN 'Częściowo' ELSE '' END) AS ROZ, "
-        "D.OPIS, D.ROZLICZONY, D.BLOKADA "
-        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
-        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND D.BO = 1 "
-        "ORDER BY D.DATA_DOK, D.ID_DOK")
+               "SELECT D.ID_DOK, D.ID_DOK_TYP, T.KOD, D.NR_DOK, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+               "D.KWOTA, D.KWOTA_DO_ROZL, D.DATA_DOK, D.DATA_PLATNOSCI, D.DATA_WPR, D.ID_KONTRAH, "
+               "%1 AS KONTRAHENT, %2 AS KOD_POCZT, %3 AS ADRES, "
+               "TRIM(CASE D.ROZLICZONY WHEN 2 THEN 'Rozliczony' WHEN 1 THEN 'Częściowo' ELSE '' END) AS ROZ, "
+               "D.OPIS, D.ROZLICZONY, D.BLOKADA "
+               "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+               "LEFT JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
+               "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+               "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND D.BO = 1 "
+               "ORDER BY D.DATA_DOK, D.ID_DOK")
         .arg(kontrahent, poczta("M"), adres);
 }
 
@@ -108,14 +106,10 @@ std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybBo tryb)
     if (!zamkniete)
         return std::nullopt;
     switch (tryb) {
-    case TrybBo::Dodaj:
-        return QString::fromUtf8(komunikatBo::kDodawanie);
-    case TrybBo::Popraw:
-        return QString::fromUtf8(komunikatBo::kModyfikacja);
-    case TrybBo::Usun:
-        return QString::fromUtf8(komunikatBo::kUsuwanie);
-    case TrybBo::Pokaz:
-        break;
+    case TrybBo::Dodaj: return QString::fromUtf8(komunikatBo::kDodawanie);
+    case TrybBo::Popraw: return QString::fromUtf8(komunikatBo::kModyfikacja);
+    case TrybBo::Usun: return QString::fromUtf8(komunikatBo::kUsuwanie);
+    case TrybBo::Pokaz: break;
     }
     return std::nullopt;
 }
@@ -140,13 +134,13 @@ QString PytanieUsunieciaBo(int idDokTyp, const QString& nrDok)
 KontrahentBo WczytajKontrahentaBo(SqlSession& s, int idKontrah)
 {
     Query q(s,
-        QStringLiteral(
-            "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1, %2, "
-            "COALESCE(W.WOJEWODZTWO, '') || ' / ' || COALESCE(P.POWIAT, '') || ' / ' || COALESCE(G.GMINA, '') "
-            "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-            "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
-            "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
-            .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
+            QStringLiteral(
+                "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1, %2, "
+                "COALESCE(W.WOJEWODZTWO, '') || ' / ' || COALESCE(P.POWIAT, '') || ' / ' || COALESCE(G.GMINA, '') "
+                "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
+                "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
+                .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
     q.bind(QStringLiteral("ID"), idKontrah);
     const Row r = q.fetchOne();
     KontrahentBo k;
@@ -275,7 +269,7 @@ QString PytanieNieodwracalne(const SpolkaBo& s)
 }
 
 WynikZamkniecia ZamknijBilansOtwarcia(Transaction& tr, int idSpolki, const std::function<bool(const QString&)>& pytanie,
-    const std::function<void(const QString&)>& informacja)
+                                      const std::function<void(const QString&)>& informacja)
 {
     tr.ensureActive();
     const SpolkaBo s = WczytajSpolkeBo(tr, idSpolki);

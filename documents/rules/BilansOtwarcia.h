@@ -73,8 +73,8 @@ QVector<TypBo> TypyBo(SqlSession& s);
 std::optional<DokumentEdycja> WczytajDokumentBo(SqlSession& s, int idDok);
 // A new document of a member with the defaults (kind BO_N, today's dates, the
 // description "Składka za okres "), its id drawn from SP_GEN_DOK_ID in `tr`.
-DokumentEdycja NowyDokumentBo(
-    Transaction& tr, int idSpolki, int idOkres, int idKontrah, const QDate& dzis = QDate::currentDate());
+DokumentEdycja NowyDokumentBo(Transaction& tr, int idSpolki, int idOkres, int idKontrah,
+                              const QDate& dzis = QDate::currentDate());
 
 // The save: the date in the period (else OdmowaZapisu with the document window's
 // text), the interest date from the payment date, a number for a new document
@@ -93,6 +93,6 @@ QString TekstJuzZamkniety(const SpolkaBo& s);
 QString PytanieZamkniecia(const SpolkaBo& s);
 QString PytanieNieodwracalne(const SpolkaBo& s);
 WynikZamkniecia ZamknijBilansOtwarcia(Transaction& tr, int idSpolki, const std::function<bool(const QString&)>& pytanie,
-    const std::function<void(const QString&)>& informacja);
+                                      const std::function<void(const QString&)>& informacja);
 
 } // namespace orven::dok

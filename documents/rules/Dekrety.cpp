@@ -12,7 +12,7 @@ void zamien(QString& s, const QString& kod, const QString& wartosc)
     qsizetype od = 0;
     while ((od = s.indexOf(kod, od, Qt::CaseSensitive)) >= 0) {
         s.replace(od, kod.size(), wartosc);
-        od += wartosc.size();   // what was inserted is not searched again
+        od += wartosc.size(); // what was inserted is not searched again
     }
 }
 
@@ -23,7 +23,11 @@ QString wPole(const QString& tekst, int max, const char* pole, int idDekretPoz)
     if (tekst.size() > max)
         throw DbError(QStringLiteral("Pozycja dekretu %1: %2 po podstawieniu zmiennych ma %3 znaków, "
                                      "a mieści się %4.\n\n%5")
-                          .arg(idDekretPoz).arg(QString::fromLatin1(pole)).arg(tekst.size()).arg(max).arg(tekst));
+                          .arg(idDekretPoz)
+                          .arg(QString::fromLatin1(pole))
+                          .arg(tekst.size())
+                          .arg(max)
+                          .arg(tekst));
     return tekst;
 }
 
@@ -50,7 +54,7 @@ const QStringList& RodzajeKwotDekretu()
     return r;
 }
 
-GeneratorDekretow::GeneratorDekretow(Transaction& trs) : m_tr(trs) {}
+GeneratorDekretow::GeneratorDekretow(Transaction& trs) : m_tr(trs) { }
 GeneratorDekretow::~GeneratorDekretow() = default;
 
 const QVector<PozycjaDekretu>& GeneratorDekretow::pozycje(int idDekret)
@@ -59,8 +63,10 @@ const QVector<PozycjaDekretu>& GeneratorDekretow::pozycje(int idDekret)
     if (it != m_szablony.end())
         return *it;
     if (!m_pozycje)
-        m_pozycje = std::make_unique<Query>(m_tr, QStringLiteral(
-            "SELECT ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA_STR FROM DEKRETY_POZ WHERE ID_DEKRET = :ID_DEKRET"));
+        m_pozycje = std::make_unique<Query>(
+            m_tr,
+            QStringLiteral(
+                "SELECT ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA_STR FROM DEKRETY_POZ WHERE ID_DEKRET = :ID_DEKRET"));
     m_pozycje->bind("ID_DEKRET", idDekret);
     QVector<PozycjaDekretu> lista;
     for (const Row& r : m_pozycje->fetchAll().rows)
@@ -72,9 +78,10 @@ const QVector<PozycjaDekretu>& GeneratorDekretow::pozycje(int idDekret)
 void GeneratorDekretow::wstaw(int idDok, int idDekret, const ZmienneDekretu& z, const Value& kwota)
 {
     if (!m_wstaw)
-        m_wstaw = std::make_unique<Query>(m_tr, QStringLiteral(
-            "INSERT INTO DOK_DEKRETY (ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA) "
-            "VALUES (:ID_DOK, :ID_DEKRET_POZ, :OPIS, :KONTO_WN, :KONTO_MA, :KWOTA)"));
+        m_wstaw = std::make_unique<Query>(
+            m_tr,
+            QStringLiteral("INSERT INTO DOK_DEKRETY (ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA) "
+                           "VALUES (:ID_DOK, :ID_DEKRET_POZ, :OPIS, :KONTO_WN, :KONTO_MA, :KWOTA)"));
     for (const PozycjaDekretu& p : pozycje(idDekret)) {
         m_wstaw->bind("ID_DOK", idDok)
             .bind("ID_DEKRET_POZ", p.idDekretPoz)
@@ -90,17 +97,18 @@ bool GeneratorDekretow::generuj(int idDok)
 {
     m_tr.ensureActive();
     if (!m_zrodlo)
-        m_zrodlo = std::make_unique<Query>(m_tr, QStringLiteral(
-            "SELECT D.ID_DEKRET, K.ID_KONTRAH AS KTH_NR, T.KOD AS DOK_TYP, D.NR_DOK, D.KWOTA, "
-            "R.NR_STR AS RAP_NR, RA.KOD AS RACH_KOD, RA.ID_RACHUNEK AS RACH_NR "
-            "FROM DOK D "
-            "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
-            "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
-            "JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
-            "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-            "LEFT JOIN RAPORTY R ON R.ID_RAPORT = D.ID_RAPORT "
-            "LEFT JOIN RACHUNKI RA ON RA.ID_RACHUNEK = R.ID_RACHUNEK "
-            "WHERE D.ID_DOK = :ID_DOK"));
+        m_zrodlo = std::make_unique<Query>(
+            m_tr,
+            QStringLiteral("SELECT D.ID_DEKRET, K.ID_KONTRAH AS KTH_NR, T.KOD AS DOK_TYP, D.NR_DOK, D.KWOTA, "
+                           "R.NR_STR AS RAP_NR, RA.KOD AS RACH_KOD, RA.ID_RACHUNEK AS RACH_NR "
+                           "FROM DOK D "
+                           "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
+                           "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
+                           "JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
+                           "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                           "LEFT JOIN RAPORTY R ON R.ID_RAPORT = D.ID_RAPORT "
+                           "LEFT JOIN RACHUNKI RA ON RA.ID_RACHUNEK = R.ID_RACHUNEK "
+                           "WHERE D.ID_DOK = :ID_DOK"));
     m_zrodlo->bind("ID_DOK", idDok);
     const Row r = m_zrodlo->fetchOne();
     m_zrodlo->close();
@@ -145,18 +153,23 @@ int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domysl
     tr.ensureActive();
     Query id(tr, QStringLiteral("SELECT ID FROM SP_GEN_DEKRETY_ID"));
     const int idDekret = id.fetchOne().value(0).toInt();
-    Query d(tr, QStringLiteral("INSERT INTO DEKRETY (ID_DEKRET, NAZWA, ID_DOK_TYP, DOMYSLNY, BLOKADA) "
-                               "VALUES (:ID, :NAZWA, :TYP, :DOMYSLNY, 0)"));
+    Query d(tr,
+            QStringLiteral("INSERT INTO DEKRETY (ID_DEKRET, NAZWA, ID_DOK_TYP, DOMYSLNY, BLOKADA) "
+                           "VALUES (:ID, :NAZWA, :TYP, :DOMYSLNY, 0)"));
     d.bind("ID", idDekret).bind("NAZWA", nazwa).bind("TYP", idDokTyp).bind("DOMYSLNY", domyslny ? 1 : 0).exec();
     Query pid(tr, QStringLiteral("SELECT ID FROM SP_GEN_DEKRETY_POZ_ID"));
-    Query p(tr, QStringLiteral("INSERT INTO DEKRETY_POZ (ID_DEKRET_POZ, ID_DEKRET, OPIS, KONTO_WN, KONTO_MA, "
-                               "CZY_KONTO_WN, CZY_KONTO_MA, KWOTA_STR) "
-                               "VALUES (:ID, :ID_DEKRET, :OPIS, :WN, :MA, :CZY_WN, :CZY_MA, :KWOTA_STR)"));
+    Query p(tr,
+            QStringLiteral("INSERT INTO DEKRETY_POZ (ID_DEKRET_POZ, ID_DEKRET, OPIS, KONTO_WN, KONTO_MA, "
+                           "CZY_KONTO_WN, CZY_KONTO_MA, KWOTA_STR) "
+                           "VALUES (:ID, :ID_DEKRET, :OPIS, :WN, :MA, :CZY_WN, :CZY_MA, :KWOTA_STR)"));
     for (const PozycjaDekretu& poz : pozycje) {
         const int idPoz = pid.fetchOne().value(0).toInt();
         pid.close();
-        p.bind("ID", idPoz).bind("ID_DEKRET", idDekret).bind("OPIS", poz.opis)
-            .bind("WN", poz.kontoWn).bind("MA", poz.kontoMa)
+        p.bind("ID", idPoz)
+            .bind("ID_DEKRET", idDekret)
+            .bind("OPIS", poz.opis)
+            .bind("WN", poz.kontoWn)
+            .bind("MA", poz.kontoMa)
             .bind("CZY_WN", poz.kontoWn.isEmpty() ? 0 : 1)
             .bind("CZY_MA", poz.kontoMa.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"))
             .bind("KWOTA_STR", poz.kwotaStr);
@@ -169,8 +182,9 @@ SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp)
 {
     Transaction tr(c);
     tr.start();
-    Query q(tr, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
-                               "ORDER BY DOMYSLNY DESC, NAZWA"));
+    Query q(tr,
+            QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
+                           "ORDER BY DOMYSLNY DESC, NAZWA"));
     q.bind("ID_DOK_TYP", idDokTyp);
     SzablonyDekretow s;
     for (const Row& r : q.fetchAll().rows) {

@@ -14,12 +14,12 @@ namespace orven::dok {
 
 // The values of the eight variables a template may use.
 struct ZmienneDekretu {
-    int kthNr = 0;          // [KTH_NR]
-    QString dokTyp;         // [DOK_TYP] kind code
-    QString dokNr;          // [DOK_NR] NR_DOK
-    QString rachKod;        // [RACH_KOD] report account's code, empty without one
-    QString rachNr;         // [RACH_NR] report account's id as text, empty without one
-    QString raportNr;       // [BANK_RAP_NR] and [KASA_RAP_NR]: the report's NR_STR
+    int kthNr = 0; // [KTH_NR]
+    QString dokTyp; // [DOK_TYP] kind code
+    QString dokNr; // [DOK_NR] NR_DOK
+    QString rachKod; // [RACH_KOD] report account's code, empty without one
+    QString rachNr; // [RACH_NR] report account's id as text, empty without one
+    QString raportNr; // [BANK_RAP_NR] and [KASA_RAP_NR]: the report's NR_STR
 };
 
 // Replaces the eight variables in their fixed order, each completely before the
@@ -28,7 +28,7 @@ QString PodstawZmienneDekretu(const QString& wzor, const ZmienneDekretu& z);
 
 // The amount kinds of a template position, in the order the position window offers them.
 const QStringList& RodzajeKwotDekretu();
-inline const char kKwotaDokumentu[] = "Kwota";   // the one kind that carries the document's KWOTA
+inline const char kKwotaDokumentu[] = "Kwota"; // the one kind that carries the document's KWOTA
 
 // One template position as the generator reads it.
 struct PozycjaDekretu {

@@ -5,15 +5,15 @@
 namespace orven::dok {
 
 enum Typ : int {
-    Upomnienie = 0,      // "UP"
-    Skladka = 1,         // "SKL"
-    Odsetki = 2,         // "ODS"
-    Wezwanie = 3,        // "WEZW"
-    Umorzenie = 4,       // "UM"
-    BoNaleznosc = 10,    // "BO_N"
-    BoSplata = 11,       // "BO_S"
-    BzNaleznosc = 12,    // "BZ_N"
-    BzSplata = 13,       // "BZ_S"
+    Upomnienie = 0, // "UP"
+    Skladka = 1, // "SKL"
+    Odsetki = 2, // "ODS"
+    Wezwanie = 3, // "WEZW"
+    Umorzenie = 4, // "UM"
+    BoNaleznosc = 10, // "BO_N"
+    BoSplata = 11, // "BO_S"
+    BzNaleznosc = 12, // "BZ_N"
+    BzSplata = 13, // "BZ_S"
     PierwszyKasowy = 100 // cash-report and bank-statement documents from here on
 };
 

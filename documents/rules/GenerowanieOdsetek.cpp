@@ -20,10 +20,7 @@ struct Naleznosc {
 
 } // namespace
 
-GenerowanieOdsetek::GenerowanieOdsetek(Connection& c)
-    : m_conn(c)
-{
-}
+GenerowanieOdsetek::GenerowanieOdsetek(Connection& c) : m_conn(c) { }
 
 QString GenerowanieOdsetek::sprawdz(const ParametryOdsetek& p)
 {
@@ -39,8 +36,8 @@ QString GenerowanieOdsetek::sprawdz(const ParametryOdsetek& p)
     return {};
 }
 
-GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
-    const ParametryOdsetek& p, const std::function<bool(int, int)>& postep)
+GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(const ParametryOdsetek& p,
+                                                      const std::function<bool(int, int)>& postep)
 {
     UnitOfWork u(m_conn);
     const Wynik w = generuj(u, p, postep);
@@ -48,8 +45,8 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
     return w;
 }
 
-GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
-    UnitOfWork& u, const ParametryOdsetek& p, const std::function<bool(int, int)>& postep)
+GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const ParametryOdsetek& p,
+                                                      const std::function<bool(int, int)>& postep)
 {
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
@@ -60,7 +57,8 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
     try {
         Transaction& tr = run;
         ZablokujGenerowanie(tr, Odsetki, p.idOkres, p.idSpolki, QStringLiteral("odsetek"));
-        Query q(tr,
+        Query q(
+            tr,
             QStringLiteral(
                 "SELECT ID_DOK, ID_KONTRAH, ID_DOK_TYP, KWOTA_DO_ROZL, DATA_ODSETEK, ODS_ID_DOK_ORYG FROM DOK "
                 "WHERE ROZLICZONY < 2 AND ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES AND ID_DOK_TYP IN (1, 10) "
@@ -73,7 +71,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
         QVector<Naleznosc> naleznosci;
         for (const Row& r : q.fetchAll().rows)
             naleznosci.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toMoney(),
-                r.value(4).toDate(), r.value(5)});
+                               r.value(4).toDate(), r.value(5)});
         w.naleznosci = int(naleznosci.size());
         if (naleznosci.isEmpty())
             return w;
@@ -111,7 +109,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(
             }
             ++zrobione;
             if (postep && !postep(zrobione, w.naleznosci))
-                return Wynik {w.naleznosci, 0, true};   // the run's unit undoes it all
+                return Wynik {w.naleznosci, 0, true}; // the run's unit undoes it all
         }
         // Nothing made: nothing to keep (the numbers drawn are given back too).
         if (w.dokumenty > 0)
@@ -132,9 +130,6 @@ QString GenerowanieOdsetek::komunikatKonca(int dokumenty)
     return QStringLiteral("Wygenerowano %1 dokumentów odsetkowych.").arg(dokumenty);
 }
 
-QString GenerowanieOdsetek::brakDokumentow()
-{
-    return QStringLiteral("Brak dokumentów dla wystawienia odsetek.");
-}
+QString GenerowanieOdsetek::brakDokumentow() { return QStringLiteral("Brak dokumentów dla wystawienia odsetek."); }
 
 } // namespace orven::dok

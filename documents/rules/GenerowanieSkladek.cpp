@@ -30,21 +30,25 @@ QString KomunikatZlejDatyOdsetek(const QString& spolka, int rok, int dzien, int 
 {
     return QStringLiteral("Spółka %1 ma nieprawidłowy dzień (%2) lub miesiąc (%3) naliczania odsetek: "
                           "w roku %4 nie ma takiej daty.\n\nPopraw dane spółki.")
-        .arg(spolka).arg(dzien).arg(miesiac).arg(rok);
+        .arg(spolka)
+        .arg(dzien)
+        .arg(miesiac)
+        .arg(rok);
 }
 
-GenerowanieSkladek::GenerowanieSkladek(Connection& c) : m_conn(c) {}
+GenerowanieSkladek::GenerowanieSkladek(Connection& c) : m_conn(c) { }
 
 SpolkaOkresSkladek GenerowanieSkladek::wczytaj(int idSpolki, int idOkres)
 {
     Transaction tr(m_conn);
     tr.start();
-    Query q(tr, QStringLiteral(
-        "SELECT S.NAZWA1, S.ZAOKR_SKL, S.CZY_MIN_KWOTA, S.DATA_ODS_DZ, S.DATA_ODS_MC, "
-        "O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ID_OKRES, SO.KWOTA_M, SO.KWOTA_D, SO.MIN_KWOTA_SKL, SO.ZAMKNIETY "
-        "FROM SPOLKI S CROSS JOIN DOK_OKRES O "
-        "LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI AND SO.ID_OKRES = O.ID_OKRES "
-        "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
+    Query q(tr,
+            QStringLiteral(
+                "SELECT S.NAZWA1, S.ZAOKR_SKL, S.CZY_MIN_KWOTA, S.DATA_ODS_DZ, S.DATA_ODS_MC, "
+                "O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ID_OKRES, SO.KWOTA_M, SO.KWOTA_D, SO.MIN_KWOTA_SKL, SO.ZAMKNIETY "
+                "FROM SPOLKI S CROSS JOIN DOK_OKRES O "
+                "LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI AND SO.ID_OKRES = O.ID_OKRES "
+                "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
     q.bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres);
     const Row r = q.fetchOne();
     q.close();
@@ -76,7 +80,8 @@ QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p)
     if (!s.znaleziono)
         return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
     if (s.zamkniety)
-        return QStringLiteral("Okres: ") + s.okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.");
+        return QStringLiteral("Okres: ") + s.okres
+            + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.");
     if (!p.dataDok.isValid() || p.dataDok < s.dataOd || p.dataDok > s.dataDo)
         return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwane;
     if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataDok)
@@ -87,17 +92,14 @@ QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p)
     // that all parcels are already charged.
     if (!s.maStawki || (s.stawkaM.isZero() && s.stawkaD.isZero()))
         return QStringLiteral("Spółka ") + s.spolka + QStringLiteral(" nie ma stawek składek na okres ") + s.okres
-               + QStringLiteral(".") + kPrzerwane;
+            + QStringLiteral(".") + kPrzerwane;
     return {};
 }
 
-GenerowanieSkladek::Szablony GenerowanieSkladek::szablony()
-{
-    return szablonyDekretow(m_conn, int(Skladka));
-}
+GenerowanieSkladek::Szablony GenerowanieSkladek::szablony() { return szablonyDekretow(m_conn, int(Skladka)); }
 
 GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
-                                                       const std::function<bool(int, int)>& postep)
+                                                      const std::function<bool(int, int)>& postep)
 {
     UnitOfWork u(m_conn);
     const Wynik w = generuj(u, p, postep);
@@ -106,7 +108,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
 }
 
 GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const ParametrySkladek& p,
-                                                       const std::function<bool(int, int)>& postep)
+                                                      const std::function<bool(int, int)>& postep)
 {
     // The refusals hold whoever calls the run, not only the dialog.
     const QString odmowa = sprawdz(p);
@@ -120,28 +122,32 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
         ZablokujGenerowanie(tr, Skladka, p.idOkres, p.idSpolki, QStringLiteral("składek"));
 
         // Every parcel the period still has to charge, grouped by its payer.
-        Query dz(tr, QStringLiteral(
-            "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END, "
-            "D.ID_DZIALKI, COALESCE(D.POW_M, 0), COALESCE(D.POW_D, 0) "
-            "FROM DZIALKI D "
-            "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0 "
-            "AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO) "
-            "AND EXISTS (SELECT 1 FROM SPOLKI_OKR SO WHERE SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES) "
-            "AND NOT EXISTS (SELECT 1 FROM DOK_POZ P JOIN DOK K ON K.ID_DOK = P.ID_DOK "
-            "  WHERE P.ID_DZIALKI = D.ID_DZIALKI AND P.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 "
-            "  AND K.ID_OKRES = :ID_OKRES)"));
+        Query dz(
+            tr,
+            QStringLiteral(
+                "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END, "
+                "D.ID_DZIALKI, COALESCE(D.POW_M, 0), COALESCE(D.POW_D, 0) "
+                "FROM DZIALKI D "
+                "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0 "
+                "AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO) "
+                "AND EXISTS (SELECT 1 FROM SPOLKI_OKR SO WHERE SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES) "
+                "AND NOT EXISTS (SELECT 1 FROM DOK_POZ P JOIN DOK K ON K.ID_DOK = P.ID_DOK "
+                "  WHERE P.ID_DZIALKI = D.ID_DZIALKI AND P.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 "
+                "  AND K.ID_OKRES = :ID_OKRES)"));
         dz.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DO", s.dataDo);
         QHash<int, QVector<Dzialka>> wgPlatnika;
         for (const Row& r : dz.fetchAll().rows) {
             if (r.value(0).isNull())
-                continue;   // a lessee pays but none is named: nobody to charge
+                continue; // a lessee pays but none is named: nobody to charge
             wgPlatnika[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toMoney()});
         }
 
         // Members in postal order; those without a locality are charged too (last).
-        Query kth(tr, QStringLiteral(
-            "SELECT K.ID_KONTRAH FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-            "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU"));
+        Query kth(
+            tr,
+            QStringLiteral(
+                "SELECT K.ID_KONTRAH FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU"));
         QVector<int> czlonkowie;
         for (const Row& r : kth.fetchAll().rows) {
             const int id = r.value(0).toInt();
@@ -187,8 +193,9 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
                 zapis.dokument(id, nr, nowy);
                 for (const Dzialka& d : dzialki) {
                     if ((d.powM + d.powD) > Money()) {
-                        zapis.pozycja(id, nowy,
-                                      {d.id, -1, KwotaPozycjiSkladki(d.powM, d.powD, s.stawkaM, s.stawkaD, s.zaokr), {}, {}});
+                        zapis.pozycja(
+                            id, nowy,
+                            {d.id, -1, KwotaPozycjiSkladki(d.powM, d.powD, s.stawkaM, s.stawkaD, s.zaokr), {}, {}});
                         ++w.pozycje;
                     }
                 }
@@ -201,7 +208,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
             }
             ++zrobione;
             if (postep && !postep(zrobione, wszyscy))
-                return Wynik{0, 0, true};   // the run's unit undoes it all
+                return Wynik {0, 0, true}; // the run's unit undoes it all
         }
         run.commit();
         return w;

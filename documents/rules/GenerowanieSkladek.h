@@ -28,20 +28,20 @@ struct ParametrySkladek {
     QDate dataDok;
     QDate dataPlatnosci;
     QDate dataOdsetek;
-    int idDekret = 0;           // 0: no template
+    int idDekret = 0; // 0: no template
     QDate dzis = QDate::currentDate();
 };
 
 // What the run needs to know of the company and its period.
 struct SpolkaOkresSkladek {
-    bool znaleziono = false;    // the company and the period exist
-    QString spolka;             // NAZWA1
-    QString okres;              // DOK_OKRES.NAZWA
+    bool znaleziono = false; // the company and the period exist
+    QString spolka; // NAZWA1
+    QString okres; // DOK_OKRES.NAZWA
     QDate dataOd, dataDo;
-    bool maStawki = false;      // SPOLKI_OKR row of the period
+    bool maStawki = false; // SPOLKI_OKR row of the period
     bool zamkniety = false;
     Money stawkaM, stawkaD;
-    int zaokr = -2;             // ZAOKR_SKL
+    int zaokr = -2; // ZAOKR_SKL
     MinimumSkladki minimum;
     int dzienOdsetek = 0, miesiacOdsetek = 0;
 };
@@ -64,7 +64,7 @@ public:
     struct Wynik {
         int dokumenty = 0;
         int pozycje = 0;
-        bool przerwano = false;   // the progress callback asked to stop; nothing written
+        bool przerwano = false; // the progress callback asked to stop; nothing written
     };
     // Refuses with sprawdz()'s message (a DbError, nothing written) and throws
     // DbError (after undoing its own work) when anything fails. `postep(zrobione, wszystkie)`

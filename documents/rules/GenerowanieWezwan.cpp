@@ -43,15 +43,9 @@ struct Czlonek {
 
 } // namespace
 
-QString SlowoWezwan(bool wezwania)
-{
-    return wezwania ? QStringLiteral("wezwań") : QStringLiteral("upomnień");
-}
+QString SlowoWezwan(bool wezwania) { return wezwania ? QStringLiteral("wezwań") : QStringLiteral("upomnień"); }
 
-int TypWezwan(bool wezwania)
-{
-    return wezwania ? Wezwanie : Upomnienie;
-}
+int TypWezwan(bool wezwania) { return wezwania ? Wezwanie : Upomnienie; }
 
 std::optional<QString> CzytajLiczbyWezwan(const QString& dni, const QString& kwota, ParametryWezwan& p)
 {
@@ -66,10 +60,7 @@ std::optional<QString> CzytajLiczbyWezwan(const QString& dni, const QString& kwo
     return std::nullopt;
 }
 
-GenerowanieWezwan::GenerowanieWezwan(Connection& c)
-    : m_conn(c)
-{
-}
+GenerowanieWezwan::GenerowanieWezwan(Connection& c) : m_conn(c) { }
 
 QString GenerowanieWezwan::sprawdz(const ParametryWezwan& p)
 {
@@ -101,10 +92,10 @@ namespace {
 QVector<Czlonek> wybraniCzlonkowie(Transaction& tr, const ParametryWezwan& p)
 {
     Query q(tr,
-        QStringLiteral("SELECT D.ID_KONTRAH, SUM(D.KWOTA_DO_ROZL), MAX(SO.KOSZTY_UPOMNIENIA) FROM DOK D "
-                       "JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES "
-                       "WHERE %1 GROUP BY D.ID_KONTRAH HAVING SUM(D.KWOTA_DO_ROZL) > :KWOTA ORDER BY D.ID_KONTRAH")
-            .arg(QLatin1String(kPrzeterminowane)));
+            QStringLiteral("SELECT D.ID_KONTRAH, SUM(D.KWOTA_DO_ROZL), MAX(SO.KOSZTY_UPOMNIENIA) FROM DOK D "
+                           "JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES "
+                           "WHERE %1 GROUP BY D.ID_KONTRAH HAVING SUM(D.KWOTA_DO_ROZL) > :KWOTA ORDER BY D.ID_KONTRAH")
+                .arg(QLatin1String(kPrzeterminowane)));
     q.bind("ID_SPOLKI", p.idSpolki)
         .bind("ID_OKRES", p.idOkres)
         .bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni))
@@ -118,8 +109,8 @@ QVector<Czlonek> wybraniCzlonkowie(Transaction& tr, const ParametryWezwan& p)
 QSet<int> upomnieni(Transaction& tr, const ParametryWezwan& p)
 {
     Query q(tr,
-        QStringLiteral("SELECT DISTINCT ID_KONTRAH FROM DOK WHERE ID_DOK_TYP = 0 AND ID_SPOLKI = :ID_SPOLKI "
-                       "AND ID_OKRES = :ID_OKRES AND DATA_DOK = :DATA_DOK"));
+            QStringLiteral("SELECT DISTINCT ID_KONTRAH FROM DOK WHERE ID_DOK_TYP = 0 AND ID_SPOLKI = :ID_SPOLKI "
+                           "AND ID_OKRES = :ID_OKRES AND DATA_DOK = :DATA_DOK"));
     q.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DOK", p.dataDok);
     QSet<int> s;
     for (const Row& r : q.fetchAll().rows)
@@ -144,8 +135,8 @@ int GenerowanieWezwan::juzUpomniani(const ParametryWezwan& p)
     return n;
 }
 
-GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
-    const ParametryWezwan& p, const std::function<bool(int, int)>& postep)
+GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(const ParametryWezwan& p,
+                                                    const std::function<bool(int, int)>& postep)
 {
     UnitOfWork u(m_conn);
     const Wynik w = generuj(u, p, postep);
@@ -153,8 +144,8 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
     return w;
 }
 
-GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
-    UnitOfWork& u, const ParametryWezwan& p, const std::function<bool(int, int)>& postep)
+GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const ParametryWezwan& p,
+                                                    const std::function<bool(int, int)>& postep)
 {
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
@@ -169,8 +160,8 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
         QVector<Czlonek> czlonkowie = wybraniCzlonkowie(tr, p);
         if (!p.wezwania && p.pominUpomnianych) {
             const QSet<int> juz = upomnieni(tr, p);
-            const auto koniec = std::remove_if(
-                czlonkowie.begin(), czlonkowie.end(), [&](const Czlonek& c) { return juz.contains(c.idKontrah); });
+            const auto koniec = std::remove_if(czlonkowie.begin(), czlonkowie.end(),
+                                               [&](const Czlonek& c) { return juz.contains(c.idKontrah); });
             w.pominieci = int(czlonkowie.end() - koniec);
             czlonkowie.erase(koniec, czlonkowie.end());
         }
@@ -178,9 +169,9 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
         QHash<int, QVector<Pozycja>> pozycje;
         if (!czlonkowie.isEmpty()) {
             Query q(tr,
-                QStringLiteral("SELECT D.ID_KONTRAH, D.ID_DOK, D.ID_DOK_TYP, D.KWOTA_DO_ROZL FROM DOK D "
-                               "WHERE %1 ORDER BY D.ID_DOK")
-                    .arg(QLatin1String(kPrzeterminowane)));
+                    QStringLiteral("SELECT D.ID_KONTRAH, D.ID_DOK, D.ID_DOK_TYP, D.KWOTA_DO_ROZL FROM DOK D "
+                                   "WHERE %1 ORDER BY D.ID_DOK")
+                        .arg(QLatin1String(kPrzeterminowane)));
             q.bind("ID_SPOLKI", p.idSpolki)
                 .bind("ID_OKRES", p.idOkres)
                 .bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni));
@@ -224,7 +215,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(
             ++w.dokumenty;
             ++zrobione;
             if (postep && !postep(zrobione, wszyscy))
-                return Wynik {0, 0, w.pominieci, true};   // the run's unit undoes it all
+                return Wynik {0, 0, w.pominieci, true}; // the run's unit undoes it all
         }
         run.commit();
         return w;

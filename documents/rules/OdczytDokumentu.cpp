@@ -5,11 +5,13 @@ namespace orven::dok {
 
 std::optional<WczytanyDokument> WczytajDokument(SqlSession& s, int idDok)
 {
-    Query q(s, QStringLiteral(
-        "SELECT d.ID_DOK, d.ID_DOK_TYP, d.ID_OKRES, d.ID_KONTRAH, d.ID_SPOLKI, d.NR_DOK, d.NR_DOK_L, d.NR_DOK_PELNY, "
-        "d.DATA_DOK, d.DATA_WPR, d.DATA_PLATNOSCI, d.DATA_ODSETEK, d.TERMIN_PLATNOSCI, d.KWOTA, d.KOSZTY_UPOMNIENIA, "
-        "d.ODSETKI, d.KWOTA_DO_ROZL, d.CZY_KWOTA, d.CZY_KOSZTY_UPOMNIENIA, d.CZY_ODSETKI, d.ROZLICZONY, d.NAL, d.OPIS, "
-        "d.ID_DEKRET, d.BLOKADA, t.KOD FROM DOK d LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP WHERE d.ID_DOK = :ID"));
+    Query q(
+        s,
+        QStringLiteral(
+            "SELECT d.ID_DOK, d.ID_DOK_TYP, d.ID_OKRES, d.ID_KONTRAH, d.ID_SPOLKI, d.NR_DOK, d.NR_DOK_L, d.NR_DOK_PELNY, "
+            "d.DATA_DOK, d.DATA_WPR, d.DATA_PLATNOSCI, d.DATA_ODSETEK, d.TERMIN_PLATNOSCI, d.KWOTA, d.KOSZTY_UPOMNIENIA, "
+            "d.ODSETKI, d.KWOTA_DO_ROZL, d.CZY_KWOTA, d.CZY_KOSZTY_UPOMNIENIA, d.CZY_ODSETKI, d.ROZLICZONY, d.NAL, d.OPIS, "
+            "d.ID_DEKRET, d.BLOKADA, t.KOD FROM DOK d LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP WHERE d.ID_DOK = :ID"));
     q.bind(QStringLiteral("ID"), idDok);
     const Row r = q.fetchOne();
     if (r.isEmpty())
@@ -54,21 +56,23 @@ QString NazwaSpolki(SqlSession& s, int idSpolki)
 
 std::optional<KontrahentDokumentu> WczytajKontrahentaDokumentu(SqlSession& s, int idKontrah)
 {
-    Query k(s, QStringLiteral("SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, ") + poczta("M") +
-                   QStringLiteral(", ") + adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU") +
-                   QStringLiteral(", COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || "
-                                  "COALESCE(G.GMINA, '') "
-                                  "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-                                  "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA "
-                                  "LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
-                                  "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO "
-                                  "WHERE K.ID_KONTRAH = :ID"));
+    Query k(s,
+            QStringLiteral("SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, ") + poczta("M") + QStringLiteral(", ")
+                + adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")
+                + QStringLiteral(", COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || "
+                                 "COALESCE(G.GMINA, '') "
+                                 "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                                 "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA "
+                                 "LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
+                                 "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO "
+                                 "WHERE K.ID_KONTRAH = :ID"));
     k.bind(QStringLiteral("ID"), idKontrah);
     const Row r = k.fetchOne();
     if (r.isEmpty())
         return std::nullopt;
     return KontrahentDokumentu {r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-        r.value(3).toString(), r.value(4).toString(), r.value(5).toString(), r.value(6).toString()};
+                                r.value(3).toString(), r.value(4).toString(), r.value(5).toString(),
+                                r.value(6).toString()};
 }
 
 QVector<DekretTypu> DekretyTypu(SqlSession& s, int idDokTyp)
@@ -114,12 +118,14 @@ int UzyciaDokumentu(SqlSession& s, int idDok)
 
 QVector<DzialkaSkladki> DzialkiSkladki(SqlSession& s, int idDok, int idKontrah)
 {
-    Query q(s, QStringLiteral(
-        "SELECT p.ID_DZIALKI, dz.NR_DZIALKI, "
-        "CASE WHEN dz.ID_KONTRAH_DZ = :ID_KONTRAH AND dz.DZIERZAWA = 1 THEN 'Dzierzawca' "
-        "WHEN dz.ID_KONTRAH_WL = :ID_KONTRAH THEN 'Wlasciciel' ELSE 'Err' END, dz.POW_M, dz.POW_D, m.MIEJSCOWOSC "
-        "FROM DOK_POZ p JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI "
-        "JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY WHERE p.ID_DOK = :ID_DOK"));
+    Query q(
+        s,
+        QStringLiteral(
+            "SELECT p.ID_DZIALKI, dz.NR_DZIALKI, "
+            "CASE WHEN dz.ID_KONTRAH_DZ = :ID_KONTRAH AND dz.DZIERZAWA = 1 THEN 'Dzierzawca' "
+            "WHEN dz.ID_KONTRAH_WL = :ID_KONTRAH THEN 'Wlasciciel' ELSE 'Err' END, dz.POW_M, dz.POW_D, m.MIEJSCOWOSC "
+            "FROM DOK_POZ p JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI "
+            "JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY WHERE p.ID_DOK = :ID_DOK"));
     q.bind(QStringLiteral("ID_KONTRAH"), idKontrah).bind(QStringLiteral("ID_DOK"), idDok);
     QVector<DzialkaSkladki> out;
     for (const Row& r : q.fetchAll().rows)
@@ -130,17 +136,20 @@ QVector<DzialkaSkladki> DzialkiSkladki(SqlSession& s, int idDok, int idKontrah)
 
 QVector<DokumentListowany> DokumentyListowane(SqlSession& s, int idDok, const QDate& dataDok)
 {
-    Query q(s, QStringLiteral(
-        "SELECT n.ID_DOK, n.DATA_DOK, t.KOD || ' ' || n.NR_DOK, n.DATA_PLATNOSCI, "
-        "CASE WHEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 > 0 THEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 ELSE 0 END, "
-        "n.KWOTA, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ "
-        "FROM DOK_POZ p JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI JOIN DOK_TYPY t ON t.ID_DOK_TYP = n.ID_DOK_TYP "
-        "WHERE p.ID_DOK = :ID_DOK ORDER BY n.DATA_DOK, n.ID_DOK"));
+    Query q(
+        s,
+        QStringLiteral(
+            "SELECT n.ID_DOK, n.DATA_DOK, t.KOD || ' ' || n.NR_DOK, n.DATA_PLATNOSCI, "
+            "CASE WHEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 > 0 THEN CAST(:DATA_DOK AS DATE) - n.DATA_PLATNOSCI - 1 ELSE 0 END, "
+            "n.KWOTA, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ "
+            "FROM DOK_POZ p JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI JOIN DOK_TYPY t ON t.ID_DOK_TYP = n.ID_DOK_TYP "
+            "WHERE p.ID_DOK = :ID_DOK ORDER BY n.DATA_DOK, n.ID_DOK"));
     q.bind(QStringLiteral("ID_DOK"), idDok).bind(QStringLiteral("DATA_DOK"), dataDok);
     QVector<DokumentListowany> out;
     for (const Row& r : q.fetchAll().rows) {
         DokumentListowany d;
-        d.pozycja = {r.value(0).toInt(), r.value(6).toMoney(), r.value(7).toInt(), r.value(8).toInt(), r.value(9).toInt()};
+        d.pozycja
+            = {r.value(0).toInt(), r.value(6).toMoney(), r.value(7).toInt(), r.value(8).toInt(), r.value(9).toInt()};
         d.dataDok = r.value(1).toDate();
         d.numer = r.value(2).toString();
         d.dataPlatnosci = r.value(3).toDate();
@@ -153,8 +162,10 @@ QVector<DokumentListowany> DokumentyListowane(SqlSession& s, int idDok, const QD
 
 void UsunPozycjeDokumentu(Transaction& tr, int idDok, int idDokTyp, const QVector<int>& idDzialki)
 {
-    Query usun(tr, QStringLiteral(
-        "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI AND ID_DOK_TYP_DOK = :TYP"));
+    Query usun(
+        tr,
+        QStringLiteral(
+            "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI AND ID_DOK_TYP_DOK = :TYP"));
     usun.bind(QStringLiteral("ID_DOK"), idDok).bind(QStringLiteral("TYP"), idDokTyp);
     for (int id : idDzialki)
         usun.bind(QStringLiteral("ID_DZIALKI"), id).exec();

@@ -15,8 +15,8 @@ namespace orven::dok {
 // One document row with its kind's code and its lock mark.
 struct WczytanyDokument {
     DokumentEdycja dok;
-    QString kod;      // DOK_TYPY.KOD, empty for an unknown kind
-    int blokada = 0;  // DOK.BLOKADA
+    QString kod; // DOK_TYPY.KOD, empty for an unknown kind
+    int blokada = 0; // DOK.BLOKADA
 };
 // A missing document gives nullopt.
 std::optional<WczytanyDokument> WczytajDokument(SqlSession& s, int idDok);
@@ -59,7 +59,7 @@ QVector<DzialkaSkladki> DzialkiSkladki(SqlSession& s, int idDok, int idKontrah);
 struct DokumentListowany {
     PozycjaUmorzenia pozycja; // the listed document's id, its open amount and the position key
     QDate dataDok, dataPlatnosci;
-    QString numer;            // KOD and number
+    QString numer; // KOD and number
     int dniPoTerminie = 0;
     Money kwota;
 };

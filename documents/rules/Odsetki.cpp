@@ -50,8 +50,8 @@ Money ZaokraglijOdsetki(long double x, int cyfra)
     return Money::fromUnits(std::llroundl(y * potega10(c + Money::kScale)));
 }
 
-QVector<OkresOdsetek> OkresyOdsetek(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota,
-                                    const QDate& od, const QDate& doDnia)
+QVector<OkresOdsetek> OkresyOdsetek(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota, const QDate& od,
+                                    const QDate& doDnia)
 {
     QVector<OkresOdsetek> okresy;
     if (!n.naliczac)
@@ -112,15 +112,14 @@ QVector<OkresOdsetek> OkresyOdsetek(const NaleznoscOdsetek& n, const StawkiOdset
             continue;
         }
         const float podstawaF = static_cast<float>(static_cast<long double>(o.podstawa.units()) / 10000.0L);
-        const long double x = static_cast<long double>(podstawaF) * static_cast<long double>(o.stopa) * kDzienRoku *
-                              static_cast<long double>(dni);
+        const long double x = static_cast<long double>(podstawaF) * static_cast<long double>(o.stopa) * kDzienRoku
+            * static_cast<long double>(dni);
         o.odsetki = ZaokraglijOdsetki(x, s.zaokr);
     }
     return okresy;
 }
 
-Money LiczOdsetki(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota, const QDate& od,
-                  const QDate& doDnia)
+Money LiczOdsetki(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota, const QDate& od, const QDate& doDnia)
 {
     Money suma;
     for (const OkresOdsetek& o : OkresyOdsetek(n, s, kwota, od, doDnia))
@@ -132,28 +131,33 @@ CzytnikOdsetek::CzytnikOdsetek(Transaction& trs) : m_tr(trs)
 {
     // The kind's flag, or the carried-over document's kind's flag when BO_ID_ORYG
     // names an existing document; the receivable flag and the document's total.
-    m_czy = std::make_unique<Query>(m_tr, QStringLiteral(
-        "SELECT COALESCE(CASE WHEN o.ID_DOK IS NOT NULL THEN ot.CZY_NALICZAC_ODSETKI ELSE t.CZY_NALICZAC_ODSETKI END, 0) AS ODS_TAK, "
-        "COALESCE(t.CZY_NALEZNOSC, 0) AS CZY_NALEZNOSC, "
-        "CASE WHEN d.CZY_KWOTA = 1 THEN COALESCE(d.KWOTA, 0) ELSE 0 END + "
-        "CASE WHEN d.CZY_KOSZTY_UPOMNIENIA = 1 THEN COALESCE(d.KOSZTY_UPOMNIENIA, 0) ELSE 0 END + "
-        "CASE WHEN d.CZY_ODSETKI = 1 THEN COALESCE(d.ODSETKI, 0) ELSE 0 END AS KWOTA_DOK "
-        "FROM DOK d JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP "
-        "LEFT JOIN DOK o ON o.ID_DOK = d.BO_ID_ORYG "
-        "LEFT JOIN DOK_TYPY ot ON ot.ID_DOK_TYP = o.ID_DOK_TYP "
-        "WHERE d.ID_DOK = :ID_DOK"));
+    m_czy = std::make_unique<Query>(
+        m_tr,
+        QStringLiteral(
+            "SELECT COALESCE(CASE WHEN o.ID_DOK IS NOT NULL THEN ot.CZY_NALICZAC_ODSETKI ELSE t.CZY_NALICZAC_ODSETKI END, 0) AS ODS_TAK, "
+            "COALESCE(t.CZY_NALEZNOSC, 0) AS CZY_NALEZNOSC, "
+            "CASE WHEN d.CZY_KWOTA = 1 THEN COALESCE(d.KWOTA, 0) ELSE 0 END + "
+            "CASE WHEN d.CZY_KOSZTY_UPOMNIENIA = 1 THEN COALESCE(d.KOSZTY_UPOMNIENIA, 0) ELSE 0 END + "
+            "CASE WHEN d.CZY_ODSETKI = 1 THEN COALESCE(d.ODSETKI, 0) ELSE 0 END AS KWOTA_DOK "
+            "FROM DOK d JOIN DOK_TYPY t ON t.ID_DOK_TYP = d.ID_DOK_TYP "
+            "LEFT JOIN DOK o ON o.ID_DOK = d.BO_ID_ORYG "
+            "LEFT JOIN DOK_TYPY ot ON ot.ID_DOK_TYP = o.ID_DOK_TYP "
+            "WHERE d.ID_DOK = :ID_DOK"));
     // The latest interest document charged on the receivable.
-    m_daty = std::make_unique<Query>(m_tr, QStringLiteral(
-        "SELECT FIRST 1 ODS_KWOTA_DO_ROZL, DATA_DOK FROM DOK WHERE ODS_ID_DOK = :ID_DOK "
-        "ORDER BY DATA_DOK DESC, ID_DOK DESC"));
-    m_okresy = std::make_unique<Query>(m_tr, QStringLiteral(
-        "SELECT EXTRACT(YEAR FROM o.DATA_OD) AS ROK, o.DATA_OD, o.DATA_DO, so.ODSETKI, s.ZAOKR_ODS "
-        "FROM DOK_OKRES o "
-        "LEFT JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
-        "LEFT JOIN SPOLKI s ON s.ID_SPOLKI = :ID_SPOLKI "
-        "ORDER BY o.DATA_OD, o.ID_OKRES"));
-    m_roz = std::make_unique<Query>(m_tr, QStringLiteral(
-        "SELECT DATA, SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = :ID_DOK GROUP BY DATA ORDER BY DATA"));
+    m_daty = std::make_unique<Query>(
+        m_tr,
+        QStringLiteral("SELECT FIRST 1 ODS_KWOTA_DO_ROZL, DATA_DOK FROM DOK WHERE ODS_ID_DOK = :ID_DOK "
+                       "ORDER BY DATA_DOK DESC, ID_DOK DESC"));
+    m_okresy = std::make_unique<Query>(
+        m_tr,
+        QStringLiteral("SELECT EXTRACT(YEAR FROM o.DATA_OD) AS ROK, o.DATA_OD, o.DATA_DO, so.ODSETKI, s.ZAOKR_ODS "
+                       "FROM DOK_OKRES o "
+                       "LEFT JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
+                       "LEFT JOIN SPOLKI s ON s.ID_SPOLKI = :ID_SPOLKI "
+                       "ORDER BY o.DATA_OD, o.ID_OKRES"));
+    m_roz = std::make_unique<Query>(
+        m_tr,
+        QStringLiteral("SELECT DATA, SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = :ID_DOK GROUP BY DATA ORDER BY DATA"));
 }
 
 CzytnikOdsetek::~CzytnikOdsetek() = default;

@@ -34,11 +34,11 @@ struct RozliczenieOdsetek {
 
 // The receivable's side.
 struct NaleznoscOdsetek {
-    bool naliczac = false;                     // the kind (or the carried-over kind) accrues interest
-    std::optional<QDate> dataPoprzednichOdsetek;   // DATA_DOK of the latest interest document
-    Money kwotaPoprzednichOdsetek;             // its ODS_KWOTA_DO_ROZL
-    Money sumaDokumentu;                       // the document's total from its CZY_ flags
-    QVector<RozliczenieOdsetek> rozliczenia;   // ascending by date; empty unless a receivable kind
+    bool naliczac = false; // the kind (or the carried-over kind) accrues interest
+    std::optional<QDate> dataPoprzednichOdsetek; // DATA_DOK of the latest interest document
+    Money kwotaPoprzednichOdsetek; // its ODS_KWOTA_DO_ROZL
+    Money sumaDokumentu; // the document's total from its CZY_ flags
+    QVector<RozliczenieOdsetek> rozliczenia; // ascending by date; empty unless a receivable kind
 };
 
 // One interest sub-period.
@@ -52,11 +52,10 @@ struct OkresOdsetek {
 
 // The sub-periods with their interest, for interest from the start up to the
 // day before `doDnia`. Empty when no interest is due.
-QVector<OkresOdsetek> OkresyOdsetek(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota,
-                                    const QDate& od, const QDate& doDnia);
+QVector<OkresOdsetek> OkresyOdsetek(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota, const QDate& od,
+                                    const QDate& doDnia);
 // Their sum.
-Money LiczOdsetki(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota, const QDate& od,
-                  const QDate& doDnia);
+Money LiczOdsetki(const NaleznoscOdsetek& n, const StawkiOdsetek& s, Money kwota, const QDate& od, const QDate& doDnia);
 
 // x rounded to a multiple of 10^cyfra, an exact half to the even multiple, as money.
 Money ZaokraglijOdsetki(long double x, int cyfra);

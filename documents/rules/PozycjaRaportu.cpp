@@ -11,8 +11,8 @@ std::optional<TypPozycji> CzytajTyp(Transaction& trs, int idDokTyp)
 {
     trs.ensureActive();
     Query q(trs,
-        QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA, CZY_NALEZNOSC FROM DOK_TYPY "
-                       "WHERE ID_DOK_TYP = :T AND AKTYWNY = 1"));
+            QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA, CZY_NALEZNOSC FROM DOK_TYPY "
+                           "WHERE ID_DOK_TYP = :T AND AKTYWNY = 1"));
     q.bind(QStringLiteral("T"), idDokTyp);
     const Row w = q.fetchOne();
     if (w.isEmpty())
@@ -29,7 +29,8 @@ std::optional<TypPozycji> CzytajTyp(Transaction& trs, int idDokTyp)
 std::optional<PozycjaRaportu> CzytajPozycje(Transaction& trs, int idDok)
 {
     trs.ensureActive();
-    Query q(trs,
+    Query q(
+        trs,
         QStringLiteral(
             "SELECT ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, ID_RAPORT, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
             "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, OPIS, ROZLICZONY, ID_DEKRET, "
@@ -63,7 +64,7 @@ std::optional<PozycjaRaportu> CzytajPozycje(Transaction& trs, int idDok)
 }
 
 PozycjaRaportu NowaPozycja(Transaction& trs, int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki,
-    int idKontrah, const QDate& dzis)
+                           int idKontrah, const QDate& dzis)
 {
     trs.ensureActive();
     PozycjaRaportu p;
@@ -76,8 +77,8 @@ PozycjaRaportu NowaPozycja(Transaction& trs, int idDokTyp, int idOkres, int idRa
     p.idKontrah = idKontrah;
     p.dataDok = p.dataWpr = p.dataPlatnosci = p.dataOdsetek = dzis;
     Query nr(trs,
-        QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:ID_TYP_DOK, :ID_OKRES, :ID_SPOLKI, "
-                       ":ID_RAPORTU, :ID_RACHUNEK, 1)"));
+             QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:ID_TYP_DOK, :ID_OKRES, :ID_SPOLKI, "
+                            ":ID_RAPORTU, :ID_RACHUNEK, 1)"));
     nr.bind(QStringLiteral("ID_TYP_DOK"), idDokTyp).bind(QStringLiteral("ID_OKRES"), idOkres);
     nr.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_RAPORTU"), idRaport);
     nr.bind(QStringLiteral("ID_RACHUNEK"), idRachunek);
@@ -95,8 +96,8 @@ Money SumaSplat(Transaction& trs, int idDok, bool naleznosc)
 {
     // A payout is the receivable side of its settlements, a receipt the payment side.
     Query q(trs,
-        naleznosc ? QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = :ID")
-                  : QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
+            naleznosc ? QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = :ID")
+                      : QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
     q.bind(QStringLiteral("ID"), idDok);
     return q.fetchOne().value(0).toMoney();
 }
@@ -126,8 +127,8 @@ std::optional<OdmowaPozycji> SprawdzPozycje(const PozycjaRaportu& p, const QDate
         return OdmowaPozycji {QString::fromUtf8(komunikat::kDataPrzedOtwarciem), PoleOdmowy::Data};
     if (p.dataDok > dataDo)
         return OdmowaPozycji {QStringLiteral("Data dokumentu nie może być większa od daty ") + TekstDatyRaportu(dataDo)
-                + QStringLiteral("."),
-            PoleOdmowy::Data};
+                                  + QStringLiteral("."),
+                              PoleOdmowy::Data};
     return std::nullopt;
 }
 
@@ -141,15 +142,12 @@ void przeliczRaporty(Transaction& trs, int idOkres, int idSpolki, int kasa)
     p.exec();
 }
 
-Value dataLubNull(const QDate& d)
-{
-    return d.isValid() ? Value(d) : Value::null(FieldType::Date);
-}
+Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 
 } // namespace
 
-std::optional<OdmowaPozycji> ZapiszPozycje(
-    Transaction& trs, PozycjaRaportu& p, bool nowy, const QDate& dataOd, const QDate& dataDo)
+std::optional<OdmowaPozycji> ZapiszPozycje(Transaction& trs, PozycjaRaportu& p, bool nowy, const QDate& dataOd,
+                                           const QDate& dataDo)
 {
     if (auto o = SprawdzPozycje(p, dataOd, dataDo))
         return o;
@@ -159,20 +157,21 @@ std::optional<OdmowaPozycji> ZapiszPozycje(
     p.blokada = 0;
     p.kwotaDoRozl = p.kwota - SumaSplat(trs, p.idDok, naleznosc);
     Query w(trs,
-        nowy ? QStringLiteral(
-            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, "
-            "NR_DOK_PELNY, DATA_DOK, DATA_WPR, DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, KWOTA, "
-            "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, "
-            "ROZLICZONY, OPIS, ID_RAPORT, ID_DEKRET, BLOKADA) VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, "
-            ":ID_KONTRAH, :ID_SPOLKI, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, :DATA_DOK, :DATA_WPR, "
-            ":DATA_PLATNOSCI, 0, :DATA_ODSETEK, :KWOTA, :KWOTA_DO_ROZL, 0, 0, 1, 0, 0, :ROZLICZONY, "
-            ":OPIS, :ID_RAPORT, :ID_DEKRET, 0)")
-             : QStringLiteral("UPDATE DOK SET ID_KONTRAH = :ID_KONTRAH, NR_DOK = :NR_DOK, NR_DOK_L = :NR_DOK_L, "
-                              "NR_DOK_PELNY = :NR_DOK_PELNY, DATA_DOK = :DATA_DOK, DATA_WPR = :DATA_WPR, "
-                              "DATA_PLATNOSCI = :DATA_PLATNOSCI, DATA_ODSETEK = :DATA_ODSETEK, KWOTA = :KWOTA, "
-                              "KWOTA_DO_ROZL = :KWOTA_DO_ROZL, ROZLICZONY = :ROZLICZONY, OPIS = :OPIS, "
-                              "ID_DEKRET = :ID_DEKRET, BLOKADA = 0, ID_DOK_TYP = :ID_DOK_TYP, ID_OKRES = :ID_OKRES, "
-                              "ID_SPOLKI = :ID_SPOLKI, ID_RAPORT = :ID_RAPORT WHERE ID_DOK = :ID_DOK"));
+            nowy
+                ? QStringLiteral(
+                    "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, "
+                    "NR_DOK_PELNY, DATA_DOK, DATA_WPR, DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, KWOTA, "
+                    "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, "
+                    "ROZLICZONY, OPIS, ID_RAPORT, ID_DEKRET, BLOKADA) VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, "
+                    ":ID_KONTRAH, :ID_SPOLKI, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, :DATA_DOK, :DATA_WPR, "
+                    ":DATA_PLATNOSCI, 0, :DATA_ODSETEK, :KWOTA, :KWOTA_DO_ROZL, 0, 0, 1, 0, 0, :ROZLICZONY, "
+                    ":OPIS, :ID_RAPORT, :ID_DEKRET, 0)")
+                : QStringLiteral("UPDATE DOK SET ID_KONTRAH = :ID_KONTRAH, NR_DOK = :NR_DOK, NR_DOK_L = :NR_DOK_L, "
+                                 "NR_DOK_PELNY = :NR_DOK_PELNY, DATA_DOK = :DATA_DOK, DATA_WPR = :DATA_WPR, "
+                                 "DATA_PLATNOSCI = :DATA_PLATNOSCI, DATA_ODSETEK = :DATA_ODSETEK, KWOTA = :KWOTA, "
+                                 "KWOTA_DO_ROZL = :KWOTA_DO_ROZL, ROZLICZONY = :ROZLICZONY, OPIS = :OPIS, "
+                                 "ID_DEKRET = :ID_DEKRET, BLOKADA = 0, ID_DOK_TYP = :ID_DOK_TYP, ID_OKRES = :ID_OKRES, "
+                                 "ID_SPOLKI = :ID_SPOLKI, ID_RAPORT = :ID_RAPORT WHERE ID_DOK = :ID_DOK"));
     w.bind(QStringLiteral("ID_DOK"), p.idDok).bind(QStringLiteral("ID_DOK_TYP"), p.idDokTyp);
     w.bind(QStringLiteral("ID_OKRES"), p.idOkres).bind(QStringLiteral("ID_KONTRAH"), p.idKontrah);
     w.bind(QStringLiteral("ID_SPOLKI"), p.idSpolki).bind(QStringLiteral("NR_DOK"), p.nrDok);
@@ -215,37 +214,39 @@ std::optional<KontrahentPozycji> CzytajKontrahenta(Transaction& trs, int idKontr
 {
     trs.ensureActive();
     Query q(trs,
-        QStringLiteral(
-            "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1 AS S_POCZTA, %2 AS ADRES, "
-            "TRIM(COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || COALESCE(G.GMINA, '')) "
-            "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-            "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
-            "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
-            .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
+            QStringLiteral(
+                "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1 AS S_POCZTA, %2 AS ADRES, "
+                "TRIM(COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || COALESCE(G.GMINA, '')) "
+                "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
+                "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
+                .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
     q.bind(QStringLiteral("ID"), idKontrah);
     const Row w = q.fetchOne();
     if (w.isEmpty())
         return std::nullopt;
-    return KontrahentPozycji {w.value(0).toInt(), w.value(1).toString(), w.value(2).toString(), w.value(3).toString(),
-        w.value(4).toString(), w.value(5).toString(), w.value(6).toString()};
+    return KontrahentPozycji {w.value(0).toInt(),    w.value(1).toString(), w.value(2).toString(),
+                              w.value(3).toString(), w.value(4).toString(), w.value(5).toString(),
+                              w.value(6).toString()};
 }
 
 QVector<RozliczeniePozycji> RozliczeniaPozycji(Transaction& trs, int idDok, bool naleznosc)
 {
     trs.ensureActive();
     // A payout is settled by payments; a receipt settles receivables.
-    Query q(trs,
+    Query q(
+        trs,
         QStringLiteral(
             "SELECT R.DATA, R.KWOTA, D.DATA_DOK, D.KWOTA, D.DATA_PLATNOSCI, T.KOD || ' ' || COALESCE(D.NR_DOK, ''), "
             "R.ID_NAL, D.ID_DOK FROM ROZRACHUNKI R JOIN DOK D ON D.ID_DOK = R.%1 "
             "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE R.%2 = :ID ORDER BY R.DATA, R.ID_ROZRACHUNEK")
             .arg(naleznosc ? QStringLiteral("ID_SPLATA") : QStringLiteral("ID_NAL"),
-                naleznosc ? QStringLiteral("ID_NAL") : QStringLiteral("ID_SPLATA")));
+                 naleznosc ? QStringLiteral("ID_NAL") : QStringLiteral("ID_SPLATA")));
     q.bind(QStringLiteral("ID"), idDok);
     QVector<RozliczeniePozycji> wynik;
     for (const Row& w : q.fetchAll().rows)
         wynik.push_back({w.value(0).toDate(), w.value(1).toMoney(), w.value(2).toDate(), w.value(3).toMoney(),
-            w.value(4).toDate(), w.value(5).toString(), w.value(6).toInt(), w.value(7).toInt()});
+                         w.value(4).toDate(), w.value(5).toString(), w.value(6).toInt(), w.value(7).toInt()});
     return wynik;
 }
 
@@ -269,7 +270,8 @@ void UsunRozliczeniaPozycji(Transaction& trs, PozycjaRaportu& p, bool naleznosc)
     q.bind(QStringLiteral("ID"), p.idDok);
     const ResultSet rs = q.fetchAll();
     // The paired document's full value is counted from its flags, as the unpinning procedure does.
-    Query u(trs,
+    Query u(
+        trs,
         QStringLiteral("UPDATE DOK SET ROZLICZONY = CASE "
                        "WHEN COALESCE(KWOTA_DO_ROZL, 0) + CAST(:K AS NUMERIC(15,2)) = CASE WHEN CZY_KWOTA = 1 THEN "
                        "COALESCE(KWOTA, 0) ELSE 0 END "
@@ -294,13 +296,13 @@ QVector<NaleznoscOtwarta> NaleznosciOtwarte(Transaction& trs, int idKontrah, int
     // A carried-over receivable is tested for a contribution among its positions
     // with EXISTS, so one that lists several of them stays one row.
     Query q(trs,
-        QStringLiteral("SELECT D.ID_DOK, D.DATA_ODSETEK, COALESCE(D.KWOTA_DO_ROZL, 0), "
-                       "CASE WHEN D.ID_DOK_TYP = 1 OR COALESCE(D.BO, 0) = 1 OR (D.ID_DOK_TYP = 10 AND EXISTS ("
-                       "  SELECT 1 FROM DOK_POZ P WHERE P.ID_DOK = D.ID_DOK AND P.ID_DOK_TYP_POZ = 1)) "
-                       "THEN COALESCE(D.KWOTA_DO_ROZL, 0) ELSE 0 END "
-                       "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-                       "WHERE D.ID_KONTRAH = :ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND T.CZY_NALEZNOSC = 1 "
-                       "AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.DATA_ODSETEK, D.ID_DOK"));
+            QStringLiteral("SELECT D.ID_DOK, D.DATA_ODSETEK, COALESCE(D.KWOTA_DO_ROZL, 0), "
+                           "CASE WHEN D.ID_DOK_TYP = 1 OR COALESCE(D.BO, 0) = 1 OR (D.ID_DOK_TYP = 10 AND EXISTS ("
+                           "  SELECT 1 FROM DOK_POZ P WHERE P.ID_DOK = D.ID_DOK AND P.ID_DOK_TYP_POZ = 1)) "
+                           "THEN COALESCE(D.KWOTA_DO_ROZL, 0) ELSE 0 END "
+                           "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                           "WHERE D.ID_KONTRAH = :ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND T.CZY_NALEZNOSC = 1 "
+                           "AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.DATA_ODSETEK, D.ID_DOK"));
     q.bind(QStringLiteral("ID_KONTRAH"), idKontrah).bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     QVector<NaleznoscOtwarta> wynik;
     for (const Row& w : q.fetchAll().rows)
@@ -308,30 +310,26 @@ QVector<NaleznoscOtwarta> NaleznosciOtwarte(Transaction& trs, int idKontrah, int
     return wynik;
 }
 
-std::optional<Money> PropozycjaKwoty(
-    RodzajPropozycji rodzaj, const QVector<NaleznoscOtwarta>& naleznosci, const OdsetkiNaleznosci& odsetki)
+std::optional<Money> PropozycjaKwoty(RodzajPropozycji rodzaj, const QVector<NaleznoscOtwarta>& naleznosci,
+                                     const OdsetkiNaleznosci& odsetki)
 {
     if (naleznosci.isEmpty())
         return std::nullopt;
     Money suma;
     for (const NaleznoscOtwarta& n : naleznosci) {
         switch (rodzaj) {
-        case RodzajPropozycji::Skladki:
-            suma += n.kwotaSkl;
-            break;
+        case RodzajPropozycji::Skladki: suma += n.kwotaSkl; break;
         case RodzajPropozycji::NaleznosciZOdsetkami:
             suma += n.kwotaDoRozl + odsetki(n, n.kwotaDoRozl).roundHalfEven(1);
             break;
-        case RodzajPropozycji::SkladkiZOdsetkami:
-            suma += n.kwotaSkl + odsetki(n, n.kwotaSkl).roundHalfEven(1);
-            break;
+        case RodzajPropozycji::SkladkiZOdsetkami: suma += n.kwotaSkl + odsetki(n, n.kwotaSkl).roundHalfEven(1); break;
         }
     }
     return suma.roundToGrosze();
 }
 
-std::optional<Money> PropozycjaKwoty(
-    Transaction& trs, RodzajPropozycji rodzaj, int idKontrah, int idSpolki, const QDate& dataDok)
+std::optional<Money> PropozycjaKwoty(Transaction& trs, RodzajPropozycji rodzaj, int idKontrah, int idSpolki,
+                                     const QDate& dataDok)
 {
     const QVector<NaleznoscOtwarta> n = NaleznosciOtwarte(trs, idKontrah, idSpolki);
     return PropozycjaKwoty(rodzaj, n, [&](const NaleznoscOtwarta& x, Money podstawa) {

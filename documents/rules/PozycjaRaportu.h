@@ -25,10 +25,7 @@ inline const char kRekordZablokowany[] = "Rekord zablokowany przez innego użytk
 } // namespace komunikat
 
 // Bank kinds are 100 and 101; every other kind of this window is the cash desk's.
-inline int KasaTypu(int idDokTyp)
-{
-    return idDokTyp == 100 || idDokTyp == 101 ? 0 : 1;
-}
+inline int KasaTypu(int idDokTyp) { return idDokTyp == 100 || idDokTyp == 101 ? 0 : 1; }
 
 // The DOK row as the window edits it.
 struct PozycjaRaportu {
@@ -57,7 +54,7 @@ std::optional<PozycjaRaportu> CzytajPozycje(Transaction& trs, int idDok);
 // A new document: key from SP_GEN_DOK_ID, today's dates, the member, the number
 // from GEN_NR_DOK within the report, the kind's first template by name.
 PozycjaRaportu NowaPozycja(Transaction& trs, int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki,
-    int idKontrah, const QDate& dzis = QDate::currentDate());
+                           int idKontrah, const QDate& dzis = QDate::currentDate());
 
 // The open amount after a settlement: the amount less the settlements, and the
 // state from it (0 while nothing is settled).
@@ -83,8 +80,8 @@ std::optional<QString> SprawdzDatePozycji(const QDate& data, const QDate& dataOd
 // The save: BLOKADA 0, the open amount from the settlements, the row written
 // (inserted when `nowy`), SET_RAP_BO_BZ for the kind's desk, then the postings.
 // Checks first: a refusal is returned and nothing is written.
-std::optional<OdmowaPozycji> ZapiszPozycje(
-    Transaction& trs, PozycjaRaportu& p, bool nowy, const QDate& dataOd, const QDate& dataDo);
+std::optional<OdmowaPozycji> ZapiszPozycje(Transaction& trs, PozycjaRaportu& p, bool nowy, const QDate& dataOd,
+                                           const QDate& dataDo);
 
 // Deletion of mode 4: the row with its postings, then the report balances of its desk.
 void UsunPozycje(Transaction& trs, int idDok);
@@ -132,10 +129,10 @@ enum class RodzajPropozycji { SkladkiZOdsetkami, Skladki, NaleznosciZOdsetkami }
 using OdsetkiNaleznosci = std::function<Money(const NaleznoscOtwarta& n, Money podstawa)>;
 // The proposal: none without receivables; otherwise the total rounded to 2
 // decimals, each interest rounded to 1 decimal before it is added (halves to even).
-std::optional<Money> PropozycjaKwoty(
-    RodzajPropozycji rodzaj, const QVector<NaleznoscOtwarta>& naleznosci, const OdsetkiNaleznosci& odsetki);
+std::optional<Money> PropozycjaKwoty(RodzajPropozycji rodzaj, const QVector<NaleznoscOtwarta>& naleznosci,
+                                     const OdsetkiNaleznosci& odsetki);
 // The same over the database: the receivables and LiczOdsetki in `trs`.
-std::optional<Money> PropozycjaKwoty(
-    Transaction& trs, RodzajPropozycji rodzaj, int idKontrah, int idSpolki, const QDate& dataDok);
+std::optional<Money> PropozycjaKwoty(Transaction& trs, RodzajPropozycji rodzaj, int idKontrah, int idSpolki,
+                                     const QDate& dataDok);
 
 } // namespace orven::dok

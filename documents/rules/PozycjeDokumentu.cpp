@@ -13,10 +13,11 @@ struct Powierzchnie {
 };
 Powierzchnie sumaPowierzchni(Transaction& trs, int idDok)
 {
-    Query q(trs, QStringLiteral(
-        "SELECT COALESCE(SUM(dz.POW_M), 0), COALESCE(SUM(dz.POW_D), 0) FROM DOK_POZ p "
-        "JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY "
-        "WHERE p.ID_DOK = :ID_DOK"));
+    Query q(trs,
+            QStringLiteral(
+                "SELECT COALESCE(SUM(dz.POW_M), 0), COALESCE(SUM(dz.POW_D), 0) FROM DOK_POZ p "
+                "JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY "
+                "WHERE p.ID_DOK = :ID_DOK"));
     q.bind(QStringLiteral("ID_DOK"), idDok);
     const Row r = q.fetchOne();
     return {r.value(0).toMoney(), r.value(1).toMoney()};
@@ -26,10 +27,11 @@ Powierzchnie sumaPowierzchni(Transaction& trs, int idDok)
 
 StawkiOkresu WczytajStawkiOkresu(Transaction& trs, int idSpolki, int idOkres)
 {
-    Query q(trs, QStringLiteral(
-        "SELECT o.KWOTA_M, o.KWOTA_D, o.KOSZTY_UPOMNIENIA, o.MIN_KWOTA_SKL, s.ZAOKR_SKL, s.CZY_MIN_KWOTA "
-        "FROM SPOLKI s LEFT JOIN SPOLKI_OKR o ON o.ID_SPOLKI = s.ID_SPOLKI AND o.ID_OKRES = :ID_OKRES "
-        "WHERE s.ID_SPOLKI = :ID_SPOLKI"));
+    Query q(trs,
+            QStringLiteral(
+                "SELECT o.KWOTA_M, o.KWOTA_D, o.KOSZTY_UPOMNIENIA, o.MIN_KWOTA_SKL, s.ZAOKR_SKL, s.CZY_MIN_KWOTA "
+                "FROM SPOLKI s LEFT JOIN SPOLKI_OKR o ON o.ID_SPOLKI = s.ID_SPOLKI AND o.ID_OKRES = :ID_OKRES "
+                "WHERE s.ID_SPOLKI = :ID_SPOLKI"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
     const Row r = q.fetchOne();
     StawkiOkresu s;
@@ -63,7 +65,8 @@ int PobierzPozycje(Transaction& trs, DokumentEdycja& d)
             "  AND x.ID_KONTRAH = :ID_KONTRAH AND x.ID_SPOLKI = :ID_SPOLKI AND x.ID_OKRES = :ID_OKRES)");
     } else {
         const QString typy = t == Umorzenie ? QStringLiteral("0, 1, 2, 10") : QStringLiteral("1, 10");
-        const QString termin = t == Umorzenie ? QString() : QStringLiteral("AND n.DATA_PLATNOSCI <= CAST('today' AS DATE) ");
+        const QString termin
+            = t == Umorzenie ? QString() : QStringLiteral("AND n.DATA_PLATNOSCI <= CAST('today' AS DATE) ");
         sql = QStringLiteral(
                   "SELECT n.ID_DOK, n.KWOTA_DO_ROZL, n.DATA_PLATNOSCI, n.ID_DOK_TYP FROM DOK n "
                   "WHERE n.ID_KONTRAH = :ID_KONTRAH AND n.ID_DOK_TYP IN (%1) AND n.ID_SPOLKI = :ID_SPOLKI "
@@ -76,9 +79,11 @@ int PobierzPozycje(Transaction& trs, DokumentEdycja& d)
     pobierz.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki).bind(QStringLiteral("ID_OKRES"), d.idOkres);
     const ResultSet rs = pobierz.fetchAll();
 
-    Query wstaw(trs, QStringLiteral(
-        "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES, ID_SPOLKI) "
-        "VALUES (:ID_DOK, :ID_DZIALKI, :TD, :TP, :KWOTA, :ID_OKRES, :ID_SPOLKI)"));
+    Query wstaw(
+        trs,
+        QStringLiteral(
+            "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES, ID_SPOLKI) "
+            "VALUES (:ID_DOK, :ID_DZIALKI, :TD, :TP, :KWOTA, :ID_OKRES, :ID_SPOLKI)"));
     for (const Row& r : rs.rows) {
         Value kwota = Value::null(FieldType::Numeric);
         int tp = r.value(3).toInt();
@@ -103,7 +108,8 @@ void PrzeliczKwoty(Transaction& trs, DokumentEdycja& d)
     const StawkiOkresu st = WczytajStawkiOkresu(trs, d.idSpolki, d.idOkres);
     if (t == Skladka) {
         const Powierzchnie p = sumaPowierzchni(trs, d.idDok);
-        const Money tt = ZaokraglijDoCyfry(IloczynDokladny(p.m, st.kwotaM) + IloczynDokladny(p.d, st.kwotaD), st.zaokrSkl);
+        const Money tt
+            = ZaokraglijDoCyfry(IloczynDokladny(p.m, st.kwotaM) + IloczynDokladny(p.d, st.kwotaD), st.zaokrSkl);
         const Money c = st.czyMinKwota && tt > Money() && tt < st.minKwotaSkl ? st.minKwotaSkl : tt;
         d.kwota = d.kwotaDoRozl = c;
         d.odsetki = d.kosztyUpomnienia = Money();
@@ -113,9 +119,11 @@ void PrzeliczKwoty(Transaction& trs, DokumentEdycja& d)
         return;
     }
     // Each listed receivable once, however many positions name it.
-    Query q(trs, QStringLiteral(
-        "SELECT DISTINCT n.ID_DOK, n.KWOTA_DO_ROZL, n.DATA_ODSETEK FROM DOK_POZ p "
-        "JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI JOIN DOK_TYPY t ON t.ID_DOK_TYP = n.ID_DOK_TYP WHERE p.ID_DOK = :ID_DOK"));
+    Query q(
+        trs,
+        QStringLiteral(
+            "SELECT DISTINCT n.ID_DOK, n.KWOTA_DO_ROZL, n.DATA_ODSETEK FROM DOK_POZ p "
+            "JOIN DOK n ON n.ID_DOK = p.ID_DZIALKI JOIN DOK_TYPY t ON t.ID_DOK_TYP = n.ID_DOK_TYP WHERE p.ID_DOK = :ID_DOK"));
     q.bind(QStringLiteral("ID_DOK"), d.idDok);
     const ResultSet rs = q.fetchAll();
     Money suma, sumaZl, odsetki;
@@ -156,9 +164,13 @@ void PrzeliczKwoty(Transaction& trs, DokumentEdycja& d)
 
 void UsunPozycjeSkladki(Transaction& trs, DokumentEdycja& d, int idDzialki)
 {
-    Query u(trs, QStringLiteral(
-        "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = -1"));
-    u.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), idDzialki).bind(QStringLiteral("TD"), d.idDokTyp);
+    Query u(
+        trs,
+        QStringLiteral(
+            "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = -1"));
+    u.bind(QStringLiteral("ID_DOK"), d.idDok)
+        .bind(QStringLiteral("ID_DZIALKI"), idDzialki)
+        .bind(QStringLiteral("TD"), d.idDokTyp);
     u.exec();
     const StawkiOkresu st = WczytajStawkiOkresu(trs, d.idSpolki, d.idOkres);
     const Powierzchnie p = sumaPowierzchni(trs, d.idDok);

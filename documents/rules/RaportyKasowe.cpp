@@ -3,10 +3,7 @@
 
 namespace orven::dok {
 
-QString TekstDatyRaportu(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
+QString TekstDatyRaportu(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 QString SqlSpolkiRaportu()
 {
@@ -45,17 +42,17 @@ QString SqlListyRaportow()
 QString SqlPozycjiRaportu()
 {
     return QStringLiteral(
-        "SELECT D.ID_DOK, D.NR_DOK, D.DATA_DOK, D.KWOTA, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
-        "DK.NAZWA, TRIM(CASE WHEN COALESCE(D.ROZLICZONY, 0) = 0 THEN '' WHEN D.ROZLICZONY = 2 THEN 'Tak' "
-        "ELSE 'Częściowo' END) AS ROZ, "
-        "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, %1 AS ADRES, "
-        "D.KWOTA_DO_ROZL, D.ID_DOK_TYP, D.NR_DOK_L "
-        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
-        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "LEFT JOIN DEKRETY DK ON DK.ID_DEKRET = D.ID_DEKRET "
-        "WHERE D.ID_RAPORT = :ID_RAPORT AND T.ID_DOK_GRUPY = :ID_GRUPY "
-        "ORDER BY D.DATA_DOK, T.KOD, D.NR_DOK")
+               "SELECT D.ID_DOK, D.NR_DOK, D.DATA_DOK, D.KWOTA, T.KOD, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+               "DK.NAZWA, TRIM(CASE WHEN COALESCE(D.ROZLICZONY, 0) = 0 THEN '' WHEN D.ROZLICZONY = 2 THEN 'Tak' "
+               "ELSE 'Częściowo' END) AS ROZ, "
+               "COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, %1 AS ADRES, "
+               "D.KWOTA_DO_ROZL, D.ID_DOK_TYP, D.NR_DOK_L "
+               "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+               "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
+               "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+               "LEFT JOIN DEKRETY DK ON DK.ID_DEKRET = D.ID_DEKRET "
+               "WHERE D.ID_RAPORT = :ID_RAPORT AND T.ID_DOK_GRUPY = :ID_GRUPY "
+               "ORDER BY D.DATA_DOK, T.KOD, D.NR_DOK")
         .arg(adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU"));
 }
 
@@ -69,9 +66,9 @@ QString SqlStanuGotowki()
 int PierwszyRachunek(Transaction& trs, int idSpolki)
 {
     Query q(trs,
-        QStringLiteral("SELECT FIRST 1 R.ID_RACHUNEK FROM WYST_SP_RACH W "
-                       "JOIN RACHUNKI R ON R.ID_RACHUNEK = W.ID_RACHUNEK "
-                       "WHERE W.ID_SPOLKI = :ID_SPOLKI AND R.AKTYWNY = 1 ORDER BY R.KONTO"));
+            QStringLiteral("SELECT FIRST 1 R.ID_RACHUNEK FROM WYST_SP_RACH W "
+                           "JOIN RACHUNKI R ON R.ID_RACHUNEK = W.ID_RACHUNEK "
+                           "WHERE W.ID_SPOLKI = :ID_SPOLKI AND R.AKTYWNY = 1 ORDER BY R.KONTO"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     const Row w = q.fetchOne();
     return w.isEmpty() ? -1 : w.value(0).toInt();
@@ -113,10 +110,7 @@ QStringList OdmowyNowegoRaportu(const StanRejestruRaportow& s)
     return {};
 }
 
-QDate KoniecMiesiaca(const QDate& d)
-{
-    return QDate(d.year(), d.month(), d.daysInMonth());
-}
+QDate KoniecMiesiaca(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 namespace {
 
@@ -128,10 +122,7 @@ bool wczesniej(const QDate& a, const QDate& b)
     return b.isValid() && a < b;
 }
 
-bool wOkresie(const QDate& d, const QDate& od, const QDate& do_)
-{
-    return d.isValid() && d >= od && d <= do_;
-}
+bool wOkresie(const QDate& d, const QDate& od, const QDate& do_) { return d.isValid() && d >= od && d <= do_; }
 
 SprawdzenieRaportu odmowa(const QString& tekst, std::optional<QDate> data = std::nullopt)
 {
@@ -141,7 +132,7 @@ SprawdzenieRaportu odmowa(const QString& tekst, std::optional<QDate> data = std:
 } // namespace
 
 SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& okresOd, const QDate& okresDo,
-    const std::optional<QDate>& najpozniejszyDokument)
+                                 const std::optional<QDate>& najpozniejszyDokument)
 {
     const QString okres
         = TekstDatyRaportu(okresOd) + QStringLiteral(" - ") + TekstDatyRaportu(okresDo) + QStringLiteral(".");
@@ -151,14 +142,14 @@ SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& o
         return {};
     if (najpozniejszyDokument && najpozniejszyDokument->isValid() && wczesniej(r.dataDo, *najpozniejszyDokument))
         return {SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),
-            *najpozniejszyDokument};
+                *najpozniejszyDokument};
     if (wczesniej(r.dataDo, r.dataOd))
         return odmowa(QString::fromUtf8(komunikat::kZamknieciePrzedOtwarciem));
     const QDate koniec = KoniecMiesiaca(r.dataOd);
     if (r.dataDo > koniec)
         return odmowa(QStringLiteral("Data zamknięcia musi być mniejsza lub równa ") + TekstDatyRaportu(koniec)
-                + QStringLiteral("."),
-            koniec);
+                          + QStringLiteral("."),
+                      koniec);
     if (!wOkresie(r.dataDo, okresOd, okresDo))
         return odmowa(QStringLiteral("Data zamknięcia musi zawierać się w okresie ") + okres);
     return {};
@@ -206,7 +197,8 @@ std::optional<RaportEdycja> CzytajRaport(Transaction& trs, int idRaport)
 std::optional<NaglowekRaportu> CzytajNaglowek(Transaction& trs, int idRaport)
 {
     trs.ensureActive();
-    Query q(trs,
+    Query q(
+        trs,
         QStringLiteral(
             "SELECT S.NAZWA1 AS SP_NAZWA, A.BANK AS RACH_BANK, A.KONTO AS RACH_KONTO, O.NAZWA AS OKRES, "
             "R.PRZYCHOD, R.ROZCHOD, R.BZ FROM RAPORTY R LEFT JOIN SPOLKI S ON S.ID_SPOLKI = R.ID_SPOLKI "
@@ -217,7 +209,7 @@ std::optional<NaglowekRaportu> CzytajNaglowek(Transaction& trs, int idRaport)
     if (w.isEmpty())
         return std::nullopt;
     return NaglowekRaportu {w.value(0).toString(), w.value(1).toString(), w.value(2).toString(), w.value(3).toString(),
-        w.value(4).toMoney(), w.value(5).toMoney(), w.value(6).toMoney()};
+                            w.value(4).toMoney(),  w.value(5).toMoney(),  w.value(6).toMoney()};
 }
 
 std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport)
@@ -230,14 +222,14 @@ std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport)
     return v.toDate();
 }
 
-std::optional<RaportEdycja> NowyRaport(
-    Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa, const QDate& dzis)
+std::optional<RaportEdycja> NowyRaport(Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa,
+                                       const QDate& dzis)
 {
     trs.ensureActive();
     const int rachunek = kasa ? 0 : idRachunek;
     Query g(trs,
-        QStringLiteral("SELECT CZY_OTWARTE, NR_RAP, NR_RAP_STR, DATA_RAP, KWOTA_BO "
-                       "FROM GEN_NR_RAP(:ID_SPOLKI, :ID_OKRES, :ID_RACHUNEK)"));
+            QStringLiteral("SELECT CZY_OTWARTE, NR_RAP, NR_RAP_STR, DATA_RAP, KWOTA_BO "
+                           "FROM GEN_NR_RAP(:ID_SPOLKI, :ID_OKRES, :ID_RACHUNEK)"));
     g.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
     g.bind(QStringLiteral("ID_RACHUNEK"), rachunek);
     const Row w = g.fetchOne();
@@ -279,16 +271,16 @@ void ZapiszRaport(Transaction& trs, const RaportEdycja& r, bool nowy)
 {
     trs.ensureActive();
     Query w(trs,
-        nowy ? QStringLiteral(
-            "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, "
-            "DATA_DO, ZAMKNIETY, BO, PRZYCHOD, ROZCHOD, BZ) VALUES (:ID, :ID_OKRES, :ID_SPOLKI, "
-            ":ID_RACHUNEK, :NR, :NR_STR, :KASA, :DATA_OD, :DATA_DO, :ZAMKNIETY, :BO, :PRZYCHOD, "
-            ":ROZCHOD, :BZ)")
-             : QStringLiteral(
-                 "UPDATE RAPORTY SET ID_OKRES = :ID_OKRES, ID_SPOLKI = :ID_SPOLKI, ID_RACHUNEK = :ID_RACHUNEK, "
-                 "NR = :NR, NR_STR = :NR_STR, KASA = :KASA, DATA_OD = :DATA_OD, DATA_DO = :DATA_DO, "
-                 "ZAMKNIETY = :ZAMKNIETY, BO = :BO, PRZYCHOD = :PRZYCHOD, ROZCHOD = :ROZCHOD, BZ = :BZ "
-                 "WHERE ID_RAPORT = :ID"));
+            nowy ? QStringLiteral(
+                "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, "
+                "DATA_DO, ZAMKNIETY, BO, PRZYCHOD, ROZCHOD, BZ) VALUES (:ID, :ID_OKRES, :ID_SPOLKI, "
+                ":ID_RACHUNEK, :NR, :NR_STR, :KASA, :DATA_OD, :DATA_DO, :ZAMKNIETY, :BO, :PRZYCHOD, "
+                ":ROZCHOD, :BZ)")
+                 : QStringLiteral(
+                     "UPDATE RAPORTY SET ID_OKRES = :ID_OKRES, ID_SPOLKI = :ID_SPOLKI, ID_RACHUNEK = :ID_RACHUNEK, "
+                     "NR = :NR, NR_STR = :NR_STR, KASA = :KASA, DATA_OD = :DATA_OD, DATA_DO = :DATA_DO, "
+                     "ZAMKNIETY = :ZAMKNIETY, BO = :BO, PRZYCHOD = :PRZYCHOD, ROZCHOD = :ROZCHOD, BZ = :BZ "
+                     "WHERE ID_RAPORT = :ID"));
     w.bind(QStringLiteral("ID"), r.idRaport).bind(QStringLiteral("ID_OKRES"), r.idOkres);
     w.bind(QStringLiteral("ID_SPOLKI"), r.idSpolki).bind(QStringLiteral("ID_RACHUNEK"), r.kasa ? 0 : r.idRachunek);
     w.bind(QStringLiteral("NR"), r.nr).bind(QStringLiteral("NR_STR"), r.nrStr);

@@ -96,7 +96,7 @@ struct SprawdzenieRaportu {
 // `najpozniejszyDokument` the report's latest document date (none without documents).
 // Dates compare as calendar dates; an empty date is earlier than every date.
 SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& okresOd, const QDate& okresDo,
-    const std::optional<QDate>& najpozniejszyDokument);
+                                 const std::optional<QDate>& najpozniejszyDokument);
 
 // The report's header row, read in `trs`; none when it is missing.
 std::optional<RaportEdycja> CzytajRaport(Transaction& trs, int idRaport);
@@ -113,12 +113,12 @@ std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport);
 // account already has an open report in the period (CZY_OTWARTE). Its key comes
 // from SP_GEN_RAPORTY_ID; nothing is written yet. `dzis` is the opening date of a
 // first report.
-std::optional<RaportEdycja> NowyRaport(
-    Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa, const QDate& dzis = QDate::currentDate());
+std::optional<RaportEdycja> NowyRaport(Transaction& trs, int idSpolki, int idOkres, int idRachunek, bool kasa,
+                                       const QDate& dzis = QDate::currentDate());
 // Closing: RAP_SUMUJ_RAPORT, then the row read again with ZAMKNIETY 1 and today as
 // the closing date when it has none. Nothing is committed.
-std::optional<RaportEdycja> PrzygotujZamkniecie(
-    Transaction& trs, int idRaport, const QDate& dzis = QDate::currentDate());
+std::optional<RaportEdycja> PrzygotujZamkniecie(Transaction& trs, int idRaport,
+                                                const QDate& dzis = QDate::currentDate());
 // The row written (inserted when `nowy`), then SET_RAP_BO_BZ for the company,
 // period and kind. Nothing is committed.
 void ZapiszRaport(Transaction& trs, const RaportEdycja& r, bool nowy);

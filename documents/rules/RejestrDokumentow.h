@@ -13,17 +13,16 @@ struct FiltrRejestru {
     bool nierozliczone = true, czesciowo = true, rozliczone = true;
     bool typSkl = true, typOds = true, typWezw = true, typUp = true, typUm = true;
     bool typBoN = true, typBoS = true, typBzN = true, typBzS = true;
-    bool wszyscyKth = true;     // "Pokaż dla wszystkich kontrahentów"
-    int idKontrah = 0;          // the member list's current member when not all
-    bool spoza = false;         // "Pokaż dok. dla kth. spoza gminy zarządzanej"
+    bool wszyscyKth = true; // "Pokaż dla wszystkich kontrahentów"
+    int idKontrah = 0; // the member list's current member when not all
+    bool spoza = false; // "Pokaż dok. dla kth. spoza gminy zarządzanej"
 };
 
 // The list's SQL: fixed text, every box a bound parameter.
 QString SqlListyDokumentow();
 // The parameters of one opening: groups 1 and 2, the company, the dates, the
 // period and the boxes (a ticked box 1, a clear one 0).
-Params ParametryListyDokumentow(int idSpolki, int idOkres, const QDate& od, const QDate& do_,
-                                const FiltrRejestru& f);
+Params ParametryListyDokumentow(int idSpolki, int idOkres, const QDate& od, const QDate& do_, const FiltrRejestru& f);
 
 // "Czy usunąć dokument " + NR_PELNY + "?"
 QString PytanieUsuniecia(const QString& nrPelny);

@@ -11,14 +11,8 @@ namespace orven::dok {
 
 namespace {
 
-Value nullGdyZero(int v)
-{
-    return v != 0 ? Value(v) : Value::null(FieldType::Integer);
-}
-Value dataLubNull(const QDate& d)
-{
-    return d.isValid() ? Value(d) : Value::null(FieldType::Date);
-}
+Value nullGdyZero(int v) { return v != 0 ? Value(v) : Value::null(FieldType::Integer); }
+Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 
 const QString& sqlDokumentu()
 {
@@ -137,10 +131,7 @@ QString TekstKwoty(Money m)
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString TekstKwoty2(Money m)
-{
-    return detail::formatDecimal(m.toScaled(2), 2, QLatin1Char(','), false);
-}
+QString TekstKwoty2(Money m) { return detail::formatDecimal(m.toScaled(2), 2, QLatin1Char(','), false); }
 
 std::optional<Money> KwotaZTekstu(const QString& tekst)
 {
@@ -154,8 +145,8 @@ std::optional<Money> KwotaZTekstu(const QString& tekst)
     return m;
 }
 
-OcenaKwot SprawdzWyjscie(
-    const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty, Money kwotaDokNaleznosci)
+OcenaKwot SprawdzWyjscie(const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty,
+                         Money kwotaDokNaleznosci)
 {
     OcenaKwot o;
     const auto splata = KwotaZTekstu(tekstSplaty);
@@ -187,7 +178,7 @@ OcenaKwot SprawdzWyjscie(
 }
 
 OcenaKwot SprawdzRozlicz(const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty,
-    Money kwotaDokNaleznosci, Money kwotaDoRozlPokazanego)
+                         Money kwotaDokNaleznosci, Money kwotaDoRozlPokazanego)
 {
     OcenaKwot o;
     const auto splata = KwotaZTekstu(tekstSplaty);
@@ -260,7 +251,8 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
     Wynik w;
     w.kwotaDoRozliczenia = m_spl.kwotaDoRozl;
     const QDate data = dataRozliczenia();
-    Query rozrach(m_trs,
+    Query rozrach(
+        m_trs,
         QStringLiteral(
             "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
             "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
@@ -280,7 +272,8 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
         // Drawn and committed apart, as every document number is: an open settlement
         // never holds the kind's counter against other workstations.
         const NumerDokumentu nr = NadajNumerDokumentu(m_trs.connection(), Odsetki, m_idOkres, m_wybrany.idSpolki);
-        Query dok(m_trs,
+        Query dok(
+            m_trs,
             QStringLiteral(
                 "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
                 "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, "
@@ -304,7 +297,8 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
         dok.bind(QStringLiteral("ODS_KWOTA_DO_ROZL"), naleznosc - kwotaSplaty);
         dok.exec();
 
-        Query poz(m_trs,
+        Query poz(
+            m_trs,
             QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ) VALUES (:ID_DOK, "
                            ":ID_NAL, 2, :TYP)"));
         poz.bind(QStringLiteral("ID_DOK"), id).bind(QStringLiteral("ID_NAL"), m_nal.idDok);
@@ -339,7 +333,8 @@ WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
     };
     QVector<Odsetkowy> odsetkowe;
     {
-        Query q(trs,
+        Query q(
+            trs,
             QStringLiteral(
                 "SELECT i.ID_DOK, r.ID_SPLATA, "
                 "(SELECT COALESCE(SUM(n.KWOTA), 0) FROM ROZRACHUNKI n WHERE n.ID_NAL = i.ODS_ID_DOK AND n.ID_SPLATA = "
@@ -364,8 +359,8 @@ WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
         // payment: it is undone too, the payment gets that amount back.
         if (o.zostajeRozliczony) {
             Query r(trs,
-                QStringLiteral(
-                    "SELECT ID_ROZRACHUNEK, KWOTA FROM ROZRACHUNKI WHERE ID_NAL = :ID AND ID_SPLATA = :SPLATA"));
+                    QStringLiteral(
+                        "SELECT ID_ROZRACHUNEK, KWOTA FROM ROZRACHUNKI WHERE ID_NAL = :ID AND ID_SPLATA = :SPLATA"));
             r.bind(QStringLiteral("ID"), o.id).bind(QStringLiteral("SPLATA"), o.idSplata);
             const ResultSet rs = r.fetchAll();
             Query usun(trs, QStringLiteral("DELETE FROM ROZRACHUNKI WHERE ID_ROZRACHUNEK = :ID"));
@@ -377,7 +372,8 @@ WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
             wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.idSplata);
         }
 
-        Query stan(trs,
+        Query stan(
+            trs,
             QStringLiteral("SELECT "
                            "(SELECT COUNT(*) FROM ROZRACHUNKI r WHERE r.ID_NAL = d.ID_DOK OR r.ID_SPLATA = d.ID_DOK), "
                            "(SELECT ILOSC FROM DOK_CZY_UZYTY(d.ID_DOK)), "
@@ -394,7 +390,8 @@ WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
             wykonaj(trs, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID"), o.id);
             w.usunieteOdsetki.push_back(o.id);
         } else {
-            Query baza(trs,
+            Query baza(
+                trs,
                 QStringLiteral(
                     "UPDATE DOK SET ODS_KWOTA_DO_ROZL = COALESCE(ODS_KWOTA_DO_ROZL, 0) + :KWOTA WHERE ID_DOK = :ID"));
             baza.bind(QStringLiteral("KWOTA"), o.splataCofnieta).bind(QStringLiteral("ID"), o.id);

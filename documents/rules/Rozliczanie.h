@@ -36,11 +36,7 @@ inline const char kBrakDokumentu[] = "Dokument nie istnieje.\n\nNic nie zostało
 // A refusal of the settle step with the text the user sees; nothing has been written.
 class OdmowaRozliczenia : public std::runtime_error {
 public:
-    explicit OdmowaRozliczenia(const QString& tekst)
-        : std::runtime_error(tekst.toStdString())
-        , m_tekst(tekst)
-    {
-    }
+    explicit OdmowaRozliczenia(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) { }
     const QString& tekst() const { return m_tekst; }
 
 private:
@@ -113,20 +109,17 @@ struct OcenaKwot {
 
 // Leaving "Kwota spłaty" (and "Odsetki" once its own text is a number): the repayment
 // not above the receivable, the sum not above the payment.
-OcenaKwot SprawdzWyjscie(
-    const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty, Money kwotaDokNaleznosci);
+OcenaKwot SprawdzWyjscie(const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty,
+                         Money kwotaDokNaleznosci);
 // "Rozlicz": the amounts read from the fields themselves and every limit checked again.
 // `kwotaDoRozlPokazanego` is the open amount of the counter-document the dialog shows.
 OcenaKwot SprawdzRozlicz(const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty,
-    Money kwotaDokNaleznosci, Money kwotaDoRozlPokazanego);
+                         Money kwotaDokNaleznosci, Money kwotaDoRozlPokazanego);
 
 // The settle step of one pair in the caller's transaction.
 class RozliczeniePary {
 public:
-    explicit RozliczeniePary(Transaction& trs)
-        : m_trs(trs)
-    {
-    }
+    explicit RozliczeniePary(Transaction& trs) : m_trs(trs) { }
 
     // Roles, the settlement date, the interest (read in the caller's transaction, so
     // settlements written there and not yet committed count) and the proposal.

@@ -38,25 +38,22 @@ QString SqlRozKontrahenci()
         "  WHERE D.ID_KONTRAH = K.ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2)");
 }
 
-QString SqlRozNierozliczone()
-{
-    return kontrahenci::sqlRozrachunkiKontrahenta();
-}
+QString SqlRozNierozliczone() { return kontrahenci::sqlRozrachunkiKontrahenta(); }
 
 QString SqlRozSumy()
 {
     const QString wartosc = sqlWartoscDokumentu("D");
     return QStringLiteral(
-        "SELECT NAL, SPL, NAL - SPL AS SALDO, ABS(NAL - SPL) AS ABS_SALDO, NAL_ALL, SPL_ALL FROM ("
-        "SELECT COALESCE(SUM(IIF(T.CZY_NALEZNOSC = 1, D.KWOTA_DO_ROZL, 0)), 0) AS NAL, "
-        "COALESCE(SUM(IIF(T.CZY_NALEZNOSC = 1, 0, D.KWOTA_DO_ROZL)), 0) AS SPL, "
-        "COALESCE(SUM(IIF(T.CZY_NALEZNOSC = 1 AND D.ID_OKRES = :ID_OKRES AND D.ID_DOK_TYP NOT BETWEEN 10 AND 13, "
-        "%1, 0)), 0) AS NAL_ALL, "
-        "COALESCE(SUM(IIF(COALESCE(T.CZY_NALEZNOSC, 0) <> 1 AND D.ID_OKRES = :ID_OKRES AND D.ID_DOK_TYP NOT BETWEEN 10 "
-        "AND 13, "
-        "%1, 0)), 0) AS SPL_ALL "
-        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "WHERE D.ID_KONTRAH = :ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND T.ROZRACHUNKI = 1) X")
+               "SELECT NAL, SPL, NAL - SPL AS SALDO, ABS(NAL - SPL) AS ABS_SALDO, NAL_ALL, SPL_ALL FROM ("
+               "SELECT COALESCE(SUM(IIF(T.CZY_NALEZNOSC = 1, D.KWOTA_DO_ROZL, 0)), 0) AS NAL, "
+               "COALESCE(SUM(IIF(T.CZY_NALEZNOSC = 1, 0, D.KWOTA_DO_ROZL)), 0) AS SPL, "
+               "COALESCE(SUM(IIF(T.CZY_NALEZNOSC = 1 AND D.ID_OKRES = :ID_OKRES AND D.ID_DOK_TYP NOT BETWEEN 10 AND 13, "
+               "%1, 0)), 0) AS NAL_ALL, "
+               "COALESCE(SUM(IIF(COALESCE(T.CZY_NALEZNOSC, 0) <> 1 AND D.ID_OKRES = :ID_OKRES AND D.ID_DOK_TYP NOT BETWEEN 10 "
+               "AND 13, "
+               "%1, 0)), 0) AS SPL_ALL "
+               "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+               "WHERE D.ID_KONTRAH = :ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND T.ROZRACHUNKI = 1) X")
         .arg(wartosc);
 }
 
@@ -75,18 +72,18 @@ QString SqlRozRozliczone()
 {
     const QString wartosc = sqlWartoscDokumentu("D");
     return QStringLiteral(
-        "SELECT D.ID_DOK, D.DATA_DOK, S.NAZWA1, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
-        "CAST(D.DATA_DOK AS VARCHAR(10)) AS S_DATA_DOK, T.KOD, D.NR_DOK, T.CZY_NALEZNOSC AS CZY_NALEZNOSCI, "
-        "IIF(T.CZY_NALEZNOSC = 1, (SELECT COALESCE(SUM(R.KWOTA), 0) FROM ROZRACHUNKI R WHERE R.ID_NAL = D.ID_DOK), 0) "
-        "AS SUM_NAL, "
-        "IIF(T.CZY_NALEZNOSC = 1, 0, (SELECT COALESCE(SUM(R.KWOTA), 0) FROM ROZRACHUNKI R WHERE R.ID_SPLATA = "
-        "D.ID_DOK)) "
-        "AS SUM_SP, "
-        "IIF(T.CZY_NALEZNOSC = 1, %1, 0) AS KWOTA_DOK_NAL, IIF(T.CZY_NALEZNOSC = 1, 0, %1) AS KWOTA_DOK_SP, "
-        "%2 AS DOTYCZY, D.ID_DOK_TYP "
-        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI %3"
-        "WHERE D.ID_OKRES = :ID_OKRES AND D.ID_SPOLKI = :ID_SPOLKA AND D.ID_KONTRAH = :ID_KONTRAH "
-        "AND D.ROZLICZONY = 2 ORDER BY D.DATA_DOK, D.ID_DOK")
+               "SELECT D.ID_DOK, D.DATA_DOK, S.NAZWA1, T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, "
+               "CAST(D.DATA_DOK AS VARCHAR(10)) AS S_DATA_DOK, T.KOD, D.NR_DOK, T.CZY_NALEZNOSC AS CZY_NALEZNOSCI, "
+               "IIF(T.CZY_NALEZNOSC = 1, (SELECT COALESCE(SUM(R.KWOTA), 0) FROM ROZRACHUNKI R WHERE R.ID_NAL = D.ID_DOK), 0) "
+               "AS SUM_NAL, "
+               "IIF(T.CZY_NALEZNOSC = 1, 0, (SELECT COALESCE(SUM(R.KWOTA), 0) FROM ROZRACHUNKI R WHERE R.ID_SPLATA = "
+               "D.ID_DOK)) "
+               "AS SUM_SP, "
+               "IIF(T.CZY_NALEZNOSC = 1, %1, 0) AS KWOTA_DOK_NAL, IIF(T.CZY_NALEZNOSC = 1, 0, %1) AS KWOTA_DOK_SP, "
+               "%2 AS DOTYCZY, D.ID_DOK_TYP "
+               "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI %3"
+               "WHERE D.ID_OKRES = :ID_OKRES AND D.ID_SPOLKI = :ID_SPOLKA AND D.ID_KONTRAH = :ID_KONTRAH "
+               "AND D.ROZLICZONY = 2 ORDER BY D.DATA_DOK, D.ID_DOK")
         .arg(wartosc, sqlDotyczy("D"), sqlJoinDotyczy("D"));
 }
 
@@ -105,16 +102,16 @@ QString SqlRozRozliczonePoz()
 QString SqlNierozliczoneWplaty()
 {
     return QStringLiteral(
-        "SELECT TRIM(IIF(COALESCE(D.ROZLICZONY, 0) = 0, 'Nie', 'Częściowo')) AS ROZL, T.KOD, D.NR_DOK, D.DATA_DOK, "
-        "D.KWOTA_DO_ROZL, "
-        "COALESCE(K.NAZWISKO, '') || COALESCE(' ' || NULLIF(K.IMIE, ''), '') || COALESCE(' ' || NULLIF(K.IMIE2, ''), "
-        "'') "
-        "|| COALESCE(' (im.oj. ' || NULLIF(K.IMIE_OJCA, '') || ')', '') AS KTH, "
-        "%1 AS ADRES "
-        "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
-        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_DOK_TYP IN (100, 102) AND COALESCE(D.ROZLICZONY, 0) < 2 "
-        "ORDER BY D.DATA_DOK, D.ID_DOK")
+               "SELECT TRIM(IIF(COALESCE(D.ROZLICZONY, 0) = 0, 'Nie', 'Częściowo')) AS ROZL, T.KOD, D.NR_DOK, D.DATA_DOK, "
+               "D.KWOTA_DO_ROZL, "
+               "COALESCE(K.NAZWISKO, '') || COALESCE(' ' || NULLIF(K.IMIE, ''), '') || COALESCE(' ' || NULLIF(K.IMIE2, ''), "
+               "'') "
+               "|| COALESCE(' (im.oj. ' || NULLIF(K.IMIE_OJCA, '') || ')', '') AS KTH, "
+               "%1 AS ADRES "
+               "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
+               "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+               "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_DOK_TYP IN (100, 102) AND COALESCE(D.ROZLICZONY, 0) < 2 "
+               "ORDER BY D.DATA_DOK, D.ID_DOK")
         .arg(adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU"));
 }
 
@@ -135,13 +132,13 @@ QString SqlWplaty()
 QString SqlWplatyRozliczenia()
 {
     return QStringLiteral(
-        "SELECT CAST(R.DATA AS VARCHAR(10)) AS SDATA_ROZ, R.KWOTA, CAST(N.DATA_DOK AS VARCHAR(10)) AS SDATA_DOK, "
-        "N.NR_DOK AS DOK_NR, %1 AS KWOTA_DOK, N.KWOTA_DO_ROZL, N.ID_DOK, T.KOD, "
-        "TRIM(CASE COALESCE(N.ROZLICZONY, 0) WHEN 2 THEN 'Rozliczony' WHEN 1 THEN 'Częściowo' ELSE '' END) "
-        "AS ROZLICZENIA, %2 AS DOTYCZY "
-        "FROM ROZRACHUNKI R JOIN DOK N ON N.ID_DOK = R.ID_NAL JOIN DOK_TYPY T ON T.ID_DOK_TYP = N.ID_DOK_TYP %3"
-        "WHERE R.ID_SPLATA = :ID_DOK AND N.ID_DOK_TYP NOT IN (12, 13) "
-        "ORDER BY R.DATA, R.ID_ROZRACHUNEK")
+               "SELECT CAST(R.DATA AS VARCHAR(10)) AS SDATA_ROZ, R.KWOTA, CAST(N.DATA_DOK AS VARCHAR(10)) AS SDATA_DOK, "
+               "N.NR_DOK AS DOK_NR, %1 AS KWOTA_DOK, N.KWOTA_DO_ROZL, N.ID_DOK, T.KOD, "
+               "TRIM(CASE COALESCE(N.ROZLICZONY, 0) WHEN 2 THEN 'Rozliczony' WHEN 1 THEN 'Częściowo' ELSE '' END) "
+               "AS ROZLICZENIA, %2 AS DOTYCZY "
+               "FROM ROZRACHUNKI R JOIN DOK N ON N.ID_DOK = R.ID_NAL JOIN DOK_TYPY T ON T.ID_DOK_TYP = N.ID_DOK_TYP %3"
+               "WHERE R.ID_SPLATA = :ID_DOK AND N.ID_DOK_TYP NOT IN (12, 13) "
+               "ORDER BY R.DATA, R.ID_ROZRACHUNEK")
         .arg(sqlWartoscDokumentu("N"), sqlDotyczy("N"), sqlJoinDotyczy("N"));
 }
 
@@ -155,7 +152,7 @@ QString SqlDanePomocnicze()
                           "LEFT JOIN REJ_MIEJSCOWOSCI MS ON MS.ID_KODY = S.ID_KODY "
                           "WHERE K.ID_KONTRAH = :ID_KONTRAH AND S.ID_SPOLKI = :ID_SPOLKI")
         .arg(adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU"), poczta("M"),
-            adres("MS", "S.ADR_ULICA", "S.ADR_NR_DOMU", "S.ADR_NR_LOKALU"), poczta("MS"));
+             adres("MS", "S.ADR_ULICA", "S.ADR_NR_DOMU", "S.ADR_NR_LOKALU"), poczta("MS"));
 }
 
 QString SqlPokazRozDokument()
@@ -174,12 +171,12 @@ QString SqlPokazRozDokument()
 QString SqlPokazRozPozycje()
 {
     return QStringLiteral(
-        "SELECT T.KOD, O.NR_DOK, O.DATA_DOK, %1 AS KWOTA_DOK, R.KWOTA AS KWOTA_ROZ, R.DATA AS DATA_ROZ, O.ID_DOK, "
-        "O.ID_DOK_TYP "
-        "FROM ROZRACHUNKI R JOIN DOK O ON O.ID_DOK = IIF(:CZY_NALEZNOSC = 1, R.ID_SPLATA, R.ID_NAL) "
-        "JOIN DOK_TYPY T ON T.ID_DOK_TYP = O.ID_DOK_TYP "
-        "WHERE (:CZY_NALEZNOSC = 1 AND R.ID_NAL = :ID_DOK) OR (:CZY_NALEZNOSC <> 1 AND R.ID_SPLATA = :ID_DOK) "
-        "ORDER BY R.DATA, T.KOD, O.NR_DOK")
+               "SELECT T.KOD, O.NR_DOK, O.DATA_DOK, %1 AS KWOTA_DOK, R.KWOTA AS KWOTA_ROZ, R.DATA AS DATA_ROZ, O.ID_DOK, "
+               "O.ID_DOK_TYP "
+               "FROM ROZRACHUNKI R JOIN DOK O ON O.ID_DOK = IIF(:CZY_NALEZNOSC = 1, R.ID_SPLATA, R.ID_NAL) "
+               "JOIN DOK_TYPY T ON T.ID_DOK_TYP = O.ID_DOK_TYP "
+               "WHERE (:CZY_NALEZNOSC = 1 AND R.ID_NAL = :ID_DOK) OR (:CZY_NALEZNOSC <> 1 AND R.ID_SPLATA = :ID_DOK) "
+               "ORDER BY R.DATA, T.KOD, O.NR_DOK")
         .arg(sqlWartoscDokumentu("O"));
 }
 
@@ -195,12 +192,9 @@ RodzajSalda Saldo(const Money& saldo)
 QString EtykietaSalda(RodzajSalda r)
 {
     switch (r) {
-    case RodzajSalda::DoZaplaty:
-        return QStringLiteral("Do zapłaty:");
-    case RodzajSalda::Nadplata:
-        return QStringLiteral("Nadpłata:");
-    case RodzajSalda::Brak:
-        break;
+    case RodzajSalda::DoZaplaty: return QStringLiteral("Do zapłaty:");
+    case RodzajSalda::Nadplata: return QStringLiteral("Nadpłata:");
+    case RodzajSalda::Brak: break;
     }
     return {};
 }

@@ -22,7 +22,7 @@ Money ZaokraglijDoCyfry(__int128 x8, int cyfra)
         throw std::invalid_argument("Cyfra zaokrąglenia poza zakresem -20..20");
     const int wykladnik = kSkala + cyfra;
     if (wykladnik <= 0)
-        return doMoney(x8);   // already a multiple of the unit
+        return doMoney(x8); // already a multiple of the unit
     // Whole units of 10^cyfra, half to even, back at scale 8.
     const __int128 q = detail::rescale(x8, wykladnik, 0, Rounding::HalfEven);
     return doMoney(q * detail::pow10(wykladnik));
@@ -33,10 +33,7 @@ Money ZaokraglijDoCyfry(Money x, int cyfra)
     return ZaokraglijDoCyfry(__int128(x.units()) * detail::pow10(kSkala - Money::kScale), cyfra);
 }
 
-__int128 IloczynDokladny(Money pow, Money stawka)
-{
-    return __int128(pow.units()) * __int128(stawka.units());
-}
+__int128 IloczynDokladny(Money pow, Money stawka) { return __int128(pow.units()) * __int128(stawka.units()); }
 
 Money KwotaPozycjiSkladki(Money powM, Money powD, Money stawkaM, Money stawkaD, int zaokr)
 {

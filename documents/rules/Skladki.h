@@ -19,8 +19,8 @@ __int128 IloczynDokladny(Money pow, Money stawka);
 Money KwotaPozycjiSkladki(Money powM, Money powD, Money stawkaM, Money stawkaD, int zaokr);
 
 struct MinimumSkladki {
-    bool czyMinKwota = false;   // SPOLKI.CZY_MIN_KWOTA = 1
-    Money minKwota;             // SPOLKI_OKR.MIN_KWOTA_SKL (null as 0)
+    bool czyMinKwota = false; // SPOLKI.CZY_MIN_KWOTA = 1
+    Money minKwota; // SPOLKI_OKR.MIN_KWOTA_SKL (null as 0)
 };
 
 // The document amount from the member's summed areas (not from the rounded

@@ -14,13 +14,13 @@
 namespace orven::dok {
 
 // The print queries of the print data module (parameters in the comments).
-QString SqlQrepDok();           // :ID_DOK
-QString SqlQrepUpPoz();         // :ID_DOK
-QString SqlQrepDokSpolki();     // :ID_SPOLKI
-QString SqlQrepDokRoz();        // :ID_KONTRAH, :ID_SPOLKI, :DZIS (today, for the days overdue)
-QString SqlQrepSklPoz();        // :ID_DOK
-QString SqlQRozKth();           // :ID_SPOLKI, :ID_OKRES, :ID_KONTRAH
-QString SqlQRepSpolkiAdr();     // :ID_SPOLKI
+QString SqlQrepDok(); // :ID_DOK
+QString SqlQrepUpPoz(); // :ID_DOK
+QString SqlQrepDokSpolki(); // :ID_SPOLKI
+QString SqlQrepDokRoz(); // :ID_KONTRAH, :ID_SPOLKI, :DZIS (today, for the days overdue)
+QString SqlQrepSklPoz(); // :ID_DOK
+QString SqlQRozKth(); // :ID_SPOLKI, :ID_OKRES, :ID_KONTRAH
+QString SqlQRepSpolkiAdr(); // :ID_SPOLKI
 
 // A member's balance in the company and period (q_roz_kth).
 struct SaldoKontrahenta {
@@ -38,7 +38,7 @@ std::optional<int> DniPoTerminie(const QDate& termin, const QDate& dzis);
 struct DanePodstawyPrawnej {
     QString spolkaNazwa, spolkaAdres, spolkaKodPocztowy;
     QDate dataDok;
-    Value kosztyUpomnienia;     // INFO_KOSZTY_UPOMNIENIA, may be null
+    Value kosztyUpomnienia; // INFO_KOSZTY_UPOMNIENIA, may be null
 };
 // The first occurrence of each placeholder is replaced, in the fixed order; a
 // second occurrence stays as written. The costs go in unformatted in the first
@@ -54,7 +54,7 @@ SzablonDokumentu SzablonDlaRodzaju(int rodzaj, const Value& domyslnyRaportSkl);
 // The bank transfer form of a template.
 struct FormularzPrzelewu {
     bool widoczny = false;
-    bool kwotaPusta = false;     // the form with empty amounts
+    bool kwotaPusta = false; // the form with empty amounts
     Money kwota;
     QString tytul;
 };
@@ -76,11 +76,11 @@ KolumnyPowierzchni KolumnyWgTypuGruntu(const Value& typGruntu);
 struct DokumentDoDruku {
     int idDok = 0;
     int rodzaj = 0;
-    bool drukUdx = false;       // the company prints this kind through analyses
+    bool drukUdx = false; // the company prints this kind through analyses
 };
 struct WynikSerii {
-    int przejrzane = 0;         // documents handled before the loop ended
-    bool przerwane = false;     // stopped by the stop key
+    int przejrzane = 0; // documents handled before the loop ended
+    bool przerwane = false; // stopped by the stop key
 };
 // Walks the list in order; the stop probe is asked before each document. The
 // action gets the document and whether it is the first of its kind in the run.
@@ -93,7 +93,7 @@ namespace orven::dok {
 
 // The analysis print definitions offered for a document: its company's RPT_UDX rows
 // whose source equals its kind's source, by OPIS (OPIS, ID_AN, ID_AN_RAPORT).
-QString SqlDefinicjeWydrukuDokumentu();     // :ID_DOK
+QString SqlDefinicjeWydrukuDokumentu(); // :ID_DOK
 // The error when a company has no definition for the document's source.
 QString KomunikatBrakuDefinicji(const QString& nazwaSpolki);
 

@@ -9,7 +9,6 @@ namespace orven::dok {
 
 namespace {
 
-
 Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 
 // Undoes this save alone when it does not finish: the caller's earlier work in the
@@ -65,16 +64,20 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
         throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieZaMalo));
 
     Query obecna(trs, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = :ID"));
-    Query rozrach(trs, QStringLiteral(
-        "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
-        "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
-    Query nal(trs, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = :KWOTA, ROZLICZONY = :ROZLICZONY WHERE ID_DOK = :ID"));
-    Query pozKwota(trs, QStringLiteral(
-        "UPDATE DOK_POZ SET KWOTA = :KWOTA WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
-        "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
-    Query pozUsun(trs, QStringLiteral(
-        "DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
-        "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
+    Query rozrach(
+        trs,
+        QStringLiteral(
+            "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
+            "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
+    Query nal(trs,
+              QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = :KWOTA, ROZLICZONY = :ROZLICZONY WHERE ID_DOK = :ID"));
+    Query pozKwota(
+        trs,
+        QStringLiteral("UPDATE DOK_POZ SET KWOTA = :KWOTA WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
+                       "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
+    Query pozUsun(trs,
+                  QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
+                                 "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
 
     auto kluczPozycji = [&](Query& q, const PozycjaUmorzenia& p) {
         q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), p.idDzialki);
@@ -93,11 +96,11 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
             // settled it since. Taking more than is still open would leave settlement
             // rows above what came off the open amount, so the save is refused whole.
             if (r.isEmpty() || (r.value(0).toMoney() + Money::fromUnits(5)).roundToGrosze() < s)
-                throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieBlad) +
-                                   QStringLiteral(":\nkwota pozostała dokumentu %1 jest mniejsza od umarzanej kwoty %2.\n\n"
-                                                  "Nic nie zostało zapisane.")
-                                       .arg(r.isEmpty() ? QStringLiteral("0,00") : r.value(0).toMoney().toDisplay(),
-                                            s.toDisplay()));
+                throw OdmowaZapisu(
+                    QString::fromUtf8(komunikat::kUmorzenieBlad)
+                    + QStringLiteral(":\nkwota pozostała dokumentu %1 jest mniejsza od umarzanej kwoty %2.\n\n"
+                                     "Nic nie zostało zapisane.")
+                          .arg(r.isEmpty() ? QStringLiteral("0,00") : r.value(0).toMoney().toDisplay(), s.toDisplay()));
             rozrach.bind(QStringLiteral("ID_NAL"), p.idDokNal).bind(QStringLiteral("ID_SPLATA"), d.idDok);
             rozrach.bind(QStringLiteral("KWOTA"), s).bind(QStringLiteral("DATA"), dataLubNull(d.dataDok));
             rozrach.bind(QStringLiteral("ID_KONTRAH"), d.idKontrah).bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
@@ -130,14 +133,16 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
 
 void zapiszWiersz(Transaction& trs, const DokumentEdycja& d)
 {
-    Query q(trs, QStringLiteral(
-        "UPDATE OR INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, DATA_DOK, DATA_WPR, KWOTA, "
-        "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, OPIS, NAL, ROZLICZONY, NR_DOK, NR_DOK_L, NR_DOK_PELNY, BLOKADA, "
-        "DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, ID_DEKRET, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI) "
-        "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, :ID_KONTRAH, :ID_SPOLKI, :DATA_DOK, :DATA_WPR, :KWOTA, "
-        ":KWOTA_DO_ROZL, :KOSZTY_UPOMNIENIA, :ODSETKI, :OPIS, :NAL, :ROZLICZONY, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, 0, "
-        ":DATA_PLATNOSCI, :TERMIN_PLATNOSCI, :DATA_ODSETEK, :ID_DEKRET, :CZY_KWOTA, :CZY_KOSZTY_UPOMNIENIA, :CZY_ODSETKI) "
-        "MATCHING (ID_DOK)"));
+    Query q(
+        trs,
+        QStringLiteral(
+            "UPDATE OR INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, DATA_DOK, DATA_WPR, KWOTA, "
+            "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, OPIS, NAL, ROZLICZONY, NR_DOK, NR_DOK_L, NR_DOK_PELNY, BLOKADA, "
+            "DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, ID_DEKRET, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI) "
+            "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, :ID_KONTRAH, :ID_SPOLKI, :DATA_DOK, :DATA_WPR, :KWOTA, "
+            ":KWOTA_DO_ROZL, :KOSZTY_UPOMNIENIA, :ODSETKI, :OPIS, :NAL, :ROZLICZONY, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, 0, "
+            ":DATA_PLATNOSCI, :TERMIN_PLATNOSCI, :DATA_ODSETEK, :ID_DEKRET, :CZY_KWOTA, :CZY_KOSZTY_UPOMNIENIA, :CZY_ODSETKI) "
+            "MATCHING (ID_DOK)"));
     q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DOK_TYP"), d.idDokTyp);
     q.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_KONTRAH"), d.idKontrah);
     q.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
@@ -196,8 +201,8 @@ std::optional<QString> SprawdzDokument(DokumentEdycja& d, bool dodawanie, const 
         return QString::fromUtf8(komunikat::kPozaOkresem);
     // Checked as the columns will hold them: an amount they would round or refuse is
     // refused here, so the zero check below sees what is stored.
-    const std::pair<const Money*, const char*> kwoty[] = {
-        {&d.kwota, "Kwota"}, {&d.kosztyUpomnienia, "Koszty upomnienia"}, {&d.odsetki, "Odsetki"}};
+    const std::pair<const Money*, const char*> kwoty[]
+        = {{&d.kwota, "Kwota"}, {&d.kosztyUpomnienia, "Koszty upomnienia"}, {&d.odsetki, "Odsetki"}};
     for (const auto& [kwota, pole] : kwoty)
         if (auto o = SprawdzKwote(*kwota, QString::fromUtf8(pole)))
             return *o + QStringLiteral("\nNależy poprawić dokument.");
@@ -257,7 +262,7 @@ void ZapiszDokument(Transaction& trs, DokumentEdycja& dok, bool dodawanie, const
 {
     DokumentEdycja d = dok;
     if (const auto odmowa = SprawdzDokument(d, dodawanie, daty)) {
-        dok.kwotaDoRozl = d.kwotaDoRozl;   // the form shows the recomputed open amount
+        dok.kwotaDoRozl = d.kwotaDoRozl; // the form shows the recomputed open amount
         throw OdmowaZapisu(*odmowa);
     }
     PunktZapisu punkt(trs);

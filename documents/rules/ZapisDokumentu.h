@@ -40,8 +40,8 @@ struct DatyDokumentu {
 
 // A listed receivable of a write-off, with the key of the position that lists it.
 struct PozycjaUmorzenia {
-    int idDokNal = 0;        // the listed document
-    Money kwotaDoRozl;       // its open amount as the list shows it
+    int idDokNal = 0; // the listed document
+    Money kwotaDoRozl; // its open amount as the list shows it
     int idDzialki = 0, idDokTypDok = 0, idDokTypPoz = 0;
 };
 
@@ -50,8 +50,8 @@ namespace komunikat {
 inline const char kPozaOkresem[] = "Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument.";
 inline const char kZeroweSumy[] = "Suma kwot dokumentu nie może być równa 0.\nNależy poprawić dokument.";
 inline const char kZeroweUpomnienie[] = "Kwota dokumentu upomnienia nie może być zerowa.";
-inline const char kUmorzenieZaMalo[] =
-    "Suma kwot do rozliczenia z pozycji jest mniejsza od kwoty do rozliczenia z dokumentu.\n\nNależy poprawić wartości.";
+inline const char kUmorzenieZaMalo[]
+    = "Suma kwot do rozliczenia z pozycji jest mniejsza od kwoty do rozliczenia z dokumentu.\n\nNależy poprawić wartości.";
 inline const char kUmorzenieBlad[] = "Błąd przy rozliczaniu kwoty UMORZENIA";
 inline const char kBladZapisu[] = "Błąd zapisu dokumentu:\n\n%1\n\nDokument nie został zapisany.";
 } // namespace komunikat
@@ -59,8 +59,9 @@ inline const char kBladZapisu[] = "Błąd zapisu dokumentu:\n\n%1\n\nDokument ni
 // A refusal with the text the user sees; nothing has been written.
 class OdmowaZapisu : public std::runtime_error {
 public:
-    explicit OdmowaZapisu(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) {}
+    explicit OdmowaZapisu(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) { }
     const QString& tekst() const { return m_tekst; }
+
 private:
     QString m_tekst;
 };

@@ -10,10 +10,10 @@ OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkre
     Transaction tr(c);
     tr.start();
     Query q(tr,
-        QStringLiteral("SELECT S.NAZWA1, O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA "
-                       "FROM SPOLKI S JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI "
-                       "JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES "
-                       "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
+            QStringLiteral("SELECT S.NAZWA1, O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA "
+                           "FROM SPOLKI S JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI "
+                           "JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES "
+                           "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
     const Row r = q.bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres).fetchOne();
     q.close();
     tr.commit();
@@ -67,16 +67,12 @@ QString tekstBledu(const QString& slowo, const QString& przyczyna)
 } // namespace
 
 BladGenerowania::BladGenerowania(const QString& slowo, const DbError& przyczyna)
-    : DbError(tekstBledu(slowo, przyczyna.text()), przyczyna.gdsCode(), przyczyna.sqlCode())
-    , m_slowo(slowo)
-    , m_przyczyna(przyczyna)
+    : DbError(tekstBledu(slowo, przyczyna.text()), przyczyna.gdsCode(), przyczyna.sqlCode()), m_slowo(slowo),
+      m_przyczyna(przyczyna)
 {
 }
 
-QString BladGenerowania::tekstZ(const QString& opisPrzyczyny) const
-{
-    return tekstBledu(m_slowo, opisPrzyczyny);
-}
+QString BladGenerowania::tekstZ(const QString& opisPrzyczyny) const { return tekstBledu(m_slowo, opisPrzyczyny); }
 
 void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolki, const QString& slowo)
 {
@@ -99,10 +95,7 @@ void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolk
     throw zajeteGenerowanie;
 }
 
-ZapisGenerowanych::ZapisGenerowanych(Transaction& tr)
-    : m_tr(tr)
-{
-}
+ZapisGenerowanych::ZapisGenerowanych(Transaction& tr) : m_tr(tr) { }
 
 ZapisGenerowanych::~ZapisGenerowanych() = default;
 
@@ -129,7 +122,8 @@ NumerDokumentu ZapisGenerowanych::numer(int idDokTyp, int idOkres, int idSpolki)
 void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d)
 {
     if (!m_dok)
-        m_dok = std::make_unique<Query>(m_tr,
+        m_dok = std::make_unique<Query>(
+            m_tr,
             QStringLiteral(
                 "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, "
                 "CZY_ODSETKI, "
@@ -171,7 +165,8 @@ void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const Nowy
 void ZapisGenerowanych::pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p)
 {
     if (!m_poz)
-        m_poz = std::make_unique<Query>(m_tr,
+        m_poz = std::make_unique<Query>(
+            m_tr,
             QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, "
                            "ODS, ID_SPOLKI, "
                            "ID_OKRES) VALUES (:ID_DOK, :ID_DZIALKI, :TYP_DOK, :TYP_POZ, :KWOTA, :KOSZTY, :ODS, "

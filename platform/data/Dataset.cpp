@@ -51,8 +51,7 @@ int sortThreads(qsizetype rows)
 }
 
 // f(lo, hi) over [0, n) in a few ranges side by side; f writes only its own rows.
-template <typename F>
-void forChunks(qsizetype n, const F& f)
+template <typename F> void forChunks(qsizetype n, const F& f)
 {
     const int parts = sortThreads(n);
     std::vector<std::function<void()>> tasks;
@@ -71,7 +70,7 @@ struct SortColumn {
     int field = 0;
     bool desc = false;
     std::vector<char> isNull;
-    std::vector<__int128> exact;     // numbers scaled to the column's largest scale, times as ms
+    std::vector<__int128> exact; // numbers scaled to the column's largest scale, times as ms
     std::vector<double> real;
     // Character ranks of every row, end to end, two bytes each, high byte first: one
     // memcmp orders two texts by their ranks.
@@ -81,7 +80,7 @@ struct SortColumn {
     // most comparisons end on it without touching the texts.
     std::vector<std::uint64_t> prefix;
     std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
-    std::vector<std::uint32_t> rank;    // Text: rank of each character
+    std::vector<std::uint32_t> rank; // Text: rank of each character
 
     // Built again in place for every sort: the vectors keep their memory between sorts.
     // Values of NULL rows are left as they are; compare() never reads them.
@@ -94,7 +93,7 @@ struct SortColumn {
         const qsizetype n = rows.size();
         const RowStore::Kind stored = rows.kind(field);
         if (stored == RowStore::Kind::Boolean || stored == RowStore::Kind::Whole)
-            return;   // Generic
+            return; // Generic
         isNull.resize(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
             isNull[size_t(i)] = rows.isNull(i, field);
@@ -168,8 +167,7 @@ struct SortColumn {
                 shared = k;
             }
             std::uint32_t before = common;
-            while (shared < before && !common.compare_exchange_weak(before, shared)) {
-            }
+            while (shared < before && !common.compare_exchange_weak(before, shared)) { }
             const std::lock_guard lock(joining);
             for (size_t c = 0; c < mine.size(); ++c)
                 seen[c] |= mine[c];
@@ -178,9 +176,8 @@ struct SortColumn {
         for (int c = 0; c < 65536; ++c)
             if (seen[size_t(c)])
                 chars.push_back(char16_t(c));
-        const auto cmpChar = [](char16_t a, char16_t b) {
-            return comparePolish(QString(QChar(a)), QString(QChar(b)), true);
-        };
+        const auto cmpChar
+            = [](char16_t a, char16_t b) { return comparePolish(QString(QChar(a)), QString(QChar(b)), true); };
         std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
         rank.assign(65536, 0);
         std::uint32_t r = 0;
@@ -216,7 +213,7 @@ struct SortColumn {
                 const QStringView t = rows.text(i, field);
                 unsigned char* out = text.data() + 2 * size_t(span[size_t(i)].first);
                 for (QChar c : t) {
-                    const std::uint32_t rc = rank[c.unicode()];   // below 65 536: one rank a distinct character
+                    const std::uint32_t rc = rank[c.unicode()]; // below 65 536: one rank a distinct character
                     *out++ = static_cast<unsigned char>(rc >> 8);
                     *out++ = static_cast<unsigned char>(rc);
                 }
@@ -250,7 +247,7 @@ struct SortColumn {
             if (it == ids.end()) {
                 if (distinct.size() * 8 > size_t(n) + 64) {
                     ordinal.clear();
-                    return false;   // mostly distinct: compare rank sequences instead
+                    return false; // mostly distinct: compare rank sequences instead
                 }
                 it = ids.insert(t, std::uint32_t(distinct.size()));
                 distinct.push_back(t);
@@ -274,7 +271,8 @@ struct SortColumn {
         std::vector<std::uint32_t> order(distinct.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = std::uint32_t(i);
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return less(distinct[a], distinct[b]); });
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return less(distinct[a], distinct[b]); });
         std::vector<std::uint32_t> place(distinct.size());
         for (size_t i = 0; i < order.size(); ++i)
             place[order[i]] = std::uint32_t(i);
@@ -313,7 +311,8 @@ struct SortColumn {
         switch (kind) {
         case Exact: return exact[size_t(a)] < exact[size_t(b)] ? -1 : (exact[size_t(b)] < exact[size_t(a)] ? 1 : 0);
         case Float: return real[size_t(a)] < real[size_t(b)] ? -1 : (real[size_t(b)] < real[size_t(a)] ? 1 : 0);
-        case Ordinal: return ordinal[size_t(a)] < ordinal[size_t(b)] ? -1 : (ordinal[size_t(b)] < ordinal[size_t(a)] ? 1 : 0);
+        case Ordinal:
+            return ordinal[size_t(a)] < ordinal[size_t(b)] ? -1 : (ordinal[size_t(b)] < ordinal[size_t(a)] ? 1 : 0);
         default: {
             if (!prefix.empty() && prefix[size_t(a)] != prefix[size_t(b)])
                 return prefix[size_t(a)] < prefix[size_t(b)] ? -1 : 1;
@@ -342,8 +341,7 @@ struct SortColumn {
 
 // Sorts runs side by side, then merges neighbours; a merge takes the left run's row on
 // a tie, so the whole stays stable. The comparison only reads.
-template <typename Less>
-void stableSortParallel(QVector<int>& view, std::vector<int>& spare, const Less& less)
+template <typename Less> void stableSortParallel(QVector<int>& view, std::vector<int>& spare, const Less& less)
 {
     const qsizetype n = view.size();
     const int parts = sortThreads(n);
@@ -351,7 +349,7 @@ void stableSortParallel(QVector<int>& view, std::vector<int>& spare, const Less&
         std::stable_sort(view.begin(), view.end(), less);
         return;
     }
-    const auto bound = [&](int i) { return n * i / parts; };   // the runs forChunks sorts
+    const auto bound = [&](int i) { return n * i / parts; }; // the runs forChunks sorts
     int* data = view.data();
     forChunks(n, [&](qsizetype lo, qsizetype hi) { std::stable_sort(data + lo, data + hi, less); });
     spare.resize(static_cast<size_t>(n));
@@ -360,7 +358,8 @@ void stableSortParallel(QVector<int>& view, std::vector<int>& spare, const Less&
     for (int width = 1; width < parts; width *= 2) {
         std::vector<std::function<void()>> merges;
         for (int k = 0; k < parts; k += 2 * width) {
-            const qsizetype lo = bound(k), mid = bound(std::min(k + width, parts)), hi = bound(std::min(k + 2 * width, parts));
+            const qsizetype lo = bound(k), mid = bound(std::min(k + width, parts)),
+                            hi = bound(std::min(k + 2 * width, parts));
             merges.push_back([=, &less] { std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less); });
         }
         sideBySide(merges);
@@ -404,7 +403,7 @@ bool storedEquals(const RowStore& rows, qsizetype r, int col, const Value& want)
 // memory that is already there instead of having fresh pages zeroed and faulted in.
 struct Dataset::SortScratch {
     std::vector<SortColumn> columns;
-    std::vector<int> spare;   // the merge's second buffer
+    std::vector<int> spare; // the merge's second buffer
 };
 
 QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order)
@@ -414,7 +413,7 @@ QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order)
     for (int i = 0; i < parts.size(); ++i) {
         const QString entry = parts[i].trimmed();
         if (entry.isEmpty()) {
-            if (i == parts.size() - 1)   // the closing ';' of the last entry, or an empty list
+            if (i == parts.size() - 1) // the closing ';' of the last entry, or an empty list
                 continue;
             throw DbError(QStringLiteral("Pusta pozycja w kolejności sortowania \"%1\".").arg(order));
         }
@@ -427,7 +426,8 @@ QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order)
             if (dir.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
                 desc = true;
             else if (dir.compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
-                throw DbError(QStringLiteral("Nieznany kierunek \"%1\" w kolejności sortowania \"%2\".").arg(dir, order));
+                throw DbError(
+                    QStringLiteral("Nieznany kierunek \"%1\" w kolejności sortowania \"%2\".").arg(dir, order));
         }
         if (name.isEmpty())
             throw DbError(QStringLiteral("Brak nazwy pola w kolejności sortowania \"%1\".").arg(order));
@@ -444,7 +444,7 @@ QString buildIndexFieldNames(const QVector<QPair<QString, bool>>& keys)
     return s;
 }
 
-Dataset::Dataset(QObject* parent) : QObject(parent) {}
+Dataset::Dataset(QObject* parent) : QObject(parent) { }
 
 Dataset::~Dataset() = default;
 
@@ -645,10 +645,7 @@ void Dataset::refresh()
 // ---------------------------------------------------------------------------
 // Fields
 
-int Dataset::fieldIndex(const QString& name) const
-{
-    return indexIn(m_fields, name);
-}
+int Dataset::fieldIndex(const QString& name) const { return indexIn(m_fields, name); }
 
 FieldDef& Dataset::field(const QString& name)
 {
@@ -687,10 +684,7 @@ void Dataset::setRequired(const QString& fieldName, bool required)
 // ---------------------------------------------------------------------------
 // Cursor
 
-int Dataset::currentRowIndex() const
-{
-    return (m_cursor >= 0 && m_cursor < m_view.size()) ? m_view[m_cursor] : -1;
-}
+int Dataset::currentRowIndex() const { return (m_cursor >= 0 && m_cursor < m_view.size()) ? m_view[m_cursor] : -1; }
 
 void Dataset::placeCursor(int visibleRow)
 {
@@ -796,10 +790,7 @@ Row Dataset::rowAt(int visibleRow) const
 // ---------------------------------------------------------------------------
 // Order and filter
 
-void Dataset::rebuildView()
-{
-    m_view = builtView();
-}
+void Dataset::rebuildView() { m_view = builtView(); }
 
 QVector<int> Dataset::builtView()
 {
@@ -851,7 +842,7 @@ void Dataset::refilter()
 void Dataset::setIndexFieldNames(const QString& order)
 {
     if (!isActive()) {
-        parseIndexFieldNames(order);   // syntax now, field names at open
+        parseIndexFieldNames(order); // syntax now, field names at open
         m_indexSpec = order;
         return;
     }
@@ -868,7 +859,7 @@ void Dataset::setFilter(const QString& expression)
     if (isActive() && !expression.trimmed().isEmpty())
         expr = std::make_shared<FilterExpression>(FilterExpression::parse(expression, m_fields));
     if (!isActive()) {
-        m_filterText = expression;   // checked against the fields at open
+        m_filterText = expression; // checked against the fields at open
         return;
     }
     checkBrowseMode();
@@ -906,14 +897,19 @@ bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values
     checkBrowseMode();
     const bool partial = options & LocatePartial;
     const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    struct Want { int field; Value value; bool text; QString str; };
+    struct Want {
+        int field;
+        Value value;
+        bool text;
+        QString str;
+    };
     QVector<Want> wants;
     for (int i = 0; i < fieldNames.size(); ++i) {
         const int f = fieldIndex(fieldNames[i]);
         if (f < 0)
             throw DbError(QStringLiteral("Nie ma pola \"%1\".").arg(fieldNames[i]));
         const FieldDef& fd = m_fields[f];
-        Want w{f, values[i], fd.type == FieldType::String, {}};
+        Want w {f, values[i], fd.type == FieldType::String, {}};
         if (w.text)
             w.str = values[i].toString();
         else if (!values[i].isNull())
@@ -929,10 +925,10 @@ bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values
                 ok = w.value.isNull() && haveNull;
             } else if (w.text) {
                 // Stored texts are compared in place; a text field holding other values converts.
-                const QString other = m_store.kind(w.field) == RowStore::Kind::Text ? QString()
-                                                                                   : m_store.value(r, w.field).toString();
-                const QStringView have = m_store.kind(w.field) == RowStore::Kind::Text ? m_store.text(r, w.field)
-                                                                                      : QStringView(other);
+                const QString other
+                    = m_store.kind(w.field) == RowStore::Kind::Text ? QString() : m_store.value(r, w.field).toString();
+                const QStringView have
+                    = m_store.kind(w.field) == RowStore::Kind::Text ? m_store.text(r, w.field) : QStringView(other);
                 ok = partial ? have.startsWith(w.str, cs) : have.compare(w.str, cs) == 0;
             } else {
                 ok = storedEquals(m_store, r, w.field, w.value);
@@ -1007,7 +1003,7 @@ bool Dataset::writesToDatabase()
     // A dataset of the database without a table to write to would lose the change.
     if (m_openedBySql)
         throw DbError(QStringLiteral("Zbiór danych nie ma tabeli do zapisu zmian."));
-    return false;   // rows handed in by openFrom: a client-side table
+    return false; // rows handed in by openFrom: a client-side table
 }
 
 namespace {
@@ -1052,14 +1048,15 @@ void Dataset::writeUpdate(const Row& oldRow, const Row& newRow)
         params.set(f.name, newRow[i]);
     }
     if (sets.isEmpty())
-        return;   // nothing changed
+        return; // nothing changed
     const QString where = keyCondition(oldRow, params, QStringLiteral("OLD_"));
-    Query q(*m_session, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_table, sets.join(QStringLiteral(", ")), where));
+    Query q(*m_session,
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where));
     q.bind(params);
     if (q.exec() == 0)
-        throw DbError(QStringLiteral("Nie zapisano zmian: rekordu nie ma już w tabeli %1 (mógł go usunąć inny użytkownik).")
-                          .arg(m_table));
+        throw DbError(
+            QStringLiteral("Nie zapisano zmian: rekordu nie ma już w tabeli %1 (mógł go usunąć inny użytkownik).")
+                .arg(m_table));
 }
 
 void Dataset::writeInsert(const Row& newRow)
@@ -1070,7 +1067,7 @@ void Dataset::writeInsert(const Row& newRow)
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDef& f = m_fields[i];
         if (!writable(f, m_table) || newRow[i].isNull())
-            continue;   // NULL columns are left to the table's defaults
+            continue; // NULL columns are left to the table's defaults
         checkIdentifier(f.name, "pola");
         cols << f.name;
         marks << QStringLiteral(":") + f.name;
@@ -1106,7 +1103,8 @@ void Dataset::post()
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDef& f = m_fields[i];
         if (f.required && m_buffer[i].isNull())
-            raise(DbError(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(f.displayLabel), KodBledu::NieZerowe));
+            raise(DbError(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(f.displayLabel),
+                          KodBledu::NieZerowe));
     }
     try {
         if (writesToDatabase()) {
@@ -1148,7 +1146,7 @@ void Dataset::post()
         emit rowsInserted(at);
         emit dataChanged();
     } else if (!edited && at < 0 && view == m_view) {
-        placeCursor(pos);   // the new row is filtered out: nothing visible changed
+        placeCursor(pos); // the new row is filtered out: nothing visible changed
         emit dataChanged();
     } else {
         m_view = std::move(view);

@@ -9,7 +9,7 @@
 
 namespace orven {
 
-class FilterExpression;   // compiled client-side filter (DatasetFilter.h)
+class FilterExpression; // compiled client-side filter (DatasetFilter.h)
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -51,8 +51,8 @@ public:
 
     // Fields.
     const QVector<FieldDef>& fields() const { return m_fields; }
-    int fieldIndex(const QString& name) const;     // -1 when missing
-    FieldDef& field(const QString& name);          // throws DbError when missing
+    int fieldIndex(const QString& name) const; // -1 when missing
+    FieldDef& field(const QString& name); // throws DbError when missing
     void setDisplayLabel(const QString& field, const QString& label);
     void setRequired(const QString& field, bool required);
     // The display mask of number fields (DisplayText.h), kept across reopen.
@@ -60,7 +60,7 @@ public:
 
     // Visible rows (after filter and sort).
     int rowCount() const { return m_view.size(); }
-    int recNo() const { return m_cursor; }         // -1 when empty
+    int recNo() const { return m_cursor; } // -1 when empty
     bool isEmpty() const { return m_view.isEmpty(); }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -69,12 +69,12 @@ public:
     void next();
     void prior();
     void moveTo(int visibleRow);
-    Value value(const QString& field) const;       // current row (edit buffer while editing)
+    Value value(const QString& field) const; // current row (edit buffer while editing)
     Value valueAt(int visibleRow, int fieldIdx) const;
     Row rowAt(int visibleRow) const;
 
     // "F1:A;F2:D;" (bare entries ascending, last ';' optional); stable.
-    void setIndexFieldNames(const QString& order);   // throws DbError for an unknown field
+    void setIndexFieldNames(const QString& order); // throws DbError for an unknown field
     const QString& indexFieldNames() const { return m_indexSpec; }
 
     // Client-side filter ("POLE = 'x' and KWOTA >= 10", Like with %); an invalid
@@ -89,19 +89,20 @@ public:
 
     // Locate among visible rows; moves the cursor when found. Several fields: values in order.
     bool locate(const QStringList& fields, const QVector<Value>& values, int options = 0);
-    bool locate(const QString& field, const Value& value, int options = 0) {
-        return locate(QStringList{field}, QVector<Value>{value}, options);
+    bool locate(const QString& field, const Value& value, int options = 0)
+    {
+        return locate(QStringList {field}, QVector<Value> {value}, options);
     }
 
     // Editing; post writes back by key with bound parameters in the session (only the
     // changed columns of the update table). Moving the cursor, sorting, filtering or
     // refreshing while editing posts first, as the original platform did.
     void edit();
-    void insert();                     // new row in the edit buffer, placed after post
-    void setValue(const QString& field, const Value& v);   // converted to the field's type
-    void post();                       // checks required fields first (DbError 335544347)
+    void insert(); // new row in the edit buffer, placed after post
+    void setValue(const QString& field, const Value& v); // converted to the field's type
+    void post(); // checks required fields first (DbError 335544347)
     void cancel();
-    void remove();                     // deletes the current row in the database and the dataset
+    void remove(); // deletes the current row in the database and the dataset
     // Runs on every fetch (open, refresh) before the rows are shown and may replace the
     // fields and rows: a list completes its rows here from small dictionaries read once,
     // instead of joining them in the select for every row.
@@ -114,40 +115,42 @@ public:
     // The rows as stored (fetch order, edits in place).
     const RowStore& store() const { return m_store; }
 
-    struct KeyValues { QVector<Value> values; };
+    struct KeyValues {
+        QVector<Value> values;
+    };
     KeyValues currentKey() const;
 
 signals:
-    void afterScroll();                        // the cursor moved to another row
-    void fieldChanged(const QString& field);   // a value of the edit buffer changed
+    void afterScroll(); // the cursor moved to another row
+    void fieldChanged(const QString& field); // a value of the edit buffer changed
     void stateChanged();
-    void dataChanged();                        // rows replaced (open, refresh, sort, filter, post, delete)
+    void dataChanged(); // rows replaced (open, refresh, sort, filter, post, delete)
     void errorOccurred(const QString& text);
     // What a grid's model needs to follow a change row by row; each comes before dataChanged.
     // viewReplaced: the visible rows were rebuilt (open, refresh, sort, filter, close, or a
     // post that moved its row).
     void viewReplaced();
     void rowEdited(int visibleRow);
-    void rowsAboutToBeInserted(int visibleRow);   // the row is in the store, not yet visible
+    void rowsAboutToBeInserted(int visibleRow); // the row is in the store, not yet visible
     void rowsInserted(int visibleRow);
-    void rowsAboutToBeRemoved(int visibleRow);    // the row is still there
+    void rowsAboutToBeRemoved(int visibleRow); // the row is still there
     void rowsRemoved(int visibleRow);
 
 private:
     void rebuildView();
-    QVector<int> builtView();                     // the visible rows as filter and sort give them
-    void announceView();                          // viewReplaced, dataChanged
+    QVector<int> builtView(); // the visible rows as filter and sort give them
+    void announceView(); // viewReplaced, dataChanged
     void setState(State s);
     void checkBrowse() const;
     void checkActive() const;
-    void checkBrowseMode();                       // posts a pending edit
+    void checkBrowseMode(); // posts a pending edit
     void load(ResultSet&& rs);
     void load(QVector<FieldDef> fields, RowStore&& store);
     void fetch();
     void announceOpened(bool wasActive);
     void refilter();
-    int currentRowIndex() const;                  // index in m_rows, -1 when none
-    void placeCursor(int visibleRow);             // no signals
+    int currentRowIndex() const; // index in m_rows, -1 when none
+    void placeCursor(int visibleRow); // no signals
     void placeCursorOnRow(int rowIndex, int fallbackPosition);
     void notifyScroll(bool force);
     bool writesToDatabase();
@@ -164,24 +167,24 @@ private:
     QStringList m_keys;
     QVector<FieldDef> m_fields;
     RowStore m_store;
-    QVector<int> m_view;             // visible row -> index in m_store
+    QVector<int> m_view; // visible row -> index in m_store
     struct SortScratch;
     std::unique_ptr<SortScratch> m_sortScratch;
     int m_cursor = -1;
     bool m_bof = true, m_eof = true;
     State m_state = State::Inactive;
     Row m_buffer;
-    int m_editRow = -1;              // index in m_store being edited
+    int m_editRow = -1; // index in m_store being edited
     QString m_indexSpec;
-    QVector<QPair<int, bool>> m_sortKeys;   // field index, descending
+    QVector<QPair<int, bool>> m_sortKeys; // field index, descending
     QString m_filterText;
     std::shared_ptr<FilterExpression> m_filterExpr;
     bool m_filtered = false;
     std::function<bool(const Dataset&, const Row&)> m_recordFilter;
-    QHash<QString, QString> m_labels;    // display labels set by name (kept across reopen)
+    QHash<QString, QString> m_labels; // display labels set by name (kept across reopen)
     QHash<QString, bool> m_required;
     QHash<QString, QString> m_formats;
-    int m_cursorRow = -1;            // row last announced by afterScroll
+    int m_cursorRow = -1; // row last announced by afterScroll
     bool m_openedBySql = false;
 };
 

@@ -11,10 +11,7 @@ namespace orven {
 
 namespace {
 
-bool isNumericType(FieldType t)
-{
-    return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double;
-}
+bool isNumericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double; }
 
 // A value at a field's scale, half to even when digits are dropped; nothing when it
 // does not fit.
@@ -50,10 +47,8 @@ std::optional<Value> toNumber(const Value& v)
     switch (v.type()) {
     case FieldType::Integer:
     case FieldType::Numeric:
-    case FieldType::Double:
-        return v;
-    case FieldType::Boolean:
-        return Value(std::int64_t(v.toBool() ? 1 : 0));
+    case FieldType::Double: return v;
+    case FieldType::Boolean: return Value(std::int64_t(v.toBool() ? 1 : 0));
     case FieldType::String: {
         const auto d = detail::parseDecimal(v.toString().trimmed());
         if (!d)
@@ -62,8 +57,7 @@ std::optional<Value> toNumber(const Value& v)
             return Value(d->unscaled);
         return Value(*d);
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -130,7 +124,7 @@ std::optional<Value> convert(const Value& v, const FieldDef& f, bool keepNumeric
             return std::nullopt;
         std::optional<Decimal> d;
         if (n->type() == FieldType::Integer)
-            d = Decimal{n->toInt64(), 0};
+            d = Decimal {n->toInt64(), 0};
         else if (n->type() == FieldType::Double)
             d = decimalFromDouble(n->toDouble());
         else
@@ -206,8 +200,7 @@ std::optional<Value> convert(const Value& v, const FieldDef& f, bool keepNumeric
         if (from == FieldType::String)
             return Value(v.toString().toUtf8());
         return std::nullopt;
-    case FieldType::Unknown:
-        return v;
+    case FieldType::Unknown: return v;
     }
     return std::nullopt;
 }
@@ -219,8 +212,8 @@ int compareNumbers(const Value& a, const Value& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const Decimal x = a.type() == FieldType::Integer ? Decimal{a.toInt64(), 0} : a.toDecimal();
-    const Decimal y = b.type() == FieldType::Integer ? Decimal{b.toInt64(), 0} : b.toDecimal();
+    const Decimal x = a.type() == FieldType::Integer ? Decimal {a.toInt64(), 0} : a.toDecimal();
+    const Decimal y = b.type() == FieldType::Integer ? Decimal {b.toInt64(), 0} : b.toDecimal();
     const int s = std::max(x.scale, y.scale);
     const __int128 xv = x.unscaled * detail::pow10(s - x.scale);
     const __int128 yv = y.unscaled * detail::pow10(s - y.scale);
@@ -312,16 +305,13 @@ struct FilterExpression::Node {
     CmpOp op = CmpOp::Eq;
     bool negated = false;
     QString pattern;
-    int depth = 1;   // levels below and including this node
+    int depth = 1; // levels below and including this node
 
     // A row is anything that gives a field's value by index (a Row, a stored row).
-    template <typename R>
-    Value lhs(const R& r) const { return lhsField >= 0 ? r(lhsField) : lhsConst; }
-    template <typename R>
-    Value rhs(const R& r) const { return rhsField >= 0 ? r(rhsField) : rhsConst; }
+    template <typename R> Value lhs(const R& r) const { return lhsField >= 0 ? r(lhsField) : lhsConst; }
+    template <typename R> Value rhs(const R& r) const { return rhsField >= 0 ? r(rhsField) : rhsConst; }
 
-    template <typename R>
-    Tri eval(const R& row) const
+    template <typename R> Tri eval(const R& row) const
     {
         switch (kind) {
         case And: {
@@ -342,14 +332,13 @@ struct FilterExpression::Node {
                 return b;
             return (a == Tri::False && b == Tri::False) ? Tri::False : Tri::Unknown;
         }
-        case Not:
-            return notTri(left->eval(row));
+        case Not: return notTri(left->eval(row));
         case IsNull: {
             const bool n = lhs(row).isNull();
             return (n != negated) ? Tri::True : Tri::False;
         }
         case Like: {
-            if (const std::optional<QStringView> t = row.text(lhsField)) {   // stored text: no copy
+            if (const std::optional<QStringView> t = row.text(lhsField)) { // stored text: no copy
                 if (t->isNull())
                     return Tri::Unknown;
                 return (likeMatches(*t, pattern) != negated) ? Tri::True : Tri::False;
@@ -415,15 +404,12 @@ constexpr int kMaxFilterDepth = 500;
 struct Token {
     enum Kind { End, Ident, QuotedIdent, String, Number, LParen, RParen, Op, Minus } kind = End;
     QString text;
-    int pos = 0;   // 1-based character position for messages
+    int pos = 0; // 1-based character position for messages
 };
 
 class FilterParser {
 public:
-    FilterParser(const QString& text, const QVector<FieldDef>& fields) : m_text(text), m_fields(fields)
-    {
-        tokenize();
-    }
+    FilterParser(const QString& text, const QVector<FieldDef>& fields) : m_text(text), m_fields(fields) { tokenize(); }
 
     std::shared_ptr<const FilterExpression::Node> parseAll()
     {
@@ -719,19 +705,19 @@ private:
             return n;
         }
         if (cur().kind != Token::Op)
-            fail(cur().kind == Token::End
-                     ? QStringLiteral("brak warunku po \"%1\"").arg(lhs.describe)
-                     : QStringLiteral("oczekiwano operatora porównania zamiast '%1' w pozycji %2")
-                           .arg(cur().text).arg(cur().pos));
+            fail(cur().kind == Token::End ? QStringLiteral("brak warunku po \"%1\"").arg(lhs.describe)
+                                          : QStringLiteral("oczekiwano operatora porównania zamiast '%1' w pozycji %2")
+                                                .arg(cur().text)
+                                                .arg(cur().pos));
         const QString op = cur().text;
         ++m_pos;
         n->kind = Node::Compare;
-        n->op = op == QLatin1String("=")    ? CmpOp::Eq
-                : op == QLatin1String("<>") ? CmpOp::Ne
-                : op == QLatin1String("<")  ? CmpOp::Lt
-                : op == QLatin1String(">")  ? CmpOp::Gt
-                : op == QLatin1String("<=") ? CmpOp::Le
-                                            : CmpOp::Ge;
+        n->op = op == QLatin1String("=") ? CmpOp::Eq
+            : op == QLatin1String("<>")  ? CmpOp::Ne
+            : op == QLatin1String("<")   ? CmpOp::Lt
+            : op == QLatin1String(">")   ? CmpOp::Gt
+            : op == QLatin1String("<=")  ? CmpOp::Le
+                                         : CmpOp::Ge;
         Operand rhs = parseOperand();
         n->rhsField = rhs.field;
         n->rhsConst = rhs.value;
@@ -783,14 +769,11 @@ struct StoredFields {
 
 } // namespace
 
-bool FilterExpression::matches(const Row& row) const
-{
-    return m_root && m_root->eval(RowFields{row}) == Tri::True;
-}
+bool FilterExpression::matches(const Row& row) const { return m_root && m_root->eval(RowFields {row}) == Tri::True; }
 
 bool FilterExpression::matches(const RowStore& store, qsizetype row) const
 {
-    return m_root && m_root->eval(StoredFields{store, row}) == Tri::True;
+    return m_root && m_root->eval(StoredFields {store, row}) == Tri::True;
 }
 
 } // namespace orven

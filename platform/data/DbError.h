@@ -9,10 +9,13 @@ namespace orven {
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& text, long gdsCode = 0, int sqlCode = 0)
-        : std::runtime_error(text.toStdString()), m_text(text), m_gds(gdsCode), m_sql(sqlCode) {}
+        : std::runtime_error(text.toStdString()), m_text(text), m_gds(gdsCode), m_sql(sqlCode)
+    {
+    }
     const QString& text() const { return m_text; }
     long gdsCode() const { return m_gds; }
     int sqlCode() const { return m_sql; }
+
 private:
     QString m_text;
     long m_gds;

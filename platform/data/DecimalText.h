@@ -29,7 +29,7 @@ bool fitsNumeric(Money m, int precision, int scale);
 namespace orven::detail {
 
 inline constexpr std::array<__int128, 39> kPowersOf10 = [] {
-    std::array<__int128, 39> t{};
+    std::array<__int128, 39> t {};
     t[0] = 1;
     for (std::size_t i = 1; i < t.size(); ++i)
         t[i] = t[i - 1] * 10;

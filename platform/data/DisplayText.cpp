@@ -7,10 +7,7 @@
 
 namespace orven {
 
-QString formatDate(const QDate& d)
-{
-    return d.isValid() ? d.toString(kDateFormat) : QString();
-}
+QString formatDate(const QDate& d) { return d.isValid() ? d.toString(kDateFormat) : QString(); }
 
 std::optional<QDate> parseTypedDate(const QString& text)
 {
@@ -32,10 +29,7 @@ std::optional<QDate> parseTypedDate(const QString& text)
 
 namespace {
 
-bool isDigitPlace(QChar c)
-{
-    return c == QLatin1Char('#') || c == QLatin1Char('0');
-}
+bool isDigitPlace(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
 
 } // namespace
 
@@ -106,14 +100,12 @@ QString formatMasked(Decimal d, const NumberMask& mask)
     }
     QString text = detail::formatDecimal(r.unscaled, r.scale, QLatin1Char(','), mask.group, mask.minWholeDigits);
     if (r.scale < mask.minDecimals)
-        text += (r.scale == 0 ? QStringLiteral(",") : QString()) + QString(mask.minDecimals - r.scale, QLatin1Char('0'));
+        text
+            += (r.scale == 0 ? QStringLiteral(",") : QString()) + QString(mask.minDecimals - r.scale, QLatin1Char('0'));
     return mask.prefix + text + mask.suffix;
 }
 
-QString formatMasked(Decimal d, const QString& mask)
-{
-    return formatMasked(d, NumberMask::parse(mask));
-}
+QString formatMasked(Decimal d, const QString& mask) { return formatMasked(d, NumberMask::parse(mask)); }
 
 std::optional<Decimal> parseMasked(const QString& text, const NumberMask& mask)
 {
@@ -132,10 +124,7 @@ std::optional<Decimal> parseMasked(const QString& text, const NumberMask& mask)
 
 namespace {
 
-int displayDecimals(int scale)
-{
-    return scale == 4 ? 4 : std::min(scale, 2);
-}
+int displayDecimals(int scale) { return scale == 4 ? 4 : std::min(scale, 2); }
 
 } // namespace
 
@@ -143,7 +132,8 @@ QString displayText(const Value& v, const FieldDef& f)
 {
     if (v.isNull())
         return {};
-    const bool number = v.type() == FieldType::Numeric || v.type() == FieldType::Integer || v.type() == FieldType::Double;
+    const bool number
+        = v.type() == FieldType::Numeric || v.type() == FieldType::Integer || v.type() == FieldType::Double;
     if (number && !f.displayFormat.isEmpty())
         return formatMasked(v.toDecimal(), f.displayFormat);
     switch (v.type()) {
@@ -154,27 +144,21 @@ QString displayText(const Value& v, const FieldDef& f)
     }
     case FieldType::Integer:
         if (f.type == FieldType::Numeric)
-            return formatDisplay(Decimal{v.toInt64(), 0}, displayDecimals(f.scale));
+            return formatDisplay(Decimal {v.toInt64(), 0}, displayDecimals(f.scale));
         return QString::number(v.toInt64());
     case FieldType::Double: {
         if (f.type == FieldType::Numeric) {
             const double x = v.toDouble() * std::pow(10.0, f.scale);
-            return formatDisplay(Decimal{std::llround(x), f.scale}, displayDecimals(f.scale));
+            return formatDisplay(Decimal {std::llround(x), f.scale}, displayDecimals(f.scale));
         }
         return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     }
-    case FieldType::Date:
-        return formatDate(v.toDate());
-    case FieldType::Timestamp:
-        return v.toDateTime().toString(kDateFormat + QStringLiteral(" hh:mm:ss"));
-    case FieldType::Time:
-        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Blob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return v.toString();
+    case FieldType::Date: return formatDate(v.toDate());
+    case FieldType::Timestamp: return v.toDateTime().toString(kDateFormat + QStringLiteral(" hh:mm:ss"));
+    case FieldType::Time: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob: return QStringLiteral("(BLOB)");
+    default: return v.toString();
     }
 }
 

@@ -74,7 +74,7 @@ IUtil* util()
 // One status vector for one API call sequence.
 class Status {
 public:
-    Status() : m_status(master()->getStatus()), m_wrap(m_status) {}
+    Status() : m_status(master()->getStatus()), m_wrap(m_status) { }
     ~Status() { m_status->dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
@@ -160,23 +160,24 @@ struct ColumnInfo {
 FieldType fieldTypeOf(unsigned type, int scale, int subType, unsigned charSet)
 {
     switch (type) {
-    case SQL_SHORT: case SQL_LONG: case SQL_INT64:
-        return scale < 0 ? FieldType::Numeric : FieldType::Integer;
-    case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: return FieldType::Double;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return scale < 0 ? FieldType::Numeric : FieldType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return FieldType::Double;
     case SQL_TYPE_DATE: return FieldType::Date;
     case SQL_TYPE_TIME: return FieldType::Time;
     case SQL_TIMESTAMP: return FieldType::Timestamp;
-    case SQL_TEXT: case SQL_VARYING: return charSet == kCsOctets ? FieldType::Blob : FieldType::String;
+    case SQL_TEXT:
+    case SQL_VARYING: return charSet == kCsOctets ? FieldType::Blob : FieldType::String;
     case SQL_BLOB: return subType == 1 ? FieldType::String : FieldType::Blob;
     case SQL_BOOLEAN: return FieldType::Boolean;
     default: return FieldType::Unknown;
     }
 }
 
-int bytesPerChar(unsigned charSet)
-{
-    return charSet == kCsUtf8 ? 4 : charSet == kCsUnicodeFss ? 3 : 1;
-}
+int bytesPerChar(unsigned charSet) { return charSet == kCsUtf8 ? 4 : charSet == kCsUnicodeFss ? 3 : 1; }
 
 QDate decodeDate(ISC_DATE d)
 {
@@ -192,14 +193,21 @@ QTime decodeTime(ISC_TIME t)
     return QTime(int(h), int(m), int(s), int(frac / 10));
 }
 
-ISC_DATE encodeDate(const QDate& d) { return util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())); }
+ISC_DATE encodeDate(const QDate& d)
+{
+    return util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
 ISC_TIME encodeTime(const QTime& t)
 {
     return util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec()) * 10);
 }
 
-template <typename T>
-T readAt(const unsigned char* p) { T v; std::memcpy(&v, p, sizeof v); return v; }
+template <typename T> T readAt(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // After a call that ends an object (close, free, commit, rollback, detach, cancel).
 // Through the dispatcher a successful call frees the object itself; the embedded
@@ -227,8 +235,7 @@ IProvider* providerSilnika()
         return nullptr;
     return static_cast<IProvider*>(plugin);
 }
-template <typename T>
-void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
+template <typename T> void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 void setText(RowStore& store, qsizetype row, int col, const char* s, qsizetype len, unsigned charSet)
 {
@@ -252,7 +259,7 @@ class FbStatement;
 struct Connection::Impl {
     Connection* owner = nullptr;
     IAttachment* att = nullptr;
-    IProvider* silnik = nullptr;   // set while the attachment is the engine's own
+    IProvider* silnik = nullptr; // set while the attachment is the engine's own
     ClientText text = ClientText::Win1250;
     QSet<Transaction::Impl*> transactions;
     QSet<FbStatement*> statements;
@@ -283,7 +290,7 @@ struct Transaction::Impl {
             throw DbError(QStringLiteral("Połączenie transakcji zostało zamknięte."));
         return *conn;
     }
-    void end(int how);   // 0 commit, 1 commit retaining, 2 rollback
+    void end(int how); // 0 commit, 1 commit retaining, 2 rollback
 };
 
 // ---------------------------------------------------------------------------
@@ -339,9 +346,9 @@ private:
     std::vector<ColumnInfo> m_outCols;
     std::vector<unsigned char> m_outBuf;
 
-    std::vector<ColumnInfo> m_inCols;     // as the statement describes its parameters
-    std::vector<InType> m_inTypes;        // what the current input message carries
-    IMessageMetadata* m_inMeta = nullptr;  // built for m_inTypes
+    std::vector<ColumnInfo> m_inCols; // as the statement describes its parameters
+    std::vector<InType> m_inTypes; // what the current input message carries
+    IMessageMetadata* m_inMeta = nullptr; // built for m_inTypes
     std::vector<unsigned> m_inOffsets, m_inNullOffsets;
     std::vector<unsigned char> m_inBuf;
     // How each parameter of the current run travels; kept between runs to spare the heap.
@@ -491,7 +498,7 @@ void FbStatement::closeCursor()
 ISC_QUAD FbStatement::writeBlob(const QByteArray& data)
 {
     Status st;
-    ISC_QUAD id{};
+    ISC_QUAD id {};
     IBlob* blob = conn().att->createBlob(&st, transaction(), &id, 0, nullptr);
     if (st.failed())
         conn().raise(st);
@@ -552,7 +559,8 @@ namespace {
 bool isNumberValue(const Value& v)
 {
     const FieldType t = v.type();
-    return !v.isNull() && (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double || t == FieldType::Boolean);
+    return !v.isNull()
+        && (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double || t == FieldType::Boolean);
 }
 
 // The value as an exact decimal when it is a number or text that reads as one.
@@ -587,7 +595,8 @@ void FbStatement::buildInput(const QVector<Value>& values)
     Connection::Impl& c = conn();
     const unsigned count = unsigned(m_inCols.size());
     if (unsigned(values.size()) != count)
-        c.raise(DbError(QStringLiteral("Polecenie SQL oczekuje %1 parametrów, podano %2.").arg(count).arg(values.size())));
+        c.raise(
+            DbError(QStringLiteral("Polecenie SQL oczekuje %1 parametrów, podano %2.").arg(count).arg(values.size())));
 
     // Each parameter travels in the form that keeps it exact; the engine converts the rest
     // (text to dates or numbers) and reports what it cannot. Every text is coded here,
@@ -605,18 +614,18 @@ void FbStatement::buildInput(const QVector<Value>& values)
         const ColumnInfo& col = m_inCols[i];
         const Value& v = values[int(i)];
         InType& s = inTypes[i];
-        s = InType{col.type, col.length, col.scale, col.subType, col.charSet};
+        s = InType {col.type, col.length, col.scale, col.subType, col.charSet};
         auto asText = [&] {
             enc[i] = Enc::Text;
             const unsigned cs = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.charSet : textParamCharSet;
             bytes[i] = v.type() == FieldType::Blob ? v.toBytes() : encodeParam(i, v.toString(), cs);
             const unsigned declared = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.length : 0;
-            s = InType{SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
+            s = InType {SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
         };
         if (v.isNull()) {
             enc[i] = Enc::Null;
             if (col.type == SQL_NULL)
-                s = InType{SQL_VARYING, 1, 0, 0, textParamCharSet};
+                s = InType {SQL_VARYING, 1, 0, 0, textParamCharSet};
             continue;
         }
         unsigned baseType = col.type;
@@ -624,8 +633,14 @@ void FbStatement::buildInput(const QVector<Value>& values)
         if (baseType == SQL_NULL) {
             // Untyped parameter (e.g. "? IS NULL"): the value's own type.
             switch (v.type()) {
-            case FieldType::Integer: baseType = SQL_INT64; scale = 0; break;
-            case FieldType::Numeric: baseType = SQL_INT64; scale = -v.toDecimal().scale; break;
+            case FieldType::Integer:
+                baseType = SQL_INT64;
+                scale = 0;
+                break;
+            case FieldType::Numeric:
+                baseType = SQL_INT64;
+                scale = -v.toDecimal().scale;
+                break;
             case FieldType::Double: baseType = SQL_DOUBLE; break;
             case FieldType::Boolean: baseType = SQL_BOOLEAN; break;
             case FieldType::Date: baseType = SQL_TYPE_DATE; break;
@@ -635,7 +650,9 @@ void FbStatement::buildInput(const QVector<Value>& values)
             }
         }
         switch (baseType) {
-        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
             const auto d = exactNumber(v);
             if (!d) {
                 asText();
@@ -643,47 +660,52 @@ void FbStatement::buildInput(const QVector<Value>& values)
             }
             const __int128 u = detail::rescale(d->unscaled, d->scale, -scale);
             if (u > std::numeric_limits<std::int64_t>::max() || u < std::numeric_limits<std::int64_t>::min())
-                c.raise(DbError(QStringLiteral("Parametr %1: wartość %2 jest poza zakresem.").arg(i + 1).arg(v.toString())));
+                c.raise(DbError(
+                    QStringLiteral("Parametr %1: wartość %2 jest poza zakresem.").arg(i + 1).arg(v.toString())));
             enc[i] = Enc::Int64;
             ints[i] = std::int64_t(u);
-            s = InType{SQL_INT64, 8, scale, 0, 0};
+            s = InType {SQL_INT64, 8, scale, 0, 0};
             break;
         }
-        case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
             if (isNumberValue(v) || exactNumber(v)) {
                 enc[i] = Enc::Double;
-                s = InType{SQL_DOUBLE, 8, 0, 0, 0};
+                s = InType {SQL_DOUBLE, 8, 0, 0, 0};
             } else {
                 asText();
             }
             break;
-        case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TIMESTAMP: {
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_TIMESTAMP: {
             const FieldType t = v.type();
-            const bool temporal = t == FieldType::Date || t == FieldType::Timestamp || (t == FieldType::Time && baseType == SQL_TYPE_TIME);
+            const bool temporal = t == FieldType::Date || t == FieldType::Timestamp
+                || (t == FieldType::Time && baseType == SQL_TYPE_TIME);
             if (!temporal) {
                 asText();
                 break;
             }
             enc[i] = baseType == SQL_TYPE_DATE ? Enc::Date : baseType == SQL_TYPE_TIME ? Enc::Time : Enc::Timestamp;
-            s = InType{baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
+            s = InType {baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
             break;
         }
         case SQL_BOOLEAN:
             if (isNumberValue(v)) {
                 enc[i] = Enc::Bool;
-                s = InType{SQL_BOOLEAN, 1, 0, 0, 0};
+                s = InType {SQL_BOOLEAN, 1, 0, 0, 0};
             } else {
                 asText();
             }
             break;
         case SQL_BLOB:
             enc[i] = Enc::Blob;
-            bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes() : encodeParam(i, v.toString(), col.charSet);
-            s = InType{SQL_BLOB, 8, 0, col.subType, col.charSet};
+            bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes()
+                                                                         : encodeParam(i, v.toString(), col.charSet);
+            s = InType {SQL_BLOB, 8, 0, col.subType, col.charSet};
             break;
-        default:
-            asText();
-            break;
+        default: asText(); break;
         }
     }
 
@@ -730,13 +752,16 @@ void FbStatement::buildInput(const QVector<Value>& values)
         switch (enc[i]) {
         case Enc::Null: break;
         case Enc::Int64: writeAt<std::int64_t>(p, ints[i]); break;
-        case Enc::Double: writeAt<double>(p, isNumberValue(v) ? v.toDouble() : v.toDecimal().unscaled / std::pow(10.0, v.toDecimal().scale)); break;
+        case Enc::Double:
+            writeAt<double>(
+                p, isNumberValue(v) ? v.toDouble() : v.toDecimal().unscaled / std::pow(10.0, v.toDecimal().scale));
+            break;
         case Enc::Bool: writeAt<FB_BOOLEAN>(p, v.toBool() ? FB_TRUE : FB_FALSE); break;
         case Enc::Date: writeAt<ISC_DATE>(p, encodeDate(v.toDate())); break;
         case Enc::Time: writeAt<ISC_TIME>(p, encodeTime(v.toTime())); break;
         case Enc::Timestamp: {
             const QDateTime dt = v.toDateTime();
-            ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+            ISC_TIMESTAMP ts {encodeDate(dt.date()), encodeTime(dt.time())};
             writeAt<ISC_TIMESTAMP>(p, ts);
             break;
         }
@@ -748,7 +773,7 @@ void FbStatement::buildInput(const QVector<Value>& values)
         }
         case Enc::Blob:
             writeAt<ISC_QUAD>(p, writeBlob(bytes[i]));
-            bytes[i] = QByteArray();   // a large BLOB is not kept until the next run
+            bytes[i] = QByteArray(); // a large BLOB is not kept until the next run
             break;
         }
     }
@@ -771,7 +796,8 @@ void FbStatement::execute(const QVector<Value>& positional)
         return;
     }
     const bool outputs = !m_outCols.empty();
-    m_stmt->execute(&st, tra, m_inMeta, m_inBuf.data(), outputs ? m_outMeta : nullptr, outputs ? m_outBuf.data() : nullptr);
+    m_stmt->execute(&st, tra, m_inMeta, m_inBuf.data(), outputs ? m_outMeta : nullptr,
+                    outputs ? m_outBuf.data() : nullptr);
     if (st.failed())
         c.raise(st);
     m_pendingRow = outputs;
@@ -836,12 +862,14 @@ void FbStatement::decodeInto(RowStore& store)
     for (int i = 0; i < n; ++i) {
         const ColumnInfo& c = m_outCols[size_t(i)];
         if (readAt<ISC_SHORT>(buf + c.nullOffset) != 0)
-            continue;   // a new row is all NULL
+            continue; // a new row is all NULL
         const unsigned char* p = buf + c.offset;
         switch (c.type) {
-        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
             const std::int64_t v = c.type == SQL_SHORT ? readAt<ISC_SHORT>(p)
-                                 : c.type == SQL_LONG  ? readAt<ISC_LONG>(p)
+                : c.type == SQL_LONG                   ? readAt<ISC_LONG>(p)
                                                        : readAt<ISC_INT64>(p);
             if (c.scale < 0)
                 store.setDecimal(row, i, v, -c.scale);
@@ -850,7 +878,8 @@ void FbStatement::decodeInto(RowStore& store)
             break;
         }
         case SQL_FLOAT: store.setReal(row, i, double(readAt<float>(p))); break;
-        case SQL_DOUBLE: case SQL_D_FLOAT: store.setReal(row, i, readAt<double>(p)); break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: store.setReal(row, i, readAt<double>(p)); break;
         case SQL_TYPE_DATE: store.setDate(row, i, readAt<ISC_DATE>(p) + kJulianOfDayZero); break;
         case SQL_TYPE_TIME: store.setTime(row, i, readAt<ISC_TIME>(p) / 10); break;
         case SQL_TIMESTAMP: {
@@ -907,15 +936,18 @@ void FbStatement::decodeRow(Row& row)
         }
         const unsigned char* p = buf + c.offset;
         switch (c.type) {
-        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
             const std::int64_t v = c.type == SQL_SHORT ? readAt<ISC_SHORT>(p)
-                                 : c.type == SQL_LONG  ? readAt<ISC_LONG>(p)
+                : c.type == SQL_LONG                   ? readAt<ISC_LONG>(p)
                                                        : readAt<ISC_INT64>(p);
-            row[i] = c.scale < 0 ? Value(Decimal{v, -c.scale}) : Value(v);
+            row[i] = c.scale < 0 ? Value(Decimal {v, -c.scale}) : Value(v);
             break;
         }
         case SQL_FLOAT: row[i] = Value(double(readAt<float>(p))); break;
-        case SQL_DOUBLE: case SQL_D_FLOAT: row[i] = Value(readAt<double>(p)); break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: row[i] = Value(readAt<double>(p)); break;
         case SQL_TYPE_DATE: row[i] = Value(decodeDate(readAt<ISC_DATE>(p))); break;
         case SQL_TYPE_TIME: row[i] = Value(decodeTime(readAt<ISC_TIME>(p))); break;
         case SQL_TIMESTAMP: {
@@ -940,12 +972,14 @@ void FbStatement::decodeRow(Row& row)
         case SQL_VARYING: {
             const ISC_USHORT len = readAt<ISC_USHORT>(p);
             const char* s = reinterpret_cast<const char*>(p + 2);
-            row[i] = c.charSet == kCsOctets ? Value(QByteArray(s, len)) : Value(decodeText(s, len, textOfColumn(c.charSet)));
+            row[i] = c.charSet == kCsOctets ? Value(QByteArray(s, len))
+                                            : Value(decodeText(s, len, textOfColumn(c.charSet)));
             break;
         }
         case SQL_BLOB: {
             const QByteArray data = readBlob(readAt<ISC_QUAD>(p));
-            row[i] = c.subType == 1 ? Value(decodeText(data.constData(), data.size(), textOfColumn(c.charSet))) : Value(data);
+            row[i] = c.subType == 1 ? Value(decodeText(data.constData(), data.size(), textOfColumn(c.charSet)))
+                                    : Value(data);
             break;
         }
         default: row[i] = Value::null(ft); break;
@@ -964,13 +998,20 @@ ConnectionParams ConnectionParams::fromList(const QStringList& items)
             continue;
         const QString key = item.left(eq).trimmed().toLower();
         const QString value = item.mid(eq + 1);
-        if (key == "database") p.database = value.trimmed();
-        else if (key == "user_name") p.userName = value;
-        else if (key == "password") p.password = value;
-        else if (key == "protocol") p.protocol = value.trimmed();
-        else if (key == "server") p.server = value.trimmed();
-        else if (key == "characterset") p.characterSet = value.trimmed();
-        else if (key == "driverid") p.driverId = value.trimmed();
+        if (key == "database")
+            p.database = value.trimmed();
+        else if (key == "user_name")
+            p.userName = value;
+        else if (key == "password")
+            p.password = value;
+        else if (key == "protocol")
+            p.protocol = value.trimmed();
+        else if (key == "server")
+            p.server = value.trimmed();
+        else if (key == "characterset")
+            p.characterSet = value.trimmed();
+        else if (key == "driverid")
+            p.driverId = value.trimmed();
     }
     return p;
 }
@@ -980,10 +1021,7 @@ bool ConnectionParams::embedded() const
     return protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0 || server.trimmed().isEmpty();
 }
 
-QString ConnectionParams::connectString() const
-{
-    return embedded() ? database : server + ':' + database;
-}
+QString ConnectionParams::connectString() const { return embedded() ? database : server + ':' + database; }
 
 // ---------------------------------------------------------------------------
 
@@ -1033,7 +1071,7 @@ void Connection::rollbackAll()
     for (Connection* c : std::as_const(liveConnections())) {
         for (Transaction::Impl* t : std::as_const(c->d->transactions)) {
             try {
-                t->end(2);   // a failed rollback still ends it on our side
+                t->end(2); // a failed rollback still ends it on our side
             } catch (const DbError&) {
             }
         }
@@ -1096,21 +1134,20 @@ void Connection::open()
         // rejected connection comes when the connect timeout has run out.
         const int limit = m_params.connectTimeoutSeconds;
         const bool siec = e.gdsCode() == KodBledu::BladSieci || e.gdsCode() == KodBledu::PolaczenieOdrzucone
-                          || e.gdsCode() == KodBledu::BladOdczytuPolaczenia;
+            || e.gdsCode() == KodBledu::BladOdczytuPolaczenia;
         if (!m_params.embedded() && limit > 0 && siec && czas.elapsed() >= limit * 1000 - 250)
             d->raise(DbError(QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s. Sprawdź, czy serwer "
                                             "Firebird działa pod tym adresem, albo zwiększ limit czasu połączenia "
                                             "(LimitCzasuPolaczenia w sekcji [GLOBALNE] pliku ustawień).\n\n%3")
-                                 .arg(m_params.server).arg(limit).arg(e.text()),
+                                 .arg(m_params.server)
+                                 .arg(limit)
+                                 .arg(e.text()),
                              e.gdsCode(), e.sqlCode()));
         d->raise(e);
     }
 }
 
-void Connection::close()
-{
-    d->releaseAll();
-}
+void Connection::close() { d->releaseAll(); }
 
 bool Connection::isOpen() const { return d->att != nullptr; }
 

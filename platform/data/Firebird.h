@@ -11,9 +11,9 @@ struct ConnectionParams {
     QString database;
     QString userName;
     QString password;
-    QString protocol;      // "Local" or empty server: embedded engine opens the path
+    QString protocol; // "Local" or empty server: embedded engine opens the path
     QString server;
-    QString characterSet = "WIN1250";   // schema's character set; the client talks UTF8
+    QString characterSet = "WIN1250"; // schema's character set; the client talks UTF8
     QString driverId = "IB";
     int lockTimeoutSeconds = 10;
     // How long a server may take to answer a new connection (TCP only); the engine's own
@@ -36,8 +36,12 @@ public:
 
     void setParams(const ConnectionParams& p) { m_params = p; }
     const ConnectionParams& params() const { return m_params; }
-    void open();                                   // throws DbError
-    void open(const ConnectionParams& p) { setParams(p); open(); }
+    void open(); // throws DbError
+    void open(const ConnectionParams& p)
+    {
+        setParams(p);
+        open();
+    }
     void close();
     bool isOpen() const;
 
@@ -69,7 +73,7 @@ private:
 class Transaction : public SqlSession {
 public:
     explicit Transaction(Connection& c);
-    ~Transaction() override;              // rolls back when still active
+    ~Transaction() override; // rolls back when still active
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
@@ -83,10 +87,15 @@ public:
     Connection& connection() const { return *m_conn; }
 
     std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) override;
-    void ensureActive() override { if (!active()) start(); }
+    void ensureActive() override
+    {
+        if (!active())
+            start();
+    }
 
     struct Impl;
     Impl* impl() const { return d; }
+
 private:
     Connection* m_conn;
     Impl* d;

@@ -61,7 +61,7 @@ struct Kept {
 
 Kept& kept()
 {
-    static Kept* k = new Kept;   // never destroyed: blocks may be freed by static destructors
+    static Kept* k = new Kept; // never destroyed: blocks may be freed by static destructors
     return *k;
 }
 #endif
@@ -80,7 +80,7 @@ void* growBlock(void* p, std::size_t oldBytes, std::size_t& bytes)
             if (!q) {
                 q = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
                 if (q != MAP_FAILED)
-                    madvise(q, bytes, MADV_HUGEPAGE);   // advice only: no error if refused
+                    madvise(q, bytes, MADV_HUGEPAGE); // advice only: no error if refused
             }
             if (q != MAP_FAILED && p) {
                 std::memcpy(q, p, oldBytes);

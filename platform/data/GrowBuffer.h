@@ -18,8 +18,7 @@ void* growBlock(void* p, std::size_t oldBytes, std::size_t& bytes);
 void freeBlock(void* p, std::size_t bytes);
 } // namespace detail
 
-template <typename T>
-class GrowBuffer {
+template <typename T> class GrowBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
@@ -73,7 +72,7 @@ public:
             reserve(std::max(n, m_cap * 2));
         m_size = n;
     }
-    void clear() { m_size = 0; }   // capacity kept for the next fill
+    void clear() { m_size = 0; } // capacity kept for the next fill
     void release()
     {
         GrowBuffer none;

@@ -5,18 +5,18 @@
 namespace orven::KodBledu {
 
 enum Kod : long {
-    KonfliktAktualizacji = 335544336,    // update conflicts with concurrent update (deadlock)
-    KonfliktBlokady = 335544345,         // lock conflict on no wait transaction
-    NieZerowe = 335544347,               // validation error: NULL in a NOT NULL column
-    DuplikatKlucza = 335544349,          // unique index violated (older servers)
-    PolaczenieOdrzucone = 335544421,     // connection rejected by remote interface
-    CzasBlokady = 335544510,             // lock time-out on wait transaction
-    Transliteracja = 335544565,          // a character the column's set cannot hold
-    NaruszonyKlucz = 335544665,          // primary or unique key violated (Firebird 3)
-    BladSieci = 335544721,               // unable to complete network request to host
-    BladOdczytuPolaczenia = 335544726,   // error reading data from the connection
-    TransakcjaWspolbiezna = 335544878,   // concurrent transaction number
-    ObcietyTekst = 335544914,            // string right truncation
+    KonfliktAktualizacji = 335544336, // update conflicts with concurrent update (deadlock)
+    KonfliktBlokady = 335544345, // lock conflict on no wait transaction
+    NieZerowe = 335544347, // validation error: NULL in a NOT NULL column
+    DuplikatKlucza = 335544349, // unique index violated (older servers)
+    PolaczenieOdrzucone = 335544421, // connection rejected by remote interface
+    CzasBlokady = 335544510, // lock time-out on wait transaction
+    Transliteracja = 335544565, // a character the column's set cannot hold
+    NaruszonyKlucz = 335544665, // primary or unique key violated (Firebird 3)
+    BladSieci = 335544721, // unable to complete network request to host
+    BladOdczytuPolaczenia = 335544726, // error reading data from the connection
+    TransakcjaWspolbiezna = 335544878, // concurrent transaction number
+    ObcietyTekst = 335544914, // string right truncation
 };
 
 // Another transaction is writing the row: an update or lock conflict, or a lock wait that ran out.

@@ -101,7 +101,7 @@ std::optional<Decimal> parseDecimal(const QString& text, int maxScale)
     }
     if (!anyDigit)
         return std::nullopt;
-    return Decimal{std::int64_t(neg ? -value : value), scale};
+    return Decimal {std::int64_t(neg ? -value : value), scale};
 }
 
 std::optional<Decimal> parseScientific(const QString& text, int scale)
@@ -122,7 +122,7 @@ std::optional<Decimal> parseScientific(const QString& text, int scale)
     if (!m)
         return std::nullopt;
     if (exp < -76) // far below any scale
-        return Decimal{0, scale};
+        return Decimal {0, scale};
     i128 v = m->unscaled;
     int from = m->scale - exp;
     if (from < 0) { // 1.5e3: whole digits added
@@ -133,19 +133,19 @@ std::optional<Decimal> parseScientific(const QString& text, int scale)
     }
     // Narrowing by more digits than any value has rounds to zero.
     if (from - scale > 38)
-        return Decimal{0, scale};
+        return Decimal {0, scale};
     const i128 r = rescale(v, from, scale, Rounding::HalfEven);
     if (r > std::numeric_limits<std::int64_t>::max() || r < std::numeric_limits<std::int64_t>::min())
         return std::nullopt;
-    return Decimal{std::int64_t(r), scale};
+    return Decimal {std::int64_t(r), scale};
 }
 
 QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group, int minWholeDigits)
 {
     const bool neg = unscaled < 0;
     // Through unsigned so the most negative value prints too.
-    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(unscaled)
-                                 : static_cast<unsigned long long>(unscaled);
+    unsigned long long mag
+        = neg ? 0ULL - static_cast<unsigned long long>(unscaled) : static_cast<unsigned long long>(unscaled);
     QString digits = QString::number(mag);
     if (scale > 0 && digits.size() <= scale)
         digits = QString(scale - digits.size() + 1, '0') + digits;
@@ -171,7 +171,7 @@ QString formatDecimal(std::int64_t unscaled, int scale, QChar point, bool group,
 Decimal rescaleDecimal(Decimal d, int toScale, Rounding mode)
 {
     toScale = std::clamp(toScale, 0, 18);
-    return Decimal{narrow(detail::rescale(d.unscaled, d.scale, toScale, mode)), toScale};
+    return Decimal {narrow(detail::rescale(d.unscaled, d.scale, toScale, mode)), toScale};
 }
 
 QString formatDisplay(Decimal d, int decimals)
@@ -202,16 +202,13 @@ std::optional<Money> Money::parse(const QString& text)
 
 Money Money::fromDouble(double v)
 {
-    const double scaled = std::nearbyint(v * double(kOne));   // default mode: half to even
+    const double scaled = std::nearbyint(v * double(kOne)); // default mode: half to even
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
         throw std::overflow_error("Kwota poza zakresem.");
     return fromUnits(std::int64_t(scaled));
 }
 
-std::int64_t Money::toScaled(int scale) const
-{
-    return narrow(detail::rescale(m_units, kScale, scale));
-}
+std::int64_t Money::toScaled(int scale) const { return narrow(detail::rescale(m_units, kScale, scale)); }
 
 Money Money::roundHalfEven(int decimals) const { return roundTo(*this, decimals, Rounding::HalfEven); }
 Money Money::roundHalfUp(int decimals) const { return roundTo(*this, decimals, Rounding::HalfAwayFromZero); }
@@ -224,8 +221,9 @@ QString formatMoney(const Money& m, int decimals, char point, bool grouped)
 {
     decimals = std::max(decimals, 0);
     const int keep = std::min(decimals, Money::kScale);
-    QString s = detail::formatDecimal(narrow(detail::rescale(m.units(), Money::kScale, keep, Rounding::HalfAwayFromZero)),
-                                      keep, QLatin1Char(point), grouped);
+    QString s
+        = detail::formatDecimal(narrow(detail::rescale(m.units(), Money::kScale, keep, Rounding::HalfAwayFromZero)),
+                                keep, QLatin1Char(point), grouped);
     if (decimals > keep)
         s += QString(decimals - keep, QLatin1Char('0'));
     return s;

@@ -13,7 +13,12 @@ public:
     static constexpr std::int64_t kOne = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromUnits(std::int64_t units) { Money m; m.m_units = units; return m; }
+    static constexpr Money fromUnits(std::int64_t units)
+    {
+        Money m;
+        m.m_units = units;
+        return m;
+    }
     static constexpr Money fromInt(std::int64_t whole) { return fromUnits(whole * kOne); }
     // An unscaled integer with its decimal scale (NUMERIC as the database gives it).
     // Scales above four round half to even.
@@ -32,8 +37,8 @@ public:
     Money roundHalfEven(int decimals) const;
     // A computed amount brought to grosze, as the rules store and compare it.
     Money roundToGrosze() const { return roundHalfEven(2); }
-    Money roundHalfUp(int decimals) const;   // half away from zero
-    Money truncate(int decimals) const;      // toward zero
+    Money roundHalfUp(int decimals) const; // half away from zero
+    Money truncate(int decimals) const; // toward zero
 
     // Plain text with '.' and the given decimals: "1234.50".
     QString toString(int decimals = 2) const;
@@ -43,8 +48,16 @@ public:
     constexpr Money operator+(Money o) const { return fromUnits(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return fromUnits(m_units - o.m_units); }
     constexpr Money operator-() const { return fromUnits(-m_units); }
-    Money& operator+=(Money o) { m_units += o.m_units; return *this; }
-    Money& operator-=(Money o) { m_units -= o.m_units; return *this; }
+    Money& operator+=(Money o)
+    {
+        m_units += o.m_units;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        m_units -= o.m_units;
+        return *this;
+    }
     // Product rounded half to even at four decimals (area x rate).
     Money operator*(Money o) const;
     Money operator*(std::int64_t k) const { return fromUnits(m_units * k); }

@@ -52,10 +52,7 @@ void RowStore::clear()
         m_kinds[c] = kindOf(m_types[c]);
 }
 
-void RowStore::reserve(qsizetype rows)
-{
-    m_slots.reserve(size_t(rows) * m_stride);
-}
+void RowStore::reserve(qsizetype rows) { m_slots.reserve(size_t(rows) * m_stride); }
 
 qsizetype RowStore::appendRow()
 {
@@ -186,9 +183,9 @@ void RowStore::setText(qsizetype row, int col, QStringView s)
 
 void RowStore::setTextUtf8(qsizetype row, int col, const char* s, qsizetype len)
 {
-    char16_t* out = textSpace(len);   // UTF-8 never yields more UTF-16 units than bytes
+    char16_t* out = textSpace(len); // UTF-8 never yields more UTF-16 units than bytes
     qsizetype n = 0;
-    while (n < len && static_cast<unsigned char>(s[n]) < 0x80) {   // the common ASCII run
+    while (n < len && static_cast<unsigned char>(s[n]) < 0x80) { // the common ASCII run
         out[n] = char16_t(s[n]);
         ++n;
     }
@@ -223,7 +220,8 @@ void RowStore::setTextUtf8(qsizetype row, int col, const char* s, qsizetype len)
         }
         if (!plain) {
             QStringDecoder dec(QStringDecoder::Utf8);
-            QChar* end = dec.appendToBuffer(reinterpret_cast<QChar*>(out + start), QByteArrayView(s + start, len - start));
+            QChar* end
+                = dec.appendToBuffer(reinterpret_cast<QChar*>(out + start), QByteArrayView(s + start, len - start));
             n = qsizetype(reinterpret_cast<char16_t*>(end) - out);
         }
     }
@@ -238,13 +236,14 @@ Value RowStore::value(qsizetype row, int col) const
         return Value::null(t);
     switch (m_kinds[size_t(col)]) {
     case Kind::Integer: return Value(integer(row, col));
-    case Kind::Numeric: return Value(Decimal{integer(row, col), scale(row, col)});
+    case Kind::Numeric: return Value(Decimal {integer(row, col), scale(row, col)});
     case Kind::Double: return Value(real(row, col));
     case Kind::Boolean: return Value(slot(row, col) != 0);
     case Kind::Date: return Value(QDate::fromJulianDay(julianDay(row, col)));
     case Kind::Time: return Value(QTime::fromMSecsSinceStartOfDay(int(msecs(row, col))));
     case Kind::Timestamp:
-        return Value(QDateTime(QDate::fromJulianDay(julianDay(row, col)), QTime::fromMSecsSinceStartOfDay(int(msecs(row, col)))));
+        return Value(QDateTime(QDate::fromJulianDay(julianDay(row, col)),
+                               QTime::fromMSecsSinceStartOfDay(int(msecs(row, col)))));
     case Kind::Text: return Value(text(row, col).toString());
     case Kind::Whole: return whole(row, col);
     }

@@ -47,7 +47,8 @@ bool isDdl(const QString& s)
 bool isClientCommand(const QString& s)
 {
     static const QRegularExpression re(
-        QStringLiteral("^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|ECHO|LIST|BAIL|HEADING|COUNT|STATS|PLAN|TIME|WARNINGS|BLOB)|CONNECT|CREATE\\s+DATABASE|INPUT|OUTPUT|SHOW|QUIT|EXIT)\\b"),
+        QStringLiteral(
+            "^(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|ECHO|LIST|BAIL|HEADING|COUNT|STATS|PLAN|TIME|WARNINGS|BLOB)|CONNECT|CREATE\\s+DATABASE|INPUT|OUTPUT|SHOW|QUIT|EXIT)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(s).hasMatch();
 }
@@ -77,7 +78,7 @@ QStringList splitScript(const QString& script)
         if (const int j = skipSqlLiteral(script, i); j >= 0) {
             i = j;
         } else if (QStringView(script).mid(i).startsWith(term)) {
-            const int len = term.size();   // flush may change the terminator
+            const int len = term.size(); // flush may change the terminator
             flush(i);
             i += len;
             start = i;
@@ -108,7 +109,8 @@ void runScript(Transaction& tr, const QString& script)
                 tr.commitRetaining();
         } catch (const DbError& e) {
             const QString firstLine = stmt.section('\n', 0, 0).trimmed();
-            throw DbError(QStringLiteral("Błąd polecenia skryptu: %1\n%2").arg(firstLine, e.text()), e.gdsCode(), e.sqlCode());
+            throw DbError(QStringLiteral("Błąd polecenia skryptu: %1\n%2").arg(firstLine, e.text()), e.gdsCode(),
+                          e.sqlCode());
         }
     }
 }

@@ -17,7 +17,7 @@ namespace {
 // One call's tasks. Shared with the workers, which may still hold it after the call
 // has returned; they then find nothing left to take and never touch the tasks.
 struct Batch {
-    explicit Batch(const std::vector<std::function<void()>>& t) : tasks(&t), count(t.size()), errors(t.size()) {}
+    explicit Batch(const std::vector<std::function<void()>>& t) : tasks(&t), count(t.size()), errors(t.size()) { }
 
     void work()
     {
@@ -43,8 +43,8 @@ struct Batch {
     const std::vector<std::function<void()>>* tasks;
     const size_t count;
     std::vector<std::exception_ptr> errors;
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> ended{0};
+    std::atomic<size_t> next {0};
+    std::atomic<size_t> ended {0};
     std::mutex mutex;
     std::condition_variable allEnded;
 };
@@ -126,7 +126,7 @@ void sideBySide(const std::vector<std::function<void()>>& tasks)
     if (tasks.empty())
         return;
     if (tasks.size() == 1) {
-        tasks.front()();   // nothing to share: the workers are not even started
+        tasks.front()(); // nothing to share: the workers are not even started
         return;
     }
     auto batch = std::make_shared<Batch>(tasks);

@@ -55,12 +55,11 @@ QString folderKonfiguracji()
 
 QString konfiguracjaSilnika()
 {
-    return QStringLiteral(
-        "# Written by the ORVEN programs: several programs of this machine open the same\n"
-        "# database files. SuperClassic gives each process its engine and shares the\n"
-        "# page locks through the lock files (FIREBIRD_LOCK), so a row locked in one\n"
-        "# program is seen locked in the other. Super would keep a file for one process.\n"
-        "ServerMode = SuperClassic\n");
+    return QStringLiteral("# Written by the ORVEN programs: several programs of this machine open the same\n"
+                          "# database files. SuperClassic gives each process its engine and shares the\n"
+                          "# page locks through the lock files (FIREBIRD_LOCK), so a row locked in one\n"
+                          "# program is seen locked in the other. Super would keep a file for one process.\n"
+                          "ServerMode = SuperClassic\n");
 }
 
 QString przygotujSilnikWbudowany()
@@ -76,9 +75,11 @@ QString przygotujSilnikWbudowany()
         return {};
     bool ok = zapiszGdyInny(dir + QStringLiteral("/firebird.conf"), konfiguracjaSilnika().toUtf8());
     for (const char* plik : {"firebird.msg", "plugins.conf", "databases.conf", "intl/fbintl.conf", "intl/libfbintl.so"})
-        ok = ok && kopiujGdyInny(zrodlo + QLatin1Char('/') + QLatin1String(plik), dir + QLatin1Char('/') + QLatin1String(plik));
+        ok = ok
+            && kopiujGdyInny(zrodlo + QLatin1Char('/') + QLatin1String(plik),
+                             dir + QLatin1Char('/') + QLatin1String(plik));
     if (!ok)
-        return {};   // the packaged configuration still serves one program
+        return {}; // the packaged configuration still serves one program
     qputenv("FIREBIRD", QFile::encodeName(dir));
     return dir;
 }
@@ -137,7 +138,7 @@ bool wKatalogu(const std::string& katalog, const std::string& nazwa)
 bool bibliotekaDoOdnalezienia(const char* nazwa)
 {
     if (!nazwa || std::strchr(nazwa, '/'))
-        return true;   // a path is opened as it stands
+        return true; // a path is opened as it stands
     const std::string n(nazwa);
     const auto* znane = nazwyZnaneLadowaczowi();
     if (!znane || znane->count(n))
@@ -157,8 +158,9 @@ bool bibliotekaDoOdnalezienia(const char* nazwa)
 
 bool nazwaBibliotekiIcu(const char* nazwa)
 {
-    return nazwa && (std::strncmp(nazwa, "libicuuc.so.", 12) == 0 || std::strncmp(nazwa, "libicui18n.so.", 14) == 0
-                     || std::strncmp(nazwa, "libicudata.so.", 14) == 0);
+    return nazwa
+        && (std::strncmp(nazwa, "libicuuc.so.", 12) == 0 || std::strncmp(nazwa, "libicui18n.so.", 14) == 0
+            || std::strncmp(nazwa, "libicudata.so.", 14) == 0);
 }
 
 } // namespace detail

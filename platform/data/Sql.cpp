@@ -175,7 +175,8 @@ QVector<Value> Query::positional() const
     out.reserve(m_parsed.names.size());
     for (const QString& n : m_parsed.names) {
         if (!m_params.contains(n))
-            throw DbError(QStringLiteral("Parametr :%1 nie ma wartości w poleceniu: %2").arg(n, m_sql.simplified().left(200)));
+            throw DbError(
+                QStringLiteral("Parametr :%1 nie ma wartości w poleceniu: %2").arg(n, m_sql.simplified().left(200)));
         out.append(m_params.value(n));
     }
     return out;

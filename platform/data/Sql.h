@@ -13,13 +13,13 @@
 namespace orven {
 
 struct FieldDef {
-    QString name;          // as the engine reports it (alias), upper case for Firebird
+    QString name; // as the engine reports it (alias), upper case for Firebird
     FieldType type = FieldType::Unknown;
-    int scale = 0;         // NUMERIC digits after the point
-    int size = 0;          // characters for texts
-    int bytes = 0;         // stored width of an integer or scaled numeric (2, 4, 8) when known
-    QString displayLabel;  // defaults to name
-    QString origin;        // relation (table) name when the engine knows it
+    int scale = 0; // NUMERIC digits after the point
+    int size = 0; // characters for texts
+    int bytes = 0; // stored width of an integer or scaled numeric (2, 4, 8) when known
+    QString displayLabel; // defaults to name
+    QString origin; // relation (table) name when the engine knows it
     bool required = false;
     bool readOnly = false;
     bool visible = true;
@@ -31,18 +31,27 @@ using Row = QVector<Value>;
 struct ResultSet {
     QVector<FieldDef> fields;
     QVector<Row> rows;
-    int fieldIndex(const QString& name) const;   // case-insensitive, -1 when missing
+    int fieldIndex(const QString& name) const; // case-insensitive, -1 when missing
 };
 
 // Parameter values by name (names compared case-insensitively).
 class Params {
 public:
     Params() = default;
-    Params(std::initializer_list<std::pair<QString, Value>> items) { for (auto& [k, v] : items) set(k, v); }
-    Params& set(const QString& name, const Value& v) { m_values.insert(name.toUpper(), v); return *this; }
+    Params(std::initializer_list<std::pair<QString, Value>> items)
+    {
+        for (auto& [k, v] : items)
+            set(k, v);
+    }
+    Params& set(const QString& name, const Value& v)
+    {
+        m_values.insert(name.toUpper(), v);
+        return *this;
+    }
     bool contains(const QString& name) const { return m_values.contains(name.toUpper()); }
     Value value(const QString& name) const { return m_values.value(name.toUpper()); }
     QStringList names() const { return m_values.keys(); }
+
 private:
     QHash<QString, Value> m_values;
 };
@@ -70,9 +79,9 @@ class RowStore;
 class PreparedStatement {
 public:
     virtual ~PreparedStatement() = default;
-    virtual const QVector<FieldDef>& outputFields() const = 0;   // empty for no result
+    virtual const QVector<FieldDef>& outputFields() const = 0; // empty for no result
     virtual void execute(const QVector<Value>& positional) = 0;
-    virtual bool fetch(Row& row) = 0;                             // after execute; false at end
+    virtual bool fetch(Row& row) = 0; // after execute; false at end
     // Every remaining row appended to a store set up for outputFields().
     virtual void fetchInto(RowStore& store);
     virtual qint64 rowsAffected() const = 0;
@@ -84,7 +93,7 @@ public:
     virtual ~SqlSession() = default;
     virtual std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) = 0;
     // Makes sure the session can run statements (starts a Firebird transaction that is not active).
-    virtual void ensureActive() {}
+    virtual void ensureActive() { }
 };
 
 // A statement with named parameters on a session; prepared at the first run.
@@ -99,10 +108,14 @@ public:
     const QString& sql() const { return m_sql; }
     SqlSession& session() const { return *m_session; }
 
-    Query& bind(const QString& name, const Value& v) { m_params.set(name, v); return *this; }
+    Query& bind(const QString& name, const Value& v)
+    {
+        m_params.set(name, v);
+        return *this;
+    }
     Query& bind(const Params& p);
     Params& params() { return m_params; }
-    QStringList paramNames() const;     // distinct names in order of appearance
+    QStringList paramNames() const; // distinct names in order of appearance
 
     // Runs the statement; a missing parameter is an error, never a silent NULL.
     // Returns rows affected (for statements without a result set).
@@ -141,9 +154,14 @@ using Command = Query;
 class StoredProc {
 public:
     StoredProc(SqlSession& session, const QString& procName, const QStringList& inputNames);
-    StoredProc& set(const QString& name, const Value& v) { m_query.bind(name, v); return *this; }
+    StoredProc& set(const QString& name, const Value& v)
+    {
+        m_query.bind(name, v);
+        return *this;
+    }
     void execute();
     Value output(const QString& name) const;
+
 private:
     Query m_query;
     ResultSet m_out;

@@ -35,7 +35,7 @@ FieldDef fieldFromDecl(const QString& name, const char* decl)
     f.displayLabel = name;
     const QString d = QString::fromUtf8(decl ? decl : "").trimmed().toUpper();
     if (d.isEmpty())
-        return f;   // an expression: typed per value
+        return f; // an expression: typed per value
     const int open = int(d.indexOf(QLatin1Char('(')));
     const QString base = (open >= 0 ? d.left(open) : d).trimmed();
     QStringList args;
@@ -89,7 +89,7 @@ public:
             if (const char* t = sqlite3_column_table_name(st, i))
                 f.origin = QString::fromUtf8(t);
             else
-                f.readOnly = true;   // an expression or aggregate: nothing to write back to
+                f.readOnly = true; // an expression or aggregate: nothing to write back to
             m_fields.push_back(f);
         }
     }
@@ -103,7 +103,9 @@ public:
         sqlite3_clear_bindings(m_st);
         const int expected = sqlite3_bind_parameter_count(m_st);
         if (positional.size() != expected)
-            throw DbError(QStringLiteral("SQLite: polecenie oczekuje %1 parametrów, podano %2.").arg(expected).arg(positional.size()));
+            throw DbError(QStringLiteral("SQLite: polecenie oczekuje %1 parametrów, podano %2.")
+                              .arg(expected)
+                              .arg(positional.size()));
         for (int i = 0; i < positional.size(); ++i)
             bind(i + 1, positional[i]);
         m_changes = 0;
@@ -136,7 +138,7 @@ private:
         m_rc = sqlite3_step(m_st);
         if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE) {
             m_rc = SQLITE_DONE;
-            fail(m_db);   // the message stays until the next call on the connection
+            fail(m_db); // the message stays until the next call on the connection
         }
     }
 
@@ -150,32 +152,26 @@ public:
             rc = sqlite3_bind_null(st, i);
         } else {
             switch (v.type()) {
-            case FieldType::Integer:
-                rc = sqlite3_bind_int64(st, i, v.toInt64());
-                break;
-            case FieldType::Boolean:
-                rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
-                break;
+            case FieldType::Integer: rc = sqlite3_bind_int64(st, i, v.toInt64()); break;
+            case FieldType::Boolean: rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
             case FieldType::Numeric: {
                 // REAL so that SUM and AVG work; NUMERIC(p,s) columns read back exact.
                 const Decimal d = v.toDecimal();
                 rc = sqlite3_bind_double(st, i, double(d.unscaled) / double(detail::pow10(std::clamp(d.scale, 0, 18))));
                 break;
             }
-            case FieldType::Double:
-                rc = sqlite3_bind_double(st, i, v.toDouble());
-                break;
-            case FieldType::Date:
-                rc = bindText(st, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-                break;
+            case FieldType::Double: rc = sqlite3_bind_double(st, i, v.toDouble()); break;
+            case FieldType::Date: rc = bindText(st, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd"))); break;
             case FieldType::Time:
-                rc = bindText(st, i, v.toTime().toString(v.toTime().msec() ? QStringLiteral("hh:mm:ss.zzz")
-                                                                        : QStringLiteral("hh:mm:ss")));
+                rc = bindText(st, i,
+                              v.toTime().toString(v.toTime().msec() ? QStringLiteral("hh:mm:ss.zzz")
+                                                                    : QStringLiteral("hh:mm:ss")));
                 break;
             case FieldType::Timestamp: {
                 const QDateTime t = v.toDateTime();
-                rc = bindText(st, i, t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                rc = bindText(st, i,
+                              t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss")));
                 break;
             }
             case FieldType::Blob: {
@@ -183,9 +179,7 @@ public:
                 rc = sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                 break;
             }
-            default:
-                rc = bindText(st, i, v.toString());
-                break;
+            default: rc = bindText(st, i, v.toString()); break;
             }
         }
         if (rc != SQLITE_OK)
@@ -199,7 +193,6 @@ public:
     }
 
 private:
-
     QString text(int i) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
@@ -219,7 +212,7 @@ private:
             if (cls == SQLITE_INTEGER) {
                 const __int128 v = __int128(sqlite3_column_int64(m_st, i)) * detail::pow10(f.scale);
                 if (v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min())
-                    d = Decimal{std::int64_t(v), f.scale};
+                    d = Decimal {std::int64_t(v), f.scale};
             } else if (cls == SQLITE_FLOAT) {
                 d = detail::parseScientific(shortestText(sqlite3_column_double(m_st, i)), f.scale);
             } else if (cls == SQLITE_TEXT) {
@@ -275,8 +268,7 @@ private:
             if (cls != SQLITE_BLOB)
                 return Value(text(i));
             break;
-        default:
-            break;
+        default: break;
         }
         switch (cls) {
         case SQLITE_INTEGER: return Value(std::int64_t(sqlite3_column_int64(m_st, i)));
@@ -362,8 +354,8 @@ int dateInto(std::int64_t julianDay, char* buf)
 
 SqliteDatabase::SqliteDatabase(const QString& path)
 {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc
+        = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -373,10 +365,7 @@ SqliteDatabase::SqliteDatabase(const QString& path)
     sqlite3_extended_result_codes(m_db, 1);
 }
 
-SqliteDatabase::~SqliteDatabase()
-{
-    sqlite3_close_v2(m_db);
-}
+SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(m_db); }
 
 std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positionalSql)
 {
@@ -422,7 +411,9 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
         for (const Row& r : rows) {
             if (r.size() != fields.size())
                 throw DbError(QStringLiteral("SQLite: wiersz tabeli %1 ma %2 wartości dla %3 kolumn.")
-                                  .arg(table).arg(r.size()).arg(fields.size()));
+                                  .arg(table)
+                                  .arg(r.size())
+                                  .arg(fields.size()));
             ins->execute(r);
         }
         ins.reset();
@@ -437,7 +428,9 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
 {
     if (rows.columnCount() != fields.size())
         throw DbError(QStringLiteral("SQLite: wiersze tabeli %1 mają %2 kolumn zamiast %3.")
-                          .arg(table).arg(rows.columnCount()).arg(fields.size()));
+                          .arg(table)
+                          .arg(rows.columnCount())
+                          .arg(fields.size()));
     const QString insert = utworzTabele(*this, table, fields);
     check(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
     sqlite3_stmt* st = nullptr;
@@ -446,7 +439,7 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
             fail(m_db);
         const int n = rows.columnCount();
-        std::vector<std::string> teksty(static_cast<size_t>(n));   // each bound text kept until the row is stepped
+        std::vector<std::string> teksty(static_cast<size_t>(n)); // each bound text kept until the row is stepped
         char data[32];
         for (qsizetype r = 0; r < rows.size(); ++r) {
             sqlite3_reset(st);
@@ -461,7 +454,8 @@ void SqliteDatabase::importTable(const QString& table, const QVector<FieldDef>& 
                 case RowStore::Kind::Integer: rc = sqlite3_bind_int64(st, i, rows.integer(r, c)); break;
                 case RowStore::Kind::Numeric:
                     // REAL so that SUM and AVG work, as bound from Values.
-                    rc = sqlite3_bind_double(st, i, double(rows.integer(r, c)) / double(detail::pow10(std::clamp(rows.scale(r, c), 0, 18))));
+                    rc = sqlite3_bind_double(
+                        st, i, double(rows.integer(r, c)) / double(detail::pow10(std::clamp(rows.scale(r, c), 0, 18))));
                     break;
                 case RowStore::Kind::Double: rc = sqlite3_bind_double(st, i, rows.real(r, c)); break;
                 case RowStore::Kind::Boolean: rc = sqlite3_bind_int(st, i, rows.integer(r, c) ? 1 : 0); break;

@@ -16,6 +16,7 @@ public:
     void importTable(const QString& table, const QVector<FieldDef>& fields, const QVector<Row>& rows);
     // The same from fetched rows as they are stored, without making a Value of each.
     void importTable(const QString& table, const QVector<FieldDef>& fields, const RowStore& rows);
+
 private:
     sqlite3* m_db = nullptr;
 };

@@ -7,27 +7,20 @@ namespace {
 
 QString nextSavepointName()
 {
-    static std::atomic<quint64> n{0};
+    static std::atomic<quint64> n {0};
     return QStringLiteral("UOW_%1").arg(++n);
 }
 
-void run(Transaction& tr, const QString& sql)
-{
-    Query(tr, sql).exec();
-}
+void run(Transaction& tr, const QString& sql) { Query(tr, sql).exec(); }
 
 } // namespace
 
-UnitOfWork::UnitOfWork(Connection& c)
-    : m_own(std::make_unique<Transaction>(c)), m_tr(m_own.get()), m_owns(true)
+UnitOfWork::UnitOfWork(Connection& c) : m_own(std::make_unique<Transaction>(c)), m_tr(m_own.get()), m_owns(true)
 {
     m_tr->start();
 }
 
-UnitOfWork::UnitOfWork(Transaction& tr, TakeOver) : m_tr(&tr), m_owns(true)
-{
-    startAfresh(tr);
-}
+UnitOfWork::UnitOfWork(Transaction& tr, TakeOver) : m_tr(&tr), m_owns(true) { startAfresh(tr); }
 
 void UnitOfWork::startAfresh(Transaction& tr)
 {
@@ -58,7 +51,7 @@ void UnitOfWork::commit()
     if (m_done)
         throw DbError(QStringLiteral("Jednostka pracy jest już zakończona."));
     if (m_owns) {
-        m_done = true;   // a failed commit has ended the transaction on our side too
+        m_done = true; // a failed commit has ended the transaction on our side too
         m_tr->commit();
     } else {
         // Released only while the lent transaction is still the one that took it.

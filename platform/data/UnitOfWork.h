@@ -20,10 +20,10 @@ public:
     explicit UnitOfWork(Transaction& lent);
     // Takes a transaction it is given as its own: what the transaction held is rolled
     // back, it starts afresh, and the unit ends it like a transaction of its own.
-    struct TakeOver {};
+    struct TakeOver { };
     UnitOfWork(Transaction& tr, TakeOver);
     // A nested unit inside another one.
-    explicit UnitOfWork(UnitOfWork& parent) : UnitOfWork(parent.transaction()) {}
+    explicit UnitOfWork(UnitOfWork& parent) : UnitOfWork(parent.transaction()) { }
     ~UnitOfWork();
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;

@@ -38,8 +38,7 @@ std::uint32_t polishWeight(QChar c)
     return std::uint32_t(c.unicode());
 }
 
-template <typename T>
-int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 std::optional<Decimal> textNumber(const QString& s) { return detail::parseDecimal(s.trimmed()); }
 
@@ -112,7 +111,7 @@ Decimal Value::toDecimal() const
         return {Money::fromDouble(v).units(), Money::kScale};
     }
     case 4: return {std::get<bool>(m_data) ? 1 : 0, 0};
-    case 8: return textNumber(std::get<QString>(m_data)).value_or(Decimal{});
+    case 8: return textNumber(std::get<QString>(m_data)).value_or(Decimal {});
     default: return {};
     }
 }
@@ -246,10 +245,16 @@ Value Value::fromVariant(const QVariant& v)
     FieldType t = FieldType::String;
     switch (v.typeId()) {
     case QMetaType::Bool: t = FieldType::Boolean; break;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-        t = FieldType::Integer; break;
-    case QMetaType::Double: case QMetaType::Float: t = FieldType::Double; break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: t = FieldType::Integer; break;
+    case QMetaType::Double:
+    case QMetaType::Float: t = FieldType::Double; break;
     case QMetaType::QDate: t = FieldType::Date; break;
     case QMetaType::QTime: t = FieldType::Time; break;
     case QMetaType::QDateTime: t = FieldType::Timestamp; break;

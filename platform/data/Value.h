@@ -17,27 +17,44 @@ enum class FieldType { Unknown, Integer, Numeric, Double, Date, Time, Timestamp,
 // NUMERIC/DECIMAL as the engine holds it: an unscaled integer and its scale.
 struct Decimal {
     std::int64_t unscaled = 0;
-    int scale = 0;   // digits after the point, 0..18
+    int scale = 0; // digits after the point, 0..18
     Money toMoney() const { return Money::fromScaled(unscaled, scale); }
     bool operator==(const Decimal&) const = default;
 };
 
 class Value {
 public:
-    Value() = default;                       // NULL of unknown type
-    static Value null(FieldType t) { Value v; v.m_type = t; return v; }
-    Value(std::int64_t i) : m_type(FieldType::Integer), m_data(i) {}
-    Value(int i) : Value(std::int64_t(i)) {}
-    Value(Money m) : m_type(FieldType::Numeric), m_data(Decimal{m.units(), Money::kScale}) {}
-    Value(Decimal d) : m_type(FieldType::Numeric), m_data(d) {}
-    Value(double d) : m_type(FieldType::Double), m_data(d) {}
-    Value(bool b) : m_type(FieldType::Boolean), m_data(b) {}
-    Value(const QDate& d) : m_type(FieldType::Date), m_data(d) { if (!d.isValid()) m_data = std::monostate{}; }
-    Value(const QTime& t) : m_type(FieldType::Time), m_data(t) { if (!t.isValid()) m_data = std::monostate{}; }
-    Value(const QDateTime& t) : m_type(FieldType::Timestamp), m_data(t) { if (!t.isValid()) m_data = std::monostate{}; }
-    Value(const QString& s) : m_type(FieldType::String), m_data(s) {}
-    Value(const char* s) : Value(QString::fromUtf8(s)) {}
-    Value(const QByteArray& b) : m_type(FieldType::Blob), m_data(b) {}
+    Value() = default; // NULL of unknown type
+    static Value null(FieldType t)
+    {
+        Value v;
+        v.m_type = t;
+        return v;
+    }
+    Value(std::int64_t i) : m_type(FieldType::Integer), m_data(i) { }
+    Value(int i) : Value(std::int64_t(i)) { }
+    Value(Money m) : m_type(FieldType::Numeric), m_data(Decimal {m.units(), Money::kScale}) { }
+    Value(Decimal d) : m_type(FieldType::Numeric), m_data(d) { }
+    Value(double d) : m_type(FieldType::Double), m_data(d) { }
+    Value(bool b) : m_type(FieldType::Boolean), m_data(b) { }
+    Value(const QDate& d) : m_type(FieldType::Date), m_data(d)
+    {
+        if (!d.isValid())
+            m_data = std::monostate {};
+    }
+    Value(const QTime& t) : m_type(FieldType::Time), m_data(t)
+    {
+        if (!t.isValid())
+            m_data = std::monostate {};
+    }
+    Value(const QDateTime& t) : m_type(FieldType::Timestamp), m_data(t)
+    {
+        if (!t.isValid())
+            m_data = std::monostate {};
+    }
+    Value(const QString& s) : m_type(FieldType::String), m_data(s) { }
+    Value(const char* s) : Value(QString::fromUtf8(s)) { }
+    Value(const QByteArray& b) : m_type(FieldType::Blob), m_data(b) { }
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_data); }
     FieldType type() const { return m_type; }
@@ -53,9 +70,9 @@ public:
     QDate toDate() const;
     QTime toTime() const;
     QDateTime toDateTime() const;
-    QString toString() const;     // canonical text: numbers with '.', dates yyyy-MM-dd
+    QString toString() const; // canonical text: numbers with '.', dates yyyy-MM-dd
     QByteArray toBytes() const;
-    QVariant toVariant() const;   // NULL as an invalid QVariant; NUMERIC as double
+    QVariant toVariant() const; // NULL as an invalid QVariant; NUMERIC as double
     static Value fromVariant(const QVariant& v);
 
     // Total order for sorting: NULL first, numbers by value, texts in the Polish collation
@@ -65,7 +82,8 @@ public:
 
 private:
     FieldType m_type = FieldType::Unknown;
-    std::variant<std::monostate, std::int64_t, Decimal, double, bool, QDate, QTime, QDateTime, QString, QByteArray> m_data;
+    std::variant<std::monostate, std::int64_t, Decimal, double, bool, QDate, QTime, QDateTime, QString, QByteArray>
+        m_data;
 };
 
 // The one Polish collation (the database's PXW_PLK order) wherever texts are ordered:

@@ -11,9 +11,9 @@ namespace orven::cp1250 {
 namespace {
 
 struct Tables {
-    std::array<char16_t, 256> decode{};
+    std::array<char16_t, 256> decode {};
     // UTF-16 unit -> byte; 0 where the code page has no byte (U+0000 itself is byte 0).
-    std::unique_ptr<unsigned char[]> encode{new unsigned char[65536]()};
+    std::unique_ptr<unsigned char[]> encode {new unsigned char[65536]()};
 
     Tables()
     {

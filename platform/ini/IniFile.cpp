@@ -30,23 +30,34 @@ QString trimmedName(const QString& s) { return s.trimmed(); }
 QByteArray trimmedBytes(const QByteArray& b)
 {
     int start = 0, end = b.size();
-    while (start < end && (b[start] == ' ' || b[start] == '\t')) ++start;
-    while (end > start && (b[end - 1] == ' ' || b[end - 1] == '\t')) --end;
+    while (start < end && (b[start] == ' ' || b[start] == '\t'))
+        ++start;
+    while (end > start && (b[end - 1] == ' ' || b[end - 1] == '\t'))
+        --end;
     return b.mid(start, end - start);
 }
 
 mode_t toMode(QFileDevice::Permissions p)
 {
     mode_t m = 0;
-    if (p & QFileDevice::ReadOwner) m |= S_IRUSR;
-    if (p & QFileDevice::WriteOwner) m |= S_IWUSR;
-    if (p & QFileDevice::ExeOwner) m |= S_IXUSR;
-    if (p & QFileDevice::ReadGroup) m |= S_IRGRP;
-    if (p & QFileDevice::WriteGroup) m |= S_IWGRP;
-    if (p & QFileDevice::ExeGroup) m |= S_IXGRP;
-    if (p & QFileDevice::ReadOther) m |= S_IROTH;
-    if (p & QFileDevice::WriteOther) m |= S_IWOTH;
-    if (p & QFileDevice::ExeOther) m |= S_IXOTH;
+    if (p & QFileDevice::ReadOwner)
+        m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner)
+        m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner)
+        m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup)
+        m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup)
+        m |= S_IWGRP;
+    if (p & QFileDevice::ExeGroup)
+        m |= S_IXGRP;
+    if (p & QFileDevice::ReadOther)
+        m |= S_IROTH;
+    if (p & QFileDevice::WriteOther)
+        m |= S_IWOTH;
+    if (p & QFileDevice::ExeOther)
+        m |= S_IXOTH;
     return m;
 }
 
@@ -68,8 +79,8 @@ QString errnoText(int err)
 void checkName(const QString& name, const char* what)
 {
     if (name.trimmed().isEmpty() || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
-        throw IniError(QStringLiteral("Nieprawidłowa nazwa %1 w pliku ustawień: \"%2\".")
-                           .arg(QString::fromLatin1(what), name));
+        throw IniError(
+            QStringLiteral("Nieprawidłowa nazwa %1 w pliku ustawień: \"%2\".").arg(QString::fromLatin1(what), name));
 }
 
 } // namespace
@@ -110,14 +121,17 @@ IniFile::IniFile(const QString& path) : m_path(path)
 void IniFile::parse(const QByteArray& data)
 {
     if (data.startsWith("\xEF\xBB\xBF")) {
-        m_codePageProblem = QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie w stronie kodowej Windows-1250.");
+        m_codePageProblem
+            = QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie w stronie kodowej Windows-1250.");
     } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        m_codePageProblem = QStringLiteral("Plik jest zapisany w kodowaniu UTF-16, a nie w stronie kodowej Windows-1250.");
+        m_codePageProblem
+            = QStringLiteral("Plik jest zapisany w kodowaniu UTF-16, a nie w stronie kodowej Windows-1250.");
     } else if (!isAscii(data)) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         (void)QString(utf8.decode(data));
         if (!utf8.hasError())
-            m_codePageProblem = QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie w stronie kodowej Windows-1250.");
+            m_codePageProblem
+                = QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie w stronie kodowej Windows-1250.");
     }
 
     bool eolFound = false;
@@ -315,15 +329,9 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::sectionExists(const QString& section) const
-{
-    return !sectionHeaders(section).isEmpty();
-}
+bool IniFile::sectionExists(const QString& section) const { return !sectionHeaders(section).isEmpty(); }
 
-bool IniFile::valueExists(const QString& section, const QString& key) const
-{
-    return findKey(section, key) >= 0;
-}
+bool IniFile::valueExists(const QString& section, const QString& key) const { return findKey(section, key) >= 0; }
 
 QStringList IniFile::sections() const
 {

@@ -12,8 +12,9 @@ namespace orven {
 
 class IniError : public std::runtime_error {
 public:
-    explicit IniError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit IniError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
     QString text() const { return m_text; }
+
 private:
     QString m_text;
 };
@@ -30,12 +31,12 @@ public:
     const QString& path() const { return m_path; }
 
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
-    int readInteger(const QString& section, const QString& key, int def) const;   // not an integer -> def
-    bool readBool(const QString& section, const QString& key, bool def) const;     // integer != 0, true/false
+    int readInteger(const QString& section, const QString& key, int def) const; // not an integer -> def
+    bool readBool(const QString& section, const QString& key, bool def) const; // integer != 0, true/false
     // Throws IniError for a value that code page 1250 cannot hold or that holds a line break.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
-    void writeBool(const QString& section, const QString& key, bool value);         // "1"/"0"
+    void writeBool(const QString& section, const QString& key, bool value); // "1"/"0"
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
@@ -63,26 +64,26 @@ public:
 private:
     struct Line {
         enum Kind { Other, Section, Key } kind = Other;
-        QByteArray raw;      // without the line ending
-        QByteArray eol;      // "\n", "\r\n" or "" (last line without one)
-        QString name;        // section or key name, trimmed
-        QString value;       // key lines
-        int keyBytes = 0;    // bytes of raw up to and including '='
+        QByteArray raw; // without the line ending
+        QByteArray eol; // "\n", "\r\n" or "" (last line without one)
+        QString name; // section or key name, trimmed
+        QString value; // key lines
+        int keyBytes = 0; // bytes of raw up to and including '='
     };
 
     void parse(const QByteArray& data);
     static Line parseLine(const QByteArray& raw);
     // Index of the first line of each block of the section (its header), in file order.
     QVector<int> sectionHeaders(const QString& section) const;
-    int findKey(const QString& section, const QString& key) const;   // line index or -1
-    int blockEnd(int header) const;                                   // first line after the block
+    int findKey(const QString& section, const QString& key) const; // line index or -1
+    int blockEnd(int header) const; // first line after the block
     void rebuildIndex() const;
 
     QString m_path;
     QVector<Line> m_lines;
     QByteArray m_eol = "\n";
     QString m_codePageProblem;
-    mutable QHash<QString, QVector<int>> m_index;   // folded section name -> header lines
+    mutable QHash<QString, QVector<int>> m_index; // folded section name -> header lines
     mutable bool m_indexValid = false;
 };
 

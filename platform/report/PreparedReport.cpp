@@ -19,26 +19,33 @@
 
 namespace orven::report {
 
-QStringList fontFamilies(const QString& family) {
+QStringList fontFamilies(const QString& family)
+{
     // The templates were laid out with the designer's faces: their metric twins first
     // (fonts-liberation2, or the same faces under the ChromeOS names), then a wide face
     // that has every Polish letter.
     static const QHash<QString, QStringList> twins = {
-        {QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")}},
-        {QStringLiteral("helvetica"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Helvetica")}},
-        {QStringLiteral("times new roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("Times New Roman")}},
-        {QStringLiteral("courier new"), {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("Courier New")}},
+        {QStringLiteral("arial"),
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")}},
+        {QStringLiteral("helvetica"),
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Helvetica")}},
+        {QStringLiteral("times new roman"),
+         {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("Times New Roman")}},
+        {QStringLiteral("courier new"),
+         {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("Courier New")}},
     };
     QStringList out = twins.value(family.trimmed().toLower(), {family});
-    if (!out.contains(QStringLiteral("Liberation Sans"))) out << QStringLiteral("Liberation Sans");
+    if (!out.contains(QStringLiteral("Liberation Sans")))
+        out << QStringLiteral("Liberation Sans");
     out << QStringLiteral("DejaVu Sans");
     return out;
 }
 
-QFont layoutFont(const FontSpec& f) {
+QFont layoutFont(const FontSpec& f)
+{
     QFont font;
     font.setFamilies(fontFamilies(f.family));
-    font.setPixelSize(std::max(1, int(std::lround(f.size * 10))));   // 10 units per point
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 10)))); // 10 units per point
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
@@ -50,7 +57,8 @@ QFont layoutFont(const FontSpec& f) {
 PreparedReport::PreparedReport() = default;
 PreparedReport::~PreparedReport() = default;
 
-void PreparedReport::clear() {
+void PreparedReport::clear()
+{
     m_pages.clear();
     m_fonts.clear();
     m_images.clear();
@@ -61,9 +69,11 @@ void PreparedReport::clear() {
     m_lastRead = {};
 }
 
-PreparedPage& PreparedReport::addPage(QSizeF paper) {
+PreparedPage& PreparedReport::addPage(QSizeF paper)
+{
     // The page before is finished: beyond the resident ones it goes to the file.
-    if (m_pages.size() >= size_t(kResidentPages)) moveToFile(m_pages.back());
+    if (m_pages.size() >= size_t(kResidentPages))
+        moveToFile(m_pages.back());
     m_pages.emplace_back();
     m_pages.back().paper = paper;
     return m_pages.back();
@@ -79,18 +89,20 @@ struct OpRecord {
     quint32 color, fill, textLength;
 };
 
-QByteArray encodeOps(const std::vector<DrawOp>& ops) {
+QByteArray encodeOps(const std::vector<DrawOp>& ops)
+{
     QByteArray out;
     qsizetype size = sizeof(quint32);
-    for (const DrawOp& o : ops) size += qsizetype(sizeof(OpRecord)) + o.text.size() * 2;
+    for (const DrawOp& o : ops)
+        size += qsizetype(sizeof(OpRecord)) + o.text.size() * 2;
     out.resize(size);
     char* d = out.data();
     const quint32 n = quint32(ops.size());
     std::memcpy(d, &n, sizeof n);
     d += sizeof n;
     for (const DrawOp& o : ops) {
-        const OpRecord r{o.kind, o.halign, o.valign, o.frame, o.font, o.image, o.x, o.y, o.w, o.h,
-                         o.penWidth, o.color, o.fill, quint32(o.text.size())};
+        const OpRecord r {o.kind, o.halign, o.valign, o.frame,    o.font,  o.image, o.x,
+                          o.y,    o.w,      o.h,      o.penWidth, o.color, o.fill,  quint32(o.text.size())};
         std::memcpy(d, &r, sizeof r);
         d += sizeof r;
         std::memcpy(d, o.text.constData(), size_t(o.text.size()) * 2);
@@ -99,21 +111,25 @@ QByteArray encodeOps(const std::vector<DrawOp>& ops) {
     return out;
 }
 
-bool decodeOps(const QByteArray& bytes, std::vector<DrawOp>& ops) {
+bool decodeOps(const QByteArray& bytes, std::vector<DrawOp>& ops)
+{
     const char* d = bytes.constData();
     const char* end = d + bytes.size();
     quint32 n = 0;
-    if (end - d < qsizetype(sizeof n)) return false;
+    if (end - d < qsizetype(sizeof n))
+        return false;
     std::memcpy(&n, d, sizeof n);
     d += sizeof n;
     ops.clear();
     ops.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         OpRecord r;
-        if (end - d < qsizetype(sizeof r)) return false;
+        if (end - d < qsizetype(sizeof r))
+            return false;
         std::memcpy(&r, d, sizeof r);
         d += sizeof r;
-        if (end - d < qsizetype(r.textLength) * 2) return false;
+        if (end - d < qsizetype(r.textLength) * 2)
+            return false;
         DrawOp o;
         o.kind = DrawOp::Kind(r.kind);
         o.halign = r.halign;
@@ -121,7 +137,10 @@ bool decodeOps(const QByteArray& bytes, std::vector<DrawOp>& ops) {
         o.frame = r.frame;
         o.font = r.font;
         o.image = r.image;
-        o.x = r.x; o.y = r.y; o.w = r.w; o.h = r.h;
+        o.x = r.x;
+        o.y = r.y;
+        o.w = r.w;
+        o.h = r.h;
         o.penWidth = r.penWidth;
         o.color = r.color;
         o.fill = r.fill;
@@ -136,27 +155,36 @@ const QString kPageFileError = QStringLiteral("Nie można zapisać stron raportu
 
 } // namespace
 
-void PreparedReport::moveToFile(PreparedPage& pg) {
-    if (pg.offset >= 0) return;
+void PreparedReport::moveToFile(PreparedPage& pg)
+{
+    if (pg.offset >= 0)
+        return;
     if (!m_file) {
         auto f = std::make_unique<QTemporaryFile>();
-        if (!f->open()) return;        // no temporary folder: the pages stay in memory
+        if (!f->open())
+            return; // no temporary folder: the pages stay in memory
         m_file = std::move(f);
     }
     const QByteArray bytes = encodeOps(pg.ops);
     const qint64 at = m_file->size();
-    if (!m_file->seek(at) || m_file->write(bytes) != bytes.size()) throw ReportError(kPageFileError);
+    if (!m_file->seek(at) || m_file->write(bytes) != bytes.size())
+        throw ReportError(kPageFileError);
     pg.offset = at;
     std::vector<DrawOp>().swap(pg.ops);
 }
 
-const PreparedPage& PreparedReport::pageRef(int i) const {
+const PreparedPage& PreparedReport::pageRef(int i) const
+{
     const PreparedPage& pg = m_pages.at(size_t(i));
-    if (pg.offset < 0) return pg;
-    if (m_lastReadIndex == i) return m_lastRead;
+    if (pg.offset < 0)
+        return pg;
+    if (m_lastReadIndex == i)
+        return m_lastRead;
     const qint64 next = size_t(i) + 1 < m_pages.size() && m_pages[size_t(i) + 1].offset >= 0
-                            ? m_pages[size_t(i) + 1].offset : m_file->size();
-    if (!m_file->seek(pg.offset)) throw ReportError(kPageFileError);
+        ? m_pages[size_t(i) + 1].offset
+        : m_file->size();
+    if (!m_file->seek(pg.offset))
+        throw ReportError(kPageFileError);
     const QByteArray bytes = m_file->read(next - pg.offset);
     m_lastReadIndex = -1;
     if (bytes.size() != next - pg.offset || !decodeOps(bytes, m_lastRead.ops))
@@ -167,18 +195,22 @@ const PreparedPage& PreparedReport::pageRef(int i) const {
     return m_lastRead;
 }
 
-PreparedPage PreparedReport::page(int i) const {
-    return pageRef(i);
-}
+PreparedPage PreparedReport::page(int i) const { return pageRef(i); }
 
-quint16 PreparedReport::fontIndex(const FontSpec& f) {
-    for (size_t i = 0; i < m_fonts.size(); ++i) if (m_fonts[i] == f) return quint16(i);
+quint16 PreparedReport::fontIndex(const FontSpec& f)
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i] == f)
+            return quint16(i);
     m_fonts.push_back(f);
     return quint16(m_fonts.size() - 1);
 }
 
-quint16 PreparedReport::imageIndex(const QImage& img, qint64 key) {
-    for (size_t i = 0; i < m_imageKeys.size(); ++i) if (m_imageKeys[i] == key) return quint16(i);
+quint16 PreparedReport::imageIndex(const QImage& img, qint64 key)
+{
+    for (size_t i = 0; i < m_imageKeys.size(); ++i)
+        if (m_imageKeys[i] == key)
+            return quint16(i);
     m_images.push_back(img);
     m_imageKeys.push_back(key);
     return quint16(m_images.size() - 1);
@@ -196,7 +228,7 @@ struct PreparedReport::TextShapes {
     static constexpr qsizetype kGeneration = 4096;
     std::vector<QFont> fonts;
     std::vector<QFontMetricsF> metrics;
-    QHash<QString, Line> lines, older;   // key: font index, then the line's text
+    QHash<QString, Line> lines, older; // key: font index, then the line's text
 
     explicit TextShapes(const std::vector<FontSpec>& specs)
     {
@@ -210,7 +242,8 @@ struct PreparedReport::TextShapes {
     // Called between texts, never while a text's lines are held.
     void age()
     {
-        if (lines.size() < kGeneration) return;
+        if (lines.size() < kGeneration)
+            return;
         older = std::move(lines);
         lines = {};
     }
@@ -221,9 +254,11 @@ struct PreparedReport::TextShapes {
         key.reserve(text.size() + 1);
         key.append(QChar(font)).append(text);
         auto it = lines.find(key);
-        if (it != lines.end()) return *it;
+        if (it != lines.end())
+            return *it;
         auto old = older.find(key);
-        if (old != older.end()) return *lines.insert(key, *old);
+        if (old != older.end())
+            return *lines.insert(key, *old);
         Line l;
         QTextLayout lay(text.toString(), fonts.at(font));
         QTextOption opt;
@@ -243,12 +278,14 @@ struct PreparedReport::TextShapes {
     }
 };
 
-void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const {
+void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const
+{
     TextShapes shapes(m_fonts);
     renderPage(index, p, pxPerMm, shapes);
 }
 
-void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const {
+void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const
+{
     const PreparedPage& pg = pageRef(index);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -260,7 +297,7 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
     auto R = [](const DrawOp& o) {
         return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
     };
-    std::vector<TextShapes::Line> shaped;   // copies: an insert may move the cache's entries
+    std::vector<TextShapes::Line> shaped; // copies: an insert may move the cache's entries
     for (const DrawOp& o : pg.ops) {
         QRectF r = R(o);
         QPen pen(QColor::fromRgb(o.color));
@@ -270,23 +307,25 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
             p.setPen(pen);
             p.drawLine(r.topLeft(), r.bottomRight());
             break;
-        case DrawOp::Picture:
-            p.drawImage(r, m_images.at(o.image));
-            break;
+        case DrawOp::Picture: p.drawImage(r, m_images.at(o.image)); break;
         case DrawOp::Rect:
         case DrawOp::Text: {
-            if (o.fill) p.fillRect(r, QColor::fromRgb(o.fill));
+            if (o.fill)
+                p.fillRect(r, QColor::fromRgb(o.fill));
             if (o.kind == DrawOp::Text && !o.text.isEmpty()) {
                 const QFontMetricsF& fm = shapes.metrics.at(o.font);
                 shaped.clear();
                 shapes.age();
-                for (QStringView l : QStringView(o.text).split(u'\n')) shaped.push_back(shapes.line(o.font, l));
+                for (QStringView l : QStringView(o.text).split(u'\n'))
+                    shaped.push_back(shapes.line(o.font, l));
                 const double lh = fm.lineSpacing();
                 const double pad = 0.5 * kUnitsPerMm;
                 const double total = lh * double(shaped.size());
                 double top = r.top() + pad * 0.4;
-                if (o.valign == 1) top = r.top() + (r.height() - total) / 2;
-                else if (o.valign == 2) top = r.bottom() - total - pad * 0.4;
+                if (o.valign == 1)
+                    top = r.top() + (r.height() - total) / 2;
+                else if (o.valign == 2)
+                    top = r.bottom() - total - pad * 0.4;
                 const QRectF clip = r.adjusted(0, 0, 0.5, 0.5);
                 // A clip costs every PDF page a saved state and a path per object: set it
                 // only for a text that would reach out of its object.
@@ -295,8 +334,10 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
                 for (size_t i = 0; i < shaped.size(); ++i) {
                     const double w = shaped[i].width;
                     double x = r.left() + pad;
-                    if (o.halign == 1) x = r.left() + (r.width() - w) / 2;
-                    else if (o.halign == 2) x = r.right() - pad - w;
+                    if (o.halign == 1)
+                        x = r.left() + (r.width() - w) / 2;
+                    else if (o.halign == 2)
+                        x = r.right() - pad - w;
                     xs[i] = x;
                     fits = fits && x >= clip.left() && x + w <= clip.right();
                 }
@@ -306,18 +347,24 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
                 }
                 // Text takes only the pen's colour: keeping the frames' pen of the same colour
                 // spares the PDF a pen state written before and after every text.
-                if (p.pen().style() == Qt::NoPen || p.pen().color().rgba() != o.color) p.setPen(QColor::fromRgb(o.color));
+                if (p.pen().style() == Qt::NoPen || p.pen().color().rgba() != o.color)
+                    p.setPen(QColor::fromRgb(o.color));
                 for (size_t i = 0; i < shaped.size(); ++i)
                     for (const QGlyphRun& run : shaped[i].runs)
                         p.drawGlyphRun(QPointF(xs[i], top + double(i) * lh), run);
-                if (!fits) p.restore();
+                if (!fits)
+                    p.restore();
             }
             if (o.frame) {
                 p.setPen(pen);
-                if (o.frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-                if (o.frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
-                if (o.frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
-                if (o.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+                if (o.frame & FrameLeft)
+                    p.drawLine(r.topLeft(), r.bottomLeft());
+                if (o.frame & FrameTop)
+                    p.drawLine(r.topLeft(), r.topRight());
+                if (o.frame & FrameRight)
+                    p.drawLine(r.topRight(), r.bottomRight());
+                if (o.frame & FrameBottom)
+                    p.drawLine(r.bottomLeft(), r.bottomRight());
             }
             break;
         }
@@ -327,13 +374,15 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
 }
 
 // Every page on a paged device (PDF or printer), each page with its own paper.
-void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const {
+void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const
+{
     auto layout = [](QSizeF mm) {
         return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     };
     dev.setPageLayout(layout(m_pages.front().paper));
     QPainter p;
-    if (!p.begin(&dev)) throw ReportError(failText);
+    if (!p.begin(&dev))
+        throw ReportError(failText);
     TextShapes shapes(m_fonts);
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0) {
@@ -345,8 +394,10 @@ void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QS
     p.end();
 }
 
-void PreparedReport::writePdf(QIODevice* out, const QString& what) const {
-    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+void PreparedReport::writePdf(QIODevice* out, const QString& what) const
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
     QPdfWriter w(out);
     w.setResolution(300);
     w.setTitle(m_title);
@@ -354,15 +405,20 @@ void PreparedReport::writePdf(QIODevice* out, const QString& what) const {
     paintPages(w, w.resolution(), QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(what));
 }
 
-void PreparedReport::exportPdf(const QString& path) const {
-    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+void PreparedReport::exportPdf(const QString& path) const
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
+    if (!f.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
     writePdf(&f, path);
-    if (!f.commit()) throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
+    if (!f.commit())
+        throw ReportError(QStringLiteral("Nie można zapisać pliku PDF \"%1\".").arg(path));
 }
 
-QByteArray PreparedReport::pdfData() const {
+QByteArray PreparedReport::pdfData() const
+{
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -373,40 +429,52 @@ QByteArray PreparedReport::pdfData() const {
 
 namespace {
 
-void writeWhole(const QString& path, const QByteArray& bytes) {
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw ReportError(QStringLiteral("Nie można zapisać pliku \"%1\".").arg(path));
 }
 
-QString csvCell(const QString& text, QChar sep) {
-    if (!text.contains(sep) && !text.contains(u'"') && !text.contains(u'\n')) return text;
+QString csvCell(const QString& text, QChar sep)
+{
+    if (!text.contains(sep) && !text.contains(u'"') && !text.contains(u'\n'))
+        return text;
     QString t = text;
     t.replace(u'"', QStringLiteral("\"\""));
     return u'"' + t + u'"';
 }
 
-QByteArray rtfText(const QString& text) {
+QByteArray rtfText(const QString& text)
+{
     QByteArray out;
     for (QChar c : text) {
         ushort u = c.unicode();
-        if (c == u'\\' || c == u'{' || c == u'}') { out += '\\'; out += char(u); }
-        else if (c == u'\n') out += "\\line ";
-        else if (u < 128) out += char(u);
-        else out += "\\u" + QByteArray::number(qint16(u)) + '?';
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (c == u'\n')
+            out += "\\line ";
+        else if (u < 128)
+            out += char(u);
+        else
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
     }
     return out;
 }
 
 } // namespace
 
-void PreparedReport::exportCsv(const QString& path, QChar separator) const {
-    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+void PreparedReport::exportCsv(const QString& path, QChar separator) const
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
     QString text;
     for (int i = 0; i < pageCount(); ++i) {
         for (const QStringList& row : pageRows(i)) {
             QStringList cells;
-            for (const QString& c : row) cells << csvCell(c, separator);
+            for (const QString& c : row)
+                cells << csvCell(c, separator);
             text += cells.join(separator) + QStringLiteral("\r\n");
         }
     }
@@ -419,15 +487,17 @@ void PreparedReport::exportCsv(const QString& path, QChar separator) const {
     writeWhole(path, bytes);
 }
 
-void PreparedReport::exportRtf(const QString& path) const {
-    if (m_pages.empty()) throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
+void PreparedReport::exportRtf(const QString& path) const
+{
+    if (m_pages.empty())
+        throw ReportError(QStringLiteral("Raport nie ma stron do zapisania."));
     auto twips = [](double mm) { return QByteArray::number(std::lround(mm / 25.4 * 1440)); };
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Arial;}}\\uc1\n";
     for (int i = 0; i < pageCount(); ++i) {
         const QSizeF paper = m_pages[size_t(i)].paper;
         out += i == 0 ? "" : "\\sect";
         out += "\\sectd\\pgwsxn" + twips(paper.width()) + "\\pghsxn" + twips(paper.height())
-             + (paper.width() > paper.height() ? "\\lndscpsxn" : "") + "\n";
+            + (paper.width() > paper.height() ? "\\lndscpsxn" : "") + "\n";
         for (const QStringList& row : pageRows(i))
             out += "\\pard\\f0\\fs18 " + rtfText(row.join(u'\t')).replace("\t", "\\tab ") + "\\par\n";
     }
@@ -435,18 +505,23 @@ void PreparedReport::exportRtf(const QString& path) const {
     writeWhole(path, out);
 }
 
-void PreparedReport::print(QPrinter& printer) const {
-    if (m_pages.empty()) return;
+void PreparedReport::print(QPrinter& printer) const
+{
+    if (m_pages.empty())
+        return;
     printer.setFullPage(true);
-    if (printer.docName().isEmpty()) printer.setDocName(m_title);
+    if (printer.docName().isEmpty())
+        printer.setDocName(m_title);
     paintPages(printer, printer.resolution(), QStringLiteral("Nie można rozpocząć wydruku."));
 }
 
-QList<QStringList> PreparedReport::pageRows(int index) const {
+QList<QStringList> PreparedReport::pageRows(int index) const
+{
     // Rows of objects by their top edge (to 0.1 mm), cells left to right.
     QMap<long, QMap<long, QStringList>> rows;
     for (const DrawOp& o : pageRef(index).ops) {
-        if (o.kind != DrawOp::Text || o.text.isEmpty()) continue;
+        if (o.kind != DrawOp::Text || o.text.isEmpty())
+            continue;
         QString t = o.text;
         t.replace(u'\n', u' ');
         rows[std::lround(o.y * 10)][std::lround(o.x * 10)] << t;
@@ -454,26 +529,31 @@ QList<QStringList> PreparedReport::pageRows(int index) const {
     QList<QStringList> out;
     for (auto& row : rows) {
         QStringList cells;
-        for (auto& c : row) cells << c;
+        for (auto& c : row)
+            cells << c;
         out << cells;
     }
     return out;
 }
 
-QString PreparedReport::textDump() const {
+QString PreparedReport::textDump() const
+{
     QString out;
     for (int i = 0; i < pageCount(); ++i) {
         out += QStringLiteral("=== page %1 ===\n").arg(i + 1);
-        for (const QStringList& cells : pageRows(i)) out += cells.join(QStringLiteral(" | ")) + u'\n';
+        for (const QStringList& cells : pageRows(i))
+            out += cells.join(QStringLiteral(" | ")) + u'\n';
     }
     return out;
 }
 
-std::size_t PreparedReport::approxBytes() const {
+std::size_t PreparedReport::approxBytes() const
+{
     std::size_t n = 0;
     for (auto& p : m_pages) {
         n += sizeof(PreparedPage) + p.ops.capacity() * sizeof(DrawOp);
-        for (auto& o : p.ops) n += size_t(o.text.capacity()) * 2;
+        for (auto& o : p.ops)
+            n += size_t(o.text.capacity()) * 2;
     }
     return n;
 }

@@ -21,26 +21,26 @@ struct DrawOp {
     enum Kind : quint8 { Text, Line, Rect, Picture } kind = Text;
     quint8 halign = 0, valign = 0;
     quint8 frame = 0;
-    quint16 font = 0;          // PreparedReport::fonts
-    quint16 image = 0;         // PreparedReport::images
-    float x = 0, y = 0, w = 0, h = 0;   // mm on the page
+    quint16 font = 0; // PreparedReport::fonts
+    quint16 image = 0; // PreparedReport::images
+    float x = 0, y = 0, w = 0, h = 0; // mm on the page
     float penWidth = 0.2f;
     QRgb color = 0xff000000;
-    QRgb fill = 0;             // 0: none
-    QString text;              // laid-out lines joined by '\n'
+    QRgb fill = 0; // 0: none
+    QString text; // laid-out lines joined by '\n'
 };
 
 struct PreparedPage {
-    QSizeF paper;              // mm
+    QSizeF paper; // mm
     std::vector<DrawOp> ops;
-    qint64 offset = -1;        // where the ops lie in the page file; -1: in memory
+    qint64 offset = -1; // where the ops lie in the page file; -1: in memory
 };
 
 // An entry of the preview's outline: a group's text and the page it starts on.
 struct OutlineEntry {
     QString text;
-    int page = 0;              // 0-based
-    int level = 0;             // 0 for the outermost group
+    int page = 0; // 0-based
+    int level = 0; // 0 for the outermost group
 };
 
 class PreparedReport {
@@ -72,13 +72,13 @@ public:
     // Draws one page with (0,0) at the page's top-left corner; `pxPerMm` device pixels per mm.
     void renderPage(int index, QPainter& p, double pxPerMm) const;
     // Every page to a PDF file / to a printer (its resolution, each page its own paper).
-    void exportPdf(const QString& path) const;       // throws ReportError
-    QByteArray pdfData() const;                       // the same PDF in memory
-    void print(QPrinter& printer) const;              // throws ReportError
+    void exportPdf(const QString& path) const; // throws ReportError
+    QByteArray pdfData() const; // the same PDF in memory
+    void print(QPrinter& printer) const; // throws ReportError
     // The texts of the pages row by row (cells left to right): CSV in code page
     // 1250 with the given separator, and RTF (a paragraph a row, a page break a page).
-    void exportCsv(const QString& path, QChar separator = u';') const;   // throws ReportError
-    void exportRtf(const QString& path) const;                           // throws ReportError
+    void exportCsv(const QString& path, QChar separator = u';') const; // throws ReportError
+    void exportRtf(const QString& path) const; // throws ReportError
     // The texts of each page, one line per row of objects (cells joined by " | "),
     // pages headed "=== page N ===".
     QString textDump() const;
@@ -89,8 +89,8 @@ public:
 
 private:
     std::vector<PreparedPage> m_pages;
-    std::unique_ptr<QTemporaryFile> m_file;     // pages beyond the resident ones
-    mutable PreparedPage m_lastRead;            // the page last read back from the file
+    std::unique_ptr<QTemporaryFile> m_file; // pages beyond the resident ones
+    mutable PreparedPage m_lastRead; // the page last read back from the file
     mutable int m_lastReadIndex = -1;
     void moveToFile(PreparedPage& pg);
     const PreparedPage& pageRef(int i) const;

@@ -16,8 +16,8 @@ namespace orven::report {
 namespace {
 
 constexpr double kEps = 0.001;
-constexpr double kPadMm = 0.5;        // text inset left/right (see renderPage)
-constexpr double kVPadMm = 0.4;       // top and bottom inset together
+constexpr double kPadMm = 0.5; // text inset left/right (see renderPage)
+constexpr double kVPadMm = 0.4; // top and bottom inset together
 
 struct Acc {
     Money sum;
@@ -30,7 +30,7 @@ struct Placed {
     const ReportObject* o;
     double y, h;
     QStringList lines;
-    double x = 0, w = 0;      // a number wider than its object widens it
+    double x = 0, w = 0; // a number wider than its object widens it
 };
 
 struct Layout {
@@ -39,9 +39,11 @@ struct Layout {
 };
 
 struct KeyLess {
-    bool operator()(const std::vector<Value>& a, const std::vector<Value>& b) const {
+    bool operator()(const std::vector<Value>& a, const std::vector<Value>& b) const
+    {
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            if (int c = Value::compare(a[i], b[i])) return c < 0;
+            if (int c = Value::compare(a[i], b[i]))
+                return c < 0;
         return a.size() < b.size();
     }
 };
@@ -57,14 +59,18 @@ struct DetailIndex {
 
 class Engine : public EvalContext {
 public:
-    Engine(Report& r) : m_r(r), m_t(*r.m_tmpl) {}
-    ~Engine() {
-        for (auto& c : m_watch) QObject::disconnect(c);
+    Engine(Report& r) : m_r(r), m_t(*r.m_tmpl) { }
+    ~Engine()
+    {
+        for (auto& c : m_watch)
+            QObject::disconnect(c);
     }
 
-    void run(bool clearPrevious) {
+    void run(bool clearPrevious)
+    {
         resolve();
-        if (clearPrevious) m_r.m_prepared.clear();
+        if (clearPrevious)
+            m_r.m_prepared.clear();
         m_r.m_prepared.setTitle(m_t.title.isEmpty() ? m_t.name : m_t.title);
         for (const FontSpec& f : m_t.fonts) {
             const QFontMetricsF fm(layoutFont(f));
@@ -85,15 +91,18 @@ public:
     }
 
     // EvalContext
-    Value field(int ref) const override {
+    Value field(int ref) const override
+    {
         int ds = m_t.fieldRefs[size_t(ref)].dataset;
         Dataset* d = m_r.m_datasets[size_t(ds)];
         int row = m_curRow[size_t(ds)] >= 0 ? m_curRow[size_t(ds)] : d->recNo();
-        if (row < 0 || row >= d->rowCount()) return {};
+        if (row < 0 || row >= d->rowCount())
+            return {};
         return d->valueAt(row, m_fieldIdx[size_t(ref)]);
     }
     Value variable(int v) const override { return m_r.m_vars[size_t(v)]; }
-    Value builtin(Builtin b) const override {
+    Value builtin(Builtin b) const override
+    {
         switch (b) {
         case Builtin::Page: return Value(m_pageInRun);
         case Builtin::TotalPages:
@@ -104,36 +113,49 @@ public:
         }
         return {};
     }
-    Value aggregate(int a) const override {
+    Value aggregate(int a) const override
+    {
         const Acc& acc = m_acc[size_t(a)];
-        if (m_t.aggregates[size_t(a)].func == "COUNT") return Value(acc.count);
-        if (acc.isDouble) return Value(acc.dsum + acc.sum.toDouble());
+        if (m_t.aggregates[size_t(a)].func == "COUNT")
+            return Value(acc.count);
+        if (acc.isDouble)
+            return Value(acc.dsum + acc.sum.toDouble());
         return Value(acc.sum);
     }
 
 private:
-    [[noreturn]] void fail(const QString& why) const {
+    [[noreturn]] void fail(const QString& why) const
+    {
         throw ReportError(QStringLiteral("Raport \"%1\": %2").arg(m_t.name, why));
     }
 
-    void resolve() {
+    void resolve()
+    {
         auto& ds = m_r.m_datasets;
         std::vector<bool> used(size_t(m_t.datasets.size()), false);
-        for (auto& b : m_t.blocks) used[size_t(b.dataset)] = true;
-        for (auto& f : m_t.fieldRefs) used[size_t(f.dataset)] = true;
+        for (auto& b : m_t.blocks)
+            used[size_t(b.dataset)] = true;
+        for (auto& f : m_t.fieldRefs)
+            used[size_t(f.dataset)] = true;
         for (int i = 0; i < m_t.datasets.size(); ++i) {
-            if (!used[size_t(i)]) continue;
-            if (!ds[size_t(i)]) fail(QStringLiteral("zbiór danych \"%1\" nie został podłączony").arg(m_t.datasets[i]));
-            if (!ds[size_t(i)]->isActive()) fail(QStringLiteral("zbiór danych \"%1\" nie jest otwarty").arg(m_t.datasets[i]));
+            if (!used[size_t(i)])
+                continue;
+            if (!ds[size_t(i)])
+                fail(QStringLiteral("zbiór danych \"%1\" nie został podłączony").arg(m_t.datasets[i]));
+            if (!ds[size_t(i)]->isActive())
+                fail(QStringLiteral("zbiór danych \"%1\" nie jest otwarty").arg(m_t.datasets[i]));
         }
         for (auto& f : m_t.fieldRefs) {
             int idx = ds[size_t(f.dataset)]->fieldIndex(f.field);
-            if (idx < 0) fail(QStringLiteral("nieznane pole \"%1\" w zbiorze danych \"%2\"").arg(f.field, m_t.datasets[f.dataset]));
+            if (idx < 0)
+                fail(QStringLiteral("nieznane pole \"%1\" w zbiorze danych \"%2\"")
+                         .arg(f.field, m_t.datasets[f.dataset]));
             m_fieldIdx.push_back(idx);
         }
         m_detailIdx.assign(m_t.blocks.size(), {});
         for (size_t b = 0; b < m_t.blocks.size(); ++b) {
-            if (m_t.blocks[b].keys.empty()) continue;
+            if (m_t.blocks[b].keys.empty())
+                continue;
             m_watch.push_back(QObject::connect(ds[size_t(m_t.blocks[b].dataset)], &Dataset::dataChanged,
                                                [this, b] { m_detailIdx[b] = {}; }));
         }
@@ -142,27 +164,32 @@ private:
             m_aggByBlock[size_t(m_t.aggregates[a].countBlock)].push_back(int(a));
     }
 
-    void runPass() {
+    void runPass()
+    {
         m_curRow.assign(size_t(m_t.datasets.size()), -1);
         m_line.assign(m_t.blocks.size(), 0);
-        m_acc.assign(m_t.aggregates.size(), Acc{});
+        m_acc.assign(m_t.aggregates.size(), Acc {});
         m_runPages.assign(1, 0);
         m_run = 0;
         m_pageInRun = 0;
         m_repeat.clear();
         m_pendingReset = false;
         startPage(true);
-        for (int root : m_t.roots) runBlock(root);
-        if (m_t.summary) printBand(*m_t.summary);
+        for (int root : m_t.roots)
+            runBlock(root);
+        if (m_t.summary)
+            printBand(*m_t.summary);
         endPage();
     }
 
     // Pages --------------------------------------------------------------------
-    double pageBottom() const {
+    double pageBottom() const
+    {
         return m_t.paper.height() - m_t.margins.bottom() - (m_t.pageFooter ? m_t.pageFooter->height : 0);
     }
 
-    void startPage(bool first) {
+    void startPage(bool first)
+    {
         if (m_pendingReset) {
             ++m_run;
             m_runPages.push_back(0);
@@ -173,26 +200,34 @@ private:
         m_runPages[size_t(m_run)] = m_pageInRun;
         m_page = m_dry ? nullptr : &m_r.m_prepared.addPage(m_t.paper);
         for (size_t a = 0; a < m_acc.size(); ++a)
-            if (m_t.aggregates[a].reset == AggregateDef::PerPage) m_acc[a] = Acc{};
+            if (m_t.aggregates[a].reset == AggregateDef::PerPage)
+                m_acc[a] = Acc {};
         m_y = m_t.margins.top();
         m_bodyTop = m_y;
         m_inPageStart = true;
-        if (first && m_t.titleBand) printBand(*m_t.titleBand);
-        if (m_t.pageHeader && (!first || m_t.pageHeader->firstPage)) printBand(*m_t.pageHeader);
-        for (const Band* b : m_repeat) printBand(*b);
+        if (first && m_t.titleBand)
+            printBand(*m_t.titleBand);
+        if (m_t.pageHeader && (!first || m_t.pageHeader->firstPage))
+            printBand(*m_t.pageHeader);
+        for (const Band* b : m_repeat)
+            printBand(*b);
         m_inPageStart = false;
         m_bodyTop = m_y;
     }
 
-    void endPage() {
-        if (!m_t.pageFooter) return;
+    void endPage()
+    {
+        if (!m_t.pageFooter)
+            return;
         const Band& f = *m_t.pageFooter;
-        if (!visible(f.visible)) return;
+        if (!visible(f.visible))
+            return;
         Layout L = layout(f);
         put(L, m_t.paper.height() - m_t.margins.bottom() - f.height);
     }
 
-    void newPage() {
+    void newPage()
+    {
         endPage();
         startPage(false);
     }
@@ -204,14 +239,17 @@ private:
 
     // A word's width in a font: the labels and the words of names and addresses repeat
     // on every row, and measuring shapes the text each time.
-    double wordWidth(int font, const QString& word) const {
+    double wordWidth(int font, const QString& word) const
+    {
         QString key;
         key.reserve(word.size() + 1);
         key.append(QChar(ushort(font))).append(word);
         auto it = m_wordWidths.constFind(key);
-        if (it != m_wordWidths.cend()) return *it;
+        if (it != m_wordWidths.cend())
+            return *it;
         const double w = m_metrics[size_t(font)].horizontalAdvance(word);
-        if (m_wordWidths.size() >= 8192) m_wordWidths.clear();   // a long report's names each seen once
+        if (m_wordWidths.size() >= 8192)
+            m_wordWidths.clear(); // a long report's names each seen once
         m_wordWidths.insert(key, w);
         return w;
     }
@@ -222,9 +260,11 @@ private:
     // process as they are met: kerning is off, so a line of them is as wide as their sum,
     // without shaping it.
     using Advances = std::array<float, kAdvances>;
-    static Advances& advancesOf(const FontSpec& f) {
+    static Advances& advancesOf(const FontSpec& f)
+    {
         thread_local QHash<QString, std::shared_ptr<Advances>> known;
-        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        const QString key
+            = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
         auto& a = known[key];
         if (!a) {
             a = std::make_shared<Advances>();
@@ -233,19 +273,23 @@ private:
         return *a;
     }
 
-    double textWidth(int font, QStringView text) const {
+    double textWidth(int font, QStringView text) const
+    {
         Advances& adv = *m_advances[size_t(font)];
         double w = 0;
         for (QChar c : text) {
-            if (c.unicode() >= kAdvances) return m_metrics[size_t(font)].horizontalAdvance(text.toString());
+            if (c.unicode() >= kAdvances)
+                return m_metrics[size_t(font)].horizontalAdvance(text.toString());
             float& a = adv[c.unicode()];
-            if (a < 0) a = float(m_metrics[size_t(font)].horizontalAdvance(c));
+            if (a < 0)
+                a = float(m_metrics[size_t(font)].horizontalAdvance(c));
             w += a;
         }
         return w;
     }
 
-    QStringList wrap(const QString& text, int font, double widthMm) const {
+    QStringList wrap(const QString& text, int font, double widthMm) const
+    {
         const QFontMetricsF& fm = m_metrics[size_t(font)];
         const double width = std::max(1.0, widthMm * kUnitsPerMm);
         const double space = fm.horizontalAdvance(u' ');
@@ -256,18 +300,35 @@ private:
             bool empty = true;
             for (QString w : para.split(u' ')) {
                 double ww = wordWidth(font, w);
-                if (!empty && lineW + space + ww > width) { out << line; line.clear(); lineW = 0; empty = true; }
+                if (!empty && lineW + space + ww > width) {
+                    out << line;
+                    line.clear();
+                    lineW = 0;
+                    empty = true;
+                }
                 // A word wider than the object is cut by characters.
                 while (ww > width && w.size() > 1) {
-                    if (!empty) { out << line; line.clear(); lineW = 0; empty = true; }
+                    if (!empty) {
+                        out << line;
+                        line.clear();
+                        lineW = 0;
+                        empty = true;
+                    }
                     int n = 1;
-                    while (n < w.size() && fm.horizontalAdvance(w.left(n + 1)) <= width) ++n;
+                    while (n < w.size() && fm.horizontalAdvance(w.left(n + 1)) <= width)
+                        ++n;
                     out << w.left(n);
                     w = w.mid(n);
                     ww = fm.horizontalAdvance(w);
                 }
-                if (empty) { line = w; lineW = ww; empty = false; }
-                else { line += u' ' + w; lineW += space + ww; }
+                if (empty) {
+                    line = w;
+                    lineW = ww;
+                    empty = false;
+                } else {
+                    line += u' ' + w;
+                    lineW += space + ww;
+                }
             }
             out << line;
         }
@@ -276,14 +337,17 @@ private:
 
     static QString text(const Value& v) { return formatValue(v, {}, {}); }
 
-    QString text(const ReportObject& o, bool* number = nullptr) const {
+    QString text(const ReportObject& o, bool* number = nullptr) const
+    {
         // A number: numeric values with at most a unit ("zł", "ha") around them.
         QString s;
-        if (number) *number = !o.parts.empty();
+        if (number)
+            *number = !o.parts.empty();
         for (const TextPart& p : o.parts) {
             if (!p.expr) {
                 s += p.literal;
-                if (number) *number = *number && p.literal.trimmed().size() <= 4;
+                if (number)
+                    *number = *number && p.literal.trimmed().size() <= 4;
                 continue;
             }
             const Value v = evaluate(*p.expr, *this);
@@ -301,13 +365,15 @@ private:
     // columns moves down by as much (frames around it grow with it), the band too; a
     // text too wide for its object wraps at its words, except a number, which widens
     // its object away from its alignment instead of losing a digit.
-    Layout layout(const Band& b) const {
+    Layout layout(const Band& b) const
+    {
         Layout L;
         double bottom = 0, templateBottom = 0;
         bool grown = false;
         for (const ReportObject& o : b.objects) {
-            if (!visible(o.visible)) continue;
-            Placed p{&o, o.y, o.h, {}, o.x, o.w};
+            if (!visible(o.visible))
+                continue;
+            Placed p {&o, o.y, o.h, {}, o.x, o.w};
             if (o.kind == ReportObject::Text) {
                 bool number = true;
                 QString t = text(o, &number);
@@ -317,12 +383,15 @@ private:
                 } else {
                     p.lines = t.split(u'\n');
                     double widest = 0;
-                    for (const QString& l : p.lines) widest = std::max(widest, textWidth(o.font, l) / kUnitsPerMm);
+                    for (const QString& l : p.lines)
+                        widest = std::max(widest, textWidth(o.font, l) / kUnitsPerMm);
                     if (widest > inner + kEps) {
                         if (number) {
                             p.w = widest + 2 * kPadMm + 0.1;
-                            if (o.halign == 2) p.x = o.x + o.w - p.w;
-                            else if (o.halign == 1) p.x = o.x - (p.w - o.w) / 2;
+                            if (o.halign == 2)
+                                p.x = o.x + o.w - p.w;
+                            else if (o.halign == 1)
+                                p.x = o.x - (p.w - o.w) / 2;
                         } else {
                             p.lines = wrap(t, o.font, inner);
                         }
@@ -337,20 +406,27 @@ private:
             templateBottom = std::max(templateBottom, o.y + std::max(0.0, o.h));
             L.objs.push_back(std::move(p));
         }
-        if (grown) pushDown(L.objs);
-        for (const Placed& p : L.objs) bottom = std::max(bottom, p.y + std::max(0.0, p.h));
-        if (b.stretch) L.height = std::max(b.height, bottom);
-        else if (grown) L.height = b.height + std::max(0.0, bottom - std::max(b.height, templateBottom));
-        else L.height = b.height;
+        if (grown)
+            pushDown(L.objs);
+        for (const Placed& p : L.objs)
+            bottom = std::max(bottom, p.y + std::max(0.0, p.h));
+        if (b.stretch)
+            L.height = std::max(b.height, bottom);
+        else if (grown)
+            L.height = b.height + std::max(0.0, bottom - std::max(b.height, templateBottom));
+        else
+            L.height = b.height;
         return L;
     }
 
     // Objects starting below a grown one, in the columns it covers, move down by its
     // growth (and by its own move); an object around a grown one (a frame) grows.
-    static void pushDown(std::vector<Placed>& objs) {
+    static void pushDown(std::vector<Placed>& objs)
+    {
         const size_t n = objs.size();
         std::vector<size_t> order(n);
-        for (size_t i = 0; i < n; ++i) order[i] = i;
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return objs[a].o->y < objs[b].o->y; });
         std::vector<double> shift(n, 0.0);
         auto across = [&](const ReportObject& a, const ReportObject& b) {
@@ -363,27 +439,35 @@ private:
                 const size_t j = order[m];
                 const ReportObject& oj = *objs[j].o;
                 const double growth = objs[j].h - oj.h;
-                if (growth + shift[j] <= kEps || !across(oi, oj)) continue;
-                if (oj.y + kEps < oi.y) shift[i] = std::max(shift[i], shift[j] + growth);
+                if (growth + shift[j] <= kEps || !across(oi, oj))
+                    continue;
+                if (oj.y + kEps < oi.y)
+                    shift[i] = std::max(shift[i], shift[j] + growth);
             }
         }
-        for (size_t i = 0; i < n; ++i) objs[i].y += shift[i];
+        for (size_t i = 0; i < n; ++i)
+            objs[i].y += shift[i];
         for (size_t i = 0; i < n; ++i) {
             const ReportObject& oi = *objs[i].o;
-            if (oi.kind == ReportObject::Line) continue;
+            if (oi.kind == ReportObject::Line)
+                continue;
             double end = objs[i].y + objs[i].h;
             for (size_t j = 0; j < n; ++j) {
                 const ReportObject& oj = *objs[j].o;
-                if (j == i || !across(oi, oj)) continue;
+                if (j == i || !across(oi, oj))
+                    continue;
                 const bool inside = oj.y >= oi.y - kEps && oj.y + oj.h <= oi.y + oi.h + kEps && oj.h < oi.h;
-                if (inside) end = std::max(end, objs[j].y + objs[j].h + (oi.y + oi.h - oj.y - oj.h));
+                if (inside)
+                    end = std::max(end, objs[j].y + objs[j].h + (oi.y + oi.h - oj.y - oj.h));
             }
             objs[i].h = end - objs[i].y;
         }
     }
 
-    void put(const Layout& L, double top) {
-        if (!m_page) return;
+    void put(const Layout& L, double top)
+    {
+        if (!m_page)
+            return;
         for (const Placed& p : L.objs) {
             const ReportObject& o = *p.o;
             DrawOp op;
@@ -403,18 +487,27 @@ private:
                 op.text = p.lines.join(u'\n');
             } else if (o.kind == ReportObject::Picture) {
                 op.image = m_r.m_prepared.imageIndex(m_t.images[size_t(o.image)],
-                                                      qint64(reinterpret_cast<quintptr>(&m_t.images[size_t(o.image)])));
+                                                     qint64(reinterpret_cast<quintptr>(&m_t.images[size_t(o.image)])));
             }
             m_page->ops.push_back(std::move(op));
         }
     }
 
     // Cuts a layout at `avail` mm: what fits, and the rest moved to the top.
-    std::pair<Layout, Layout> split(const Layout& L, double avail) const {
+    std::pair<Layout, Layout> split(const Layout& L, double avail) const
+    {
         Layout first, rest;
         for (const Placed& p : L.objs) {
-            if (p.y + p.h <= avail + kEps) { first.objs.push_back(p); continue; }
-            if (p.y >= avail - kEps) { Placed r = p; r.y -= avail; rest.objs.push_back(r); continue; }
+            if (p.y + p.h <= avail + kEps) {
+                first.objs.push_back(p);
+                continue;
+            }
+            if (p.y >= avail - kEps) {
+                Placed r = p;
+                r.y -= avail;
+                rest.objs.push_back(r);
+                continue;
+            }
             Placed a = p, b = p;
             a.h = avail - p.y;
             b.y = 0;
@@ -426,25 +519,32 @@ private:
                 a.lines = p.lines.mid(0, fit);
                 b.lines = p.lines.mid(fit);
                 b.h = b.lines.size() * lh + kVPadMm;
-                if (b.lines.isEmpty()) { first.objs.push_back(a); continue; }
+                if (b.lines.isEmpty()) {
+                    first.objs.push_back(a);
+                    continue;
+                }
             }
             first.objs.push_back(a);
             rest.objs.push_back(b);
         }
         first.height = avail;
-        for (auto& p : rest.objs) rest.height = std::max(rest.height, p.y + p.h);
+        for (auto& p : rest.objs)
+            rest.height = std::max(rest.height, p.y + p.h);
         return {std::move(first), std::move(rest)};
     }
 
-    void printBand(const Band& b) {
-        if (!visible(b.visible)) return;
+    void printBand(const Band& b)
+    {
+        if (!visible(b.visible))
+            return;
         Layout L = layout(b);
         if (!m_inPageStart && m_y + L.height > pageBottom() + kEps) {
             if (b.breakable) {
                 while (m_y + L.height > pageBottom() + kEps) {
                     auto [part, rest] = split(L, pageBottom() - m_y);
-                    if (rest.height >= L.height - kEps) {       // nothing fitted here
-                        if (atPageTop()) break;
+                    if (rest.height >= L.height - kEps) { // nothing fitted here
+                        if (atPageTop())
+                            break;
                         newPage();
                         continue;
                     }
@@ -454,31 +554,39 @@ private:
                 }
             } else if (!atPageTop()) {
                 newPage();
-                L = layout(b);   // page numbers may have changed
+                L = layout(b); // page numbers may have changed
             }
         }
         put(L, m_y);
         m_y += L.height;
-        for (const auto& c : b.children) printBand(*c);
+        for (const auto& c : b.children)
+            printBand(*c);
     }
 
     // Data ---------------------------------------------------------------------
-    void setRow(int ds, int row) {
+    void setRow(int ds, int row)
+    {
         m_curRow[size_t(ds)] = row;
         Dataset* d = m_r.m_datasets[size_t(ds)];
-        if (row >= 0 && d->recNo() != row) d->moveTo(row);   // lets followers (details) reopen
+        if (row >= 0 && d->recNo() != row)
+            d->moveTo(row); // lets followers (details) reopen
     }
 
-    void accumulate(int block) {
+    void accumulate(int block)
+    {
         for (int a : m_aggByBlock[size_t(block)]) {
             const AggregateDef& def = m_t.aggregates[size_t(a)];
             Acc& acc = m_acc[size_t(a)];
             ++acc.count;
-            if (!def.arg) continue;
+            if (!def.arg)
+                continue;
             Value v = evaluate(*def.arg, *this);
-            if (v.isNull()) continue;
-            if (v.type() == FieldType::Double) { acc.isDouble = true; acc.dsum += v.toDouble(); }
-            else {
+            if (v.isNull())
+                continue;
+            if (v.type() == FieldType::Double) {
+                acc.isDouble = true;
+                acc.dsum += v.toDouble();
+            } else {
                 // Checked like the expressions: a sum out of range is a report error, not a wrong total.
                 std::int64_t r = 0;
                 if (__builtin_add_overflow(acc.sum.units(), v.toMoney().units(), &r))
@@ -488,17 +596,21 @@ private:
         }
     }
 
-    void resetAggs(AggregateDef::Reset kind, int block, int group) {
+    void resetAggs(AggregateDef::Reset kind, int block, int group)
+    {
         for (size_t a = 0; a < m_acc.size(); ++a) {
             const AggregateDef& d = m_t.aggregates[a];
-            if (d.reset == kind && d.resetBlock == block && (group < 0 || d.resetGroup == group)) m_acc[a] = Acc{};
+            if (d.reset == kind && d.resetBlock == block && (group < 0 || d.resetGroup == group))
+                m_acc[a] = Acc {};
         }
     }
 
-    void startGroup(const DataBlock& d, int id, int g, bool firstRow) {
+    void startGroup(const DataBlock& d, int id, int g, bool firstRow)
+    {
         const Group& grp = d.groups[size_t(g)];
         if ((grp.newPage || grp.resetPage) && !firstRow && !atPageTop()) {
-            if (grp.resetPage) m_pendingReset = true;
+            if (grp.resetPage)
+                m_pendingReset = true;
             newPage();
         } else if (grp.resetPage && !firstRow) {
             m_pendingReset = true;
@@ -509,38 +621,48 @@ private:
         resetAggs(AggregateDef::PerGroup, id, g);
         if (grp.header) {
             printBand(*grp.header);
-            if (grp.header->repeat) m_repeat.push_back(grp.header.get());
+            if (grp.header->repeat)
+                m_repeat.push_back(grp.header.get());
         }
         // After the header, which may have moved to the next page.
-        if (grp.outline && !m_dry) m_r.m_prepared.addOutline(text(evaluate(*grp.outline, *this)), g);
+        if (grp.outline && !m_dry)
+            m_r.m_prepared.addOutline(text(evaluate(*grp.outline, *this)), g);
     }
 
-    void endGroup(const DataBlock& d, int g) {
+    void endGroup(const DataBlock& d, int g)
+    {
         const Group& grp = d.groups[size_t(g)];
         if (grp.header && grp.header->repeat && !m_repeat.empty() && m_repeat.back() == grp.header.get())
             m_repeat.pop_back();
-        if (grp.footer) printBand(*grp.footer);
+        if (grp.footer)
+            printBand(*grp.footer);
     }
 
-    void runBlock(int id) {
+    void runBlock(int id)
+    {
         const DataBlock& d = m_t.blocks[size_t(id)];
         Dataset* ds = m_r.m_datasets[size_t(d.dataset)];
         std::vector<int> all;
         const std::vector<int>* found = &all;
         if (d.keys.empty()) {
             all.resize(size_t(ds->rowCount()));
-            for (int r = 0; r < ds->rowCount(); ++r) all[size_t(r)] = r;
+            for (int r = 0; r < ds->rowCount(); ++r)
+                all[size_t(r)] = r;
         } else {
             std::vector<Value> masterKeys;
-            for (auto& k : d.keys) masterKeys.push_back(field(k.second));
+            for (auto& k : d.keys)
+                masterKeys.push_back(field(k.second));
             const auto& byKey = detailRows(id);
-            const bool nullKey = std::any_of(masterKeys.begin(), masterKeys.end(), [](const Value& v) { return v.isNull(); });
+            const bool nullKey
+                = std::any_of(masterKeys.begin(), masterKeys.end(), [](const Value& v) { return v.isNull(); });
             auto it = nullKey ? byKey.end() : byKey.find(masterKeys);
-            if (it == byKey.end()) return;
+            if (it == byKey.end())
+                return;
             found = &it->second;
         }
         const std::vector<int>& rows = *found;
-        if (rows.empty()) return;
+        if (rows.empty())
+            return;
 
         int savedRow = m_curRow[size_t(d.dataset)];
         int savedCursor = ds->recNo();
@@ -552,26 +674,36 @@ private:
         setRow(d.dataset, rows.front());
         if (d.header) {
             printBand(*d.header);
-            if (d.header->repeat) m_repeat.push_back(d.header.get());
+            if (d.header->repeat)
+                m_repeat.push_back(d.header.get());
         }
         const int ng = int(d.groups.size());
         std::vector<Value> prev(static_cast<size_t>(ng));
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (d.parent < 0) reportProgress();
+            if (d.parent < 0)
+                reportProgress();
             setRow(d.dataset, rows[i]);
             std::vector<Value> keys(static_cast<size_t>(ng));
-            for (int g = 0; g < ng; ++g) keys[size_t(g)] = evaluate(*d.groups[size_t(g)].key, *this);
+            for (int g = 0; g < ng; ++g)
+                keys[size_t(g)] = evaluate(*d.groups[size_t(g)].key, *this);
             int level = i == 0 ? 0 : ng;
             for (int g = 0; i > 0 && g < ng; ++g)
-                if (!(keys[size_t(g)].isNull() == prev[size_t(g)].isNull() && Value::compare(keys[size_t(g)], prev[size_t(g)]) == 0)) { level = g; break; }
+                if (!(keys[size_t(g)].isNull() == prev[size_t(g)].isNull()
+                      && Value::compare(keys[size_t(g)], prev[size_t(g)]) == 0)) {
+                    level = g;
+                    break;
+                }
             if (i > 0 && level < ng) {
-                setRow(d.dataset, rows[i - 1]);   // footers show the group's last row
-                for (int g = ng - 1; g >= level; --g) endGroup(d, g);
+                setRow(d.dataset, rows[i - 1]); // footers show the group's last row
+                for (int g = ng - 1; g >= level; --g)
+                    endGroup(d, g);
                 setRow(d.dataset, rows[i]);
             }
-            for (int g = level; g < ng; ++g) startGroup(d, id, g, i == 0);
+            for (int g = level; g < ng; ++g)
+                startGroup(d, id, g, i == 0);
             prev = keys;
-            if (d.newPage && i > 0 && !atPageTop()) newPage();
+            if (d.newPage && i > 0 && !atPageTop())
+                newPage();
             m_curBlock = id;
             ++m_line[size_t(id)];
             printBand(d.band);
@@ -581,15 +713,19 @@ private:
                 m_curBlock = id;
             }
         }
-        for (int g = ng - 1; g >= 0; --g) endGroup(d, g);
+        for (int g = ng - 1; g >= 0; --g)
+            endGroup(d, g);
         m_repeat.resize(repeatDepth);
-        if (d.footer) printBand(*d.footer);
+        if (d.footer)
+            printBand(*d.footer);
         m_curRow[size_t(d.dataset)] = savedRow;
-        if (savedCursor >= 0 && ds->recNo() != savedCursor && savedCursor < ds->rowCount()) ds->moveTo(savedCursor);
+        if (savedCursor >= 0 && ds->recNo() != savedCursor && savedCursor < ds->rowCount())
+            ds->moveTo(savedCursor);
         m_curBlock = savedBlock;
     }
 
-    const std::map<std::vector<Value>, std::vector<int>, KeyLess>& detailRows(int id) {
+    const std::map<std::vector<Value>, std::vector<int>, KeyLess>& detailRows(int id)
+    {
         DetailIndex& idx = m_detailIdx[size_t(id)];
         if (!idx.built) {
             const DataBlock& d = m_t.blocks[size_t(id)];
@@ -601,16 +737,19 @@ private:
                     key[k] = ds->valueAt(r, m_fieldIdx[size_t(d.keys[k].first)]);
                     ok = !key[k].isNull();
                 }
-                if (ok) idx.rows[key].push_back(r);
+                if (ok)
+                    idx.rows[key].push_back(r);
             }
             idx.built = true;
         }
         return idx.rows;
     }
 
-    void reportProgress() {
+    void reportProgress()
+    {
         ++m_progressDone;
-        if (m_r.onProgress) m_r.onProgress(m_progressDone, m_progressTotal);
+        if (m_r.onProgress)
+            m_r.onProgress(m_progressDone, m_progressTotal);
     }
 
     Report& m_r;
@@ -621,7 +760,7 @@ private:
     std::vector<int> m_fieldIdx;
     std::vector<QFontMetricsF> m_metrics;
     std::vector<std::array<float, kAdvances>*> m_advances;
-    mutable QHash<QString, double> m_wordWidths;   // key: font index, then the word
+    mutable QHash<QString, double> m_wordWidths; // key: font index, then the word
     std::vector<double> m_lineMm;
     std::vector<std::vector<int>> m_aggByBlock;
     std::vector<int> m_curRow;
@@ -635,14 +774,14 @@ private:
     double m_y = 0, m_bodyTop = 0;
 };
 
-Report::Report(QObject* parent) : QObject(parent) {}
+Report::Report(QObject* parent) : QObject(parent) { }
 Report::~Report() = default;
 
 namespace {
 
 // Every failure of the engine reaches its callers as one type, ReportError.
-template <typename F>
-auto asReportError(F&& f) {
+template <typename F> auto asReportError(F&& f)
+{
     try {
         return f();
     } catch (const ReportError&) {
@@ -656,61 +795,80 @@ auto asReportError(F&& f) {
 
 } // namespace
 
-void Report::loadFromString(const QString& text) { asReportError([&] { setTemplate(ReportTemplate::parse(text)); }); }
-void Report::loadFromFile(const QString& path) { asReportError([&] { setTemplate(ReportTemplate::load(path)); }); }
+void Report::loadFromString(const QString& text)
+{
+    asReportError([&] { setTemplate(ReportTemplate::parse(text)); });
+}
+void Report::loadFromFile(const QString& path)
+{
+    asReportError([&] { setTemplate(ReportTemplate::load(path)); });
+}
 
-void Report::setTemplate(std::shared_ptr<const ReportTemplate> t) {
+void Report::setTemplate(std::shared_ptr<const ReportTemplate> t)
+{
     m_tmpl = std::move(t);
     m_datasets.assign(size_t(m_tmpl->datasets.size()), nullptr);
     clearVariables();
 }
 
-void Report::bindDataset(const QString& name, Dataset* ds) {
-    if (!m_tmpl) throw ReportError(QStringLiteral("Raport nie ma szablonu."));
+void Report::bindDataset(const QString& name, Dataset* ds)
+{
+    if (!m_tmpl)
+        throw ReportError(QStringLiteral("Raport nie ma szablonu."));
     int i = m_tmpl->datasetIndex(name);
-    if (i < 0) throw ReportError(QStringLiteral("Raport \"%1\" nie ma zbioru danych \"%2\"").arg(m_tmpl->name, name));
+    if (i < 0)
+        throw ReportError(QStringLiteral("Raport \"%1\" nie ma zbioru danych \"%2\"").arg(m_tmpl->name, name));
     m_datasets[size_t(i)] = ds;
 }
 
-void Report::unbindDatasets() {
-    std::fill(m_datasets.begin(), m_datasets.end(), nullptr);
-}
+void Report::unbindDatasets() { std::fill(m_datasets.begin(), m_datasets.end(), nullptr); }
 
-bool Report::setQuotedVariable(const QString& name, const QString& quoted) {
+bool Report::setQuotedVariable(const QString& name, const QString& quoted)
+{
     QString text = quoted;
     if (text.size() >= 2 && (text.front() == u'\'' || text.front() == u'"') && text.back() == text.front())
         text = text.mid(1, text.size() - 2);
     return setVariable(name, Value(text));
 }
 
-bool Report::setVariable(const QString& name, const Value& v) {
-    if (!m_tmpl) return false;
+bool Report::setVariable(const QString& name, const Value& v)
+{
+    if (!m_tmpl)
+        return false;
     int i = m_tmpl->variableIndex(name);
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     m_vars[size_t(i)] = v;
     return true;
 }
 
-void Report::clearVariables() {
+void Report::clearVariables()
+{
     m_vars.clear();
-    if (!m_tmpl) return;
-    for (const QString& d : m_tmpl->variableDefaults) m_vars.push_back(d.isEmpty() ? Value() : Value(d));
+    if (!m_tmpl)
+        return;
+    for (const QString& d : m_tmpl->variableDefaults)
+        m_vars.push_back(d.isEmpty() ? Value() : Value(d));
 }
 
-void Report::prepare(bool clearPrevious) {
-    if (!m_tmpl) throw ReportError(QStringLiteral("Raport nie ma szablonu."));
+void Report::prepare(bool clearPrevious)
+{
+    if (!m_tmpl)
+        throw ReportError(QStringLiteral("Raport nie ma szablonu."));
     asReportError([&] {
         Engine e(*this);
         e.run(clearPrevious);
     });
 }
 
-int Report::showPrepared(QWidget* parent) {
+int Report::showPrepared(QWidget* parent)
+{
     ReportPreview dlg(m_prepared, parent);
     return orven::ui::execModal(&dlg);
 }
 
-int Report::showReport(QWidget* parent, bool clearPrevious) {
+int Report::showReport(QWidget* parent, bool clearPrevious)
+{
     prepare(clearPrevious);
     return showPrepared(parent);
 }
@@ -731,7 +889,8 @@ Report::DirectPrintTarget Report::setDirectPrintTarget(DirectPrintTarget target)
     return target;
 }
 
-void Report::printDirect(const QString& printerName) const {
+void Report::printDirect(const QString& printerName) const
+{
     if (directPrintTarget()) {
         directPrintTarget()(*this, printerName);
         return;
@@ -743,7 +902,8 @@ void Report::printDirect(const QString& printerName) const {
             throw ReportError(QStringLiteral("Nie znaleziono drukarki \"%1\".").arg(printerName));
         printer.setPrinterName(printerName);
     }
-    if (!printer.isValid()) throw ReportError(QStringLiteral("Nie można rozpocząć wydruku."));
+    if (!printer.isValid())
+        throw ReportError(QStringLiteral("Nie można rozpocząć wydruku."));
     m_prepared.print(printer);
 }
 

@@ -10,7 +10,9 @@
 class QPrinter;
 class QWidget;
 
-namespace orven { class Dataset; }
+namespace orven {
+class Dataset;
+}
 
 namespace orven::report {
 

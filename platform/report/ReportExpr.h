@@ -13,8 +13,9 @@ namespace orven::report {
 
 class ReportError : public std::runtime_error {
 public:
-    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
     const QString& text() const { return m_text; }
+
 private:
     QString m_text;
 };
@@ -25,7 +26,7 @@ enum class Builtin { Page, TotalPages, Date, Time, Line };
 class EvalContext {
 public:
     virtual ~EvalContext() = default;
-    virtual Value field(int fieldRef) const = 0;        // index into the template's field refs
+    virtual Value field(int fieldRef) const = 0; // index into the template's field refs
     virtual Value variable(int var) const = 0;
     virtual Value builtin(Builtin b) const = 0;
     virtual Value aggregate(int agg) const = 0;
@@ -35,21 +36,20 @@ public:
 class NameScope {
 public:
     virtual ~NameScope() = default;
-    virtual int datasetIndex(const QString& name) const = 0;            // -1 unknown
+    virtual int datasetIndex(const QString& name) const = 0; // -1 unknown
     virtual int fieldRef(int dataset, const QString& field) = 0;
-    virtual int variableIndex(const QString& name) const = 0;           // -1 unknown
+    virtual int variableIndex(const QString& name) const = 0; // -1 unknown
     // SUM/COUNT: expression (may be null for COUNT), optional data band name.
-    virtual int aggregate(const QString& func, std::shared_ptr<const struct Expr> arg,
-                          const QString& bandName) = 0;
+    virtual int aggregate(const QString& func, std::shared_ptr<const struct Expr> arg, const QString& bandName) = 0;
 };
 
 struct Expr {
     enum Kind { Const, Field, Var, Builtin_, Agg, Neg, Not, Bin, Func } kind = Const;
     Value constant;
-    int index = 0;               // field ref, variable, builtin or aggregate
-    QString op;                  // Bin: + - * / = <> < <= > >= and or; Func: IIF ABS MAX MIN ROUND FORMAT
+    int index = 0; // field ref, variable, builtin or aggregate
+    QString op; // Bin: + - * / = <> < <= > >= and or; Func: IIF ABS MAX MIN ROUND FORMAT
     std::vector<std::shared_ptr<const Expr>> args;
-    int depth = 1;               // levels below and including this node
+    int depth = 1; // levels below and including this node
     bool usesTotalPages() const;
     bool usesPage() const;
 };

@@ -22,13 +22,19 @@ namespace orven::report {
 
 class PageView : public QWidget {
 public:
-    PageView(const PreparedReport& pages, QWidget* parent) : QWidget(parent), m_pages(pages) {
+    PageView(const PreparedReport& pages, QWidget* parent) : QWidget(parent), m_pages(pages)
+    {
         setAutoFillBackground(false);
     }
-    void show(int page, double zoom) {
+    void show(int page, double zoom)
+    {
         m_page = page;
         m_zoom = zoom;
-        if (m_pages.isEmpty()) { resize(200, 200); update(); return; }
+        if (m_pages.isEmpty()) {
+            resize(200, 200);
+            update();
+            return;
+        }
         QSizeF mm = m_pages.paper(page);
         resize(int(mm.width() * pxPerMm()) + 2, int(mm.height() * pxPerMm()) + 2);
         update();
@@ -36,10 +42,12 @@ public:
     double pxPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Dark));
-        if (m_pages.isEmpty()) return;
+        if (m_pages.isEmpty())
+            return;
         p.fillRect(QRect(0, 0, width() - 2, height() - 2), Qt::white);
         m_pages.renderPage(m_page, p, pxPerMm());
     }
@@ -51,7 +59,8 @@ private:
 };
 
 namespace {
-QToolButton* button(const QString& text, const QString& name, QWidget* parent) {
+QToolButton* button(const QString& text, const QString& name, QWidget* parent)
+{
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setObjectName(name);
@@ -60,7 +69,8 @@ QToolButton* button(const QString& text, const QString& name, QWidget* parent) {
 }
 } // namespace
 
-ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDialog(parent), m_pages(pages) {
+ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDialog(parent), m_pages(pages)
+{
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(pages.title().isEmpty() ? QStringLiteral("Podgląd wydruku") : pages.title());
     auto* top = new QHBoxLayout;
@@ -76,14 +86,16 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
     m_zoom->setObjectName("zoom");
     m_zoom->addItem(QStringLiteral("Cała strona"), -double(int(Dopasowanie::CalaStrona)));
     m_zoom->addItem(QStringLiteral("Szerokość strony"), -double(int(Dopasowanie::SzerokoscStrony)));
-    for (int z : {50, 75, 100, 150, 200}) m_zoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    m_zoom->setCurrentIndex(1);   // the page's width: the text readable, no sideways scrolling
+    for (int z : {50, 75, 100, 150, 200})
+        m_zoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    m_zoom->setCurrentIndex(1); // the page's width: the text readable, no sideways scrolling
     auto* print = button(QStringLiteral("Drukuj"), "btnPrint", this);
     auto* pdf = button(QStringLiteral("Zapisz PDF"), "btnPdf", this);
     auto* rtf = button(QStringLiteral("Zapisz RTF"), "btnRtf", this);
     auto* csv = button(QStringLiteral("Zapisz CSV"), "btnCsv", this);
     auto* close = button(QStringLiteral("Zamknij"), "btnClose", this);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_prev, m_pageSpin, m_pageCount, m_next, m_last, m_zoom, print, pdf, rtf, csv})
+    for (QWidget* w : std::initializer_list<QWidget*> {m_first, m_prev, m_pageSpin, m_pageCount, m_next, m_last, m_zoom,
+                                                       print, pdf, rtf, csv})
         top->addWidget(w);
     top->addStretch();
     top->addWidget(close);
@@ -139,19 +151,23 @@ ReportPreview::ReportPreview(const PreparedReport& pages, QWidget* parent) : QDi
 
 int ReportPreview::currentPage() const { return std::max(0, m_pageSpin->value() - 1); }
 
-void ReportPreview::setCurrentPage(int index) {
+void ReportPreview::setCurrentPage(int index)
+{
     index = std::clamp(index, 0, std::max(0, m_pages.pageCount() - 1));
     if (m_pageSpin->value() != index + 1) {
-        m_pageSpin->setValue(index + 1);   // comes back through valueChanged
+        m_pageSpin->setValue(index + 1); // comes back through valueChanged
         return;
     }
     applyZoom();
 }
 
-double ReportPreview::zoom() const {
+double ReportPreview::zoom() const
+{
     const double z = m_zoom->currentData().toDouble();
-    if (z > 0) return z;
-    if (m_pages.isEmpty()) return 1.0;
+    if (z > 0)
+        return z;
+    if (m_pages.isEmpty())
+        return 1.0;
     const QSizeF mm = m_pages.paper(currentPage());
     const double mmPx = m_view->logicalDpiX() / 25.4;
     // The scroll area's inside (its scroll bars or not), less a vertical scroll bar's room
@@ -165,17 +181,21 @@ double ReportPreview::zoom() const {
 }
 
 // A fitted zoom follows the page area's size.
-bool ReportPreview::eventFilter(QObject* o, QEvent* e) {
-    if (o == m_scroll && e->type() == QEvent::Resize && m_zoom->currentData().toDouble() < 0) applyZoom();
+bool ReportPreview::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_scroll && e->type() == QEvent::Resize && m_zoom->currentData().toDouble() < 0)
+        applyZoom();
     return QDialog::eventFilter(o, e);
 }
 
-void ReportPreview::applyZoom() {
+void ReportPreview::applyZoom()
+{
     m_view->show(currentPage(), zoom());
     updateState();
 }
 
-void ReportPreview::updateState() {
+void ReportPreview::updateState()
+{
     int i = currentPage(), n = m_pages.pageCount();
     m_first->setEnabled(i > 0);
     m_prev->setEnabled(i > 0);
@@ -184,14 +204,16 @@ void ReportPreview::updateState() {
 }
 
 bool ReportPreview::saveFile(const QString& title, const QString& filter, const QString& suffix,
-                             const std::function<void(const QString&)>& write) {
+                             const std::function<void(const QString&)>& write)
+{
     QFileDialog dlg(this, title);
     dlg.setObjectName(QStringLiteral("Save%1Dialog").arg(suffix.at(0).toUpper() + suffix.mid(1)));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(filter);
     dlg.setDefaultSuffix(suffix);
-    if (orven::ui::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    if (orven::ui::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
     try {
         write(dlg.selectedFiles().first());
     } catch (const std::exception& e) {
@@ -201,26 +223,31 @@ bool ReportPreview::saveFile(const QString& title, const QString& filter, const 
     return true;
 }
 
-bool ReportPreview::savePdf() {
+bool ReportPreview::savePdf()
+{
     return saveFile(QStringLiteral("Zapisz jako PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
                     [this](const QString& f) { m_pages.exportPdf(f); });
 }
 
-bool ReportPreview::saveRtf() {
+bool ReportPreview::saveRtf()
+{
     return saveFile(QStringLiteral("Zapisz jako RTF"), QStringLiteral("RTF (*.rtf)"), QStringLiteral("rtf"),
                     [this](const QString& f) { m_pages.exportRtf(f); });
 }
 
-bool ReportPreview::saveCsv() {
+bool ReportPreview::saveCsv()
+{
     return saveFile(QStringLiteral("Zapisz jako CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
                     [this](const QString& f) { m_pages.exportCsv(f, u';'); });
 }
 
-bool ReportPreview::printPages() {
+bool ReportPreview::printPages()
+{
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dlg(&printer, this);
     dlg.setObjectName("PrintDialog");
-    if (orven::ui::execModal(&dlg) != QDialog::Accepted) return false;
+    if (orven::ui::execModal(&dlg) != QDialog::Accepted)
+        return false;
     try {
         m_pages.print(printer);
     } catch (const std::exception& e) {

@@ -19,7 +19,7 @@ class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     explicit ReportPreview(const PreparedReport& pages, QWidget* parent = nullptr);
-    int currentPage() const;          // 0-based
+    int currentPage() const; // 0-based
     void setCurrentPage(int index);
     // The scale the page is shown at (1.0 = 100 %); with "Cała strona" or "Szerokość
     // strony" chosen, the one that fits the page or its width into the window.
@@ -30,7 +30,7 @@ public:
     // cancelled or failed (the failure is shown).
     bool savePdf();
     bool saveRtf();
-    bool saveCsv();          // separator ";", code page 1250
+    bool saveCsv(); // separator ";", code page 1250
     bool printPages();
 
 private:
@@ -43,7 +43,7 @@ private:
     const PreparedReport& m_pages;
     PageView* m_view;
     QScrollArea* m_scroll;
-    QTreeWidget* m_outline;    // shown only when the report has outline entries
+    QTreeWidget* m_outline; // shown only when the report has outline entries
     QSpinBox* m_pageSpin;
     QLabel* m_pageCount;
     QComboBox* m_zoom;

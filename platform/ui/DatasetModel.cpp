@@ -6,10 +6,7 @@
 
 namespace orven {
 
-QString DatasetModel::displayText(const Value& v, const FieldDef& f)
-{
-    return orven::displayText(v, f);
-}
+QString DatasetModel::displayText(const Value& v, const FieldDef& f) { return orven::displayText(v, f); }
 
 DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
 {
@@ -91,7 +88,7 @@ void DatasetModel::setColumns(const QStringList& fieldNames)
 QStringList DatasetModel::columns() const
 {
     QStringList out;
-    const auto& fields = m_ds ? m_ds->fields() : QVector<FieldDef>{};
+    const auto& fields = m_ds ? m_ds->fields() : QVector<FieldDef> {};
     for (int c = 0; c < m_columns.size(); ++c) {
         const int f = m_columns[c];
         out << (f >= 0 ? fields[f].name : m_columnNames.value(c));
@@ -111,10 +108,7 @@ int DatasetModel::rowCount(const QModelIndex& parent) const
     return m_ds->rowCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
+int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
@@ -182,7 +176,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
 
 void DatasetModel::setFieldStyle(const QString& field, const QColor& text, bool bold)
 {
-    m_fieldStyles.insert(field.toUpper(), FieldStyle{text, bold});
+    m_fieldStyles.insert(field.toUpper(), FieldStyle {text, bold});
     if (!m_columns.isEmpty() && rowCount() > 0)
         emit QAbstractTableModel::dataChanged(index(0, 0), index(rowCount() - 1, int(m_columns.size()) - 1));
 }

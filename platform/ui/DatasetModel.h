@@ -44,14 +44,14 @@ private:
     void currentFieldChanged();
     Dataset* m_ds;
     QVector<int> m_columns;
-    QStringList m_columnNames;      // chosen by setColumns; empty: all visible fields
+    QStringList m_columnNames; // chosen by setColumns; empty: all visible fields
     bool m_columnsSet = false;
-    QHash<int, QHash<int, QVariant>> m_headers;   // section -> role -> value
+    QHash<int, QHash<int, QVariant>> m_headers; // section -> role -> value
     struct FieldStyle {
         QColor text;
         bool bold = false;
     };
-    QHash<QString, FieldStyle> m_fieldStyles;     // upper-case field name
+    QHash<QString, FieldStyle> m_fieldStyles; // upper-case field name
     bool m_changingRows = false;
 };
 

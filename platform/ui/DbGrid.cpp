@@ -114,10 +114,7 @@ int DbGrid::columnOfField(const QString& field) const
     return -1;
 }
 
-int DbGrid::selectedColumn() const
-{
-    return currentIndex().isValid() ? currentIndex().column() : 0;
-}
+int DbGrid::selectedColumn() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
 
 void DbGrid::syncFromDataset()
 {

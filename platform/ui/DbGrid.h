@@ -27,9 +27,9 @@ public:
     void setColumnTitle(int column, const QString& title);
     void setColumnTitleBold(int column, bool bold);
     QString columnField(int column) const;
-    int columnOfField(const QString& field) const;   // -1 when not shown
-    int selectedColumn() const;                       // column of the current cell
-    int titleWidth(int column) const;                 // the width its title needs
+    int columnOfField(const QString& field) const; // -1 when not shown
+    int selectedColumn() const; // column of the current cell
+    int titleWidth(int column) const; // the width its title needs
 
     // Keeps the view's current row on the dataset's cursor and back.
     void syncFromDataset();

@@ -59,8 +59,9 @@ public:
         QMessageBox box(icon, captionFor(type), text, QMessageBox::NoButton, QApplication::activeWindow());
         QHash<QAbstractButton*, Button> map;
         for (Button b : buttons)
-            map.insert(box.addButton(buttonText(b), b == Cancel || b == No ? QMessageBox::RejectRole
-                                                                           : QMessageBox::AcceptRole), b);
+            map.insert(box.addButton(buttonText(b),
+                                     b == Cancel || b == No ? QMessageBox::RejectRole : QMessageBox::AcceptRole),
+                       b);
         box.exec();
         if (auto* clicked = box.clickedButton(); clicked && map.contains(clicked))
             return map.value(clicked);
@@ -83,13 +84,22 @@ public:
         }
         QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent ? parent->window() : nullptr);
         QList<QPair<QAbstractButton*, int>> map;
-        auto add = [&](const QString& t, QMessageBox::ButtonRole r, int id) { map << qMakePair(box.addButton(t, r), id); };
+        auto add
+            = [&](const QString& t, QMessageBox::ButtonRole r, int id) { map << qMakePair(box.addButton(t, r), id); };
         switch (flags & 0x0F) {
-        case MB_OKCANCEL: add("OK", QMessageBox::AcceptRole, IDOK); add("Anuluj", QMessageBox::RejectRole, IDCANCEL); break;
+        case MB_OKCANCEL:
+            add("OK", QMessageBox::AcceptRole, IDOK);
+            add("Anuluj", QMessageBox::RejectRole, IDCANCEL);
+            break;
         case MB_YESNOCANCEL:
-            add("Tak", QMessageBox::YesRole, IDYES); add("Nie", QMessageBox::NoRole, IDNO);
-            add("Anuluj", QMessageBox::RejectRole, IDCANCEL); break;
-        case MB_YESNO: add("Tak", QMessageBox::YesRole, IDYES); add("Nie", QMessageBox::NoRole, IDNO); break;
+            add("Tak", QMessageBox::YesRole, IDYES);
+            add("Nie", QMessageBox::NoRole, IDNO);
+            add("Anuluj", QMessageBox::RejectRole, IDCANCEL);
+            break;
+        case MB_YESNO:
+            add("Tak", QMessageBox::YesRole, IDYES);
+            add("Nie", QMessageBox::NoRole, IDNO);
+            break;
         default: add("OK", QMessageBox::AcceptRole, IDOK); break;
         }
         // Raised and activated before its loop: a window manager may otherwise keep it
@@ -127,8 +137,14 @@ MessageService* setMessageService(MessageService* s)
 }
 
 void ShowMessage(const QString& text) { g_messages->showMessage(text); }
-int MessageDlg(const QString& text, DlgType type, const Buttons& buttons) { return g_messages->messageDlg(text, type, buttons); }
-int MessageBox(const QString& text, const QString& caption, int flags) { return g_messages->messageBox(text, caption, flags); }
+int MessageDlg(const QString& text, DlgType type, const Buttons& buttons)
+{
+    return g_messages->messageDlg(text, type, buttons);
+}
+int MessageBox(const QString& text, const QString& caption, int flags)
+{
+    return g_messages->messageBox(text, caption, flags);
+}
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, int flags)
 {
     // A scripted service that knows no windows records the box as any other.
@@ -155,7 +171,7 @@ int execModal(QDialog* dialog)
 
 // ---------------------------------------------------------------------------
 
-ScriptedMessages::ScriptedMessages() : m_prev(setMessageService(this)) {}
+ScriptedMessages::ScriptedMessages() : m_prev(setMessageService(this)) { }
 ScriptedMessages::~ScriptedMessages() { setMessageService(m_prev == this ? nullptr : m_prev); }
 
 QStringList ScriptedMessages::texts() const
@@ -173,12 +189,12 @@ int ScriptedMessages::next(int positive)
     return defaultAnswer ? defaultAnswer : positive;
 }
 
-void ScriptedMessages::showMessage(const QString& text) { entries << Entry{"ShowMessage", text, {}, 0}; }
+void ScriptedMessages::showMessage(const QString& text) { entries << Entry {"ShowMessage", text, {}, 0}; }
 
 int ScriptedMessages::messageDlg(const QString& text, DlgType, const Buttons& buttons)
 {
     int a = next(buttons.contains(Yes) ? Yes : Ok);
-    entries << Entry{"MessageDlg", text, {}, a};
+    entries << Entry {"MessageDlg", text, {}, a};
     return a;
 }
 
@@ -186,11 +202,11 @@ int ScriptedMessages::messageBox(const QString& text, const QString& caption, in
 {
     int positive = ((flags & 0x0F) == MB_YESNO || (flags & 0x0F) == MB_YESNOCANCEL) ? IDYES : IDOK;
     int a = next(positive);
-    entries << Entry{"MessageBox", text, caption, a};
+    entries << Entry {"MessageBox", text, caption, a};
     return a;
 }
 
-ScriptedModal::ScriptedModal() : m_prev(setModalSeam(this)) {}
+ScriptedModal::ScriptedModal() : m_prev(setModalSeam(this)) { }
 ScriptedModal::~ScriptedModal() { setModalSeam(m_prev == this ? nullptr : m_prev); }
 
 int ScriptedModal::exec(QDialog* dialog)

@@ -15,8 +15,16 @@ enum class DlgType { Warning, Error, Information, Confirmation, Custom };
 enum Button : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 using Buttons = QList<Button>;
 // MessageBox flags (a subset of the Windows ones) and its answers IDOK.. IDNO.
-enum BoxFlags : int { MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
-                      MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40 };
+enum BoxFlags : int {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40
+};
 enum BoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 class MessageService {
@@ -44,7 +52,7 @@ public:
     virtual ~ModalSeam() = default;
     virtual int exec(QDialog* dialog) = 0;
 };
-ModalSeam* setModalSeam(ModalSeam* s);   // nullptr restores QDialog::exec
+ModalSeam* setModalSeam(ModalSeam* s); // nullptr restores QDialog::exec
 int execModal(QDialog* dialog);
 
 // Test doubles ---------------------------------------------------------------
@@ -52,11 +60,16 @@ int execModal(QDialog* dialog);
 // Records every text and answers from a queue (default answer when the queue is empty).
 class ScriptedMessages : public MessageService {
 public:
-    struct Entry { QString kind; QString text; QString caption; int answer = 0; };
+    struct Entry {
+        QString kind;
+        QString text;
+        QString caption;
+        int answer = 0;
+    };
     ScriptedMessages();
-    ~ScriptedMessages() override;           // restores the previous service
-    void answer(int a) { m_answers << a; }  // next question's answer (Button or BoxAnswer)
-    int defaultAnswer = 0;                  // 0: Ok/Yes-like positive answer
+    ~ScriptedMessages() override; // restores the previous service
+    void answer(int a) { m_answers << a; } // next question's answer (Button or BoxAnswer)
+    int defaultAnswer = 0; // 0: Ok/Yes-like positive answer
     QList<Entry> entries;
     QStringList texts() const;
     QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
@@ -65,6 +78,7 @@ public:
     void showMessage(const QString& text) override;
     int messageDlg(const QString& text, DlgType type, const Buttons& buttons) override;
     int messageBox(const QString& text, const QString& caption, int flags) override;
+
 private:
     int next(int positive);
     QList<int> m_answers;
@@ -80,7 +94,7 @@ public:
     ~ScriptedModal() override;
     void push(Handler h) { m_handlers << h; }
     int exec(QDialog* dialog) override;
-    QStringList shown;                       // object names of the dialogs shown
+    QStringList shown; // object names of the dialogs shown
 private:
     QList<Handler> m_handlers;
     ModalSeam* m_prev;

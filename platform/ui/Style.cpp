@@ -13,11 +13,11 @@ namespace orven::ui {
 
 QPalette turquoiseGrayPalette()
 {
-    const QColor okno(0xd5, 0xdf, 0xdf);       // grey with a turquoise tinge
+    const QColor okno(0xd5, 0xdf, 0xdf); // grey with a turquoise tinge
     const QColor pole(0xf4, 0xf8, 0xf8);
     const QColor przycisk(0xc3, 0xd3, 0xd4);
     const QColor tekst(0x1e, 0x2b, 0x2d);
-    const QColor wyroznienie(0x2a, 0x8c, 0x8f);   // turquoise
+    const QColor wyroznienie(0x2a, 0x8c, 0x8f); // turquoise
     QPalette p;
     p.setColor(QPalette::Window, okno);
     p.setColor(QPalette::WindowText, tekst);

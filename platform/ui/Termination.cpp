@@ -43,7 +43,7 @@ void utworzCzujnik()
 {
     auto* n = new QSocketNotifier(g_fd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(n, &QSocketNotifier::activated, n, [n] {
-        signalfd_siginfo info{};
+        signalfd_siginfo info {};
         if (::read(g_fd, &info, sizeof info) != ssize_t(sizeof info))
             return;
         n->setEnabled(false);
@@ -93,7 +93,7 @@ void zakonczNaSygnal(std::function<void()> porzadki)
         return;
     }
     pthread_atfork(nullptr, nullptr, odblokujWPotomku);
-    qAddPreRoutine(utworzCzujnik);   // at once when the application object exists already
+    qAddPreRoutine(utworzCzujnik); // at once when the application object exists already
 }
 
 } // namespace orven::ui

@@ -29,14 +29,16 @@ QString sql(QAnyStringView m, QAnyStringView ulica, QAnyStringView dom, QAnyStri
 QString sql(QAnyStringView k, QAnyStringView m)
 {
     const QString r = k.toString();
-    return sql(m, r + QLatin1String(".ADR_ULICA"), r + QLatin1String(".ADR_NR_DOMU"), r + QLatin1String(".ADR_NR_LOKALU"));
+    return sql(m, r + QLatin1String(".ADR_ULICA"), r + QLatin1String(".ADR_NR_DOMU"),
+               r + QLatin1String(".ADR_NR_LOKALU"));
 }
 
 QString sqlUlicaLubMiejscowosc(QAnyStringView m, QAnyStringView ulica, QAnyStringView poUlicy)
 {
     const QString u = ulica.toString();
     const QString po = poUlicy.toString();
-    return QStringLiteral("CASE WHEN TRIM(COALESCE(%2, '')) <> '' THEN 'ul. ' || %2%3 ELSE COALESCE(%1.MIEJSCOWOSC, '') END")
+    return QStringLiteral(
+               "CASE WHEN TRIM(COALESCE(%2, '')) <> '' THEN 'ul. ' || %2%3 ELSE COALESCE(%1.MIEJSCOWOSC, '') END")
         .arg(m.toString(), u, po.isEmpty() ? QString() : QStringLiteral(" || '%1'").arg(po));
 }
 

@@ -22,19 +22,26 @@ QString sqlRaportyUdx()
 
 DodanieDefinicji dodajDefinicje(SqlSession& s, int idSpolki, const DefinicjaWydruku& d)
 {
-    Query q(s, QStringLiteral("SELECT 1 FROM RPT_UDX WHERE ID_SPOLKI = :ID_SPOLKI AND ID_RPT_ZRODLO = :ZRODLO "
-                              "AND ID_AN = :ID_AN AND ID_AN_RAPORT = :ID_AN_RAPORT"));
-    q.bind("ID_SPOLKI", Value(idSpolki)).bind("ZRODLO", Value(d.zrodlo))
-        .bind("ID_AN", Value(d.idAn)).bind("ID_AN_RAPORT", Value(d.idAnRaport));
+    Query q(s,
+            QStringLiteral("SELECT 1 FROM RPT_UDX WHERE ID_SPOLKI = :ID_SPOLKI AND ID_RPT_ZRODLO = :ZRODLO "
+                           "AND ID_AN = :ID_AN AND ID_AN_RAPORT = :ID_AN_RAPORT"));
+    q.bind("ID_SPOLKI", Value(idSpolki))
+        .bind("ZRODLO", Value(d.zrodlo))
+        .bind("ID_AN", Value(d.idAn))
+        .bind("ID_AN_RAPORT", Value(d.idAnRaport));
     if (!q.fetchOne().isEmpty())
         return DodanieDefinicji::JuzIstnieje;
     // A description cut short would name another template: refused instead.
     if (d.opis.size() > kDlugoscOpisuRaportu)
         return DodanieDefinicji::ZaDlugiOpis;
-    Query i(s, QStringLiteral("INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) "
-                              "VALUES (:ZRODLO, :ID_SPOLKI, :ID_AN, :ID_AN_RAPORT, :OPIS)"));
-    i.bind("ZRODLO", Value(d.zrodlo)).bind("ID_SPOLKI", Value(idSpolki)).bind("ID_AN", Value(d.idAn))
-        .bind("ID_AN_RAPORT", Value(d.idAnRaport)).bind("OPIS", Value(d.opis));
+    Query i(s,
+            QStringLiteral("INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) "
+                           "VALUES (:ZRODLO, :ID_SPOLKI, :ID_AN, :ID_AN_RAPORT, :OPIS)"));
+    i.bind("ZRODLO", Value(d.zrodlo))
+        .bind("ID_SPOLKI", Value(idSpolki))
+        .bind("ID_AN", Value(d.idAn))
+        .bind("ID_AN_RAPORT", Value(d.idAnRaport))
+        .bind("OPIS", Value(d.opis));
     i.exec();
     return DodanieDefinicji::Dodano;
 }
@@ -61,7 +68,9 @@ const QString& tekstRaportIstnieje()
 QString tekstZaDlugiOpis(const QString& opis)
 {
     return QStringLiteral("Opis raportu jest za długi (%1 znaków, dopuszczalne %2):\n%3")
-        .arg(opis.size()).arg(kDlugoscOpisuRaportu).arg(opis);
+        .arg(opis.size())
+        .arg(kDlugoscOpisuRaportu)
+        .arg(opis);
 }
 
 QString pytanieUsunieciaDefinicji(int zrodlo, const QString& opis)

@@ -32,7 +32,7 @@ enum class DodanieDefinicji { Dodano, JuzIstnieje, ZaDlugiOpis };
 DodanieDefinicji dodajDefinicje(SqlSession& s, int idSpolki, const DefinicjaWydruku& d);
 void usunDefinicje(SqlSession& s, int idRptUdx);
 
-const QString& tekstBrakRaportow();     // the picker has nothing to offer
+const QString& tekstBrakRaportow(); // the picker has nothing to offer
 const QString& tekstRaportIstnieje();
 QString tekstZaDlugiOpis(const QString& opis);
 // The question before "-" for a source, followed by the description.

@@ -20,7 +20,7 @@ std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& et
     if (t.endsWith(QLatin1String("ha")))
         t = t.chopped(2).trimmed();
     if (t.isEmpty())
-        return Money{};
+        return Money {};
     auto odmowa = [&](const QString& powod) -> std::optional<Money> {
         if (blad)
             *blad = QStringLiteral("Pole \"%1\": %2").arg(etykieta, powod);
@@ -34,7 +34,7 @@ std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& et
     const std::optional<Money> m = Money::parse(t);
     if (!m)
         return odmowa(QStringLiteral("\"%1\" nie jest poprawną powierzchnią.").arg(tekst.trimmed()));
-    if (*m < Money{})
+    if (*m < Money {})
         return odmowa(QStringLiteral("powierzchnia nie może być ujemna."));
     return m;
 }
@@ -44,8 +44,9 @@ WynikZapisu sprawdzZapis(const StanZapisu& s)
     WynikZapisu w;
     w.pow = s.powD + s.powM;
     auto zmieniona = [](const Value& przed, Money teraz) { return !przed.isNull() && przed.toMoney() != teraz; };
-    w.zmianaPowierzchni = zmieniona(s.powDPrzed, s.powD) || zmieniona(s.powMPrzed, s.powM) || zmieniona(s.powPrzed, w.pow);
-    if (s.powD < Money{} || s.powM < Money{}) {
+    w.zmianaPowierzchni
+        = zmieniona(s.powDPrzed, s.powD) || zmieniona(s.powMPrzed, s.powM) || zmieniona(s.powPrzed, w.pow);
+    if (s.powD < Money {} || s.powM < Money {}) {
         w.odmowa = QStringLiteral("Powierzchnia działki nie może być ujemna.");
         return w;
     }
@@ -88,9 +89,9 @@ const QString& tekstSprzedanaWModule()
 QString tekstDokumentSkladkowy(bool usuwanie, const QString& nrDok)
 {
     return QStringLiteral("Dla wybranej działki został już wystawiony dokument składkowy.\n\n")
-         + (usuwanie ? QStringLiteral("Usuwanie zablokowane.\n\nJeżeli chcesz usunąć działkę należy z dokumentu\n")
-                     : QStringLiteral("Modyfikacja zablokowana.\n\nJeżeli chcesz poprawić działkę należy z dokumentu\n"))
-         + nrDok + QStringLiteral(" usunąć pozycję z tą działką.");
+        + (usuwanie ? QStringLiteral("Usuwanie zablokowane.\n\nJeżeli chcesz usunąć działkę należy z dokumentu\n")
+                    : QStringLiteral("Modyfikacja zablokowana.\n\nJeżeli chcesz poprawić działkę należy z dokumentu\n"))
+        + nrDok + QStringLiteral(" usunąć pozycję z tą działką.");
 }
 
 namespace {
@@ -117,8 +118,10 @@ Usuwanie sprawdzUsuniecie(SqlSession& s, int idDzialki, QString* nrDzialki)
     // The usage flag is kept by the database side and can lag; the rows themselves decide.
     if (policz(s, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ WHERE ID_DZIALKI = :ID"), idDzialki) > 0)
         return Usuwanie::NaDokumentach;
-    if (policz(s, QStringLiteral("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE ID_DZIALKI_OLD = :ID OR ID_DZIALKI_NEW = :ID"),
-               idDzialki) > 0)
+    if (policz(s,
+               QStringLiteral("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE ID_DZIALKI_OLD = :ID OR ID_DZIALKI_NEW = :ID"),
+               idDzialki)
+        > 0)
         return Usuwanie::WSprzedazy;
     return Usuwanie::Mozliwe;
 }
@@ -134,8 +137,7 @@ QString tekstOdmowyUsuniecia(Usuwanie u)
                               "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ.");
     case Usuwanie::WSprzedazy:
         return QStringLiteral("Działka występuje w sprzedaży lub podziale działek.\nUsuwanie zablokowane.");
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -157,11 +159,13 @@ Usuwanie usunDzialke(SqlSession& s, int idDzialki)
 
 bool tylkoDoPokazu(SqlSession& s, int idDzialki)
 {
-    return policz(s, QStringLiteral(
+    return policz(s,
+                  QStringLiteral(
                       "SELECT COUNT(*) FROM DZIALKI D WHERE D.ID_DZIALKI = :ID AND (COALESCE(D.SPRZEDANA, 0) <> 0 "
                       "OR EXISTS (SELECT 1 FROM DZIALKI_SPRZ S WHERE S.ID_DZIALKI_OLD = D.ID_DZIALKI "
                       "AND COALESCE(S.WYKONANO, 0) <> 0))"),
-                  idDzialki) > 0;
+                  idDzialki)
+        > 0;
 }
 
 } // namespace orven::dzialki

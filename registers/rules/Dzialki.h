@@ -12,8 +12,8 @@ namespace orven::dzialki {
 
 // Land type of the company (SPOLKI.TYP_GRUNTU): 1 meliorated only, 2 drained only, else both.
 struct WidocznePowierzchnie {
-    bool rowy = true;    // POW_M
-    bool dreny = true;   // POW_D
+    bool rowy = true; // POW_M
+    bool dreny = true; // POW_D
 };
 WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu);
 
@@ -23,19 +23,19 @@ std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& et
 
 // What the save of the window sees of the row.
 struct StanZapisu {
-    Value powDPrzed, powMPrzed, powPrzed;   // as read before the edit (null for a new row)
+    Value powDPrzed, powMPrzed, powPrzed; // as read before the edit (null for a new row)
     Money powD, powM;
     int dzierzawa = 0;
-    int idDzierzawcy = 0;                   // 0 or null: none
+    int idDzierzawcy = 0; // 0 or null: none
     int platnik = 0;
 };
 struct WynikZapisu {
     bool zapisz = false;
-    bool zmianaPowierzchni = false;         // show the notice first
-    QString odmowa;                         // the refusal, nothing posted
-    int platnik = 0;                        // PLATNIK_DZIERZAWCA to post
-    int idDzierzawcy = 0;                   // ID_KONTRAH_DZ to post
-    Money pow;                              // POW to post
+    bool zmianaPowierzchni = false; // show the notice first
+    QString odmowa; // the refusal, nothing posted
+    int platnik = 0; // PLATNIK_DZIERZAWCA to post
+    int idDzierzawcy = 0; // ID_KONTRAH_DZ to post
+    Money pow; // POW to post
 };
 WynikZapisu sprawdzZapis(const StanZapisu& s);
 

@@ -5,25 +5,27 @@ namespace orven {
 
 namespace {
 int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
-Money ha(const Value& v) { return v.isNull() ? Money{} : v.toMoney(); }
+Money ha(const Value& v) { return v.isNull() ? Money {} : v.toMoney(); }
 QDate data(const Value& v) { return v.isNull() ? QDate() : v.toDate(); }
 Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 Value idLubNull(int id) { return id ? Value(id) : Value::null(FieldType::Integer); }
 } // namespace
 
-EdycjaDzialki::EdycjaDzialki(SqlSession& s) : m_s(&s) {}
+EdycjaDzialki::EdycjaDzialki(SqlSession& s) : m_s(&s) { }
 
 bool EdycjaDzialki::wczytaj(int klucz)
 {
-    Query q(*m_s, QStringLiteral(
-                      "SELECT ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, PLATNIK_DZIERZAWCA, "
-                      "DATA_DZIERZAWY_DO, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, UZYTA, SPRZEDANA, POW_M, POW_D, POW, "
-                      "DATA_ZAKUPU, DATA_SPRZEDARZY FROM DZIALKI WHERE ID_DZIALKI = :ID"));
+    Query q(
+        *m_s,
+        QStringLiteral(
+            "SELECT ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, PLATNIK_DZIERZAWCA, "
+            "DATA_DZIERZAWY_DO, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, UZYTA, SPRZEDANA, POW_M, POW_D, POW, "
+            "DATA_ZAKUPU, DATA_SPRZEDARZY FROM DZIALKI WHERE ID_DZIALKI = :ID"));
     q.bind("ID", Value(klucz));
     const Row r = q.fetchOne();
     if (r.isEmpty())
         return false;
-    m_w = Wiersz{};
+    m_w = Wiersz {};
     m_w.idDzialki = r[0].toInt();
     m_w.idWl = liczba(r[1]);
     m_w.idDz = liczba(r[2]);
@@ -50,8 +52,9 @@ bool EdycjaDzialki::wczytaj(int klucz)
 
 void EdycjaDzialki::wczytajSpolke()
 {
-    Query q(*m_s, QStringLiteral("SELECT CASE WHEN AKTYWNA = 1 THEN NAZWA1 ELSE 'Nieaktywna' END, ID_GMINA_ZARZ, TYP_GRUNTU "
-                                 "FROM SPOLKI WHERE ID_SPOLKI = :ID_SPOLKI"));
+    Query q(*m_s,
+            QStringLiteral("SELECT CASE WHEN AKTYWNA = 1 THEN NAZWA1 ELSE 'Nieaktywna' END, ID_GMINA_ZARZ, TYP_GRUNTU "
+                           "FROM SPOLKI WHERE ID_SPOLKI = :ID_SPOLKI"));
     q.bind("ID_SPOLKI", Value(m_w.idSpolki));
     const Row r = q.fetchOne();
     m_nazwaSpolki = r.isEmpty() ? QString() : r[0].toString().trimmed();
@@ -91,7 +94,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
             return Otwarcie::Nic;
         StoredProc gen(*m_s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
         gen.execute();
-        m_w = Wiersz{};
+        m_w = Wiersz {};
         m_powDPrzed = m_powMPrzed = m_powPrzed = Value();
         m_w.idDzialki = gen.output("ID").toInt();
         m_w.idSpolki = k->idSpolki();
@@ -120,8 +123,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
             return Otwarcie::Nic;
         return dzialki::usunDzialke(*m_s, klucz) == dzialki::Usuwanie::Mozliwe ? Otwarcie::Usunieto : Otwarcie::Odmowa;
     }
-    default:
-        return Otwarcie::Nic;
+    default: return Otwarcie::Nic;
     }
     wczytajSpolke();
     return Otwarcie::Pokaz;
@@ -174,15 +176,17 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     m_w.pow = w.pow;
 
     const bool nowa = m_tryb != Popraw;
-    Query q(*m_s, nowa
-        ? QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, "
-                         "DATA_DZIERZAWY_DO, PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, "
-                         "UZYTA, DATA_ZAKUPU, SPRZEDANA) VALUES (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, :NR, "
-                         ":KODY, :SPOLKA, :AKTYWNA, :POW_M, :POW_D, :POW, 0, :ZAKUP, 0)")
-        : QStringLiteral("UPDATE DZIALKI SET ID_KONTRAH_WL = :WL, ID_KONTRAH_DZ = :DZ, DZIERZAWA = :DZIERZAWA, "
-                         "CZY_JEST_KONIEC_DZIER = :KONIEC, DATA_DZIERZAWY_DO = :DO, PLATNIK_DZIERZAWCA = :PLATNIK, "
-                         "NR_DZIALKI = :NR, ID_KODY = :KODY, ID_SPOLKI = :SPOLKA, AKTYWNA = :AKTYWNA, POW_M = :POW_M, "
-                         "POW_D = :POW_D, POW = :POW, DATA_ZAKUPU = :ZAKUP WHERE ID_DZIALKI = :ID"));
+    Query q(*m_s,
+            nowa ? QStringLiteral(
+                "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, "
+                "DATA_DZIERZAWY_DO, PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, "
+                "UZYTA, DATA_ZAKUPU, SPRZEDANA) VALUES (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, :NR, "
+                ":KODY, :SPOLKA, :AKTYWNA, :POW_M, :POW_D, :POW, 0, :ZAKUP, 0)")
+                 : QStringLiteral(
+                     "UPDATE DZIALKI SET ID_KONTRAH_WL = :WL, ID_KONTRAH_DZ = :DZ, DZIERZAWA = :DZIERZAWA, "
+                     "CZY_JEST_KONIEC_DZIER = :KONIEC, DATA_DZIERZAWY_DO = :DO, PLATNIK_DZIERZAWCA = :PLATNIK, "
+                     "NR_DZIALKI = :NR, ID_KODY = :KODY, ID_SPOLKI = :SPOLKA, AKTYWNA = :AKTYWNA, POW_M = :POW_M, "
+                     "POW_D = :POW_D, POW = :POW, DATA_ZAKUPU = :ZAKUP WHERE ID_DZIALKI = :ID"));
     q.bind("ID", Value(m_w.idDzialki))
         .bind("WL", Value(m_w.idWl))
         .bind("DZ", Value(m_w.idDz))

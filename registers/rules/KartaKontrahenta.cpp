@@ -27,7 +27,9 @@ int klucz(const Dataset* d, const char* pole)
 // Only a free row is taken, so two workstations never both hold it.
 KartaKontrahenta::Otwarcie zalozBlokade(SqlSession& s, int id, int uzytkownik)
 {
-    Query u(s, QStringLiteral("UPDATE KONTRAH SET BLOKADA = :U WHERE ID_KONTRAH = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)"));
+    Query u(
+        s,
+        QStringLiteral("UPDATE KONTRAH SET BLOKADA = :U WHERE ID_KONTRAH = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)"));
     u.bind(QStringLiteral("U"), uzytkownik).bind(QStringLiteral("ID"), id);
     return u.exec() == 1 ? KartaKontrahenta::Otwarcie::Pokaz : KartaKontrahenta::Otwarcie::Zablokowany;
 }
@@ -83,11 +85,11 @@ KontekstKarty KartaKontrahenta::kontekst() const
         // Not in the database yet: the windows show the member from the card.
         const auto tekst = [](const Dataset* d, const char* pole) {
             return d->isActive() && (!d->isEmpty() || d->state() == Dataset::State::Insert)
-                       ? d->value(QString::fromLatin1(pole)).toString()
-                       : QString();
+                ? d->value(QString::fromLatin1(pole)).toString()
+                : QString();
         };
-        k.ustawDodawanego(DaneCzlonka{tekst(t_kth, "NAZWISKO"), tekst(t_kth, "IMIE"), tekst(q_kody, "KOD_POCZTOWY"),
-                                      tekst(q_kody, "POCZTA"), tekst(q_kody, "MIEJSCOWOSC")});
+        k.ustawDodawanego(DaneCzlonka {tekst(t_kth, "NAZWISKO"), tekst(t_kth, "IMIE"), tekst(q_kody, "KOD_POCZTOWY"),
+                                       tekst(q_kody, "POCZTA"), tekst(q_kody, "MIEJSCOWOSC")});
     }
     return k;
 }
@@ -123,7 +125,8 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
             return Otwarcie::Zmieniony;
         if (!t_kth->value(QStringLiteral("BLOKADA")).isNull() && t_kth->value(QStringLiteral("BLOKADA")).toInt64() != 0)
             return Otwarcie::Zablokowany;
-        const Otwarcie b = m_blokada ? m_blokada(trs, kluczKth, m_idUzytkownika) : zalozBlokade(trs, kluczKth, m_idUzytkownika);
+        const Otwarcie b
+            = m_blokada ? m_blokada(trs, kluczKth, m_idUzytkownika) : zalozBlokade(trs, kluczKth, m_idUzytkownika);
         if (b != Otwarcie::Pokaz)
             return b;
         BlokadaWlasna = true;
@@ -152,8 +155,7 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
         DoZatwierdzenia = true;
         return Otwarcie::Pokaz;
     }
-    default:
-        return Otwarcie::Nic;
+    default: return Otwarcie::Nic;
     }
 }
 
@@ -244,10 +246,11 @@ int dopiszDzialke(const KontekstKarty& k, const NowaDzialka& d)
     StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
     gen.execute();
     const int id = int(gen.output(QStringLiteral("ID")).toInt64());
-    Query q(s, QStringLiteral(
-                   "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, "
-                   "NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
-                   "VALUES (:ID, :WL, 0, 0, 0, :NR, :KODY, :S, 1, :PM, :PD, :P, 0, :ZAKUP, 0)"));
+    Query q(
+        s,
+        QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, "
+                       "NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
+                       "VALUES (:ID, :WL, 0, 0, 0, :NR, :KODY, :S, 1, :PM, :PD, :P, 0, :ZAKUP, 0)"));
     q.bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("WL"), k.idKontrah())
         .bind(QStringLiteral("NR"), d.nrDzialki)

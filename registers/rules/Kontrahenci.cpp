@@ -9,23 +9,21 @@ namespace orven::kontrahenci {
 
 namespace {
 
-const char* const kAdresKody =
-    "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = %1 "
-    "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-    "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-    "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ";
+const char* const kAdresKody = "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = %1 "
+                               "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                               "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+                               "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ";
 
 // The state of the contribution document of a parcel. Texts chosen by CASE are
 // trimmed: as literals they come back blank-padded to the longest one.
-const char* const kRozlicz =
-    "TRIM(CASE WHEN dk.ID_DOK IS NULL OR dk.ROZLICZONY = 0 THEN '' WHEN dk.ROZLICZONY = 1 THEN 'Częściowo' "
-    "ELSE 'Tak' END)";
+const char* const kRozlicz
+    = "TRIM(CASE WHEN dk.ID_DOK IS NULL OR dk.ROZLICZONY = 0 THEN '' WHEN dk.ROZLICZONY = 1 THEN 'Częściowo' "
+      "ELSE 'Tak' END)";
 
 // Parcels as they stand in a period: bought by its end, not sold before it began.
 // Without a period (ID_OKRES 0) only parcels without a purchase date and not sold pass.
-const char* const kWOkresie =
-    "AND (d.DATA_ZAKUPU IS NULL OR d.DATA_ZAKUPU <= o.DATA_DO) "
-    "AND (COALESCE(d.SPRZEDANA, 0) <> 1 OR d.DATA_SPRZEDARZY >= o.DATA_OD) ";
+const char* const kWOkresie = "AND (d.DATA_ZAKUPU IS NULL OR d.DATA_ZAKUPU <= o.DATA_DO) "
+                              "AND (COALESCE(d.SPRZEDANA, 0) <> 1 OR d.DATA_SPRZEDARZY >= o.DATA_OD) ";
 
 struct Pole {
     const char* nazwa;
@@ -33,10 +31,19 @@ struct Pole {
 };
 // The texts of the card in the order of its fields.
 const Pole kPolaTekstowe[] = {
-    {"NAZWISKO", "Nazwisko"}, {"IMIE", "Imię"}, {"IMIE2", "Drugie imię"}, {"IMIE_OJCA", "Imię ojca"},
-    {"ADR_ULICA", "Ulica"}, {"ADR_NR_DOMU", "Nr domu"}, {"ADR_NR_LOKALU", "Nr lokalu"},
-    {"NIP", "NIP"}, {"PESEL", "PESEL"}, {"TELEFON", "Telefon"},
-    {"KOR_ADR_ULICA", "Ulica"}, {"KOR_ADR_NR_DOMU", "Nr domu"}, {"KOR_ADR_NR_LOKALU", "Nr lokalu"},
+    {"NAZWISKO", "Nazwisko"},
+    {"IMIE", "Imię"},
+    {"IMIE2", "Drugie imię"},
+    {"IMIE_OJCA", "Imię ojca"},
+    {"ADR_ULICA", "Ulica"},
+    {"ADR_NR_DOMU", "Nr domu"},
+    {"ADR_NR_LOKALU", "Nr lokalu"},
+    {"NIP", "NIP"},
+    {"PESEL", "PESEL"},
+    {"TELEFON", "Telefon"},
+    {"KOR_ADR_ULICA", "Ulica"},
+    {"KOR_ADR_NR_DOMU", "Nr domu"},
+    {"KOR_ADR_NR_LOKALU", "Nr lokalu"},
     {"UWAGI", "Uwagi"},
 };
 
@@ -46,18 +53,17 @@ QString sqlRejestrKontrahentow()
 {
     // A firm has no first name: its name stays in the list (the plain concatenation
     // would leave it empty).
-    return QStringLiteral(
-               "SELECT k.ID_KONTRAH, "
-               "CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
-               "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, "
-               "CAST(")
+    return QStringLiteral("SELECT k.ID_KONTRAH, "
+                          "CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
+                          "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, "
+                          "CAST(")
         + adresy::sql("k", "m")
         + QStringLiteral(" AS VARCHAR(208)) ADRES, "
-               "CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
-               "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, "
-               "k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
-               "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA "
-               "FROM KONTRAH k ")
+                         "CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
+                         "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, "
+                         "k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
+                         "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA "
+                         "FROM KONTRAH k ")
         + QString::fromUtf8(kAdresKody).arg(QStringLiteral("k.ID_KODY"))
         + QStringLiteral("ORDER BY k.NAZWISKO, k.IMIE");
 }
@@ -71,10 +77,11 @@ QString sqlRejestrSpolki()
 
 QString sqlRejestrOkresy()
 {
-    return QStringLiteral("SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, so.ZAMKNIETY, "
-                          "'Okres ' || o.NAZWA || TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN ' zamknięty' ELSE '' END) SZAMK "
-                          "FROM DOK_OKRES o LEFT JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
-                          "ORDER BY o.DATA_OD");
+    return QStringLiteral(
+        "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, so.ZAMKNIETY, "
+        "'Okres ' || o.NAZWA || TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN ' zamknięty' ELSE '' END) SZAMK "
+        "FROM DOK_OKRES o LEFT JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
+        "ORDER BY o.DATA_OD");
 }
 
 QString sqlRejestrDzialki()
@@ -89,27 +96,25 @@ QString sqlRejestrDzialki()
                "TRIM(CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN 'Dzierżawca' ELSE 'Właściciel' END) PLATNIK, "
                "t.KOD || ' ' || dk.NR_DOK NR_DOK, ")
         + QString::fromUtf8(kRozlicz)
-        + QStringLiteral(" ROZLICZ, dk.ID_DOK, TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA "
-                         "FROM DZIALKI d "
-                         "LEFT JOIN DOK_OKRES o ON o.ID_OKRES = :ID_OKRES "
-                         "LEFT JOIN KONTRAH kw ON kw.ID_KONTRAH = d.ID_KONTRAH_WL "
-                         "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = d.ID_KONTRAH_DZ "
-                         "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = d.ID_KODY "
-                         "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-                         "LEFT JOIN DOK_POZ dp ON dp.ID_DZIALKI = d.ID_DZIALKI AND dp.ID_OKRES = o.ID_OKRES "
-                         "AND dp.ID_DOK_TYP_DOK = 1 "
-                         "LEFT JOIN DOK dk ON dk.ID_DOK = dp.ID_DOK "
-                         "LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
-                         // The member's own ids on the parcel (the same rows as the joined members'
-                         // ids for a member that exists) let the engine use their indexes.
-                         "WHERE d.ID_SPOLKI = :ID_SPOLKI AND (d.ID_KONTRAH_WL = :ID_KONTRAH OR d.ID_KONTRAH_DZ = :ID_KONTRAH) ")
+        + QStringLiteral(
+               " ROZLICZ, dk.ID_DOK, TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA "
+               "FROM DZIALKI d "
+               "LEFT JOIN DOK_OKRES o ON o.ID_OKRES = :ID_OKRES "
+               "LEFT JOIN KONTRAH kw ON kw.ID_KONTRAH = d.ID_KONTRAH_WL "
+               "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = d.ID_KONTRAH_DZ "
+               "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = d.ID_KODY "
+               "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+               "LEFT JOIN DOK_POZ dp ON dp.ID_DZIALKI = d.ID_DZIALKI AND dp.ID_OKRES = o.ID_OKRES "
+               "AND dp.ID_DOK_TYP_DOK = 1 "
+               "LEFT JOIN DOK dk ON dk.ID_DOK = dp.ID_DOK "
+               "LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
+               // The member's own ids on the parcel (the same rows as the joined members'
+               // ids for a member that exists) let the engine use their indexes.
+               "WHERE d.ID_SPOLKI = :ID_SPOLKI AND (d.ID_KONTRAH_WL = :ID_KONTRAH OR d.ID_KONTRAH_DZ = :ID_KONTRAH) ")
         + QString::fromUtf8(kWOkresie);
 }
 
-QString sqlKartaKontrahent()
-{
-    return QStringLiteral("SELECT * FROM KONTRAH WHERE ID_KONTRAH = :KLUCZ");
-}
+QString sqlKartaKontrahent() { return QStringLiteral("SELECT * FROM KONTRAH WHERE ID_KONTRAH = :KLUCZ"); }
 
 QString sqlKartaKody()
 {
@@ -129,11 +134,12 @@ QString sqlKartaSpolki()
 
 QString sqlKartaOkresy()
 {
-    return QStringLiteral("SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, o.DATA_PLATNOSCI, so.ZAMKNIETY, "
-                          "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Okres zamknięty' ELSE 'Okres' END) SZAMK, "
-                          "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) SZAMK_KR "
-                          "FROM DOK_OKRES o JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
-                          "ORDER BY o.DATA_OD");
+    return QStringLiteral(
+        "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO, o.DATA_PLATNOSCI, so.ZAMKNIETY, "
+        "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Okres zamknięty' ELSE 'Okres' END) SZAMK, "
+        "TRIM(CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END) SZAMK_KR "
+        "FROM DOK_OKRES o JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES AND so.ID_SPOLKI = :ID_SPOLKI "
+        "ORDER BY o.DATA_OD");
 }
 
 QString sqlKartaDzialki()
@@ -145,10 +151,9 @@ QString sqlKartaDzialki()
         "AND EXISTS (SELECT 1 FROM DOK_POZ y WHERE y.ID_DOK = x.ID_DOK AND y.ID_DZIALKI = d.ID_DZIALKI))");
     const QString dzier = QStringLiteral("COALESCE(kd.NAZWISKO, '') || ' ' || COALESCE(kd.IMIE, '')");
     const QString wl = QStringLiteral("kw.NAZWISKO || ' ' || COALESCE(kw.IMIE, '')");
-    return QStringLiteral(
-               "SELECT d.ID_DZIALKI, d.NR_DZIALKI, d.POW_M, d.POW_D, d.POW, "
-               "TRIM(CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END) SPRZ, "
-               "TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA, d.DATA_SPRZEDARZY, ")
+    return QStringLiteral("SELECT d.ID_DZIALKI, d.NR_DZIALKI, d.POW_M, d.POW_D, d.POW, "
+                          "TRIM(CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END) SPRZ, "
+                          "TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) SAKTYWNA, d.DATA_SPRZEDARZY, ")
         + wl + QStringLiteral(" WL_NAZWISKO, CASE WHEN d.DZIERZAWA = 1 THEN ") + dzier
         + QStringLiteral(" ELSE '' END DZIER, TRIM(CASE WHEN d.DZIERZAWA = 1 THEN 'Tak' ELSE '' END) DZIEZAWA, "
                          "m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO, "
@@ -170,9 +175,10 @@ QString sqlKartaDzialki()
                          "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
                          "LEFT JOIN DOK dk ON dk.ID_DOK = ")
         + dok
-        + QStringLiteral(" LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
-                         "WHERE d.ID_SPOLKI = :ID_SPOLKI "
-                         "AND ((CAST(:CZY_WL AS INTEGER) = 1 AND d.ID_KONTRAH_WL = :ID_KONTRAH) OR (CAST(:CZY_D AS INTEGER) = 1 AND d.ID_KONTRAH_DZ = :ID_KONTRAH)) ")
+        + QStringLiteral(
+               " LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
+               "WHERE d.ID_SPOLKI = :ID_SPOLKI "
+               "AND ((CAST(:CZY_WL AS INTEGER) = 1 AND d.ID_KONTRAH_WL = :ID_KONTRAH) OR (CAST(:CZY_D AS INTEGER) = 1 AND d.ID_KONTRAH_DZ = :ID_KONTRAH)) ")
         + QString::fromUtf8(kWOkresie);
 }
 
@@ -185,15 +191,15 @@ Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah)
         return Usuwanie::Brak;
     // A sale or division line not yet carried out names the member as an old or new
     // owner or lessee: deleting it would leave the line pointing nowhere.
-    Query u(s, QStringLiteral(
-                   "SELECT k.ID_KONTRAH FROM KONTRAH k WHERE k.ID_KONTRAH = :ID_KTH "
-                   "AND NOT EXISTS (SELECT 1 FROM DOK d WHERE d.ID_KONTRAH = k.ID_KONTRAH) "
-                   "AND NOT EXISTS (SELECT 1 FROM ROZRACHUNKI r WHERE r.ID_KONTRAH = k.ID_KONTRAH) "
-                   "AND NOT EXISTS (SELECT 1 FROM DZIALKI z WHERE z.ID_KONTRAH_WL = k.ID_KONTRAH) "
-                   "AND NOT EXISTS (SELECT 1 FROM DZIALKI z WHERE z.ID_KONTRAH_DZ = k.ID_KONTRAH) "
-                   "AND NOT EXISTS (SELECT 1 FROM DZIALKI_SPRZ x WHERE COALESCE(x.WYKONANO, 0) = 0 "
-                   "AND (x.ID_KONTRAH_WL_OLD = k.ID_KONTRAH OR x.ID_KONTRAH_DZ_OLD = k.ID_KONTRAH "
-                   "OR x.ID_KONTRAH_WL_NEW = k.ID_KONTRAH OR x.ID_KONTRAH_DZ_NEW = k.ID_KONTRAH))"));
+    Query u(s,
+            QStringLiteral("SELECT k.ID_KONTRAH FROM KONTRAH k WHERE k.ID_KONTRAH = :ID_KTH "
+                           "AND NOT EXISTS (SELECT 1 FROM DOK d WHERE d.ID_KONTRAH = k.ID_KONTRAH) "
+                           "AND NOT EXISTS (SELECT 1 FROM ROZRACHUNKI r WHERE r.ID_KONTRAH = k.ID_KONTRAH) "
+                           "AND NOT EXISTS (SELECT 1 FROM DZIALKI z WHERE z.ID_KONTRAH_WL = k.ID_KONTRAH) "
+                           "AND NOT EXISTS (SELECT 1 FROM DZIALKI z WHERE z.ID_KONTRAH_DZ = k.ID_KONTRAH) "
+                           "AND NOT EXISTS (SELECT 1 FROM DZIALKI_SPRZ x WHERE COALESCE(x.WYKONANO, 0) = 0 "
+                           "AND (x.ID_KONTRAH_WL_OLD = k.ID_KONTRAH OR x.ID_KONTRAH_DZ_OLD = k.ID_KONTRAH "
+                           "OR x.ID_KONTRAH_WL_NEW = k.ID_KONTRAH OR x.ID_KONTRAH_DZ_NEW = k.ID_KONTRAH))"));
     u.bind(QStringLiteral("ID_KTH"), idKontrah);
     if (u.fetchOne().isEmpty())
         return Usuwanie::Uzyty;
@@ -223,8 +229,9 @@ const QString& tekstUzyty()
 
 QString adres(const QString& miejscowosc, const Value& ulica, const Value& nrDomu, const Value& nrLokalu)
 {
-    return adresy::linia(miejscowosc, ulica.isNull() ? QString() : ulica.toString(), nrDomu.isNull() ? QString() : nrDomu.toString(),
-                        nrLokalu.isNull() ? QString() : nrLokalu.toString());
+    return adresy::linia(miejscowosc, ulica.isNull() ? QString() : ulica.toString(),
+                         nrDomu.isNull() ? QString() : nrDomu.toString(),
+                         nrLokalu.isNull() ? QString() : nrLokalu.toString());
 }
 
 bool miesciSieWWin1250(const QString& tekst)

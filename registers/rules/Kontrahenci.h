@@ -30,10 +30,10 @@ QString sqlKartaDzialki();
 
 // Why a member may not be deleted.
 enum class Usuwanie {
-    Wolny,          // nothing refers to it
-    Brak,           // gone meanwhile
-    Uzyty,          // a document, a settlement row, a parcel or a pending sale line names it
-    Zablokowany,    // a card on some workstation holds it
+    Wolny, // nothing refers to it
+    Brak, // gone meanwhile
+    Uzyty, // a document, a settlement row, a parcel or a pending sale line names it
+    Zablokowany, // a card on some workstation holds it
 };
 // The test, in the caller's transaction.
 Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah);

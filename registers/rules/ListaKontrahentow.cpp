@@ -18,13 +18,12 @@ QString sqlListaKontrahentowZlaczona()
                "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
                "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, CAST(")
         + adresy::sql("k", "m")
-        + QStringLiteral(
-            " AS VARCHAR(208)) ADRES, "
-            "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
-            "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
-            "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-            "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-            "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO");
+        + QStringLiteral(" AS VARCHAR(208)) ADRES, "
+                         "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
+                         "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
+                         "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                         "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+                         "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO");
 }
 
 namespace {
@@ -33,7 +32,6 @@ struct Miejsce {
     QString miejscowosc;
     Value gmina, powiat, wojewodztwo;
 };
-
 
 FieldDef tekst(const QString& nazwa, int rozmiar, const QString& zrodlo = {})
 {
@@ -53,26 +51,27 @@ void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore
     enum We { ID, NAZWISKO, IMIE, UZYTY, ID_KODY, ULICA, DOM, LOKAL, PESEL, NIP, IMIE_OJCA };
     QHash<qint64, Miejsce> miejsca;
     {
-        Query q(s, QStringLiteral(
-                       "SELECT m.ID_KODY, m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO FROM REJ_MIEJSCOWOSCI m "
-                       "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-                       "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-                       "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"));
+        Query q(
+            s,
+            QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO FROM REJ_MIEJSCOWOSCI m "
+                           "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                           "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+                           "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"));
         q.open();
         while (q.next())
             miejsca.insert(q.value(0).toInt64(), {q.value(1).toString(), q.value(2), q.value(3), q.value(4)});
     }
 
-    QVector<FieldDef> nowe{pola.at(ID),
-                           tekst(QStringLiteral("NAZWISKO_IMIE"), 101),
-                           tekst(QStringLiteral("S_UZYTY"), 3),
-                           tekst(QStringLiteral("ADRES"), 208),
-                           tekst(QStringLiteral("GMINA"), 100, QStringLiteral("REJ_GMIN")),
-                           tekst(QStringLiteral("POWIAT"), 100, QStringLiteral("REJ_POWIATOW")),
-                           tekst(QStringLiteral("WOJEWODZTWO"), 100, QStringLiteral("REJ_WOJEWODZTW")),
-                           pola.at(PESEL),
-                           pola.at(NIP),
-                           pola.at(IMIE_OJCA)};
+    QVector<FieldDef> nowe {pola.at(ID),
+                            tekst(QStringLiteral("NAZWISKO_IMIE"), 101),
+                            tekst(QStringLiteral("S_UZYTY"), 3),
+                            tekst(QStringLiteral("ADRES"), 208),
+                            tekst(QStringLiteral("GMINA"), 100, QStringLiteral("REJ_GMIN")),
+                            tekst(QStringLiteral("POWIAT"), 100, QStringLiteral("REJ_POWIATOW")),
+                            tekst(QStringLiteral("WOJEWODZTWO"), 100, QStringLiteral("REJ_WOJEWODZTW")),
+                            pola.at(PESEL),
+                            pola.at(NIP),
+                            pola.at(IMIE_OJCA)};
     RowStore wynik(nowe);
     wynik.reserve(wiersze.size());
     QString bufor;
@@ -100,7 +99,8 @@ void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore
         bufor.append(t(NAZWISKO)).append(u' ').append(t(IMIE));
         wynik.setText(w, 1, bufor);
 
-        wynik.setText(w, 2, !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1 ? QStringView(u"Tak") : QStringView());
+        wynik.setText(
+            w, 2, !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1 ? QStringView(u"Tak") : QStringView());
 
         const Miejsce* m = &brak;
         if (!wiersze.isNull(z, ID_KODY)) {

@@ -33,9 +33,10 @@ int BiezacyOkres(const Dataset& okresy, const QDate& dzis)
 
 int BiezacyOkresSpolki(SqlSession& s, int idSpolki, const QDate& dzis)
 {
-    Query q(s, QStringLiteral("SELECT o.ID_OKRES, o.DATA_OD, o.DATA_DO FROM DOK_OKRES o "
-                              "JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI "
-                              "ORDER BY o.DATA_OD"));
+    Query q(s,
+            QStringLiteral("SELECT o.ID_OKRES, o.DATA_OD, o.DATA_DO FROM DOK_OKRES o "
+                           "JOIN SPOLKI_OKR so ON so.ID_OKRES = o.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI "
+                           "ORDER BY o.DATA_OD"));
     q.bind("ID_SPOLKI", Value(idSpolki));
     QVector<OkresDaty> lista;
     q.open();

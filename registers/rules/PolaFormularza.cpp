@@ -16,7 +16,9 @@ std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QStri
     }
     if (m->truncate(miejsca) != *m) {
         if (blad)
-            *blad = QStringLiteral("Pole \"%1\": kwota może mieć najwyżej %2 miejsca po przecinku.").arg(etykieta).arg(miejsca);
+            *blad = QStringLiteral("Pole \"%1\": kwota może mieć najwyżej %2 miejsca po przecinku.")
+                        .arg(etykieta)
+                        .arg(miejsca);
         return std::nullopt;
     }
     return Value(*m);
@@ -29,7 +31,8 @@ std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, 
         return Value::null(FieldType::Date);
     if (!d) {
         if (blad)
-            *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest poprawną datą (rrrr-mm-dd).").arg(etykieta, tekst.trimmed());
+            *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest poprawną datą (rrrr-mm-dd).")
+                        .arg(etykieta, tekst.trimmed());
         return std::nullopt;
     }
     return Value(*d);
@@ -45,7 +48,9 @@ QString zaDlugiTekst(const Dataset& ds)
         const Value v = ds.value(f.name);
         if (!v.isNull() && v.toString().size() > f.size)
             return QStringLiteral("Pole \"%1\" może mieć najwyżej %2 znaków (wpisano %3).")
-                .arg(f.displayLabel.isEmpty() ? f.name : f.displayLabel).arg(f.size).arg(v.toString().size());
+                .arg(f.displayLabel.isEmpty() ? f.name : f.displayLabel)
+                .arg(f.size)
+                .arg(v.toString().size());
     }
     return {};
 }

@@ -41,11 +41,11 @@ QString tekstOdmowyUsuniecia(UsuwanieRachunku u, const QString& konto)
     switch (u) {
     case UsuwanieRachunku::MaRaporty:
         return QStringLiteral("Wybrany rachunek ") + konto
-             + QStringLiteral(" posiada raporty.\n\nUsuwanie zablokowane.\n\nJeżeli nie chcesz go używać wyłącz pole Aktywny.");
+            + QStringLiteral(
+                   " posiada raporty.\n\nUsuwanie zablokowane.\n\nJeżeli nie chcesz go używać wyłącz pole Aktywny.");
     case UsuwanieRachunku::MaDokumenty:
         return QStringLiteral("Do rachunku zostały wystawione dokumenty.\n\nUsuwanie zablokowane.");
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -3,14 +3,12 @@
 namespace orven::rejestrDzialek {
 
 namespace {
-const char* const kFiltry[kLiczbaFiltrow] = {"NIE_ROZLICZONE", "ROZLICZONE", "CZESCIOWO", "CZY_SKL_TAK", "CZY_SKL_NIE",
-    "CZY_SPR_TAK", "CZY_SPR_NIE", "CZY_AKT_TAK", "CZY_AKT_NIE"};
+const char* const kFiltry[kLiczbaFiltrow]
+    = {"NIE_ROZLICZONE", "ROZLICZONE",  "CZESCIOWO",   "CZY_SKL_TAK", "CZY_SKL_NIE",
+       "CZY_SPR_TAK",    "CZY_SPR_NIE", "CZY_AKT_TAK", "CZY_AKT_NIE"};
 } // namespace
 
-const char* const* parametryFiltru()
-{
-    return kFiltry;
-}
+const char* const* parametryFiltru() { return kFiltry; }
 
 QString sqlSpolki()
 {

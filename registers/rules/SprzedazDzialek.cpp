@@ -10,15 +10,16 @@ namespace orven::sprzedaz {
 namespace {
 
 int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
-Money ha(const Value& v) { return v.isNull() ? Money{} : v.toMoney(); }
+Money ha(const Value& v) { return v.isNull() ? Money {} : v.toMoney(); }
 Value idLubZero(int id) { return Value(id); }
 
 } // namespace
 
 bool wczytajDzialke(SqlSession& s, int idDzialki, Dzialka& out)
 {
-    Query q(s, QStringLiteral("SELECT ID_DZIALKI, NR_DZIALKI, POW_M, POW_D, POW, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, "
-                              "PLATNIK_DZIERZAWCA, AKTYWNA, SPRZEDANA, ID_SPOLKI FROM DZIALKI WHERE ID_DZIALKI = :ID"));
+    Query q(s,
+            QStringLiteral("SELECT ID_DZIALKI, NR_DZIALKI, POW_M, POW_D, POW, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, "
+                           "PLATNIK_DZIERZAWCA, AKTYWNA, SPRZEDANA, ID_SPOLKI FROM DZIALKI WHERE ID_DZIALKI = :ID"));
     q.bind("ID", Value(idDzialki));
     const Row r = q.fetchOne();
     if (r.isEmpty())
@@ -38,15 +39,18 @@ bool wczytajDzialke(SqlSession& s, int idDzialki, Dzialka& out)
     return true;
 }
 
-static const char* kKolumny =
-    "ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, NR_DZIALKI, ID_KONTRAH_WL_OLD, ID_KONTRAH_DZ_OLD, DZIERZAWA_OLD, "
-    "PLATNIK_DZIERZAWCA_OLD, POW_M_OLD, POW_D_OLD, POW_OLD, ID_KONTRAH_WL_NEW, ID_KONTRAH_DZ_NEW, DZIERZAWA_NEW, "
-    "PLATNIK_DZIERZAWCA_NEW, POW_M_NEW, POW_D_NEW, POW_NEW, DATA_SPRZ, ID_OKRES, WYKONANO";
+static const char* kKolumny
+    = "ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, NR_DZIALKI, ID_KONTRAH_WL_OLD, ID_KONTRAH_DZ_OLD, DZIERZAWA_OLD, "
+      "PLATNIK_DZIERZAWCA_OLD, POW_M_OLD, POW_D_OLD, POW_OLD, ID_KONTRAH_WL_NEW, ID_KONTRAH_DZ_NEW, DZIERZAWA_NEW, "
+      "PLATNIK_DZIERZAWCA_NEW, POW_M_NEW, POW_D_NEW, POW_NEW, DATA_SPRZ, ID_OKRES, WYKONANO";
 
 QVector<Linia> linie(SqlSession& s, int idDzialki, int idSprzedazy)
 {
-    Query q(s, QStringLiteral("SELECT %1 FROM DZIALKI_SPRZ WHERE ID_DZIALKI_OLD = :ID_DZIALKI AND ID_SPRZEDAZY = :ID_SPRZEDAZY "
-                              "ORDER BY ID_DZIALKI_NEW").arg(QLatin1String(kKolumny)));
+    Query q(s,
+            QStringLiteral(
+                "SELECT %1 FROM DZIALKI_SPRZ WHERE ID_DZIALKI_OLD = :ID_DZIALKI AND ID_SPRZEDAZY = :ID_SPRZEDAZY "
+                "ORDER BY ID_DZIALKI_NEW")
+                .arg(QLatin1String(kKolumny)));
     q.bind("ID_DZIALKI", Value(idDzialki)).bind("ID_SPRZEDAZY", Value(idSprzedazy));
     QVector<Linia> out;
     q.open();
@@ -82,7 +86,7 @@ QVector<Linia> linie(SqlSession& s, int idDzialki, int idSprzedazy)
 
 Pozostale pozostale(const Dzialka& dz, const QVector<Linia>& ls, int pominIdDzialkiNew)
 {
-    Pozostale p{dz.powD, dz.powM};
+    Pozostale p {dz.powD, dz.powM};
     for (const Linia& l : ls) {
         if (pominIdDzialkiNew != 0 && l.idDzialkiNew == pominIdDzialkiNew)
             continue;
@@ -90,10 +94,10 @@ Pozostale pozostale(const Dzialka& dz, const QVector<Linia>& ls, int pominIdDzia
         p.m -= l.powMNew;
     }
     // Lines stored over the parcel's area leave nothing, not a negative share.
-    if (p.d < Money{})
-        p.d = Money{};
-    if (p.m < Money{})
-        p.m = Money{};
+    if (p.d < Money {})
+        p.d = Money {};
+    if (p.m < Money {})
+        p.m = Money {};
     return p;
 }
 
@@ -129,8 +133,8 @@ Przyciecie przytnij(Money nowa, Money pozostala)
 {
     if (nowa > pozostala)
         return {pozostala, QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia.")};
-    if (nowa < Money{})
-        return {Money{}, QStringLiteral("Nowa powierzchnia działki nie może być ujemna.")};
+    if (nowa < Money {})
+        return {Money {}, QStringLiteral("Nowa powierzchnia działki nie może być ujemna.")};
     return {nowa, {}};
 }
 
@@ -145,7 +149,7 @@ QString sprawdzLinie(const Linia& l, const Pozostale& p)
     if (l.powDNew.isZero() && l.powMNew.isZero())
         return QStringLiteral("Należy ustalić powieżchnię nowej działki.");
     // The dialog cuts typed areas back; a line reaching here otherwise is refused, not stored.
-    if (l.powDNew < Money{} || l.powMNew < Money{})
+    if (l.powDNew < Money {} || l.powMNew < Money {})
         return QStringLiteral("Nowa powierzchnia działki nie może być ujemna.");
     if (l.powDNew > p.d || l.powMNew > p.m)
         return QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia.");
@@ -166,11 +170,13 @@ QString zapiszLinie(SqlSession& s, Linia& l, const Pozostale& p, bool nowa)
     l.powNew = l.powMNew + l.powDNew;
     Query q(s);
     if (nowa) {
-        q.setSql(QStringLiteral(
-            "INSERT INTO DZIALKI_SPRZ (%1) VALUES (:ID_SPRZEDAZY, :ID_DZIALKI_OLD, :ID_DZIALKI_NEW, :NR_DZIALKI, "
-            ":ID_KONTRAH_WL_OLD, :ID_KONTRAH_DZ_OLD, :DZIERZAWA_OLD, :PLATNIK_DZIERZAWCA_OLD, :POW_M_OLD, :POW_D_OLD, "
-            ":POW_OLD, :ID_KONTRAH_WL_NEW, :ID_KONTRAH_DZ_NEW, :DZIERZAWA_NEW, :PLATNIK_DZIERZAWCA_NEW, :POW_M_NEW, "
-            ":POW_D_NEW, :POW_NEW, :DATA_SPRZ, :ID_OKRES, 0)").arg(QLatin1String(kKolumny)));
+        q.setSql(
+            QStringLiteral(
+                "INSERT INTO DZIALKI_SPRZ (%1) VALUES (:ID_SPRZEDAZY, :ID_DZIALKI_OLD, :ID_DZIALKI_NEW, :NR_DZIALKI, "
+                ":ID_KONTRAH_WL_OLD, :ID_KONTRAH_DZ_OLD, :DZIERZAWA_OLD, :PLATNIK_DZIERZAWCA_OLD, :POW_M_OLD, :POW_D_OLD, "
+                ":POW_OLD, :ID_KONTRAH_WL_NEW, :ID_KONTRAH_DZ_NEW, :DZIERZAWA_NEW, :PLATNIK_DZIERZAWCA_NEW, :POW_M_NEW, "
+                ":POW_D_NEW, :POW_NEW, :DATA_SPRZ, :ID_OKRES, 0)")
+                .arg(QLatin1String(kKolumny)));
         q.bind("ID_DZIALKI_OLD", Value(l.idDzialkiOld))
             .bind("ID_KONTRAH_WL_OLD", idLubZero(l.idWlOld))
             .bind("ID_KONTRAH_DZ_OLD", idLubZero(l.idDzOld))
@@ -214,13 +220,15 @@ const QString& tekstLiniaWykonana()
 QString pytanieUsunieciaLinii(const Linia& l)
 {
     return QStringLiteral("Czy usunąć pozycję sprzedaży / podziału (nowa działka nr %1, pow. %2 ha)?")
-        .arg(l.nrDzialki, formatMasked(Decimal{l.powNew.units(), Money::kScale}, QStringLiteral("0.0000")));
+        .arg(l.nrDzialki, formatMasked(Decimal {l.powNew.units(), Money::kScale}, QStringLiteral("0.0000")));
 }
 
 bool usunLinie(SqlSession& s, const Linia& l)
 {
-    Query q(s, QStringLiteral("DELETE FROM DZIALKI_SPRZ WHERE ID_SPRZEDAZY = :ID_SPRZEDAZY AND ID_DZIALKI_NEW = :ID_DZIALKI_NEW "
-                              "AND COALESCE(WYKONANO, 0) = 0"));
+    Query q(s,
+            QStringLiteral(
+                "DELETE FROM DZIALKI_SPRZ WHERE ID_SPRZEDAZY = :ID_SPRZEDAZY AND ID_DZIALKI_NEW = :ID_DZIALKI_NEW "
+                "AND COALESCE(WYKONANO, 0) = 0"));
     q.bind("ID_SPRZEDAZY", Value(l.idSprzedazy)).bind("ID_DZIALKI_NEW", Value(l.idDzialkiNew));
     return q.exec() > 0;
 }
@@ -285,9 +293,11 @@ QString zostawNaKoniecOkresu(SqlSession& s, int idDzialki, int idSprzedazy)
 
 QString sprawdzOczekujace(SqlSession& s, int idOkres, int idSpolki)
 {
-    Query q(s, QStringLiteral("SELECT DISTINCT S.ID_DZIALKI_OLD, S.ID_SPRZEDAZY FROM DZIALKI_SPRZ S "
-                              "JOIN DZIALKI D ON D.ID_DZIALKI = S.ID_DZIALKI_OLD "
-                              "WHERE S.ID_OKRES = :ID_OKRES AND COALESCE(S.WYKONANO, 0) = 0 AND D.ID_SPOLKI = :ID_SPOLKI"));
+    Query q(
+        s,
+        QStringLiteral("SELECT DISTINCT S.ID_DZIALKI_OLD, S.ID_SPRZEDAZY FROM DZIALKI_SPRZ S "
+                       "JOIN DZIALKI D ON D.ID_DZIALKI = S.ID_DZIALKI_OLD "
+                       "WHERE S.ID_OKRES = :ID_OKRES AND COALESCE(S.WYKONANO, 0) = 0 AND D.ID_SPOLKI = :ID_SPOLKI"));
     q.bind("ID_OKRES", Value(idOkres)).bind("ID_SPOLKI", Value(idSpolki));
     QVector<QPair<int, int>> sprzedaze;
     q.open();
@@ -299,14 +309,17 @@ QString sprawdzOczekujace(SqlSession& s, int idOkres, int idSpolki)
         Dzialka dz;
         const QString b = sprawdzSprzedaz(s, idDzialki, idSprzedazy, dz);
         if (!b.isEmpty())
-            zle << QStringLiteral("- działka nr %1 (id %2): %3").arg(dz.nr).arg(idDzialki).arg(QString(b).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            zle << QStringLiteral("- działka nr %1 (id %2): %3")
+                       .arg(dz.nr)
+                       .arg(idDzialki)
+                       .arg(QString(b).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     if (zle.isEmpty())
         return {};
     return QStringLiteral("Sprzedaży / podziałów działek przygotowanych na koniec okresu nie można wykonać:\n")
-         + zle.join(QLatin1Char('\n'))
-         + QStringLiteral("\n\nOkres nie został zamknięty. Należy poprawić pozycje sprzedaży (moduł Działki) "
-                          "i ponownie zamknąć okres.");
+        + zle.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nOkres nie został zamknięty. Należy poprawić pozycje sprzedaży (moduł Działki) "
+                         "i ponownie zamknąć okres.");
 }
 
 QString sqlDzialkaSprzedazy()
@@ -329,7 +342,8 @@ QString nazwa(const char* k, const char* brak)
 }
 QString poczta(const char* m)
 {
-    return QStringLiteral("COALESCE(%1.KOD_POCZTOWY || ' ', '') || COALESCE(%1.POCZTA || ' ', '')").arg(QLatin1String(m));
+    return QStringLiteral("COALESCE(%1.KOD_POCZTOWY || ' ', '') || COALESCE(%1.POCZTA || ' ', '')")
+        .arg(QLatin1String(m));
 }
 
 } // namespace
@@ -338,16 +352,17 @@ QString sqlOsoba(bool zNumerem)
 {
     const QString n = zNumerem ? QStringLiteral("'(Nr ' || k.ID_KONTRAH || ') ' || ") + nazwa("k", "NAZWISKO ")
                                : nazwa("k", "NAZWISKO ");
-    return QStringLiteral("SELECT k.ID_KONTRAH, CAST(%1 AS VARCHAR(220)) NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) ADRES, "
-                          "CAST(%3 AS VARCHAR(120)) POCZTA FROM KONTRAH k "
-                          "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_KTH")
+    return QStringLiteral(
+               "SELECT k.ID_KONTRAH, CAST(%1 AS VARCHAR(220)) NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) ADRES, "
+               "CAST(%3 AS VARCHAR(120)) POCZTA FROM KONTRAH k "
+               "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_KTH")
         .arg(n, adresy::sql("k", "m"), poczta("m"));
 }
 
 QString sqlLinieSprzedazy()
 {
-    const QString dzNazwa = QStringLiteral("CASE WHEN kd.ID_KONTRAH IS NULL THEN '' ELSE ") + nazwa("kd", "")
-                          + QStringLiteral(" END");
+    const QString dzNazwa
+        = QStringLiteral("CASE WHEN kd.ID_KONTRAH IS NULL THEN '' ELSE ") + nazwa("kd", "") + QStringLiteral(" END");
     return QStringLiteral("SELECT x.*, CAST(%1 AS VARCHAR(220)) WL_NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) WL_ADRES, "
                           "CAST(%3 AS VARCHAR(120)) WL_POCZTA, CAST(%4 AS VARCHAR(220)) DZ_NAZWISKO_IMIE, "
                           "CAST(CASE WHEN kd.ID_KONTRAH IS NULL THEN '' ELSE %5 END AS VARCHAR(220)) DZ_ADRES, "
@@ -357,18 +372,20 @@ QString sqlLinieSprzedazy()
                           "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = x.ID_KONTRAH_DZ_NEW "
                           "LEFT JOIN REJ_MIEJSCOWOSCI md ON md.ID_KODY = kd.ID_KODY "
                           "WHERE x.ID_DZIALKI_OLD = :ID_DZIALKI AND x.ID_SPRZEDAZY = :ID_SPRZEDAZY")
-        .arg(nazwa("kw", "Brak nazwiska "), adresy::sql("kw", "mw"), poczta("mw"), dzNazwa, adresy::sql("kd", "md"), poczta("md"));
+        .arg(nazwa("kw", "Brak nazwiska "), adresy::sql("kw", "mw"), poczta("mw"), dzNazwa, adresy::sql("kd", "md"),
+             poczta("md"));
 }
 
 std::optional<Sprzedaz> istniejacaSprzedaz(SqlSession& s, int idDzialki)
 {
-    Query q(s, QStringLiteral("SELECT FIRST 1 ID_SPRZEDAZY, DATA_SPRZ, ID_OKRES FROM DZIALKI_SPRZ "
-                              "WHERE ID_DZIALKI_OLD = :ID_DZIALKI"));
+    Query q(s,
+            QStringLiteral("SELECT FIRST 1 ID_SPRZEDAZY, DATA_SPRZ, ID_OKRES FROM DZIALKI_SPRZ "
+                           "WHERE ID_DZIALKI_OLD = :ID_DZIALKI"));
     q.bind("ID_DZIALKI", Value(idDzialki));
     const Row r = q.fetchOne();
     if (r.isEmpty())
         return std::nullopt;
-    return Sprzedaz{r[0].toInt(), liczba(r[2]), r[1].isNull() ? QDate() : r[1].toDate()};
+    return Sprzedaz {r[0].toInt(), liczba(r[2]), r[1].isNull() ? QDate() : r[1].toDate()};
 }
 
 int nowaSprzedaz(SqlSession& s)
@@ -380,8 +397,9 @@ int nowaSprzedaz(SqlSession& s)
 
 bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres)
 {
-    Query q(s, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ p JOIN DOK d ON d.ID_DOK = p.ID_DOK "
-                              "WHERE p.ID_DZIALKI = :ID_DZIALKI AND d.ID_DOK_TYP = 1 AND d.ID_OKRES = :ID_OKRES"));
+    Query q(s,
+            QStringLiteral("SELECT COUNT(*) FROM DOK_POZ p JOIN DOK d ON d.ID_DOK = p.ID_DOK "
+                           "WHERE p.ID_DZIALKI = :ID_DZIALKI AND d.ID_DOK_TYP = 1 AND d.ID_OKRES = :ID_OKRES"));
     q.bind("ID_DZIALKI", Value(idDzialki)).bind("ID_OKRES", Value(idOkres));
     const Row r = q.fetchOne();
     return !r.isEmpty() && r[0].toInt() > 0;

@@ -54,7 +54,7 @@ Linia nowaLinia(SqlSession& s, const Dzialka& dz, const Pozostale& p, int idSprz
 // (with the message), below zero it becomes zero.
 struct Przyciecie {
     Money wartosc;
-    QString komunikat;   // empty when the value stands
+    QString komunikat; // empty when the value stands
 };
 Przyciecie przytnij(Money nowa, Money pozostala);
 
@@ -67,7 +67,7 @@ QString zapiszLinie(SqlSession& s, Linia& l, const Pozostale& p, bool nowa);
 // Deleting a line.
 const QString& tekstLiniaWykonana();
 QString pytanieUsunieciaLinii(const Linia& l);
-bool usunLinie(SqlSession& s, const Linia& l);   // false when carried out (nothing deleted)
+bool usunLinie(SqlSession& s, const Linia& l); // false when carried out (nothing deleted)
 
 // Do the lines of the sale add up to the parcel, exactly to the fourth decimal?
 const QString& tekstSumyNiezgodne();

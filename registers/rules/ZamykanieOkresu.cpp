@@ -21,8 +21,9 @@ Value dwaMiejsca(const Value& v)
 // the state of the company's row as it is now, or -1 when it is gone.
 int zablokujOkres(SqlSession& s, int idSpolki, int idOkres)
 {
-    Query so(s, QStringLiteral("SELECT COALESCE(ZAMKNIETY, 0) FROM SPOLKI_OKR "
-                               "WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES WITH LOCK"));
+    Query so(s,
+             QStringLiteral("SELECT COALESCE(ZAMKNIETY, 0) FROM SPOLKI_OKR "
+                            "WHERE ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES WITH LOCK"));
     so.bind("ID_SPOLKI", Value(idSpolki)).bind("ID_OKRES", Value(idOkres));
     const Row r = so.fetchOne();
     if (r.isEmpty())
@@ -38,10 +39,12 @@ int zablokujOkres(SqlSession& s, int idSpolki, int idOkres)
 
 bool wczytajOkresSpolki(SqlSession& s, int idSpolki, int idOkres, OkresSpolki& out)
 {
-    Query q(s, QStringLiteral(
-        "SELECT SO.ZAMKNIETY, SO.KWOTA_M, SO.KWOTA_D, SO.KOSZTY_UPOMNIENIA, SO.ODSETKI, O.NAZWA, O.DATA_DO, S.NAZWA1 "
-        "FROM SPOLKI_OKR SO JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES JOIN SPOLKI S ON S.ID_SPOLKI = SO.ID_SPOLKI "
-        "WHERE SO.ID_SPOLKI = :ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES"));
+    Query q(
+        s,
+        QStringLiteral(
+            "SELECT SO.ZAMKNIETY, SO.KWOTA_M, SO.KWOTA_D, SO.KOSZTY_UPOMNIENIA, SO.ODSETKI, O.NAZWA, O.DATA_DO, S.NAZWA1 "
+            "FROM SPOLKI_OKR SO JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES JOIN SPOLKI S ON S.ID_SPOLKI = SO.ID_SPOLKI "
+            "WHERE SO.ID_SPOLKI = :ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES"));
     q.bind("ID_SPOLKI", Value(idSpolki)).bind("ID_OKRES", Value(idOkres));
     const Row r = q.fetchOne();
     if (r.isEmpty())
@@ -65,22 +68,22 @@ QString sqlNierozliczone()
     // address is the locality, ", ul. " and the street when there is one, a blank
     // and the house number, "/" and the flat number when there is one.
     return QStringLiteral(
-        "SELECT K.ID_KONTRAH, CAST(COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS VARCHAR(101)) AS NAZWISKO_IMIE, "
-        "  X.SUM_NAL, X.SUM_SPLAT, "
-        "  CAST(")
+               "SELECT K.ID_KONTRAH, CAST(COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS VARCHAR(101)) AS NAZWISKO_IMIE, "
+               "  X.SUM_NAL, X.SUM_SPLAT, "
+               "  CAST(")
         + adresy::sql("K", "M")
         + QStringLiteral(" AS VARCHAR(250)) AS ADRES "
-        "FROM (SELECT D.ID_KONTRAH, "
-        "        SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS SUM_NAL, "
-        "        SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SUM_SPLAT "
-        "      FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "      WHERE D.ID_OKRES = :ID_OKRES AND D.ID_SPOLKI = :ID_SPOLKI "
-        "        AND COALESCE(D.ROZLICZONY, 0) < 2 AND T.ROZRACHUNKI = 1 "
-        "      GROUP BY D.ID_KONTRAH) X "
-        "JOIN KONTRAH K ON K.ID_KONTRAH = X.ID_KONTRAH "
-        "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-        "WHERE X.SUM_NAL > 0 OR X.SUM_SPLAT > 0 "
-        "ORDER BY K.NAZWISKO, K.IMIE, K.ID_KONTRAH");
+                         "FROM (SELECT D.ID_KONTRAH, "
+                         "        SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS SUM_NAL, "
+                         "        SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SUM_SPLAT "
+                         "      FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+                         "      WHERE D.ID_OKRES = :ID_OKRES AND D.ID_SPOLKI = :ID_SPOLKI "
+                         "        AND COALESCE(D.ROZLICZONY, 0) < 2 AND T.ROZRACHUNKI = 1 "
+                         "      GROUP BY D.ID_KONTRAH) X "
+                         "JOIN KONTRAH K ON K.ID_KONTRAH = X.ID_KONTRAH "
+                         "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                         "WHERE X.SUM_NAL > 0 OR X.SUM_SPLAT > 0 "
+                         "ORDER BY K.NAZWISKO, K.IMIE, K.ID_KONTRAH");
 }
 
 Nierozliczone ocenNierozliczone(const QVector<QPair<Money, Money>>& sumy)
@@ -97,12 +100,13 @@ QString pytanieNierozliczone(Nierozliczone n)
 {
     switch (n) {
     case Nierozliczone::NaleznosciISplaty:
-        return QStringLiteral("Niektórzy kontrahenci posiadają nierozliczone należności i spłaty.\n\nCzy wyświetlić rozrachunki?");
+        return QStringLiteral(
+            "Niektórzy kontrahenci posiadają nierozliczone należności i spłaty.\n\nCzy wyświetlić rozrachunki?");
     case Nierozliczone::NaleznosciLubSplaty:
         // Two blanks before "spłaty", as the users know the text.
-        return QStringLiteral("Niektórzy kontrahenci posiadają nierozliczone należności lub  spłaty.\n\nCzy wyświetlić rozrachunki?");
-    case Nierozliczone::Brak:
-        break;
+        return QStringLiteral(
+            "Niektórzy kontrahenci posiadają nierozliczone należności lub  spłaty.\n\nCzy wyświetlić rozrachunki?");
+    case Nierozliczone::Brak: break;
     }
     return {};
 }
@@ -115,17 +119,17 @@ const QString& ZamykanieOkresu::tekstJuzZamkniety()
 
 const QString& ZamykanieOkresu::tekstZamykanyGdzieIndziej()
 {
-    static const QString t = QStringLiteral(
-        "Okres jest w tej chwili zamykany na innym stanowisku.\n\nSpróbuj ponownie za chwilę.");
+    static const QString t
+        = QStringLiteral("Okres jest w tej chwili zamykany na innym stanowisku.\n\nSpróbuj ponownie za chwilę.");
     return t;
 }
 
 const QString& ZamykanieOkresu::tekstNiezapisane()
 {
-    static const QString t = QStringLiteral(
-        "Na karcie spółki są niezapisane zmiany.\n\n"
-        "Zamknięcie okresu jest nieodwracalne i zapisuje się osobno: najpierw zapisz zmiany (Zapisz) "
-        "albo z nich zrezygnuj (Rezygnuj), a potem zamknij okres.");
+    static const QString t
+        = QStringLiteral("Na karcie spółki są niezapisane zmiany.\n\n"
+                         "Zamknięcie okresu jest nieodwracalne i zapisuje się osobno: najpierw zapisz zmiany (Zapisz) "
+                         "albo z nich zrezygnuj (Rezygnuj), a potem zamknij okres.");
     return t;
 }
 
@@ -137,8 +141,8 @@ const QString& ZamykanieOkresu::tekstZamknieto()
 
 const QString& ZamykanieOkresu::tekstOtwarteRaporty()
 {
-    static const QString t =
-        QStringLiteral("Istnieją otwarte raporty.\nPrzed zamknięciem nalezy zamknąć wszystkie raporty kasowe i bankowe.");
+    static const QString t = QStringLiteral(
+        "Istnieją otwarte raporty.\nPrzed zamknięciem nalezy zamknąć wszystkie raporty kasowe i bankowe.");
     return t;
 }
 
@@ -151,44 +155,45 @@ const QString& ZamykanieOkresu::tekstKontynuowac()
 QString ZamykanieOkresu::pytanieZamkniecia(const OkresSpolki& o)
 {
     return QStringLiteral("Czy zamknąć okres ") + o.nazwaOkresu + QStringLiteral(" dla spółki ") + o.nazwaSpolki
-         + QStringLiteral("?\n\nPo potwierdzeniu program uruchomi następujące czynności:\n"
-                          "1. Weryfikacja nierozliczonych razrachunków.\n"
-                          "2. Utworzenie dokumentów bilansu zamknięcia.\n"
-                          "3. Zamknięcie okresu.\n"
-                          "4. Utworzenie kolejnego okresu (jeżeli nie istnieje).\n"
-                          "5. Utworzenie dokumentów bilansu otwarcia w nowym okresie.");
+        + QStringLiteral("?\n\nPo potwierdzeniu program uruchomi następujące czynności:\n"
+                         "1. Weryfikacja nierozliczonych razrachunków.\n"
+                         "2. Utworzenie dokumentów bilansu zamknięcia.\n"
+                         "3. Zamknięcie okresu.\n"
+                         "4. Utworzenie kolejnego okresu (jeżeli nie istnieje).\n"
+                         "5. Utworzenie dokumentów bilansu otwarcia w nowym okresie.");
 }
 
 ZamykanieOkresu::ZamykanieOkresu(Connection& c) : m_c(&c)
 {
     m_kroki.push_back({QStringLiteral("GEN_OKRES_SPOLKI"), [](Transaction& tr, Przebieg& p) {
-        StoredProc gen(tr, QStringLiteral("GEN_OKRES_SPOLKI"),
-                       {"ID_SPOLKI", "DATA", "KWOTA_M", "KWOTA_D", "ODSETKI", "KOSZTY"});
-        gen.set("ID_SPOLKI", Value(p.okres.idSpolki))
-            .set("DATA", Value(p.okres.dataDo.addDays(1)))
-            .set("KWOTA_M", dwaMiejsca(p.okres.kwotaM))
-            .set("KWOTA_D", dwaMiejsca(p.okres.kwotaD))
-            .set("ODSETKI", dwaMiejsca(p.okres.odsetki))
-            .set("KOSZTY", dwaMiejsca(p.okres.koszty));
-        gen.execute();
-        p.idNowegoOkresu = gen.output("ID_OKRES").toInt();
-    }});
+                           StoredProc gen(tr, QStringLiteral("GEN_OKRES_SPOLKI"),
+                                          {"ID_SPOLKI", "DATA", "KWOTA_M", "KWOTA_D", "ODSETKI", "KOSZTY"});
+                           gen.set("ID_SPOLKI", Value(p.okres.idSpolki))
+                               .set("DATA", Value(p.okres.dataDo.addDays(1)))
+                               .set("KWOTA_M", dwaMiejsca(p.okres.kwotaM))
+                               .set("KWOTA_D", dwaMiejsca(p.okres.kwotaD))
+                               .set("ODSETKI", dwaMiejsca(p.okres.odsetki))
+                               .set("KOSZTY", dwaMiejsca(p.okres.koszty));
+                           gen.execute();
+                           p.idNowegoOkresu = gen.output("ID_OKRES").toInt();
+                       }});
     // Sale lines left for the period's end are checked again before the closing carries them out.
     m_kroki.push_back(sprzedaz::krokZamkniecia());
-    m_kroki.push_back({QStringLiteral("GEN_BILANS_ZAMKNIECIA"), [](Transaction& tr, Przebieg& p) {
-        StoredProc bz(tr, QStringLiteral("GEN_BILANS_ZAMKNIECIA"), {"ID_OKRES", "ID_SPOLKI", "ID_NEW_OKRES"});
-        bz.set("ID_OKRES", Value(p.okres.idOkres))
-            .set("ID_SPOLKI", Value(p.okres.idSpolki))
-            .set("ID_NEW_OKRES", Value(p.idNowegoOkresu));
-        bz.execute();
-        const Value z = bz.output("ZAMKNIETO");
-        p.zamknieto = z.isNull() ? 1 : z.toInt();
-    }});
+    m_kroki.push_back(
+        {QStringLiteral("GEN_BILANS_ZAMKNIECIA"), [](Transaction& tr, Przebieg& p) {
+             StoredProc bz(tr, QStringLiteral("GEN_BILANS_ZAMKNIECIA"), {"ID_OKRES", "ID_SPOLKI", "ID_NEW_OKRES"});
+             bz.set("ID_OKRES", Value(p.okres.idOkres))
+                 .set("ID_SPOLKI", Value(p.okres.idSpolki))
+                 .set("ID_NEW_OKRES", Value(p.idNowegoOkresu));
+             bz.execute();
+             const Value z = bz.output("ZAMKNIETO");
+             p.zamknieto = z.isNull() ? 1 : z.toInt();
+         }});
 }
 
 ZamykanieOkresu::Wynik ZamykanieOkresu::zamknij(const Warunki& w, int idSpolki, int idOkres, RozmowaZamkniecia& rozmowa)
 {
-    m_przebieg = Przebieg{};
+    m_przebieg = Przebieg {};
     m_blad.clear();
 
     // The checks read committed rows only, in a transaction that writes nothing.
@@ -228,21 +233,14 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::zamknij(const Warunki& w, int idSpolki, 
 
     const Wynik wynik = wykonajKroki();
     switch (wynik) {
-    case Wynik::Zamknieto:
-        rozmowa.informuj(tekstZamknieto());
-        break;
-    case Wynik::OtwarteRaporty:
-        rozmowa.komunikat(tekstOtwarteRaporty());
-        break;
+    case Wynik::Zamknieto: rozmowa.informuj(tekstZamknieto()); break;
+    case Wynik::OtwarteRaporty: rozmowa.komunikat(tekstOtwarteRaporty()); break;
     case Wynik::JuzZamkniety:
         // Closed on another workstation since the question was asked.
         rozmowa.informuj(tekstJuzZamkniety());
         break;
-    case Wynik::ZamykanyGdzieIndziej:
-        rozmowa.informuj(tekstZamykanyGdzieIndziej());
-        break;
-    default:
-        break;
+    case Wynik::ZamykanyGdzieIndziej: rozmowa.informuj(tekstZamykanyGdzieIndziej()); break;
+    default: break;
     }
     return wynik;
 }

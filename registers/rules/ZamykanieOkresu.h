@@ -19,8 +19,8 @@ namespace orven {
 struct OkresSpolki {
     int idSpolki = 0;
     int idOkres = 0;
-    QString nazwaSpolki;   // NAZWA1
-    QString nazwaOkresu;   // NAZWA of the period
+    QString nazwaSpolki; // NAZWA1
+    QString nazwaOkresu; // NAZWA of the period
     QDate dataDo;
     int zamkniety = 0;
     Value kwotaM, kwotaD, koszty, odsetki;
@@ -43,23 +43,30 @@ QString pytanieNierozliczone(Nierozliczone n);
 class RozmowaZamkniecia {
 public:
     virtual ~RozmowaZamkniecia() = default;
-    virtual bool pytaj(const QString& tekst) = 0;        // confirmation, Yes/No
-    virtual void informuj(const QString& tekst) = 0;     // information, OK
-    virtual void komunikat(const QString& tekst) = 0;    // a plain message
-    virtual void pokazNierozliczone() = 0;               // the list of unsettled balances
+    virtual bool pytaj(const QString& tekst) = 0; // confirmation, Yes/No
+    virtual void informuj(const QString& tekst) = 0; // information, OK
+    virtual void komunikat(const QString& tekst) = 0; // a plain message
+    virtual void pokazNierozliczone() = 0; // the list of unsettled balances
 };
 
 class ZamykanieOkresu {
 public:
     enum class Wynik {
-        Zamknieto, BrakOkresu, JuzZamkniety, NiezapisaneZmiany, Rezygnacja, OtwarteRaporty, ZamykanyGdzieIndziej, Blad
+        Zamknieto,
+        BrakOkresu,
+        JuzZamkniety,
+        NiezapisaneZmiany,
+        Rezygnacja,
+        OtwarteRaporty,
+        ZamykanyGdzieIndziej,
+        Blad
     };
 
     // What the steps share within one run.
     struct Przebieg {
         OkresSpolki okres;
         int idNowegoOkresu = 0;
-        int zamknieto = -1;     // ZAMKNIETO of the closing procedure, -1 before it ran
+        int zamknieto = -1; // ZAMKNIETO of the closing procedure, -1 before it ran
     };
     // One closing step, run in the closing's transaction; an exception undoes the run.
     struct Krok {

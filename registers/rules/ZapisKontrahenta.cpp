@@ -5,10 +5,7 @@ namespace orven::kontrahenci {
 
 namespace {
 
-Value tekst(const QString& t)
-{
-    return t.isEmpty() ? Value::null(FieldType::String) : Value(t);
-}
+Value tekst(const QString& t) { return t.isEmpty() ? Value::null(FieldType::String) : Value(t); }
 
 } // namespace
 
@@ -23,10 +20,12 @@ DodawanieKontrahentow::DodawanieKontrahentow(Connection& c, Transaction& tr) : m
     m_klucz = std::make_unique<Query>(m_c->defaultTransaction(), QStringLiteral("EXECUTE PROCEDURE SP_GEN_KONTRAH_ID"));
     // One statement for every member; the columns left empty are written as NULL,
     // as the card leaves them (only BLOKADA has a default, and it is written).
-    m_zapis = std::make_unique<Query>(*m_tr, QStringLiteral(
-        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, IMIE2, IMIE_OJCA, ID_KODY, ADR_ULICA, ADR_NR_DOMU, "
-        "ADR_NR_LOKALU, NIP, PESEL, TELEFON, PLEC, BLOKADA) VALUES (:ID, :NAZWISKO, :IMIE, :IMIE2, :IMIE_OJCA, "
-        ":ID_KODY, :ADR_ULICA, :ADR_NR_DOMU, :ADR_NR_LOKALU, :NIP, :PESEL, :TELEFON, :PLEC, 0)"));
+    m_zapis = std::make_unique<Query>(
+        *m_tr,
+        QStringLiteral(
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, IMIE2, IMIE_OJCA, ID_KODY, ADR_ULICA, ADR_NR_DOMU, "
+            "ADR_NR_LOKALU, NIP, PESEL, TELEFON, PLEC, BLOKADA) VALUES (:ID, :NAZWISKO, :IMIE, :IMIE2, :IMIE_OJCA, "
+            ":ID_KODY, :ADR_ULICA, :ADR_NR_DOMU, :ADR_NR_LOKALU, :NIP, :PESEL, :TELEFON, :PLEC, 0)"));
 }
 
 DodawanieKontrahentow::~DodawanieKontrahentow()
@@ -39,12 +38,17 @@ DodawanieKontrahentow::~DodawanieKontrahentow()
 int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
 {
     const QPair<QString, Value> pola[] = {
-        {QStringLiteral("NAZWISKO"), tekst(k.nazwisko)},       {QStringLiteral("IMIE"), tekst(k.imie)},
-        {QStringLiteral("IMIE2"), tekst(k.imie2)},             {QStringLiteral("IMIE_OJCA"), tekst(k.imieOjca)},
+        {QStringLiteral("NAZWISKO"), tekst(k.nazwisko)},
+        {QStringLiteral("IMIE"), tekst(k.imie)},
+        {QStringLiteral("IMIE2"), tekst(k.imie2)},
+        {QStringLiteral("IMIE_OJCA"), tekst(k.imieOjca)},
         {QStringLiteral("ID_KODY"), k.idKody ? Value(k.idKody) : Value::null(FieldType::Integer)},
-        {QStringLiteral("ADR_ULICA"), tekst(k.adrUlica)},      {QStringLiteral("ADR_NR_DOMU"), tekst(k.adrNrDomu)},
-        {QStringLiteral("ADR_NR_LOKALU"), tekst(k.adrNrLokalu)}, {QStringLiteral("NIP"), tekst(k.nip)},
-        {QStringLiteral("PESEL"), tekst(k.pesel)},             {QStringLiteral("TELEFON"), tekst(k.telefon)},
+        {QStringLiteral("ADR_ULICA"), tekst(k.adrUlica)},
+        {QStringLiteral("ADR_NR_DOMU"), tekst(k.adrNrDomu)},
+        {QStringLiteral("ADR_NR_LOKALU"), tekst(k.adrNrLokalu)},
+        {QStringLiteral("NIP"), tekst(k.nip)},
+        {QStringLiteral("PESEL"), tekst(k.pesel)},
+        {QStringLiteral("TELEFON"), tekst(k.telefon)},
         {QStringLiteral("PLEC"), Value(k.plec)},
     };
     // The card's checks on the row as typed; the row itself is never posted.

@@ -16,7 +16,7 @@ struct NowyKontrahent {
     QString imie;
     QString imie2;
     QString imieOjca;
-    int idKody = 0;          // the locality chosen for the address; 0: none
+    int idKody = 0; // the locality chosen for the address; 0: none
     QString adrUlica;
     QString adrNrDomu;
     QString adrNrLokalu;
@@ -38,7 +38,7 @@ public:
 private:
     Connection* m_c;
     Transaction* m_tr;
-    Dataset m_wiersz;                // the card's row, checked as the card checks it
+    Dataset m_wiersz; // the card's row, checked as the card checks it
     std::unique_ptr<Query> m_klucz;
     std::unique_ptr<Query> m_zapis;
 };

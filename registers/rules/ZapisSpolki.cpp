@@ -4,10 +4,7 @@ namespace orven::spolki {
 
 namespace {
 
-Value tekst(const QString& t)
-{
-    return t.isEmpty() ? Value::null(FieldType::String) : Value(t);
-}
+Value tekst(const QString& t) { return t.isEmpty() ? Value::null(FieldType::String) : Value(t); }
 
 int klucz(SqlSession& s, const char* procedura)
 {
@@ -33,14 +30,16 @@ int dodajSpolke(SqlSession& s, const NowaSpolka& n)
     wymagane(n.idGminyZarz == 0, "Gmina, którą Spółka zarządza");
     const int id = klucz(s, "SP_GEN_SPOLKI_ID");
     // The starting values of the card's "Dodaj" beside what was typed.
-    Query q(s, QStringLiteral(
-                   "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, NAZWA2, KOD, AKTYWNA, UZYTA, BLOKADA, ID_KODY, ADR_ULICA, "
-                   "ADR_NR_DOMU, ADR_NR_LOKALU, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, ZAOKR_ODS, NIP, REGON, "
-                   "KW_DATA_WPISU, KW_POZYCJA, BO_ZAMKNIETE, TYP_GRUNTU, CZY_MIN_KWOTA, DOMYSLNY_RAPORT_SKL, "
-                   "DOMYSLNY_RAPORT_UP, DOMYSLNY_RAPORT_WEZW, DRUKUJ_PRZELEW, DRUKUJ_PRZELEW_WEZW, CZY_RPT_ZRODLO_SKL, "
-                   "CZY_RPT_ZRODLO_UP, CZY_RPT_ZRODLO_WEZW, PODSTAWA_PRAWNA_1, PODSTAWA_PRAWNA_2) "
-                   "VALUES (:ID, :N1, :N2, :KOD, 1, 0, 0, :KODY, :UL, :DOM, :LOK, :GM, :DZ, :MC, :ZS, :ZO, :NIP, :REGON, "
-                   ":KW, :KWP, 0, 0, 0, 100, 200, 300, 0, 0, 0, 0, 0, :PP1, :PP2)"));
+    Query q(
+        s,
+        QStringLiteral(
+            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, NAZWA2, KOD, AKTYWNA, UZYTA, BLOKADA, ID_KODY, ADR_ULICA, "
+            "ADR_NR_DOMU, ADR_NR_LOKALU, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, ZAOKR_ODS, NIP, REGON, "
+            "KW_DATA_WPISU, KW_POZYCJA, BO_ZAMKNIETE, TYP_GRUNTU, CZY_MIN_KWOTA, DOMYSLNY_RAPORT_SKL, "
+            "DOMYSLNY_RAPORT_UP, DOMYSLNY_RAPORT_WEZW, DRUKUJ_PRZELEW, DRUKUJ_PRZELEW_WEZW, CZY_RPT_ZRODLO_SKL, "
+            "CZY_RPT_ZRODLO_UP, CZY_RPT_ZRODLO_WEZW, PODSTAWA_PRAWNA_1, PODSTAWA_PRAWNA_2) "
+            "VALUES (:ID, :N1, :N2, :KOD, 1, 0, 0, :KODY, :UL, :DOM, :LOK, :GM, :DZ, :MC, :ZS, :ZO, :NIP, :REGON, "
+            ":KW, :KWP, 0, 0, 0, 100, 200, 300, 0, 0, 0, 0, 0, :PP1, :PP2)"));
     q.bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("N1"), n.nazwa1)
         .bind(QStringLiteral("N2"), tekst(n.nazwa2))
@@ -70,8 +69,9 @@ int dodajOsobe(SqlSession& s, int idSpolki, GrupaOsob grupa, const QString& osob
     ile.bind(QStringLiteral("S"), idSpolki).bind(QStringLiteral("G"), int(grupa));
     const int lp = ile.fetchOne().value(0).toInt() + 1;
     const int id = klucz(s, "SP_GEN_SPOLKI_OSOBY_ID");
-    Query q(s, QStringLiteral("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO) "
-                              "VALUES (:ID, :S, :LP, :G, :O, :ST)"));
+    Query q(s,
+            QStringLiteral("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO) "
+                           "VALUES (:ID, :S, :LP, :G, :O, :ST)"));
     q.bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("S"), idSpolki)
         .bind(QStringLiteral("LP"), lp)
@@ -88,8 +88,9 @@ int dodajRachunek(SqlSession& s, int idSpolki, const NowyRachunek& r)
     if (r.konto.trimmed().isEmpty())
         throw DbError(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
     const int id = klucz(s, "SP_GEN_RACHUNKI_ID");
-    Query q(s, QStringLiteral("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, KOD, BO, DATABO, AKTYWNY, UZYTY, CZY_DOK, "
-                              "ROZRACHUNKI) VALUES (:ID, :KONTO, :BANK, :KOD, :BO, :DATABO, 1, 0, 0, 1)"));
+    Query q(s,
+            QStringLiteral("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, KOD, BO, DATABO, AKTYWNY, UZYTY, CZY_DOK, "
+                           "ROZRACHUNKI) VALUES (:ID, :KONTO, :BANK, :KOD, :BO, :DATABO, 1, 0, 0, 1)"));
     q.bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("KONTO"), r.konto)
         .bind(QStringLiteral("BANK"), tekst(r.bank))
@@ -105,7 +106,8 @@ int dodajRachunek(SqlSession& s, int idSpolki, const NowyRachunek& r)
 
 int okresSpolki(SqlSession& s, int idSpolki, const QDate& od, const Stawki& st)
 {
-    StoredProc gen(s, QStringLiteral("GEN_OKRES_SPOLKI"), {"ID_SPOLKI", "DATA", "KWOTA_M", "KWOTA_D", "ODSETKI", "KOSZTY"});
+    StoredProc gen(s, QStringLiteral("GEN_OKRES_SPOLKI"),
+                   {"ID_SPOLKI", "DATA", "KWOTA_M", "KWOTA_D", "ODSETKI", "KOSZTY"});
     gen.set("ID_SPOLKI", Value(idSpolki))
         .set("DATA", Value(od))
         .set("KWOTA_M", Value(st.kwotaM))
@@ -118,8 +120,9 @@ int okresSpolki(SqlSession& s, int idSpolki, const QDate& od, const Stawki& st)
 
 bool zapiszStawki(SqlSession& s, int idSpolki, int idOkres, const Stawki& st)
 {
-    Query q(s, QStringLiteral("UPDATE SPOLKI_OKR SET KWOTA_M = :M, KWOTA_D = :D, KOSZTY_UPOMNIENIA = :K, ODSETKI = :O, "
-                              "MIN_KWOTA_SKL = :MIN WHERE ID_SPOLKI = :S AND ID_OKRES = :OKR"));
+    Query q(s,
+            QStringLiteral("UPDATE SPOLKI_OKR SET KWOTA_M = :M, KWOTA_D = :D, KOSZTY_UPOMNIENIA = :K, ODSETKI = :O, "
+                           "MIN_KWOTA_SKL = :MIN WHERE ID_SPOLKI = :S AND ID_OKRES = :OKR"));
     q.bind(QStringLiteral("M"), st.kwotaM)
         .bind(QStringLiteral("D"), st.kwotaD)
         .bind(QStringLiteral("K"), st.kosztyUpomnienia)

@@ -15,12 +15,12 @@ struct NowaSpolka {
     QString nazwa1;
     QString nazwa2;
     QString kod;
-    int idKody = 0;              // "Miejscowość"
+    int idKody = 0; // "Miejscowość"
     QString adrUlica;
     QString adrNrDomu;
     QString adrNrLokalu;
-    int idGminyZarz = 0;         // "Gmina, którą Spółka zarządza"
-    int dataOdsDz = 31;          // the card's starting interest day and month
+    int idGminyZarz = 0; // "Gmina, którą Spółka zarządza"
+    int dataOdsDz = 31; // the card's starting interest day and month
     int dataOdsMc = 12;
     int zaokrSkl = -2;
     int zaokrOds = -2;

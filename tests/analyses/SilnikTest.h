@@ -30,7 +30,7 @@ inline Skrypty& skrypty()
 // Scripted parameter window: sets each named value, or cancels.
 class SkryptParametrow : public ObslugaParametrow {
 public:
-    SkryptParametrow() : m_prev(std::exchange(skrypty().parametry, this)) {}
+    SkryptParametrow() : m_prev(std::exchange(skrypty().parametry, this)) { }
     ~SkryptParametrow() override { skrypty().parametry = m_prev; }
     bool pobierzWartosci(TDM_An& an) override
     {
@@ -43,12 +43,13 @@ public:
         an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
         return !anuluj;
     }
-    void wczytajDomyslne(TDM_An&) override {}
-    void obliczParametry(TDM_An&) override {}
+    void wczytajDomyslne(TDM_An&) override { }
+    void obliczParametry(TDM_An&) override { }
     QHash<QString, Value> wartosci;
     bool anuluj = false;
     bool jakoTabela = false;
     int pokazano = 0;
+
 private:
     ObslugaParametrow* m_prev;
 };
@@ -56,7 +57,7 @@ private:
 // Scripted viewer: records what it was given.
 class SkryptPrzegladarki : public PrzegladarkaWyniku {
 public:
-    SkryptPrzegladarki() : m_prev(std::exchange(skrypty().przegladarka, this)) {}
+    SkryptPrzegladarki() : m_prev(std::exchange(skrypty().przegladarka, this)) { }
     ~SkryptPrzegladarki() override { skrypty().przegladarka = m_prev; }
     bool pokaz(TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
     {
@@ -71,6 +72,7 @@ public:
     QString nazwa;
     QVector<Row> wiersze;
     QVector<int> strony;
+
 private:
     PrzegladarkaWyniku* m_prev;
 };
@@ -86,32 +88,50 @@ protected:
             Connection c;
             c.open(embeddedParams(orven));
             Transaction t(c);
-            runScript(t,
-                      "CREATE TABLE T_DANE (ID INTEGER, MALA SMALLINT, DUZA BIGINT, NAZWA VARCHAR(20), KWOTA NUMERIC(15,2), "
-                      "DATA DATE, FLAGA BOOLEAN, NOTATKA BLOB SUB_TYPE TEXT);\n"
-                      "CREATE TABLE T_SLAD (ID_X INTEGER, TYP INTEGER);\n"
-                      "SET TERM ^ ;\n"
-                      "CREATE PROCEDURE P_PRZED (ID_X INTEGER, TYP_URUCHOM INTEGER) AS BEGIN "
-                      "INSERT INTO T_SLAD (ID_X, TYP) VALUES (:ID_X, :TYP_URUCHOM); END^\n"
-                      "SET TERM ; ^\n");
+            runScript(
+                t,
+                "CREATE TABLE T_DANE (ID INTEGER, MALA SMALLINT, DUZA BIGINT, NAZWA VARCHAR(20), KWOTA NUMERIC(15,2), "
+                "DATA DATE, FLAGA BOOLEAN, NOTATKA BLOB SUB_TYPE TEXT);\n"
+                "CREATE TABLE T_SLAD (ID_X INTEGER, TYP INTEGER);\n"
+                "SET TERM ^ ;\n"
+                "CREATE PROCEDURE P_PRZED (ID_X INTEGER, TYP_URUCHOM INTEGER) AS BEGIN "
+                "INSERT INTO T_SLAD (ID_X, TYP) VALUES (:ID_X, :TYP_URUCHOM); END^\n"
+                "SET TERM ; ^\n");
             t.commit();
             t.start();
             Query ins(t, "insert into t_dane values (:ID, :M, :D, :N, :K, :DT, :F, :NT)");
             const char* nazwy[] = {"Gąbin", "O'Brien", "Łąck"};
             for (int i = 1; i <= 3; ++i)
-                ins.bind("ID", i).bind("M", i).bind("D", Value(std::int64_t(i) * std::int64_t(10000000000))).bind("N", QString::fromUtf8(nazwy[i - 1]))
-                    .bind("K", Value(Decimal{i * 1000 + 5, 2})).bind("DT", QDate(2024, i, 1)).bind("F", i == 2)
-                    .bind("NT", "uwagi").exec();
+                ins.bind("ID", i)
+                    .bind("M", i)
+                    .bind("D", Value(std::int64_t(i) * std::int64_t(10000000000)))
+                    .bind("N", QString::fromUtf8(nazwy[i - 1]))
+                    .bind("K", Value(Decimal {i * 1000 + 5, 2}))
+                    .bind("DT", QDate(2024, i, 1))
+                    .bind("F", i == 2)
+                    .bind("NT", "uwagi")
+                    .exec();
             t.commit();
         }
         wykonajSys([&](Transaction& t) {
-            Query reg(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
-                         "db_server, db_character_set) values (:ID, :N, 1, :DRV, :DB, 'SYSDBA', :P, '', '', 'WIN1250')");
+            Query reg(
+                t,
+                "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+                "db_server, db_character_set) values (:ID, :N, 1, :DRV, :DB, 'SYSDBA', :P, '', '', 'WIN1250')");
             reg.bind("ID", 1).bind("N", "SQLite").bind("DRV", "SQLite").bind("DB", ":memory:").bind("P", "").exec();
             reg.bind("ID", 2).bind("N", "ORVEN").bind("DRV", "IB").bind("DB", orven).bind("P", "").exec();
-            reg.bind("ID", 3).bind("N", "NIEOSIAGALNA").bind("DRV", "IB").bind("DB", "/nie/ma/takiej/bazy.fdb")
-                .bind("P", "Tajne#Haslo1").exec();
-            reg.bind("ID", 4).bind("N", "SQLSERVER").bind("DRV", "MSSQL").bind("DB", "ksiegowosc").bind("P", "Tajne#Haslo2").exec();
+            reg.bind("ID", 3)
+                .bind("N", "NIEOSIAGALNA")
+                .bind("DRV", "IB")
+                .bind("DB", "/nie/ma/takiej/bazy.fdb")
+                .bind("P", "Tajne#Haslo1")
+                .exec();
+            reg.bind("ID", 4)
+                .bind("N", "SQLSERVER")
+                .bind("DRV", "MSSQL")
+                .bind("DB", "ksiegowosc")
+                .bind("P", "Tajne#Haslo2")
+                .exec();
         });
     }
 
@@ -124,13 +144,16 @@ protected:
         f(t);
         t.commit();
     }
-    void zapisz(const AnalizaDef& a) { wykonajSys([&](Transaction& t) { zapiszAnalize(t, a); }); }
+    void zapisz(const AnalizaDef& a)
+    {
+        wykonajSys([&](Transaction& t) { zapiszAnalize(t, a); });
+    }
 
     std::unique_ptr<TDM_An> silnik()
     {
         auto an = std::make_unique<TDM_An>(nullptr, kWersja, 4, true, "Database=" + sys, "Database=" + wyn,
-                                           "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250", "Protocol=",
-                                           "Server=", "DriverID=IB");
+                                           "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250",
+                                           "Protocol=", "Server=", "DriverID=IB");
         an->ustawObslugeParametrow(skrypty().parametry);
         an->ustawPrzegladarkeWyniku(skrypty().przegladarka);
         return an;
@@ -140,8 +163,9 @@ protected:
     {
         Connection c;
         c.open(embeddedParams(sys));
-        return rowsCommitted(c, "select id_analizy, id_raportu, id_user, przeznaczenie, program, err from log_run_an "
-                                "order by data_uruchomienia");
+        return rowsCommitted(c,
+                             "select id_analizy, id_raportu, id_user, przeznaczenie, program, err from log_run_an "
+                             "order by data_uruchomienia");
     }
     ResultSet orvenRows(const QString& sql)
     {
@@ -157,7 +181,8 @@ protected:
     }
 
     // One result query over T_DANE filtered by an integer parameter.
-    static AnalizaDef prosta(int id, const QString& sql = "select id, nazwa from t_dane where id >= :ID_MIN order by id")
+    static AnalizaDef prosta(int id,
+                             const QString& sql = "select id, nazwa from t_dane where id >= :ID_MIN order by id")
     {
         AnalizaDef a;
         a.id = id;

@@ -70,19 +70,20 @@ protected:
         a.nazwa = QStringLiteral("Wezwanie do zapłaty składki");
         a.idZapytaniaWyn = kAnaliza * 10 + 1;
         a.bazy = {kDemoOrvenRegistryId};
-        a.zapytania = {{kAnaliza * 10 + 1, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
-            QStringLiteral("select k.nazwisko, d.kwota from dok d join kontrah k on k.id_kontrah = d.id_kontrah "
-                           "where d.id_dok = :ID_DOK"),
-            1}};
+        a.zapytania
+            = {{kAnaliza * 10 + 1, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
+                QStringLiteral("select k.nazwisko, d.kwota from dok d join kontrah k on k.id_kontrah = d.id_kontrah "
+                               "where d.id_dok = :ID_DOK"),
+                1}};
         // From the document (ID_DOK, NR_DOK, ID_SPOLKI before the company's), the company
         // (NAZWA1), the period (NAZWA, DATA_PLATNOSCI is the document's) and one matching nothing.
         a.parametry = {{4001, QStringLiteral("Dokument"), QStringLiteral("ID_DOK"), 2},
-            {4002, QStringLiteral("Numer"), QStringLiteral("NR_DOK"), 6},
-            {4003, QStringLiteral("Spółka"), QStringLiteral("NAZWA1"), 6},
-            {4004, QStringLiteral("Okres"), QStringLiteral("NAZWA"), 6},
-            {4005, QStringLiteral("Spółka (id)"), QStringLiteral("ID_SPOLKI"), 2},
-            {4006, QStringLiteral("Termin"), QStringLiteral("DATA_PLATNOSCI"), 5},
-            {4007, QStringLiteral("Inny"), QStringLiteral("NIE_MA_TAKIEGO_POLA"), 6}};
+                       {4002, QStringLiteral("Numer"), QStringLiteral("NR_DOK"), 6},
+                       {4003, QStringLiteral("Spółka"), QStringLiteral("NAZWA1"), 6},
+                       {4004, QStringLiteral("Okres"), QStringLiteral("NAZWA"), 6},
+                       {4005, QStringLiteral("Spółka (id)"), QStringLiteral("ID_SPOLKI"), 2},
+                       {4006, QStringLiteral("Termin"), QStringLiteral("DATA_PLATNOSCI"), 5},
+                       {4007, QStringLiteral("Inny"), QStringLiteral("NIE_MA_TAKIEGO_POLA"), 6}};
         a.idRaportu = kRaport;
         a.nazwaRaportu = QStringLiteral("Wezwanie");
         a.raport = "report name=W title=\"W\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 "
@@ -100,7 +101,7 @@ protected:
         z.id = kZepsuta;
         z.idZapytaniaWyn = kZepsuta * 10 + 1;
         z.zapytania = {{kZepsuta * 10 + 1, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
-            QStringLiteral("select nie_ma_kolumny from dok where id_dok = :ID_DOK"), 1}};
+                        QStringLiteral("select nie_ma_kolumny from dok where id_dok = :ID_DOK"), 1}};
         z.parametry = {{4101, QStringLiteral("Dokument"), QStringLiteral("ID_DOK"), 2}};
         z.idRaportu = kRaportZepsutej;
         zapiszAnalize(tr, z);
@@ -129,8 +130,8 @@ protected:
         Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", spolka).exec();
         Query(*tr, "DELETE FROM RPT_UDX").exec();
         Query(*tr,
-            "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, :S, :A, :R, "
-            "'Wezwanie')")
+              "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, :S, :A, :R, "
+              "'Wezwanie')")
             .bind("S", spolka)
             .bind("A", kAnaliza)
             .bind("R", kRaport)
@@ -156,9 +157,9 @@ protected:
     QString oczekiwany(int idDok)
     {
         Query q(*tr,
-            "SELECT D.NR_DOK, S.NAZWA1, O.NAZWA, D.ID_SPOLKI, D.DATA_PLATNOSCI, K.NAZWISKO FROM DOK D "
-            "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
-            "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID");
+                "SELECT D.NR_DOK, S.NAZWA1, O.NAZWA, D.ID_SPOLKI, D.DATA_PLATNOSCI, K.NAZWISKO FROM DOK D "
+                "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI JOIN DOK_OKRES O ON O.ID_OKRES = D.ID_OKRES "
+                "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH WHERE D.ID_DOK = :ID");
         q.bind("ID", idDok);
         const Row r = q.fetchOne();
         return QStringLiteral("D=%1 N=%2 S=%3 O=%4 I=%5 T=%6 X=!\nK=%7")
@@ -291,10 +292,11 @@ TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
 {
     tr->rollback();
     tr->start();
-    const Row r = Query(*tr, "SELECT FIRST 1 D.ID_DOK, D.ID_SPOLKI, D.NR_DOK, S.NAZWA1 FROM DOK D "
-                             "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI WHERE D.ID_DOK_TYP = 1 AND "
-                             "(SELECT COUNT(*) FROM RPT_UDX U WHERE U.ID_SPOLKI = D.ID_SPOLKI AND U.ID_RPT_ZRODLO = 1) = 1 "
-                             "ORDER BY D.ID_DOK")
+    const Row r = Query(*tr,
+                        "SELECT FIRST 1 D.ID_DOK, D.ID_SPOLKI, D.NR_DOK, S.NAZWA1 FROM DOK D "
+                        "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI WHERE D.ID_DOK_TYP = 1 AND "
+                        "(SELECT COUNT(*) FROM RPT_UDX U WHERE U.ID_SPOLKI = D.ID_SPOLKI AND U.ID_RPT_ZRODLO = 1) = 1 "
+                        "ORDER BY D.ID_DOK")
                       .fetchOne();
     ASSERT_FALSE(r.isEmpty());
     Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", r.value(1)).exec();
@@ -302,7 +304,7 @@ TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
     ui::ScriptedMessages komunikaty;
     dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
     druk.przerwij = [] { return false; };
-    druk.drukujDokumenty(QVector<int>{r.value(0).toInt()});
+    druk.drukujDokumenty(QVector<int> {r.value(0).toInt()});
     EXPECT_TRUE(modal.shown.isEmpty());
     EXPECT_TRUE(komunikaty.entries.isEmpty()) << komunikaty.texts().join('\n').toStdString();
     ASSERT_EQ(wydruki.size(), 1);

@@ -17,13 +17,22 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
     okno.wartosci.insert("ID_MIN", Value(2));
     SkryptPrzegladarki przegladarka;
 
-    struct Tryb { int tryb; QString pakiet; int wierszPakietu; bool pokazuje; };
+    struct Tryb {
+        int tryb;
+        QString pakiet;
+        int wierszPakietu;
+        bool pokazuje;
+    };
     const Tryb tryby[] = {
         {0, {}, -1, true},
-        {1, "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/></FIELDS></METADATA>"
-            "<ROWDATA><ROW ID_AN_PARAM=\"11\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>", -1, false},
-        {2, "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_MIN\"/></FIELDS></METADATA>"
-            "<ROWDATA><ROW ID_MIN=\"9\"/><ROW ID_MIN=\"2\"/></ROWDATA></DATAPACKET>", 2, false},
+        {1,
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW ID_AN_PARAM=\"11\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>",
+         -1, false},
+        {2,
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_MIN\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW ID_MIN=\"9\"/><ROW ID_MIN=\"2\"/></ROWDATA></DATAPACKET>",
+         2, false},
         {3, {}, -1, true},
     };
     for (const Tryb& t : tryby) {
@@ -32,7 +41,7 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
         an->PakietXml = t.pakiet;
         an->NumerWierszaPakietu = t.wierszPakietu;
         if (t.tryb == 3) {
-            EXPECT_EQ(an->WczytajParametry(1), QStringList{"ID_MIN"});
+            EXPECT_EQ(an->WczytajParametry(1), QStringList {"ID_MIN"});
             an->UstawParametr("id_min", true, Value(2));
             an->UstawParametr("NIE_MA", false, Value(5));
             EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), DbError);
@@ -48,7 +57,8 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
             EXPECT_TRUE(an->Wybrano);
         } else {
             EXPECT_EQ(przegladarka.pokazano, przed);
-            EXPECT_TRUE(an->Wynik.contains("NAZWA=\"O&apos;Brien\"") || an->Wynik.contains("NAZWA=\"O'Brien\"")) << an->Wynik.toStdString();
+            EXPECT_TRUE(an->Wynik.contains("NAZWA=\"O&apos;Brien\"") || an->Wynik.contains("NAZWA=\"O'Brien\""))
+                << an->Wynik.toStdString();
             EXPECT_TRUE(an->Wynik.contains(QString::fromUtf8("NAZWA=\"Łąck\"")));
             EXPECT_FALSE(an->Wynik.contains(QString::fromUtf8("Gąbin")));
         }
@@ -58,7 +68,7 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
     ASSERT_EQ(l.rows.size(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(l.rows[i][0].toInt(), 1);
-        EXPECT_EQ(l.rows[i][2].toInt(), 7);   // the user who ran it
+        EXPECT_EQ(l.rows[i][2].toInt(), 7); // the user who ran it
         EXPECT_EQ(l.rows[i][3].toInt(), tryby[i].tryb);
         EXPECT_EQ(l.rows[i][4].toInt(), 4);
         EXPECT_TRUE(l.rows[i][5].isNull());
@@ -75,8 +85,8 @@ TEST_F(Silnik, ParametersMissingOrCancelledStopBeforeAnythingRuns)
         EXPECT_FALSE(an->Uruchom(1, 0, 0, true, 7, true));
         EXPECT_EQ(an->Komunikat, QString::fromUtf8("Przerwano wprowadzanie parametrów wejściowych."));
     }
-    for (const auto& [tryb, tekst] : {std::pair{1, "Brak wartości parametrów otrzymanych z WebService."},
-                                      std::pair{2, "Brak wartości parametrów otrzymanych z UDX Serwer."}}) {
+    for (const auto& [tryb, tekst] : {std::pair {1, "Brak wartości parametrów otrzymanych z WebService."},
+                                      std::pair {2, "Brak wartości parametrów otrzymanych z UDX Serwer."}}) {
         auto an = silnik();
         EXPECT_FALSE(an->Uruchom(1, 0, tryb, true, 7, true));
         EXPECT_EQ(an->Komunikat, QString::fromUtf8(tekst));
@@ -112,7 +122,7 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
         a.nazwa = "Z procedurą";
         a.idZapytaniaWyn = id * 10 + 2;
         a.bazy = {2};
-        ZapytanieDef przed{id * 10 + 1, 1, 2, 0, "ZRODLO", "select id from t_dane"};
+        ZapytanieDef przed {id * 10 + 1, 1, 2, 0, "ZRODLO", "select id from t_dane"};
         przed.procPrzed = "P_PRZED";
         a.zapytania = {przed, {id * 10 + 2, 1, 2, 1, "WYNIK", wynikowe, 1}};
         return a;
@@ -123,7 +133,8 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
     {
         auto an = silnik();
         EXPECT_FALSE(an->Uruchom(1, 0, 3, true, 7, true));
-        EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n"))) << an->Komunikat.toStdString();
+        EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")))
+            << an->Komunikat.toStdString();
         EXPECT_TRUE(orvenRows("select * from t_slad").rows.isEmpty());
         const ResultSet l = log();
         ASSERT_EQ(l.rows.size(), 1);
@@ -177,8 +188,9 @@ TEST_F(Silnik, ResultTableHasTheExactDdlAndRunsAppend)
         opis << QString("%1:%2:%3:%4").arg(r[0].toString()).arg(r[1].toInt()).arg(r[4].toInt()).arg(r[5].toInt());
     // TIMESTAMP 35, INTEGER 8, SMALLINT 7, BIGINT 16, VARCHAR 37, NUMERIC(18,2) as BIGINT 16 scale -2, DATE 12;
     // the boolean and the memo get no column.
-    EXPECT_EQ(opis, (QStringList{"RUN_DATE_X:35:0:0", "ID:8:0:0", "MALA:7:0:0", "DUZA:16:0:0", "NAZWA:37:0:20",
-                                 "KWOTA:16:-2:0", "DATA:12:0:0"}));
+    EXPECT_EQ(opis,
+              (QStringList {"RUN_DATE_X:35:0:0", "ID:8:0:0", "MALA:7:0:0", "DUZA:16:0:0", "NAZWA:37:0:20",
+                            "KWOTA:16:-2:0", "DATA:12:0:0"}));
     // NUMERIC(15,2) stays NUMERIC(15,2), not the widest its storage holds.
     ASSERT_EQ(kolumny.rows.size(), 7);
     EXPECT_EQ(kolumny.rows[5][3].toInt(), 15);
@@ -201,16 +213,19 @@ TEST(TabelaWynikowa, DdlFromFieldTypes)
         d.scale = scale;
         return d;
     };
-    const QVector<FieldDef> pola{f("A", FieldType::String, 20), f("B", FieldType::Integer, 0, 2), f("C", FieldType::Integer, 0, 4),
-                                 f("D", FieldType::Double), f("E", FieldType::Numeric, 0, 8, 2), f("F", FieldType::Date),
-                                 f("G", FieldType::Time), f("H", FieldType::Integer), f("I", FieldType::Timestamp),
-                                 f("MEMO", FieldType::String), f("FLAGA", FieldType::Boolean), f("BIN", FieldType::Blob)};
+    const QVector<FieldDef> pola {
+        f("A", FieldType::String, 20), f("B", FieldType::Integer, 0, 2),    f("C", FieldType::Integer, 0, 4),
+        f("D", FieldType::Double),     f("E", FieldType::Numeric, 0, 8, 2), f("F", FieldType::Date),
+        f("G", FieldType::Time),       f("H", FieldType::Integer),          f("I", FieldType::Timestamp),
+        f("MEMO", FieldType::String),  f("FLAGA", FieldType::Boolean),      f("BIN", FieldType::Blob)};
     EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", pola),
               "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP, A VARCHAR(20), B SMALLINT, C INTEGER, D FLOAT, "
               "E NUMERIC(18,2), F DATE, G TIME, H BIGINT, I TIMESTAMP );");
-    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", {f("FLAGA", FieldType::Boolean)}), "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP );");
-    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", {f("K", FieldType::Numeric, 0, 8, 2), f("M", FieldType::Numeric, 0, 4, 3)},
-                                 QHash<QString, int>{{QStringLiteral("K"), 15}}),
+    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7", {f("FLAGA", FieldType::Boolean)}),
+              "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP );");
+    EXPECT_EQ(ddlTabeliWynikowej("ANALIZA_7",
+                                 {f("K", FieldType::Numeric, 0, 8, 2), f("M", FieldType::Numeric, 0, 4, 3)},
+                                 QHash<QString, int> {{QStringLiteral("K"), 15}}),
               "CREATE TABLE ANALIZA_7 (RUN_DATE_X TIMESTAMP, K NUMERIC(15,2), M NUMERIC(9,3) );");
     // Names become DDL: anything but a plain identifier is refused before it runs.
     for (const char* zla : {"X); DROP TABLE T; --", "Suma składek", "RUN_DATE_X", "1A"})
@@ -237,7 +252,7 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 2);
     EXPECT_DOUBLE_EQ(przegladarka.wiersze[0][1].toDouble(), 10.05 + 30.05);
     EXPECT_EQ(przegladarka.wiersze[0][2].toString(), QString::fromUtf8("Gąbin"));
-    EXPECT_EQ(przegladarka.strony, QVector<int>{1});   // the other RAPORT query gets its page
+    EXPECT_EQ(przegladarka.strony, QVector<int> {1}); // the other RAPORT query gets its page
     EXPECT_EQ(an->Poziomy.size(), 2u);
     EXPECT_FALSE(an->Poziomy[0]->polaczenie);
     EXPECT_EQ(an->Poziomy[1]->nazwa, "baza_SQLite_2");
@@ -251,18 +266,27 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
     an->Odswiez();
     const Dataset& suma = *an->Zapytania[2]->dane;
     EXPECT_EQ(suma.valueAt(0, 0).toInt(), 3);
-    EXPECT_TRUE(an->Zapytania[1]->sql.join("\n").contains("(1, 3, 4)")) << an->Zapytania[1]->sql.join("\n").toStdString();
+    EXPECT_TRUE(an->Zapytania[1]->sql.join("\n").contains("(1, 3, 4)"))
+        << an->Zapytania[1]->sql.join("\n").toStdString();
     an->Zwolnij();
 }
 
 TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
 {
-    struct Przypadek { const char* nazwa; int baza; QString sql; QString poczatek; };
+    struct Przypadek {
+        const char* nazwa;
+        int baza;
+        QString sql;
+        QString poczatek;
+    };
     const Przypadek przypadki[] = {
-        {"database not answering", 3, "select 1 as x from rdb$database", QString::fromUtf8("Błąd połączenia z bazą: NIEOSIAGALNA\n")},
-        {"another kind of database", 4, "select 1 as x", QString::fromUtf8("Błąd połączenia z bazą: SQLSERVER\nSterownik MSSQL nie jest obsługiwany")},
+        {"database not answering", 3, "select 1 as x from rdb$database",
+         QString::fromUtf8("Błąd połączenia z bazą: NIEOSIAGALNA\n")},
+        {"another kind of database", 4, "select 1 as x",
+         QString::fromUtf8("Błąd połączenia z bazą: SQLSERVER\nSterownik MSSQL nie jest obsługiwany")},
         {"syntax error", 2, "select id frm t_dane", QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")},
-        {"parameter of the wrong type", 2, "select id from t_dane where id = :ID_MIN", QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")},
+        {"parameter of the wrong type", 2, "select id from t_dane where id = :ID_MIN",
+         QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")},
     };
     SkryptPrzegladarki przegladarka;
     int id = 10;
@@ -284,7 +308,8 @@ TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
         EXPECT_EQ(l.rows.last()[0].toInt(), id);
         EXPECT_TRUE(l.rows.last()[5].toString().startsWith(p.poczatek.left(20)));
         EXPECT_FALSE(l.rows.last()[5].toString().contains("Tajne#Haslo"));
-        EXPECT_TRUE(wynRows(QString("select 1 from rdb$relations where rdb$relation_name = 'ANALIZA_%1'").arg(id)).rows.isEmpty());
+        EXPECT_TRUE(wynRows(QString("select 1 from rdb$relations where rdb$relation_name = 'ANALIZA_%1'").arg(id))
+                        .rows.isEmpty());
     }
     EXPECT_EQ(przegladarka.pokazano, 0);
 }
@@ -316,7 +341,8 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
     zapisz(a);
     auto an = silnik();
     EXPECT_FALSE(an->Uruchom(8, 0, 3, true, 7, true));
-    EXPECT_TRUE(an->Komunikat.startsWith("Analiza nie ma zapytania wynikowego o ID: 999")) << an->Komunikat.toStdString();
+    EXPECT_TRUE(an->Komunikat.startsWith("Analiza nie ma zapytania wynikowego o ID: 999"))
+        << an->Komunikat.toStdString();
     EXPECT_EQ(orvenRows("select typ from t_slad").rows.size(), 2);
 }
 
@@ -338,9 +364,13 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
     // Per-row procedures on the query's own database and, by choice, on another registered one.
     auto inna = [&](int idAn, int idZap, int idBazy) {
         wykonajSys([&](Transaction& t) {
-            Query(t, "update def_an_zapyt set czy_proc_dla_kazdego_inna_baza = 1, czy_proc_dla_kazdego_id_bazy = :B "
-                     "where id_an = :A and id_zapytania = :Z")
-                .bind("B", idBazy).bind("A", idAn).bind("Z", idZap).exec();
+            Query(t,
+                  "update def_an_zapyt set czy_proc_dla_kazdego_inna_baza = 1, czy_proc_dla_kazdego_id_bazy = :B "
+                  "where id_an = :A and id_zapytania = :Z")
+                .bind("B", idBazy)
+                .bind("A", idAn)
+                .bind("Z", idZap)
+                .exec();
         });
     };
     AnalizaDef a;
@@ -348,11 +378,11 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
     a.nazwa = "Procedury";
     a.idZapytaniaWyn = 203;
     a.bazy = {2};
-    ZapytanieDef zrodlo{201, 1, 2, 0, "ZRODLO", "select id from t_dane where id <= 2 order by id"};
+    ZapytanieDef zrodlo {201, 1, 2, 0, "ZRODLO", "select id from t_dane where id <= 2 order by id"};
     zrodlo.procPrzed = "P_PRZED";
     zrodlo.procPo = "P_PO";
     zrodlo.procDlaKazdego = "P_WIERSZ";
-    ZapytanieDef trzeci{202, 1, 2, 0, "TRZECI", "select id from t_dane where id = 3"};
+    ZapytanieDef trzeci {202, 1, 2, 0, "TRZECI", "select id from t_dane where id = 3"};
     trzeci.procDlaKazdego = "P_WIERSZ";
     a.zapytania = {zrodlo, trzeci, {203, 1, 2, 1, "WYNIK", "select typ, id_x from t_slad order by typ, id_x", 1}};
     zapisz(a);
@@ -366,12 +396,19 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
     QStringList slad;
     for (const Row& r : przegladarka.wiersze)
         slad << QString("%1:%2").arg(r[0].toInt()).arg(r[1].toInt());
-    EXPECT_EQ(slad, (QStringList{"3:0", "9:1", "9:2", "9:3", "23:-1"}));
+    EXPECT_EQ(slad, (QStringList {"3:0", "9:1", "9:2", "9:3", "23:-1"}));
     EXPECT_EQ(orvenRows("select * from t_slad").rows.size(), 5);
 
     // A database the analysis does not list: the run fails with a message, nothing is kept.
-    struct Przypadek { int id; int bazaZapytania; const char* przed; const char* po; const char* wiersz; int innaBaza;
-                       const char* komunikat; };
+    struct Przypadek {
+        int id;
+        int bazaZapytania;
+        const char* przed;
+        const char* po;
+        const char* wiersz;
+        int innaBaza;
+        const char* komunikat;
+    };
     const Przypadek tabela[] = {
         {21, 3, "P_PRZED", "", "", 0, "Procedura P_PRZED zapytania ZRODLO nie ma połączenia z bazą danych."},
         {22, 3, "", "P_PO", "", 0, "Błąd wykonania zapytania: ZRODLO\n"},
@@ -386,12 +423,12 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
         b.nazwa = "Bez bazy";
         b.idZapytaniaWyn = c.id * 10 + 2;
         b.bazy = {2};
-        ZapytanieDef z{c.id * 10 + 1, 1, c.bazaZapytania, 0, "ZRODLO", "select id from t_dane"};
+        ZapytanieDef z {c.id * 10 + 1, 1, c.bazaZapytania, 0, "ZRODLO", "select id from t_dane"};
         z.procPrzed = c.przed;
         z.procPo = c.po;
         z.procDlaKazdego = c.wiersz;
         // A procedure ahead of it writes first, so a failure must undo it.
-        ZapytanieDef pierwszy{c.id * 10, 1, 2, 0, "PIERWSZY", "select 1 as x from rdb$database"};
+        ZapytanieDef pierwszy {c.id * 10, 1, 2, 0, "PIERWSZY", "select 1 as x from rdb$database"};
         pierwszy.procPrzed = "P_PRZED";
         b.zapytania = {pierwszy, z, {c.id * 10 + 2, 1, 2, 1, "WYNIK", "select 1 as x from rdb$database", 1}};
         zapisz(b);
@@ -420,7 +457,6 @@ TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
     EXPECT_TRUE(log().rows.isEmpty());
 }
 
-
 TEST_F(Silnik, ExistingResultTableIsNotAltered)
 {
     AnalizaDef a = prosta(13, "select id, nazwa from t_dane order by id");
@@ -444,17 +480,20 @@ TEST_F(Silnik, ExistingResultTableIsNotAltered)
     EXPECT_EQ(wynRows("select 1 from rdb$relation_fields where rdb$relation_name = 'ANALIZA_13'").rows.size(), 3);
 }
 
-
 TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
 {
     const QString server = qEnvironmentVariable("ORVEN_FB_SERVER");
     if (server.isEmpty())
         GTEST_SKIP() << "ORVEN_FB_SERVER is not set: start a server with eval \"$(scripts/fbserver start)\"";
     wykonajSys([&](Transaction& t) {
-        Query(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
-                 "db_server, db_character_set) values (5, 'SERWER', 1, 'FB', :DB, :U, 'Zle#Haslo9', 'TCPIP', :S, 'WIN1250')")
+        Query(
+            t,
+            "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+            "db_server, db_character_set) values (5, 'SERWER', 1, 'FB', :DB, :U, 'Zle#Haslo9', 'TCPIP', :S, 'WIN1250')")
             .bind("DB", qEnvironmentVariable("ORVEN_FB_DIR") + "/orven_analizy.fdb")
-            .bind("U", qEnvironmentVariable("ORVEN_FB_USER")).bind("S", server).exec();
+            .bind("U", qEnvironmentVariable("ORVEN_FB_USER"))
+            .bind("S", server)
+            .exec();
     });
     AnalizaDef a = prosta(20, "select 1 as x from rdb$database");
     a.parametry.clear();
@@ -463,7 +502,8 @@ TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
     zapisz(a);
     auto an = silnik();
     EXPECT_FALSE(an->Uruchom(20, 0, 3, true, 7, true));
-    EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n"))) << an->Komunikat.toStdString();
+    EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n")))
+        << an->Komunikat.toStdString();
     EXPECT_FALSE(an->Komunikat.contains("Zle#Haslo9"));
     const ResultSet l = log();
     ASSERT_EQ(l.rows.size(), 1);

@@ -32,19 +32,19 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     a.typ = 2;
     a.idRaportu = 5;
     a.nazwaRaportu = "Wydruk";
-    a.parametry << ParametrDef{122, "Kwota", "KWOTA", 3} << ParametrDef{123, "Dzień", "DZIEN", 5};
-    a.raport =
-        "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
-        "  dataset _WYNIK\n"
-        "  variable Wersja\n"
-        "  variable ID_MIN\n"
-        "  variable S_ID_MIN\n"
-        "  variable KWOTA\n"
-        "  variable DZIEN\n"
-        "  title height=10\n"
-        "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN] K=[KWOTA] D=[DZIEN]\n"
-        "  data D dataset=_WYNIK height=6\n"
-        "    text 0 0 100 6 : [_WYNIK.\"NAZWA\"]\n";
+    a.parametry << ParametrDef {122, "Kwota", "KWOTA", 3} << ParametrDef {123, "Dzień", "DZIEN", 5};
+    a.raport
+        = "report name=T title=\"T\" paper=A4 orientation=portrait margins=10,10,10,10 size=9 language=PascalScript\n"
+          "  dataset _WYNIK\n"
+          "  variable Wersja\n"
+          "  variable ID_MIN\n"
+          "  variable S_ID_MIN\n"
+          "  variable KWOTA\n"
+          "  variable DZIEN\n"
+          "  title height=10\n"
+          "    text 0 0 190 8 : W=[Wersja] P=[ID_MIN] S=[S_ID_MIN] K=[KWOTA] D=[DZIEN]\n"
+          "  data D dataset=_WYNIK height=6\n"
+          "    text 0 0 100 6 : [_WYNIK.\"NAZWA\"]\n";
     zapisz(a);
     SkryptParametrow okno;
     okno.wartosci.insert("ID_MIN", Value(2));
@@ -75,7 +75,10 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     wydruk(*brak);
     brak->WczytajParametry(12);
     EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
-    EXPECT_EQ(brak->Komunikat, QString::fromUtf8("Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
+    EXPECT_EQ(
+        brak->Komunikat,
+        QString::fromUtf8(
+            "Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
 
     // Asked for as a table: the viewer instead of the preview.
     SkryptPrzegladarki przegladarka;

@@ -17,13 +17,13 @@ FieldDef pole(const char* n, FieldType t)
 }
 
 struct Zrodla {
-    QVector<FieldDef> polaT{pole("ID", FieldType::Integer), pole("NAZWA", FieldType::String),
-                            pole("KWOTA", FieldType::Numeric), pole("DATA", FieldType::Date)};
-    QVector<Row> wierszeT{
-        {Value(1), Value("x"), Value(Decimal{1250, 2}), Value(QDate(2024, 3, 1))},
-        {Value(2), Value("O'Brien"), Value(Decimal{-5, 2}), Value::null(FieldType::Date)},
+    QVector<FieldDef> polaT {pole("ID", FieldType::Integer), pole("NAZWA", FieldType::String),
+                             pole("KWOTA", FieldType::Numeric), pole("DATA", FieldType::Date)};
+    QVector<Row> wierszeT {
+        {Value(1), Value("x"), Value(Decimal {1250, 2}), Value(QDate(2024, 3, 1))},
+        {Value(2), Value("O'Brien"), Value(Decimal {-5, 2}), Value::null(FieldType::Date)},
     };
-    QVector<FieldDef> polaPusta{pole("ID", FieldType::Integer)};
+    QVector<FieldDef> polaPusta {pole("ID", FieldType::Integer)};
     QVector<Row> wierszePusta;
 
     SzukajZrodla szukaj()
@@ -31,11 +31,11 @@ struct Zrodla {
         return [this](const QString& t) -> std::optional<ZrodloMakra> {
             const QString n = t.toUpper();
             if (n == "T")
-                return ZrodloMakra{true, &polaT, wierszeT};
+                return ZrodloMakra {true, &polaT, wierszeT};
             if (n == "PUSTA")
-                return ZrodloMakra{true, &polaPusta, wierszePusta};
+                return ZrodloMakra {true, &polaPusta, wierszePusta};
             if (n == "POZNIEJ")
-                return ZrodloMakra{};   // defined, not open yet
+                return ZrodloMakra {}; // defined, not open yet
             return std::nullopt;
         };
     }
@@ -44,8 +44,8 @@ struct Zrodla {
 struct Przypadek {
     const char* nazwa;
     QStringList wejscie;
-    QStringList wynik;      // expected lines; empty when an error is expected
-    QString blad;           // expected error text
+    QStringList wynik; // expected lines; empty when an error is expected
+    QString blad; // expected error text
 };
 
 const QString kSkladnia = "\n Składnia: <PSTR:Funkcja(Tabela[Pole1,Pole2,Pole3,...]):PSTR>";
@@ -56,15 +56,27 @@ TEST(MakraSql, InAsSqlLiterals)
 {
     const Przypadek przypadki[] = {
         {"numbers", {"select * from a where id in <IN:T.ID:IN>"}, {"select * from a where id in  (1, 2) "}, {}},
-        {"texts quoted, quote doubled", {"where n in <IN:t.nazwa:IN> and 1=1"}, {"where n in  ('x', 'O''Brien')  and 1=1"}, {}},
+        {"texts quoted, quote doubled",
+         {"where n in <IN:t.nazwa:IN> and 1=1"},
+         {"where n in  ('x', 'O''Brien')  and 1=1"},
+         {}},
         {"decimals with a point", {"<IN:T.KWOTA:IN>"}, {" (12.50, -0.05) "}, {}},
         {"dates quoted, NULL", {"<IN:T.DATA:IN>"}, {" ('2024-03-01', NULL) "}, {}},
         {"empty source", {"id in <IN:PUSTA.ID:IN>"}, {"id in  (-999999999) "}, {}},
-        {"two on one line, plain line kept", {"a <IN:T.ID:IN> b <IN:PUSTA.ID:IN>", "plain"}, {"a  (1, 2)  b  (-999999999) ", "plain"}, {}},
+        {"two on one line, plain line kept",
+         {"a <IN:T.ID:IN> b <IN:PUSTA.ID:IN>", "plain"},
+         {"a  (1, 2)  b  (-999999999) ", "plain"},
+         {}},
         {"no dot", {"<IN:TID:IN>"}, {}, "Błędna wartość parametru <IN::IN>: TID"},
         {"unknown table", {"<IN:X.ID:IN>"}, {}, "Błędna wartość parametru <IN::IN> Tabela: X"},
-        {"not open yet", {"<IN:Pozniej.ID:IN>"}, {}, "Błędna wartość parametru <IN::IN>\nOdwołanie do tabeli, która nie jest jescze otwarta: Pozniej"},
-        {"missing field", {"<IN:T.BRAK:IN>"}, {}, "Błędna wartość parametru <IN::IN>\nBrak podanego pola BRAK w tabeliT"},
+        {"not open yet",
+         {"<IN:Pozniej.ID:IN>"},
+         {},
+         "Błędna wartość parametru <IN::IN>\nOdwołanie do tabeli, która nie jest jescze otwarta: Pozniej"},
+        {"missing field",
+         {"<IN:T.BRAK:IN>"},
+         {},
+         "Błędna wartość parametru <IN::IN>\nBrak podanego pola BRAK w tabeliT"},
         {"markers out of order", {"x :IN> y <IN:T.ID"}, {}, "Błędna wartość parametru <IN::IN>: T.ID"},
     };
     for (const auto& p : przypadki) {
@@ -87,19 +99,47 @@ TEST(MakraSql, InAsSqlLiterals)
 TEST(MakraSql, PstrPacksOneQuotedText)
 {
     const Przypadek przypadki[] = {
-        {"second line", {"select 1", "from F(<PSTR:F(T[ID,NAZWA]):PSTR>)"}, {"select 1", "from F(F('1,x;2,O''Brien'))"}, {}},
+        {"second line",
+         {"select 1", "from F(<PSTR:F(T[ID,NAZWA]):PSTR>)"},
+         {"select 1", "from F(F('1,x;2,O''Brien'))"},
+         {}},
         {"decimals and dates", {"<PSTR:G(t[KWOTA,DATA]):PSTR>"}, {"G('12.50,2024-03-01;-0.05,')"}, {}},
         {"empty source", {"<PSTR:F(PUSTA[ID]):PSTR>"}, {"F('')"}, {}},
         {"two on one line", {"<PSTR:F(T[ID]):PSTR> <PSTR:G(PUSTA[ID]):PSTR>"}, {"F('1;2') G('')"}, {}},
-        {"only closing marker", {"<PSTR:F(T[ID]):PSTR>", "x :PSTR>"}, {}, "Błędna składnia parametru <PSTR::PSTR>" + kSkladnia},
+        {"only closing marker",
+         {"<PSTR:F(T[ID]):PSTR>", "x :PSTR>"},
+         {},
+         "Błędna składnia parametru <PSTR::PSTR>" + kSkladnia},
         {"markers out of order", {"a :PSTR> <PSTR:F(T[ID])"}, {}, "Błędna składnia parametru <PSTR::PSTR>" + kSkladnia},
-        {"no bracket", {"<PSTR:FT[ID]:PSTR>"}, {}, "Błędna składnia parametru <PSTR::PSTR>: Brak nawiasu otwierającego funkcje." + kSkladnia},
-        {"bracket first", {"<PSTR:(T[ID]):PSTR>"}, {}, "Błędna składnia parametru <PSTR::PSTR>: Brak nawiasu otwierającego funkcje." + kSkladnia},
-        {"no table", {"<PSTR:F([ID]):PSTR>"}, {}, "Błędna składnia parametru <PSTR::PSTR>: Brak nazwy tabeli." + kSkladnia},
-        {"undefined table", {"<PSTR:F(X[ID]):PSTR>"}, {}, "Błędna składnia parametru <PSTR::PSTR>: Odwołanie do tabeli, która nie została zdefiniowana: X." + kSkladnia},
-        {"no fields", {"<PSTR:F(T[]):PSTR>"}, {}, "Błędna składnia parametru <PSTR::PSTR>: Brak wywołań pól." + kSkladnia},
-        {"not open yet", {"<PSTR:F(POZNIEJ[ID]):PSTR>"}, {}, "Błędna wartość parametru <PSTR::PSTR>\nOdwołanie do tabeli, która nie jest jescze otwarta: POZNIEJ" + kSkladnia},
-        {"names not trimmed", {"<PSTR:F(T[ID, NAZWA]):PSTR>"}, {}, "Błędna wartość parametru <PSTR::PSTR>\nBrak podanego pola  NAZWA w tabeliT" + kSkladnia},
+        {"no bracket",
+         {"<PSTR:FT[ID]:PSTR>"},
+         {},
+         "Błędna składnia parametru <PSTR::PSTR>: Brak nawiasu otwierającego funkcje." + kSkladnia},
+        {"bracket first",
+         {"<PSTR:(T[ID]):PSTR>"},
+         {},
+         "Błędna składnia parametru <PSTR::PSTR>: Brak nawiasu otwierającego funkcje." + kSkladnia},
+        {"no table",
+         {"<PSTR:F([ID]):PSTR>"},
+         {},
+         "Błędna składnia parametru <PSTR::PSTR>: Brak nazwy tabeli." + kSkladnia},
+        {"undefined table",
+         {"<PSTR:F(X[ID]):PSTR>"},
+         {},
+         "Błędna składnia parametru <PSTR::PSTR>: Odwołanie do tabeli, która nie została zdefiniowana: X." + kSkladnia},
+        {"no fields",
+         {"<PSTR:F(T[]):PSTR>"},
+         {},
+         "Błędna składnia parametru <PSTR::PSTR>: Brak wywołań pól." + kSkladnia},
+        {"not open yet",
+         {"<PSTR:F(POZNIEJ[ID]):PSTR>"},
+         {},
+         "Błędna wartość parametru <PSTR::PSTR>\nOdwołanie do tabeli, która nie jest jescze otwarta: POZNIEJ"
+             + kSkladnia},
+        {"names not trimmed",
+         {"<PSTR:F(T[ID, NAZWA]):PSTR>"},
+         {},
+         "Błędna wartość parametru <PSTR::PSTR>\nBrak podanego pola  NAZWA w tabeliT" + kSkladnia},
     };
     for (const auto& p : przypadki) {
         Zrodla z;

@@ -7,17 +7,38 @@ using namespace orven;
 
 TEST(MaskaTest, Matching)
 {
-    struct Przypadek { const char* tekst; const char* maska; bool wielkosc; bool pasuje; };
+    struct Przypadek {
+        const char* tekst;
+        const char* maska;
+        bool wielkosc;
+        bool pasuje;
+    };
     const std::vector<Przypadek> przypadki = {
-        {"", "", false, true}, {"x", "", false, false}, {"", "*", false, true}, {"", "?", false, false},
-        {"A*", "A*", false, true}, {"a?", "A?", false, true},
-        {"AB", "*?", false, true}, {"A", "*??", false, false}, {"ABC", "???", false, true}, {"ABCD", "???", false, false},
-        {"abc", "A*C", true, false}, {"abc", "A*C", false, true}, {"łódź", "Ł?DŹ", false, true},
-        {"XABCD", "*B?D", false, true}, {"ABCABD", "*B?D", false, false},
-        {"aXbXc", "a*b*c", false, true}, {"acb", "a*b*c", false, false}, {"abcabc", "abc", false, false},
-        {"abcabc", "abc*abc", false, true}, {"abcabc", "abc*abc*", false, true}, {"abcab", "abc*abc", false, false},
+        {"", "", false, true},
+        {"x", "", false, false},
+        {"", "*", false, true},
+        {"", "?", false, false},
+        {"A*", "A*", false, true},
+        {"a?", "A?", false, true},
+        {"AB", "*?", false, true},
+        {"A", "*??", false, false},
+        {"ABC", "???", false, true},
+        {"ABCD", "???", false, false},
+        {"abc", "A*C", true, false},
+        {"abc", "A*C", false, true},
+        {"łódź", "Ł?DŹ", false, true},
+        {"XABCD", "*B?D", false, true},
+        {"ABCABD", "*B?D", false, false},
+        {"aXbXc", "a*b*c", false, true},
+        {"acb", "a*b*c", false, false},
+        {"abcabc", "abc", false, false},
+        {"abcabc", "abc*abc", false, true},
+        {"abcabc", "abc*abc*", false, true},
+        {"abcab", "abc*abc", false, false},
         // Occurrences of a literal may overlap.
-        {"AAA", "?AA", false, true}, {"ABABAB", "*BAB", false, true}, {"AAAB", "*AAB", false, true},
+        {"AAA", "?AA", false, true},
+        {"ABABAB", "*BAB", false, true},
+        {"AAAB", "*AAB", false, true},
         {"aaaa", "a?aa", false, true},
     };
     for (const auto& c : przypadki)

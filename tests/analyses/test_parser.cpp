@@ -24,7 +24,9 @@ QString opis(const TVrkWartosc& w)
     switch (w.rodzaj()) {
     case R::Pusta: return QStringLiteral("PUSTA");
     case R::Null: return QStringLiteral("NULL");
-    case R::Krotka: case R::Calkowita: case R::Calkowita64: return "C:" + w.tekst();
+    case R::Krotka:
+    case R::Calkowita:
+    case R::Calkowita64: return "C:" + w.tekst();
     case R::Rzeczywista: return "R:" + w.tekst();
     case R::Waluta: return "W:" + w.tekst();
     case R::Data: return "D:" + w.tekst();
@@ -38,7 +40,7 @@ void zadeklaruj(TVrkParser& p)
 {
     const QList<QPair<QString, TVrkWartosc>> zmienne = {
         {"A", TVrkWartosc()},
-        {"KWOTA", TVrkWartosc::waluta(125000)},          // 12,5 as an amount
+        {"KWOTA", TVrkWartosc::waluta(125000)}, // 12,5 as an amount
         {"ILOSC", TVrkWartosc(2)},
         {"KROTKA", TVrkWartosc(std::int16_t(3))},
         {"DUZA", TVrkWartosc(std::int64_t(4))},
@@ -49,7 +51,8 @@ void zadeklaruj(TVrkParser& p)
         p.DodajZmienna(z.first);
     for (auto& z : p.Zmienne())
         for (const auto& d : zmienne)
-            if (d.first == z.Nazwa) z.Wartosc = d.second;
+            if (d.first == z.Nazwa)
+                z.Wartosc = d.second;
 }
 
 TVrkWartosc oblicz(const QString& wyrazenie)
@@ -59,7 +62,10 @@ TVrkWartosc oblicz(const QString& wyrazenie)
     return p.Oblicz(wyrazenie, false);
 }
 
-struct Wynik { const char* wyrazenie; const char* oczekiwany; };
+struct Wynik {
+    const char* wyrazenie;
+    const char* oczekiwany;
+};
 
 void sprawdzWyniki(const std::vector<Wynik>& przypadki)
 {
@@ -73,7 +79,11 @@ void sprawdzWyniki(const std::vector<Wynik>& przypadki)
     }
 }
 
-struct Blad { const char* wyrazenie; int kod; const char* komunikat; };
+struct Blad {
+    const char* wyrazenie;
+    int kod;
+    const char* komunikat;
+};
 
 void sprawdzBledy(const std::vector<Blad>& przypadki)
 {
@@ -95,12 +105,11 @@ void sprawdzBledy(const std::vector<Blad>& przypadki)
 TEST(WyrazeniaTest, PriorityNumbersAndTexts)
 {
     sprawdzWyniki({
-        {"2+3*4", "R:14"}, {"(2+3)*4", "R:20"}, {"8-2-1", "R:5"}, {"8/2/2", "R:2"},
-        {"7/2", "R:3,5"}, {"1,5*2", "R:3"}, {",5+1", "R:1,5"}, {"2*-3", "R:-6"},
-        {"10-(2-3)", "R:11"}, {"2*(3+4)*2", "R:28"}, {"1 +=2", "R:3"},
-        {"\"ab\"+\"cd\"", "T:abcd"}, {"\"1\"+\"2\"", "T:12"}, {"\"\"", "NULL"},
-        {"NULL", "NULL"}, {"nullx", "NULL"}, {"Nulla+1", "NULL"}, {"", "NULL"}, {"   ", "NULL"},
-        {"\"bez końca", "T:bez końca"},
+        {"2+3*4", "R:14"},       {"(2+3)*4", "R:20"},   {"8-2-1", "R:5"},  {"8/2/2", "R:2"},
+        {"7/2", "R:3,5"},        {"1,5*2", "R:3"},      {",5+1", "R:1,5"}, {"2*-3", "R:-6"},
+        {"10-(2-3)", "R:11"},    {"2*(3+4)*2", "R:28"}, {"1 +=2", "R:3"},  {"\"ab\"+\"cd\"", "T:abcd"},
+        {"\"1\"+\"2\"", "T:12"}, {"\"\"", "NULL"},      {"NULL", "NULL"},  {"nullx", "NULL"},
+        {"Nulla+1", "NULL"},     {"", "NULL"},          {"   ", "NULL"},   {"\"bez końca", "T:bez końca"},
     });
 }
 
@@ -108,16 +117,30 @@ TEST(WyrazeniaTest, ArithmeticOfValueKinds)
 {
     sprawdzWyniki({
         // A text that reads as a number (decimal comma) counts as that number.
-        {"\"12,5\"+1", "R:13,5"}, {"\"5\"-\"3\"", "R:2"}, {"\"2\"*\"3\"", "R:6"},
+        {"\"12,5\"+1", "R:13,5"},
+        {"\"5\"-\"3\"", "R:2"},
+        {"\"2\"*\"3\"", "R:6"},
         // Null in + and - gives null; the empty value is 0 or an empty text.
-        {"NULL+1", "NULL"}, {"1-NULL", "NULL"}, {"\"ab\"+NULL", "NULL"},
-        {"A+1", "R:1"}, {"A+\"x\"", "T:x"}, {"A*5", "R:0"}, {"A", "PUSTA"},
+        {"NULL+1", "NULL"},
+        {"1-NULL", "NULL"},
+        {"\"ab\"+NULL", "NULL"},
+        {"A+1", "R:1"},
+        {"A+\"x\"", "T:x"},
+        {"A*5", "R:0"},
+        {"A", "PUSTA"},
         // Integers and amounts stay exact; * and / always give a double.
-        {"ILOSC+ILOSC", "C:4"}, {"ILOSC-KROTKA", "C:-1"}, {"DUZA+1-1", "R:4"}, {"DUZA+ILOSC", "C:6"},
-        {"KWOTA+KWOTA", "W:25"}, {"KWOTA-ILOSC", "W:10,5"}, {"KWOTA+1", "R:13,5"},
-        {"KWOTA*2", "R:25"}, {"ILOSC/ILOSC", "R:1"},
+        {"ILOSC+ILOSC", "C:4"},
+        {"ILOSC-KROTKA", "C:-1"},
+        {"DUZA+1-1", "R:4"},
+        {"DUZA+ILOSC", "C:6"},
+        {"KWOTA+KWOTA", "W:25"},
+        {"KWOTA-ILOSC", "W:10,5"},
+        {"KWOTA+1", "R:13,5"},
+        {"KWOTA*2", "R:25"},
+        {"ILOSC/ILOSC", "R:1"},
         // A date moves by days.
-        {"DATA+1", "D:2024-02-01"}, {"DATA-31", "D:2023-12-31"},
+        {"DATA+1", "D:2024-02-01"},
+        {"DATA-31", "D:2023-12-31"},
         {"NAZWA+\" 2\"", "T:Wólka 2"},
     });
 }
@@ -125,40 +148,74 @@ TEST(WyrazeniaTest, ArithmeticOfValueKinds)
 TEST(WyrazeniaTest, TextFormOfNumbers)
 {
     sprawdzWyniki({
-        {"TEKST(12,5)", "T:\"12,5\""}, {"TEKST(0,1+0,2)", "T:\"0,3\""},
-        {"TEKST(100000000000000)", "T:\"100000000000000\""}, {"TEKST(1000000000000000)", "T:\"1E15\""},
-        {"TEKST(0,00001)", "T:\"0,00001\""}, {"TEKST(0,000001)", "T:\"1E-6\""},
-        {"TEKST(0,00000015)", "T:\"1,5E-7\""}, {"TEKST(2/3)", "T:\"0,666666666666667\""},
-        {"TEKST((-2,5))", "T:\"-2,5\""}, {"TEKST(KWOTA)", "T:\"12,5\""}, {"TEKST(DATA)", "T:\"2024-01-31\""},
-        {"TEKST(A)", "T:\"\""}, {"TEKST(\"ab\")", "T:\"ab\""}, {"TEKST(MASKA(\"a\";\"a\"))", "T:\"1\""},
-        {"LICZBA(\"12,5\")", "R:12,5"}, {"LICZBA(\" 7 \")", "R:7"}, {"LICZBA(3)", "R:3"},
-        {"LICZBA(\"1e3\")", "R:1000"}, {"LICZBA(KWOTA)", "R:12,5"},
+        {"TEKST(12,5)", "T:\"12,5\""},
+        {"TEKST(0,1+0,2)", "T:\"0,3\""},
+        {"TEKST(100000000000000)", "T:\"100000000000000\""},
+        {"TEKST(1000000000000000)", "T:\"1E15\""},
+        {"TEKST(0,00001)", "T:\"0,00001\""},
+        {"TEKST(0,000001)", "T:\"1E-6\""},
+        {"TEKST(0,00000015)", "T:\"1,5E-7\""},
+        {"TEKST(2/3)", "T:\"0,666666666666667\""},
+        {"TEKST((-2,5))", "T:\"-2,5\""},
+        {"TEKST(KWOTA)", "T:\"12,5\""},
+        {"TEKST(DATA)", "T:\"2024-01-31\""},
+        {"TEKST(A)", "T:\"\""},
+        {"TEKST(\"ab\")", "T:\"ab\""},
+        {"TEKST(MASKA(\"a\";\"a\"))", "T:\"1\""},
+        {"LICZBA(\"12,5\")", "R:12,5"},
+        {"LICZBA(\" 7 \")", "R:7"},
+        {"LICZBA(3)", "R:3"},
+        {"LICZBA(\"1e3\")", "R:1000"},
+        {"LICZBA(KWOTA)", "R:12,5"},
     });
 }
 
 TEST(WyrazeniaTest, Conditions)
 {
     sprawdzWyniki({
-        {"JEŻELI(1=1;2;3)", "R:2"}, {"IF(1>2;2;3)", "R:3"}, {"IF(1<>1;2;3)", "R:3"},
-        {"IF(2=>1;2;3)", "R:2"}, {"jeżeli(1==1;2;3)", "R:2"}, {"If(1!=2;2;3)", "R:2"},
-        {"IF(1<2;2;3)", "R:2"}, {"IF(1<=1;2;3)", "R:2"}, {"IF(1=<0;2;3)", "R:3"}, {"IF(2>=3;2;3)", "R:3"},
-        {"IF(1 = (-1);2;3)", "R:3"}, {"IF(2*3=6;\"t\";\"n\")", "T:t"},
+        {"JEŻELI(1=1;2;3)", "R:2"},
+        {"IF(1>2;2;3)", "R:3"},
+        {"IF(1<>1;2;3)", "R:3"},
+        {"IF(2=>1;2;3)", "R:2"},
+        {"jeżeli(1==1;2;3)", "R:2"},
+        {"If(1!=2;2;3)", "R:2"},
+        {"IF(1<2;2;3)", "R:2"},
+        {"IF(1<=1;2;3)", "R:2"},
+        {"IF(1=<0;2;3)", "R:3"},
+        {"IF(2>=3;2;3)", "R:3"},
+        {"IF(1 = (-1);2;3)", "R:3"},
+        {"IF(2*3=6;\"t\";\"n\")", "T:t"},
         // Only the chosen branch is evaluated.
-        {"IF(1=1;2;X)", "R:2"}, {"IF(1=2;1/0;5)", "R:5"},
+        {"IF(1=1;2;X)", "R:2"},
+        {"IF(1=2;1/0;5)", "R:5"},
         // Null equals only null; orderings with one null side are false.
-        {"IF(NULL=NULL;1;2)", "R:1"}, {"IF(\"\"=NULL;1;2)", "R:1"}, {"IF(A=NULL;1;2)", "R:1"},
-        {"IF(NULL=1;1;2)", "R:2"}, {"IF(NULL<>1;1;2)", "R:1"}, {"IF(NULL<1;1;2)", "R:2"},
-        {"IF(NULL>1;1;2)", "R:2"}, {"IF(NULL>=NULL;1;2)", "R:1"},
+        {"IF(NULL=NULL;1;2)", "R:1"},
+        {"IF(\"\"=NULL;1;2)", "R:1"},
+        {"IF(A=NULL;1;2)", "R:1"},
+        {"IF(NULL=1;1;2)", "R:2"},
+        {"IF(NULL<>1;1;2)", "R:1"},
+        {"IF(NULL<1;1;2)", "R:2"},
+        {"IF(NULL>1;1;2)", "R:2"},
+        {"IF(NULL>=NULL;1;2)", "R:1"},
         // Texts as texts (Polish order), a numeric text against a number as a number.
-        {"IF(\"abc\"=\"abc\";1;2)", "R:1"}, {"IF(\"abc\"=\"ABC\";1;2)", "R:2"},
-        {"IF(\"ą\"<\"b\";1;2)", "R:1"}, {"IF(\"10\"=10;1;2)", "R:1"}, {"IF(\"9\"<10;1;2)", "R:1"},
+        {"IF(\"abc\"=\"abc\";1;2)", "R:1"},
+        {"IF(\"abc\"=\"ABC\";1;2)", "R:2"},
+        {"IF(\"ą\"<\"b\";1;2)", "R:1"},
+        {"IF(\"10\"=10;1;2)", "R:1"},
+        {"IF(\"9\"<10;1;2)", "R:1"},
         // The database's PXW_PLK order, as in the grid: letters first, then lower case first.
-        {"IF(\"aa\"<\"Ab\";1;2)", "R:1"}, {"IF(\"ab\"<\"Ab\";1;2)", "R:1"}, {"IF(\"Ab\"<\"AB\";1;2)", "R:1"},
-        {"IF(\"a b\"<\"a1\";1;2)", "R:1"}, {"IF(\"Lz\"<\"Ł\";1;2)", "R:1"},
-        {"IF(KWOTA=12,5;1;2)", "R:1"}, {"IF(KWOTA>ILOSC;1;2)", "R:1"},
-        {"IF(DATA>\"2024-01-01\";1;2)", "R:1"}, {"IF(DATA<DATA+1;1;2)", "R:1"},
+        {"IF(\"aa\"<\"Ab\";1;2)", "R:1"},
+        {"IF(\"ab\"<\"Ab\";1;2)", "R:1"},
+        {"IF(\"Ab\"<\"AB\";1;2)", "R:1"},
+        {"IF(\"a b\"<\"a1\";1;2)", "R:1"},
+        {"IF(\"Lz\"<\"Ł\";1;2)", "R:1"},
+        {"IF(KWOTA=12,5;1;2)", "R:1"},
+        {"IF(KWOTA>ILOSC;1;2)", "R:1"},
+        {"IF(DATA>\"2024-01-01\";1;2)", "R:1"},
+        {"IF(DATA<DATA+1;1;2)", "R:1"},
         {"IF((1+1)=2;IF(3>2;\"a\";\"b\");\"c\")", "T:a"},
-        {"IF(POTĘGA(2;2)=4;ILOSC;0)", "C:2"}, {"IF(IF(1=1;2;3)=2;\"t\";\"n\")", "T:t"},
+        {"IF(POTĘGA(2;2)=4;ILOSC;0)", "C:2"},
+        {"IF(IF(1=1;2;3)=2;\"t\";\"n\")", "T:t"},
         {"IF((1+2)*2>=6;1;2)", "R:1"},
     });
 }
@@ -166,25 +223,51 @@ TEST(WyrazeniaTest, Conditions)
 TEST(WyrazeniaTest, Functions)
 {
     sprawdzWyniki({
-        {"POTĘGA(2;10)", "R:1024"}, {"POWER(2;(-1))", "R:0,5"}, {"potęga(\"2\";3)", "R:8"},
+        {"POTĘGA(2;10)", "R:1024"},
+        {"POWER(2;(-1))", "R:0,5"},
+        {"potęga(\"2\";3)", "R:8"},
         {"POTĘGA(ILOSC;KROTKA)", "R:8"},
         // Halves in decimal notation go up; the rounding works on the exact decimal.
-        {"ZAOKR(2,345;2)", "R:2,35"}, {"ZAOKR(2,5;0)", "R:3"}, {"ZAOKR(-2,5;0)", "R:-2"},
-        {"ZAOKR(1,005;2)", "R:1,01"}, {"ZAOKR(0,285;2)", "R:0,29"}, {"ZAOKR((-1,005);2)", "R:-1"},
-        {"ZAOKR(1234;(-2))", "R:1200"}, {"ROUND(1250;(-2))", "R:1300"}, {"ZAOKR(1,0049;2)", "R:1"},
-        {"ZAOKR(1;20)", "R:1,00000000001"}, {"ZAOKR(ILOSC;0)", "R:2"}, {"ZAOKR(7/3;2,4)", "R:2,33"},
-        {"ZAOKR(0;2)", "R:0"}, {"ZAOKR(123456789,125;2)", "R:123456789,13"},
-        {"MASKA(\"ABC\";\"A?C\")", "C:1"}, {"MASKA(\"abc\";\"A*C\")", "C:1"}, {"MASK(\"AB\";\"A?C\")", "C:0"},
-        {"MASKA(\"XABCD\";\"*B?D\")", "C:1"}, {"MASKA(\"ABCABD\";\"*B?D\")", "C:0"},
-        {"MASKA(A;\"*\")", "C:1"}, {"MASKA(\"żółw\";\"Ż*W\")", "C:1"}, {"MASKA(123;\"1*\")", "C:1"},
-        {"MASKA(\"AAA\";\"?AA\")", "C:1"}, {"MASKA(\"ABABAB\";\"*BAB\")", "C:1"},
-        {"IFNULL(NULL;5)", "R:5"}, {"IFNULL(\"NULL\";5)", "R:5"}, {"IFNULL(\"null\";5)", "T:null"},
-        {"IFNULL(0;5)", "R:0"}, {"ISNULL(A;\"x\")", "T:x"}, {"IFNULL(\"\";5)", "R:5"},
-        {"VRKB(\"VRK_1234X567\";0)", "C:12"}, {"VRKB(\"VRK_1234X567\";1)", "C:34"},
-        {"VRKB(\"VRK_1234X567\";2)", "C:567"}, {"VRKB(\"VRK_1234X567\";3)", "C:-1"},
-        {"VRK_BARCODE(\"ABC_1234X567\";0)", "C:-1"}, {"VRKB(\"vrk_1234X567\";0)", "C:-1"},
-        {"VRKB(\"VRK_12AB\";0)", "C:-1"}, {"VRKB(\"VRK_1234X\";0)", "C:-1"},
-        {"VRKB(\"VRK_1234X567\";0)+ILOSC", "C:14"}, {"VRKB(\"VRK_1234X567\";0)+1", "R:13"},
+        {"ZAOKR(2,345;2)", "R:2,35"},
+        {"ZAOKR(2,5;0)", "R:3"},
+        {"ZAOKR(-2,5;0)", "R:-2"},
+        {"ZAOKR(1,005;2)", "R:1,01"},
+        {"ZAOKR(0,285;2)", "R:0,29"},
+        {"ZAOKR((-1,005);2)", "R:-1"},
+        {"ZAOKR(1234;(-2))", "R:1200"},
+        {"ROUND(1250;(-2))", "R:1300"},
+        {"ZAOKR(1,0049;2)", "R:1"},
+        {"ZAOKR(1;20)", "R:1,00000000001"},
+        {"ZAOKR(ILOSC;0)", "R:2"},
+        {"ZAOKR(7/3;2,4)", "R:2,33"},
+        {"ZAOKR(0;2)", "R:0"},
+        {"ZAOKR(123456789,125;2)", "R:123456789,13"},
+        {"MASKA(\"ABC\";\"A?C\")", "C:1"},
+        {"MASKA(\"abc\";\"A*C\")", "C:1"},
+        {"MASK(\"AB\";\"A?C\")", "C:0"},
+        {"MASKA(\"XABCD\";\"*B?D\")", "C:1"},
+        {"MASKA(\"ABCABD\";\"*B?D\")", "C:0"},
+        {"MASKA(A;\"*\")", "C:1"},
+        {"MASKA(\"żółw\";\"Ż*W\")", "C:1"},
+        {"MASKA(123;\"1*\")", "C:1"},
+        {"MASKA(\"AAA\";\"?AA\")", "C:1"},
+        {"MASKA(\"ABABAB\";\"*BAB\")", "C:1"},
+        {"IFNULL(NULL;5)", "R:5"},
+        {"IFNULL(\"NULL\";5)", "R:5"},
+        {"IFNULL(\"null\";5)", "T:null"},
+        {"IFNULL(0;5)", "R:0"},
+        {"ISNULL(A;\"x\")", "T:x"},
+        {"IFNULL(\"\";5)", "R:5"},
+        {"VRKB(\"VRK_1234X567\";0)", "C:12"},
+        {"VRKB(\"VRK_1234X567\";1)", "C:34"},
+        {"VRKB(\"VRK_1234X567\";2)", "C:567"},
+        {"VRKB(\"VRK_1234X567\";3)", "C:-1"},
+        {"VRK_BARCODE(\"ABC_1234X567\";0)", "C:-1"},
+        {"VRKB(\"vrk_1234X567\";0)", "C:-1"},
+        {"VRKB(\"VRK_12AB\";0)", "C:-1"},
+        {"VRKB(\"VRK_1234X\";0)", "C:-1"},
+        {"VRKB(\"VRK_1234X567\";0)+ILOSC", "C:14"},
+        {"VRKB(\"VRK_1234X567\";0)+1", "R:13"},
     });
 }
 
@@ -244,7 +327,8 @@ TEST(WyrazeniaTest, OtherFailuresCarryTheExpression)
 {
     const QString przekroczenie = [] {
         QString w = "1";
-        for (int i = 0; i < 200; ++i) w = "POTĘGA(" + w + ";1)";
+        for (int i = 0; i < 200; ++i)
+            w = "POTĘGA(" + w + ";1)";
         return w;
     }();
     const std::vector<std::pair<QString, QString>> przypadki = {
@@ -280,7 +364,8 @@ TEST(WyrazeniaTest, OtherFailuresCarryTheExpression)
     }
     // Nesting well inside the limit still works.
     QString glebokie = "1";
-    for (int i = 0; i < 100; ++i) glebokie = "POTĘGA(" + glebokie + ";1)";
+    for (int i = 0; i < 100; ++i)
+        glebokie = "POTĘGA(" + glebokie + ";1)";
     EXPECT_EQ(opis(oblicz(glebokie)), "R:1");
 }
 
@@ -299,7 +384,10 @@ TEST(WyrazeniaTest, ExceptionTextForItsCode)
 // What the result viewer does: tokenise alone and collect the variable names.
 TEST(WyrazeniaTest, TokeniserAloneGivesNamesAndItsOwnErrorForm)
 {
-    struct Przypadek { const char* wyrazenie; QStringList nazwy; };
+    struct Przypadek {
+        const char* wyrazenie;
+        QStringList nazwy;
+    };
     const std::vector<Przypadek> przypadki = {
         {"JEŻELI(KWOTA>1000;KWOTA;(-1))", {"KWOTA", "KWOTA"}},
         {"[Kwota netto]+A*A", {"[Kwota", "netto]", "A", "A"}},
@@ -313,16 +401,18 @@ TEST(WyrazeniaTest, TokeniserAloneGivesNamesAndItsOwnErrorForm)
         p.Rozbierz(QString::fromUtf8(c.wyrazenie));
         QStringList nazwy;
         for (const auto& s : p.Symbole())
-            if (s.Rodzaj == TVrkParserKolejka::Zmienna) nazwy << s.Tekst;
+            if (s.Rodzaj == TVrkParserKolejka::Zmienna)
+                nazwy << s.Tekst;
         EXPECT_EQ(nazwy, c.nazwy) << c.wyrazenie;
     }
 
     TVrkParser p;
     p.Rozbierz("JEŻELI(K>=1;\"x\";-1,5)");
     std::vector<int> rodzaje;
-    for (const auto& s : p.Symbole()) rodzaje.push_back(s.Rodzaj);
+    for (const auto& s : p.Symbole())
+        rodzaje.push_back(s.Rodzaj);
     // A minus after ";" is the subtraction sign, not part of the number.
-    EXPECT_EQ(rodzaje, (std::vector<int>{6, 2, 3, 1, 1, 5, 0, 4, 0, 7, 5, 2}));
+    EXPECT_EQ(rodzaje, (std::vector<int> {6, 2, 3, 1, 1, 5, 0, 4, 0, 7, 5, 2}));
     EXPECT_EQ(p.Symbole().back().Tekst, ")");
     EXPECT_EQ(opis(p.Symbole()[10].Wartosc), "R:1,5");
     TVrkParser q;
@@ -367,7 +457,7 @@ TEST(WyrazeniaTest, OneTokenListEvaluatedForManyRows)
     p.Rozbierz(regula);
     const std::vector<std::pair<TVrkWartosc, QString>> wiersze = {
         {TVrkWartosc(1500.0), "R:255"}, {TVrkWartosc::waluta(10000000), "R:-1"}, {TVrkWartosc(1000.01), "R:255"},
-        {TVrkWartosc::null(), "R:-1"}, {TVrkWartosc("2000"), "R:255"},
+        {TVrkWartosc::null(), "R:-1"},  {TVrkWartosc("2000"), "R:255"},
     };
     for (const auto& [kwota, oczekiwany] : wiersze) {
         p.Zmienne()[0].Wartosc = kwota;
@@ -399,13 +489,13 @@ TEST(WyrazeniaTest, OverridableHooks)
     p.DodajZmienna("Y");
     p.Zmienne()[1].Wartosc = TVrkWartosc(3.0);
     EXPECT_EQ(opis(p.Oblicz("X*2+Y+IF(X>Y;X;NULL)", false)), "R:18");
-    EXPECT_EQ(p.widziane, (QStringList{"X", "Y", "X", "Y", "X", "NULL"}));
+    EXPECT_EQ(p.widziane, (QStringList {"X", "Y", "X", "Y", "X", "NULL"}));
 
     QStringList komunikaty;
     EXPECT_EQ(p.PokazKomunikat("bez odbiorcy"), 0);
     p.UstawKomunikaty([&](const QString& t) { komunikaty << t; });
     EXPECT_EQ(p.PokazKomunikat("zażółć gęślą jaźń 1"), 0);
-    EXPECT_EQ(komunikaty, QStringList{"ZAŻÓŁĆ GĘŚLĄ JAŹŃ 1"});
+    EXPECT_EQ(komunikaty, QStringList {"ZAŻÓŁĆ GĘŚLĄ JAŹŃ 1"});
 }
 
 TEST(WyrazeniaTest, FailureOfAHookKeepsItsOwnMessage)
@@ -462,9 +552,9 @@ TEST(WyrazeniaTest, SubexpressionCopiesTheChildError)
 TEST(WyrazeniaTest, ArgumentCountsAndDirectCalls)
 {
     const std::vector<std::tuple<QString, int, int>> przypadki = {
-        {"JEŻELI", 3, 0}, {"if", 3, 0}, {"POTĘGA", 2, -1}, {"POWER", 2, -1}, {"zaokr", 2, -1},
-        {"ROUND", 2, -1}, {"LICZBA", 1, -1}, {"TEKST", 1, -1}, {"MASKA", 2, -1}, {"MASK", 2, -1},
-        {"IFNULL", 2, -1}, {"ISNULL", 2, -1}, {"VRK_BARCODE", 2, -1}, {"VRKB", 2, -1}, {"FOO", 0, -1},
+        {"JEŻELI", 3, 0},  {"if", 3, 0},      {"POTĘGA", 2, -1},      {"POWER", 2, -1}, {"zaokr", 2, -1},
+        {"ROUND", 2, -1},  {"LICZBA", 1, -1}, {"TEKST", 1, -1},       {"MASKA", 2, -1}, {"MASK", 2, -1},
+        {"IFNULL", 2, -1}, {"ISNULL", 2, -1}, {"VRK_BARCODE", 2, -1}, {"VRKB", 2, -1},  {"FOO", 0, -1},
     };
     for (const auto& [nazwa, ile, warunek] : przypadki) {
         int pozycja = 99;
@@ -486,21 +576,27 @@ TEST(WyrazeniaTest, ArgumentCountsAndDirectCalls)
 // conversion from the data layer's value; the kind decides what a formula may do.
 TEST(WyrazeniaTest, DatabaseValuesAsVariables)
 {
-    struct Przypadek { Value pole; const char* rodzaj; const char* wyrazenie; const char* wynik; };
+    struct Przypadek {
+        Value pole;
+        const char* rodzaj;
+        const char* wyrazenie;
+        const char* wynik;
+    };
     const std::vector<Przypadek> przypadki = {
         {Value(), "NULL", "IFNULL(V;5)", "R:5"},
         {Value::null(FieldType::Numeric), "NULL", "V+1", "NULL"},
         {Value(42), "C:42", "ZAOKR(V;(-1))", "R:40"},
         {Value(std::int64_t(-5000000000)), "C:-5000000000", "V+V", "C:-10000000000"},
-        {Value(Decimal{12345, 2}), "W:123,45", "V+0,55", "R:124"},
+        {Value(Decimal {12345, 2}), "W:123,45", "V+0,55", "R:124"},
         {Value(Money::fromUnits(-5)), "W:-0,0005", "IF(V<0;255;(-1))", "R:255"},
-        {Value(Decimal{1234567, 6}), "R:1,234567", "ZAOKR(V;2)", "R:1,23"},
+        {Value(Decimal {1234567, 6}), "R:1,234567", "ZAOKR(V;2)", "R:1,23"},
         {Value(2.5), "R:2,5", "V*2", "R:5"},
         {Value(true), "C:1", "IF(V=1;\"tak\";\"nie\")", "T:tak"},
         {Value(false), "C:0", "V+MASKA(\"a\";\"a\")", "C:1"},
         {Value(QDate(2024, 1, 31)), "D:2024-01-31", "V+1", "D:2024-02-01"},
         {Value(QTime(13, 45, 10)), "D:13:45:10", "TEKST(V)", "T:\"13:45:10\""},
-        {Value(QDateTime(QDate(2024, 1, 31), QTime(8, 30))), "D:2024-01-31 08:30:00", "IF(V>\"2024-01-31\";1;2)", "R:1"},
+        {Value(QDateTime(QDate(2024, 1, 31), QTime(8, 30))), "D:2024-01-31 08:30:00", "IF(V>\"2024-01-31\";1;2)",
+         "R:1"},
         {Value("Wólka"), "T:Wólka", "MASKA(V;\"W?LKA\")", "C:1"},
         {Value("12,5"), "T:12,5", "V*2", "R:25"},
         {Value(""), "T:", "IFNULL(V;5)", "R:5"},
@@ -519,7 +615,7 @@ TEST(WyrazeniaTest, DatabaseValuesAsVariables)
         }
     }
     // Integers wider than 32 bits and amounts are no numbers for ZAOKR.
-    for (const Value& v : {Value(std::int64_t(5000000000)), Value(Decimal{125, 1})}) {
+    for (const Value& v : {Value(std::int64_t(5000000000)), Value(Decimal {125, 1})}) {
         TVrkParser p;
         p.DodajZmienna("V");
         p.Zmienne()[0].Wartosc = TVrkWartosc::zWartosci(v);
@@ -531,7 +627,11 @@ TEST(WyrazeniaTest, DatabaseValuesAsVariables)
 // A formula result goes back into a query parameter.
 TEST(WyrazeniaTest, ResultsBackAsDatabaseValues)
 {
-    struct Przypadek { TVrkWartosc wynik; FieldType typ; const char* tekst; };
+    struct Przypadek {
+        TVrkWartosc wynik;
+        FieldType typ;
+        const char* tekst;
+    };
     const std::vector<Przypadek> przypadki = {
         {TVrkWartosc(), FieldType::Unknown, ""},
         {TVrkWartosc::null(), FieldType::Unknown, ""},

@@ -32,11 +32,16 @@ Value i64(std::int64_t v) { return Value(v); }
 void wypelnij(Dataset& ds, const QVector<std::pair<QString, double>>& wiersze)
 {
     ResultSet rs;
-    FieldDef n; n.name = QStringLiteral("NAZWA"); n.type = FieldType::String; n.size = 40;
-    FieldDef k; k.name = QStringLiteral("KWOTA"); k.type = FieldType::Double;
+    FieldDef n;
+    n.name = QStringLiteral("NAZWA");
+    n.type = FieldType::String;
+    n.size = 40;
+    FieldDef k;
+    k.name = QStringLiteral("KWOTA");
+    k.type = FieldType::Double;
     rs.fields = {n, k};
     for (const auto& [a, b] : wiersze)
-        rs.rows.push_back(Row{Value(a), Value(b)});
+        rs.rows.push_back(Row {Value(a), Value(b)});
     ds.openFrom(rs);
 }
 
@@ -47,20 +52,29 @@ TEST(ParametryObliczane, FormulasAsATable)
     struct Przypadek {
         const char* opis;
         std::vector<ParametrWejsciowy> parametry;
-        int ktory;              // index of the parameter checked
-        QString wynik;          // its value as text, or the error text expected
+        int ktory; // index of the parameter checked
+        QString wynik; // its value as text, or the error text expected
         bool blad = false;
     };
     const QVector<Przypadek> przypadki = {
         {"[A]*2 with A = 3", {par("A", i64(3)), par("B", {}, "[A]*2")}, 1, "6"},
         {"name case-insensitive", {par("A", i64(3)), par("B", {}, "[a]+1")}, 1, "4"},
-        {"chain: later sees earlier result", {par("A", i64(2)), par("B", {}, "[A]*10"), par("C", {}, "[b]+[A]")}, 2, "22"},
+        {"chain: later sees earlier result",
+         {par("A", i64(2)), par("B", {}, "[A]*10"), par("C", {}, "[b]+[A]")},
+         2,
+         "22"},
         {"decimal comma value", {par("A", Value(12.5)), par("B", {}, "[A]*2")}, 1, "25"},
-        {"missing name", {par("A", i64(1)), par("B", {}, "[X]+1")}, 1,
-         QStringLiteral("Błąd obliczania parametru Param Bze wzoru."), true},
+        {"missing name",
+         {par("A", i64(1)), par("B", {}, "[X]+1")},
+         1,
+         QStringLiteral("Błąd obliczania parametru Param Bze wzoru."),
+         true},
         {"text in quotes", {par("T", Value(QStringLiteral("Jan"))), par("B", {}, "\"[T]\"")}, 1, "Jan"},
-        {"null referenced", {par("A", Value()), par("B", {}, "[A]+1")}, 1,
-         QStringLiteral("Nie można przekształcić wartości pustej (Null) na tekst."), true},
+        {"null referenced",
+         {par("A", Value()), par("B", {}, "[A]+1")},
+         1,
+         QStringLiteral("Nie można przekształcić wartości pustej (Null) na tekst."),
+         true},
         // One pass: the value holding its own reference is not searched again.
         {"value with a reference", {par("T", Value(QStringLiteral("[T]"))), par("B", {}, "\"[T]\"")}, 1, "[T]"},
     };
@@ -86,16 +100,30 @@ TEST(ParametryObliczane, TextWithoutQuotesIsANameForTheParser)
     EXPECT_THROW(ObliczParametry(p), std::runtime_error);
     // The substitution alone leaves the text bare, and a date as the system writes it.
     std::vector<ParametrWejsciowy> d = {par("D", Value(QDate(2024, 1, 31)))};
-    EXPECT_EQ(PodstawParametry(QStringLiteral("[D]-[d]x[nie"), d, QString()), QStringLiteral("2024-01-31-2024-01-31x[nie"));
+    EXPECT_EQ(PodstawParametry(QStringLiteral("[D]-[d]x[nie"), d, QString()),
+              QStringLiteral("2024-01-31-2024-01-31x[nie"));
 }
 
 TEST(ParametryObliczane, ValuesTypedIntoTheWindow)
 {
-    struct P { int typ; const char* tekst; std::optional<QString> wynik; };
+    struct P {
+        int typ;
+        const char* tekst;
+        std::optional<QString> wynik;
+    };
     const QVector<P> przypadki = {
-        {2, "", "0"}, {4, "17", "17"}, {2, "12a", std::nullopt}, {2, "99999999999", std::nullopt},
-        {4, "99999999999", std::nullopt}, {4, "-2147483648", "-2147483648"}, {4, "2147483648", std::nullopt},
-        {3, "12,5", "12.5"}, {3, "", "0"}, {3, "12.5", std::nullopt}, {3, "abc", std::nullopt}, {3, "-0,25", "-0.25"},
+        {2, "", "0"},
+        {4, "17", "17"},
+        {2, "12a", std::nullopt},
+        {2, "99999999999", std::nullopt},
+        {4, "99999999999", std::nullopt},
+        {4, "-2147483648", "-2147483648"},
+        {4, "2147483648", std::nullopt},
+        {3, "12,5", "12.5"},
+        {3, "", "0"},
+        {3, "12.5", std::nullopt},
+        {3, "abc", std::nullopt},
+        {3, "-0,25", "-0.25"},
         {6, " tekst ", " tekst "},
     };
     for (const auto& p : przypadki) {
@@ -115,18 +143,19 @@ TEST(RegulaKoloru, RulesAsATable)
     Dataset ds;
     wypelnij(ds, {{QStringLiteral("Jan"), 1200.0}, {QStringLiteral("Ewa"), 50.0}});
     struct P {
-        const char* tlo; const char* czcionka;
+        const char* tlo;
+        const char* czcionka;
         std::optional<RegulaKoloru::Kolory> pierwszy, drugi;
         bool blad = false;
     };
     using K = RegulaKoloru::Kolory;
     const QVector<P> przypadki = {
         {"JEŻELI(KWOTA>1000;255;(-1))", "-1", std::nullopt, std::nullopt},
-        {"JEŻELI(KWOTA>1000;255;(-1))", "0", K{255, 0}, std::nullopt},
-        {"JEŻELI(kwota>1000;255;(-1))", "0", K{255, 0}, std::nullopt},     // field found ignoring case
-        {"JEŻELI(KWOTA>1000;255;-1)", "0", K{255, 0}, std::nullopt, true}, // error 4 on the false branch
-        {"JEŻELI(BRAK>1;255;65280)", "0", K{65280, 0}, K{65280, 0}},      // missing column: empty value
-        {"(KWOTA", "0", std::nullopt, std::nullopt, true},                  // syntax error
+        {"JEŻELI(KWOTA>1000;255;(-1))", "0", K {255, 0}, std::nullopt},
+        {"JEŻELI(kwota>1000;255;(-1))", "0", K {255, 0}, std::nullopt}, // field found ignoring case
+        {"JEŻELI(KWOTA>1000;255;-1)", "0", K {255, 0}, std::nullopt, true}, // error 4 on the false branch
+        {"JEŻELI(BRAK>1;255;65280)", "0", K {65280, 0}, K {65280, 0}}, // missing column: empty value
+        {"(KWOTA", "0", std::nullopt, std::nullopt, true}, // syntax error
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.tlo);
@@ -148,7 +177,7 @@ TEST(RegulaKoloru, RulesAsATable)
         EXPECT_EQ(r.aktywna(), !p.blad);
     }
     RegulaKoloru r(QStringLiteral("KWOTA+KWOTA+X"), QStringLiteral("0"), ds.fields());
-    EXPECT_EQ(r.zmienneTla(), (QStringList{"KWOTA", "KWOTA", "X"}));
+    EXPECT_EQ(r.zmienneTla(), (QStringList {"KWOTA", "KWOTA", "X"}));
 }
 
 TEST(WidokWyniku, ClipboardAndCsvByteForByte)
@@ -160,23 +189,34 @@ TEST(WidokWyniku, ClipboardAndCsvByteForByte)
     EXPECT_TRUE(ds.eof());
     const QStringList linie = linieCsv(ds, k, false);
     const QByteArray bajty = plikCsv(linie);
-    EXPECT_EQ(bajty, QByteArray("\"Nazwa\";\"Kwota z\xB3\";\r\nJan;12,5;\r\n\xA3\xF3" "d\x9F \xAF\xF3\xB3w;-3;"));
-    EXPECT_EQ(linieCsv(ds, k, true), (QStringList{"Jan;12,5;", QStringLiteral("Łódź Żółw;-3;")}));
+    EXPECT_EQ(bajty,
+              QByteArray("\"Nazwa\";\"Kwota z\xB3\";\r\nJan;12,5;\r\n\xA3\xF3"
+                         "d\x9F \xAF\xF3\xB3w;-3;"));
+    EXPECT_EQ(linieCsv(ds, k, true), (QStringList {"Jan;12,5;", QStringLiteral("Łódź Żółw;-3;")}));
 }
 
 TEST(WidokWyniku, FilterIsLiteral)
 {
     Dataset ds;
-    wypelnij(ds, {{QStringLiteral("ab"), 1}, {QStringLiteral("O'Brien"), 2}, {QStringLiteral("100%"), 3},
-                  {QStringLiteral("a_b"), 4}, {QStringLiteral("axb"), 5}, {QStringLiteral("ŁÓDŹ"), 6}});
-    struct P { const char* tekst; QStringList nazwy; };
+    wypelnij(ds,
+             {{QStringLiteral("ab"), 1},
+              {QStringLiteral("O'Brien"), 2},
+              {QStringLiteral("100%"), 3},
+              {QStringLiteral("a_b"), 4},
+              {QStringLiteral("axb"), 5},
+              {QStringLiteral("ŁÓDŹ"), 6}});
+    struct P {
+        const char* tekst;
+        QStringList nazwy;
+    };
     const QVector<P> przypadki = {
-        {"ab", {"ab"}}, {"o'b", {"O'Brien"}}, {"%", {"100%"}}, {"_", {"a_b"}}, {"a_b", {"a_b"}},
-        {"łódź", {QStringLiteral("ŁÓDŹ")}}, {"' or 1=1 --", {}},
+        {"ab", {"ab"}},      {"o'b", {"O'Brien"}}, {"%", {"100%"}},
+        {"_", {"a_b"}},      {"a_b", {"a_b"}},     {"łódź", {QStringLiteral("ŁÓDŹ")}},
+        {"' or 1=1 --", {}},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.tekst);
-        FiltrPola f{QStringLiteral("NAZWA"), QString::fromUtf8(p.tekst)};
+        FiltrPola f {QStringLiteral("NAZWA"), QString::fromUtf8(p.tekst)};
         ds.setRecordFilter(f.warunek(ds));
         ds.setFiltered(true);
         QStringList nazwy;
@@ -186,8 +226,8 @@ TEST(WidokWyniku, FilterIsLiteral)
     }
     ds.setFiltered(false);
     EXPECT_EQ(ds.rowCount(), 6);
-    EXPECT_EQ((FiltrPola{"NAZWA", "ab"}.opis()), QStringLiteral(" upper(NAZWA)  like '%AB%'"));
-    EXPECT_THROW((FiltrPola{"BRAK", "x"}.warunek(ds)), DbError);
+    EXPECT_EQ((FiltrPola {"NAZWA", "ab"}.opis()), QStringLiteral(" upper(NAZWA)  like '%AB%'"));
+    EXPECT_THROW((FiltrPola {"BRAK", "x"}.warunek(ds)), DbError);
 }
 
 TEST(WidokWyniku, RefreshFigures)

@@ -69,17 +69,21 @@ protected:
         a.nazwa = QStringLiteral("Parametry testowe");
         a.idZapytaniaWyn = 91;
         a.bazy = {kDemoOrvenRegistryId};
-        a.zapytania = {{91, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
-                        QStringLiteral("select cast(:A as integer) as a, cast(:B as numeric(15,2)) as kwota, cast(:C as integer) as c "
-                                       "from rdb$database union all select 1, 5, 0 from rdb$database"),
-                        1, QString(), QStringLiteral("Wynik testowy")}};
+        a.zapytania
+            = {{91, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
+                QStringLiteral(
+                    "select cast(:A as integer) as a, cast(:B as numeric(15,2)) as kwota, cast(:C as integer) as c "
+                    "from rdb$database union all select 1, 5, 0 from rdb$database"),
+                1, QString(), QStringLiteral("Wynik testowy")}};
         a.parametry = {{901, QStringLiteral("Liczba A"), QStringLiteral("A"), 4},
                        {902, QStringLiteral("Kwota B"), QStringLiteral("B"), 3},
                        {903, QStringLiteral("Wyliczany C"), QStringLiteral("C"), 4}};
         zapiszAnalize(tr, a);
         Query(tr, "update def_an_param set czy_wzor = 1, wzor = '[a]*2+[C]' where id_an_param = 903").exec();
-        Query(tr, "update def_an_zapyt set czy_warunek_koloru = 1, warunek_koloru = 'JEŻELI(KWOTA>1000;255;(-1))', "
-                  "warunek_koloru_cz = '0' where id_zapytania = 91").exec();
+        Query(tr,
+              "update def_an_zapyt set czy_warunek_koloru = 1, warunek_koloru = 'JEŻELI(KWOTA>1000;255;(-1))', "
+              "warunek_koloru_cz = '0' where id_zapytania = 91")
+            .exec();
         tr.commit();
     }
     static void TearDownTestSuite()
@@ -90,7 +94,7 @@ protected:
     void SetUp() override
     {
         const QString ini = test::writeTestSettings(tmp->path(), files->orven, files->udxSys, files->udxWyn);
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->IdUzytkownika = 7;
         dm->WersjaProgramu = QStringLiteral("1.16.0");
         analyses::zarejestrujOkna(core::rejestrOkien());
@@ -143,7 +147,7 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
         v->siatki[0]->setFocus();
         v->SpeedButton1Click();
         schowek = QApplication::clipboard()->text();
-        v->SpeedButton5->click();   // refresh by hand re-runs the queries
+        v->SpeedButton5->click(); // refresh by hand re-runs the queries
         EXPECT_EQ(v->siatki[0]->dataset()->rowCount(), wierszy);
         return int(QDialog::Accepted);
     });
@@ -154,7 +158,7 @@ TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
     const ResultSet l = log();
     ASSERT_FALSE(l.rows.isEmpty());
     EXPECT_EQ(l.rows.last()[0].toInt(), 1);
-    EXPECT_EQ(l.rows.last()[1].toInt(), 0);   // ID_USER 0 whoever is logged in
+    EXPECT_EQ(l.rows.last()[1].toInt(), 0); // ID_USER 0 whoever is logged in
     EXPECT_EQ(l.rows.last()[2].toInt(), 4);
     EXPECT_TRUE(l.rows.last()[3].isNull());
 }
@@ -200,7 +204,7 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
         auto* g = v->siatki[0];
         Dataset* ds = g->dataset();
         EXPECT_EQ(ds->rowCount(), 2);
-        EXPECT_EQ(ds->valueAt(0, ds->fieldIndex("C")).toInt(), 6);   // [a]*2 + [C] with C = 0
+        EXPECT_EQ(ds->valueAt(0, ds->fieldIndex("C")).toInt(), 6); // [a]*2 + [C] with C = 0
         for (int r = 0; r < 2; ++r)
             tla << g->model()->data(g->model()->index(r, 1), Qt::BackgroundRole);
         // The filter typed with a quote and a percent sign matches literally.
@@ -227,8 +231,10 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(w.ACT_RUNExecute()) << msg.last().toStdString();
-    EXPECT_EQ(bledy, (QStringList{QStringLiteral("Parametr \"Liczba A\"\nBłąd:\n'99999999999' is not a valid integer value"),
-                                  QStringLiteral("Parametr \"Kwota B\"\nBłąd:\n'1200.5' is not a valid floating point value")}));
+    EXPECT_EQ(
+        bledy,
+        (QStringList {QStringLiteral("Parametr \"Liczba A\"\nBłąd:\n'99999999999' is not a valid integer value"),
+                      QStringLiteral("Parametr \"Kwota B\"\nBłąd:\n'1200.5' is not a valid floating point value")}));
     ASSERT_EQ(tla.size(), 2);
     EXPECT_EQ(tla[0].value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(tla[1].isValid());
@@ -255,14 +261,22 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
         c.open(demoParams(files->udxSys));
         Transaction tr(c);
         tr.start();
-        Query(tr, "update or insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
-                  "db_server, db_character_set) values (50, 'ZLA', 1, 'IB', '/brak/takiej/bazy.fdb', 'SYSDBA', 'Tajne#Haslo1', "
-                  "'', '', 'WIN1250') matching (id_def_db)").exec();
-        Query(tr, "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
-                  "values (1, 'Gminy', :DB, 'select id_gmina, gmina from rej_gmin order by gmina', 'ID_GMINA', 'GMINA') "
-                  "matching (id_lst_zrodla)").bind("DB", kDemoOrvenRegistryId).exec();
-        Query(tr, "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
-                  "values (2, 'Zla', 50, 'select 1 as x from rdb$database', 'X', 'X') matching (id_lst_zrodla)").exec();
+        Query(
+            tr,
+            "update or insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+            "db_server, db_character_set) values (50, 'ZLA', 1, 'IB', '/brak/takiej/bazy.fdb', 'SYSDBA', 'Tajne#Haslo1', "
+            "'', '', 'WIN1250') matching (id_def_db)")
+            .exec();
+        Query(tr,
+              "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+              "values (1, 'Gminy', :DB, 'select id_gmina, gmina from rej_gmin order by gmina', 'ID_GMINA', 'GMINA') "
+              "matching (id_lst_zrodla)")
+            .bind("DB", kDemoOrvenRegistryId)
+            .exec();
+        Query(tr,
+              "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+              "values (2, 'Zla', 50, 'select 1 as x from rdb$database', 'X', 'X') matching (id_lst_zrodla)")
+            .exec();
         tr.commit();
     }
     ui::ScriptedModal modal;
@@ -291,7 +305,7 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     EXPECT_FALSE(msg.last().isEmpty());
     EXPECT_FALSE(msg.last().contains("Tajne#Haslo1"));
     Tform_lista brak(dm->kontekst, nullptr);
-    EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99));   // no such source: nothing shown
+    EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99)); // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
 }
 
@@ -299,10 +313,16 @@ TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
 {
     test::ensureApp();
     ResultSet rs;
-    FieldDef n; n.name = "NAZWA"; n.type = FieldType::String; n.size = 20;
-    FieldDef k; k.name = "KWOTA"; k.type = FieldType::Double;
+    FieldDef n;
+    n.name = "NAZWA";
+    n.type = FieldType::String;
+    n.size = 20;
+    FieldDef k;
+    k.name = "KWOTA";
+    k.type = FieldType::Double;
     rs.fields = {n, k};
-    rs.rows = {Row{Value(QStringLiteral("Jan")), Value(12.5)}, Row{Value(QStringLiteral("Żaneta \"Ż\"")), Value(2000.0)}};
+    rs.rows
+        = {Row {Value(QStringLiteral("Jan")), Value(12.5)}, Row {Value(QStringLiteral("Żaneta \"Ż\"")), Value(2000.0)}};
     Dataset ds;
     ds.openFrom(rs);
     ui::ScriptedMessages msg;
@@ -354,7 +374,9 @@ TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)
     okno.SpeedButton4Click();
     QFile f(plik);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Jan;12,5;\r\n\xAF" "aneta \xAF;2000;"));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("Jan;12,5;\r\n\xAF"
+                         "aneta \xAF;2000;"));
     // Not a grid in focus: nothing is written.
     okno.e_interwal->setFocus();
     QFile::remove(plik);
@@ -367,12 +389,19 @@ TEST(Przegladarka, KolektorLayoutNavigatesColumnsAndSizesColumnsToTheirContents)
 {
     test::ensureApp();
     ResultSet rs;
-    FieldDef a; a.name = "A"; a.type = FieldType::String; a.size = 60;
-    FieldDef b; b.name = "BARDZO_DLUGI_TYTUL_KOLUMNY"; b.type = FieldType::Integer;
-    FieldDef c; c.name = "C"; c.type = FieldType::Integer;
+    FieldDef a;
+    a.name = "A";
+    a.type = FieldType::String;
+    a.size = 60;
+    FieldDef b;
+    b.name = "BARDZO_DLUGI_TYTUL_KOLUMNY";
+    b.type = FieldType::Integer;
+    FieldDef c;
+    c.name = "C";
+    c.type = FieldType::Integer;
     rs.fields = {a, b, c};
-    rs.rows = {Row{Value(QStringLiteral("x")), Value(1), Value(2)},
-               Row{Value(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")), Value(3), Value(4)}};
+    rs.rows = {Row {Value(QStringLiteral("x")), Value(1), Value(2)},
+               Row {Value(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")), Value(3), Value(4)}};
     Dataset ds;
     ds.openFrom(rs);
     Kontekst kontekst;
@@ -381,9 +410,10 @@ TEST(Przegladarka, KolektorLayoutNavigatesColumnsAndSizesColumnsToTheirContents)
     ds.moveTo(1);
     okno.DopasujKolumny(g);
     const QFontMetrics fm(g->font());
-    EXPECT_EQ(g->columnWidth(0), fm.horizontalAdvance(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")) + 15);
+    EXPECT_EQ(g->columnWidth(0),
+              fm.horizontalAdvance(QStringLiteral("Wartość znacznie dłuższa niż tytuł kolumny")) + 15);
     EXPECT_EQ(g->columnWidth(1), fm.horizontalAdvance(QStringLiteral("BARDZO_DLUGI_TYTUL_KOLUMNY")) + 15);
-    EXPECT_EQ(ds.recNo(), 0);   // back on the first record
+    EXPECT_EQ(ds.recNo(), 0); // back on the first record
 
     // Hidden outside the large layout.
     EXPECT_TRUE(okno.sp_l->isHidden());

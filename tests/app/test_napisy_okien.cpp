@@ -43,10 +43,7 @@ using namespace orven;
 
 namespace {
 
-bool widoczny(const QWidget* w)
-{
-    return w->isVisible() && w->width() > 0;
-}
+bool widoczny(const QWidget* w) { return w->isVisible() && w->width() > 0; }
 
 QString bezSkrotu(QString t)
 {
@@ -128,7 +125,8 @@ QStringList obciete(QWidget* okno)
             if (t.isEmpty() || h->sectionSize(i) == 0)
                 continue;
             if (h->sectionSize(i) < h->sectionSizeHint(i))
-                zle(h->parentWidget(), QStringLiteral("column \"%1\"").arg(t), h->sectionSizeHint(i), h->sectionSize(i));
+                zle(h->parentWidget(), QStringLiteral("column \"%1\"").arg(t), h->sectionSizeHint(i),
+                    h->sectionSize(i));
         }
     }
     for (QLineEdit* e : okno->findChildren<QLineEdit*>()) {
@@ -140,7 +138,8 @@ QStringList obciete(QWidget* okno)
     }
     // Nothing hangs over the edge of the window or of the pane it stands in.
     for (QWidget* c : okno->findChildren<QWidget*>()) {
-        if (!widoczny(c) || !(qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)))
+        if (!widoczny(c)
+            || !(qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c)))
             continue;
         bool przewijany = false;
         for (QWidget* p = c->parentWidget(); p && p != okno; p = p->parentWidget())
@@ -162,7 +161,7 @@ public:
     QStringList obejrzane;
     QString zrzuty = qEnvironmentVariable("ORVEN_ZRZUTY");
     int glebokosc = 0;
-    std::function<int(QDialog*)> wybor;   // answers one dialog instead of looking at it
+    std::function<int(QDialog*)> wybor; // answers one dialog instead of looking at it
 
     int exec(QDialog* d) override
     {
@@ -190,7 +189,10 @@ public:
         bledy << obciete(w);
         if (!zrzuty.isEmpty()) {
             QDir().mkpath(zrzuty);
-            w->grab().save(QStringLiteral("%1/%2_%3.png").arg(zrzuty).arg(obejrzane.size(), 3, 10, QLatin1Char('0')).arg(nazwa(w)));
+            w->grab().save(QStringLiteral("%1/%2_%3.png")
+                               .arg(zrzuty)
+                               .arg(obejrzane.size(), 3, 10, QLatin1Char('0'))
+                               .arg(nazwa(w)));
         }
     }
 
@@ -217,13 +219,13 @@ public:
             siatka->setFocus();
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
             const QString t = qobject_cast<QToolButton*>(b) && static_cast<QToolButton*>(b)->defaultAction()
-                                  ? static_cast<QToolButton*>(b)->defaultAction()->text()
-                                  : b->text();
+                ? static_cast<QToolButton*>(b)->defaultAction()->text()
+                : b->text();
             if (t == QLatin1String("...") && widoczny(b) && b->isEnabled())
                 b->click();
         }
-        for (const char* a : {"AC_Sortuj", "AC_Obliczenia", "AC_Zliczanie", "AC_Zlicz", "AC_FiltrLista", "AC_Filtr",
-                              "AC_Gen_Odsetki"})
+        for (const char* a :
+             {"AC_Sortuj", "AC_Obliczenia", "AC_Zliczanie", "AC_Zlicz", "AC_FiltrLista", "AC_Filtr", "AC_Gen_Odsetki"})
             for (QAction* akcja : w->findChildren<QAction*>(QLatin1String(a)))
                 if (akcja->isEnabled())
                     akcja->trigger();
@@ -260,26 +262,43 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
     ui::ScriptedMessages msgs;
-    msgs.defaultAnswer = ui::No;   // every question declined: the walk changes nothing
+    msgs.defaultAnswer = ui::No; // every question declined: the walk changes nothing
     Obchod obchod;
     ui::ModalSeam* poprzedni = ui::setModalSeam(&obchod);
     {
-        auto dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + demo + "/Orven_Sys.ini"});
+        auto dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + demo + "/Orven_Sys.ini"});
         dm->PlikIni = dir.filePath("ORVEN.INI");
         dm->DataModuleCreate();
-        auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
+        auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
         form_main = main.get();
         ASSERT_FALSE(main->Zakonczony());
         DM_Raporty = new TDM_Raporty;
         main->resize(1280, 960);
         main->show();
         obchod.pokaz(main.get());
-        const char* const menu[] = {
-            "AC_MN_Mod_Spolki", "AC_MN_Mod_Kth", "AC_MN_Dzialki", "AC_MN_Dokumenty", "AC_MN_RAP_Kasa", "AC_MN_RAP_Bank",
-            "AC_MN_Woj", "AC_MN_Pow", "AC_MN_Gmina", "AC_MN_Kody", "AC_MN_Dekrety", "ACT_Users",
-            "AC_MN_Rozrachunki", "AC_MN_AnalizyUDX", "ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad",
-            "AC_RapZobDoSwiadKwit", "ACT_Rap_ZobDoSwiadMc", "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz",
-            "ACT_Pass", "ACT_BO"};
+        const char* const menu[] = {"AC_MN_Mod_Spolki",
+                                    "AC_MN_Mod_Kth",
+                                    "AC_MN_Dzialki",
+                                    "AC_MN_Dokumenty",
+                                    "AC_MN_RAP_Kasa",
+                                    "AC_MN_RAP_Bank",
+                                    "AC_MN_Woj",
+                                    "AC_MN_Pow",
+                                    "AC_MN_Gmina",
+                                    "AC_MN_Kody",
+                                    "AC_MN_Dekrety",
+                                    "ACT_Users",
+                                    "AC_MN_Rozrachunki",
+                                    "AC_MN_AnalizyUDX",
+                                    "ACT_Rap_WykazUzytObsz",
+                                    "ACT_Rap_ZobDoSwiad",
+                                    "AC_RapZobDoSwiadKwit",
+                                    "ACT_Rap_ZobDoSwiadMc",
+                                    "ACT_Rap_Dzialki",
+                                    "ACT_Rap_Dzialki_Mc",
+                                    "ACT_Rap_SprzDz",
+                                    "ACT_Pass",
+                                    "ACT_BO"};
         for (const char* akcja : menu) {
             if (QLatin1String(akcja) == QLatin1String("ACT_BO")) {
                 // The opening balance asks for a company first: the first one is taken.

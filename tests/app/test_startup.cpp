@@ -19,7 +19,8 @@ void writeSettings(const QString& path, const QString& orvenDb, const QString& s
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
-            "[OrvenSerwer]\nDatabase_Orven=" + orvenDb.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + sysDb.toUtf8() + "\n");
+            "[OrvenSerwer]\nDatabase_Orven="
+            + orvenDb.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + sysDb.toUtf8() + "\n");
 }
 
 TEST(Startup, SmokeLoginReachesTheLoginWindow)

@@ -23,7 +23,10 @@ namespace {
 
 const char kChildDb[] = "ORVEN_TERMINATION_CHILD_DB";
 
-QString binary(const char* relative) { return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QLatin1Char('/') + relative; }
+QString binary(const char* relative)
+{
+    return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QLatin1Char('/') + relative;
+}
 
 // Waits for a line on the child's standard output.
 bool waitForLine(QProcess& p, const QByteArray& line, int ms)
@@ -50,7 +53,7 @@ TEST(TerminationChild, HoldsALockAndWorkUnderAnErrorBox)
     if (db.isEmpty())
         GTEST_SKIP() << "run by Termination.SignalUnderAnErrorBoxRollsBackAndReleases";
     test::ensureApp();
-    ui::zakonczNaSygnal([] { RecordLock::zwolnijTrzymane(); });   // before the engine loads
+    ui::zakonczNaSygnal([] { RecordLock::zwolnijTrzymane(); }); // before the engine loads
 
     Connection c;
     c.open(test::embeddedParams(db));
@@ -99,8 +102,10 @@ TEST(Termination, SignalUnderAnErrorBoxRollsBackAndReleases)
 
         Connection c;
         c.open(test::embeddedParams(db));
-        EXPECT_EQ(test::scalarCommitted(c, "SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 0) << sig;
-        EXPECT_EQ(test::scalarCommitted(c, "SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 102").toString(), QStringLiteral("Gąbin"))
+        EXPECT_EQ(test::scalarCommitted(c, "SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 0)
+            << sig;
+        EXPECT_EQ(test::scalarCommitted(c, "SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 102").toString(),
+                  QStringLiteral("Gąbin"))
             << sig;
     }
 }
@@ -139,22 +144,24 @@ TEST(Termination, SignalDuringAGenerationRunEndsItPromptly)
     {
         Connection c;
         c.open(test::embeddedParams(db));
-        for (const char* s : {
-                 "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) "
-                 "VALUES (1, '00-001', 'Alfa', 'Alfa', 1)",
-                 "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC, "
-                 "ZAOKR_SKL, CZY_MIN_KWOTA) VALUES (1, 'Alfa', 'SWA', 1, 1, 31, 3, -2, 0)",
-                 "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO, DATA_PLATNOSCI) "
-                 "VALUES (10, '2026', '2026-01-01', '2026-12-31', '2026-03-31')",
-                 "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, KOSZTY_UPOMNIENIA, ODSETKI, "
-                 "ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 10, 10, 5, 8.8, 11.25, 0, 0)"})
+        for (const char* s :
+             {"INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) "
+              "VALUES (1, '00-001', 'Alfa', 'Alfa', 1)",
+              "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC, "
+              "ZAOKR_SKL, CZY_MIN_KWOTA) VALUES (1, 'Alfa', 'SWA', 1, 1, 31, 3, -2, 0)",
+              "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO, DATA_PLATNOSCI) "
+              "VALUES (10, '2026', '2026-01-01', '2026-12-31', '2026-03-31')",
+              "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, KOSZTY_UPOMNIENIA, ODSETKI, "
+              "ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 10, 10, 5, 8.8, 11.25, 0, 0)"})
             test::execCommitted(c, QString::fromUtf8(s));
         // More members than the run walks before the signal, by far.
         Transaction t(c);
         t.start();
-        Query k(t, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (:I, 'N', 'A', 1, '1')");
-        Query d(t, "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, "
-                   "AKTYWNA, SPRZEDANA) VALUES (:I, 1, :I, 0, 1, 1, 1, 0)");
+        Query k(t,
+                "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (:I, 'N', 'A', 1, '1')");
+        Query d(t,
+                "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, "
+                "AKTYWNA, SPRZEDANA) VALUES (:I, 1, :I, 0, 1, 1, 1, 0)");
         for (int i = 1; i <= 20000; ++i) {
             k.bind("I", i).exec();
             d.bind("I", i).exec();
@@ -193,7 +200,11 @@ TEST(Termination, EachProgramEndsOnTheSignal)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[OrvenSerwer]\nDatabase_Orven=/dane/Zak\xC5\x82\x61\x64/ORVEN.FDB\n");
     }
-    struct Case { const char* program; QStringList args; int sig; };
+    struct Case {
+        const char* program;
+        QStringList args;
+        int sig;
+    };
     const Case cases[] = {
         {"app/Orven", {"/INISYS:" + ini}, SIGTERM},
         {"app/Orven", {"/INISYS:" + ini}, SIGINT},

@@ -40,10 +40,11 @@ TEST_F(SettingsFileTest, MissingFileAndBadIntegersGiveEachReadersDefaults)
     EXPECT_TRUE(cfg.wspolny.userName.isEmpty());
 
     const SystemSettings main = SystemSettings::load(ini(), SettingsReader::MainProgram);
-    EXPECT_EQ(main.udxSysDb(), (DbSettings{"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"}));
+    EXPECT_EQ(main.udxSysDb(),
+              (DbSettings {"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"}));
     EXPECT_EQ(main.udxWynDb().baza, "d:\\ORVEN_UDX\\UDX_WYN.FDB");
     EXPECT_EQ(main.orvenDb().baza, QString::fromLatin1(kMainDefaultDatabaseOrven));
-    EXPECT_FALSE(QFile::exists(ini()));   // reading never creates the file
+    EXPECT_FALSE(QFile::exists(ini())); // reading never creates the file
 
     put("[GLOBALNE]\nWspolnySerwer=tak\nID_BAZA_ORVEN_UDX=7x\n");
     const SystemSettings bad = SystemSettings::load(ini());
@@ -56,18 +57,20 @@ TEST_F(SettingsFileTest, InstallerFileSavedByTheConfigurationProgramKeepsOneLine
     put("; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n[OrvenSerwer]\r\nDodatkowy=1\r\n");
     writeInstallerSettings(ini(), dir.filePath("ORVEN"), "TCPIP");
     const QByteArray dat = dir.filePath("ORVEN/DAT/").toUtf8();
-    const QByteArray installed =
-        "; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n"
-        "[OrvenSerwer]\r\nDodatkowy=1\r\nDatabase_ORVEN=" + dat + "Orven.fdb\r\n"
-        "[GLOBALNE]\r\nWspolnySerwer=1\r\nID_BAZA_ORVEN_UDX=2\r\n"
-        "[RUN_APP]\r\nUzytkownik=admin\r\nhaslo=\r\n"
-        "[WspolnySerwer]\r\nSerwer=127.0.0.1\r\nProtocol=TCPIP\r\n"
-        "[UDXSerwer]\r\nDatabase_SYS=" + dat + "UDX_SYS.fdb\r\nDatabase_WYN=" + dat + "UDX_WYN.fdb\r\n";
+    const QByteArray installed = "; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n"
+                                 "[OrvenSerwer]\r\nDodatkowy=1\r\nDatabase_ORVEN="
+        + dat
+        + "Orven.fdb\r\n"
+          "[GLOBALNE]\r\nWspolnySerwer=1\r\nID_BAZA_ORVEN_UDX=2\r\n"
+          "[RUN_APP]\r\nUzytkownik=admin\r\nhaslo=\r\n"
+          "[WspolnySerwer]\r\nSerwer=127.0.0.1\r\nProtocol=TCPIP\r\n"
+          "[UDXSerwer]\r\nDatabase_SYS="
+        + dat + "UDX_SYS.fdb\r\nDatabase_WYN=" + dat + "UDX_WYN.fdb\r\n";
     EXPECT_EQ(get(), installed);
 
     // The main program on the installer's nine keys: common local server, administrator login.
     const SystemSettings main = SystemSettings::load(ini(), SettingsReader::MainProgram);
-    EXPECT_EQ(main.orvenDb(), (DbSettings{"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", dat + "Orven.fdb"}));
+    EXPECT_EQ(main.orvenDb(), (DbSettings {"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", dat + "Orven.fdb"}));
     EXPECT_EQ(main.udxSysDb().baza, dat + "UDX_SYS.fdb");
     EXPECT_EQ(main.uzytkownik, "admin");
 
@@ -78,19 +81,20 @@ TEST_F(SettingsFileTest, InstallerFileSavedByTheConfigurationProgramKeepsOneLine
     s.haslo = QStringLiteral("hasło");
     s.udx.serwer = QStringLiteral("serwer-udx");
     s.save(ini());
-    const QByteArray saved =
-        "; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n"
-        "[OrvenSerwer]\r\nDodatkowy=1\r\nDatabase_ORVEN=C:\\Bazy\\\xA3\xF3\x64\x9F.fdb\r\n"
-        "Serwer=127.0.0.1\r\nProtocol=TCPIP\r\nUserName=\r\nPassword=\r\n"
-        "[GLOBALNE]\r\nWspolnySerwer=1\r\nID_BAZA_ORVEN_UDX=2\r\n"
-        "[RUN_APP]\r\nUzytkownik=admin\r\nhaslo=has\xB3o\r\n"
-        "[WspolnySerwer]\r\nSerwer=127.0.0.1\r\nProtocol=TCPIP\r\nUserName=\r\nPassword=tajne\r\n"
-        "[UDXSerwer]\r\nDatabase_SYS=" + dat + "UDX_SYS.fdb\r\nDatabase_WYN=" + dat + "UDX_WYN.fdb\r\n"
-        "Serwer=serwer-udx\r\nProtocol=TCPIP\r\nUserName=\r\nPassword=\r\n";
+    const QByteArray saved = "; zapisane recznie\r\n[Moje]\r\nObcy=klucz \xB3\xB9\x6B\x61\r\n"
+                             "[OrvenSerwer]\r\nDodatkowy=1\r\nDatabase_ORVEN=C:\\Bazy\\\xA3\xF3\x64\x9F.fdb\r\n"
+                             "Serwer=127.0.0.1\r\nProtocol=TCPIP\r\nUserName=\r\nPassword=\r\n"
+                             "[GLOBALNE]\r\nWspolnySerwer=1\r\nID_BAZA_ORVEN_UDX=2\r\n"
+                             "[RUN_APP]\r\nUzytkownik=admin\r\nhaslo=has\xB3o\r\n"
+                             "[WspolnySerwer]\r\nSerwer=127.0.0.1\r\nProtocol=TCPIP\r\nUserName=\r\nPassword=tajne\r\n"
+                             "[UDXSerwer]\r\nDatabase_SYS="
+        + dat + "UDX_SYS.fdb\r\nDatabase_WYN=" + dat
+        + "UDX_WYN.fdb\r\n"
+          "Serwer=serwer-udx\r\nProtocol=TCPIP\r\nUserName=\r\nPassword=\r\n";
     EXPECT_EQ(get(), saved);
     EXPECT_EQ(SystemSettings::load(ini()), s);
 
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(ini()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -102,12 +106,13 @@ TEST_F(SettingsFileTest, MainProgramTakesServersFromTheCommonOrTheOwnSections)
         "[OrvenSerwer]\nSerwer=orv\nProtocol=Local\nUserName=ou\nPassword=\nDatabase_Orven=/o.fdb\n"
         "[UDXSerwer]\nSerwer=udx\nUserName=\nPassword=up\nDatabase_SYS=/s.fdb\nDatabase_WYN=/w.fdb\n");
     SystemSettings s = SystemSettings::load(ini(), SettingsReader::MainProgram);
-    EXPECT_EQ(s.orvenDb(), (DbSettings{"orv", "Local", "ou", "inne", "/o.fdb"}));
-    EXPECT_EQ(s.udxSysDb(), (DbSettings{"udx", "TCPIP", "SYSDBA", "up", "/s.fdb"}));
+    EXPECT_EQ(s.orvenDb(), (DbSettings {"orv", "Local", "ou", "inne", "/o.fdb"}));
+    EXPECT_EQ(s.udxSysDb(), (DbSettings {"udx", "TCPIP", "SYSDBA", "up", "/s.fdb"}));
     EXPECT_EQ(s.udxWynDb().baza, "/w.fdb");
-    s.wspolnySerwer = 2;   // any value but 0 means one common server
+    s.wspolnySerwer = 2; // any value but 0 means one common server
     for (const DbSettings& d : {s.orvenDb(), s.udxSysDb(), s.udxWynDb()})
-        EXPECT_EQ((QStringList{d.serwer, d.protokol, d.uzytkownik, d.haslo}), (QStringList{"wsp", "TCPIP", "u", "p"}));
+        EXPECT_EQ((QStringList {d.serwer, d.protokol, d.uzytkownik, d.haslo}),
+                  (QStringList {"wsp", "TCPIP", "u", "p"}));
 }
 
 TEST_F(SettingsFileTest, FileInAnotherCodePageIsRefusedAndLeftAsItWas)

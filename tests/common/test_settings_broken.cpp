@@ -29,7 +29,11 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 TEST(SettingsEncoding, FileInAnotherEncodingIsNamedWithWhatToDo)
 {
-    struct Case { const char* name; QByteArray bytes; const char* encoding; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+    };
     const Case cases[] = {
         // Saved by a text editor with a Polish path: valid UTF-8, not code page 1250.
         {"utf8 polish path", "[OrvenSerwer]\nDatabase_Orven=C:\\\xC5\x81\xC3\xB3\x64\xC5\xBA\\ORVEN.FDB\n", "UTF-8"},
@@ -108,11 +112,13 @@ TEST(SettingsSave, UnwritableSetUpsArePolishAndLeaveTheFile)
     struct Case {
         const char* name;
         mode_t dirMode, fileMode;
-        QStringList expected;   // parts of the message; {dir} stands for the folder
+        QStringList expected; // parts of the message; {dir} stands for the folder
     };
     const Case cases[] = {
         // The file may be written, its folder not: the replacement file cannot be made.
-        {"folder read-only", 0555, 0600,
+        {"folder read-only",
+         0555,
+         0600,
          {"nie można zapisywać w katalogu \"{dir}\"", "brak uprawnień do zapisu", "Plik pozostał bez zmian."}},
         {"file read-only", 0755, 0400, {"plik jest tylko do odczytu.", "Plik pozostał bez zmian."}},
     };
@@ -128,8 +134,8 @@ TEST(SettingsSave, UnwritableSetUpsArePolishAndLeaveTheFile)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.dirMode), 0);
 
         const QString text = saveAs(uzytkownik, path);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Nie można zapisać pliku \"%1\"").arg(path))) << c.name << ": "
-                                                                                                 << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Nie można zapisać pliku \"%1\"").arg(path)))
+            << c.name << ": " << text.toStdString();
         for (QString part : c.expected) {
             part.replace(QStringLiteral("{dir}"), QDir::toNativeSeparators(folder));
             EXPECT_TRUE(text.contains(part)) << c.name << ": " << text.toStdString();
@@ -143,15 +149,23 @@ TEST(SettingsSave, UnwritableSetUpsArePolishAndLeaveTheFile)
 
 TEST(SettingsConnectTimeout, SettingWithinBoundsElseDefault)
 {
-    struct Case { QByteArray line; int expected; };
-    const Case cases[] = {{"", 5}, {"LimitCzasuPolaczenia=12", 12}, {"LimitCzasuPolaczenia=0", 5},
-                          {"LimitCzasuPolaczenia=-3", 5}, {"LimitCzasuPolaczenia=601", 5},
-                          {"LimitCzasuPolaczenia=99999999999", 5}, {"LimitCzasuPolaczenia=dwa", 5}};
+    struct Case {
+        QByteArray line;
+        int expected;
+    };
+    const Case cases[] = {{"", 5},
+                          {"LimitCzasuPolaczenia=12", 12},
+                          {"LimitCzasuPolaczenia=0", 5},
+                          {"LimitCzasuPolaczenia=-3", 5},
+                          {"LimitCzasuPolaczenia=601", 5},
+                          {"LimitCzasuPolaczenia=99999999999", 5},
+                          {"LimitCzasuPolaczenia=dwa", 5}};
     QTemporaryDir dir;
     const QString path = dir.filePath("Orven_Sys.ini");
     for (const Case& c : cases) {
         writeAll(path, "[GLOBALNE]\n" + c.line + "\n");
-        EXPECT_EQ(SystemSettings::load(path, SettingsReader::MainProgram).limitCzasuPolaczenia, c.expected) << c.line.data();
+        EXPECT_EQ(SystemSettings::load(path, SettingsReader::MainProgram).limitCzasuPolaczenia, c.expected)
+            << c.line.data();
     }
 }
 

@@ -67,9 +67,11 @@ protected:
     }
     void writeSettings(const QByteArray& extra = {})
     {
-        writeFile(ini, "[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
-                       "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
-                       + sysPath.toUtf8() + "\nDatabase_WYN=wyn.fdb\n" + extra);
+        writeFile(ini,
+                  "[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
+                  "[OrvenSerwer]\nDatabase_Orven="
+                      + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + sysPath.toUtf8()
+                      + "\nDatabase_WYN=wyn.fdb\n" + extra);
     }
     // The shared upgraded template in place of the fresh database (the upgrade itself
     // is tested in the schema tests and by the conversion cases below).
@@ -82,13 +84,13 @@ protected:
     }
     TDataModule1& create()
     {
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         return *dm;
     }
     // Login through the window as a user would, with the given texts.
     bool login(const QString& user, const QString& pass)
     {
-        Tform_identi w(nullptr, QStringList{});
+        Tform_identi w(nullptr, QStringList {});
         w.e_user->setText(user);
         w.e_pass->setText(pass);
         w.BitBtn1Click();
@@ -104,13 +106,16 @@ protected:
 
 TEST(SettingsPath, InisysSwitch)
 {
-    struct Case { QStringList args; QString path; };
+    struct Case {
+        QStringList args;
+        QString path;
+    };
     const Case cases[] = {
         {{}, ".\\Orven_Sys.ini"},
         {{"/INISYS:/opt/orven/Orven_Sys.ini"}, "/opt/orven/Orven_Sys.ini"},
-        {{"x/INISYS:/a.ini"}, "/a.ini"},                         // anywhere in the parameter
-        {{"/INISYS:/a.ini", "/USER:JAN", "/INISYS:/b.ini"}, "/b.ini"},   // the last wins
-        {{"/inisys:/a.ini"}, ".\\Orven_Sys.ini"},                 // case-sensitive
+        {{"x/INISYS:/a.ini"}, "/a.ini"}, // anywhere in the parameter
+        {{"/INISYS:/a.ini", "/USER:JAN", "/INISYS:/b.ini"}, "/b.ini"}, // the last wins
+        {{"/inisys:/a.ini"}, ".\\Orven_Sys.ini"}, // case-sensitive
         {{"/INISYS:"}, ""},
     };
     for (const Case& c : cases)
@@ -132,8 +137,8 @@ TEST_F(DataModule, MembersAfterConstructionAndConnectionLists)
     EXPECT_TRUE(d.ADConnection1->isOpen());
     EXPECT_TRUE(d.con_an->isOpen());
     EXPECT_EQ(TDataModule1::ListaParametrow(d.UstawieniaOrven),
-              (QStringList{"Database=" + orvenPath, "User_Name=SYSDBA", "Password=masterkey", "Protocol=Local",
-                           "Server=", "CharacterSet=WIN1250", "DriverID=IB"}));
+              (QStringList {"Database=" + orvenPath, "User_Name=SYSDBA", "Password=masterkey", "Protocol=Local",
+                            "Server=", "CharacterSet=WIN1250", "DriverID=IB"}));
 }
 
 TEST_F(DataModule, SettingsFileCases)
@@ -147,23 +152,32 @@ TEST_F(DataModule, SettingsFileCases)
         QString wyn, user, pass;
         int id;
     };
-    const UstawieniaBazy defOrven{"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN\\ORVEN.FDB"};
-    const UstawieniaBazy defSys{"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"};
+    const UstawieniaBazy defOrven {"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN\\ORVEN.FDB"};
+    const UstawieniaBazy defSys {"127.0.0.1", "TCPIP", "SYSDBA", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"};
     const Case cases[] = {
         {"missing", QByteArray(), defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
         {"empty", "", defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
-        {"binary", QByteArray("\x00\x01\xff\xfe[\x00]\x00=\x02", 10), defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
+        {"binary", QByteArray("\x00\x01\xff\xfe[\x00]\x00=\x02", 10), defOrven, defSys, "d:\\ORVEN_UDX\\UDX_WYN.FDB",
+         "", "", 2},
         {"common server, empty user and password",
          "[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=7\n[WspolnySerwer]\nSerwer=srv\nProtocol=TCPIP\nUserName=\nPassword=\n"
          "[OrvenSerwer]\nSerwer=o\nUserName=OU\nPassword=OP\nDatabase_Orven=/o.fdb\n[UDXSerwer]\nSerwer=u\nUserName=UU\n"
          "Database_SYS=/s.fdb\nDatabase_WYN=/w.fdb\n[RUN_APP]\nUzytkownik=ADMIN\nHaslo=tajne\n",
-         {"srv", "TCPIP", "SYSDBA", "masterkey", "/o.fdb"}, {"srv", "TCPIP", "SYSDBA", "masterkey", "/s.fdb"}, "/w.fdb",
-         "ADMIN", "tajne", 7},
+         {"srv", "TCPIP", "SYSDBA", "masterkey", "/o.fdb"},
+         {"srv", "TCPIP", "SYSDBA", "masterkey", "/s.fdb"},
+         "/w.fdb",
+         "ADMIN",
+         "tajne",
+         7},
         {"own sections",
          "[GLOBALNE]\nWspolnySerwer=0\n[WspolnySerwer]\nSerwer=srv\nUserName=W\nPassword=W\n"
          "[OrvenSerwer]\nSerwer=o\nProtocol=Local\nUserName=OU\nPassword=OP\n[UDXSerwer]\nSerwer=u\nUserName=UU\nPassword=\n",
-         {"o", "Local", "OU", "OP", "d:\\ORVEN\\ORVEN.FDB"}, {"u", "TCPIP", "UU", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"},
-         "d:\\ORVEN_UDX\\UDX_WYN.FDB", "", "", 2},
+         {"o", "Local", "OU", "OP", "d:\\ORVEN\\ORVEN.FDB"},
+         {"u", "TCPIP", "UU", "masterkey", "d:\\ORVEN_UDX\\UDX_SYS.FDB"},
+         "d:\\ORVEN_UDX\\UDX_WYN.FDB",
+         "",
+         "",
+         2},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ini");
@@ -225,8 +239,9 @@ TEST_F(DataModule, ConnectTimeoutComesFromTheSettings)
 
 TEST_F(DataModule, UnreachableDatabaseIsAClearErrorNamingIt)
 {
-    writeFile(ini, "[WspolnySerwer]\nSerwer=\nProtocol=Local\n[UDXSerwer]\nDatabase_SYS=" + sysPath.toUtf8()
-                       + "\n[OrvenSerwer]\nDatabase_Orven=" + dir.filePath("brak.fdb").toUtf8() + "\n");
+    writeFile(ini,
+              "[WspolnySerwer]\nSerwer=\nProtocol=Local\n[UDXSerwer]\nDatabase_SYS=" + sysPath.toUtf8()
+                  + "\n[OrvenSerwer]\nDatabase_Orven=" + dir.filePath("brak.fdb").toUtf8() + "\n");
     try {
         create();
         FAIL() << "no error";
@@ -262,8 +277,9 @@ TEST_F(DataModule, NewerDatabaseStops)
     d.DataModuleCreate();
     ASSERT_EQ(msgs.entries.size(), 1);
     EXPECT_EQ(msgs.entries[0].kind, "ShowMessage");
-    EXPECT_EQ(msgs.last(), "Wersja bazy danych jest niezgodna z wersją programu.\nWersja bazy danych: 17\n"
-                           "Wersja obsługiwana przez program: 16\n\nDalsza praca niemożliwa.");
+    EXPECT_EQ(msgs.last(),
+              "Wersja bazy danych jest niezgodna z wersją programu.\nWersja bazy danych: 17\n"
+              "Wersja obsługiwana przez program: 16\n\nDalsza praca niemożliwa.");
     EXPECT_TRUE(d.StopPracy);
     EXPECT_EQ(version(), 17);
 }
@@ -280,8 +296,9 @@ TEST_F(DataModule, OlderDatabaseRefusedOrConverted)
         msgs.answer(ui::No);
         d.DataModuleCreate();
         ASSERT_FALSE(msgs.entries.isEmpty());
-        EXPECT_EQ(msgs.entries[0].text, "Wymagana konwersja bazy danych.\n\nWersja bazy danych: 14\nWersja programu: 16"
-                                        "\n\nCzy rozpocząć konwersję bazy danych?");
+        EXPECT_EQ(msgs.entries[0].text,
+                  "Wymagana konwersja bazy danych.\n\nWersja bazy danych: 14\nWersja programu: 16"
+                  "\n\nCzy rozpocząć konwersję bazy danych?");
         EXPECT_TRUE(d.StopPracy);
         EXPECT_EQ(version(), 14);
         dm.reset();
@@ -307,7 +324,7 @@ TEST_F(DataModule, FailingStepShowsErrorRollsBackAndStops)
     }
     TDataModule1& d = create();
     ui::ScriptedMessages msgs;
-    EXPECT_EQ(d.AktualizujBaze(1), 0);   // no step for 1
+    EXPECT_EQ(d.AktualizujBaze(1), 0); // no step for 1
     EXPECT_TRUE(msgs.entries.isEmpty());
     EXPECT_EQ(d.AktualizujBaze(16), 1);
     ASSERT_EQ(msgs.entries.size(), 1);
@@ -316,8 +333,11 @@ TEST_F(DataModule, FailingStepShowsErrorRollsBackAndStops)
     EXPECT_TRUE(d.StopPracy);
     EXPECT_FALSE(d.ADTransaction1->active());
     EXPECT_EQ(version(), 15);
-    EXPECT_EQ(scalar(orven, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KONTRAH' "
-                            "AND RDB$FIELD_NAME = 'UWAGI_DOD'").toInt(), 0);
+    EXPECT_EQ(scalar(orven,
+                     "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KONTRAH' "
+                     "AND RDB$FIELD_NAME = 'UWAGI_DOD'")
+                  .toInt(),
+              0);
 }
 
 // Version 12 converted: steps 13, 14, 15, 16 in order, none after the first failure.
@@ -332,8 +352,9 @@ TEST_F(DataModule, UpgradeLoopStopsAtTheFirstFailingStep)
     exec(orven, "CREATE EXCEPTION E_STOP 'krok 14'");
     {
         Transaction t(orven);
-        execRaw(t, "CREATE TRIGGER WERSJA_BU FOR WERSJA_DB BEFORE UPDATE AS BEGIN "
-                   "IF (NEW.WERSJA = 14) THEN EXCEPTION E_STOP; END");
+        execRaw(t,
+                "CREATE TRIGGER WERSJA_BU FOR WERSJA_DB BEFORE UPDATE AS BEGIN "
+                "IF (NEW.WERSJA = 14) THEN EXCEPTION E_STOP; END");
         t.commit();
     }
     TDataModule1& d = create();
@@ -346,10 +367,14 @@ TEST_F(DataModule, UpgradeLoopStopsAtTheFirstFailingStep)
     EXPECT_TRUE(msgs.entries[1].text.contains("krok 14")) << msgs.entries[1].text.toStdString();
     EXPECT_TRUE(d.StopPracy);
     EXPECT_EQ(version(), 13);
-    EXPECT_TRUE(scalar(orven, "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KONTRAH' "
-                              "AND RDB$FIELD_NAME = 'UWAGI'").isNull());   // step 15 never ran
-    EXPECT_FALSE(scalar(orven, "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SPOLKI' "
-                               "AND RDB$FIELD_NAME = 'PODSTAWA_PRAWNA_1'").isNull());
+    EXPECT_TRUE(scalar(orven,
+                       "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KONTRAH' "
+                       "AND RDB$FIELD_NAME = 'UWAGI'")
+                    .isNull()); // step 15 never ran
+    EXPECT_FALSE(scalar(orven,
+                        "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SPOLKI' "
+                        "AND RDB$FIELD_NAME = 'PODSTAWA_PRAWNA_1'")
+                     .isNull());
     // The rest of the start-up still runs: the registry row follows the settings.
     EXPECT_EQ(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 2").toString(), orvenPath);
 }
@@ -357,26 +382,36 @@ TEST_F(DataModule, UpgradeLoopStopsAtTheFirstFailingStep)
 TEST_F(DataModule, LoginChecksInOrder)
 {
     useUpgradedDb();
-    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
-                "VALUES (30, 'JAN', 'Kowalski', 'Jan', 'Tajne1', 1)");   // a clear password of an older database
-    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
-                "VALUES (31, 'OLA', 'Nowak', 'Ola', '', 1)");            // no node 1
+    exec(orven,
+         "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+         "VALUES (30, 'JAN', 'Kowalski', 'Jan', 'Tajne1', 1)"); // a clear password of an older database
+    exec(orven,
+         "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+         "VALUES (31, 'OLA', 'Nowak', 'Ola', '', 1)"); // no node 1
     exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, HASLO, AKTYWNY) VALUES (32, 'NIEAKT', '', 0)");
     exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, HASLO, AKTYWNY) VALUES (33, 'male', '', 1)");
-    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 30, 0, 1)");
-    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 31, 0, 0)");
-    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 33, 0, 1)");
+    exec(orven,
+         "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 30, 0, 1)");
+    exec(orven,
+         "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 31, 0, 0)");
+    exec(orven,
+         "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 33, 0, 1)");
     TDataModule1& d = create();
     d.DataModuleCreate();
     ui::ScriptedMessages msgs;
-    struct Case { QString user, pass; bool ok; QString msg; int id; };
+    struct Case {
+        QString user, pass;
+        bool ok;
+        QString msg;
+        int id;
+    };
     const Case cases[] = {
         {"NIKT", "x", false, "Błędne dane użytkownika lub hasła.", 0},
         {"NIEAKT", "", false, "Błędne dane użytkownika lub hasła.", 0},
         {"male", "", false, "Błędne dane użytkownika lub hasła.", 0},
         {"ADMIN", "QUIBE", false, "Błędne dane użytkownika lub hasła.", 0},
         {"OLA", "", false, "Brak uprawnień.", 0},
-        {"jan", "Tajne1", true, "", 30},        // typed in lower case, clear password accepted once
+        {"jan", "Tajne1", true, "", 30}, // typed in lower case, clear password accepted once
         {"ADMIN", "quibe", true, "", 1},
     };
     for (const Case& c : cases) {
@@ -412,17 +447,20 @@ TEST_F(DataModule, RefusedConversionStillLogsInWithAClearPassword)
         for (int v = 2; v <= 10; ++v)
             ASSERT_TRUE(runUpgradeStep(t, v, &err)) << v << err.toStdString();
     }
-    exec(orven, "CREATE TABLE USERS (ID_USER INTEGER NOT NULL, IDENTYFIKATOR VARCHAR(30), NAZWISKO VARCHAR(50), "
-                "IMIE VARCHAR(50), HASLO VARCHAR(20), AKTYWNY SMALLINT, BLOKADA INTEGER, UZYTY SMALLINT, "
-                "ID_KTH_AN INTEGER, ADRES_EMAIL VARCHAR(120))");
+    exec(orven,
+         "CREATE TABLE USERS (ID_USER INTEGER NOT NULL, IDENTYFIKATOR VARCHAR(30), NAZWISKO VARCHAR(50), "
+         "IMIE VARCHAR(50), HASLO VARCHAR(20), AKTYWNY SMALLINT, BLOKADA INTEGER, UZYTY SMALLINT, "
+         "ID_KTH_AN INTEGER, ADRES_EMAIL VARCHAR(120))");
     {
         Transaction t(orven);
         QString err;
         ASSERT_TRUE(runUpgradeStep(t, 11, &err)) << err.toStdString();
     }
-    exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
-                "VALUES (1, 'ADMIN', 'Systemu', 'Administrator', 'quibe', 1)");
-    exec(orven, "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 1, 0, 1)");
+    exec(orven,
+         "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+         "VALUES (1, 'ADMIN', 'Systemu', 'Administrator', 'quibe', 1)");
+    exec(orven,
+         "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 1, 0, 1)");
     exec(orven, "UPDATE WERSJA_DB SET WERSJA = 12");
     TDataModule1& d = create();
     ui::ScriptedMessages msgs;
@@ -442,10 +480,14 @@ TEST_F(DataModule, LoginSwitchesAndFocus)
     useUpgradedDb();
     writeSettings("[RUN_APP]\nUzytkownik=ADMIN\nHaslo=x\n");
     TDataModule1& d = create();
-    struct Case { QStringList args; QString user, pass; const char* focus; };
+    struct Case {
+        QStringList args;
+        QString user, pass;
+        const char* focus;
+    };
     const Case cases[] = {
         {{}, "ADMIN", "x", "e_user"},
-        {{"/user:jan", "/pass:sekret"}, "JAN", "sekret", "BitBtn1"},   // the identifier edit shows capitals
+        {{"/user:jan", "/pass:sekret"}, "JAN", "sekret", "BitBtn1"}, // the identifier edit shows capitals
         {{"/PASS:p", "/USER:U"}, "U", "p", "e_pass"},
         {{"x/USER:JAN"}, "ADMIN", "x", "e_user"},
         {{"/USER:JAN"}, "JAN", "x", "e_pass"},
@@ -468,7 +510,7 @@ TEST_F(DataModule, IdentifierEditShowsCapitals)
     writeSettings("[RUN_APP]\nUzytkownik=admin\nHaslo=quibe\n");
     TDataModule1& d = create();
     d.DataModuleCreate();
-    Tform_identi w(nullptr, QStringList{});
+    Tform_identi w(nullptr, QStringList {});
     EXPECT_EQ(w.e_user->text(), "ADMIN");
     w.e_user->clear();
     QTest::keyClicks(w.e_user, "admin");
@@ -511,8 +553,8 @@ protected:
             w->BitBtn1->click();
             return w->result();
         });
-        auto m = std::make_unique<Tform_main>(nullptr, QStringList{}, exe);
-        EXPECT_EQ(modal.shown, QStringList{"form_identi"});
+        auto m = std::make_unique<Tform_main>(nullptr, QStringList {}, exe);
+        EXPECT_EQ(modal.shown, QStringList {"form_identi"});
         return m;
     }
     void TearDown() override
@@ -556,7 +598,7 @@ TEST_F(MainWindow, StopFlagClosesTheWindowWhenShown)
     ui::ScriptedMessages msgs;
     d.DataModuleCreate();
     ASSERT_TRUE(d.StopPracy);
-    auto m = open("ADMIN", "quibe");   // the login is shown all the same
+    auto m = open("ADMIN", "quibe"); // the login is shown all the same
     m->show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(m->isVisible());
@@ -569,14 +611,26 @@ TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
     TDataModule1& d = create();
     d.DataModuleCreate();
     int made = 0;
-    core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
-    core::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
-    core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
-    core::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*, orven::Kontekst&) { ++made; return new QWidget; });
+    core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*, orven::Kontekst&) {
+        ++made;
+        return new QWidget;
+    });
+    core::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*, orven::Kontekst&) {
+        ++made;
+        return new QWidget;
+    });
+    core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*, orven::Kontekst&) {
+        ++made;
+        return new QWidget;
+    });
+    core::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*, orven::Kontekst&) {
+        ++made;
+        return new QWidget;
+    });
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "quibe");
     EXPECT_TRUE(m->findChild<QAction*>("AC_MN_Mod_Spolki")->isEnabled());
-    EXPECT_FALSE(m->findChild<QAction*>("AC_MN_Mod_Kth")->isEnabled());   // its window is not there yet
+    EXPECT_FALSE(m->findChild<QAction*>("AC_MN_Mod_Kth")->isEnabled()); // its window is not there yet
     EXPECT_TRUE(m->findChild<QAction*>("ACT_UsunBlokady")->isEnabled());
     m->Wykonaj("AC_MN_Mod_Spolki");
     m->Wykonaj("AC_MN_Mod_Spolki");
@@ -590,9 +644,9 @@ TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
     EXPECT_NE(m->ZnajdzOkno("form_kasa"), nullptr);
     EXPECT_NE(m->ZnajdzOkno("form_rap"), nullptr);
     EXPECT_TRUE(msgs.entries.isEmpty());
-    m->Wykonaj("AC_MN_Dokumenty");   // node 4 taken away
+    m->Wykonaj("AC_MN_Dokumenty"); // node 4 taken away
     EXPECT_EQ(made, 3);
-    EXPECT_EQ(msgs.texts(), QStringList{"Brak uprawnień na wykonanie operacji !!!"});
+    EXPECT_EQ(msgs.texts(), QStringList {"Brak uprawnień na wykonanie operacji !!!"});
     // A closed register is created anew the next time.
     m->ZnajdzOkno("form_spolki")->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -651,10 +705,11 @@ TEST_F(MainWindow, MenuToolBarAndStatusBarAsDesigned)
         EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 12) << b->text().toStdString();
         przyciski << b->defaultAction()->objectName() + "=" + b->defaultAction()->text();
     }
-    EXPECT_EQ(przyciski, (QStringList{"AC_MN_Mod_Spolki=Spółki", "AC_MN_Mod_Kth=Kontrahenci", "AC_MN_Dokumenty=Dokumenty",
-                                      "AC_MN_RAP_Kasa=Raporty kasowe", "AC_MN_RAP_Bank=Wyciągi bankowe",
-                                      "AC_MN_Rozrachunki=Rozrachunki", "AC_MN_Dzialki=Rejestr działek",
-                                      "AC_MN_AnalizyUDX=Analizy UDX"}));
+    EXPECT_EQ(przyciski,
+              (QStringList {"AC_MN_Mod_Spolki=Spółki", "AC_MN_Mod_Kth=Kontrahenci", "AC_MN_Dokumenty=Dokumenty",
+                            "AC_MN_RAP_Kasa=Raporty kasowe", "AC_MN_RAP_Bank=Wyciągi bankowe",
+                            "AC_MN_Rozrachunki=Rozrachunki", "AC_MN_Dzialki=Rejestr działek",
+                            "AC_MN_AnalizyUDX=Analizy UDX"}));
     // Design captions of the status bar, replaced once the window shows.
     Tform_main* raw = m.get();
     EXPECT_EQ(raw->StatusBar1[0]->minimumWidth(), 100);
@@ -670,26 +725,46 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
     useUpgradedDb();
     TDataModule1& d = create();
     d.DataModuleCreate();
-    struct Row { const char* akcja; int wezel; const char* okno; };
-    const Row table[] = {
-        {"AC_MN_Mod_Spolki", 2, "form_spolki"}, {"AC_MN_Mod_Kth", 3, "form_kontrah"},
-        {"AC_MN_Dzialki", 9, "form_dzialki"}, {"AC_MN_Dokumenty", 4, "form_dok"},
-        {"AC_MN_RAP_Kasa", 6, "form_kasa"}, {"AC_MN_RAP_Bank", 7, "form_rap"},
-        {"ACT_BO", 13, "form_bo"}, {"AC_MN_Dekrety", 14, "form_dekrety"},
-        {"ACT_Users", 10, "form_users"}, {"AC_MN_Rozrachunki", 8, "form_rozrachunki"},
-        {"AC_MN_Woj", 0, "form_woj"}, {"AC_MN_Pow", 0, "form_pow"}, {"AC_MN_Gmina", 0, "form_gmina"},
-        {"AC_MN_Kody", 0, "form_kody"}, {"AC_MN_AnalizyUDX", 0, "form_an_run"},
+    struct Row {
+        const char* akcja;
+        int wezel;
+        const char* okno;
     };
-    const char* const raporty[] = {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit",
-                                   "ACT_Rap_ZobDoSwiadMc", "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"};
+    const Row table[] = {
+        {"AC_MN_Mod_Spolki", 2, "form_spolki"},
+        {"AC_MN_Mod_Kth", 3, "form_kontrah"},
+        {"AC_MN_Dzialki", 9, "form_dzialki"},
+        {"AC_MN_Dokumenty", 4, "form_dok"},
+        {"AC_MN_RAP_Kasa", 6, "form_kasa"},
+        {"AC_MN_RAP_Bank", 7, "form_rap"},
+        {"ACT_BO", 13, "form_bo"},
+        {"AC_MN_Dekrety", 14, "form_dekrety"},
+        {"ACT_Users", 10, "form_users"},
+        {"AC_MN_Rozrachunki", 8, "form_rozrachunki"},
+        {"AC_MN_Woj", 0, "form_woj"},
+        {"AC_MN_Pow", 0, "form_pow"},
+        {"AC_MN_Gmina", 0, "form_gmina"},
+        {"AC_MN_Kody", 0, "form_kody"},
+        {"AC_MN_AnalizyUDX", 0, "form_an_run"},
+    };
+    const char* const raporty[]
+        = {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit", "ACT_Rap_ZobDoSwiadMc",
+           "ACT_Rap_Dzialki",       "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"};
     auto& r = core::rejestrOkien();
     for (const Row& row : table)
         if (QLatin1String(row.akcja) != QLatin1String("ACT_BO"))
             r.mdi(row.akcja, [](QWidget*, orven::Kontekst&) { return new QWidget; });
     for (const char* a : raporty)
-        r.modalne(a, [a](QWidget* owner, orven::Kontekst&) { auto* dlg = new QDialog(owner); dlg->setObjectName(a); return dlg; });
+        r.modalne(a, [a](QWidget* owner, orven::Kontekst&) {
+            auto* dlg = new QDialog(owner);
+            dlg->setObjectName(a);
+            return dlg;
+        });
     int wybor = 0;
-    r.wyborSpolki([&](QWidget*, orven::Kontekst&) -> std::optional<int> { ++wybor; return 5; });
+    r.wyborSpolki([&](QWidget*, orven::Kontekst&) -> std::optional<int> {
+        ++wybor;
+        return 5;
+    });
     r.bilansOtwarcia([](QWidget*, orven::Kontekst&, int) { return new QWidget; });
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "quibe");
@@ -701,7 +776,7 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
 
     auto tylkoBez = [&](int wezel) {
         exec(orven, "UPDATE UPRAWNIENIA SET UPR = IIF(ID_UPRAWNIENIA = :W, 0, 1) WHERE ID_UZYTKOWNIK = 1",
-             Params{{"W", wezel}});
+             Params {{"W", wezel}});
         d.q_upr->close();
         d.q_upr->open();
     };
@@ -711,7 +786,7 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
         tylkoBez(row.wezel);
         msgs.clear();
         m->Wykonaj(row.akcja);
-        EXPECT_EQ(msgs.texts(), QStringList{"Brak uprawnień na wykonanie operacji !!!"}) << row.akcja;
+        EXPECT_EQ(msgs.texts(), QStringList {"Brak uprawnień na wykonanie operacji !!!"}) << row.akcja;
         EXPECT_EQ(m->ZnajdzOkno(row.okno), nullptr) << row.akcja;
     }
     EXPECT_EQ(wybor, 0);
@@ -731,7 +806,7 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
         modal.push([](QDialog*) { return int(QDialog::Accepted); });
         m->Wykonaj(a);
     }
-    EXPECT_EQ(modal.shown, (QStringList{std::begin(raporty), std::end(raporty)}));
+    EXPECT_EQ(modal.shown, (QStringList {std::begin(raporty), std::end(raporty)}));
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
     // With every node: the opening balance goes through the company picker.
     exec(orven, "UPDATE UPRAWNIENIA SET UPR = 1");
@@ -741,7 +816,7 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
     EXPECT_EQ(wybor, 1);
     EXPECT_NE(m->ZnajdzOkno("form_bo"), nullptr);
     m->Wykonaj("ACT_BO");
-    EXPECT_EQ(wybor, 1);   // brought forward, no second picker
+    EXPECT_EQ(wybor, 1); // brought forward, no second picker
     // The cash reports are retitled by the main window.
     m->Wykonaj("AC_MN_RAP_Kasa");
     ASSERT_NE(m->ZnajdzOkno("form_kasa"), nullptr);
@@ -764,8 +839,9 @@ TEST_F(MainWindow, ClearingLocksAndAboutBox)
     m->Wykonaj("ACT_UsunBlokady");
     EXPECT_EQ(scalar(orven, "SELECT BLOKADA FROM KONTRAH").toInt(), 0);
     ASSERT_EQ(msgs.entries.size(), 2);
-    EXPECT_EQ(msgs.entries[0].text, "Czy usunąć wszystkie blokady założone na tabelach?\nUWAGA !!!\nOpcję nalezy "
-                                    "uruchomić w przypadku wystąpienia awarii, po której zostały blokady tabel.");
+    EXPECT_EQ(msgs.entries[0].text,
+              "Czy usunąć wszystkie blokady założone na tabelach?\nUWAGA !!!\nOpcję nalezy "
+              "uruchomić w przypadku wystąpienia awarii, po której zostały blokady tabel.");
     EXPECT_EQ(msgs.entries[1].text, "Operacja zakończona.");
 
     ui::ScriptedModal modal;
@@ -779,7 +855,7 @@ TEST_F(MainWindow, ClearingLocksAndAboutBox)
     m->MNI_OprogramieClick();
     EXPECT_EQ(ver, "Wersja: 1.16.0");
     EXPECT_EQ(udx, "UDX Engine: (17)");
-    EXPECT_EQ(modal.shown, QStringList{"AboutBox"});
+    EXPECT_EQ(modal.shown, QStringList {"AboutBox"});
 }
 
 TEST_F(MainWindow, PasswordChangeThroughTheDialog)
@@ -800,7 +876,7 @@ TEST_F(MainWindow, PasswordChangeThroughTheDialog)
         return z->result();
     });
     m->Wykonaj("ACT_Pass");
-    EXPECT_EQ(msgs.texts(), QStringList{"Hasło zostało zmienione."});
+    EXPECT_EQ(msgs.texts(), QStringList {"Hasło zostało zmienione."});
     EXPECT_TRUE(checkPassword(scalar(orven, "SELECT HASLO FROM USERS WHERE ID_USER = 1").toString(), "abc"));
     // Closing the dialog changes nothing.
     msgs.clear();

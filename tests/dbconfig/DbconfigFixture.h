@@ -11,14 +11,11 @@
 
 namespace dbconfig_test {
 
-inline orven::ConnectionParams local(const QString& path)
-{
-    return orven::test::embeddedParams(path);
-}
+inline orven::ConnectionParams local(const QString& path) { return orven::test::embeddedParams(path); }
 
 class DbconfigFixture : public ::testing::Test {
 protected:
-    QTemporaryDir dir;   // for paths that must not exist
+    QTemporaryDir dir; // for paths that must not exist
     QString orvenDb, udxSysDb;
 
     void SetUp() override
@@ -50,7 +47,8 @@ protected:
         c.open(local(udxSysDb));
         orven::Transaction tr(c);
         tr.start();
-        orven::Query q(tr, "select DB_SERVER, DB_NAME, DB_PROTOCOL, DB_USER, DB_PASS, OPIS from DEF_DB where ID_DEF_DB = :ID");
+        orven::Query q(
+            tr, "select DB_SERVER, DB_NAME, DB_PROTOCOL, DB_USER, DB_PASS, OPIS from DEF_DB where ID_DEF_DB = :ID");
         q.bind("ID", id);
         const orven::Row r = q.fetchOne();
         QStringList out;

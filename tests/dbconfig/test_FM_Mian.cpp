@@ -38,7 +38,7 @@ void setText(QLineEdit* e, const QString& t)
     if (ascii)
         QTest::keyClicks(e, t);
     else
-        e->insert(t);   // QTest types ASCII only
+        e->insert(t); // QTest types ASCII only
 }
 
 // Answers a file dialog with a path.
@@ -68,16 +68,17 @@ protected:
 TEST_F(WindowTest, StartsWithTheInitialTextsDisabledServerEditsAndMaskedPasswords)
 {
     Tform_main w;
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Konfiguracja połączeń baz danych programu ORVEN (Orven_DBConfig Ver.: ") +
-                                   QStringLiteral(ORVEN_VERSION_TEXT) + ")");
+    EXPECT_EQ(w.windowTitle(),
+              QStringLiteral("Konfiguracja połączeń baz danych programu ORVEN (Orven_DBConfig Ver.: ")
+                  + QStringLiteral(ORVEN_VERSION_TEXT) + ")");
     EXPECT_FALSE(QStringLiteral(ORVEN_VERSION_TEXT).isEmpty());
     EXPECT_TRUE(w.cbx_wspolny->isChecked());
     EXPECT_EQ(w.l_orven_sys->text(), "Orven_Sys.ini");
     EXPECT_EQ(w.e_qeb_baza->text(), "/var/lib/firebird/3.0/data/Orven.fdb");
     EXPECT_EQ(w.e_id_bazy->text(), "2");
     EXPECT_EQ(w.e_prg_user->text(), "ADMIN");
-    for (QWidget* x : std::initializer_list<QWidget*>{w.e_qeb_pass, w.e_qeb_prot, w.e_qeb_ser, w.e_qeb_user, w.e_udx_pass,
-                                                     w.e_udx_prot, w.e_udx_ser, w.e_udx_user})
+    for (QWidget* x : std::initializer_list<QWidget*> {w.e_qeb_pass, w.e_qeb_prot, w.e_qeb_ser, w.e_qeb_user,
+                                                       w.e_udx_pass, w.e_udx_prot, w.e_udx_ser, w.e_udx_user})
         EXPECT_FALSE(x->isEnabled()) << x->objectName().toStdString();
     EXPECT_TRUE(w.e_wsp_serwer->isEnabled());
     EXPECT_TRUE(w.e_udx_baza_wyn->isEnabled());
@@ -87,7 +88,7 @@ TEST_F(WindowTest, StartsWithTheInitialTextsDisabledServerEditsAndMaskedPassword
     EXPECT_TRUE(w.e_udx_prot->isEnabled());
     EXPECT_TRUE(w.e_qeb_user->isEnabled());
     QTest::keyClicks(w.e_id_bazy, "x7");
-    EXPECT_EQ(w.e_id_bazy->text(), "27");   // digits only
+    EXPECT_EQ(w.e_id_bazy->text(), "27"); // digits only
 }
 
 TEST_F(WindowTest, LoadEditAndSaveThroughTheButtons)
@@ -99,9 +100,12 @@ TEST_F(WindowTest, LoadEditAndSaveThroughTheButtons)
     QStringList shown;
     Tform_main w;
 
-    modal.push([&](QDialog* d) { shown << d->objectName(); return int(QDialog::Rejected); });
+    modal.push([&](QDialog* d) {
+        shown << d->objectName();
+        return int(QDialog::Rejected);
+    });
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(w.reguly.PlikUstawien, "Orven_Sys.ini");   // a cancelled dialog changes nothing
+    EXPECT_EQ(w.reguly.PlikUstawien, "Orven_Sys.ini"); // a cancelled dialog changes nothing
 
     modal.push(chooseFile(ini, &shown));
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
@@ -118,8 +122,9 @@ TEST_F(WindowTest, LoadEditAndSaveThroughTheButtons)
     setText(w.e_id_bazy, "");
     msg.defaultAnswer = ui::Yes;
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
-    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd zapisu do pliku ustawień.\nTreść:\n "))) << msg.last().toStdString();
-    EXPECT_EQ(SystemSettings::load(ini).wspolnySerwer, 1);   // nothing written
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd zapisu do pliku ustawień.\nTreść:\n ")))
+        << msg.last().toStdString();
+    EXPECT_EQ(SystemSettings::load(ini).wspolnySerwer, 1); // nothing written
 
     setText(w.e_id_bazy, "12");
     msg.clear();
@@ -178,7 +183,8 @@ TEST_F(WindowTest, TestThenRegistryUpdateThroughTheListWindow)
     QTest::mouseClick(w.SpeedButton8, Qt::LeftButton);
     EXPECT_EQ(labels, QStringList({QStringLiteral("Wybierz bazę orven dla UDX"), "2", "stary"}));
     ASSERT_EQ(msg.entries.size(), 1) << msg.texts().join("|").toStdString();
-    EXPECT_TRUE(msg.last().contains(QStringLiteral("Nazwa bazy do aktualizacji: ORVEN Spółka"))) << msg.last().toStdString();
+    EXPECT_TRUE(msg.last().contains(QStringLiteral("Nazwa bazy do aktualizacji: ORVEN Spółka")))
+        << msg.last().toStdString();
     EXPECT_EQ(registryRow(2), QStringList({"", orvenDb, "Local", "SYSDBA", "masterkey", "opis"}));
 
     // Any change of an ORVEN edit asks for a new test.

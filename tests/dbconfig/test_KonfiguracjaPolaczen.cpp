@@ -70,7 +70,7 @@ TEST(KonfiguracjaPolaczen, InstallerFileLoadedAndSavedKeepsForeignLinesAndOneLin
     k.pola.prgPass = QStringLiteral("żółw");
     msg.answer(ui::No);
     EXPECT_FALSE(k.zapisz());
-    EXPECT_EQ(msg.texts(), QStringList{"Czy zapisać ustawienia do pliku?\nPlik: " + ini});
+    EXPECT_EQ(msg.texts(), QStringList {"Czy zapisać ustawienia do pliku?\nPlik: " + ini});
     EXPECT_TRUE(bytesOf(ini).contains("Database_ORVEN=/opt/orven/DAT/Orven.fdb\n"));
 
     msg.clear();
@@ -98,7 +98,11 @@ TEST(KonfiguracjaPolaczen, BadSavesAndLoadsReportAndWriteNothing)
     KonfiguracjaPolaczen k;
     ASSERT_TRUE(k.zaladuj(ini));
 
-    struct Case { const char* name; std::function<void(KonfiguracjaPolaczen&)> change; QString path; };
+    struct Case {
+        const char* name;
+        std::function<void(KonfiguracjaPolaczen&)> change;
+        QString path;
+    };
     const Case cases[] = {
         {"empty database id", [](KonfiguracjaPolaczen& c) { c.pola.idBazy.clear(); }, ini},
         {"database id out of range", [](KonfiguracjaPolaczen& c) { c.pola.idBazy = "99999999999"; }, ini},
@@ -125,7 +129,8 @@ TEST(KonfiguracjaPolaczen, BadSavesAndLoadsReportAndWriteNothing)
     const Pola before = k.pola;
     msg.clear();
     EXPECT_FALSE(k.zaladuj(utf8));
-    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd odczytu pliku ustawień.\nTreść:\n "))) << msg.last().toStdString();
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd odczytu pliku ustawień.\nTreść:\n ")))
+        << msg.last().toStdString();
     EXPECT_EQ(k.pola, before);
     EXPECT_EQ(k.PlikUstawien, ini);
     k.PlikUstawien = utf8;
@@ -148,14 +153,14 @@ TEST(KonfiguracjaPolaczen, ParameterListsTakeTheCommonServerOrTheirOwnGroupAndFa
     EXPECT_EQ(k.parametry(Baza::Orven),
               QStringList({"Database=/o.fdb", "User_Name=SYSDBA", "Password=masterkey", "CharacterSet=WIN1250",
                            "DriverID=IB", "Protocol=TCPIP", "Server=wsp"}));
-    EXPECT_EQ(k.parametry(Baza::UdxWyn).last(), "Server=wsp");   // box checked: the UDX group is not used
+    EXPECT_EQ(k.parametry(Baza::UdxWyn).last(), "Server=wsp"); // box checked: the UDX group is not used
     k.pola.wspolny = false;
     EXPECT_EQ(k.parametry(Baza::UdxWyn),
               QStringList({"Database=/w.fdb", "User_Name=u", "Password=p", "CharacterSet=WIN1250", "DriverID=IB",
                            "Protocol=TCPIP", "Server=udx"}));
-    k.hasloAdministratora = "zmienione";   // [GLOBALNE] HasloSYSDBA of the loaded file
+    k.hasloAdministratora = "zmienione"; // [GLOBALNE] HasloSYSDBA of the loaded file
     EXPECT_EQ(k.parametry(Baza::Orven).at(2), "Password=zmienione");
-    EXPECT_EQ(k.pola.qebPass, "");   // the substitution never reaches the fields (nor the file)
+    EXPECT_EQ(k.pola.qebPass, ""); // the substitution never reaches the fields (nor the file)
 }
 
 TEST_F(DbconfigFixture, ConnectionTestsReportEachDatabaseAndOnlyOrvenSetsTheFlag)
@@ -173,9 +178,10 @@ TEST_F(DbconfigFixture, ConnectionTestsReportEachDatabaseAndOnlyOrvenSetsTheFlag
     EXPECT_TRUE(k.PolaczenieSprawdzone);
 
     EXPECT_FALSE(k.testuj(Baza::UdxWyn));
-    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd połączenia z bazą UDX_WYN.\nTreść:\n "))) << msg.last().toStdString();
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Błąd połączenia z bazą UDX_WYN.\nTreść:\n ")))
+        << msg.last().toStdString();
     EXPECT_GT(msg.last().size(), 40);
-    EXPECT_TRUE(k.PolaczenieSprawdzone);   // a failed test keeps the flag
+    EXPECT_TRUE(k.PolaczenieSprawdzone); // a failed test keeps the flag
     EXPECT_FALSE(k.polaczenieTestoweOtwarte());
 
     k.pola.qebBaza = dir.filePath("BRAK.FDB");
@@ -218,7 +224,10 @@ TEST_F(DbconfigFixture, RegistryRowIsRewrittenOnlyAfterATestAndAConfirmation)
     KonfiguracjaPolaczen k;
     pointAt(k.pola, orvenDb, udxSysDb, udxSysDb);
     const auto pick = [](int index, QList<WierszRejestru>* seen) {
-        return [=](const QList<WierszRejestru>& rows) -> std::optional<int> { *seen = rows; return index; };
+        return [=](const QList<WierszRejestru>& rows) -> std::optional<int> {
+            *seen = rows;
+            return index;
+        };
     };
     QList<WierszRejestru> seen;
 
@@ -230,12 +239,13 @@ TEST_F(DbconfigFixture, RegistryRowIsRewrittenOnlyAfterATestAndAConfirmation)
     msg.clear();
     msg.answer(ui::No);
     EXPECT_FALSE(k.aktualizujRejestr(pick(1, &seen)));
-    ASSERT_EQ(seen.size(), 2);   // active Firebird rows only
+    ASSERT_EQ(seen.size(), 2); // active Firebird rows only
     EXPECT_EQ(seen[1].nazwa, QStringLiteral("ORVEN Spółka"));
     EXPECT_EQ(seen[1].serwer, "stary");
-    EXPECT_EQ(msg.last(), QStringLiteral("Czy rozpocząć aktualizację definicji bazy danych ORVEN w systemie UDX?\n\n"
-                                         "Nazwa bazy do aktualizacji: ORVEN Spółka\n\nPo wybraniu opcji Yes nastąpi "
-                                         "zmiana parametrów połączeń do bazy ORVEN w systemie UDX."));
+    EXPECT_EQ(msg.last(),
+              QStringLiteral("Czy rozpocząć aktualizację definicji bazy danych ORVEN w systemie UDX?\n\n"
+                             "Nazwa bazy do aktualizacji: ORVEN Spółka\n\nPo wybraniu opcji Yes nastąpi "
+                             "zmiana parametrów połączeń do bazy ORVEN w systemie UDX."));
     EXPECT_EQ(registryRow(2)[0], "stary");
 
     msg.answer(ui::Yes);
@@ -264,8 +274,11 @@ TEST_F(DbconfigFixture, EmptyRegistryAsksAboutAnEmptyNameAndReportsTheRowMissing
     KonfiguracjaPolaczen k;
     pointAt(k.pola, orvenDb, udxSysDb, udxSysDb);
     ASSERT_TRUE(k.testuj(Baza::Orven));
-    QList<WierszRejestru> seen{{}};
-    EXPECT_FALSE(k.aktualizujRejestr([&](const QList<WierszRejestru>& rows) { seen = rows; return std::optional<int>(-1); }));
+    QList<WierszRejestru> seen {{}};
+    EXPECT_FALSE(k.aktualizujRejestr([&](const QList<WierszRejestru>& rows) {
+        seen = rows;
+        return std::optional<int>(-1);
+    }));
     EXPECT_TRUE(seen.isEmpty());
     const QStringList t = msg.texts();
     ASSERT_EQ(t.size(), 3);

@@ -17,10 +17,7 @@ constexpr int kNaleznosc = 101;
 constexpr int kOkres = 10;
 constexpr int kOkresZamkniety = 11;
 
-inline Money kw(const char* s)
-{
-    return *Money::parse(QString::fromLatin1(s));
-}
+inline Money kw(const char* s) { return *Money::parse(QString::fromLatin1(s)); }
 
 class RozliczeniaDb : public ::testing::Test {
 protected:
@@ -55,15 +52,18 @@ protected:
     // A bank receipt of the member (kind 100) dated `data`.
     void wplata(int id, const char* kwota, const char* data)
     {
-        execCommitted(*conn,
+        execCommitted(
+            *conn,
             QStringLiteral(
                 "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, DATA_DOK, "
                 "DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, "
                 "ROZLICZONY, ID_RAPORT, BLOKADA) VALUES (:ID, 100, 10, 1, 1, :NR, :ID, :DATA, :DATA, :DATA, :KWOTA, "
                 ":KWOTA, "
                 "1, 0, 0, 0, 0, 0)"),
-            {{"ID", id}, {"NR", QStringLiteral("%1/2026").arg(id)},
-                {"DATA", QDate::fromString(QLatin1String(data), Qt::ISODate)}, {"KWOTA", kw(kwota)}});
+            {{"ID", id},
+             {"NR", QStringLiteral("%1/2026").arg(id)},
+             {"DATA", QDate::fromString(QLatin1String(data), Qt::ISODate)},
+             {"KWOTA", kw(kwota)}});
     }
 
     struct Stan {

@@ -18,7 +18,7 @@ using orven::test::scalarCommitted;
 inline const QDate kDataOd(2026, 1, 1);
 inline const QDate kDataDo(2026, 12, 31);
 constexpr int kSpolka = 1;
-constexpr int kOkres = 10;        // 2026, open
+constexpr int kOkres = 10; // 2026, open
 constexpr int kOkresZamkniety = 11;
 constexpr int kSpolkaBezStawek = 2;
 
@@ -77,7 +77,8 @@ protected:
 
     int ile(const char* tabela)
     {
-        return scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela))).toInt();
+        return scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela)))
+            .toInt();
     }
 
     std::unique_ptr<Connection> conn;

@@ -168,7 +168,7 @@ TEST_F(BilansOkno, AddChangeUnderTheLockAndDelete)
         e->E_DataPlatnosci->setText(QStringLiteral("%1-11-30").arg(kRok - 1));
         e->B_Zapisz->click();
         EXPECT_EQ(msgs.last(),
-            QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
+                  QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
         EXPECT_TRUE(e->isVisible() || e->result() == 0);
         e->E_DataDok->setText(QStringLiteral("%1-01-02").arg(kRok));
         e->B_Zapisz->click();
@@ -198,7 +198,7 @@ TEST_F(BilansOkno, AddChangeUnderTheLockAndDelete)
     bo->AC_Popraw->trigger();
     EXPECT_EQ(blokada("DOK", "ID_DOK", nowy), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = %1").arg(nowy)).toMoney(),
-        Money::fromInt(80));
+              Money::fromInt(80));
 
     // Cancelled: the lock is given back and nothing changes.
     modal.push([](QDialog* d) {
@@ -209,8 +209,8 @@ TEST_F(BilansOkno, AddChangeUnderTheLockAndDelete)
     });
     bo->AC_Popraw->trigger();
     EXPECT_EQ(blokada("DOK", "ID_DOK", nowy), 0);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT KWOTA FROM DOK WHERE ID_DOK = %1").arg(nowy)).toMoney(), Money::fromInt(80));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA FROM DOK WHERE ID_DOK = %1").arg(nowy)).toMoney(),
+              Money::fromInt(80));
 
     // Held by another workstation: refused, for changing and deleting alike.
     exec(QStringLiteral("UPDATE DOK SET BLOKADA = 9 WHERE ID_DOK = %1").arg(nowy));
@@ -231,8 +231,8 @@ TEST_F(BilansOkno, AddChangeUnderTheLockAndDelete)
     bo->AC_Popraw->trigger();
     bo->AC_Usun->trigger();
     EXPECT_EQ(msgs.texts(),
-        (QStringList {QStringLiteral("Dokument został rozliczony.\nModyfikacja zablokowana."),
-            QStringLiteral("Dokument został rozliczony.\nUsuwanie zablokowana.")}));
+              (QStringList {QStringLiteral("Dokument został rozliczony.\nModyfikacja zablokowana."),
+                            QStringLiteral("Dokument został rozliczony.\nUsuwanie zablokowana.")}));
     EXPECT_EQ(msgs.entries[0].caption, QStringLiteral("Informacja"));
     exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 0 WHERE ID_DOK = %1").arg(nowy));
 
@@ -277,11 +277,12 @@ TEST_F(BilansOkno, CloseIsOneWayAndThePrintoutShowsIt)
     bo->AC_Popraw->trigger();
     bo->AC_Usun->trigger();
     bo->AC_Zamknij->trigger();
-    EXPECT_EQ(msgs.texts(),
+    EXPECT_EQ(
+        msgs.texts(),
         (QStringList {QStringLiteral("Bilans otwarcia zamknięty.\nDodawanie zablokowane."),
-            QStringLiteral("Bilans otwarcia zamknięty.\nModyfikacja zablokowana."),
-            QStringLiteral("Bilans otwarcia zamknięty.\nUsuwanie zablokowane."),
-            QStringLiteral("Bilans otwarcia dla spółki:\nSpółka Wodna\nw Gąbinie\n jest już zamknięty.")}));
+                      QStringLiteral("Bilans otwarcia zamknięty.\nModyfikacja zablokowana."),
+                      QStringLiteral("Bilans otwarcia zamknięty.\nUsuwanie zablokowane."),
+                      QStringLiteral("Bilans otwarcia dla spółki:\nSpółka Wodna\nw Gąbinie\n jest już zamknięty.")}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK").toInt(), 1);
 
     // The printout: preview through the modal seam, A4 landscape.
@@ -293,10 +294,10 @@ TEST_F(BilansOkno, CloseIsOneWayAndThePrintoutShowsIt)
     bo->AC_Drukuj->trigger();
     EXPECT_EQ(bo->frxReport_BO->prepared().page(0).paper, QSizeF(297, 210));
     for (const QString& t :
-        {QStringLiteral("Raport z bilansu otwarcia w okresie %1 dla spółki Spółka Wodna w Gąbinie").arg(kRok),
-            QStringLiteral("Status Bilansu otwarcia - zamknięty"), QStringLiteral("BO_S 1/%1").arg(kRok),
-            QStringLiteral("Nowak Anna"), QStringLiteral("Należności"), QStringLiteral("Zobowiązania"),
-            QStringLiteral("40,00 zł"), QStringLiteral("Strona: 1 z 1")})
+         {QStringLiteral("Raport z bilansu otwarcia w okresie %1 dla spółki Spółka Wodna w Gąbinie").arg(kRok),
+          QStringLiteral("Status Bilansu otwarcia - zamknięty"), QStringLiteral("BO_S 1/%1").arg(kRok),
+          QStringLiteral("Nowak Anna"), QStringLiteral("Należności"), QStringLiteral("Zobowiązania"),
+          QStringLiteral("40,00 zł"), QStringLiteral("Strona: 1 z 1")})
         EXPECT_TRUE(strony.contains(t)) << t.toStdString() << "\n" << strony.toStdString();
     EXPECT_FALSE(strony.contains(QStringLiteral("otwarty")));
 }

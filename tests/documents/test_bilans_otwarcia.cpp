@@ -76,8 +76,8 @@ TEST_F(BilansOtwarcia, CloseAsksTwiceAndNeverReopens)
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         test::execCommitted(*conn,
-            QStringLiteral("UPDATE SPOLKI SET BO_ZAMKNIETE = CASE ID_SPOLKI WHEN 2 THEN 0 "
-                           "WHEN 3 THEN 1 END"));
+                            QStringLiteral("UPDATE SPOLKI SET BO_ZAMKNIETE = CASE ID_SPOLKI WHEN 2 THEN 0 "
+                                           "WHEN 3 THEN 1 END"));
         const SpolkaBo s = [&] {
             Transaction t(*conn);
             t.start();
@@ -147,7 +147,8 @@ TEST_F(BilansOtwarcia, SaveWritesTheDocumentAsTheWindowDoes)
     const DokumentEdycja s = dodaj(BoSplata, "30.00");
     EXPECT_FALSE(n.nrDok.isEmpty());
     EXPECT_NE(n.nrDok, QString());
-    const ResultSet r = test::rowsCommitted(*conn,
+    const ResultSet r = test::rowsCommitted(
+        *conn,
         QStringLiteral("SELECT ID_DOK, BO, NAL, KWOTA_DO_ROZL, DATA_ODSETEK, CZY_KWOTA, BLOKADA, ROZLICZONY, NR_DOK, "
                        "OPIS, ID_RAPORT, LP "
                        "FROM DOK ORDER BY ID_DOK"));
@@ -172,7 +173,7 @@ TEST_F(BilansOtwarcia, SaveWritesTheDocumentAsTheWindowDoes)
     ZapiszDokumentBo(tr, z, false, kOd, kDo);
     tr.commit();
     EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = %1").arg(n.idDok)).toMoney(),
-        *Money::parse("99.99"));
+              *Money::parse("99.99"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT NR_DOK FROM DOK WHERE ID_DOK = %1").arg(n.idDok)).toString(), n.nrDok);
 
     // A date outside the period: refused, nothing written.
@@ -186,7 +187,7 @@ TEST_F(BilansOtwarcia, SaveWritesTheDocumentAsTheWindowDoes)
             ADD_FAILURE() << "saved with " << zla.toString().toStdString();
         } catch (const OdmowaZapisu& e) {
             EXPECT_EQ(e.tekst(),
-                QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
+                      QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
         }
         t.commit();
     }

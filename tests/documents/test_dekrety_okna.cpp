@@ -24,9 +24,9 @@ protected:
         documents::zarejestrujOkna(core::rejestrOkien());
         Transaction tr(*inna);
         tr.start();
-        skladki = dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
-                                   {{0, QStringLiteral("Składka"), QStringLiteral("201"), QStringLiteral("702"),
-                                     QStringLiteral("Kwota")}});
+        skladki = dok::DodajDekret(
+            tr, QStringLiteral("Składki"), 1, true,
+            {{0, QStringLiteral("Składka"), QStringLiteral("201"), QStringLiteral("702"), QStringLiteral("Kwota")}});
         dok::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
         tr.commit();
     }
@@ -67,7 +67,7 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
     // Held by another workstation: refused, nothing shown.
     exec(QStringLiteral("UPDATE DEKRETY SET BLOKADA = 99 WHERE ID_DEKRET = %1").arg(skladki));
     d->AC_Popraw->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Rekord zablokowany przez innego użytkownika.")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Rekord zablokowany przez innego użytkownika.")});
     EXPECT_TRUE(modal.shown.isEmpty());
     exec(QStringLiteral("UPDATE DEKRETY SET BLOKADA = 0 WHERE ID_DEKRET = %1").arg(skladki));
 
@@ -103,10 +103,14 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
     });
     d->AC_Popraw->trigger();
     EXPECT_EQ(blokadaWTrakcie, 1);
-    EXPECT_EQ(tekst(QStringLiteral("SELECT NAZWA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)), QStringLiteral("Składki roczne"));
+    EXPECT_EQ(tekst(QStringLiteral("SELECT NAZWA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)),
+              QStringLiteral("Składki roczne"));
     EXPECT_EQ(ile(QStringLiteral("SELECT BLOKADA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)), 0);
-    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DEKRETY_POZ WHERE ID_DEKRET = %1 AND OPIS = 'Składka [DOK_NR] roczna' "
-                                 "AND KONTO_WN = '201-[KTH_NR]'").arg(skladki)), 1);
+    EXPECT_EQ(
+        ile(QStringLiteral("SELECT COUNT(*) FROM DEKRETY_POZ WHERE ID_DEKRET = %1 AND OPIS = 'Składka [DOK_NR] roczna' "
+                           "AND KONTO_WN = '201-[KTH_NR]'")
+                .arg(skladki)),
+        1);
     EXPECT_EQ(d->q_dekrety->value("NAZWA").toString(), QStringLiteral("Składki roczne"));
 
     // "Rezygnuj": the name and the position added meanwhile go back, the lock is released.
@@ -125,7 +129,8 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
         return e->result();
     });
     d->AC_Popraw->trigger();
-    EXPECT_EQ(tekst(QStringLiteral("SELECT NAZWA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)), QStringLiteral("Składki roczne"));
+    EXPECT_EQ(tekst(QStringLiteral("SELECT NAZWA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)),
+              QStringLiteral("Składki roczne"));
     EXPECT_EQ(ile(QStringLiteral("SELECT BLOKADA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)), 0);
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DEKRETY_POZ WHERE ID_DEKRET = %1").arg(skladki)), 2);
 
@@ -145,6 +150,7 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
     });
     d->AC_Dodaj->trigger();
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DEKRETY D JOIN DEKRETY_POZ P ON P.ID_DEKRET = D.ID_DEKRET "
-                  "WHERE D.NAZWA = 'Nowy' AND D.ID_DOK_TYP = 1"), 1);
+                  "WHERE D.NAZWA = 'Nowy' AND D.ID_DOK_TYP = 1"),
+              1);
     EXPECT_EQ(d->q_dekrety->rowCount(), 3);
 }

@@ -24,7 +24,8 @@ void ensureApp() { orven::test::ensureApp(); }
 
 class RozlSp : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ensureApp();
 #ifdef ORVEN_HAVE_TESTDB
         params = test::embeddedParams(test::freshOrvenDb());
@@ -42,7 +43,8 @@ protected:
             QFile f(qEnvironmentVariable("ORVEN_TEST_SCHEMA_DIR") + "/orven_base.sql");
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             runScript(tr, QString::fromUtf8(f.readAll()));
-            if (tr.active()) tr.commit();
+            if (tr.active())
+                tr.commit();
         }
 #endif
         conn.open(params);
@@ -50,43 +52,70 @@ protected:
         tr->start();
         fill();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete DM_Raporty;
         tr.reset();
         conn.close();
     }
 
-    void exec(const QString& sql, const Params& p = {}) {
+    void exec(const QString& sql, const Params& p = {})
+    {
         Query q(*tr, sql);
         q.bind(p);
         q.exec();
     }
 
-    void dok(int id, int idSp, int okres, int typ, const char* kwota, const char* koszty, const char* open) {
+    void dok(int id, int idSp, int okres, int typ, const char* kwota, const char* koszty, const char* open)
+    {
         Money k = *Money::parse(kwota), c = *Money::parse(koszty);
         exec("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, KWOTA, KOSZTY_UPOMNIENIA,"
              " ODSETKI, KWOTA_DO_ROZL, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI)"
              " VALUES (:ID, :TYP, :OKR, 1, :SP, :NR, :KW, :KU, 0, :OPEN, :CK, :CU, 0)",
-             {{"ID", id}, {"TYP", typ}, {"OKR", okres}, {"SP", idSp}, {"NR", QString::number(id)},
-              {"KW", k}, {"KU", c}, {"OPEN", *Money::parse(open)},
-              {"CK", k.isZero() ? 0 : 1}, {"CU", c.isZero() ? 0 : 1}});
+             {{"ID", id},
+              {"TYP", typ},
+              {"OKR", okres},
+              {"SP", idSp},
+              {"NR", QString::number(id)},
+              {"KW", k},
+              {"KU", c},
+              {"OPEN", *Money::parse(open)},
+              {"CK", k.isZero() ? 0 : 1},
+              {"CU", c.isZero() ? 0 : 1}});
     }
 
-    void fill() {
+    void fill()
+    {
         exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (1, 'Nowe Miasto')");
-        const char* spolka = "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, NAZWA2, KOD, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC)"
-                             " VALUES (:ID, :N1, :N2, :KOD, 1, 1, 1, 1)";
+        const char* spolka
+            = "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, NAZWA2, KOD, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC)"
+              " VALUES (:ID, :N1, :N2, :KOD, 1, 1, 1, 1)";
         exec(spolka, {{"ID", 1}, {"N1", "Spółka Wodna Zalesie"}, {"N2", "w Zalesiu"}, {"KOD", "SWZ"}});
-        exec(spolka, {{"ID", 2}, {"N1", "Gminna Spółka Wodna Brzezie"}, {"N2", Value::null(FieldType::String)}, {"KOD", "GSW"}});
+        exec(
+            spolka,
+            {{"ID", 2}, {"N1", "Gminna Spółka Wodna Brzezie"}, {"N2", Value::null(FieldType::String)}, {"KOD", "GSW"}});
         exec(spolka, {{"ID", 3}, {"N1", "Bez dokumentów"}, {"N2", "x"}, {"KOD", "BD"}});
-        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (5, '2024', '2024-01-01', '2024-12-31')");
-        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (6, '2025', '2025-01-01', '2025-12-31')");
-        const char* okr = "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, KOSZTY_UPOMNIENIA, ODSETKI, ZAMKNIETY)"
-                          " VALUES (:SP, 5, :M, :D, :K, :O, :Z)";
-        exec(okr, {{"SP", 1}, {"M", *Money::parse("25")}, {"D", *Money::parse("40")}, {"K", *Money::parse("11.6")},
-                   {"O", *Money::parse("8")}, {"Z", 1}});
-        exec(okr, {{"SP", 2}, {"M", *Money::parse("20")}, {"D", *Money::parse("30")}, {"K", *Money::parse("5")},
-                   {"O", *Money::parse("7")}, {"Z", 0}});
+        exec(
+            "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (5, '2024', '2024-01-01', '2024-12-31')");
+        exec(
+            "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (6, '2025', '2025-01-01', '2025-12-31')");
+        const char* okr
+            = "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, KOSZTY_UPOMNIENIA, ODSETKI, ZAMKNIETY)"
+              " VALUES (:SP, 5, :M, :D, :K, :O, :Z)";
+        exec(okr,
+             {{"SP", 1},
+              {"M", *Money::parse("25")},
+              {"D", *Money::parse("40")},
+              {"K", *Money::parse("11.6")},
+              {"O", *Money::parse("8")},
+              {"Z", 1}});
+        exec(okr,
+             {{"SP", 2},
+              {"M", *Money::parse("20")},
+              {"D", *Money::parse("30")},
+              {"K", *Money::parse("5")},
+              {"O", *Money::parse("7")},
+              {"Z", 0}});
         dok(1, 1, 5, 1, "1234.50", "0", "234.50");
         dok(2, 1, 5, 1, "100", "0", "100");
         dok(3, 1, 5, 0, "0", "11.60", "11.60");
@@ -94,7 +123,7 @@ protected:
         dok(5, 1, 5, 10, "50", "0", "50");
         dok(6, 2, 5, 1, "200", "0", "200");
         dok(7, 2, 5, 100, "150", "0", "0");
-        dok(8, 2, 6, 1, "999", "0", "999");     // another period
+        dok(8, 2, 6, 1, "999", "0", "999"); // another period
     }
 
     QTemporaryDir dir;
@@ -105,7 +134,8 @@ protected:
 
 } // namespace
 
-TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled) {
+TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled)
+{
     DM_Raporty = new TDM_Raporty();
     DM_Raporty->q_rozl_sp->setSession(tr.get());
     DM_Raporty->q_rozl_sp_dok->setSession(tr.get());
@@ -168,10 +198,11 @@ TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled) {
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(DM_Raporty->frxRep_RozlSp->showReport(), QDialog::Accepted);
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->pageCount(), 2);   // the preview cleared the earlier pages
+    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->pageCount(), 2); // the preview cleared the earlier pages
 }
 
-TEST_F(RozlSp, PeriodWithoutDocumentsPrintsOnlyTheHeader) {
+TEST_F(RozlSp, PeriodWithoutDocumentsPrintsOnlyTheHeader)
+{
     DM_Raporty = new TDM_Raporty();
     DM_Raporty->q_rozl_sp->setSession(tr.get());
     DM_Raporty->q_rozl_sp_dok->setSession(tr.get());
@@ -184,8 +215,9 @@ TEST_F(RozlSp, PeriodWithoutDocumentsPrintsOnlyTheHeader) {
 }
 
 #ifdef ORVEN_HAVE_TESTDB
-TEST_F(RozlSp, QueriesStandOnTheModulesOwnTransactionByDefault) {
-    tr->commit();   // the rows are seen from the module's transaction
+TEST_F(RozlSp, QueriesStandOnTheModulesOwnTransactionByDefault)
+{
+    tr->commit(); // the rows are seen from the module's transaction
     QTemporaryDir d;
     const QString ini = d.filePath("Orven_Sys.ini");
     QFile f(ini);
@@ -194,7 +226,7 @@ TEST_F(RozlSp, QueriesStandOnTheModulesOwnTransactionByDefault) {
             + params.database.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + test::freshUdxSysDb().toUtf8()
             + "\nDatabase_WYN=wyn.fdb\n");
     f.close();
-    TDataModule1 dm(nullptr, QStringList{"/INISYS:" + ini});
+    TDataModule1 dm(nullptr, QStringList {"/INISYS:" + ini});
     DM_Raporty = new TDM_Raporty(nullptr, dm.ADConnection1);
     ASSERT_NE(DM_Raporty->tr_rap, nullptr);
     EXPECT_EQ(&DM_Raporty->tr_rap->connection(), dm.ADConnection1);

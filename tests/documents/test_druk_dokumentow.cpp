@@ -57,23 +57,37 @@ protected:
     void dok(int id, int typ, int kth, int okres, const char* kwota, const char* koszty, const char* open,
              const char* data, const char* platnosc, int boOryg = 0, int rozliczony = 0)
     {
-        execCommitted(*conn,
-                      "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI,"
-                      " TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, ODSETKI, KWOTA_DO_ROZL, CZY_KWOTA,"
-                      " CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY, BO_ID_ORYG)"
-                      " VALUES (:ID, :TYP, :OKR, :KTH, 1, :NR, :DATA, :PLAT, 14, :KW, :KU, 0, :OPEN, 1, 1, 0, :ROZ, :BO)",
-                      Params{{"ID", id}, {"TYP", typ}, {"OKR", okres}, {"KTH", kth}, {"NR", QStringLiteral("%1/X").arg(id)},
-                             {"DATA", QDate::fromString(data, Qt::ISODate)}, {"PLAT", QDate::fromString(platnosc, Qt::ISODate)},
-                             {"KW", *Money::parse(kwota)}, {"KU", *Money::parse(koszty)}, {"OPEN", *Money::parse(open)},
-                             {"ROZ", rozliczony}, {"BO", boOryg ? Value(boOryg) : Value::null(FieldType::Integer)}});
+        execCommitted(
+            *conn,
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI,"
+            " TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, ODSETKI, KWOTA_DO_ROZL, CZY_KWOTA,"
+            " CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY, BO_ID_ORYG)"
+            " VALUES (:ID, :TYP, :OKR, :KTH, 1, :NR, :DATA, :PLAT, 14, :KW, :KU, 0, :OPEN, 1, 1, 0, :ROZ, :BO)",
+            Params {{"ID", id},
+                    {"TYP", typ},
+                    {"OKR", okres},
+                    {"KTH", kth},
+                    {"NR", QStringLiteral("%1/X").arg(id)},
+                    {"DATA", QDate::fromString(data, Qt::ISODate)},
+                    {"PLAT", QDate::fromString(platnosc, Qt::ISODate)},
+                    {"KW", *Money::parse(kwota)},
+                    {"KU", *Money::parse(koszty)},
+                    {"OPEN", *Money::parse(open)},
+                    {"ROZ", rozliczony},
+                    {"BO", boOryg ? Value(boOryg) : Value::null(FieldType::Integer)}});
     }
     void poz(int id, int typ, int ref, int refTyp, const char* kwota, const char* ods)
     {
-        execCommitted(*conn,
-                      "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ODS, ID_OKRES, ID_SPOLKI)"
-                      " VALUES (:ID, :REF, :TYP, :RT, :KW, :ODS, 10, 1)",
-                      Params{{"ID", id}, {"REF", ref}, {"TYP", typ}, {"RT", refTyp}, {"KW", *Money::parse(kwota)},
-                             {"ODS", *Money::parse(ods)}});
+        execCommitted(
+            *conn,
+            "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ODS, ID_OKRES, ID_SPOLKI)"
+            " VALUES (:ID, :REF, :TYP, :RT, :KW, :ODS, 10, 1)",
+            Params {{"ID", id},
+                    {"REF", ref},
+                    {"TYP", typ},
+                    {"RT", refTyp},
+                    {"KW", *Money::parse(kwota)},
+                    {"ODS", *Money::parse(ods)}});
     }
 
     DrukDokumentow druk()
@@ -91,7 +105,8 @@ protected:
     QStringList strona(report::Report* r, int n)
     {
         QStringList out;
-        for (const QStringList& row : r->prepared().pageRows(n - 1)) out << row.join(" | ");
+        for (const QStringList& row : r->prepared().pageRows(n - 1))
+            out << row.join(" | ");
         return out;
     }
 
@@ -102,7 +117,6 @@ protected:
 
 } // namespace
 
-
 // Member 2 (Nowak) has one parcel, 12/3 in Beta: 1 ha meliorated at 10 zł and
 // 0.5 ha drained at 5 zł, so 12.50. A payment of 5.00 and an opening-balance
 // receivable of 20.00 are open: amount due 12.50 + 20.00 - 5.00 = 27.50.
@@ -110,7 +124,7 @@ TEST_F(Druk, ContributionWithBalanceTransferFormAndDrainedColumnOnly)
 {
     dok(950, 102, 2, kOkres, "5", "0", "5", "2026-02-10", "2026-02-10");
     dok(951, 10, 2, kOkres, "20", "0", "20", "2026-01-01", "2026-01-31");
-    dok(952, 1, 2, kOkresZamkniety, "99", "0", "99", "2025-02-01", "2025-03-31");   // another period: not in the balance
+    dok(952, 1, 2, kOkresZamkniety, "99", "0", "99", "2025-02-01", "2025-03-31"); // another period: not in the balance
     execCommitted(*conn, "UPDATE SPOLKI SET DRUKUJ_PRZELEW = 2, TYP_GRUNTU = 2 WHERE ID_SPOLKI = 1");
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(skladka));
@@ -164,8 +178,9 @@ TEST_F(Druk, ContributionWithBalanceTransferFormAndDrainedColumnOnly)
 TEST_F(Druk, SecondContributionTemplateByTheCompanysSetting)
 {
     dok(950, 102, 2, kOkres, "30", "0", "30", "2026-02-10", "2026-02-10");
-    execCommitted(*conn, "UPDATE SPOLKI SET DOMYSLNY_RAPORT_SKL = 101, TYP_GRUNTU = 1, DRUKUJ_PRZELEW = 3,"
-                         " MIN_KWOTA_SKL_PODSTAWA = 'Uchwała nr 5 [Page#] #SPOLKA_NAZWA#' WHERE ID_SPOLKI = 1");
+    execCommitted(*conn,
+                  "UPDATE SPOLKI SET DOMYSLNY_RAPORT_SKL = 101, TYP_GRUNTU = 1, DRUKUJ_PRZELEW = 3,"
+                  " MIN_KWOTA_SKL_PODSTAWA = 'Uchwała nr 5 [Page#] #SPOLKA_NAZWA#' WHERE ID_SPOLKI = 1");
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(skladka));
     EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
@@ -174,8 +189,8 @@ TEST_F(Druk, SecondContributionTemplateByTheCompanysSetting)
     EXPECT_TRUE(l.contains("Beta | 12/3 | 0,5000 | 1,0000"));
     EXPECT_TRUE(l.contains("Do zapłaty: | 0,00 zł  | Anna Kowalska"));
     EXPECT_TRUE(l.contains("Wpłaty bieżące: | 30,00 zł "));
-    EXPECT_TRUE(l.contains("Uchwała nr 5 [Page#] #SPOLKA_NAZWA#"));   // company text printed as written
-    EXPECT_TRUE(l.contains("Kwota: "));                                // form with empty amounts
+    EXPECT_TRUE(l.contains("Uchwała nr 5 [Page#] #SPOLKA_NAZWA#")); // company text printed as written
+    EXPECT_TRUE(l.contains("Kwota: ")); // form with empty amounts
     EXPECT_TRUE(l.contains("Składka członkowska: SKL 1/2026"));
 }
 
@@ -187,9 +202,10 @@ TEST_F(Druk, ReminderWithLegalTexts)
     dok(960, 0, 2, kOkres, "0", "8.80", "8.80", "2026-05-10", "2026-05-24");
     poz(960, 0, skladka, 1, "12.50", "1.20");
     execCommitted(*conn, "UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = :P1, PODSTAWA_PRAWNA_2 = :P2 WHERE ID_SPOLKI = 1",
-                  Params{{"P1", QStringLiteral("Uchwała #SPOLKA_NAZWA#, #SPOLKA_ADRES#, #SPOLKA_KOD_POCZTOWY#, rok "
-                                               "#DATA_DOK_ROK#, koszt #KOSZT_UPOMNIENIA#; znów #SPOLKA_NAZWA#")},
-                         {"P2", QStringLiteral("Koszt upomnienia: #KOSZT_UPOMNIENIA# zł [Wersja]")}});
+                  Params {{"P1",
+                           QStringLiteral("Uchwała #SPOLKA_NAZWA#, #SPOLKA_ADRES#, #SPOLKA_KOD_POCZTOWY#, rok "
+                                          "#DATA_DOK_ROK#, koszt #KOSZT_UPOMNIENIA#; znów #SPOLKA_NAZWA#")},
+                          {"P2", QStringLiteral("Koszt upomnienia: #KOSZT_UPOMNIENIA# zł [Wersja]")}});
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(960));
     const QStringList l = dump(DM_Raporty->frxReport_UpPoz);
@@ -197,7 +213,8 @@ TEST_F(Druk, ReminderWithLegalTexts)
     EXPECT_TRUE(all.contains("UP 960/X")) << qPrintable(l.join(QLatin1Char(10)));
     EXPECT_TRUE(all.contains("ZA POTWIERDZENIEM ODBIORU"));
     EXPECT_TRUE(l.contains("Upomnienie nr 960/X | Data wystawienia 2026-05-10"));
-    EXPECT_TRUE(all.contains("Uchwała Spółka Wodna Alfa, Alfa, ul. Polna 3, 00-001 Alfa, rok 2026, koszt 8,8; znów #SPOLKA_NAZWA#"));
+    EXPECT_TRUE(all.contains(
+        "Uchwała Spółka Wodna Alfa, Alfa, ul. Polna 3, 00-001 Alfa, rok 2026, koszt 8,8; znów #SPOLKA_NAZWA#"));
     EXPECT_TRUE(all.contains("Koszt upomnienia: 8,80 zł [Wersja]"));
     EXPECT_TRUE(l.contains("SKL 1/2026 | 2026-03-31 | 2026 | 12,50 zł. | 12,50 zł. | 13,70 zł. | Składka członkowska"));
     EXPECT_TRUE(l.contains("12,50 zł. | 12,50 zł. | 13,70 zł."));
@@ -222,7 +239,9 @@ TEST_F(Druk, ReminderWithLegalTexts)
 // the negative balance while "Do zapłaty:" is 0,00.
 TEST_F(Druk, DemandLetterWithCarriedOverSourceAndOpenItems)
 {
-    execCommitted(*conn, "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (12, '2024', '2024-01-01', '2024-12-31')");
+    execCommitted(
+        *conn,
+        "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (12, '2024', '2024-01-01', '2024-12-31')");
     dok(970, 3, 2, kOkres, "0", "0", "0", "2026-06-01", "2026-06-15");
     dok(971, 1, 2, kOkresZamkniety, "40", "0", "40", "2025-02-01", "2025-03-31");
     poz(971, 1, 103, -1, "40", "0");
@@ -242,8 +261,10 @@ TEST_F(Druk, DemandLetterWithCarriedOverSourceAndOpenItems)
     // Ordered by period name; the 2024 source has no rates row and is still printed.
     const int i2024 = l.indexOf("Składka członkowska | 2024 | 0,00 zł | 0,00 zł | 7,00 zł | 7,00 zł");
     // 0.5 ha drained at 5 zł = 2.50, to whole złoty half to even: 2; 1 ha at 10 zł = 10.
-    const int i2025 = l.indexOf("Składka członkowska | 2025 | 0,50 | 1,00 | 5,00 zł | 10,00 zł | 2,00 zł | 10,00 zł | 40,00 zł | 40,00 zł");
-    const int i2026 = l.indexOf("Składka członkowska | 2026 | 0,50 | 1,00 | 5,00 zł | 10,00 zł | 2,00 zł | 10,00 zł | 12,50 zł | 12,50 zł");
+    const int i2025 = l.indexOf(
+        "Składka członkowska | 2025 | 0,50 | 1,00 | 5,00 zł | 10,00 zł | 2,00 zł | 10,00 zł | 40,00 zł | 40,00 zł");
+    const int i2026 = l.indexOf(
+        "Składka członkowska | 2026 | 0,50 | 1,00 | 5,00 zł | 10,00 zł | 2,00 zł | 10,00 zł | 12,50 zł | 12,50 zł");
     EXPECT_TRUE(i2024 > 0 && i2024 < i2025 && i2025 < i2026);
     EXPECT_TRUE(l.contains("Razem: | 59,50 zł | 59,50 zł"));
     // 12.50 current + 40.00 carried over - 100.00 paid.
@@ -260,15 +281,16 @@ TEST_F(Druk, DemandLetterWithCarriedOverSourceAndOpenItems)
     EXPECT_TRUE(l.contains("Razem: | 99,50 zł  | 100,00 zł "));
     // The transfer form (DRUKUJ_PRZELEW_WEZW = 1) with the amount due.
     EXPECT_TRUE(l.contains("Kwota: 0,00"));
-    EXPECT_EQ(l.count("11 1020 0000 0000 0000 0000 0001"), 2);   // the lower account, twice on the form
+    EXPECT_EQ(l.count("11 1020 0000 0000 0000 0000 0001"), 2); // the lower account, twice on the form
 }
 
 TEST_F(Druk, WriteOffWithoutFormOrLegalTexts)
 {
     dok(980, 4, 2, kOkres, "5", "0", "0", "2026-07-01", "2026-07-01");
     poz(980, 4, skladka, 1, "5", "0");
-    execCommitted(*conn, "UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = 'Uchwała', DRUKUJ_PRZELEW = 1, DRUKUJ_PRZELEW_WEZW = 1"
-                         " WHERE ID_SPOLKI = 1");
+    execCommitted(*conn,
+                  "UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = 'Uchwała', DRUKUJ_PRZELEW = 1, DRUKUJ_PRZELEW_WEZW = 1"
+                  " WHERE ID_SPOLKI = 1");
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(980));
     const QStringList l = dump(DM_Raporty->frxReport_Um);
@@ -296,7 +318,7 @@ struct Podglady {
             });
     }
 };
-}
+} // namespace
 
 // The listed documents in order: contributions, reminders and demand letters are
 // prepared one after the other, appended per kind, then shown kind by kind; an
@@ -320,14 +342,15 @@ TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
     {
         Podglady p;
         p.czekaj(3);
-        const WynikSerii w = d.drukujDokumenty(QVector<int>{970, s1, 990, 960, skladka, 980, s3});
+        const WynikSerii w = d.drukujDokumenty(QVector<int> {970, s1, 990, 960, skladka, 980, s3});
         EXPECT_EQ(w.przejrzane, 7);
         EXPECT_FALSE(w.przerwane);
         EXPECT_EQ(postep, 7);
-        EXPECT_EQ(p.log, (QStringList{"Składka", "Upomnienie", "Wezwanie do zapłaty"}));
+        EXPECT_EQ(p.log, (QStringList {"Składka", "Upomnienie", "Wezwanie do zapłaty"}));
         const QString skl = DM_Raporty->frxReport_Skl->textDump();
         EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 3);
-        EXPECT_TRUE(skl.indexOf("Kowalski Jan") < skl.indexOf("Nowak Anna") && skl.indexOf("Nowak Anna") < skl.indexOf("Bezdomny Piotr"));
+        EXPECT_TRUE(skl.indexOf("Kowalski Jan") < skl.indexOf("Nowak Anna")
+                    && skl.indexOf("Nowak Anna") < skl.indexOf("Bezdomny Piotr"));
         EXPECT_EQ(DM_Raporty->frxReport_UpPoz->pageCount(), 1);
         EXPECT_EQ(DM_Raporty->frxReport_Um->pageCount(), 0);
     }
@@ -337,11 +360,11 @@ TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
         p.czekaj(2);
         int pytania = 0;
         d.przerwij = [&] { return ++pytania > 2; };
-        const WynikSerii w = d.drukujDokumenty(QVector<int>{s1, 960, skladka, 970});
+        const WynikSerii w = d.drukujDokumenty(QVector<int> {s1, 960, skladka, 970});
         EXPECT_TRUE(w.przerwane);
         EXPECT_EQ(w.przejrzane, 2);
-        EXPECT_EQ(p.log, (QStringList{"Składka", "Upomnienie"}));
-        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 1);     // the earlier run's pages are gone
+        EXPECT_EQ(p.log, (QStringList {"Składka", "Upomnienie"}));
+        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 1); // the earlier run's pages are gone
     }
     {
         // One document after another: each preview starts from empty pages.
@@ -363,35 +386,39 @@ TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
 // acknowledgements consecutive rows of the same name.
 TEST_F(Druk, EnvelopesAndAcknowledgementsGroupedByMember)
 {
-    execCommitted(*conn, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU, KOR_ADR, KOR_ID_KODY,"
-                         " KOR_ADR_ULICA, KOR_ADR_NR_DOMU) VALUES (8, 'Nowak', 'Anna', 1, '9', 1, 2, 'Krótka', '4')");
+    execCommitted(*conn,
+                  "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU, KOR_ADR, KOR_ID_KODY,"
+                  " KOR_ADR_ULICA, KOR_ADR_NR_DOMU) VALUES (8, 'Nowak', 'Anna', 1, '9', 1, 2, 'Krótka', '4')");
     dok(960, 0, 2, kOkres, "0", "8.80", "8.80", "2026-05-10", "2026-05-24");
     dok(985, 1, 8, kOkres, "3", "0", "3", "2026-02-01", "2026-03-31");
     Dataset lista;
     lista.setSession(tr.get());
     lista.setSql(SqlListyDokumentow());
-    lista.params() = ParametryListyDokumentow(kSpolka, kOkres, QDate(2026, 1, 1), QDate(2026, 12, 31), FiltrRejestru{});
+    lista.params()
+        = ParametryListyDokumentow(kSpolka, kOkres, QDate(2026, 1, 1), QDate(2026, 12, 31), FiltrRejestru {});
     lista.open();
     lista.setIndexFieldNames("NAZWISKO_IMIE:A;ID_KONTRAH:A;ID_DOK:A");
-    ASSERT_EQ(lista.rowCount(), 6);   // Bezdomny, Kowalski, Nowak (2) twice, Nowak (8), Zieliński
+    ASSERT_EQ(lista.rowCount(), 6); // Bezdomny, Kowalski, Nowak (2) twice, Nowak (8), Zieliński
 
     auto d = druk();
     d.drukujKoperty(lista, kSpolka);
     report::Report* k = DM_Raporty->frxRep_koperty;
     ASSERT_EQ(k->pageCount(), 5) << qPrintable(k->textDump());
     EXPECT_EQ(k->prepared().page(0).paper, QSizeF(148, 105));
-    EXPECT_EQ(strona(k, 3), (QStringList{"Spółka Wodna Alfa", "w Alfie", "ul. Polna 3 ", "00-001 Alfa", "Nowak Anna",
-                               "Alfa, ul. Leśna 7/2", "00-001 Alfa"}));
+    EXPECT_EQ(strona(k, 3),
+              (QStringList {"Spółka Wodna Alfa", "w Alfie", "ul. Polna 3 ", "00-001 Alfa", "Nowak Anna",
+                            "Alfa, ul. Leśna 7/2", "00-001 Alfa"}));
     // Member 8 writes to a correspondence address.
     EXPECT_TRUE(strona(k, 4).contains("Beta, ul. Krótka 4"));
     // The member without a locality gets an envelope with empty places.
-    EXPECT_EQ(strona(k, 1).mid(4, 1), QStringList{"Bezdomny Piotr"});
+    EXPECT_EQ(strona(k, 1).mid(4, 1), QStringList {"Bezdomny Piotr"});
 
     d.drukujPotwierdzeniaOdbioru(lista);
     report::Report* a = DM_Raporty->frxRep_PotwOdb;
-    EXPECT_EQ(a->pageCount(), 4);     // the two Anna Nowaks next to each other share one
+    EXPECT_EQ(a->pageCount(), 4); // the two Anna Nowaks next to each other share one
     EXPECT_EQ(a->prepared().page(0).paper, QSizeF(160, 100));
-    EXPECT_EQ(strona(a, 3), (QStringList{"Potwierdzenie odbioru", "Nowak Anna", "Alfa, ul. Leśna 7/2", "00-001 Alfa"}));
+    EXPECT_EQ(strona(a, 3),
+              (QStringList {"Potwierdzenie odbioru", "Nowak Anna", "Alfa, ul. Leśna 7/2", "00-001 Alfa"}));
 }
 
 // A company without an account and a member without an address still print, with
@@ -420,44 +447,55 @@ TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
     QStringList uruchomione;
     auto& przezAnalize = core::rejestrOkien().uslugi().drukujPrzezAnalize;
     przezAnalize = [&](QWidget*, Kontekst&, Transaction&, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
-        uruchomione << QStringLiteral("%1:%2/%3%4").arg(idDok).arg(idAn).arg(idAnRaport).arg(bezPodgladu ? " bez podglądu" : "");
+        uruchomione << QStringLiteral("%1:%2/%3%4")
+                           .arg(idDok)
+                           .arg(idAn)
+                           .arg(idAnRaport)
+                           .arg(bezPodgladu ? " bez podglądu" : "");
     };
     auto d = druk();
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
 
     ASSERT_TRUE(d.drukujDokument(skladka));
-    EXPECT_EQ(msg.last(), "Konfiguracja wydruków dokumentów dla spółki: \"Spółka Wodna Alfa\"\nBrak definicji wydruków UDX.");
+    EXPECT_EQ(msg.last(),
+              "Konfiguracja wydruków dokumentów dla spółki: \"Spółka Wodna Alfa\"\nBrak definicji wydruków UDX.");
     EXPECT_TRUE(uruchomione.isEmpty());
     EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
 
-    const char* def = "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (:Z, :S, :A, :R, :O)";
-    execCommitted(*conn, def, Params{{"Z", 1}, {"S", 1}, {"A", 901}, {"R", 9011}, {"O", "Składka B"}});
-    execCommitted(*conn, def, Params{{"Z", 2}, {"S", 1}, {"A", 902}, {"R", 9021}, {"O", "Wezwanie"}});   // another source
-    execCommitted(*conn, def, Params{{"Z", 1}, {"S", 2}, {"A", 903}, {"R", 9031}, {"O", "Inna spółka"}});
+    const char* def
+        = "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (:Z, :S, :A, :R, :O)";
+    execCommitted(*conn, def, Params {{"Z", 1}, {"S", 1}, {"A", 901}, {"R", 9011}, {"O", "Składka B"}});
+    execCommitted(*conn, def,
+                  Params {{"Z", 2}, {"S", 1}, {"A", 902}, {"R", 9021}, {"O", "Wezwanie"}}); // another source
+    execCommitted(*conn, def, Params {{"Z", 1}, {"S", 2}, {"A", 903}, {"R", 9031}, {"O", "Inna spółka"}});
     msg.clear();
     ASSERT_TRUE(d.drukujDokument(skladka));
     EXPECT_TRUE(msg.entries.isEmpty());
     EXPECT_TRUE(modal.shown.isEmpty());
-    EXPECT_EQ(uruchomione, QStringList{QStringLiteral("%1:901/9011").arg(skladka)});
+    EXPECT_EQ(uruchomione, QStringList {QStringLiteral("%1:901/9011").arg(skladka)});
 
-    execCommitted(*conn, def, Params{{"Z", 1}, {"S", 1}, {"A", 904}, {"R", 9041}, {"O", "Składka A"}});
+    execCommitted(*conn, def, Params {{"Z", 1}, {"S", 1}, {"A", 904}, {"R", 9041}, {"O", "Składka A"}});
     QStringList opisy;
     modal.push([&](QDialog* dlg) {
         auto* p = qobject_cast<Tform_wydruk_dok_udx*>(dlg);
         EXPECT_TRUE(p && p->windowTitle() == "Wydruk dokumentu");
-        for (int i = 0; p && i < p->q_an->rowCount(); ++i) opisy << p->q_an->valueAt(i, 0).toString();
+        for (int i = 0; p && i < p->q_an->rowCount(); ++i)
+            opisy << p->q_an->valueAt(i, 0).toString();
         p->q_an->moveTo(1);
         p->BitBtn1->click();
         return dlg->result();
     });
-    modal.push([](QDialog* dlg) { dlg->reject(); return dlg->result(); });   // closed without a choice
+    modal.push([](QDialog* dlg) {
+        dlg->reject();
+        return dlg->result();
+    }); // closed without a choice
     uruchomione.clear();
     const int s1 = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 1 AND ID_DOK_TYP = 1").toInt();
     d.przerwij = [] { return false; };
-    d.drukujDokumenty(QVector<int>{skladka, s1});
-    EXPECT_EQ(opisy, (QStringList{"Składka A", "Składka B"}));
-    EXPECT_EQ(uruchomione, QStringList{QStringLiteral("%1:901/9011 bez podglądu").arg(skladka)});
+    d.drukujDokumenty(QVector<int> {skladka, s1});
+    EXPECT_EQ(opisy, (QStringList {"Składka A", "Składka B"}));
+    EXPECT_EQ(uruchomione, QStringList {QStringLiteral("%1:901/9011 bez podglądu").arg(skladka)});
     EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
     przezAnalize = {};
 }

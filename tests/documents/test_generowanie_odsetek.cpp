@@ -32,16 +32,17 @@ protected:
         NaleznosciDb::SetUp();
         // id, kind, member, period, company, amount, open, state, payment, interest from
         const N n[] = {
-            {1, 1, 1, kOkres, kSpolka, "1000", "1000", 0, kKwiecien, kKwiecien},        // charged: 90 days
-            {2, 10, 2, kOkres, kSpolka, "500", "500", 0, kKwiecien, kKwiecien},         // opening balance: charged
-            {3, 1, 3, kOkres, kSpolka, "1000", "1000", 0, kData, kData},                // interest from the date itself
-            {4, 1, 4, kOkres, kSpolka, "1000", "1000", 0, kData.addDays(-1), kData.addDays(-1)},   // one day before: no interest yet
-            {5, 1, 5, kOkres, kSpolka, "1000", "0", 2, kKwiecien, kKwiecien},           // settled
-            {6, 1, 6, kOkres, kSpolka, "1000", "400", 1, kKwiecien, kKwiecien},         // partly settled on 1 May
-            {7, 1, 7, kOkres, kSpolka, "1000", "0", 0, kKwiecien, kKwiecien},           // nothing open
-            {8, 1, 1, kOkresZamkniety, kSpolka, "1000", "1000", 0, kKwiecien, kKwiecien},    // another period
-            {9, 1, 1, kOkres, kSpolkaBezStawek, "1000", "1000", 0, kKwiecien, kKwiecien},    // another company
-            {10, 3, 1, kOkres, kSpolka, "1000", "1000", 0, kKwiecien, kKwiecien},       // a demand letter
+            {1, 1, 1, kOkres, kSpolka, "1000", "1000", 0, kKwiecien, kKwiecien}, // charged: 90 days
+            {2, 10, 2, kOkres, kSpolka, "500", "500", 0, kKwiecien, kKwiecien}, // opening balance: charged
+            {3, 1, 3, kOkres, kSpolka, "1000", "1000", 0, kData, kData}, // interest from the date itself
+            {4, 1, 4, kOkres, kSpolka, "1000", "1000", 0, kData.addDays(-1),
+             kData.addDays(-1)}, // one day before: no interest yet
+            {5, 1, 5, kOkres, kSpolka, "1000", "0", 2, kKwiecien, kKwiecien}, // settled
+            {6, 1, 6, kOkres, kSpolka, "1000", "400", 1, kKwiecien, kKwiecien}, // partly settled on 1 May
+            {7, 1, 7, kOkres, kSpolka, "1000", "0", 0, kKwiecien, kKwiecien}, // nothing open
+            {8, 1, 1, kOkresZamkniety, kSpolka, "1000", "1000", 0, kKwiecien, kKwiecien}, // another period
+            {9, 1, 1, kOkres, kSpolkaBezStawek, "1000", "1000", 0, kKwiecien, kKwiecien}, // another company
+            {10, 3, 1, kOkres, kSpolka, "1000", "1000", 0, kKwiecien, kKwiecien}, // a demand letter
         };
         for (const N& x : n)
             naleznosc(x);
@@ -49,7 +50,7 @@ protected:
     }
 };
 
-using Odsetkowe = QMap<int, QString>;   // charged receivable -> interest
+using Odsetkowe = QMap<int, QString>; // charged receivable -> interest
 
 Odsetkowe odsetkowe(Connection& c)
 {
@@ -68,14 +69,18 @@ TEST_F(GenOdsetek, SelectionAmountsAndWhatADocumentHolds)
     EXPECT_EQ(w.naleznosci, 4);
     EXPECT_EQ(w.dokumenty, 3);
     // 1000 at 11.25 % for 90 days; 500 likewise; 6: 1000 for 29 days, then 400 for 60 days.
-    EXPECT_EQ(odsetkowe(*conn), (Odsetkowe{{1, "27.74"}, {2, "13.87"}, {6, "16.34"}}));
-    EXPECT_EQ(GenerowanieOdsetek::komunikatKonca(w.dokumenty), QStringLiteral("Wygenerowano 3 dokumentów odsetkowych."));
+    EXPECT_EQ(odsetkowe(*conn), (Odsetkowe {{1, "27.74"}, {2, "13.87"}, {6, "16.34"}}));
+    EXPECT_EQ(GenerowanieOdsetek::komunikatKonca(w.dokumenty),
+              QStringLiteral("Wygenerowano 3 dokumentów odsetkowych."));
 
-    const Row d = rowsCommitted(*conn,
-        "SELECT ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA, NAL, LP, "
-        "ROZLICZONY, DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, OPIS, KWOTA, "
-        "ODSETKI, KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL, ID_DEKRET, ID_DOK "
-        "FROM DOK WHERE ODS_ID_DOK = 6").rows.value(0);
+    const Row d
+        = rowsCommitted(
+              *conn,
+              "SELECT ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA, NAL, LP, "
+              "ROZLICZONY, DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, OPIS, KWOTA, "
+              "ODSETKI, KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL, ID_DEKRET, ID_DOK "
+              "FROM DOK WHERE ODS_ID_DOK = 6")
+              .rows.value(0);
     ASSERT_FALSE(d.isEmpty());
     EXPECT_EQ(d.value(0).toInt(), 6);
     EXPECT_EQ(d.value(1).toInt(), kOkres);
@@ -89,7 +94,7 @@ TEST_F(GenOdsetek, SelectionAmountsAndWhatADocumentHolds)
     EXPECT_EQ(d.value(12).toDate(), kData.addDays(14));
     EXPECT_EQ(d.value(13).toDate(), kData.addDays(14));
     EXPECT_EQ(d.value(14).toInt(), 14);
-    EXPECT_EQ(d.value(15).toString(), QStringLiteral("3/2026"));   // numbered in the receivables' order
+    EXPECT_EQ(d.value(15).toString(), QStringLiteral("3/2026")); // numbered in the receivables' order
     EXPECT_EQ(d.value(16).toInt(), 3);
     EXPECT_EQ(d.value(17).toString(), QStringLiteral("Odsetki od należności za okres: 2026"));
     EXPECT_TRUE(d.value(18).toMoney().isZero());
@@ -101,9 +106,11 @@ TEST_F(GenOdsetek, SelectionAmountsAndWhatADocumentHolds)
     EXPECT_TRUE(d.value(24).isNull());
 
     // One position naming the receivable; no postings.
-    const ResultSet p = rowsCommitted(*conn,
+    const ResultSet p = rowsCommitted(
+        *conn,
         "SELECT ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, ODS, ID_OKRES, ID_SPOLKI FROM DOK_POZ "
-        "WHERE ID_DOK = :ID", Params{{"ID", d.value(25)}});
+        "WHERE ID_DOK = :ID",
+        Params {{"ID", d.value(25)}});
     ASSERT_EQ(p.rows.size(), 1);
     EXPECT_EQ(p.rows[0].value(0).toInt(), 6);
     EXPECT_EQ(p.rows[0].value(1).toInt(), 2);
@@ -125,7 +132,8 @@ TEST_F(GenOdsetek, RerunSameDateMakesNothingLaterDateContinues)
 {
     GenerowanieOdsetek g(*conn);
     EXPECT_EQ(g.generuj(parametry()).dokumenty, 3);
-    const int numeracja = scalarCommitted(*conn, "SELECT NR FROM DOK_NUMERACJA WHERE ID_DOK_TYP = 2 AND ID_OKRES = 10").toInt();
+    const int numeracja
+        = scalarCommitted(*conn, "SELECT NR FROM DOK_NUMERACJA WHERE ID_DOK_TYP = 2 AND ID_OKRES = 10").toInt();
 
     const auto w = g.generuj(parametry());
     EXPECT_EQ(w.naleznosci, 4);
@@ -136,9 +144,9 @@ TEST_F(GenOdsetek, RerunSameDateMakesNothingLaterDateContinues)
               numeracja);
 
     // A month later: from the latest interest document's date, on its base.
-    EXPECT_EQ(g.generuj(parametry(0, QDate(2026, 8, 1))).dokumenty, 5);   // 3 and 4 now have interest too
+    EXPECT_EQ(g.generuj(parametry(0, QDate(2026, 8, 1))).dokumenty, 5); // 3 and 4 now have interest too
     EXPECT_EQ(kwota("SELECT ODSETKI FROM DOK WHERE ODS_ID_DOK = 1 AND DATA_DOK = '2026-08-01'"),
-              QStringLiteral("9.25"));   // 1000 at 11.25 % for 30 days
+              QStringLiteral("9.25")); // 1000 at 11.25 % for 30 days
 }
 
 TEST_F(GenOdsetek, OneMemberOnlyAndAnEmptySelection)
@@ -146,7 +154,7 @@ TEST_F(GenOdsetek, OneMemberOnlyAndAnEmptySelection)
     GenerowanieOdsetek g(*conn);
     const auto w = g.generuj(parametry(2));
     EXPECT_EQ(w.naleznosci, 1);
-    EXPECT_EQ(odsetkowe(*conn), (Odsetkowe{{2, "13.87"}}));
+    EXPECT_EQ(odsetkowe(*conn), (Odsetkowe {{2, "13.87"}}));
 
     const auto pusty = g.generuj(parametry(3));
     EXPECT_EQ(pusty.naleznosci, 0);
@@ -161,7 +169,7 @@ struct Odmowa {
     const char* komunikat;
 };
 
-class OdmowyOdsetek : public NaleznosciDb, public ::testing::WithParamInterface<Odmowa> {};
+class OdmowyOdsetek : public NaleznosciDb, public ::testing::WithParamInterface<Odmowa> { };
 
 TEST_P(OdmowyOdsetek, RefusedBeforeAnythingIsWritten)
 {
@@ -186,22 +194,23 @@ const std::string plat = std::string("Podana data płatności musi być większa
 
 INSTANTIATE_TEST_SUITE_P(
     Daty, OdmowyOdsetek,
-    ::testing::Values(
-        Odmowa{"closed period", kOkresZamkniety, QDate(2025, 6, 1), QDate(2025, 6, 1),
-               "Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."},
-        Odmowa{"date before the period", kOkres, QDate(2025, 12, 31), QDate(2026, 1, 10), poza.c_str()},
-        Odmowa{"date after the period", kOkres, QDate(2027, 1, 1), QDate(2027, 1, 10), poza.c_str()},
-        Odmowa{"payment before the date", kOkres, QDate(2026, 6, 2), QDate(2026, 6, 1), plat.c_str()},
-        Odmowa{"no date", kOkres, QDate(), QDate(2026, 6, 1), poza.c_str()},
-        Odmowa{"last day of the period, equal dates", kOkres, QDate(2026, 12, 31), QDate(2026, 12, 31), ""}));
+    ::testing::Values(Odmowa {"closed period", kOkresZamkniety, QDate(2025, 6, 1), QDate(2025, 6, 1),
+                              "Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."},
+                      Odmowa {"date before the period", kOkres, QDate(2025, 12, 31), QDate(2026, 1, 10), poza.c_str()},
+                      Odmowa {"date after the period", kOkres, QDate(2027, 1, 1), QDate(2027, 1, 10), poza.c_str()},
+                      Odmowa {"payment before the date", kOkres, QDate(2026, 6, 2), QDate(2026, 6, 1), plat.c_str()},
+                      Odmowa {"no date", kOkres, QDate(), QDate(2026, 6, 1), poza.c_str()},
+                      Odmowa {"last day of the period, equal dates", kOkres, QDate(2026, 12, 31), QDate(2026, 12, 31),
+                              ""}));
 
 // A failure half-way leaves nothing; another window's pending work is neither
 // committed nor discarded by the run.
 TEST_F(GenOdsetek, FailureHalfWayLeavesNothingAndOthersWorkPending)
 {
     execCommitted(*conn, "CREATE EXCEPTION E_TEST 'wstrzyknięty błąd'");
-    execCommitted(*conn, "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
-                         "IF (NEW.ID_DZIALKI = 6) THEN EXCEPTION E_TEST; END");
+    execCommitted(*conn,
+                  "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
+                  "IF (NEW.ID_DZIALKI = 6) THEN EXCEPTION E_TEST; END");
     Transaction okno(*conn);
     okno.start();
     Query(okno, "UPDATE KONTRAH SET IMIE = 'Oczekujące' WHERE ID_KONTRAH = 7").exec();

@@ -33,7 +33,9 @@ protected:
             "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', 'Alfa', 'Alfa', 1)",
             "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, CZY_MIN_KWOTA, AKTYWNA, ID_GMINA_ZARZ) "
             "VALUES (1, 'Alfa', 'SWA', 1, 1, 1, -2, 0, 1, 1)",
-            QStringLiteral("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%1-01-01', '%1-12-31')").arg(kRok),
+            QStringLiteral(
+                "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%1-01-01', '%1-12-31')")
+                .arg(kRok),
             "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL, ODSETKI, KOSZTY_UPOMNIENIA) "
             "VALUES (1, 10, 100, 50, 0, 0, 10, 7.5)",
             "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, IMIE_OJCA, ID_KODY, ADR_ULICA, ADR_NR_DOMU, ADR_NR_LOKALU) "
@@ -65,7 +67,7 @@ protected:
     Tform_dok* rejestr(ui::ScriptedModal& modal)
     {
         zalogujJakoAdmin(modal);
-        main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
+        main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
         form_main = main.get();
         main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
         return qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
@@ -96,7 +98,7 @@ TEST_F(GenerowanieOkna, InterestThroughItsDialog)
     zaloguj();
     msgs.clear();
     r->AC_Gen_Odsetki->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Brak uprawnień na wykonanie operacji !!!")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Brak uprawnień na wykonanie operacji !!!")});
     EXPECT_TRUE(modal.shown.filter(QStringLiteral("form_param_gen_ods")).isEmpty());
     exec("UPDATE UPRAWNIENIA SET UPR = 1 WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 5");
     zaloguj();
@@ -131,9 +133,9 @@ TEST_F(GenerowanieOkna, InterestThroughItsDialog)
     });
     msgs.clear();
     r->AC_Gen_Odsetki->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Wygenerowano 1 dokumentów odsetkowych.")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Wygenerowano 1 dokumentów odsetkowych.")});
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 2 AND ID_KONTRAH = 2"), 1);
-    EXPECT_EQ(r->q_dok->rowCount(), przed + 1);   // listed at once
+    EXPECT_EQ(r->q_dok->rowCount(), przed + 1); // listed at once
     EXPECT_TRUE(r->ProgressBar1->isHidden());
 
     // "Wybrany" chosen again after "Wszyscy": every member; the date outside the period is refused first.
@@ -152,10 +154,10 @@ TEST_F(GenerowanieOkna, InterestThroughItsDialog)
     wszyscy(kKoniec, kKoniec.addDays(-1));
     r->AC_Gen_Odsetki->trigger();
     EXPECT_EQ(msgs.texts(),
-              (QStringList{QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.\n\n"
-                                          "Generowanie dokumenów odsetek przerwane."),
-                           QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.\n\n"
-                                          "Generowanie dokumenów odsetek przerwane.")}));
+              (QStringList {QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.\n\n"
+                                           "Generowanie dokumenów odsetek przerwane."),
+                            QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.\n\n"
+                                           "Generowanie dokumenów odsetek przerwane.")}));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 2"), 1);
 
     msgs.clear();
@@ -163,8 +165,9 @@ TEST_F(GenerowanieOkna, InterestThroughItsDialog)
     r->AC_Gen_Odsetki->trigger();
     wszyscy(kKoniec, kKoniec);
     r->AC_Gen_Odsetki->trigger();
-    EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("Wygenerowano 2 dokumentów odsetkowych."),
-                                         QStringLiteral("Wygenerowano 0 dokumentów odsetkowych.")}));
+    EXPECT_EQ(msgs.texts(),
+              (QStringList {QStringLiteral("Wygenerowano 2 dokumentów odsetkowych."),
+                            QStringLiteral("Wygenerowano 0 dokumentów odsetkowych.")}));
 
     // "Rezygnuj": nothing.
     modal.push([](QDialog* d) {
@@ -189,9 +192,11 @@ TEST_F(GenerowanieOkna, RemindersAndDemandLettersThroughTheirDialog)
     auto dialog = [&](bool wezwania, const QString& dni, const QString& kwota) {
         modal.push([=](QDialog* d) {
             auto* p = qobject_cast<Tform_param_gen_wezw*>(d);
-            EXPECT_EQ(p->windowTitle(), wezwania ? QStringLiteral("Podaj parametry generowania wezwań")
-                                                 : QStringLiteral("Podaj parametry generowania upomnień"));
-            EXPECT_EQ(p->Button1->text(), wezwania ? QStringLiteral("Generuj wezwania") : QStringLiteral("Generuj upomnienia"));
+            EXPECT_EQ(p->windowTitle(),
+                      wezwania ? QStringLiteral("Podaj parametry generowania wezwań")
+                               : QStringLiteral("Podaj parametry generowania upomnień"));
+            EXPECT_EQ(p->Button1->text(),
+                      wezwania ? QStringLiteral("Generuj wezwania") : QStringLiteral("Generuj upomnienia"));
             EXPECT_EQ(p->e_data_dok->date(), QDate::currentDate());
             EXPECT_EQ(p->e_data_plat->date(), QDate::currentDate().addDays(7));
             EXPECT_EQ(p->e_il_dni->text(), QStringLiteral("0"));
@@ -207,25 +212,28 @@ TEST_F(GenerowanieOkna, RemindersAndDemandLettersThroughTheirDialog)
             return p->result();
         });
     };
-    const QString pytanie = QStringLiteral("Czy wygenerować dokumenty upomnień dla wszystkich nierozliczonych składek?.\n\n"
-                                           "Spółka: Alfa\nOkres: ") + okres;
+    const QString pytanie
+        = QStringLiteral("Czy wygenerować dokumenty upomnień dla wszystkich nierozliczonych składek?.\n\n"
+                         "Spółka: Alfa\nOkres: ")
+        + okres;
 
     // Refused: the confirmation answered no; an empty count.
     msgs.answer(ui::No);
     r->AC_Gen_Upomnienia->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{pytanie});
+    EXPECT_EQ(msgs.texts(), QStringList {pytanie});
     EXPECT_TRUE(modal.shown.filter(QStringLiteral("form_param_gen_wezw")).isEmpty());
     msgs.clear();
     dialog(false, QString(), QStringLiteral("0"));
     r->AC_Gen_Upomnienia->trigger();
-    EXPECT_EQ(msgs.last(), QStringLiteral("'' nie jest poprawną liczbą dni.\n\nGenerowanie dokumenów upomnień przerwane."));
+    EXPECT_EQ(msgs.last(),
+              QStringLiteral("'' nie jest poprawną liczbą dni.\n\nGenerowanie dokumenów upomnień przerwane."));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 0"), 0);
 
     // Member 3 owes 50 zł: above a threshold of 49, not of 50.
     msgs.clear();
     dialog(false, QStringLiteral("30"), QStringLiteral("50"));
     r->AC_Gen_Upomnienia->trigger();
-    EXPECT_EQ(msgs.texts(), (QStringList{pytanie, QStringLiteral("Wygenerowano 2 dokumentów upomnień.")}));
+    EXPECT_EQ(msgs.texts(), (QStringList {pytanie, QStringLiteral("Wygenerowano 2 dokumentów upomnień.")}));
     EXPECT_EQ(r->q_dok->rowCount(), 5);
 
     // The same date again: the question about a new round, answered no, then yes.
@@ -237,8 +245,9 @@ TEST_F(GenerowanieOkna, RemindersAndDemandLettersThroughTheirDialog)
     ASSERT_EQ(msgs.texts().size(), 3);
     EXPECT_TRUE(msgs.texts()[1].startsWith(
         QStringLiteral("Kontrahenci, którzy mają już upomnienie z datą %1-12-31: 2.").arg(kRok)));
-    EXPECT_EQ(msgs.last(), QStringLiteral("Wygenerowano 1 dokumentów upomnień.\n\n"
-                                          "Pominięto kontrahentów, którzy mają już upomnienie z tą datą: 2."));
+    EXPECT_EQ(msgs.last(),
+              QStringLiteral("Wygenerowano 1 dokumentów upomnień.\n\n"
+                             "Pominięto kontrahentów, którzy mają już upomnienie z tą datą: 2."));
     msgs.clear();
     msgs.answer(ui::Yes);
     msgs.answer(ui::Yes);

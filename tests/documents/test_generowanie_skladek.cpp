@@ -10,7 +10,7 @@ using namespace orven::doktest;
 
 namespace {
 
-using Kwoty = QMap<int, QString>;   // member -> document amount
+using Kwoty = QMap<int, QString>; // member -> document amount
 
 struct Zasady {
     const char* opis;
@@ -20,15 +20,15 @@ struct Zasady {
     Kwoty oczekiwane;
 };
 
-class KwotyCzlonkow : public SkladkiDb, public ::testing::WithParamInterface<Zasady> {};
+class KwotyCzlonkow : public SkladkiDb, public ::testing::WithParamInterface<Zasady> { };
 
 TEST_P(KwotyCzlonkow, OneDocumentPerPayingMember)
 {
     const Zasady& z = GetParam();
     execCommitted(*conn, "UPDATE SPOLKI SET ZAOKR_SKL = :Z, CZY_MIN_KWOTA = :C WHERE ID_SPOLKI = 1",
-                  Params{{"Z", z.zaokr}, {"C", z.czyMin}});
+                  Params {{"Z", z.zaokr}, {"C", z.czyMin}});
     execCommitted(*conn, "UPDATE SPOLKI_OKR SET MIN_KWOTA_SKL = :M WHERE ID_SPOLKI = 1",
-                  Params{{"M", *Money::parse(QString::fromLatin1(z.minKwota))}});
+                  Params {{"M", *Money::parse(QString::fromLatin1(z.minKwota))}});
     GenerowanieSkladek g(*conn);
     ASSERT_EQ(g.sprawdz(parametrySkladek(dekret)), QString());
     const auto w = g.generuj(parametrySkladek(dekret));
@@ -47,12 +47,12 @@ TEST_P(KwotyCzlonkow, OneDocumentPerPayingMember)
 INSTANTIATE_TEST_SUITE_P(
     Zaokraglenia, KwotyCzlonkow,
     ::testing::Values(
-        Zasady{"grosze", -2, 0, "0", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "3.00"}}},
-        Zasady{"whole złoty, 12.5 to the even 12", 0, 0, "0", {{1, "7.00"}, {2, "12.00"}, {3, "10.00"}, {4, "3.00"}}},
-        Zasady{"tens of złoty: 3 becomes 0, no document", 1, 0, "0", {{1, "10.00"}, {2, "10.00"}, {3, "10.00"}}},
-        Zasady{"minimum 5", -2, 1, "5", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "5.00"}}},
-        Zasady{"minimum 11", -2, 1, "11", {{1, "11.00"}, {2, "12.50"}, {3, "11.00"}, {4, "11.00"}}},
-        Zasady{"minimum set but switched off", -2, 0, "11", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "3.00"}}}));
+        Zasady {"grosze", -2, 0, "0", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "3.00"}}},
+        Zasady {"whole złoty, 12.5 to the even 12", 0, 0, "0", {{1, "7.00"}, {2, "12.00"}, {3, "10.00"}, {4, "3.00"}}},
+        Zasady {"tens of złoty: 3 becomes 0, no document", 1, 0, "0", {{1, "10.00"}, {2, "10.00"}, {3, "10.00"}}},
+        Zasady {"minimum 5", -2, 1, "5", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "5.00"}}},
+        Zasady {"minimum 11", -2, 1, "11", {{1, "11.00"}, {2, "12.50"}, {3, "11.00"}, {4, "11.00"}}},
+        Zasady {"minimum set but switched off", -2, 0, "11", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "3.00"}}}));
 
 TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
 {
@@ -63,7 +63,8 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
 
     // Postal order, then name; the member without a locality last. The zero-area
     // member (Wójcik) draws a number that is not given back.
-    const ResultSet d = rowsCommitted(*conn,
+    const ResultSet d = rowsCommitted(
+        *conn,
         "SELECT ID_KONTRAH, NR_DOK_L, NR_DOK, ID_DOK_TYP, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA, NAL, "
         "LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, OPIS, ODSETKI, "
         "KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET, ID_SPOLKI, ID_OKRES, ID_DOK FROM DOK ORDER BY NR_DOK_L");
@@ -97,13 +98,18 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
     }
 
     // Positions: rounded per parcel (3.33 twice for a document of 6.67).
-    const ResultSet p = rowsCommitted(*conn,
+    const ResultSet p = rowsCommitted(
+        *conn,
         "SELECT P.ID_DZIALKI, P.KWOTA, P.ID_DOK_TYP_DOK, P.ID_DOK_TYP_POZ, P.ID_SPOLKI, P.ID_OKRES, D.ID_KONTRAH "
         "FROM DOK_POZ P JOIN DOK D ON D.ID_DOK = P.ID_DOK ORDER BY P.ID_DZIALKI");
-    const QStringList oczekiwane = {"101:3.33:1", "102:3.33:1", "103:12.50:2", "104:10.00:3", "105:2.00:4", "106:1.00:4"};
+    const QStringList oczekiwane
+        = {"101:3.33:1", "102:3.33:1", "103:12.50:2", "104:10.00:3", "105:2.00:4", "106:1.00:4"};
     QStringList jest;
     for (const Row& r : p.rows) {
-        jest << QStringLiteral("%1:%2:%3").arg(r.value(0).toInt()).arg(r.value(1).toMoney().toString(2)).arg(r.value(6).toInt());
+        jest << QStringLiteral("%1:%2:%3")
+                    .arg(r.value(0).toInt())
+                    .arg(r.value(1).toMoney().toString(2))
+                    .arg(r.value(6).toInt());
         EXPECT_EQ(r.value(2).toInt(), 1);
         EXPECT_EQ(r.value(3).toInt(), -1);
         EXPECT_EQ(r.value(4).toInt(), kSpolka);
@@ -112,9 +118,10 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
     EXPECT_EQ(jest, oczekiwane);
 
     // Two postings per document: the "Kwota" one carries the amount, the other none.
-    const ResultSet k = rowsCommitted(*conn,
-        "SELECT D.ID_KONTRAH, D.NR_DOK, DD.OPIS, DD.KONTO_WN, DD.KONTO_MA, DD.KWOTA, D.KWOTA "
-        "FROM DOK_DEKRETY DD JOIN DOK D ON D.ID_DOK = DD.ID_DOK ORDER BY D.NR_DOK_L, DD.ID_DEKRET_POZ");
+    const ResultSet k
+        = rowsCommitted(*conn,
+                        "SELECT D.ID_KONTRAH, D.NR_DOK, DD.OPIS, DD.KONTO_WN, DD.KONTO_MA, DD.KWOTA, D.KWOTA "
+                        "FROM DOK_DEKRETY DD JOIN DOK D ON D.ID_DOK = DD.ID_DOK ORDER BY D.NR_DOK_L, DD.ID_DEKRET_POZ");
     ASSERT_EQ(k.rows.size(), 8);
     for (int i = 0; i < 8; i += 2) {
         const Row& a = k.rows[i];
@@ -138,11 +145,16 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
     EXPECT_EQ(ile("DOK"), 4);
 
     // A new parcel of a member already charged gets a document of its own.
-    execCommitted(*conn, "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) "
-                         "VALUES (120, 1, 1, 0, 1, 0, 1)");
+    execCommitted(
+        *conn,
+        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA) "
+        "VALUES (120, 1, 1, 0, 1, 0, 1)");
     EXPECT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 1);
-    EXPECT_EQ(scalarCommitted(*conn, "SELECT D.KWOTA FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK WHERE P.ID_DZIALKI = 120")
-                  .toMoney().toString(2), QStringLiteral("10.00"));
+    EXPECT_EQ(scalarCommitted(
+                  *conn, "SELECT D.KWOTA FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK WHERE P.ID_DZIALKI = 120")
+                  .toMoney()
+                  .toString(2),
+              QStringLiteral("10.00"));
 }
 
 TEST_F(SkladkiDb, WithoutTemplateNoPostings)
@@ -164,7 +176,7 @@ struct Odmowa {
     const char* komunikat;
 };
 
-class Odmowy : public SkladkiDb, public ::testing::WithParamInterface<Odmowa> {};
+class Odmowy : public SkladkiDb, public ::testing::WithParamInterface<Odmowa> { };
 
 TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
 {
@@ -197,19 +209,23 @@ const std::string bezStawek = std::string("Spółka Spółka Wodna Beta nie ma s
 
 INSTANTIATE_TEST_SUITE_P(
     Daty, Odmowy,
-    ::testing::Values(
-        Odmowa{"closed period first, even with bad dates", kOkresZamkniety, kSpolka, QDate(2020, 1, 1), QDate(2019, 1, 1),
-               QDate(2019, 1, 1), "Okres: 2025 jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane."},
-        Odmowa{"document date before the period", kOkres, kSpolka, QDate(2025, 12, 31), QDate(2026, 3, 1), QDate(2026, 3, 1), dataPoza.c_str()},
-        Odmowa{"document date after the period", kOkres, kSpolka, QDate(2027, 1, 1), QDate(2027, 3, 1), QDate(2027, 3, 1), dataPoza.c_str()},
-        Odmowa{"document date missing", kOkres, kSpolka, QDate(), QDate(2026, 3, 1), QDate(2026, 3, 1), dataPoza.c_str()},
-        Odmowa{"payment before the document (checked before interest)", kOkres, kSpolka, QDate(2026, 5, 2), QDate(2026, 5, 1),
-               QDate(2026, 5, 1), plat.c_str()},
-        Odmowa{"interest before the document", kOkres, kSpolka, QDate(2026, 5, 2), QDate(2026, 5, 2), QDate(2026, 5, 1), ods.c_str()},
-        Odmowa{"company without rates", kOkres, kSpolkaBezStawek, QDate(2026, 5, 2), QDate(2026, 5, 2), QDate(2026, 5, 2),
-               bezStawek.c_str()},
-        Odmowa{"first and last day of the period, equal dates", kOkres, kSpolka, QDate(2026, 12, 31), QDate(2026, 12, 31),
-               QDate(2026, 12, 31), ""}));
+    ::testing::Values(Odmowa {"closed period first, even with bad dates", kOkresZamkniety, kSpolka, QDate(2020, 1, 1),
+                              QDate(2019, 1, 1), QDate(2019, 1, 1),
+                              "Okres: 2025 jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane."},
+                      Odmowa {"document date before the period", kOkres, kSpolka, QDate(2025, 12, 31),
+                              QDate(2026, 3, 1), QDate(2026, 3, 1), dataPoza.c_str()},
+                      Odmowa {"document date after the period", kOkres, kSpolka, QDate(2027, 1, 1), QDate(2027, 3, 1),
+                              QDate(2027, 3, 1), dataPoza.c_str()},
+                      Odmowa {"document date missing", kOkres, kSpolka, QDate(), QDate(2026, 3, 1), QDate(2026, 3, 1),
+                              dataPoza.c_str()},
+                      Odmowa {"payment before the document (checked before interest)", kOkres, kSpolka,
+                              QDate(2026, 5, 2), QDate(2026, 5, 1), QDate(2026, 5, 1), plat.c_str()},
+                      Odmowa {"interest before the document", kOkres, kSpolka, QDate(2026, 5, 2), QDate(2026, 5, 2),
+                              QDate(2026, 5, 1), ods.c_str()},
+                      Odmowa {"company without rates", kOkres, kSpolkaBezStawek, QDate(2026, 5, 2), QDate(2026, 5, 2),
+                              QDate(2026, 5, 2), bezStawek.c_str()},
+                      Odmowa {"first and last day of the period, equal dates", kOkres, kSpolka, QDate(2026, 12, 31),
+                              QDate(2026, 12, 31), QDate(2026, 12, 31), ""}));
 
 TEST(DataOdsetek, ImpossibleDatesAreNoneNotAFailure)
 {
@@ -229,8 +245,9 @@ TEST(DataOdsetek, ImpossibleDatesAreNoneNotAFailure)
 TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
 {
     execCommitted(*conn, "CREATE EXCEPTION E_TEST 'wstrzyknięty błąd'");
-    execCommitted(*conn, "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
-                         "IF (NEW.ID_DZIALKI = 104) THEN EXCEPTION E_TEST; END");
+    execCommitted(*conn,
+                  "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
+                  "IF (NEW.ID_DZIALKI = 104) THEN EXCEPTION E_TEST; END");
 
     Transaction okno(*conn);
     okno.start();
@@ -239,13 +256,16 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
     GenerowanieSkladek g(*conn);
     int ostatni = 0;
     try {
-        g.generuj(parametrySkladek(dekret), [&](int n, int) { ostatni = n; return true; });
+        g.generuj(parametrySkladek(dekret), [&](int n, int) {
+            ostatni = n;
+            return true;
+        });
         FAIL() << "the injected failure did not stop the run";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("wstrzyknięty błąd"))) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QStringLiteral("Nic nie zostało zapisane."))) << e.text().toStdString();
     }
-    EXPECT_EQ(ostatni, 4);   // three members done before the failing one
+    EXPECT_EQ(ostatni, 4); // three members done before the failing one
     EXPECT_EQ(ile("DOK"), 0);
     EXPECT_EQ(ile("DOK_POZ"), 0);
     EXPECT_EQ(ile("DOK_DEKRETY"), 0);
@@ -254,9 +274,11 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
     execCommitted(*conn, "DROP TRIGGER T_TEST");
     EXPECT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 4);
     EXPECT_TRUE(okno.active());
-    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(), QStringLiteral("Adam"));
+    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(),
+              QStringLiteral("Adam"));
     okno.rollback();
-    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(), QStringLiteral("Adam"));
+    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(),
+              QStringLiteral("Adam"));
     EXPECT_EQ(ile("DOK"), 4);
 }
 
@@ -264,7 +286,7 @@ TEST_F(SkladkiDb, StoppedFromTheProgressBarWritesNothing)
 {
     GenerowanieSkladek g(*conn);
     const auto w = g.generuj(parametrySkladek(dekret), [](int n, int wszystkie) {
-        EXPECT_EQ(wszystkie, 5);   // paying members with a parcel to charge (Adamska pays none)
+        EXPECT_EQ(wszystkie, 5); // paying members with a parcel to charge (Adamska pays none)
         return n < 3;
     });
     EXPECT_TRUE(w.przerwano);
@@ -278,9 +300,9 @@ TEST_F(SkladkiDb, RunsInTheCallersUnitAndLeavesTheCommitToIt)
     {
         UnitOfWork u(*conn);
         EXPECT_EQ(g.generuj(u, parametrySkladek(dekret)).dokumenty, 4);
-        EXPECT_EQ(ile("DOK"), 0);   // not committed by the run
+        EXPECT_EQ(ile("DOK"), 0); // not committed by the run
     }
-    EXPECT_EQ(ile("DOK"), 0);   // the caller's unit ended without a commit
+    EXPECT_EQ(ile("DOK"), 0); // the caller's unit ended without a commit
 
     // A stopped run undoes only itself; the caller's earlier work is kept.
     UnitOfWork u(*conn);
@@ -288,7 +310,8 @@ TEST_F(SkladkiDb, RunsInTheCallersUnitAndLeavesTheCommitToIt)
     EXPECT_TRUE(g.generuj(u, parametrySkladek(dekret), [](int n, int) { return n < 3; }).przerwano);
     u.commit();
     EXPECT_EQ(ile("DOK"), 0);
-    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(), QStringLiteral("Przed"));
+    EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(),
+              QStringLiteral("Przed"));
 }
 
 } // namespace

@@ -24,9 +24,12 @@ void dodajCzlonkow(Connection& c, int n)
 {
     Transaction t(c);
     t.start();
-    Query k(t, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (:I, 'Nowak', 'Anna', 1, :NR)");
-    Query d(t, "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, "
-               "SPRZEDANA) VALUES (:I, 1, :I, 0, 1, 1, 1, 0)");
+    Query k(
+        t,
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (:I, 'Nowak', 'Anna', 1, :NR)");
+    Query d(t,
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, "
+            "SPRZEDANA) VALUES (:I, 1, :I, 0, 1, 1, 1, 0)");
     for (int i = 1; i <= n; ++i) {
         k.bind("I", i).bind("NR", QString::number(i)).exec();
         d.bind("I", i).exec();
@@ -46,9 +49,10 @@ protected:
         m_plik = qEnvironmentVariable("ORVEN_FB_DIR") + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".fdb";
         ASSERT_TRUE(QFile::copy(test::freshUpgradedOrvenDb(), m_plik));
         QFile::setPermissions(m_plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        m_params = ConnectionParams::fromList({"DriverID=FB", "Protocol=TCPIP", "Server=" + server, "Database=" + m_plik,
-                                               "User_Name=" + qEnvironmentVariable("ORVEN_FB_USER"),
-                                               "Password=" + qEnvironmentVariable("ORVEN_FB_PASSWORD")});
+        m_params
+            = ConnectionParams::fromList({"DriverID=FB", "Protocol=TCPIP", "Server=" + server, "Database=" + m_plik,
+                                          "User_Name=" + qEnvironmentVariable("ORVEN_FB_USER"),
+                                          "Password=" + qEnvironmentVariable("ORVEN_FB_PASSWORD")});
         m_params.lockTimeoutSeconds = 3;
         a.open(m_params);
         b.open(m_params);
@@ -79,21 +83,22 @@ protected:
     // of a test all have one date).
     int najwiecejNaCzlonka(int typ)
     {
-        return scalarCommitted(a, "SELECT COALESCE(MAX(N), 0) FROM (SELECT COUNT(*) AS N FROM DOK WHERE ID_DOK_TYP = :T "
-                                  "AND ID_OKRES = 10 GROUP BY ID_KONTRAH)",
-                               Params{{"T", typ}})
+        return scalarCommitted(a,
+                               "SELECT COALESCE(MAX(N), 0) FROM (SELECT COUNT(*) AS N FROM DOK WHERE ID_DOK_TYP = :T "
+                               "AND ID_OKRES = 10 GROUP BY ID_KONTRAH)",
+                               Params {{"T", typ}})
             .toInt();
     }
     int czlonkowieZDokumentem(int typ)
     {
         return scalarCommitted(a, "SELECT COUNT(DISTINCT ID_KONTRAH) FROM DOK WHERE ID_DOK_TYP = :T AND ID_OKRES = 10",
-                               Params{{"T", typ}})
+                               Params {{"T", typ}})
             .toInt();
     }
     void usunDokumenty(int typ)
     {
-        execCommitted(a, "DELETE FROM DOK_POZ WHERE ID_DOK_TYP_DOK = :T", Params{{"T", typ}});
-        execCommitted(a, "DELETE FROM DOK WHERE ID_DOK_TYP = :T", Params{{"T", typ}});
+        execCommitted(a, "DELETE FROM DOK_POZ WHERE ID_DOK_TYP_DOK = :T", Params {{"T", typ}});
+        execCommitted(a, "DELETE FROM DOK WHERE ID_DOK_TYP = :T", Params {{"T", typ}});
     }
 
     ConnectionParams m_params;
@@ -132,8 +137,7 @@ struct Drugi {
     int dokumenty = -1;
 };
 
-template <typename F>
-Drugi uruchom(F&& przebieg)
+template <typename F> Drugi uruchom(F&& przebieg)
 {
     Drugi d;
     try {
@@ -153,16 +157,12 @@ struct Przypadek {
 };
 
 const Przypadek kChwile[] = {
-    {Chwila::PrzedPierwszym, false},
-    {Chwila::PierwszyKrok, true},
-    {Chwila::SrodekBiegu, true},
-    {Chwila::OstatniKrok, true},
-    {Chwila::PoZatwierdzeniu, false},
+    {Chwila::PrzedPierwszym, false}, {Chwila::PierwszyKrok, true},     {Chwila::SrodekBiegu, true},
+    {Chwila::OstatniKrok, true},     {Chwila::PoZatwierdzeniu, false},
 };
 
 // Runs A on workstation A; B is started at the given moment on workstation B.
-template <typename RunA, typename RunB>
-Drugi wBiegu(Chwila chwila, RunA&& runA, RunB&& runB)
+template <typename RunA, typename RunB> Drugi wBiegu(Chwila chwila, RunA&& runA, RunB&& runB)
 {
     Drugi d;
     if (chwila == Chwila::PrzedPierwszym)
@@ -193,9 +193,10 @@ TEST_F(DwaStanowiska, ContributionRunIsNeverDoubledWhateverTheMoment)
             [&] { return genB.generuj(skladki()).dokumenty; });
         EXPECT_EQ(d.odmowa, c.odmowa);
         if (c.odmowa) {
-            EXPECT_EQ(d.tekst, QStringLiteral("Generowanie dokumentów składek tej spółki i okresu jest właśnie "
-                                              "wykonywane na innym stanowisku.\n\nNic nie zostało zapisane. "
-                                              "Spróbuj ponownie po jego zakończeniu."));
+            EXPECT_EQ(d.tekst,
+                      QStringLiteral("Generowanie dokumentów składek tej spółki i okresu jest właśnie "
+                                     "wykonywane na innym stanowisku.\n\nNic nie zostało zapisane. "
+                                     "Spróbuj ponownie po jego zakończeniu."));
         } else {
             EXPECT_EQ(GenerowanieSkladek::komunikatKonca(d.dokumenty),
                       c.chwila == Chwila::PoZatwierdzeniu
@@ -218,8 +219,7 @@ TEST_F(DwaStanowiska, ReminderRunOfOneDateIsNeverDoubledWhateverTheMoment)
         p.dataDok = QDate(2026, 4, 15);
         p.dataPlatnosci = p.dataDok.addDays(7);
         const Drugi d = wBiegu(
-            c.chwila, [&](const auto& postep) { genA.generuj(p, postep); },
-            [&] { return genB.generuj(p).dokumenty; });
+            c.chwila, [&](const auto& postep) { genA.generuj(p, postep); }, [&] { return genB.generuj(p).dokumenty; });
         EXPECT_EQ(d.odmowa, c.odmowa);
         if (c.odmowa) {
             EXPECT_TRUE(d.tekst.startsWith(QStringLiteral("Generowanie dokumentów upomnień tej spółki i okresu jest "
@@ -240,9 +240,7 @@ TEST_F(DwaStanowiska, RunsStartedTogetherChargeEveryMemberOnce)
         SCOPED_TRACE(przesuniecie);
         usunDokumenty(Skladka);
         Drugi wa, wb;
-        std::thread ta([&] {
-            wa = uruchom([&] { return GenerowanieSkladek(a).generuj(skladki()).dokumenty; });
-        });
+        std::thread ta([&] { wa = uruchom([&] { return GenerowanieSkladek(a).generuj(skladki()).dokumenty; }); });
         std::this_thread::sleep_for(std::chrono::milliseconds(przesuniecie));
         wb = uruchom([&] { return GenerowanieSkladek(b).generuj(skladki()).dokumenty; });
         ta.join();

@@ -38,17 +38,17 @@ protected:
         const QDate maj(2026, 5, 1);
         // id, kind, member, period, company, amount, open, state, payment, interest from
         const N n[] = {
-            {1, 1, 1, kOkres, kSpolka, "150", "150", 0, kData.addDays(-14), maj},    // due exactly 14 days ago
-            {2, 1, 2, kOkres, kSpolka, "200", "200", 0, kData.addDays(-13), maj},    // one day less
-            {3, 10, 3, kOkres, kSpolka, "50", "50", 0, maj, maj},                    // member 3: exactly 100
+            {1, 1, 1, kOkres, kSpolka, "150", "150", 0, kData.addDays(-14), maj}, // due exactly 14 days ago
+            {2, 1, 2, kOkres, kSpolka, "200", "200", 0, kData.addDays(-13), maj}, // one day less
+            {3, 10, 3, kOkres, kSpolka, "50", "50", 0, maj, maj}, // member 3: exactly 100
             {4, 1, 3, kOkres, kSpolka, "50", "50", 0, maj, maj},
-            {5, 1, 4, kOkres, kSpolka, "60", "60", 0, maj, maj},                     // member 4: 100.01
+            {5, 1, 4, kOkres, kSpolka, "60", "60", 0, maj, maj}, // member 4: 100.01
             {6, 10, 4, kOkres, kSpolka, "40.01", "40.01", 0, maj, maj},
-            {7, 1, 5, kOkres, kSpolka, "300", "0", 2, maj, maj},                     // settled
-            {8, 1, 5, kOkres, kSpolka, "300", "120", 1, maj, maj},                   // partly settled
-            {9, 1, 6, kOkresZamkniety, kSpolka, "500", "500", 0, QDate(2025, 5, 1), maj},   // another period
-            {10, 1, 6, kOkres, kSpolkaBezStawek, "500", "500", 0, maj, maj},         // another company
-            {11, 3, 7, kOkres, kSpolka, "500", "500", 0, maj, maj},                  // a demand letter
+            {7, 1, 5, kOkres, kSpolka, "300", "0", 2, maj, maj}, // settled
+            {8, 1, 5, kOkres, kSpolka, "300", "120", 1, maj, maj}, // partly settled
+            {9, 1, 6, kOkresZamkniety, kSpolka, "500", "500", 0, QDate(2025, 5, 1), maj}, // another period
+            {10, 1, 6, kOkres, kSpolkaBezStawek, "500", "500", 0, maj, maj}, // another company
+            {11, 3, 7, kOkres, kSpolka, "500", "500", 0, maj, maj}, // a demand letter
         };
         for (const N& x : n)
             naleznosc(x);
@@ -60,12 +60,14 @@ protected:
         tr.commit();
     }
 
-    using Kwoty = QMap<int, QString>;   // member -> KWOTA
+    using Kwoty = QMap<int, QString>; // member -> KWOTA
     Kwoty dokumenty(int typ)
     {
         Kwoty m;
-        for (const Row& r : rowsCommitted(*conn, "SELECT ID_KONTRAH, KWOTA FROM DOK WHERE ID_DOK_TYP = :T AND ID_DOK > 11",
-                                          Params{{"T", typ}}).rows)
+        for (const Row& r :
+             rowsCommitted(*conn, "SELECT ID_KONTRAH, KWOTA FROM DOK WHERE ID_DOK_TYP = :T AND ID_DOK > 11",
+                           Params {{"T", typ}})
+                 .rows)
             m[r.value(0).toInt()] = r.value(1).toMoney().toString(2);
         return m;
     }
@@ -78,7 +80,7 @@ struct Wybor {
     QMap<int, QString> oczekiwane;
 };
 
-class WyborCzlonkow : public Wezwania, public ::testing::WithParamInterface<Wybor> {};
+class WyborCzlonkow : public Wezwania, public ::testing::WithParamInterface<Wybor> { };
 
 TEST_P(WyborCzlonkow, OverdueByAtLeastNDaysAndAboveTheThreshold)
 {
@@ -91,26 +93,33 @@ TEST_P(WyborCzlonkow, OverdueByAtLeastNDaysAndAboveTheThreshold)
 
 INSTANTIATE_TEST_SUITE_P(
     Granice, WyborCzlonkow,
-    ::testing::Values(
-        Wybor{"14 days, above 100", 14, 100, {{1, "150.00"}, {4, "100.01"}, {5, "120.00"}}},
-        Wybor{"15 days: due 14 days ago is not yet", 15, 100, {{4, "100.01"}, {5, "120.00"}}},
-        Wybor{"13 days: due 13 days ago counts", 13, 100, {{1, "150.00"}, {2, "200.00"}, {4, "100.01"}, {5, "120.00"}}},
-        Wybor{"threshold 0: the sum of exactly 100 counts", 14, 0,
-              {{1, "150.00"}, {3, "100.00"}, {4, "100.01"}, {5, "120.00"}}},
-        Wybor{"threshold 150: equal is not above", 14, 150, {}},
-        Wybor{"0 days: due on the document date counts", 0, 100,
-              {{1, "150.00"}, {2, "200.00"}, {4, "100.01"}, {5, "120.00"}}}));
+    ::testing::Values(Wybor {"14 days, above 100", 14, 100, {{1, "150.00"}, {4, "100.01"}, {5, "120.00"}}},
+                      Wybor {"15 days: due 14 days ago is not yet", 15, 100, {{4, "100.01"}, {5, "120.00"}}},
+                      Wybor {"13 days: due 13 days ago counts",
+                             13,
+                             100,
+                             {{1, "150.00"}, {2, "200.00"}, {4, "100.01"}, {5, "120.00"}}},
+                      Wybor {"threshold 0: the sum of exactly 100 counts",
+                             14,
+                             0,
+                             {{1, "150.00"}, {3, "100.00"}, {4, "100.01"}, {5, "120.00"}}},
+                      Wybor {"threshold 150: equal is not above", 14, 150, {}},
+                      Wybor {"0 days: due on the document date counts",
+                             0,
+                             100,
+                             {{1, "150.00"}, {2, "200.00"}, {4, "100.01"}, {5, "120.00"}}}));
 
 TEST_F(Wezwania, ReminderDocumentsPositionsPostingsAndCost)
 {
     GenerowanieWezwan g(*conn);
-    EXPECT_EQ(g.szablony(false).id, QVector<int>{upomnienia});
+    EXPECT_EQ(g.szablony(false).id, QVector<int> {upomnienia});
     const auto w = g.generuj(parametry(false, 14, 100, upomnienia));
     EXPECT_EQ(w.dokumenty, 3);
     EXPECT_EQ(w.pozycje, 4);
     EXPECT_EQ(GenerowanieWezwan::komunikatKonca(false, w), QStringLiteral("Wygenerowano 3 dokumentów upomnień."));
 
-    const ResultSet d = rowsCommitted(*conn,
+    const ResultSet d = rowsCommitted(
+        *conn,
         "SELECT ID_KONTRAH, ID_DOK_TYP, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA, KOSZTY_UPOMNIENIA, "
         "KWOTA_DO_ROZL, KWOTA, ODSETKI, NAL, LP, ROZLICZONY, ID_RAPORT, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, "
         "DATA_ODSETEK, TERMIN_PLATNOSCI, NR_DOK, OPIS, ID_DEKRET, ID_DOK FROM DOK WHERE ID_DOK_TYP = 0 ORDER BY NR_DOK_L");
@@ -139,17 +148,26 @@ TEST_F(Wezwania, ReminderDocumentsPositionsPostingsAndCost)
     }
     // Positions: each overdue receivable of the member with its open amount; the settled one is not listed.
     QStringList poz;
-    for (const Row& r : rowsCommitted(*conn,
-             "SELECT D.ID_KONTRAH, P.ID_DZIALKI, P.ID_DOK_TYP_DOK, P.ID_DOK_TYP_POZ, P.KWOTA, P.KOSZTY, P.ODS, P.ID_OKRES "
-             "FROM DOK_POZ P JOIN DOK D ON D.ID_DOK = P.ID_DOK ORDER BY P.ID_DZIALKI").rows)
+    for (
+        const Row& r :
+        rowsCommitted(
+            *conn,
+            "SELECT D.ID_KONTRAH, P.ID_DZIALKI, P.ID_DOK_TYP_DOK, P.ID_DOK_TYP_POZ, P.KWOTA, P.KOSZTY, P.ODS, P.ID_OKRES "
+            "FROM DOK_POZ P JOIN DOK D ON D.ID_DOK = P.ID_DOK ORDER BY P.ID_DZIALKI")
+            .rows)
         poz << QStringLiteral("%1:%2:%3:%4:%5:%6:%7")
-                   .arg(r.value(0).toInt()).arg(r.value(1).toInt()).arg(r.value(2).toInt()).arg(r.value(3).toInt())
-                   .arg(r.value(4).toMoney().toString(2)).arg(r.value(5).isNull() && r.value(6).isNull() ? "-" : "?")
+                   .arg(r.value(0).toInt())
+                   .arg(r.value(1).toInt())
+                   .arg(r.value(2).toInt())
+                   .arg(r.value(3).toInt())
+                   .arg(r.value(4).toMoney().toString(2))
+                   .arg(r.value(5).isNull() && r.value(6).isNull() ? "-" : "?")
                    .arg(r.value(7).toInt());
-    EXPECT_EQ(poz, (QStringList{"1:1:0:1:150.00:-:10", "4:5:0:1:60.00:-:10", "4:6:0:10:40.01:-:10",
-                                "5:8:0:1:120.00:-:10"}));
+    EXPECT_EQ(
+        poz, (QStringList {"1:1:0:1:150.00:-:10", "4:5:0:1:60.00:-:10", "4:6:0:10:40.01:-:10", "5:8:0:1:120.00:-:10"}));
     // Postings from the template, carrying the overdue sum.
-    const ResultSet k = rowsCommitted(*conn,
+    const ResultSet k = rowsCommitted(
+        *conn,
         "SELECT D.ID_KONTRAH, DD.OPIS, DD.KONTO_WN, DD.KWOTA FROM DOK_DEKRETY DD JOIN DOK D ON D.ID_DOK = DD.ID_DOK "
         "ORDER BY D.NR_DOK_L");
     ASSERT_EQ(k.rows.size(), 3);
@@ -166,7 +184,8 @@ TEST_F(Wezwania, DemandLettersAreNoReceivable)
     const auto w = g.generuj(parametry(true));
     EXPECT_EQ(w.dokumenty, 3);
     EXPECT_EQ(GenerowanieWezwan::komunikatKonca(true, w), QStringLiteral("Wygenerowano 3 dokumentów wezwań."));
-    const ResultSet d = rowsCommitted(*conn,
+    const ResultSet d = rowsCommitted(
+        *conn,
         "SELECT CZY_KOSZTY_UPOMNIENIA, KOSZTY_UPOMNIENIA, KWOTA_DO_ROZL, OPIS, ID_DEKRET, NR_DOK FROM DOK "
         "WHERE ID_DOK_TYP = 3 AND ID_DOK > 11 ORDER BY NR_DOK_L");
     ASSERT_EQ(d.rows.size(), 3);
@@ -221,8 +240,9 @@ TEST_F(Wezwania, RepeatedReminderRunChargesTheCostOnlyWhenAsked)
 TEST_F(Wezwania, FailureHalfWayLeavesNothing)
 {
     execCommitted(*conn, "CREATE EXCEPTION E_TEST 'wstrzyknięty błąd'");
-    execCommitted(*conn, "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
-                         "IF (NEW.ID_DZIALKI = 8) THEN EXCEPTION E_TEST; END");
+    execCommitted(*conn,
+                  "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
+                  "IF (NEW.ID_DZIALKI = 8) THEN EXCEPTION E_TEST; END");
     Transaction okno(*conn);
     okno.start();
     Query(okno, "UPDATE KONTRAH SET IMIE = 'Oczekujące' WHERE ID_KONTRAH = 7").exec();
@@ -231,7 +251,8 @@ TEST_F(Wezwania, FailureHalfWayLeavesNothing)
         g.generuj(parametry(false, 14, 100, upomnienia));
         FAIL() << "the injected failure did not stop the run";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Błąd podczas generowania upomnień:"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Błąd podczas generowania upomnień:")))
+            << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QStringLiteral("wstrzyknięty błąd")));
     }
     EXPECT_EQ(ile("DOK"), 11);
@@ -247,10 +268,10 @@ struct ZleDane {
     QDate dataDok, dataPlat;
     const char* dni;
     const char* prog;
-    const char* komunikat;   // after "...", W = "upomnień"
+    const char* komunikat; // after "...", W = "upomnień"
 };
 
-class ZleDaneWezwan : public Wezwania, public ::testing::WithParamInterface<ZleDane> {};
+class ZleDaneWezwan : public Wezwania, public ::testing::WithParamInterface<ZleDane> { };
 
 TEST_P(ZleDaneWezwan, MessageAndNothingWritten)
 {
@@ -262,7 +283,7 @@ TEST_P(ZleDaneWezwan, MessageAndNothingWritten)
     // In the dialog's order: the dates, then the two counts.
     QString blad = g.sprawdz(p);
     if (!blad.isEmpty())
-        EXPECT_THROW(g.generuj(p), DbError);   // the rule refuses whoever calls it
+        EXPECT_THROW(g.generuj(p), DbError); // the rule refuses whoever calls it
     else
         blad = CzytajLiczbyWezwan(QString::fromUtf8(z.dni), QString::fromUtf8(z.prog), p).value_or(QString());
     EXPECT_EQ(blad, QString::fromUtf8(z.komunikat) + QStringLiteral("\n\nGenerowanie dokumenów upomnień przerwane."))
@@ -272,18 +293,18 @@ TEST_P(ZleDaneWezwan, MessageAndNothingWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Odmowy, ZleDaneWezwan,
-    ::testing::Values(
-        ZleDane{"before the period", QDate(2025, 12, 31), QDate(2026, 1, 7), "14", "0",
-                "Podana data dokumentu nie zawiera się w wybranym okresie."},
-        ZleDane{"after the period", QDate(2027, 1, 1), QDate(2027, 1, 7), "14", "0",
-                "Podana data dokumentu nie zawiera się w wybranym okresie."},
-        ZleDane{"payment before the document", QDate(2026, 7, 1), QDate(2026, 6, 30), "14", "0",
-                "Podana data płatności musi być większa lub równa dacie dokumentu."},
-        ZleDane{"days empty", kData, kData, "", "0", "'' nie jest poprawną liczbą dni."},
-        ZleDane{"days not a number", kData, kData, "1a", "0", "'1a' nie jest poprawną liczbą dni."},
-        ZleDane{"days negative", kData, kData, "-1", "0", "'-1' nie jest poprawną liczbą dni."},
-        ZleDane{"threshold empty", kData, kData, "14", "", "'' nie jest poprawną kwotą."},
-        ZleDane{"threshold with grosze", kData, kData, "14", "12,50", "'12,50' nie jest poprawną kwotą."}));
+    ::testing::Values(ZleDane {"before the period", QDate(2025, 12, 31), QDate(2026, 1, 7), "14", "0",
+                               "Podana data dokumentu nie zawiera się w wybranym okresie."},
+                      ZleDane {"after the period", QDate(2027, 1, 1), QDate(2027, 1, 7), "14", "0",
+                               "Podana data dokumentu nie zawiera się w wybranym okresie."},
+                      ZleDane {"payment before the document", QDate(2026, 7, 1), QDate(2026, 6, 30), "14", "0",
+                               "Podana data płatności musi być większa lub równa dacie dokumentu."},
+                      ZleDane {"days empty", kData, kData, "", "0", "'' nie jest poprawną liczbą dni."},
+                      ZleDane {"days not a number", kData, kData, "1a", "0", "'1a' nie jest poprawną liczbą dni."},
+                      ZleDane {"days negative", kData, kData, "-1", "0", "'-1' nie jest poprawną liczbą dni."},
+                      ZleDane {"threshold empty", kData, kData, "14", "", "'' nie jest poprawną kwotą."},
+                      ZleDane {"threshold with grosze", kData, kData, "14", "12,50",
+                               "'12,50' nie jest poprawną kwotą."}));
 
 TEST(LiczbyWezwan, DigitsAreRead)
 {

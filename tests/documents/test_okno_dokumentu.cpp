@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         test::ensureApp();
-        registers::zarejestrujUslugi(core::rejestrOkien());   // the member picker
+        registers::zarejestrujUslugi(core::rejestrOkien()); // the member picker
         sciezka = test::freshUpgradedOrvenDb();
         conn = std::make_unique<Connection>();
         conn->open(test::embeddedParams(sciezka));
@@ -49,7 +49,10 @@ protected:
         kontekst.orven = conn.get();
         kontekst.wyglad.ukladySiatek = false;
     }
-    int blokada() { return test::scalarCommitted(*conn, QStringLiteral("SELECT BLOKADA FROM DOK WHERE ID_DOK = 101")).toInt(); }
+    int blokada()
+    {
+        return test::scalarCommitted(*conn, QStringLiteral("SELECT BLOKADA FROM DOK WHERE ID_DOK = 101")).toInt();
+    }
     static void kliknij(QPushButton* b) { b->click(); }
 
     QString sciezka;
@@ -68,9 +71,9 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
     modal.push([&](QDialog* d) {
         auto* a = static_cast<Tform_dok_edit*>(d);
         EXPECT_EQ(a->windowTitle(), QStringLiteral("Dokument (Modyfikacja)"));
-        EXPECT_EQ(blokada(), 7);   // committed while the window is open
+        EXPECT_EQ(blokada(), 7); // committed while the window is open
         Tform_dok_edit drugie(kontekst);
-        drugie.IdUzytkownika = 7;   // the same user on another workstation is refused too
+        drugie.IdUzytkownika = 7; // the same user on another workstation is refused too
         drugie.ustawTransakcje(&tb);
         drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
         drugieOdmowione = msgs.last() == kZablokowany;
@@ -153,16 +156,18 @@ TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);   // a demand letter may be worth 0
+    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1); // a demand letter may be worth 0
     ASSERT_EQ(komunikaty.size(), 2);
     EXPECT_EQ(komunikaty[0], QStringLiteral("Błędna data: 2026-13-45"));
-    EXPECT_EQ(komunikaty[1], QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
+    EXPECT_EQ(komunikaty[1],
+              QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
     EXPECT_EQ(dokumentow, 1);
-    const ResultSet r = test::rowsCommitted(*conn, QStringLiteral(
-        "SELECT DATA_DOK, DATA_ODSETEK, BLOKADA, NR_DOK, KWOTA_DO_ROZL FROM DOK WHERE ID_DOK <> 101"));
-    ASSERT_EQ(r.rows.size(), 1);   // the save committed it
+    const ResultSet r = test::rowsCommitted(
+        *conn,
+        QStringLiteral("SELECT DATA_DOK, DATA_ODSETEK, BLOKADA, NR_DOK, KWOTA_DO_ROZL FROM DOK WHERE ID_DOK <> 101"));
+    ASSERT_EQ(r.rows.size(), 1); // the save committed it
     EXPECT_EQ(r.rows[0].value(0).toDate(), QDate(2026, 6, 1));
-    EXPECT_EQ(r.rows[0].value(1).toDate(), kOdsetkiOd);   // payment before the earliest interest date
+    EXPECT_EQ(r.rows[0].value(1).toDate(), kOdsetkiOd); // payment before the earliest interest date
     EXPECT_EQ(r.rows[0].value(2).toInt(), 0);
     EXPECT_EQ(r.rows[0].value(3).toString(), okno.dokument().nrDok);
 }
@@ -226,12 +231,16 @@ TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
 
 TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
 {
-    test::execCommitted(*conn, QStringLiteral(
-        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, "
-        "CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY) VALUES (102, 100, 10, 1, 1, 'BP 1', 20, 0, 1, 0, 0, 2)"));
+    test::execCommitted(
+        *conn,
+        QStringLiteral(
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, "
+            "CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY) VALUES (102, 100, 10, 1, 1, 'BP 1', 20, 0, 1, 0, 0, 2)"));
     test::execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 40, ROZLICZONY = 1 WHERE ID_DOK = 101"));
-    test::execCommitted(*conn, QStringLiteral(
-        "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA) VALUES (1, 101, 102, 20, '2026-04-01')"));
+    test::execCommitted(
+        *conn,
+        QStringLiteral(
+            "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA) VALUES (1, 101, 102, 20, '2026-04-01')"));
     Transaction tr(*conn);
     tr.start();
     ui::ScriptedMessages msgs;
@@ -246,7 +255,8 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     tak.ustawTransakcje(&tr);
     tak.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 0);
-    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(), 1);   // not committed here
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(),
+              1); // not committed here
     tr.commit();
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 101")).toInt(), 0);
 
@@ -285,10 +295,12 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 4, 10, 1, kOd, kDo, kOdsetkiOd, 1);
-    EXPECT_EQ(komunikaty, (QStringList{QStringLiteral("Błędna kwota: 12,345"), QStringLiteral("Błędna kwota: abc"),
-                                       QStringLiteral("Błędna kwota: ")}));
-    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 101")).toMoney(),
-              Money::fromInt(35));
+    EXPECT_EQ(komunikaty,
+              (QStringList {QStringLiteral("Błędna kwota: 12,345"), QStringLiteral("Błędna kwota: abc"),
+                            QStringLiteral("Błędna kwota: ")}));
+    EXPECT_EQ(
+        test::scalarCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 101")).toMoney(),
+        Money::fromInt(35));
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 101")).toInt(), 1);
 
     // Other kinds are told why.
@@ -308,11 +320,15 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
 
 TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
 {
-    test::execCommitted(*conn, QStringLiteral(
-        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', 'Alfa', 'Alfa', 1)"));
-    test::execCommitted(*conn, QStringLiteral(
-        "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, SPRZEDANA, "
-        "ID_KODY, NR_DZIALKI) VALUES (1, 1, 1, 0, 1.2345, 0.5, 1, 0, 1, '12/3')"));
+    test::execCommitted(
+        *conn,
+        QStringLiteral(
+            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', 'Alfa', 'Alfa', 1)"));
+    test::execCommitted(
+        *conn,
+        QStringLiteral(
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, AKTYWNA, SPRZEDANA, "
+            "ID_KODY, NR_DZIALKI) VALUES (1, 1, 1, 0, 1.2345, 0.5, 1, 0, 1, '12/3')"));
     Transaction tr(*conn);
     tr.start();
     ui::ScriptedMessages msgs;
@@ -335,9 +351,11 @@ TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
     EXPECT_EQ(wierszy, 1);
     EXPECT_EQ(kwota, QStringLiteral("14,84 zł"));
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
-    const ResultSet r = test::rowsCommitted(*conn, QStringLiteral(
-        "SELECT d.KWOTA, d.KWOTA_DO_ROZL, p.KWOTA FROM DOK d JOIN DOK_POZ p ON p.ID_DOK = d.ID_DOK WHERE d.ID_DOK_TYP = 1 "
-        "AND d.ID_DOK <> 101"));
+    const ResultSet r = test::rowsCommitted(
+        *conn,
+        QStringLiteral(
+            "SELECT d.KWOTA, d.KWOTA_DO_ROZL, p.KWOTA FROM DOK d JOIN DOK_POZ p ON p.ID_DOK = d.ID_DOK WHERE d.ID_DOK_TYP = 1 "
+            "AND d.ID_DOK <> 101"));
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows[0].value(0).toMoney(), Money::fromUnits(148400));
     EXPECT_EQ(r.rows[0].value(1).toMoney(), Money::fromUnits(148400));
@@ -348,12 +366,18 @@ TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
 
 TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
 {
-    test::execCommitted(*conn, QStringLiteral("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1 WHERE ID_SPOLKI = 1 AND ID_OKRES = 10"));
+    test::execCommitted(*conn,
+                        QStringLiteral("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1 WHERE ID_SPOLKI = 1 AND ID_OKRES = 10"));
     Transaction tr(*conn);
     tr.start();
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    struct Przypadek { int tryb; QVariant id; int typ; QString tekst; };
+    struct Przypadek {
+        int tryb;
+        QVariant id;
+        int typ;
+        QString tekst;
+    };
     const Przypadek przypadki[] = {
         {3, QVariant(), 1, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
         {3, QVariant(), 0, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
@@ -364,7 +388,7 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
         okno.Otworz(p.tryb, p.id, p.typ, 10, 1, kOd, kDo, kOdsetkiOd, 1);
-        EXPECT_EQ(msgs.texts(), QStringList{p.tekst}) << p.tryb;
+        EXPECT_EQ(msgs.texts(), QStringList {p.tekst}) << p.tryb;
     }
     EXPECT_TRUE(modal.shown.isEmpty());
     EXPECT_EQ(blokada(), 0);
@@ -446,17 +470,19 @@ TEST_F(OknoDokumentu, MemberChangeAsksAndRemovesTheListedPositions)
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
-    EXPECT_EQ(adresy, (QStringList{QStringLiteral("1"), QStringLiteral("Borki, ul. Polna 1"), QStringLiteral("09-530 Gąbin"),
-                                   QStringLiteral("mazowieckie płocki Gąbin"), QStringLiteral("1"), QStringLiteral("2"),
-                                   QStringLiteral("Nowak"), QStringLiteral("Maria"), QStringLiteral("Borki 7/3")}));
+    EXPECT_EQ(adresy,
+              (QStringList {QStringLiteral("1"), QStringLiteral("Borki, ul. Polna 1"), QStringLiteral("09-530 Gąbin"),
+                            QStringLiteral("mazowieckie płocki Gąbin"), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("Nowak"), QStringLiteral("Maria"), QStringLiteral("Borki 7/3")}));
     // The masks: 1234.5 ha x 10 + 0.5 ha x 5 = 12 347.50
     EXPECT_EQ(rowy, QStringLiteral("1 234,50 ha"));
     EXPECT_EQ(kwota, QStringLiteral("12 347,50 zł"));
     EXPECT_EQ(poNie, 1);
     EXPECT_EQ(poTak, 0);
     EXPECT_EQ(msgs.entries.size(), 2);
-    EXPECT_EQ(msgs.last(), QStringLiteral("Został wybrany nowy kontrahent.\nCzy przypisać nowego kontrahenta i usunąć "
-                                          "istniejące pozycje dokumentu?"));
+    EXPECT_EQ(msgs.last(),
+              QStringLiteral("Został wybrany nowy kontrahent.\nCzy przypisać nowego kontrahenta i usunąć "
+                             "istniejące pozycje dokumentu?"));
     EXPECT_EQ(modal.shown.size(), 3);
     tr.commit();
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ")).toInt(), 0);
@@ -486,7 +512,7 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
         if (tryb == 1)
             EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
         else
-            EXPECT_EQ(komunikaty, QStringList{QStringLiteral("Błędna data: 2026-02-30")});
+            EXPECT_EQ(komunikaty, QStringList {QStringLiteral("Błędna data: 2026-02-30")});
     }
     EXPECT_EQ(blokada(), 0);
 }
@@ -496,14 +522,19 @@ namespace {
 // Records which window each box was asked to stand over.
 class BoxyNadOknem : public ui::ScriptedMessages, public ui::MessageServiceOver {
 public:
-    struct Pudelko { QString text; QWidget* parent = nullptr; int oknaPrzed = 0; };
-    explicit BoxyNadOknem(const ui::ScriptedModal& modal) : m_modal(modal) {}
+    struct Pudelko {
+        QString text;
+        QWidget* parent = nullptr;
+        int oknaPrzed = 0;
+    };
+    explicit BoxyNadOknem(const ui::ScriptedModal& modal) : m_modal(modal) { }
     int messageBoxOver(QWidget* parent, const QString& text, const QString& caption, int flags) override
     {
         pudelka.push_back({text, parent, int(m_modal.shown.size())});
         return messageBox(text, caption, flags);
     }
     QVector<Pudelko> pudelka;
+
 private:
     const ui::ScriptedModal& m_modal;
 };
@@ -513,10 +544,12 @@ private:
 TEST_F(OknoDokumentu, UsedDocumentNoticeStandsOverTheRegisterBeforeTheWindowOpens)
 {
     // Interest document 102 was drawn from 101, so 101 is used.
-    test::execCommitted(*conn, QStringLiteral(
-        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, KWOTA, "
-        "KWOTA_DO_ROZL, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY, BLOKADA, ODS_ID_DOK) "
-        "VALUES (102, 2, 10, 1, 1, '1/2026', '2026-04-01', '2026-04-15', 3, 3, 0, 0, 1, 0, 0, 101)"));
+    test::execCommitted(
+        *conn,
+        QStringLiteral(
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, KWOTA, "
+            "KWOTA_DO_ROZL, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY, BLOKADA, ODS_ID_DOK) "
+            "VALUES (102, 2, 10, 1, 1, '1/2026', '2026-04-01', '2026-04-15', 3, 3, 0, 0, 1, 0, 0, 101)"));
     QWidget rejestr;
     Transaction tr(*conn);
     ui::ScriptedModal modal;
@@ -538,8 +571,8 @@ TEST_F(OknoDokumentu, UsedDocumentNoticeStandsOverTheRegisterBeforeTheWindowOpen
     EXPECT_EQ(msgs.pudelka[0].text,
               QStringLiteral("Dokument SKL 1/2026 został użyty w innych dokumentach.\n\nOgraniczona modyfikacja."));
     EXPECT_EQ(msgs.pudelka[0].parent, &rejestr);
-    EXPECT_EQ(msgs.pudelka[0].oknaPrzed, 0);   // asked for before the window's own loop
-    EXPECT_EQ(boxyWPetli, 1);                  // and nothing else said meanwhile
+    EXPECT_EQ(msgs.pudelka[0].oknaPrzed, 0); // asked for before the window's own loop
+    EXPECT_EQ(boxyWPetli, 1); // and nothing else said meanwhile
     EXPECT_TRUE(ograniczona);
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_EQ(msgs.entries.size(), 1);

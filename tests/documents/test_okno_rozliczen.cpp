@@ -134,73 +134,85 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
     };
     const Case cases[] = {
         {"Zeruj odsetki, then Rozlicz",
-            [](Tform_rozlicz_dok* r) {
-                r->B_ZerujOdsetki->click();
-                EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("0,00"));
-                EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("730,00"));
-                EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("730,00"));
-                r->B_Rozlicz->click();
-            },
-            {}, "730", nullptr},
+         [](Tform_rozlicz_dok* r) {
+             r->B_ZerujOdsetki->click();
+             EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("0,00"));
+             EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("730,00"));
+             EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("730,00"));
+             r->B_Rozlicz->click();
+         },
+         {},
+         "730",
+         nullptr},
         {"typed repayment and interest",
-            [](Tform_rozlicz_dok* r) {
-                r->e_kwota_sp->setText(QStringLiteral("100"));
-                r->e_odsetki->setText(QStringLiteral("5,5"));
-                r->e_odsetkiExit();
-                EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("105,50"));
-                r->B_Rozlicz->click();
-            },
-            {}, "100", "5.50"},
+         [](Tform_rozlicz_dok* r) {
+             r->e_kwota_sp->setText(QStringLiteral("100"));
+             r->e_odsetki->setText(QStringLiteral("5,5"));
+             r->e_odsetkiExit();
+             EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("105,50"));
+             r->B_Rozlicz->click();
+         },
+         {},
+         "100",
+         "5.50"},
         {"Wylicz odsetki after a change",
-            [](Tform_rozlicz_dok* r) {
-                r->e_kwota_sp->setText(QStringLiteral("1"));
-                r->e_odsetki->setText(QStringLiteral("0"));
-                r->B_WyliczOdsetki->click();
-                EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("730,00"));
-                EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("12,00"));
-                EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("742,00"));
-                r->B_Rozlicz->click();
-            },
-            {}, "730", "12"},
+         [](Tform_rozlicz_dok* r) {
+             r->e_kwota_sp->setText(QStringLiteral("1"));
+             r->e_odsetki->setText(QStringLiteral("0"));
+             r->B_WyliczOdsetki->click();
+             EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("730,00"));
+             EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("12,00"));
+             EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("742,00"));
+             r->B_Rozlicz->click();
+         },
+         {},
+         "730",
+         "12"},
         {"repayment above the open amount",
-            [](Tform_rozlicz_dok* r) {
-                r->e_kwota_sp->setText(QStringLiteral("800"));
-                r->e_kwota_spExit();
-                EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("730,00"));
-                r->e_kwota_sp->setText(QStringLiteral("800"));
-                r->B_Rozlicz->click();
-                EXPECT_FALSE(r->Rozliczono);
-                r->reject(); // the title bar's close box
-            },
-            {QString::fromUtf8(komunikatRozliczenia::kSplataPonadNaleznosc),
-                QString::fromUtf8(komunikatRozliczenia::kSplataWieksza)},
-            nullptr, nullptr},
+         [](Tform_rozlicz_dok* r) {
+             r->e_kwota_sp->setText(QStringLiteral("800"));
+             r->e_kwota_spExit();
+             EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("730,00"));
+             r->e_kwota_sp->setText(QStringLiteral("800"));
+             r->B_Rozlicz->click();
+             EXPECT_FALSE(r->Rozliczono);
+             r->reject(); // the title bar's close box
+         },
+         {QString::fromUtf8(komunikatRozliczenia::kSplataPonadNaleznosc),
+          QString::fromUtf8(komunikatRozliczenia::kSplataWieksza)},
+         nullptr,
+         nullptr},
         {"negative amount",
-            [](Tform_rozlicz_dok* r) {
-                r->e_odsetki->setText(QStringLiteral("-12"));
-                r->B_Rozlicz->click();
-                EXPECT_FALSE(r->Rozliczono);
-                r->reject();
-            },
-            {QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa)}, nullptr, nullptr},
+         [](Tform_rozlicz_dok* r) {
+             r->e_odsetki->setText(QStringLiteral("-12"));
+             r->B_Rozlicz->click();
+             EXPECT_FALSE(r->Rozliczono);
+             r->reject();
+         },
+         {QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa)},
+         nullptr,
+         nullptr},
         {"not a number",
-            [](Tform_rozlicz_dok* r) {
-                r->e_kwota_sp->setText(QStringLiteral("abc"));
-                r->e_kwota_spExit();
-                r->B_Rozlicz->click();
-                r->reject();
-            },
-            {QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa),
-                QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa)},
-            nullptr, nullptr},
+         [](Tform_rozlicz_dok* r) {
+             r->e_kwota_sp->setText(QStringLiteral("abc"));
+             r->e_kwota_spExit();
+             r->B_Rozlicz->click();
+             r->reject();
+         },
+         {QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa),
+          QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa)},
+         nullptr,
+         nullptr},
         {"a sum field left stale is not trusted",
-            [](Tform_rozlicz_dok* r) {
-                r->e_odsetki->setText(QStringLiteral("300")); // never left: the sum still shows 742
-                r->B_Rozlicz->click();
-                EXPECT_FALSE(r->Rozliczono);
-                r->reject();
-            },
-            {QString::fromUtf8(komunikatRozliczenia::kSumaWieksza)}, nullptr, nullptr},
+         [](Tform_rozlicz_dok* r) {
+             r->e_odsetki->setText(QStringLiteral("300")); // never left: the sum still shows 742
+             r->B_Rozlicz->click();
+             EXPECT_FALSE(r->Rozliczono);
+             r->reject();
+         },
+         {QString::fromUtf8(komunikatRozliczenia::kSumaWieksza)},
+         nullptr,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +241,7 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
             EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")), 0);
         if (c.odsetki)
             EXPECT_EQ(scalarCommitted(*conn, QStringLiteral("SELECT ODSETKI FROM DOK WHERE ID_DOK_TYP = 2")).toMoney(),
-                kw(c.odsetki));
+                      kw(c.odsetki));
         else
             EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 2")), 0);
         if (!c.splata) {
@@ -322,7 +334,7 @@ TEST_F(OknoRozliczen, CallersValuesAndAClosedPeriod)
         if (c.rozliczono) {
             EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
             EXPECT_EQ(scalarCommitted(*conn, QStringLiteral("SELECT ID_OKRES FROM DOK WHERE ID_DOK_TYP = 2")).toInt(),
-                kOkres);
+                      kOkres);
             EXPECT_EQ(stan(201).otwarte, kw("258"));
         } else {
             EXPECT_EQ(msgs.texts(), QStringList {QString::fromUtf8(komunikatRozliczenia::kOkresZamkniety)});
@@ -394,7 +406,7 @@ TEST_F(OknoRozliczen, TwoWorkstationsCannotOverSettleOneReceivable)
     EXPECT_EQ(stan(kNaleznosc).rozliczony, 2);
     EXPECT_EQ(stan(202).otwarte, kw("558"));
     EXPECT_EQ(scalarCommitted(*conn, QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = 101")).toMoney(),
-        kw("730"));
+              kw("730"));
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE BLOKADA <> 0")), 0);
 }
 
@@ -415,8 +427,8 @@ TEST_F(OknoRozliczen, DocumentWindowsUnpinningTakesTheInterestDocumentBack)
     ui::ScriptedMessages msgs; // "Czy rozpiąć spłaty dokumentu?": yes
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(
-        Tform_dok_edit::RozepnijSplaty, 201, 0, 0, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 31), 0);
+    okno.Otworz(Tform_dok_edit::RozepnijSplaty, 201, 0, 0, 0, QDate(2026, 1, 1), QDate(2026, 12, 31),
+                QDate(2026, 3, 31), 0);
     tr.commit();
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE AUTO_ODSETKI = 1")), 0);
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")), 0);

@@ -52,12 +52,13 @@ TEST_F(Pozycje, ContributionFromSummedAreasFetchTwiceAndDelete)
     EXPECT_EQ(d.kwota, m("6.67"));
     EXPECT_EQ(d.kwotaDoRozl, m("6.67"));
     EXPECT_TRUE(d.czyKwota);
-    EXPECT_EQ(Query(tr, QStringLiteral("SELECT SUM(KWOTA) FROM DOK_POZ WHERE ID_DOK = 900")).fetchOne().value(0).toMoney(),
-              m("6.66"));
-    EXPECT_EQ(PobierzPozycje(tr, d), 0);   // only what is new
+    EXPECT_EQ(
+        Query(tr, QStringLiteral("SELECT SUM(KWOTA) FROM DOK_POZ WHERE ID_DOK = 900")).fetchOne().value(0).toMoney(),
+        m("6.66"));
+    EXPECT_EQ(PobierzPozycje(tr, d), 0); // only what is new
     EXPECT_EQ(d.kwota, m("6.67"));
     UsunPozycjeSkladki(tr, d, 102);
-    EXPECT_EQ(d.kwota, m("3.00"));          // whole złoty after a delete
+    EXPECT_EQ(d.kwota, m("3.00")); // whole złoty after a delete
     tr.rollback();
 }
 
@@ -74,8 +75,12 @@ TEST_F(Pozycje, SmallContributionTakesTheMinimumOnlyWhenTheCompanySetsOne)
         SCOPED_TRACE(c.kwota);
         Transaction tr(*conn);
         tr.start();
-        Query(tr, QStringLiteral("UPDATE SPOLKI SET CZY_MIN_KWOTA = :C WHERE ID_SPOLKI = 1")).bind("C", c.czyMin).exec();
-        Query(tr, QStringLiteral("UPDATE SPOLKI_OKR SET KWOTA_M = 0.6, MIN_KWOTA_SKL = :M WHERE ID_SPOLKI = 1 AND ID_OKRES = 10"))
+        Query(tr, QStringLiteral("UPDATE SPOLKI SET CZY_MIN_KWOTA = :C WHERE ID_SPOLKI = 1"))
+            .bind("C", c.czyMin)
+            .exec();
+        Query(tr,
+              QStringLiteral(
+                  "UPDATE SPOLKI_OKR SET KWOTA_M = 0.6, MIN_KWOTA_SKL = :M WHERE ID_SPOLKI = 1 AND ID_OKRES = 10"))
             .bind("M", m(c.minimum))
             .exec();
         DokumentEdycja d = nowy(Skladka);

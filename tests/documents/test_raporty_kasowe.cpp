@@ -42,26 +42,74 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
     };
     const Przypadek przypadki[] = {
         {"new report opening in the period", 3, QDate(2026, 3, 2), {}, {}, R::Dobrze, {}, {}},
-        {"new report opening before the period", 3, QDate(2025, 12, 31), {}, {}, R::Odmowa,
-            QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres, {}},
-        {"opening after the period, closing also checked later", 5, QDate(2027, 1, 1), QDate(2027, 1, 2), {}, R::Odmowa,
-            QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres, {}},
-        {"open report saved without a closing date", 2, QDate(2026, 3, 2), {}, {}, R::Odmowa,
-            QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."), {}},
-        {"open report with documents and no closing date asks", 2, QDate(2026, 3, 2), {}, QDate(2026, 3, 5),
-            R::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty), QDate(2026, 3, 5)},
-        {"closing before opening", 5, QDate(2026, 3, 2), QDate(2026, 3, 1), {}, R::Odmowa,
-            QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."), {}},
-        {"closing after the month's end puts the end in", 5, QDate(2026, 2, 10), QDate(2026, 3, 1), {}, R::Odmowa,
-            QStringLiteral("Data zamknięcia musi być mniejsza lub równa 2026-02-28."), QDate(2026, 2, 28)},
+        {"new report opening before the period",
+         3,
+         QDate(2025, 12, 31),
+         {},
+         {},
+         R::Odmowa,
+         QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres,
+         {}},
+        {"opening after the period, closing also checked later",
+         5,
+         QDate(2027, 1, 1),
+         QDate(2027, 1, 2),
+         {},
+         R::Odmowa,
+         QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres,
+         {}},
+        {"open report saved without a closing date",
+         2,
+         QDate(2026, 3, 2),
+         {},
+         {},
+         R::Odmowa,
+         QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."),
+         {}},
+        {"open report with documents and no closing date asks",
+         2,
+         QDate(2026, 3, 2),
+         {},
+         QDate(2026, 3, 5),
+         R::PytanieOPozniejszych,
+         QString::fromUtf8(komunikat::kPozniejszeDokumenty),
+         QDate(2026, 3, 5)},
+        {"closing before opening",
+         5,
+         QDate(2026, 3, 2),
+         QDate(2026, 3, 1),
+         {},
+         R::Odmowa,
+         QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."),
+         {}},
+        {"closing after the month's end puts the end in",
+         5,
+         QDate(2026, 2, 10),
+         QDate(2026, 3, 1),
+         {},
+         R::Odmowa,
+         QStringLiteral("Data zamknięcia musi być mniejsza lub równa 2026-02-28."),
+         QDate(2026, 2, 28)},
         {"a document dated after the closing date asks first", 5, QDate(2026, 3, 2), QDate(2026, 3, 10),
-            QDate(2026, 3, 11), R::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),
-            QDate(2026, 3, 11)},
-        {"a document on the closing date is fine", 5, QDate(2026, 3, 2), QDate(2026, 3, 10), QDate(2026, 3, 10),
-            R::Dobrze, {}, {}},
+         QDate(2026, 3, 11), R::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),
+         QDate(2026, 3, 11)},
+        {"a document on the closing date is fine",
+         5,
+         QDate(2026, 3, 2),
+         QDate(2026, 3, 10),
+         QDate(2026, 3, 10),
+         R::Dobrze,
+         {},
+         {}},
         {"closing on the opening date", 2, QDate(2026, 3, 2), QDate(2026, 3, 2), {}, R::Dobrze, {}, {}},
-        {"new report ignores the closing rules", 3, QDate(2026, 3, 2), QDate(2026, 1, 1), QDate(2026, 4, 1), R::Dobrze,
-            {}, {}},
+        {"new report ignores the closing rules",
+         3,
+         QDate(2026, 3, 2),
+         QDate(2026, 1, 1),
+         QDate(2026, 4, 1),
+         R::Dobrze,
+         {},
+         {}},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -85,16 +133,20 @@ TEST(RaportyKasoweReguly, NewReportRefusalsInOrder)
     };
     const Przypadek przypadki[] = {
         {"all known, open period", {QStringLiteral("2026"), 10, 1, 5, false, false}, {}},
-        {"no period row for the company", {QString(), -1, -1, -1, false, true},
-            {QStringLiteral("Brak zdefiniowanego okresu.")}},
-        {"bank without anything", {QStringLiteral("2026"), -1, -1, -1, false, false},
-            {QStringLiteral("Należy określić OKRES"), QStringLiteral("Należy określić SPOŁKĘ"),
-                QStringLiteral("Należy określić RACHUNEK")}},
+        {"no period row for the company",
+         {QString(), -1, -1, -1, false, true},
+         {QStringLiteral("Brak zdefiniowanego okresu.")}},
+        {"bank without anything",
+         {QStringLiteral("2026"), -1, -1, -1, false, false},
+         {QStringLiteral("Należy określić OKRES"), QStringLiteral("Należy określić SPOŁKĘ"),
+          QStringLiteral("Należy określić RACHUNEK")}},
         {"cash never asks for the account", {QStringLiteral("2026"), 10, 1, -1, true, false}, {}},
-        {"bank without an account", {QStringLiteral("2026"), 10, 1, 0, false, false},
-            {QStringLiteral("Należy określić RACHUNEK")}},
-        {"closed period", {QStringLiteral("2026"), 10, 1, 0, true, true},
-            {QStringLiteral("Okres zamknięty.\nOtwieranie i zamykanie raportów zablokowane.")}},
+        {"bank without an account",
+         {QStringLiteral("2026"), 10, 1, 0, false, false},
+         {QStringLiteral("Należy określić RACHUNEK")}},
+        {"closed period",
+         {QStringLiteral("2026"), 10, 1, 0, true, true},
+         {QStringLiteral("Okres zamknięty.\nOtwieranie i zamykanie raportów zablokowane.")}},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -112,12 +164,9 @@ TEST(RaportyKasoweReguly, ProposalsRoundInterestThenTotal)
     // Interest by document: halves go to the even tenth.
     auto odsetki = [](const NaleznoscOtwarta& x, Money) {
         switch (x.idDok) {
-        case 1:
-            return Money::fromUnits(12500); // 1.25 -> 1.2
-        case 2:
-            return Money::fromUnits(13500); // 1.35 -> 1.4
-        default:
-            return Money::fromUnits(4900); // 0.49 -> 0.5
+        case 1: return Money::fromUnits(12500); // 1.25 -> 1.2
+        case 2: return Money::fromUnits(13500); // 1.35 -> 1.4
+        default: return Money::fromUnits(4900); // 0.49 -> 0.5
         }
     };
     struct Przypadek {
@@ -147,12 +196,12 @@ TEST(RaportyKasoweReguly, DocumentSaveChecks)
     EXPECT_FALSE(SprawdzPozycje(p, od, do_));
     p.dataDok = QDate(2026, 3, 1);
     EXPECT_EQ(SprawdzPozycje(p, od, do_)->tekst,
-        QStringLiteral("Data dokumentu nie może być mniejsza od daty otwarcia raportu."));
+              QStringLiteral("Data dokumentu nie może być mniejsza od daty otwarcia raportu."));
     p.dataDok = QDate(2026, 4, 1);
-    EXPECT_EQ(
-        SprawdzPozycje(p, od, do_)->tekst, QStringLiteral("Data dokumentu nie może być większa od daty 2026-03-31."));
+    EXPECT_EQ(SprawdzPozycje(p, od, do_)->tekst,
+              QStringLiteral("Data dokumentu nie może być większa od daty 2026-03-31."));
     EXPECT_EQ(SprawdzDatePozycji(QDate(2026, 4, 1), od, do_),
-        QStringLiteral("Data dokumentu musi zawierać się w przedziale\n2026-03-02 - 2026-03-31"));
+              QStringLiteral("Data dokumentu musi zawierać się w przedziale\n2026-03-02 - 2026-03-31"));
     EXPECT_FALSE(SprawdzDatePozycji(QDate(2026, 3, 31), od, do_));
 }
 
@@ -205,8 +254,8 @@ protected:
         Transaction tr(*conn);
         tr.start();
         dekret = DodajDekret(tr, QStringLiteral("Wpłata"), 102, true,
-            {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
-                QStringLiteral("Kwota")}});
+                             {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
+                               QStringLiteral("Kwota")}});
         tr.commit();
     }
     Value scalar(const QString& sql) { return scalarCommitted(*conn, sql); }
@@ -255,7 +304,7 @@ TEST_F(RaportyKasoweDb, BalanceCarriedFromReportToReport)
     const int r1 = otworz(QDate(2026, 3, 2));
     ASSERT_GT(r1, 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT NR_STR FROM RAPORTY WHERE ID_RAPORT = %1").arg(r1)).toString(),
-        QStringLiteral("RK 1/2026"));
+              QStringLiteral("RK 1/2026"));
     // Another report is refused while this one is open.
     EXPECT_EQ(otworz(QDate(2026, 3, 3)), 0);
 
@@ -263,26 +312,26 @@ TEST_F(RaportyKasoweDb, BalanceCarriedFromReportToReport)
     dokument(r1, 103, 2, Money::fromUnits(305000), QDate(2026, 3, 6)); // payout 30.50
     // The receipt got its number within the report and its postings.
     EXPECT_EQ(scalar(QStringLiteral("SELECT NR_DOK FROM DOK WHERE ID_DOK = %1").arg(kp)).toString(),
-        QStringLiteral("1/1/2026"));
+              QStringLiteral("1/1/2026"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(kp)).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = %1").arg(kp)).toMoney(),
-        Money::fromInt(100));
+              Money::fromInt(100));
     // The balances are recomputed after each save.
     EXPECT_EQ(scalar(QStringLiteral("SELECT BZ FROM RAPORTY WHERE ID_RAPORT = %1").arg(r1)).toMoney(),
-        Money::fromUnits(695000));
+              Money::fromUnits(695000));
 
     zamknij(r1, QDate(2026, 3, 31));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(r1)).toInt(), 1);
     const int r2 = otworz(QDate(2026, 5, 5));
     ASSERT_GT(r2, 0);
     // The next report opens the day after the previous closing date, with its balance.
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT DATA_OD FROM RAPORTY WHERE ID_RAPORT = %1").arg(r2)).toDate(), QDate(2026, 4, 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_OD FROM RAPORTY WHERE ID_RAPORT = %1").arg(r2)).toDate(),
+              QDate(2026, 4, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT BO FROM RAPORTY WHERE ID_RAPORT = %1").arg(r2)).toMoney(),
-        Money::fromUnits(695000));
+              Money::fromUnits(695000));
     dokument(r2, 102, 1, Money::fromInt(-5), QDate(2026, 4, 2)); // a negative receipt is allowed
     EXPECT_EQ(scalar(QStringLiteral("SELECT BZ FROM RAPORTY WHERE ID_RAPORT = %1").arg(r2)).toMoney(),
-        Money::fromUnits(645000));
+              Money::fromUnits(645000));
 
     // A later change of the first report flows into the second one's opening balance.
     Transaction tr(*conn);
@@ -291,7 +340,7 @@ TEST_F(RaportyKasoweDb, BalanceCarriedFromReportToReport)
     tr.commit();
     dokument(r1, 102, 2, Money::fromInt(10), QDate(2026, 3, 7));
     EXPECT_EQ(scalar(QStringLiteral("SELECT BO FROM RAPORTY WHERE ID_RAPORT = %1").arg(r2)).toMoney(),
-        Money::fromUnits(795000));
+              Money::fromUnits(795000));
 }
 
 TEST_F(RaportyKasoweDb, ZeroAmountAndDateOutsideTheReportWriteNothing)
@@ -346,9 +395,9 @@ TEST_F(RaportyKasoweDb, MemberChangeGivesSettledAmountsBack)
     const int kp = dokument(r, 102, 1, Money::fromInt(100), QDate(2026, 3, 5));
     // A settlement of the contribution by the receipt, as the settle window writes it.
     execCommitted(*conn,
-        QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
-                       "ID_SPOLKI) VALUES (1, 501, %1, 60, '2026-03-05', 1, 1)")
-            .arg(kp));
+                  QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
+                                 "ID_SPOLKI) VALUES (1, 501, %1, 60, '2026-03-05', 1, 1)")
+                      .arg(kp));
     execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 40, ROZLICZONY = 1 WHERE ID_DOK = 501"));
     execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 40, ROZLICZONY = 1 WHERE ID_DOK = %1").arg(kp));
     Transaction tr(*conn);
@@ -360,8 +409,8 @@ TEST_F(RaportyKasoweDb, MemberChangeGivesSettledAmountsBack)
     EXPECT_EQ(p->kwotaDoRozl, Money::fromInt(100));
     EXPECT_EQ(p->rozliczony, 0);
     tr.commit();
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501")).toMoney(), Money::fromInt(100));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501")).toMoney(),
+              Money::fromInt(100));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 501")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(), 0);
 }

@@ -56,8 +56,8 @@ protected:
         Transaction tr(*inna);
         tr.start();
         dok::DodajDekret(tr, QStringLiteral("Wpłata"), 102, true,
-            {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
-                QStringLiteral("Kwota")}});
+                         {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
+                           QStringLiteral("Kwota")}});
         tr.commit();
     }
     void TearDown() override
@@ -173,8 +173,8 @@ TEST_F(RaportyOkno, BothRegistersWithTheirActions)
     for (QAction* a : kasa->pm_dok->actions())
         menu << a->objectName();
     EXPECT_EQ(menu,
-        QStringList({"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_DOK_Popraw", "AC_DOK_Drukuj", "AC_DOK_Rozliczenia",
-            "AC_DOK_Usun", "AC_PokazDekret", "AC_Dekretuj"}));
+              QStringList({"AC_DOK_Pokaz", "AC_DOK_Dodaj", "AC_DOK_Popraw", "AC_DOK_Drukuj", "AC_DOK_Rozliczenia",
+                           "AC_DOK_Usun", "AC_PokazDekret", "AC_Dekretuj"}));
 
     auto bank = otworz("AC_MN_RAP_Bank");
     EXPECT_EQ(bank->objectName(), QStringLiteral("form_rap"));
@@ -189,8 +189,8 @@ TEST_F(RaportyOkno, BothRegistersWithTheirActions)
     kasa->AC_RAP_DrukujExecute();
     kasa->AC_DOK_DodajExecute();
     EXPECT_EQ(msg.texts(),
-        QStringList({"Brak raportu do zamknięcia.", "Brak raportu do wydrukowania",
-            "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane."}));
+              QStringList({"Brak raportu do zamknięcia.", "Brak raportu do wydrukowania",
+                           "Przed dodawaniem należy założyć raport.\nDodawanie pozycji zablokowane."}));
 }
 
 // The cash layout hides the bank rows and gives the company name its 402 pixels, shown
@@ -212,7 +212,7 @@ TEST_F(RaportyOkno, CashReportWindowShowsTheCompanyWhole)
         return int(QDialog::Rejected);
     });
     kasa->AC_RAP_OtworzExecute();
-    EXPECT_EQ(modal.shown, QStringList{"form_raport_edit"});
+    EXPECT_EQ(modal.shown, QStringList {"form_raport_edit"});
 }
 
 TEST_F(RaportyOkno, BankReportOpensWithTheAccountBalanceAndItsNumber)
@@ -230,8 +230,8 @@ TEST_F(RaportyOkno, BankReportOpensWithTheAccountBalanceAndItsNumber)
     ui::ScriptedMessages msg;
     bank->AC_RAP_OtworzExecute();
     EXPECT_EQ(msg.texts(),
-        QStringList({QStringLiteral("Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu "
-                                    "należy zamknąć wszystkie otwarte raporty.")}));
+              QStringList({QStringLiteral("Istnieją otwarte raporty.\n\nPrzed otwarciem nowego raportu "
+                                          "należy zamknąć wszystkie otwarte raporty.")}));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM RAPORTY"), 1);
 }
 
@@ -302,7 +302,7 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
         kasa->AC_RAP_ZamknijExecute();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(),
-        Money::fromInt(1));
+              Money::fromInt(1));
     EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
     // Closing with a save totals and closes it.
     {
@@ -319,15 +319,15 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
     }
     EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT PRZYCHOD FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toMoney(),
-        Money::fromUnits(1234500));
+              Money::fromUnits(1234500));
     {
         // A closed report refuses new documents.
         ui::ScriptedMessages msg;
         kasa->AC_DOK_DodajExecute();
         kasa->AC_DOK_PoprawExecute();
         EXPECT_EQ(msg.texts(),
-            QStringList({"Raport jest już zamknięty.\nDodawanie pozycji zablokowane.",
-                "Raport jest już zamknięty.\nModyfikacja zablokowana."}));
+                  QStringList({"Raport jest już zamknięty.\nDodawanie pozycji zablokowane.",
+                               "Raport jest już zamknięty.\nModyfikacja zablokowana."}));
     }
     // In a closed period "Dekretuj" leaves the postings alone.
     exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1");
@@ -412,9 +412,9 @@ TEST_F(RaportyOkno, TwoWorkstationsOnOneReport)
 TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
 {
     exec(QStringLiteral(
-        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
-        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
-        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 100, 1, 0)")
+             "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+             "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+             "'%1-01-02', '%1-12-31', '%1-12-31', 100, 100, 1, 0)")
              .arg(kRok));
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
@@ -448,7 +448,8 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
         return d->result();
     });
     kasa->AC_DOK_DodajExecute();
-    EXPECT_EQ(modal.shown,
+    EXPECT_EQ(
+        modal.shown,
         QStringList({"form_lista_typ_dok", "form_lista_kth", "form_rap_edit", "form_pozycje_roz", "form_rozlicz_dok"}))
         << msg.texts().join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(kasa->q_poz->rowCount(), 1);
@@ -473,9 +474,9 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
 TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
 {
     exec(QStringLiteral(
-        "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
-        "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
-        "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
+             "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+             "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+             "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
              .arg(kRok));
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
@@ -490,7 +491,8 @@ TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
     exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(dok));
     ASSERT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 1);
     EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("60,00 zł"));
-    const QString pytanie = QStringLiteral("Dokument został rozliczony.\n\nCzy chcesz rozpiąć spłaty i usunąć dokument?");
+    const QString pytanie
+        = QStringLiteral("Dokument został rozliczony.\n\nCzy chcesz rozpiąć spłaty i usunąć dokument?");
 
     // Held by another workstation: refused after the question, nothing deleted.
     exec(QStringLiteral("UPDATE DOK SET BLOKADA = 99 WHERE ID_DOK = %1").arg(dok));
@@ -500,7 +502,7 @@ TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
         ui::ScriptedMessages msg;
         kasa->AC_DOK_UsunExecute();
         EXPECT_EQ(msg.texts(),
-            QStringList({"Czy usunąć wybrany dokument?", "Rekord zablokowany przez innego użytkownika."}));
+                  QStringList({"Czy usunąć wybrany dokument?", "Rekord zablokowany przez innego użytkownika."}));
     }
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK = %1").arg(dok)), 1);
     exec(QStringLiteral("UPDATE DOK SET BLOKADA = 0 WHERE ID_DOK = %1").arg(dok));
@@ -532,7 +534,7 @@ TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
     EXPECT_EQ(scalar("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 501").toMoney(), Money::fromInt(100));
     EXPECT_EQ(ile("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = 501"), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BZ FROM RAPORTY WHERE ID_RAPORT = %1").arg(kasa->idRaportu())).toMoney(),
-        Money::fromInt(10));
+              Money::fromInt(10));
     EXPECT_EQ(kasa->q_poz->rowCount(), 1);
     EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("10,00 zł"));
 }
@@ -547,9 +549,11 @@ TEST_F(RaportyOkno, CancelledCloseUndoesItsTotalsAndAClosedReportReopensAtOnce)
     exec(QStringLiteral("UPDATE RAPORTY SET PRZYCHOD = 1, BZ = 7 WHERE ID_RAPORT = %1").arg(raport));
     kasa->AC_OdswiezExecute();
     auto stan = [&] {
-        return scalar(QStringLiteral("SELECT ZAMKNIETY || ';' || PRZYCHOD || ';' || BZ || ';' || COALESCE(CAST(DATA_DO AS VARCHAR(10)), '-') "
-                                     "FROM RAPORTY WHERE ID_RAPORT = %1")
-                          .arg(raport))
+        return scalar(
+                   QStringLiteral(
+                       "SELECT ZAMKNIETY || ';' || PRZYCHOD || ';' || BZ || ';' || COALESCE(CAST(DATA_DO AS VARCHAR(10)), '-') "
+                       "FROM RAPORTY WHERE ID_RAPORT = %1")
+                       .arg(raport))
             .toString();
     };
     const QString przed = stan();

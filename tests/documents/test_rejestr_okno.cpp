@@ -42,8 +42,10 @@ protected:
             "VALUES (1, 'Alfa', 'SWA', 1, 31, 3, -2, 0, 1, 1)",
             "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, DATA_ODS_DZ, DATA_ODS_MC, ZAOKR_SKL, CZY_MIN_KWOTA, AKTYWNA, ID_GMINA_ZARZ) "
             "VALUES (2, 'Beta', 'SWB', 1, 31, 3, -2, 0, 1, 1)",
-            QStringLiteral("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%2', '%3')").arg(kBiezacy, od, do_),
-            QStringLiteral("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (11, '%1', '%2', '%3')").arg(kPoprzedni, pOd, pDo),
+            QStringLiteral("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (10, '%1', '%2', '%3')")
+                .arg(kBiezacy, od, do_),
+            QStringLiteral("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (11, '%1', '%2', '%3')")
+                .arg(kPoprzedni, pOd, pDo),
             "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 10, 10, 5, 0, 0)",
             "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL) VALUES (1, 11, 10, 5, 1, 0)",
             "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY, MIN_KWOTA_SKL) VALUES (2, 11, 10, 5, 1, 0)",
@@ -59,8 +61,8 @@ protected:
         Transaction tr(*inna);
         tr.start();
         skladki = dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
-                         {{0, QStringLiteral("Składka [DOK_NR]"), QStringLiteral("201-[KTH_NR]"), QStringLiteral("702"),
-                           QStringLiteral("Kwota")}});
+                                   {{0, QStringLiteral("Składka [DOK_NR]"), QStringLiteral("201-[KTH_NR]"),
+                                     QStringLiteral("702"), QStringLiteral("Kwota")}});
         alternatywny = dok::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
         tr.commit();
     }
@@ -113,7 +115,7 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     ASSERT_EQ(r->q_dok->rowCount(), 3);
     EXPECT_EQ(r->l_licznik->text(), QStringLiteral("1/3"));
     r->q_dok->first();
-    EXPECT_EQ(r->q_dok->value("NAZWISKO_IMIE").toString(), QStringLiteral("Adamska Ewa"));   // sorted by name
+    EXPECT_EQ(r->q_dok->value("NAZWISKO_IMIE").toString(), QStringLiteral("Adamska Ewa")); // sorted by name
     EXPECT_TRUE(r->q_dok->value("NR_PELNY").toString().startsWith(QStringLiteral("SKL ")));
     EXPECT_EQ(r->q_dok->value("ROZ").toString(), QString());
     r->q_dok->next();
@@ -124,19 +126,29 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     }
 
     // Actions with their keys; entries whose windows come later are present and disabled.
-    struct Akcja { const char* nazwa; QKeySequence klawisz; bool czynna; };
+    struct Akcja {
+        const char* nazwa;
+        QKeySequence klawisz;
+        bool czynna;
+    };
     const Akcja akcje[] = {
-        {"AC_Pokaz", QKeySequence(Qt::Key_F2), true},    {"AC_Dodaj", QKeySequence(Qt::Key_F3), true},
-        {"AC_Popraw", QKeySequence(Qt::Key_F5), true},  {"AC_Usun", QKeySequence(Qt::Key_F8), true},
-        {"AC_Sortuj", QKeySequence(Qt::Key_F4), true},   {"AC_Odswiez", QKeySequence(Qt::Key_F11), true},
+        {"AC_Pokaz", QKeySequence(Qt::Key_F2), true},
+        {"AC_Dodaj", QKeySequence(Qt::Key_F3), true},
+        {"AC_Popraw", QKeySequence(Qt::Key_F5), true},
+        {"AC_Usun", QKeySequence(Qt::Key_F8), true},
+        {"AC_Sortuj", QKeySequence(Qt::Key_F4), true},
+        {"AC_Odswiez", QKeySequence(Qt::Key_F11), true},
         {"AC_DrukujDOk", QKeySequence(Qt::Key_F9), true},
         {"AC_Zliczanie", QKeySequence(Qt::CTRL | Qt::Key_L), true},
         {"AC_PokazRozliczenia", QKeySequence(Qt::SHIFT | Qt::Key_F10), true},
         {"AC_PokazDekret", QKeySequence(Qt::SHIFT | Qt::Key_F7), true},
         {"AC_Dekretuj", QKeySequence(Qt::Key_F7), false},
-        {"AC_Gen_Skl", QKeySequence(), true},            {"AC_Gen_Odsetki", QKeySequence(), true},
-        {"AC_Gen_Wezwania", QKeySequence(), true},       {"AC_Gen_Upomnienia", QKeySequence(), true},
-        {"AC_RozepnijSplaty", QKeySequence(), true},     {"AC_Filtr", QKeySequence(), true},
+        {"AC_Gen_Skl", QKeySequence(), true},
+        {"AC_Gen_Odsetki", QKeySequence(), true},
+        {"AC_Gen_Wezwania", QKeySequence(), true},
+        {"AC_Gen_Upomnienia", QKeySequence(), true},
+        {"AC_RozepnijSplaty", QKeySequence(), true},
+        {"AC_Filtr", QKeySequence(), true},
     };
     for (const Akcja& a : akcje) {
         auto* akcja = r->findChild<QAction*>(QLatin1String(a.nazwa));
@@ -144,12 +156,13 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
         EXPECT_EQ(akcja->shortcut(), a.klawisz) << a.nazwa;
         EXPECT_EQ(akcja->isEnabled(), a.czynna) << a.nazwa;
     }
-    EXPECT_EQ(teksty(r->PopupMenu1->actions()),
-              (QStringList{"Pokaż", "Dodaj", "Popraw", "Usuń", "-", "Odsetki", "-", "Drukuj dokument", "Wydruki seryjne",
-                           "Pokaż rozliczenia", "-", "Pokaż dekret", "Dekretuj", "-", "Rozepnij spłaty dokumentu"}));
+    EXPECT_EQ(
+        teksty(r->PopupMenu1->actions()),
+        (QStringList {"Pokaż", "Dodaj", "Popraw", "Usuń", "-", "Odsetki", "-", "Drukuj dokument", "Wydruki seryjne",
+                      "Pokaż rozliczenia", "-", "Pokaż dekret", "Dekretuj", "-", "Rozepnij spłaty dokumentu"}));
     EXPECT_EQ(teksty(r->PopupMenu1->actions()[8]->menu()->actions()),
-              (QStringList{"Koperty", "Potwierdzenie odbioru", "Dokumenty"}));
-    EXPECT_EQ(teksty(r->pm_generuj->actions()), (QStringList{"Składki", "Wezwania", "Upomnienia", "Odsetki"}));
+              (QStringList {"Koperty", "Potwierdzenie odbioru", "Dokumenty"}));
+    EXPECT_EQ(teksty(r->pm_generuj->actions()), (QStringList {"Składki", "Wezwania", "Upomnienia", "Odsetki"}));
 
     // The boxes feed the query: a group cleared lists nothing, ticked again lists all.
     r->findChild<QToolButton*>("b_wyczysc_typy")->click();
@@ -181,24 +194,30 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
         auto* p = qobject_cast<Tform_pokaz_dekret*>(d);
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Pozycje dekretu"));
         for (p->q_dekret->first(); !p->q_dekret->eof(); p->q_dekret->next())
-            opisy << p->q_dekret->value("OPIS").toString() + QStringLiteral("|") + p->q_dekret->value("KONTO_WN").toString();
+            opisy << p->q_dekret->value("OPIS").toString() + QStringLiteral("|")
+                    + p->q_dekret->value("KONTO_WN").toString();
         return int(QDialog::Accepted);
     });
     r->AC_PokazDekret->trigger();
-    EXPECT_EQ(opisy, QStringList{QStringLiteral("Składka %1|201-%2").arg(r->q_dok->value("NR_DOK").toString())
-                                     .arg(r->q_dok->value("ID_KONTRAH").toInt())});
+    EXPECT_EQ(opisy,
+              QStringList {QStringLiteral("Składka %1|201-%2")
+                               .arg(r->q_dok->value("NR_DOK").toString())
+                               .arg(r->q_dok->value("ID_KONTRAH").toInt())});
 
     // Another company without the period: the notice, its closed period, the closed-period refusals.
     ui::ScriptedMessages msgs;
     ASSERT_TRUE(r->q_spolki->locate("ID_SPOLKI", Value(2)));
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Uwaga !!!\n\nNastąpiła zmiana okresu z %1 na %2.").arg(kBiezacy, kPoprzedni)});
+    EXPECT_EQ(
+        msgs.texts(),
+        QStringList {QStringLiteral("Uwaga !!!\n\nNastąpiła zmiana okresu z %1 na %2.").arg(kBiezacy, kPoprzedni)});
     EXPECT_EQ(r->IdOkres, 11);
     EXPECT_EQ(r->l_zamk->text(), QStringLiteral("Okres zamknięty"));
     EXPECT_EQ(r->e_data_od->date(), QDate(kRok - 1, 1, 1));
     EXPECT_EQ(r->q_dok->rowCount(), 0);
     msgs.clear();
     r->AC_Gen_Skl->trigger();
-    EXPECT_EQ(msgs.texts().value(1), QStringLiteral("Okres: %1 jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.").arg(kPoprzedni));
+    EXPECT_EQ(msgs.texts().value(1),
+              QStringLiteral("Okres: %1 jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.").arg(kPoprzedni));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK"), 3);
 }
 
@@ -224,10 +243,11 @@ TEST_F(RejestrOkno, MemberPanelListsTheCompanysPayersOnce)
     Tform_dok r(DataModule1->kontekst, nullptr);
     QStringList platnicy;
     for (r.q_kth->first(); !r.q_kth->eof(); r.q_kth->next())
-        platnicy << r.q_kth->value("ID_KONTRAH").toString() + QLatin1Char(' ') + r.q_kth->value("NAZWISKO_IMIE").toString()
-                        + QLatin1Char(' ') + r.q_kth->value("ADRES").toString();
-    EXPECT_EQ(platnicy, (QStringList{"3 Adamska Ewa Alfa 3", "1 Kowalski Jan Alfa 1", "2 Nowak Anna Alfa 2",
-                                     QStringLiteral("4 Zięba Olga Alfa, ul. Polna 4/2")}));
+        platnicy << r.q_kth->value("ID_KONTRAH").toString() + QLatin1Char(' ')
+                + r.q_kth->value("NAZWISKO_IMIE").toString() + QLatin1Char(' ') + r.q_kth->value("ADRES").toString();
+    EXPECT_EQ(platnicy,
+              (QStringList {"3 Adamska Ewa Alfa 3", "1 Kowalski Jan Alfa 1", "2 Nowak Anna Alfa 2",
+                            QStringLiteral("4 Zięba Olga Alfa, ul. Polna 4/2")}));
 }
 
 TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)
@@ -251,9 +271,13 @@ TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK = %1").arg(pierwszy)), 1);
 
     // Refusals: the document stays current and is named.
-    struct Przypadek { const char* sql; const char* komunikat; };
+    struct Przypadek {
+        const char* sql;
+        const char* komunikat;
+    };
     const Przypadek odmowy[] = {
-        {"UPDATE DOK SET ROZLICZONY = 1 WHERE ID_DOK = %1", "Dokument %1 jest częściowo rozliczany.\n\nUsuwanie zablokowane."},
+        {"UPDATE DOK SET ROZLICZONY = 1 WHERE ID_DOK = %1",
+         "Dokument %1 jest częściowo rozliczany.\n\nUsuwanie zablokowane."},
         {"UPDATE DOK SET ROZLICZONY = 2 WHERE ID_DOK = %1", "Dokument %1 jest rozliczany.\n\nUsuwanie zablokowane."},
     };
     for (const Przypadek& p : odmowy) {
@@ -292,7 +316,9 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
 {
     wygeneruj();
     QVector<QVector<int>> wywolania;
-    Tform_dok::oknoDokumentu = [&](Tform_dok&, int tryb, int id, int typ) { wywolania << QVector<int>{tryb, id, typ}; };
+    Tform_dok::oknoDokumentu = [&](Tform_dok&, int tryb, int id, int typ) {
+        wywolania << QVector<int> {tryb, id, typ};
+    };
     Tform_dok r(DataModule1->kontekst, nullptr);
     EXPECT_TRUE(r.AC_Dodaj->isEnabled());
     ui::ScriptedMessages msgs;
@@ -305,12 +331,15 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     r.AC_RozepnijSplaty->trigger();
     EXPECT_EQ(msgs.last(), QStringLiteral("Dokument ") + nr + QStringLiteral(" nie wymaga rozpięcia spłat."));
     exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(id));
-    exec(QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, DATA_DOK, NR_DOK, KWOTA, "
-                        "KWOTA_DO_ROZL, ROZLICZONY, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA) "
-                        "SELECT 900, 102, ID_KONTRAH, ID_SPOLKI, ID_OKRES, DATA_DOK, '1/K', KWOTA, 0, 2, 1, 0, 0 "
-                        "FROM DOK WHERE ID_DOK = %1").arg(id));
+    exec(
+        QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, DATA_DOK, NR_DOK, KWOTA, "
+                       "KWOTA_DO_ROZL, ROZLICZONY, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA) "
+                       "SELECT 900, 102, ID_KONTRAH, ID_SPOLKI, ID_OKRES, DATA_DOK, '1/K', KWOTA, 0, 2, 1, 0, 0 "
+                       "FROM DOK WHERE ID_DOK = %1")
+            .arg(id));
     exec(QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA) "
-                        "SELECT 1, ID_DOK, 900, KWOTA FROM DOK WHERE ID_DOK = %1").arg(id));
+                        "SELECT 1, ID_DOK, 900, KWOTA FROM DOK WHERE ID_DOK = %1")
+             .arg(id));
     r.q_dok->locate("ID_DOK", Value(id));
     msgs.answer(ui::Yes);
     r.AC_RozepnijSplaty->trigger();
@@ -334,7 +363,7 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     EXPECT_FALSE(kody.contains(QStringLiteral("ODS")));
     EXPECT_TRUE(std::is_sorted(kody.begin(), kody.end()));
     r.AC_Pokaz->trigger();
-    EXPECT_EQ(wywolania, (QVector<QVector<int>>{{3, 0, 1}, {1, r.q_dok->value("ID_DOK").toInt(), 0}}));
+    EXPECT_EQ(wywolania, (QVector<QVector<int>> {{3, 0, 1}, {1, r.q_dok->value("ID_DOK").toInt(), 0}}));
 
     // A closed period refuses adding, changing and unpinning with the window's texts.
     exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1 WHERE ID_SPOLKI = 1 AND ID_OKRES = 10");
@@ -344,9 +373,10 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     r.AC_Dodaj->trigger();
     r.AC_Popraw->trigger();
     r.AC_RozepnijSplaty->trigger();
-    EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."),
-                                         QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane."),
-                                         QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.")}));
+    EXPECT_EQ(msgs.texts(),
+              (QStringList {QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."),
+                            QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane."),
+                            QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.")}));
     EXPECT_EQ(wywolania.size(), 2);
 }
 
@@ -356,7 +386,7 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     ui::ScriptedModal modal;
     // The main window, logged in as ADMIN.
     zalogujJakoAdmin(modal);
-    auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
+    auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
     form_main = main.get();
     main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
     auto* r = qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
@@ -367,14 +397,16 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     zaloguj();
     msgs.clear();
     r->AC_Gen_Skl->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Brak uprawnień na wykonanie operacji !!!")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Brak uprawnień na wykonanie operacji !!!")});
     EXPECT_EQ(modal.shown.filter(QStringLiteral("form_param_gen_skl")).size(), 0);
     exec("UPDATE UPRAWNIENIA SET UPR = 1 WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 5");
     zaloguj();
 
     // The dialog's defaults and templates; a date outside the period is refused.
-    const QString pytanie = QStringLiteral("Czy wygenerować dokumenty składek dla wszystkich nierozliczonych działek?.\n\n"
-                                           "Spółka: Alfa\nOkres: ") + kBiezacy;
+    const QString pytanie
+        = QStringLiteral("Czy wygenerować dokumenty składek dla wszystkich nierozliczonych działek?.\n\n"
+                         "Spółka: Alfa\nOkres: ")
+        + kBiezacy;
     auto dialog = [&](const QString& dataDok, int szablon, bool przerwij = false) {
         modal.push([=, &r](QDialog* d) {
             auto* p = qobject_cast<Tform_param_gen_skl*>(d);
@@ -392,7 +424,7 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
                 QObject::connect(r->ProgressBar1, &QProgressBar::valueChanged, r->b_przerwij, [r](int v) {
                     if (v < 1)
                         return;
-                    EXPECT_FALSE(r->close());   // a running run is stopped, not closed
+                    EXPECT_FALSE(r->close()); // a running run is stopped, not closed
                     r->b_przerwij->click();
                 });
             p->Button1->click();
@@ -403,8 +435,10 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     msgs.answer(ui::Yes);
     dialog(QStringLiteral("%1-12-31").arg(kRok - 1), 0);
     r->AC_Gen_Skl->trigger();
-    EXPECT_EQ(msgs.texts(), (QStringList{pytanie, QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.\n\n"
-                                                                 "Generowanie dokumenów składek przerwane.")}));
+    EXPECT_EQ(msgs.texts(),
+              (QStringList {pytanie,
+                            QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.\n\n"
+                                           "Generowanie dokumenów składek przerwane.")}));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK"), 0);
 
     // Cancelled from the progress bar: nothing written.

@@ -48,9 +48,9 @@ TEST(Propozycja, ShownWithTheCorrectionAndWithoutTrailingZeros)
         const char* kwota;
         const char* tekst;
     } cases[] = {
-        {"700", "700"}, {"12.34", "12,34"}, {"287.66", "287,66"}, {"287.6", "287,6"},
-        {"12.345", "12,35"}, // the half goes up through the correction
-        {"12.335", "12,34"}, {"12.3449", "12,34"}, // 12.3449 + 0.0000999999975 stays below the half
+        {"700", "700"},       {"12.34", "12,34"},   {"287.66", "287,66"},
+        {"287.6", "287,6"},   {"12.345", "12,35"}, // the half goes up through the correction
+        {"12.335", "12,34"},  {"12.3449", "12,34"}, // 12.3449 + 0.0000999999975 stays below the half
         {"12.3549", "12,35"}, // exact decimal would give 12.36 (half to even)
     };
     for (const Case& c : cases)
@@ -72,9 +72,12 @@ TEST(KwotyDialogu, LeavingTheRepaymentField)
     } cases[] = {
         {"typed repayment and interest", "100", "5,5", nullptr, PoleKwot::Splata, "105.50"},
         // Read as every amount field reads them: grosze at most, nothing rounded.
-        {"interest with more decimals than grosze", "100", "5,555", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Odsetki, nullptr},
-        {"repayment of a tenth of a grosz", "0,001", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
-        {"repayment with a point and three decimals", "1.234", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
+        {"interest with more decimals than grosze", "100", "5,555", komunikatRozliczenia::kNieprawidlowa,
+         PoleKwot::Odsetki, nullptr},
+        {"repayment of a tenth of a grosz", "0,001", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata,
+         nullptr},
+        {"repayment with a point and three decimals", "1.234", "0", komunikatRozliczenia::kNieprawidlowa,
+         PoleKwot::Splata, nullptr},
         {"repayment in the display form", "123,40 zł", "0", nullptr, PoleKwot::Splata, "123.40"},
         {"not a number", "abc", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
         {"empty", "", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
@@ -138,7 +141,8 @@ class Rozliczanie : public RozliczeniaDb {
 protected:
     // Settles `idSplaty` (the source) against the receivable, the proposal accepted as it is.
     RozliczeniePary::Wynik rozliczJakProponowano(Transaction& tr, int idSplaty,
-        PropozycjaRozliczenia* propozycja = nullptr, Money* odsetki = nullptr, int idOkres = 0)
+                                                 PropozycjaRozliczenia* propozycja = nullptr, Money* odsetki = nullptr,
+                                                 int idOkres = 0)
     {
         const auto zrodlo = WczytajDokumentRozliczany(tr, idSplaty);
         const auto nal = WczytajDokumentRozliczany(tr, kNaleznosc);
@@ -191,7 +195,8 @@ TEST_F(Rozliczanie, TableOfPaymentsThenUnpinningRestoresEverything)
         EXPECT_EQ(stan(id).rozliczony, c.wplataStan);
         if (c.podstawaPo) {
             ASSERT_NE(w.idDokOdsetek, 0);
-            const ResultSet ods = rowsCommitted(*conn,
+            const ResultSet ods = rowsCommitted(
+                *conn,
                 QStringLiteral(
                     "SELECT ID_DOK_TYP, ODSETKI, KWOTA_DO_ROZL, ROZLICZONY, AUTO_ODSETKI, ODS_ID_DOK, ODS_ID_DOK_ORYG, "
                     "ODS_KWOTA_DO_ROZL, DATA_DOK, OPIS, CZY_ODSETKI, CZY_KWOTA, NAL, ID_OKRES, NR_DOK FROM DOK WHERE "
@@ -217,20 +222,22 @@ TEST_F(Rozliczanie, TableOfPaymentsThenUnpinningRestoresEverything)
             EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_POZ WHERE ID_DOK = %1 AND ID_DZIALKI = 101 "
                                          "AND ID_DOK_TYP_DOK = 2 AND ID_DOK_TYP_POZ = 1")
                               .arg(w.idDokOdsetek)),
-                1);
-            EXPECT_EQ(scalarCommitted(*conn,
-                          QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = %1 AND ID_SPLATA = %2")
-                              .arg(w.idDokOdsetek)
-                              .arg(id))
-                          .toMoney(),
+                      1);
+            EXPECT_EQ(
+                scalarCommitted(*conn,
+                                QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = %1 AND ID_SPLATA = %2")
+                                    .arg(w.idDokOdsetek)
+                                    .arg(id))
+                    .toMoney(),
                 kw(c.odsetki));
         } else {
             EXPECT_EQ(w.idDokOdsetek, 0);
             EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 2")), 0);
         }
-        EXPECT_EQ(scalarCommitted(*conn,
-                      QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = 101 AND ID_SPLATA = %1").arg(id))
-                      .toMoney(),
+        EXPECT_EQ(
+            scalarCommitted(
+                *conn, QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = 101 AND ID_SPLATA = %1").arg(id))
+                .toMoney(),
             kw(c.splata));
 
         // Unpinning the payment: every amount and state as before, the interest document gone.
@@ -304,10 +311,10 @@ TEST_F(Rozliczanie, InterestKeptInAClosedPeriodIsRebasedOnUnpinning)
     tu.commit();
     ASSERT_EQ(u.przeliczoneOdsetki, QVector<int> {w.idDokOdsetek});
     // Kept and open again; later interest runs on the whole receivable, not on 442.
-    EXPECT_EQ(scalarCommitted(
-                  *conn, QStringLiteral("SELECT ODS_KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = %1").arg(w.idDokOdsetek))
+    EXPECT_EQ(scalarCommitted(*conn,
+                              QStringLiteral("SELECT ODS_KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = %1").arg(w.idDokOdsetek))
                   .toMoney(),
-        kw("730"));
+              kw("730"));
     EXPECT_EQ(stan(w.idDokOdsetek).otwarte, kw("12"));
     EXPECT_EQ(stan(w.idDokOdsetek).rozliczony, 0);
     EXPECT_EQ(stan(kNaleznosc).otwarte, kw("730"));
@@ -343,9 +350,9 @@ TEST_F(Rozliczanie, RefusalsWriteNothing)
             EXPECT_TRUE(e.tekst().startsWith(QString::fromUtf8(c.tekst))) << c.name << ": " << e.tekst().toStdString();
         }
         Query q(tr,
-            "SELECT (SELECT COUNT(*) FROM ROZRACHUNKI), (SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 2), "
-            "(SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 201), (SELECT OPIS FROM DOK WHERE ID_DOK = 101) "
-            "FROM RDB$DATABASE");
+                "SELECT (SELECT COUNT(*) FROM ROZRACHUNKI), (SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 2), "
+                "(SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 201), (SELECT OPIS FROM DOK WHERE ID_DOK = 101) "
+                "FROM RDB$DATABASE");
         const Row r = q.fetchOne();
         EXPECT_EQ(r.value(0).toInt(), 0) << c.name;
         EXPECT_EQ(r.value(1).toInt(), 0) << c.name;

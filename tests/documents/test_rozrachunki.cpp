@@ -109,24 +109,33 @@ protected:
     }
 
     // A document with its value in the field its kind carries.
-    void dok(
-        int id, int typ, int kth, int okres, int kwota, int doRozl, int stan, const QDate& platnosc, int spolka = 1)
+    void dok(int id, int typ, int kth, int okres, int kwota, int doRozl, int stan, const QDate& platnosc,
+             int spolka = 1)
     {
         const bool czyKwota = typ != 0;
         exec("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, DATA_DOK, "
              "DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KOSZTY_UPOMNIENIA, ODSETKI, KWOTA_DO_ROZL, CZY_KWOTA, "
              "CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY) VALUES (:ID, :T, :O, :K, :S, :NR, :NRL, :DD, :DP, :DP, "
              ":KW, 0, 0, :DR, :CK, 0, 0, :R)",
-            {{"ID", id}, {"T", typ}, {"O", okres}, {"K", kth}, {"S", spolka},
-                {"NR", QStringLiteral("%1/%2").arg(id).arg(okres == 10 ? kRok : kRok - 1)}, {"NRL", id},
-                {"DD", platnosc.addDays(-14)}, {"DP", platnosc}, {"KW", Money::fromInt(kwota)},
-                {"DR", Money::fromInt(doRozl)}, {"CK", czyKwota ? 1 : 0}, {"R", stan}});
+             {{"ID", id},
+              {"T", typ},
+              {"O", okres},
+              {"K", kth},
+              {"S", spolka},
+              {"NR", QStringLiteral("%1/%2").arg(id).arg(okres == 10 ? kRok : kRok - 1)},
+              {"NRL", id},
+              {"DD", platnosc.addDays(-14)},
+              {"DP", platnosc},
+              {"KW", Money::fromInt(kwota)},
+              {"DR", Money::fromInt(doRozl)},
+              {"CK", czyKwota ? 1 : 0},
+              {"R", stan}});
     }
     void rozliczenie(int id, int nal, int splata, int kwota, const QDate& data, int kth)
     {
         exec("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
              "VALUES (:ID, :N, :S, :K, :D, :KTH, 1)",
-            {{"ID", id}, {"N", nal}, {"S", splata}, {"K", Money::fromInt(kwota)}, {"D", data}, {"KTH", kth}});
+             {{"ID", id}, {"N", nal}, {"S", splata}, {"K", Money::fromInt(kwota)}, {"D", data}, {"KTH", kth}});
     }
     static QString tekst(const QLabel* l) { return l->text(); }
     static QStringList kolumna(Dataset* d, const char* pole)
@@ -166,7 +175,8 @@ TEST_F(Rozrachunki, DaysOverdueAsATableOfDates)
     tr.start();
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
-        Query u(tr,
+        Query u(
+            tr,
             "UPDATE OR INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_PLATNOSCI, "
             "KWOTA, KWOTA_DO_ROZL, ROZLICZONY) VALUES (1, 1, 10, 1, 1, '1', :DP, 10, 10, 0) MATCHING (ID_DOK)");
         u.bind("DP", p.termin.isValid() ? Value(p.termin) : Value::null(FieldType::Date));
@@ -286,7 +296,8 @@ TEST_F(Rozrachunki, ViewFiltersListsAndSums)
     // Another company without this period: the notice with both names.
     ui::ScriptedMessages msgs;
     ASSERT_TRUE(v->q_spolki->locate("ID_SPOLKI", Value(2)));
-    EXPECT_EQ(msgs.texts(),
+    EXPECT_EQ(
+        msgs.texts(),
         QStringList {QStringLiteral("Uwaga !!!\n\nNastąpiła zmiana okresu z %1 na %2.").arg(kBiezacy, kPoprzedni)});
     EXPECT_EQ(v->IdOkres, 11);
     EXPECT_EQ(v->q_kth->rowCount(), 0);
@@ -345,7 +356,6 @@ TEST_F(Rozrachunki, SettlesTheCurrentReceivableThroughTheSettleWindow)
         scalar("SELECT CAST(SUM(KWOTA) AS INTEGER) FROM ROZRACHUNKI WHERE ID_NAL = 201 AND ID_SPLATA = 202").toInt(),
         500);
 }
-
 
 // What the view's transaction holds stays pending while documents are only shown;
 // the next refresh commits it.
@@ -426,8 +436,8 @@ TEST_F(Rozrachunki, PaymentsWindowAndPrintouts)
     v.AC_PokazWplaty->trigger();
     // Payments of kinds 100, 102 and 11 by date; settlements of closing balances left out.
     EXPECT_EQ(wplaty,
-        (QStringList {QStringLiteral("106:105/%1").arg(kRok), QStringLiteral("102:101/%1").arg(kRok),
-            QStringLiteral("502:501/%1").arg(kRok), QStringLiteral("505:503/%1").arg(kRok)}));
+              (QStringList {QStringLiteral("106:105/%1").arg(kRok), QStringLiteral("102:101/%1").arg(kRok),
+                            QStringLiteral("502:501/%1").arg(kRok), QStringLiteral("505:503/%1").arg(kRok)}));
     EXPECT_TRUE(strony.contains(QStringLiteral("Zestawienie wpłat dokonanych przez Kontrahenta do Spółki")))
         << strony.toStdString();
     EXPECT_TRUE(strony.contains(QStringLiteral("Jan Kowalski")));
@@ -466,10 +476,10 @@ TEST_F(Rozrachunki, PaymentsWindowAndPrintouts)
 TEST_F(Rozrachunki, MemberCardTabsAndShowOnlyWindows)
 {
     for (const char* s : {"(108, 1, 10, 1, 1, 'X', CURRENT_DATE - 20, CURRENT_DATE - 30, 5, 5, 1, 5)",
-             "(109, 1, 10, 1, 1, 'Y', CURRENT_DATE - 20, CURRENT_DATE - 3, 5, 5, 1, 0)"})
+                          "(109, 1, 10, 1, 1, 'Y', CURRENT_DATE - 20, CURRENT_DATE - 3, 5, 5, 1, 0)"})
         exec(QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, "
                             "DATA_PLATNOSCI, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES ")
-            + QLatin1String(s));
+             + QLatin1String(s));
     exec("UPDATE DOK SET DATA_PLATNOSCI = CURRENT_DATE - 1 WHERE ID_DOK = 103");
     exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, NR_DZIALKI, AKTYWNA, POW_M, POW_D, POW) VALUES "
          "(900, 1, 1, '1', 1, 1, 0, 1)");
@@ -488,7 +498,8 @@ TEST_F(Rozrachunki, MemberCardTabsAndShowOnlyWindows)
             stany << k->q_dok->valueAt(i, k->q_dok->fieldIndex("NR_DOK")).toString().section('/', 0, 0) + "="
                     + k->q_dok->valueAt(i, k->q_dok->fieldIndex("ROZLICZONY")).toString();
         stany.sort();
-        EXPECT_EQ(stany,
+        EXPECT_EQ(
+            stany,
             (QStringList {"101=Częściowo", "102=Częściowo", "103=", "105=Tak", "106=Tak", "107=", "X=Err", "Y="}));
         EXPECT_EQ(k->q_dok->indexFieldNames(), QStringLiteral("SDATA_DOK:A;KOD:A;NR_DOK:A;"));
 

@@ -8,14 +8,14 @@ using namespace orven::dok;
 
 namespace {
 Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }
-}
+} // namespace
 
 TEST(WydrukReguly, AmountDueIsTheBalanceClampedAtZero)
 {
-    const SaldoKontrahenta winien{m("21.30"), m("5"), m("20"), m("0")};
+    const SaldoKontrahenta winien {m("21.30"), m("5"), m("20"), m("0")};
     EXPECT_EQ(Saldo(winien), m("36.30"));
     EXPECT_EQ(DoZaplaty(winien), m("36.30"));
-    const SaldoKontrahenta nadplata{m("10"), m("25.50"), m("0"), m("4")};   // overpaid
+    const SaldoKontrahenta nadplata {m("10"), m("25.50"), m("0"), m("4")}; // overpaid
     EXPECT_EQ(Saldo(nadplata), m("-19.50"));
     EXPECT_EQ(DoZaplaty(nadplata), Money());
 }
@@ -30,8 +30,8 @@ TEST(WydrukReguly, DaysOverdueFromTheDueDateMinusOneNeverNegative)
 
 TEST(WydrukReguly, LegalTextReplacesTheFirstOccurrenceOfEachPlaceholderOnly)
 {
-    const DanePodstawyPrawnej d{"Spółka \"Łąka\" #DATA_DOK_ROK#", "Alfa, ul. Polna 3", "00-001 Alfa", QDate(2026, 5, 10),
-                                Value(m("1234.8"))};
+    const DanePodstawyPrawnej d {"Spółka \"Łąka\" #DATA_DOK_ROK#", "Alfa, ul. Polna 3", "00-001 Alfa",
+                                 QDate(2026, 5, 10), Value(m("1234.8"))};
     const QString t = "#SPOLKA_NAZWA# i #SPOLKA_NAZWA#; #SPOLKA_ADRES#, #SPOLKA_KOD_POCZTOWY#; rok #DATA_DOK_ROK#; "
                       "koszt #KOSZT_UPOMNIENIA# #KOSZT_UPOMNIENIA#";
     // The company name carries a placeholder of a later step: an inserted value is
@@ -41,7 +41,7 @@ TEST(WydrukReguly, LegalTextReplacesTheFirstOccurrenceOfEachPlaceholderOnly)
               "koszt 1234,8 #KOSZT_UPOMNIENIA#");
     EXPECT_EQ(PodstawPrawna("koszt #KOSZT_UPOMNIENIA#", d, true), "koszt 1 234,80");
     EXPECT_EQ(PodstawPrawna("", d, true), "");
-    const DanePodstawyPrawnej bez{"A", "", "", QDate(), Value()};
+    const DanePodstawyPrawnej bez {"A", "", "", QDate(), Value()};
     EXPECT_EQ(PodstawPrawna("#KOSZT_UPOMNIENIA#|#DATA_DOK_ROK#|#SPOLKA_ADRES#", bez, false), "||");
 }
 
@@ -56,21 +56,32 @@ TEST(WydrukReguly, TransferFormByTheCompanysSetting)
         const char* tytul;
     };
     const Value n = Value::null(FieldType::Integer);
-    const QString dlugi = "SKL 7/2026 +należności. Składka członkowska na konserwację urządzeń melioracyjnych za okres 2026";
+    const QString dlugi
+        = "SKL 7/2026 +należności. Składka członkowska na konserwację urządzeń melioracyjnych za okres 2026";
     const Case cases[] = {
-        {"contribution, 0: none", SzablonDokumentu::Skl, Value(0), Value(1), false, false, "0", "Składka członkowska: SKL 7/2026"},
+        {"contribution, 0: none", SzablonDokumentu::Skl, Value(0), Value(1), false, false, "0",
+         "Składka członkowska: SKL 7/2026"},
         {"contribution, null: none", SzablonDokumentu::Skl, n, n, false, false, "0", "Składka członkowska: SKL 7/2026"},
-        {"contribution, 1: the document's amount", SzablonDokumentu::Skl, Value(1), Value(0), true, false, "12.50", "Składka członkowska: SKL 7/2026"},
-        {"contribution, 2: the amount due, long title", SzablonDokumentu::Skl, Value(2), Value(0), true, false, "36.30", nullptr},
-        {"contribution, 3: empty amounts", SzablonDokumentu::Skl, Value(3), Value(0), true, true, "0", "Składka członkowska: SKL 7/2026"},
-        {"second template follows the same setting", SzablonDokumentu::Skl1, Value(2), Value(0), true, false, "36.30", nullptr},
-        {"demand letter, 1: the amount due", SzablonDokumentu::Wez, Value(0), Value(1), true, false, "36.30", "Składka członkowska: SKL 7/2026"},
-        {"demand letter, 0: none", SzablonDokumentu::Wez, Value(2), Value(0), false, false, "0", "Składka członkowska: SKL 7/2026"},
-        {"reminder: never", SzablonDokumentu::UpPoz, Value(1), Value(1), false, false, "0", "Składka członkowska: SKL 7/2026"},
-        {"write-off: never", SzablonDokumentu::Um, Value(1), Value(1), false, false, "0", "Składka członkowska: SKL 7/2026"},
+        {"contribution, 1: the document's amount", SzablonDokumentu::Skl, Value(1), Value(0), true, false, "12.50",
+         "Składka członkowska: SKL 7/2026"},
+        {"contribution, 2: the amount due, long title", SzablonDokumentu::Skl, Value(2), Value(0), true, false, "36.30",
+         nullptr},
+        {"contribution, 3: empty amounts", SzablonDokumentu::Skl, Value(3), Value(0), true, true, "0",
+         "Składka członkowska: SKL 7/2026"},
+        {"second template follows the same setting", SzablonDokumentu::Skl1, Value(2), Value(0), true, false, "36.30",
+         nullptr},
+        {"demand letter, 1: the amount due", SzablonDokumentu::Wez, Value(0), Value(1), true, false, "36.30",
+         "Składka członkowska: SKL 7/2026"},
+        {"demand letter, 0: none", SzablonDokumentu::Wez, Value(2), Value(0), false, false, "0",
+         "Składka członkowska: SKL 7/2026"},
+        {"reminder: never", SzablonDokumentu::UpPoz, Value(1), Value(1), false, false, "0",
+         "Składka członkowska: SKL 7/2026"},
+        {"write-off: never", SzablonDokumentu::Um, Value(1), Value(1), false, false, "0",
+         "Składka członkowska: SKL 7/2026"},
     };
     for (const Case& c : cases) {
-        const FormularzPrzelewu f = Przelew(c.s, c.przelew, c.przelewWezw, m("12.50"), m("36.30"), "SKL 7/2026", QDate(2026, 2, 1));
+        const FormularzPrzelewu f
+            = Przelew(c.s, c.przelew, c.przelewWezw, m("12.50"), m("36.30"), "SKL 7/2026", QDate(2026, 2, 1));
         EXPECT_EQ(f.widoczny, c.widoczny) << c.opis;
         EXPECT_EQ(f.kwotaPusta, c.pusta) << c.opis;
         EXPECT_EQ(f.kwota, m(c.kwota)) << c.opis;
@@ -103,10 +114,16 @@ TEST(WydrukReguly, SerialWalkKeepsTheOrderAndAsksTheStopKeyBeforeEachDocument)
                                             {15, 3, false}, {16, 2, false}, {17, 0, false}};
     QStringList log;
     int pytania = 0;
-    auto drukuj = [&](const DokumentDoDruku& d, bool pierwszy) {
-        log << QString::number(d.idDok) + (pierwszy ? "*" : "");
-    };
-    WynikSerii w = PrzejdzSeryjnie(lista, [&] { log << "?"; ++pytania; return false; }, drukuj);
+    auto drukuj
+        = [&](const DokumentDoDruku& d, bool pierwszy) { log << QString::number(d.idDok) + (pierwszy ? "*" : ""); };
+    WynikSerii w = PrzejdzSeryjnie(
+        lista,
+        [&] {
+            log << "?";
+            ++pytania;
+            return false;
+        },
+        drukuj);
     EXPECT_EQ(log.join(' '), "? 11* ? 12* ? 13 ? 14 ? 15* ? 16* ? 17");
     EXPECT_EQ(w.przejrzane, 7);
     EXPECT_FALSE(w.przerwane);
@@ -114,7 +131,8 @@ TEST(WydrukReguly, SerialWalkKeepsTheOrderAndAsksTheStopKeyBeforeEachDocument)
     // Enter held after the third document: the third is finished, nothing more.
     log.clear();
     pytania = 0;
-    w = PrzejdzSeryjnie(lista, [&] { return ++pytania > 3; }, drukuj);
+    w = PrzejdzSeryjnie(
+        lista, [&] { return ++pytania > 3; }, drukuj);
     EXPECT_EQ(log.join(' '), "11* 12* 13");
     EXPECT_EQ(w.przejrzane, 3);
     EXPECT_TRUE(w.przerwane);

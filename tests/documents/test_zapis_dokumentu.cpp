@@ -14,7 +14,7 @@ using namespace orven::dok;
 namespace {
 
 Money m(const char* s) { return *Money::parse(QString::fromLatin1(s)); }
-const DatyDokumentu kDaty{QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 31)};
+const DatyDokumentu kDaty {QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 31)};
 
 DokumentEdycja dokument(int typ)
 {
@@ -42,7 +42,7 @@ struct Sprawdzenie {
     QDate data;
     const char* kwota;
     const char* koszty;
-    const char* oczekiwany;   // nullptr: accepted
+    const char* oczekiwany; // nullptr: accepted
 };
 
 TEST(SprawdzenieDokumentu, RefusalsInOrder)
@@ -56,7 +56,8 @@ TEST(SprawdzenieDokumentu, RefusalsInOrder)
         {"outside the period comes before a zero value", Skladka, QDate(2027, 1, 1), "0", "0", komunikat::kPozaOkresem},
         {"contribution of 0", Skladka, QDate(2026, 5, 10), "0", "0", komunikat::kZeroweSumy},
         {"reminder without costs", Upomnienie, QDate(2026, 5, 10), "100", "0", komunikat::kZeroweSumy},
-        {"reminder with costs but nothing demanded", Upomnienie, QDate(2026, 5, 10), "0", "8.80", komunikat::kZeroweUpomnienie},
+        {"reminder with costs but nothing demanded", Upomnienie, QDate(2026, 5, 10), "0", "8.80",
+         komunikat::kZeroweUpomnienie},
         {"reminder", Upomnienie, QDate(2026, 5, 10), "100", "8.80", nullptr},
         {"demand letter of value 0", Wezwanie, QDate(2026, 5, 10), "0", "0", nullptr},
         {"opening balance of value 0", BoNaleznosc, QDate(2026, 5, 10), "0", "0", nullptr},
@@ -80,22 +81,23 @@ TEST(SprawdzenieDokumentu, OpenAmountOfNewDocumentsAndInterestDate)
     DokumentEdycja d = dokument(Upomnienie);
     d.kwotaDoRozl = m("1");
     ASSERT_FALSE(SprawdzDokument(d, true, kDaty));
-    EXPECT_EQ(d.kwotaDoRozl, m("8.80"));   // the reminder counts its costs
+    EXPECT_EQ(d.kwotaDoRozl, m("8.80")); // the reminder counts its costs
     EXPECT_EQ(d.dataOdsetek, QDate(2026, 5, 24));
 
     DokumentEdycja z = dokument(Skladka);
     z.kwotaDoRozl = m("40");
     ASSERT_FALSE(SprawdzDokument(z, false, kDaty));
-    EXPECT_EQ(z.kwotaDoRozl, m("40"));     // a modified document keeps it
+    EXPECT_EQ(z.kwotaDoRozl, m("40")); // a modified document keeps it
 
-    struct C { int typ; QDate platnosc; QDate oczekiwana; };
+    struct C {
+        int typ;
+        QDate platnosc;
+        QDate oczekiwana;
+    };
     const C daty[] = {
-        {Skladka, QDate(2026, 3, 1), QDate(2026, 3, 31)},
-        {Skladka, QDate(2026, 4, 1), QDate(2026, 4, 1)},
-        {Upomnienie, QDate(2026, 3, 30), QDate(2026, 3, 31)},
-        {BoNaleznosc, QDate(2025, 3, 1), QDate(2025, 3, 1)},
-        {BoSplata, QDate(2025, 3, 1), QDate(2025, 3, 1)},
-        {BzNaleznosc, QDate(2025, 3, 1), QDate(2026, 3, 31)},
+        {Skladka, QDate(2026, 3, 1), QDate(2026, 3, 31)},     {Skladka, QDate(2026, 4, 1), QDate(2026, 4, 1)},
+        {Upomnienie, QDate(2026, 3, 30), QDate(2026, 3, 31)}, {BoNaleznosc, QDate(2025, 3, 1), QDate(2025, 3, 1)},
+        {BoSplata, QDate(2025, 3, 1), QDate(2025, 3, 1)},     {BzNaleznosc, QDate(2025, 3, 1), QDate(2026, 3, 31)},
     };
     for (const C& c : daty)
         EXPECT_EQ(DataOdsetekDokumentu(c.typ, c.platnosc, kDaty.dataOdsetekOd), c.oczekiwana) << c.typ;
@@ -107,7 +109,7 @@ TEST(RozdzialUmorzenia, SharesInListOrder)
         const char* opis;
         const char* kwota;
         QVector<const char*> otwarte;
-        QVector<const char*> udzialy;   // empty: refused
+        QVector<const char*> udzialy; // empty: refused
     };
     const C przypadki[] = {
         {"unlocked 100 over 60 and 70", "100", {"60", "70"}, {"60", "40"}},
@@ -182,8 +184,9 @@ protected:
     }
     QString stan(int idDok)
     {
-        const ResultSet r = test::rowsCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL, ROZLICZONY FROM DOK WHERE ID_DOK = :ID"),
-                                                Params().set(QStringLiteral("ID"), idDok));
+        const ResultSet r
+            = test::rowsCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL, ROZLICZONY FROM DOK WHERE ID_DOK = :ID"),
+                                  Params().set(QStringLiteral("ID"), idDok));
         if (r.rows.isEmpty())
             return QStringLiteral("none");
         return r.rows[0].value(0).toMoney().toString() + QLatin1Char('/') + r.rows[0].value(1).toString();
@@ -204,18 +207,20 @@ TEST_F(ZapisDb, WriteOffSettlesListedReceivablesInListOrder)
 
     EXPECT_EQ(stan(101), QStringLiteral("0.00/2"));
     EXPECT_EQ(stan(102), QStringLiteral("30.00/1"));
-    EXPECT_EQ(stan(103), QStringLiteral("5.00/0"));   // share 0: untouched
+    EXPECT_EQ(stan(103), QStringLiteral("5.00/0")); // share 0: untouched
     EXPECT_EQ(stan(500), QStringLiteral("0.00/2"));
-    const ResultSet r = test::rowsCommitted(*conn, QStringLiteral(
-        "SELECT ID_NAL, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI FROM ROZRACHUNKI WHERE ID_SPLATA = 500 ORDER BY ID_NAL"));
+    const ResultSet r = test::rowsCommitted(
+        *conn,
+        QStringLiteral(
+            "SELECT ID_NAL, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI FROM ROZRACHUNKI WHERE ID_SPLATA = 500 ORDER BY ID_NAL"));
     ASSERT_EQ(r.rows.size(), 2);
     EXPECT_EQ(r.rows[0].value(1).toMoney(), m("60"));
     EXPECT_EQ(r.rows[1].value(1).toMoney(), m("40"));
     EXPECT_EQ(r.rows[0].value(2).toDate(), QDate(2026, 5, 10));
     EXPECT_EQ(r.rows[0].value(3).toInt(), 1);
-    const ResultSet poz = test::rowsCommitted(*conn, QStringLiteral(
-        "SELECT ID_DZIALKI, KWOTA FROM DOK_POZ WHERE ID_DOK = 500 ORDER BY ID_DZIALKI"));
-    ASSERT_EQ(poz.rows.size(), 2);   // the position with a share of 0 is removed
+    const ResultSet poz = test::rowsCommitted(
+        *conn, QStringLiteral("SELECT ID_DZIALKI, KWOTA FROM DOK_POZ WHERE ID_DOK = 500 ORDER BY ID_DZIALKI"));
+    ASSERT_EQ(poz.rows.size(), 2); // the position with a share of 0 is removed
     EXPECT_EQ(poz.rows[0].value(1).toMoney(), m("60"));
     EXPECT_EQ(poz.rows[1].value(1).toMoney(), m("40"));
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = 500")), 1);
@@ -266,7 +271,8 @@ TEST_F(ZapisDb, AmountsBeyondGroszeOrTheColumnAreRefused)
     } przypadki[] = {
         {"0.0001", "0", "Pole \"Kwota\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
         {"100.005", "0", "Pole \"Kwota\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
-        {"10", "0.001", "Pole \"Koszty upomnienia\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
+        {"10", "0.001",
+         "Pole \"Koszty upomnienia\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
         {"10000000000000", "0", "Kwota w polu \"Kwota\" jest za duża: najwyżej 9 999 999 999 999,99."},
         {"-10000000000000", "0", "Kwota w polu \"Kwota\" jest za duża: najwyżej 9 999 999 999 999,99."},
     };
@@ -280,7 +286,8 @@ TEST_F(ZapisDb, AmountsBeyondGroszeOrTheColumnAreRefused)
             ZapiszDokument(tr, d, true, kDaty);
             ADD_FAILURE() << c.kwota << " saved";
         } catch (const OdmowaZapisu& e) {
-            EXPECT_EQ(e.tekst(), QString::fromUtf8(c.poczatek) + QStringLiteral("\nNależy poprawić dokument.")) << c.kwota;
+            EXPECT_EQ(e.tekst(), QString::fromUtf8(c.poczatek) + QStringLiteral("\nNależy poprawić dokument."))
+                << c.kwota;
         }
         tr.commit();
         EXPECT_EQ(stan(500), QStringLiteral("none")) << c.kwota;
@@ -298,8 +305,9 @@ TEST_F(ZapisDb, AmountsBeyondGroszeOrTheColumnAreRefused)
 TEST_F(ZapisDb, FailingPostingsUndoTheWholeSaveButNotTheCallersWork)
 {
     test::execCommitted(*conn, QStringLiteral("CREATE EXCEPTION E_DEKRET 'awaria dekretu'"));
-    test::execCommitted(*conn, QStringLiteral(
-        "CREATE TRIGGER T_DEKRET FOR DOK_DEKRETY BEFORE INSERT AS BEGIN EXCEPTION E_DEKRET; END"));
+    test::execCommitted(
+        *conn,
+        QStringLiteral("CREATE TRIGGER T_DEKRET FOR DOK_DEKRETY BEFORE INSERT AS BEGIN EXCEPTION E_DEKRET; END"));
     conn->close();
     conn->open();
 
@@ -315,7 +323,7 @@ TEST_F(ZapisDb, FailingPostingsUndoTheWholeSaveButNotTheCallersWork)
         EXPECT_TRUE(e.text().contains(QStringLiteral("awaria dekretu"))) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QStringLiteral("Dokument nie został zapisany."))) << e.text().toStdString();
     }
-    EXPECT_EQ(d.kwotaDoRozl, Money());   // the form is as it was
+    EXPECT_EQ(d.kwotaDoRozl, Money()); // the form is as it was
     EXPECT_EQ(d.rozliczony, 0);
     tr.commit();
     EXPECT_EQ(stan(500), QStringLiteral("none"));
@@ -351,7 +359,7 @@ TEST_F(ZapisDb, NumberDrawnInItsOwnTransaction)
     const NumerDokumentu a = NadajNumerDokumentu(*conn, Umorzenie, 10, 1);
     tr.rollback();
     const NumerDokumentu b = NadajNumerDokumentu(*conn, Umorzenie, 10, 1);
-    EXPECT_EQ(b.nr, a.nr + 1);   // a cancelled document leaves a gap
+    EXPECT_EQ(b.nr, a.nr + 1); // a cancelled document leaves a gap
     EXPECT_FALSE(b.nrDok.isEmpty());
 }
 

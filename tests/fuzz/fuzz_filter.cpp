@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using orven::FieldType;
     using orven::Value;
-    static const QVector<orven::FieldDef> fields = {field("ID", FieldType::Integer), field("NAZWA", FieldType::String),
-                                                    field("KWOTA", FieldType::Numeric, 2), field("DATA", FieldType::Date),
-                                                    field("POLE Z SPACJA", FieldType::String)};
-    static const QVector<orven::Row> rows = {
-        {Value(1), Value(QStringLiteral("Żaba")), Value(orven::Decimal{1050, 2}), Value(QDate(2024, 1, 31)), Value(QString())},
-        {Value::null(FieldType::Integer), Value::null(FieldType::String), Value::null(FieldType::Numeric),
-         Value::null(FieldType::Date), Value::null(FieldType::String)}};
+    static const QVector<orven::FieldDef> fields
+        = {field("ID", FieldType::Integer), field("NAZWA", FieldType::String), field("KWOTA", FieldType::Numeric, 2),
+           field("DATA", FieldType::Date), field("POLE Z SPACJA", FieldType::String)};
+    static const QVector<orven::Row> rows
+        = {{Value(1), Value(QStringLiteral("Żaba")), Value(orven::Decimal {1050, 2}), Value(QDate(2024, 1, 31)),
+            Value(QString())},
+           {Value::null(FieldType::Integer), Value::null(FieldType::String), Value::null(FieldType::Numeric),
+            Value::null(FieldType::Date), Value::null(FieldType::String)}};
     try {
         const auto f = orven::FilterExpression::parse(orven::fuzz::text(data, size), fields);
         for (const auto& r : rows)

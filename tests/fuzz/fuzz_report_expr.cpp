@@ -11,7 +11,10 @@ using namespace orven::report;
 class Scope : public NameScope {
 public:
     int datasetIndex(const QString& name) const override { return name == QLatin1String("ds") ? 0 : -1; }
-    int fieldRef(int, const QString& field) override { return field.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 ? 0 : 1; }
+    int fieldRef(int, const QString& field) override
+    {
+        return field.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+    }
     int variableIndex(const QString& name) const override { return name == QLatin1String("V") ? 0 : -1; }
     int aggregate(const QString&, std::shared_ptr<const Expr>, const QString&) override { return 0; }
 };
@@ -20,7 +23,8 @@ class Context : public EvalContext {
 public:
     Value field(int f) const override
     {
-        return f == 0 ? Value(Money::fromUnits(9223372036854775807LL)) : Value(std::int64_t(-9223372036854775807LL - 1));
+        return f == 0 ? Value(Money::fromUnits(9223372036854775807LL))
+                      : Value(std::int64_t(-9223372036854775807LL - 1));
     }
     Value variable(int) const override { return Value(QStringLiteral("tekst")); }
     Value builtin(Builtin) const override { return Value(std::int64_t(1)); }

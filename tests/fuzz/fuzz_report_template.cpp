@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         t.name = QStringLiteral("T");
         t.type = orven::FieldType::String;
         rs.fields = {a, t};
-        rs.rows = {{orven::Value(orven::Decimal{12345, 2}), orven::Value(QStringLiteral("x"))}};
+        rs.rows = {{orven::Value(orven::Decimal {12345, 2}), orven::Value(QStringLiteral("x"))}};
         auto* d = new orven::Dataset;
         d->openFrom(rs);
         return d;

@@ -35,8 +35,13 @@ public:
     }
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
+
 private:
-    struct Saved { const char* name; bool set; QByteArray value; };
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
     QList<Saved> m_saved;
 };
 
@@ -50,7 +55,7 @@ inline void le32(QByteArray& b, int off, qint32 v)
 struct Raw {
     qint32 off = 0;
     qint32 size = 0;
-    QByteArray name;   // code page 1250 bytes, written as they are (no zero added when 128 long)
+    QByteArray name; // code page 1250 bytes, written as they are (no zero added when 128 long)
     QByteArray sub;
     qint32 mode = 0;
 };
@@ -125,8 +130,11 @@ inline QString unescapeString(const QString& v)
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
             const QChar c = v[++i];
-            r += c == QLatin1Char('s') ? QChar(' ') : c == QLatin1Char('n') ? QChar('\n')
-               : c == QLatin1Char('t') ? QChar('\t') : c == QLatin1Char('r') ? QChar('\r') : c;
+            r += c == QLatin1Char('s')  ? QChar(' ')
+                : c == QLatin1Char('n') ? QChar('\n')
+                : c == QLatin1Char('t') ? QChar('\t')
+                : c == QLatin1Char('r') ? QChar('\r')
+                                        : c;
         } else {
             r += v[i];
         }
@@ -145,8 +153,7 @@ inline QStringList execArgs(const QString& raw)
     for (qsizetype i = 0; i < v.size(); ++i) {
         const QChar c = v[i];
         if (quoted) {
-            if (c == QLatin1Char('\\') && i + 1 < v.size()
-                && QStringLiteral("\"`$\\").contains(v[i + 1]))
+            if (c == QLatin1Char('\\') && i + 1 < v.size() && QStringLiteral("\"`$\\").contains(v[i + 1]))
                 cur += v[++i];
             else if (c == QLatin1Char('"'))
                 quoted = false;

@@ -24,10 +24,12 @@ QList<File> sampleFiles()
 {
     return {
         {"Orven", "", 0, kFakeOrven},
-        {"Orven_DBConfig", "", 1, QByteArray("\x7f" "ELF-config")},
+        {"Orven_DBConfig", "", 1,
+         QByteArray("\x7f"
+                    "ELF-config")},
         {"Orven.fdb", "DAT", 2, QByteArray("orven database")},
         {"UDX_SYS.fdb", "DAT", 2, QByteArray("udx sys")},
-        {"Czytaj \xB9.txt", "", 0, QByteArray()},   // "Czytaj ą.txt", empty file
+        {"Czytaj \xB9.txt", "", 0, QByteArray()}, // "Czytaj ą.txt", empty file
     };
 }
 
@@ -105,7 +107,7 @@ QStringList runShortcut(const QString& desktopFile)
 TEST_F(Installation, InstallsFilesSettingsAndShortcutsIntoFoldersWithSpecialCharacters)
 {
     // Folder names that the Exec quoting and the string escapes must carry intact.
-    const QStringList names{QStringLiteral("ORVEN PRG"), QStringLiteral("Spółka $HOME %u \"q\" `x` a\\b")};
+    const QStringList names {QStringLiteral("ORVEN PRG"), QStringLiteral("Spółka $HOME %u \"q\" `x` a\\b")};
     ASSERT_TRUE(writeFile(payloadPath, payload(sampleFiles())));
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -149,8 +151,8 @@ TEST_F(Installation, InstallsFilesSettingsAndShortcutsIntoFoldersWithSpecialChar
 
         // Both shortcuts: valid, and their Exec line starts the program in the target
         // folder with the settings file as one argument.
-        for (const QString& link : {home + "/Desktop/Orven.desktop",
-                                    home + "/.local/share/applications/Orven.desktop"}) {
+        for (const QString& link :
+             {home + "/Desktop/Orven.desktop", home + "/.local/share/applications/Orven.desktop"}) {
             SCOPED_TRACE(link.toStdString());
             ASSERT_TRUE(QFileInfo::exists(link));
             expectValidDesktopFile(link);
@@ -158,8 +160,8 @@ TEST_F(Installation, InstallsFilesSettingsAndShortcutsIntoFoldersWithSpecialChar
             EXPECT_EQ(e.value("Type"), "Application");
             EXPECT_EQ(unescapeString(e.value("Comment")), QStringLiteral("ORVEN Spółki Wodne"));
             EXPECT_EQ(execArgs(e.value("Exec")),
-                      (QStringList{target + "/Orven", "/INISYS:" + target + "/Orven_Sys.ini"}));
-            EXPECT_EQ(runShortcut(link), (QStringList{target, "/INISYS:" + target + "/Orven_Sys.ini"}));
+                      (QStringList {target + "/Orven", "/INISYS:" + target + "/Orven_Sys.ini"}));
+            EXPECT_EQ(runShortcut(link), (QStringList {target, "/INISYS:" + target + "/Orven_Sys.ini"}));
             // The program's own icon, written beside the programs.
             EXPECT_EQ(unescapeString(e.value("Icon")), target + "/Orven.png");
             EXPECT_FALSE(QImage(target + "/Orven.png").isNull());
@@ -195,13 +197,15 @@ TEST_F(Installation, KeepModeAndExistingSettings)
     ASSERT_TRUE(writeFile(payloadPath, payload(sampleFiles())));
     const QString target = tmp.filePath(QStringLiteral("ORVEN PRG"));
     QDir().mkpath(target + "/DAT");
-    ASSERT_TRUE(writeFile(target + "/DAT/Orven.fdb", "company data"));   // mode 2: kept
-    ASSERT_TRUE(writeFile(target + "/Orven_DBConfig", "old program"));  // mode 1: replaced
+    ASSERT_TRUE(writeFile(target + "/DAT/Orven.fdb", "company data")); // mode 2: kept
+    ASSERT_TRUE(writeFile(target + "/Orven_DBConfig", "old program")); // mode 1: replaced
     ASSERT_TRUE(writeFile(target + "/Orven_Sys.ini",
                           "[OrvenSerwer]\nDatabase_Orven=/old/path.fdb\nUserName=JAN\n[Inna]\nKlucz=warto\x9C\xE6\n"));
     ASSERT_EQ(install(options(target)), QString());
     EXPECT_EQ(readFile(target + "/DAT/Orven.fdb"), QByteArray("company data"));
-    EXPECT_EQ(readFile(target + "/Orven_DBConfig"), QByteArray("\x7f" "ELF-config"));
+    EXPECT_EQ(readFile(target + "/Orven_DBConfig"),
+              QByteArray("\x7f"
+                         "ELF-config"));
     // The kept file still counts in the progress.
     EXPECT_EQ(progress.last(), maximum);
 
@@ -210,7 +214,7 @@ TEST_F(Installation, KeepModeAndExistingSettings)
     EXPECT_EQ(f.readString("OrvenSerwer", "Database_Orven"), target + "/DAT/Orven.fdb");
     EXPECT_EQ(f.readString("OrvenSerwer", "UserName"), "JAN");
     EXPECT_EQ(f.readString("Inna", "Klucz"), QStringLiteral("wartość"));
-    EXPECT_EQ(ini.count("atabase_"), 3) << ini.constData();   // one ORVEN line, not two
+    EXPECT_EQ(ini.count("atabase_"), 3) << ini.constData(); // one ORVEN line, not two
 }
 
 TEST_F(Installation, WithEveryOptionOffOnlyThePayloadIsWritten)
@@ -223,7 +227,7 @@ TEST_F(Installation, WithEveryOptionOffOnlyThePayloadIsWritten)
     QStringList all;
     for (const QString& rel : QDir(target).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         all << rel;
-    EXPECT_EQ(all, (QStringList{"Czytaj ą.txt", "DAT", "Orven", "Orven_DBConfig"}));
+    EXPECT_EQ(all, (QStringList {"Czytaj ą.txt", "DAT", "Orven", "Orven_DBConfig"}));
     EXPECT_TRUE(QDir(home).isEmpty());
 }
 
@@ -240,17 +244,22 @@ TEST_F(Installation, EmptyPayloadStillWritesSettingsAndShortcuts)
 TEST_F(Installation, RefusedPayloadWritesNothing)
 {
     QList<File> hostileTail = sampleFiles();
-    hostileTail << File{"../../outside", "", 0, "x"};
+    hostileTail << File {"../../outside", "", 0, "x"};
     QList<File> badSub = sampleFiles();
-    badSub << File{"x", "/tmp", 0, "x"};
+    badSub << File {"x", "/tmp", 0, "x"};
     QByteArray truncated = payload(sampleFiles());
     truncated.chop(3);
     QList<File> tooMany;
     for (int i = 0; i < 21; ++i)
-        tooMany << File{QByteArray("f") + QByteArray::number(i), "", 0, "x"};
+        tooMany << File {QByteArray("f") + QByteArray::number(i), "", 0, "x"};
 
-    struct Case { const char* what; QByteArray bytes; bool present; const char* error; };
-    const QList<Case> cases{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool present;
+        const char* error;
+    };
+    const QList<Case> cases {
         {"missing payload", {}, false, "Brak pliku: OrvenInstall.DAT."},
         {"climbing last entry", payload(hostileTail), true, "niedozwoloną nazwę pliku"},
         {"absolute subfolder", payload(badSub), true, "niedozwolony podkatalog"},
@@ -290,9 +299,9 @@ TEST_F(Installation, FailedDesktopShortcutStopsBeforeTheMenuShortcut)
     orven::ui::ScriptedMessages msgs;
     const QString target = tmp.filePath("t");
     EXPECT_EQ(install(options(target)), QStringLiteral("Błąd tworzenia skrótu na pulpicie."));
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Nie można utworzyć skrótu.")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Nie można utworzyć skrótu.")});
     EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/applications/Orven.desktop"));
-    EXPECT_TRUE(QFileInfo::exists(target + "/Orven_Sys.ini"));   // earlier steps stay
+    EXPECT_TRUE(QFileInfo::exists(target + "/Orven_Sys.ini")); // earlier steps stay
 
     // Without a home folder there is no menu folder either: an invalid-parameter failure.
     qunsetenv("XDG_DESKTOP_DIR");
@@ -301,16 +310,21 @@ TEST_F(Installation, FailedDesktopShortcutStopsBeforeTheMenuShortcut)
     OpcjeInstalacji o = options(target);
     o.SkrotPulpit = false;
     EXPECT_EQ(install(o), QStringLiteral("Błąd tworzenia w menu"));
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Nieprawidłowy parametr.")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Nieprawidłowy parametr.")});
 }
 
 TEST(ShortcutMessages, EveryResultCodeHasItsText)
 {
-    const QList<QPair<unsigned, const char*>> table{
-        {0x0, ""}, {0x80040154, "Niezarejestrowana klasa."}, {0x8007000E, "Za mało miejsca w pamięci."},
-        {0x80070057, "Nieprawidłowy parametr."}, {0x8000FFFF, "Nieoczekiwany błąd."},
-        {0x80040110, "Nie można utworzyć klasy."}, {0x80004005, "Nie można utworzyć skrótu."},
-        {0x80004001, "Nieobsługiwany interfejs."}, {0x80070005, "Nieznany błąd."},
+    const QList<QPair<unsigned, const char*>> table {
+        {0x0, ""},
+        {0x80040154, "Niezarejestrowana klasa."},
+        {0x8007000E, "Za mało miejsca w pamięci."},
+        {0x80070057, "Nieprawidłowy parametr."},
+        {0x8000FFFF, "Nieoczekiwany błąd."},
+        {0x80040110, "Nie można utworzyć klasy."},
+        {0x80004005, "Nie można utworzyć skrótu."},
+        {0x80004001, "Nieobsługiwany interfejs."},
+        {0x80070005, "Nieznany błąd."},
     };
     for (const auto& [code, text] : table)
         EXPECT_EQ(KomunikatSkrotu(code), QString::fromUtf8(text)) << std::hex << code;
@@ -327,9 +341,12 @@ TEST(PayloadLookup, BesideTheInstallerFirstThenTheInstalledOne)
     const QString installed = tmp.filePath(QStringLiteral(ORVEN_TEST_INSTALL_PAYLOADDIR "/OrvenInstall.DAT"));
     ASSERT_EQ(pakietZainstalowany(bin), installed);
 
-    struct Case { bool obok, zainstalowany; QString expected; };
+    struct Case {
+        bool obok, zainstalowany;
+        QString expected;
+    };
     const Case cases[] = {
-        {false, false, beside},   // the error then names the file beside the installer
+        {false, false, beside}, // the error then names the file beside the installer
         {true, false, beside},
         {false, true, installed},
         {true, true, beside},
@@ -338,7 +355,7 @@ TEST(PayloadLookup, BesideTheInstallerFirstThenTheInstalledOne)
         SCOPED_TRACE(testing::Message() << "beside " << c.obok << ", installed " << c.zainstalowany);
         for (const QString& f : {beside, installed})
             QFile::remove(f);
-        for (const auto& [present, f] : {std::pair{c.obok, beside}, std::pair{c.zainstalowany, installed}}) {
+        for (const auto& [present, f] : {std::pair {c.obok, beside}, std::pair {c.zainstalowany, installed}}) {
             if (!present)
                 continue;
             ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()));

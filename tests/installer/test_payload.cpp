@@ -34,7 +34,7 @@ const QByteArray kPolishSub("Dane \xB9");
 
 TEST(Payload, WriterProducesTheExactLayout)
 {
-    QList<PlikPakietu> files{
+    QList<PlikPakietu> files {
         {QStringLiteral("Orven"), QString(), 0, QByteArray("ELF!")},
         {QStringLiteral("Zażółć.txt"), QStringLiteral("Dane ą"), TrybZachowaj, QByteArray("xyz\0w", 5)},
     };
@@ -96,11 +96,11 @@ TEST(Payload, CountLimitAndEmptyPayloads)
 {
     QList<File> twenty;
     for (int i = 0; i < 20; ++i)
-        twenty << File{QByteArray("f") + QByteArray::number(i), "", 0, QByteArray::number(i)};
+        twenty << File {QByteArray("f") + QByteArray::number(i), "", 0, QByteArray::number(i)};
     EXPECT_EQ(read(payload(twenty)).size(), 20);
 
     QList<File> many = twenty;
-    many << File{"f20", "", 0, "x"};
+    many << File {"f20", "", 0, "x"};
     EXPECT_TRUE(readError(payload(many)).contains(QStringLiteral("zbyt wiele pozycji (21, najwyżej 20)")))
         << readError(payload(many)).toStdString();
 
@@ -115,7 +115,11 @@ TEST(Payload, CountLimitAndEmptyPayloads)
 TEST(Payload, TruncatedAndHostilePayloadsAreRefused)
 {
     const qint32 tableEnd1 = 4 + 656;
-    struct Case { const char* what; QByteArray bytes; const char* error; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* error;
+    };
     auto one = [&](const Raw& r, const QByteArray& data = "12345678") {
         QByteArray b(4, '\0');
         le32(b, 0, 1);
@@ -126,7 +130,7 @@ TEST(Payload, TruncatedAndHostilePayloadsAreRefused)
     twoDeclaredOneGiven += entry({tableEnd1, 1, "a", "", 0}) + QByteArray(100, 'x');
     QByteArray noZero(128, 'n');
 
-    const QList<Case> cases{
+    const QList<Case> cases {
         {"empty file", QByteArray(), "brak liczby pozycji"},
         {"three bytes", QByteArray("\x01\x00\x00", 3), "brak liczby pozycji"},
         {"count without table", QByteArray("\x01\x00\x00\x00", 4), "tabela pozycji wykracza poza koniec pliku"},
@@ -159,8 +163,11 @@ TEST(Payload, TruncatedAndHostilePayloadsAreRefused)
 
 TEST(Payload, WriterRefusesWhatTheReaderWouldRefuse)
 {
-    struct Case { PlikPakietu f; const char* what; };
-    const QList<Case> cases{
+    struct Case {
+        PlikPakietu f;
+        const char* what;
+    };
+    const QList<Case> cases {
         {{QStringLiteral("../x"), {}, 0, "d"}, "climbing name"},
         {{QStringLiteral("x"), QStringLiteral("/abs"), 0, "d"}, "absolute subfolder"},
         {{QString(128, QLatin1Char('n')), {}, 0, "d"}, "name of 128 bytes"},
@@ -171,7 +178,7 @@ TEST(Payload, WriterRefusesWhatTheReaderWouldRefuse)
         b.open(QIODevice::WriteOnly);
         EXPECT_THROW(zapiszPakiet(b, {c.f}), BladPakietu) << c.what;
     }
-    QList<PlikPakietu> many(21, PlikPakietu{QStringLiteral("a"), {}, 0, "d"});
+    QList<PlikPakietu> many(21, PlikPakietu {QStringLiteral("a"), {}, 0, "d"});
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     EXPECT_THROW(zapiszPakiet(b, many), BladPakietu);

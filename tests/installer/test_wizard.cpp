@@ -34,6 +34,7 @@ public:
             app = new QApplication(argc, argv);
     }
     void TearDown() override { delete app; }
+
 private:
     QApplication* app = nullptr;
 };
@@ -57,10 +58,7 @@ QStringList buttonTexts(QWidget* page)
 }
 
 // A click on the box's indicator (the middle of a wide box may be past its text).
-void clickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
+void clickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
 int visiblePage(TForm1& w)
 {
@@ -68,7 +66,7 @@ int visiblePage(TForm1& w)
     for (int i = 0; i < 4; ++i)
         if (w.p_strona[i]->isVisible()) {
             if (found >= 0)
-                return -2;   // more than one
+                return -2; // more than one
             found = i;
         }
     return found;
@@ -119,11 +117,12 @@ TEST_F(Wizard, PagesTextsAndStartingState)
     EXPECT_EQ(visiblePage(*w), 0);
 
     const QStringList p0 = labelTexts(w->p_strona[0]);
-    for (const char* t : {"Program dla Spółek Wodnych", "Wersja " ORVEN_VERSION_TEXT,
-                          "Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN.",
-                          "Kliknij <Dalej>, aby kontynuować instalację. Kliknij <Anuluj>, jeśli chcesz zaniechać instalacji."})
+    for (const char* t :
+         {"Program dla Spółek Wodnych", "Wersja " ORVEN_VERSION_TEXT,
+          "Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN.",
+          "Kliknij <Dalej>, aby kontynuować instalację. Kliknij <Anuluj>, jeśli chcesz zaniechać instalacji."})
         EXPECT_TRUE(p0.contains(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(buttonTexts(w->p_strona[0]), (QStringList{"Anuluj", "Dalej >"}));
+    EXPECT_EQ(buttonTexts(w->p_strona[0]), (QStringList {"Anuluj", "Dalej >"}));
 
     const QStringList p1 = labelTexts(w->p_strona[1]);
     EXPECT_TRUE(p1.contains(QStringLiteral("Aby kontynuować instalację, musisz zaakceptować tą umowę licencyjną.")));
@@ -132,22 +131,24 @@ TEST_F(Wizard, PagesTextsAndStartingState)
     EXPECT_FALSE(w->m_umowa->toPlainText().isEmpty());
     EXPECT_EQ(w->cbx_lic->text(), QStringLiteral("Zgadzam się z powyższymi pojęciami i warunkami."));
     EXPECT_FALSE(w->cbx_lic->isChecked());
-    EXPECT_EQ(buttonTexts(w->p_strona[1]), (QStringList{"Anuluj", "< Wstecz", "Dalej > "}));
+    EXPECT_EQ(buttonTexts(w->p_strona[1]), (QStringList {"Anuluj", "< Wstecz", "Dalej > "}));
     EXPECT_FALSE(w->btn_next1->isEnabled());
 
     const QStringList p2 = labelTexts(w->p_strona[2]);
-    EXPECT_TRUE(p2.contains(QStringLiteral("Wybierz katalog docelowy, w którym aplikacja ORVEN będzie zainstalowana.")));
-    EXPECT_TRUE(p2.contains(QStringLiteral("Jeśli chcesz zainstalować aplikację ORVEN w innym katalogu, kliknij <Wybierz> i znajdź inny katalog.")));
+    EXPECT_TRUE(
+        p2.contains(QStringLiteral("Wybierz katalog docelowy, w którym aplikacja ORVEN będzie zainstalowana.")));
+    EXPECT_TRUE(p2.contains(QStringLiteral(
+        "Jeśli chcesz zainstalować aplikację ORVEN w innym katalogu, kliknij <Wybierz> i znajdź inny katalog.")));
     EXPECT_EQ(w->e_path->text(), QDir::homePath() + "/ORVEN_PRG");
     EXPECT_EQ(w->BitBtn2->text(), "Wybierz ...");
     EXPECT_TRUE(w->cbx_skr_pulpit->isChecked());
     EXPECT_FALSE(w->cbx_skr_menu->isChecked());
     EXPECT_TRUE(w->cbx_ini->isChecked());
     EXPECT_EQ(w->cbx_ini->text(), "Utwórz Orven_Sys.Ini");
-    EXPECT_EQ(buttonTexts(w->p_strona[2]), (QStringList{"< Wstecz", "Dalej > ", "Anuluj"}));
+    EXPECT_EQ(buttonTexts(w->p_strona[2]), (QStringList {"< Wstecz", "Dalej > ", "Anuluj"}));
 
     EXPECT_TRUE(labelTexts(w->p_strona[3]).contains(QStringLiteral("Finalizacja instalacji")));
-    EXPECT_EQ(buttonTexts(w->p_strona[3]), (QStringList{"Zainstaluj", "Anuluj", "< Wstecz"}));
+    EXPECT_EQ(buttonTexts(w->p_strona[3]), (QStringList {"Zainstaluj", "Anuluj", "< Wstecz"}));
     EXPECT_TRUE(w->l_og->isHidden());
     EXPECT_TRUE(w->pb_og->isHidden());
 }
@@ -156,7 +157,11 @@ TEST_F(Wizard, PagesTextsAndStartingState)
 // to right; the first page leaves the back button's place empty.
 TEST_F(Wizard, ButtonsKeepTheirPlacesFromPageToPage)
 {
-    struct Strona { QPushButton* wstecz; QPushButton* dalej; QPushButton* anuluj; };
+    struct Strona {
+        QPushButton* wstecz;
+        QPushButton* dalej;
+        QPushButton* anuluj;
+    };
     const Strona strony[] = {{nullptr, w->btn_next0, w->btn_anuluj0},
                              {w->btn_prev1, w->btn_next1, w->btn_anuluj1},
                              {w->btn_prev2, w->btn_next2, w->btn_anuluj2},
@@ -193,7 +198,7 @@ TEST_F(Wizard, ButtonsKeepTheirPlacesFromPageToPage)
 
 TEST_F(Wizard, ForwardAndBackThroughThePages)
 {
-    QTest::mouseClick(w->btn_prev1, Qt::LeftButton);   // hidden page: no effect
+    QTest::mouseClick(w->btn_prev1, Qt::LeftButton); // hidden page: no effect
     EXPECT_EQ(w->Krok, 0);
 
     QTest::mouseClick(w->btn_next0, Qt::LeftButton);
@@ -279,7 +284,7 @@ TEST_F(Wizard, ChoosingAndCreatingTheTargetFolder)
         return int(QDialog::Accepted);
     });
     QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
-    EXPECT_EQ(modal.shown, (QStringList{"form_dir", "form_new_dir"}));
+    EXPECT_EQ(modal.shown, (QStringList {"form_dir", "form_new_dir"}));
     EXPECT_EQ(w->e_path->text(), QDir::cleanPath(base + "/Nowy ORVEN"));
 
     // A dialog closed without "Wybierz" leaves the edit as it was.
@@ -303,7 +308,7 @@ TEST_F(Wizard, ChoosingAndCreatingTheTargetFolder)
 
 TEST_F(Wizard, InstallAsksThenInstallsAndCloses)
 {
-    const QList<File> files{{"Orven", "", 0, "#!/bin/sh\n"}, {"Orven.fdb", "DAT", 2, "db"}};
+    const QList<File> files {{"Orven", "", 0, "#!/bin/sh\n"}, {"Orven.fdb", "DAT", 2, "db"}};
     ASSERT_TRUE(writeFile(w->PlikPakietu, payload(files)));
     goToPage3();
     const QString target = tmp.filePath("ORVEN PRG");
@@ -312,13 +317,15 @@ TEST_F(Wizard, InstallAsksThenInstallsAndCloses)
     msgs.clear();
     msgs.answer(No);
     QTest::mouseClick(w->btn_zainstaluj, Qt::LeftButton);
-    EXPECT_EQ(msgs.texts(), QStringList{"Instalator jest gotowy do zainstalowania aplikacji ORVEN.\n\n"
-                                        "Czy rozpocząć instalację programu ORVEN w katalogu \n" + target + "?"});
+    EXPECT_EQ(msgs.texts(),
+              QStringList {"Instalator jest gotowy do zainstalowania aplikacji ORVEN.\n\n"
+                           "Czy rozpocząć instalację programu ORVEN w katalogu \n"
+                           + target + "?"});
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(w->isVisible());
 
     msgs.clear();
-    QTest::mouseClick(w->btn_zainstaluj, Qt::LeftButton);   // Yes
+    QTest::mouseClick(w->btn_zainstaluj, Qt::LeftButton); // Yes
     EXPECT_EQ(msgs.texts().value(1), QStringLiteral("Program ORVEN został zainstalowany na Twoim komputerze"));
     EXPECT_EQ(readFile(target + "/DAT/Orven.fdb"), QByteArray("db"));
     EXPECT_TRUE(QFileInfo::exists(target + "/Orven_Sys.ini"));
@@ -331,7 +338,7 @@ TEST_F(Wizard, InstallAsksThenInstallsAndCloses)
 
 TEST_F(Wizard, FailedInstallationStaysOnTheLastPage)
 {
-    goToPage3();   // no payload file
+    goToPage3(); // no payload file
     const QString target = tmp.filePath("ORVEN PRG");
     w->e_path->setText(target);
     msgs.clear();

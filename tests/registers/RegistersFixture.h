@@ -68,11 +68,11 @@ protected:
         const QString sysPath = orven::test::freshUdxSysDb();
         inna = std::make_unique<Connection>();
         ConnectionParams p = orven::test::embeddedParams(orvenPath);
-        p.lockTimeoutSeconds = 1;   // a second workstation never waits long in a test
+        p.lockTimeoutSeconds = 1; // a second workstation never waits long in a test
         inna->open(p);
 
         const QString ini = orven::test::writeTestSettings(dir.path(), orvenPath, sysPath);
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->PlikIni = dir.filePath("ORVEN.INI");
         dm->IdUzytkownika = 1;
         dm->ADTransaction1->start();
@@ -100,7 +100,8 @@ protected:
     Value scalar(const QString& sql, const Params& p = {}) { return orven::test::scalarCommitted(*inna, sql, p); }
     int blokada(const QString& tabela, const QString& klucz, int id)
     {
-        return scalar(QStringLiteral("SELECT COALESCE(BLOKADA, 0) FROM %1 WHERE %2 = %3").arg(tabela, klucz).arg(id)).toInt();
+        return scalar(QStringLiteral("SELECT COALESCE(BLOKADA, 0) FROM %1 WHERE %2 = %3").arg(tabela, klucz).arg(id))
+            .toInt();
     }
 
     // The territorial rows most tests start from: voivodeship 1 (used by district 10),
@@ -118,14 +119,18 @@ protected:
         // Clearing a flag is an update, which marks the parent used again: parents last.
         exec("UPDATE REJ_POWIATOW SET UZYTY = 0 WHERE ID_POWIAT = 11");
         exec("UPDATE REJ_WOJEWODZTW SET UZYTY = 0 WHERE ID_WOJEWODZTWO = 2");
-        exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
-             "VALUES (1000, '09-530', 'Gąbin', 'Gąbin', 100, 10, 1)");
-        exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
-             "VALUES (1001, '09-500', 'Gostynin', 'Sokołów', 100, 10, 1)");
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1000, '5')");
+        exec(
+            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
+            "VALUES (1000, '09-530', 'Gąbin', 'Gąbin', 100, 10, 1)");
+        exec(
+            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
+            "VALUES (1001, '09-500', 'Gostynin', 'Sokołów', 100, 10, 1)");
+        exec(
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1000, '5')");
         exec("UPDATE REJ_MIEJSCOWOSCI SET UZYTY = 0 WHERE ID_KODY = 1001");
         // Generators past the seeded keys.
-        for (const char* g : {"GEN_REJ_WOJEWODZTW_ID", "GEN_REJ_POWIATOW_ID", "GEN_REJ_GMIN_ID", "GEN_REJ_MIEJSCOWOSCI_ID"})
+        for (const char* g :
+             {"GEN_REJ_WOJEWODZTW_ID", "GEN_REJ_POWIATOW_ID", "GEN_REJ_GMIN_ID", "GEN_REJ_MIEJSCOWOSCI_ID"})
             exec(QStringLiteral("SET GENERATOR %1 TO 4999").arg(QLatin1String(g)));
     }
 

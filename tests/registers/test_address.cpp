@@ -75,19 +75,21 @@ INSTANTIATE_TEST_SUITE_P(Adresy, AdresTest, ::testing::ValuesIn(kPrzypadki));
 // street is null, empty or only spaces.
 TEST_F(AdresTest, EnvelopeStartsWithStreetOrLocality)
 {
-    const struct { const char* ulica; const char* poUlicy; const char* poczatek; } przypadki[] = {
-        {"Polna", "", "ul. Polna"},
-        {"Polna", " ", "ul. Polna "},
-        {"", " ", "Borki"},
-        {"   ", "", "Borki"},
-        {nullptr, " ", "Borki"},
+    const struct {
+        const char* ulica;
+        const char* poUlicy;
+        const char* poczatek;
+    } przypadki[] = {
+        {"Polna", "", "ul. Polna"}, {"Polna", " ", "ul. Polna "}, {"", " ", "Borki"},
+        {"   ", "", "Borki"},       {nullptr, " ", "Borki"},
     };
     for (const auto& p : przypadki) {
         const Value v = test::scalarCommitted(
             *c,
             QStringLiteral("SELECT ") + adresy::sqlUlicaLubMiejscowosc("K", "K.ADR_ULICA", QString::fromUtf8(p.poUlicy))
-                + QStringLiteral(" FROM (SELECT CAST('Borki' AS VARCHAR(40)) MIEJSCOWOSC, CAST(:U AS VARCHAR(40)) ADR_ULICA "
-                                 "FROM RDB$DATABASE) K"),
+                + QStringLiteral(
+                    " FROM (SELECT CAST('Borki' AS VARCHAR(40)) MIEJSCOWOSC, CAST(:U AS VARCHAR(40)) ADR_ULICA "
+                    "FROM RDB$DATABASE) K"),
             {{QStringLiteral("U"), wartosc(p.ulica)}});
         EXPECT_EQ(v.toString(), QString::fromUtf8(p.poczatek)) << (p.ulica ? p.ulica : "NULL");
     }

@@ -39,9 +39,9 @@ TEST_F(CompanyRules, RegisterTotalsMatchHandSums)
 {
     dokument(1, 1, 1, "100.00", "40.00", 1);
     dokument(2, 1, 1, "250.55", "250.55");
-    dokument(3, 2, 1, "9.99", "9.99");          // interest: not a contribution
+    dokument(3, 2, 1, "9.99", "9.99"); // interest: not a contribution
     exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (2, '2024', '2024-01-01', '2024-12-31')");
-    dokument(4, 1, 2, "77.00", "77.00");        // another period
+    dokument(4, 1, 2, "77.00", "77.00"); // another period
 
     Transaction tr(*dm->ADConnection1);
     tr.start();
@@ -68,7 +68,7 @@ TEST_F(CompanyRules, RegisterTotalsMatchHandSums)
     EXPECT_TRUE(q.value("WSZYSTKO").isNull());
     ASSERT_TRUE(q.locate("ID_SPOLKI", Value(1)));
     EXPECT_EQ(q.value("WSZYSTKO").toMoney(), Money::fromInt(77));
-    EXPECT_EQ(q.value("OKRES").toString(), QStringLiteral("Brak okresu"));   // no company row for period 2
+    EXPECT_EQ(q.value("OKRES").toString(), QStringLiteral("Brak okresu")); // no company row for period 2
 }
 
 struct Sytuacja {
@@ -77,13 +77,13 @@ struct Sytuacja {
     ZamykanieOkresu::Warunki warunki;
     QList<bool> odpowiedzi;
     ZamykanieOkresu::Wynik wynik;
-    QStringList zapis;        // what was asked and said, in order ("?", "i:", "m:")
-    int zamkniety;            // ZAMKNIETY of the period afterwards
-    bool nowyOkres;           // the next period's company row exists afterwards
-    int dokumentyPo;          // DOK rows afterwards
+    QStringList zapis; // what was asked and said, in order ("?", "i:", "m:")
+    int zamkniety; // ZAMKNIETY of the period afterwards
+    bool nowyOkres; // the next period's company row exists afterwards
+    int dokumentyPo; // DOK rows afterwards
 };
 
-const ZamykanieOkresu::Warunki kPoprawianie{false};
+const ZamykanieOkresu::Warunki kPoprawianie {false};
 
 QString pytanieZamkniecia()
 {
@@ -105,7 +105,7 @@ void obaRodzaje(CompanyRules& t)
     t.dokument(2, 100, 1, "30.00", "30.00");
 }
 
-class Closing : public CompanyRules, public ::testing::WithParamInterface<Sytuacja> {};
+class Closing : public CompanyRules, public ::testing::WithParamInterface<Sytuacja> { };
 
 TEST_P(Closing, AsksWritesAndCommitsAsTheSituationRequires)
 {
@@ -124,53 +124,108 @@ TEST_P(Closing, AsksWritesAndCommitsAsTheSituationRequires)
         if (t == "CONFIRM")
             t = pytanieZamkniecia();
     EXPECT_EQ(r.zapis, oczekiwane) << s.opis;
-    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toInt(), s.zamkniety) << s.opis;
+    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toInt(), s.zamkniety)
+        << s.opis;
     const int nowe = scalar("SELECT COUNT(*) FROM SPOLKI_OKR SO JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES "
-                            "WHERE SO.ID_SPOLKI = 1 AND O.DATA_OD = '2024-01-01'").toInt();
+                            "WHERE SO.ID_SPOLKI = 1 AND O.DATA_OD = '2024-01-01'")
+                         .toInt();
     EXPECT_EQ(nowe, s.nowyOkres ? 1 : 0) << s.opis;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK").toInt(), s.dokumentyPo) << s.opis;
     if (s.nowyOkres) {
         // The new period starts the day after, with the rates carried over.
         EXPECT_EQ(z.idNowegoOkresu(), scalar("SELECT ID_OKRES FROM DOK_OKRES WHERE DATA_OD = '2024-01-01'").toInt());
         EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = :O",
-                         Params{{"O", Value(z.idNowegoOkresu())}}).toMoney(), Money::parse("25.50").value());
+                         Params {{"O", Value(z.idNowegoOkresu())}})
+                      .toMoney(),
+                  Money::parse("25.50").value());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sytuacje, Closing,
     ::testing::Values(
-        Sytuacja{"already closed",
-                 [](CompanyRules& t) { t.exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1"); }, kPoprawianie, {},
-                 ZamykanieOkresu::Wynik::JuzZamkniety, {"i:" + ZamykanieOkresu::tekstJuzZamkniety()}, 1, false, 0},
-        Sytuacja{"unsaved changes on the card", {}, {true}, {}, ZamykanieOkresu::Wynik::NiezapisaneZmiany,
-                 {"i:" + ZamykanieOkresu::tekstNiezapisane()}, 0, false, 0},
-        Sytuacja{"first question answered No", tylkoNaleznosc, kPoprawianie, {false},
-                 ZamykanieOkresu::Wynik::Rezygnacja, {"CONFIRM"}, 0, false, 1},
-        Sytuacja{"empty list: one question, closed", {}, kPoprawianie, {true}, ZamykanieOkresu::Wynik::Zamknieto,
-                 {"CONFIRM", kZamknieto}, 1, true, 0},
-        Sytuacja{"receivables only: 'lub  spłaty', No to the list still asks to go on", tylkoNaleznosc, kPoprawianie,
-                 {true, false, true}, ZamykanieOkresu::Wynik::Zamknieto, {"CONFIRM", kLub, kDalej, kZamknieto}, 1, true,
-                 3},
-        Sytuacja{"both kinds: 'i spłaty', stopped at going on", obaRodzaje, kPoprawianie, {true, true, false},
-                 ZamykanieOkresu::Wynik::Rezygnacja, {"CONFIRM", kI, kDalej}, 0, false, 2},
-        Sytuacja{"open cash report: rolled back whole",
-                 [](CompanyRules& t) {
-                     obaRodzaje(t);
-                     t.exec("INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) "
-                            "VALUES (1, 1, 1, 0, 1, 1, 0)");
-                 },
-                 kPoprawianie, {true, false, true}, ZamykanieOkresu::Wynik::OtwarteRaporty,
-                 {"CONFIRM", kI, kDalej, "m:" + ZamykanieOkresu::tekstOtwarteRaporty()}, 0, false, 2},
-        Sytuacja{"procedure failing half-way: nothing kept",
-                 [](CompanyRules& t) {
-                     obaRodzaje(t);
-                     // Fails at the closed flag, after the balance documents were written.
-                     t.exec("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'awaria w trakcie zamykania'");
-                     t.exec("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR SPOLKI_OKR BEFORE UPDATE AS BEGIN "
-                            "IF (NEW.ZAMKNIETY = 1) THEN EXCEPTION E_TEST_ZAMKNIECIE; END");
-                 },
-                 kPoprawianie, {true, false, true}, ZamykanieOkresu::Wynik::Blad, {"CONFIRM", kI, kDalej}, 0, false, 2}));
+        Sytuacja {"already closed",
+                  [](CompanyRules& t) { t.exec("UPDATE SPOLKI_OKR SET ZAMKNIETY = 1"); },
+                  kPoprawianie,
+                  {},
+                  ZamykanieOkresu::Wynik::JuzZamkniety,
+                  {"i:" + ZamykanieOkresu::tekstJuzZamkniety()},
+                  1,
+                  false,
+                  0},
+        Sytuacja {"unsaved changes on the card",
+                  {},
+                  {true},
+                  {},
+                  ZamykanieOkresu::Wynik::NiezapisaneZmiany,
+                  {"i:" + ZamykanieOkresu::tekstNiezapisane()},
+                  0,
+                  false,
+                  0},
+        Sytuacja {"first question answered No",
+                  tylkoNaleznosc,
+                  kPoprawianie,
+                  {false},
+                  ZamykanieOkresu::Wynik::Rezygnacja,
+                  {"CONFIRM"},
+                  0,
+                  false,
+                  1},
+        Sytuacja {"empty list: one question, closed",
+                  {},
+                  kPoprawianie,
+                  {true},
+                  ZamykanieOkresu::Wynik::Zamknieto,
+                  {"CONFIRM", kZamknieto},
+                  1,
+                  true,
+                  0},
+        Sytuacja {"receivables only: 'lub  spłaty', No to the list still asks to go on",
+                  tylkoNaleznosc,
+                  kPoprawianie,
+                  {true, false, true},
+                  ZamykanieOkresu::Wynik::Zamknieto,
+                  {"CONFIRM", kLub, kDalej, kZamknieto},
+                  1,
+                  true,
+                  3},
+        Sytuacja {"both kinds: 'i spłaty', stopped at going on",
+                  obaRodzaje,
+                  kPoprawianie,
+                  {true, true, false},
+                  ZamykanieOkresu::Wynik::Rezygnacja,
+                  {"CONFIRM", kI, kDalej},
+                  0,
+                  false,
+                  2},
+        Sytuacja {"open cash report: rolled back whole",
+                  [](CompanyRules& t) {
+                      obaRodzaje(t);
+                      t.exec("INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) "
+                             "VALUES (1, 1, 1, 0, 1, 1, 0)");
+                  },
+                  kPoprawianie,
+                  {true, false, true},
+                  ZamykanieOkresu::Wynik::OtwarteRaporty,
+                  {"CONFIRM", kI, kDalej, "m:" + ZamykanieOkresu::tekstOtwarteRaporty()},
+                  0,
+                  false,
+                  2},
+        Sytuacja {"procedure failing half-way: nothing kept",
+                  [](CompanyRules& t) {
+                      obaRodzaje(t);
+                      // Fails at the closed flag, after the balance documents were written.
+                      t.exec("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'awaria w trakcie zamykania'");
+                      t.exec("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR SPOLKI_OKR BEFORE UPDATE AS BEGIN "
+                             "IF (NEW.ZAMKNIETY = 1) THEN EXCEPTION E_TEST_ZAMKNIECIE; END");
+                  },
+                  kPoprawianie,
+                  {true, false, true},
+                  ZamykanieOkresu::Wynik::Blad,
+                  {"CONFIRM", kI, kDalej},
+                  0,
+                  false,
+                  2}));
 
 TEST_F(CompanyRules, ClosingUsesAnExistingNextPeriod)
 {
@@ -182,7 +237,8 @@ TEST_F(CompanyRules, ClosingUsesAnExistingNextPeriod)
     EXPECT_EQ(z.idNowegoOkresu(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK_OKRES").toInt(), 2);
     // The existing row keeps its own rates.
-    EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 2").toMoney(), Money::fromInt(30));
+    EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 2").toMoney(),
+              Money::fromInt(30));
 }
 
 // Two workstations closing at once, each on its own connection: one closes, the
@@ -195,13 +251,12 @@ TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)
     p.lockTimeoutSeconds = 1;
     b.open(p);
     const QString kZajety = "i:" + ZamykanieOkresu::tekstZamykanyGdzieIndziej();
-    const auto noweOkresy = [&] {
-        return scalar("SELECT COUNT(*) FROM DOK_OKRES WHERE DATA_OD = '2024-01-01'").toInt();
-    };
+    const auto noweOkresy
+        = [&] { return scalar("SELECT COUNT(*) FROM DOK_OKRES WHERE DATA_OD = '2024-01-01'").toInt(); };
 
     struct Przypadek {
         const char* opis;
-        int spolkaB;   // the company the second workstation closes
+        int spolkaB; // the company the second workstation closes
     };
     const Przypadek przypadki[] = {{"the same company's period", 1}, {"another company's same period", 2}};
     for (const Przypadek& c : przypadki) {
@@ -271,7 +326,7 @@ TEST_F(CompanyRules, ClosingHasRoomForAStepOfItsOwn)
                          }});
     Rozmowa r;
     ASSERT_EQ(z.zamknij(kPoprawianie, 1, 1, r), ZamykanieOkresu::Wynik::Zamknieto);
-    EXPECT_EQ(przebieg, QStringList{QString::number(z.idNowegoOkresu())});
+    EXPECT_EQ(przebieg, QStringList {QString::number(z.idNowegoOkresu())});
 }
 
 TEST_F(CompanyRules, AccountDeleteRules)
@@ -281,7 +336,8 @@ TEST_F(CompanyRules, AccountDeleteRules)
     exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, AKTYWNY, CZY_DOK) VALUES (3, '33 3333', 0, 0)");
     for (int r = 1; r <= 3; ++r)
         exec(QStringLiteral("INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, %1)").arg(r));
-    exec("INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
+    exec(
+        "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
 
     Transaction tr(*dm->ADConnection1);
     tr.start();
@@ -325,9 +381,12 @@ TEST_F(CompanyRules, PrintDefinitionRefusals)
 
 TEST(CompanyFieldChecks, AmountsTextsAndDates)
 {
-    struct K { const char* tekst; bool ok; };
-    for (const K& k : {K{"12,50", true}, K{"1 234.5", true}, K{"", true}, K{"12,505", false}, K{"abc", false},
-                       K{"12,5x", false}}) {
+    struct K {
+        const char* tekst;
+        bool ok;
+    };
+    for (const K& k : {K {"12,50", true}, K {"1 234.5", true}, K {"", true}, K {"12,505", false}, K {"abc", false},
+                       K {"12,5x", false}}) {
         QString blad;
         const auto v = kwotaZTekstu(QString::fromUtf8(k.tekst), 2, "Koszty upomnienia", &blad);
         EXPECT_EQ(v.has_value(), k.ok) << k.tekst;

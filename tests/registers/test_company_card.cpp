@@ -74,7 +74,7 @@ TEST_F(CompanyCard, SaveWritesTheRowAndRefusesBadInputKeepingTheCardOpen)
         wpiszPole(&k, "DBEdit_ADR_ULICA", QString(81, QChar(u'ł')));
         k.BitBtn2->click();
         EXPECT_TRUE(msg.last().contains("Ulica")) << msg.last().toStdString();
-        EXPECT_EQ(k.result(), 0);   // still open
+        EXPECT_EQ(k.result(), 0); // still open
         wpiszPole(&k, "DBEdit_KW_DATA_WPISU", "2023/02/30");
         wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Płocka"));
         k.BitBtn2->click();
@@ -93,7 +93,7 @@ TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
         wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Nowa"));
         k.AC_ZakmnijOkres->trigger();
         EXPECT_EQ(msg.last(), ZamykanieOkresu::tekstNiezapisane());
-        k.BitBtn1->click();   // "Rezygnuj" drops the edit
+        k.BitBtn1->click(); // "Rezygnuj" drops the edit
     });
     EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 0);
     EXPECT_TRUE(scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1").isNull());
@@ -116,10 +116,12 @@ TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)
     Connection udx;
     udx.open(test::embeddedParams(dm->con_an->params().database));
     test::execCommitted(udx, "INSERT INTO DEF_AN_GR (ID_AN_GR, GRUPA) VALUES (3, 'Upomnienia')");
-    test::execCommitted(udx, "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
-                             "VALUES (5, 2, 3, 'Upomnienie', 0, 1)");
-    test::execCommitted(udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) "
-                             "VALUES (50, 5, 'Wzór', 1)");
+    test::execCommitted(udx,
+                        "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
+                        "VALUES (5, 2, 3, 'Upomnienie', 0, 1)");
+    test::execCommitted(udx,
+                        "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) "
+                        "VALUES (50, 5, 'Wzór', 1)");
     exec("INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, 1, 7, 70, 'Stary')");
     // Another workstation holds the company for modify.
     exec("UPDATE SPOLKI SET BLOKADA = 7 WHERE ID_SPOLKI = 1");
@@ -172,7 +174,7 @@ TEST_F(CompanyCard, RatesRefuseBadAmountsAndWaitForTheCardsSave)
         k.AC_Skladki->trigger();
         EXPECT_EQ(k.q_skladki->value("KWOTA_M").toMoney(), Money::parse("31.25").value());
         EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_OKRES = 1").toMoney(), Money::parse("25.50").value());
-        k.BitBtn1->click();   // "Rezygnuj" throws the rates away
+        k.BitBtn1->click(); // "Rezygnuj" throws the rates away
     });
     EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_OKRES = 1").toMoney(), Money::parse("25.50").value());
 }
@@ -181,12 +183,13 @@ TEST_F(CompanyCard, AccountsAddWithBadInputThenDeleteOnlyAfterConfirmation)
 {
     exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, AKTYWNY, CZY_DOK) VALUES (1, '11 1111', 1, 0)");
     exec("INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, 1)");
-    exec("INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
+    exec(
+        "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
     exec("SET GENERATOR GEN_RACHUNKI_ID TO 10");
     karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
         modal.push([&](QDialog* d) {
             auto* r = static_cast<Tform_rach_edit*>(d);
-            EXPECT_FALSE(r->e_kod->isReadOnly());   // a new account's code is open
+            EXPECT_FALSE(r->e_kod->isReadOnly()); // a new account's code is open
             r->e_konto->setText("12345678901234567890123456");
             r->e_bo->setText("100,001");
             r->BitBtn2->click();
@@ -230,11 +233,13 @@ TEST_F(CompanyCard, PrintDefinitionPickerRefusals)
     Connection udx;
     udx.open(test::embeddedParams(dm->con_an->params().database));
     test::execCommitted(udx, "INSERT INTO DEF_AN_GR (ID_AN_GR, GRUPA) VALUES (1, 'Składki')");
-    test::execCommitted(udx, "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
-                             "VALUES (5, 2, 1, 'Nakaz', 0, 1)");
-    test::execCommitted(udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) VALUES (50, 5, 'Wzór', 1)");
+    test::execCommitted(udx,
+                        "INSERT INTO DEF_AN (ID_AN, ID_AN_TYP, ID_AN_GR, NAZWA, ID_ZAPYTANIA_WYN, AKTYWNA) "
+                        "VALUES (5, 2, 1, 'Nakaz', 0, 1)");
+    test::execCommitted(
+        udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) VALUES (50, 5, 'Wzór', 1)");
     karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
-        k.AC_Dodaj_RPT_UDXExecute(ZrodloWezwania);   // an empty group
+        k.AC_Dodaj_RPT_UDXExecute(ZrodloWezwania); // an empty group
         EXPECT_EQ(msg.last(), tekstBrakRaportow());
         for (int i = 0; i < 2; ++i) {
             modal.push([](QDialog* d) { return int(QDialog::Accepted) + 0 * d->result(); });
@@ -252,7 +257,7 @@ TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete
 {
     dokument(1, 1, 1, "80.00", "30.00", 1);
     Tform_spolki r(dm->kontekst);
-    ASSERT_EQ(r.q_spolki->rowCount(), 1);   // only active companies
+    ASSERT_EQ(r.q_spolki->rowCount(), 1); // only active companies
     EXPECT_EQ(r.q_spolki->value("ZAPLACONE").toMoney(), Money::fromInt(50));
     Query(*dm->ADTransaction1, "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (500, 'Niezatwierdzona')").exec();
     r.windowActivated();
@@ -273,7 +278,7 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
     Tform_spolki_edit k(dm->kontekst);
     modal.push([&](QDialog*) {
         wpiszPole(&k, "DBEdit_NAZWA1", QStringLiteral("Spółka Wodna Sokołów"));
-        k.BitBtn2->click();   // no code, no locality yet
+        k.BitBtn2->click(); // no code, no locality yet
         EXPECT_EQ(k.result(), 0);
         EXPECT_FALSE(msg.texts().isEmpty());
         wpiszPole(&k, "DBEdit_KOD", "SWS");
@@ -289,7 +294,7 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
         EXPECT_TRUE(k.PageControl1->isTabEnabled(2));
         EXPECT_FALSE(k.PageControl1->isTabEnabled(1));
         for (DbPoleEdit* e : k.findChildren<DbPoleEdit*>()) {
-            const QHash<QString, QString> wpisy{
+            const QHash<QString, QString> wpisy {
                 {"DATA_ODS_DZ", "1"}, {"DATA_ODS_MC", "6"}, {"ZAOKR_SKL", "0"}, {"ZAOKR_ODS", "-1"}};
             if (wpisy.contains(e->field())) {
                 EXPECT_TRUE(e->isEnabled() && !e->isReadOnly()) << e->field().toStdString();
@@ -304,13 +309,16 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
     });
     k.Otworz(Tform_spolki_edit::Dodaj, Value());
     EXPECT_EQ(scalar("SELECT DATA_ODS_DZ * 1000 + DATA_ODS_MC * 100 + (ZAOKR_SKL + 2) * 10 + (ZAOKR_ODS + 2) "
-                     "FROM SPOLKI WHERE KOD = 'SWS'").toInt(),
+                     "FROM SPOLKI WHERE KOD = 'SWS'")
+                  .toInt(),
               1000 + 600 + 20 + 1);
     EXPECT_EQ(scalar("SELECT TYP_GRUNTU FROM SPOLKI WHERE KOD = 'SWS'").toInt(), 2);
-    EXPECT_EQ(msg.texts(), QStringList{QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste.")});
+    EXPECT_EQ(msg.texts(), QStringList {QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste.")});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SPOLKI WHERE NAZWA1 = :N AND KOD = 'SWS' AND ID_KODY = 1001 "
                      "AND ID_GMINA_ZARZ = 101 AND AKTYWNA = 1 AND COALESCE(BLOKADA, 0) = 0",
-                     Params{{"N", Value(QStringLiteral("Spółka Wodna Sokołów"))}}).toInt(), 1);
+                     Params {{"N", Value(QStringLiteral("Spółka Wodna Sokołów"))}})
+                  .toInt(),
+              1);
 }
 
 TEST_F(CompanyCard, PersonsGoToTheGridHoldingTheFocus)
@@ -350,7 +358,7 @@ TEST_F(CompanyCard, RegisterReportCoversEveryCompanyOfThePeriod)
 {
     exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, ZAMKNIETY) VALUES (2, 1, 10, 0)");
     dokument(1, 1, 1, "80.00", "30.00", 1);
-    dokument(2, 1, 1, "12.00", "12.00", 0, 2);   // the inactive company
+    dokument(2, 1, 1, "12.00", "12.00", 0, 2); // the inactive company
     TDM_Raporty rap;
     DM_Raporty = &rap;
     Tform_spolki r(dm->kontekst);

@@ -44,22 +44,22 @@ protected:
     }
     QString tekst(const Slownik& s, int id)
     {
-        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(s.kolumna, s.tabela, s.klucz).arg(id)).toString();
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(s.kolumna, s.tabela, s.klucz).arg(id))
+            .toString();
     }
-    int ile(const Slownik& s)
-    {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.tabela)).toInt();
-    }
+    int ile(const Slownik& s) { return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.tabela)).toInt(); }
 };
 
 QVector<Slownik> tabelaSlownikow(Kontekst& k)
 {
     return {
-        {"voivodeships", [&k] { return new Tform_woj(k, nullptr); }, "REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "WOJEWODZTWO", "UZYTY", 1, 2,
-         QStringLiteral("Czy usunąć wybrane województwo?"), QStringLiteral("Województwo zostało użyte.\n\nUsuwanie zablokowane."),
+        {"voivodeships", [&k] { return new Tform_woj(k, nullptr); }, "REJ_WOJEWODZTW", "ID_WOJEWODZTWO", "WOJEWODZTWO",
+         "UZYTY", 1, 2, QStringLiteral("Czy usunąć wybrane województwo?"),
+         QStringLiteral("Województwo zostało użyte.\n\nUsuwanie zablokowane."),
          [](QDialog* d) { wpisz(pole(d, "DBEdit1"), QStringLiteral("świętokrzyskie")); }},
-        {"districts", [&k] { return new Tform_pow(k, nullptr); }, "REJ_POWIATOW", "ID_POWIAT", "POWIAT", "UZYTY", 10, 11,
-         QStringLiteral("Czy usunąć wybrany powiat?"), QStringLiteral("Powiat został użyty.\n\nUsuwanie zablokowane."),
+        {"districts", [&k] { return new Tform_pow(k, nullptr); }, "REJ_POWIATOW", "ID_POWIAT", "POWIAT", "UZYTY", 10,
+         11, QStringLiteral("Czy usunąć wybrany powiat?"),
+         QStringLiteral("Powiat został użyty.\n\nUsuwanie zablokowane."),
          [](QDialog* d) {
              wpisz(pole(d, "DBEdit1"), QStringLiteral("gostyniński"));
              lookup(d, "DBLookupComboBox1")->wybierz(Value(1));
@@ -70,8 +70,9 @@ QVector<Slownik> tabelaSlownikow(Kontekst& k)
              wpisz(pole(d, "DBEdit1"), QStringLiteral("Łąck"));
              lookup(d, "DBLookupComboBox2")->wybierz(Value(10));
          }},
-        {"postal codes", [&k] { return new Tform_kody(k, nullptr); }, "REJ_MIEJSCOWOSCI", "ID_KODY", "MIEJSCOWOSC", "UZYTY", 1000, 1001,
-         QStringLiteral("Czy usunąć wybrany kod pocztowy?"), QStringLiteral("Kod pocztowy został użyty.\n\nUsuwanie zablokowane."),
+        {"postal codes", [&k] { return new Tform_kody(k, nullptr); }, "REJ_MIEJSCOWOSCI", "ID_KODY", "MIEJSCOWOSC",
+         "UZYTY", 1000, 1001, QStringLiteral("Czy usunąć wybrany kod pocztowy?"),
+         QStringLiteral("Kod pocztowy został użyty.\n\nUsuwanie zablokowane."),
          [](QDialog* d) {
              wpisz(pole(d, "DBEdit1"), QStringLiteral("09-540"));
              wpisz(pole(d, "DBEdit2"), QStringLiteral("Sanniki"));
@@ -103,7 +104,8 @@ TEST_F(Slowniki, AddModifyDeleteAndRefuseThroughTheWindows)
         lista->AC_Dodaj->trigger();
         EXPECT_EQ(ile(s), przed + 1);
         EXPECT_EQ(nowyKlucz, 5000);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 5000").arg(s.flaga, s.tabela, s.klucz)).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 5000").arg(s.flaga, s.tabela, s.klucz)).toInt(),
+                  0);
         EXPECT_EQ(blokada(s.tabela, s.klucz, 5000), 0);
         EXPECT_EQ(q->value(s.klucz).toInt(), s.wolny);
         EXPECT_EQ(q->rowCount(), przed + 1);
@@ -126,7 +128,7 @@ TEST_F(Slowniki, AddModifyDeleteAndRefuseThroughTheWindows)
         msgs.clear();
         ASSERT_TRUE(q->locate(s.klucz, Value(s.uzyty)));
         lista->AC_Usun->trigger();
-        EXPECT_EQ(msgs.texts(), QStringList{s.odmowa});
+        EXPECT_EQ(msgs.texts(), QStringList {s.odmowa});
         EXPECT_EQ(ile(s), przed + 1);
 
         // Usuń of a free row locked elsewhere: asked, then refused by the edit window.
@@ -134,7 +136,7 @@ TEST_F(Slowniki, AddModifyDeleteAndRefuseThroughTheWindows)
         msgs.clear();
         ASSERT_TRUE(q->locate(s.klucz, Value(s.wolny)));
         lista->AC_Usun->trigger();
-        EXPECT_EQ(msgs.texts(), (QStringList{s.pytanie, kZablokowany}));
+        EXPECT_EQ(msgs.texts(), (QStringList {s.pytanie, kZablokowany}));
         EXPECT_EQ(ile(s), przed + 1);
         exec(QStringLiteral("UPDATE %1 SET BLOKADA = 0 WHERE %2 = %3").arg(s.tabela, s.klucz).arg(s.wolny));
 
@@ -152,7 +154,7 @@ TEST_F(Slowniki, AddModifyDeleteAndRefuseThroughTheWindows)
         EXPECT_EQ(msgs.entries[0].caption, QStringLiteral("Usuwanie !!!"));
         EXPECT_EQ(ile(s), przed);
         EXPECT_FALSE(q->locate(s.klucz, Value(s.wolny)));
-        EXPECT_EQ(modal.shown.size(), 2);   // only the add and modify windows were shown
+        EXPECT_EQ(modal.shown.size(), 2); // only the add and modify windows were shown
     }
 }
 
@@ -164,7 +166,7 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
     ASSERT_TRUE(lista.list()->locate("ID_GMINA", Value(101)));
     exec("DELETE FROM REJ_GMIN WHERE ID_GMINA = 101");
     lista.AC_Popraw->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{kZmienione});
+    EXPECT_EQ(msgs.texts(), QStringList {kZmienione});
     EXPECT_FALSE(lista.list()->locate("ID_GMINA", Value(101)));
 
     // Show of a row deleted meanwhile: nothing shown, nothing said.
@@ -182,7 +184,7 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
     woj.AC_Pokaz->trigger();
     woj.AC_Popraw->trigger();
     woj.AC_Usun->trigger();
-    EXPECT_EQ(msgs.texts(), (QStringList{kZmienione, kZmienione}));
+    EXPECT_EQ(msgs.texts(), (QStringList {kZmienione, kZmienione}));
     EXPECT_TRUE(modal.shown.isEmpty());
 }
 
@@ -200,7 +202,7 @@ TEST_F(Slowniki, ShowModeIsReadOnlyAndNeverCommitsALentTransaction)
         EXPECT_TRUE(w->BitBtn1->isHidden());
         EXPECT_TRUE(w->DBEdit1->isReadOnly());
         EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("mazowieckie"));
-        EXPECT_FALSE(w->DBCheckBox1->isChecked());   // bound to no column
+        EXPECT_FALSE(w->DBCheckBox1->isChecked()); // bound to no column
         w->BitBtn2->click();
         return d->result();
     });
@@ -218,10 +220,10 @@ TEST_F(Slowniki, ShowModeIsReadOnlyAndNeverCommitsALentTransaction)
 
 struct ZleDane {
     const char* opis;
-    int tryb;              // 2 modify commune 101, 3 add
-    QString tekst;         // typed as the commune's name
-    QString poczatek;      // the translated message starts with this
-    bool kolizja = false;  // another workstation stores a row under the drawn key meanwhile
+    int tryb; // 2 modify commune 101, 3 add
+    QString tekst; // typed as the commune's name
+    QString poczatek; // the translated message starts with this
+    bool kolizja = false; // another workstation stores a row under the drawn key meanwhile
 };
 
 class ZleDaneTest : public Stanowisko, public ::testing::WithParamInterface<ZleDane> {
@@ -251,7 +253,7 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
         wpisz(w->DBEdit1, z.tekst);
         w->BitBtn2->click();
         zamknietePoBledzie = zamkniete;
-        if (z.tryb == 2) {   // the lock stays held until the user corrects or cancels
+        if (z.tryb == 2) { // the lock stays held until the user corrects or cancels
             EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
         }
         w->BitBtn1->click();
@@ -272,11 +274,12 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Gmina, ZleDaneTest,
-    ::testing::Values(ZleDane{"required name emptied", 2, QString(), QStringLiteral("Pole \"Gmina\" nie może pozostać puste.")},
-                      ZleDane{"required name of a new row", 3, QString(), QStringLiteral("Pole \"Gmina\" nie może pozostać puste.")},
-                      ZleDane{"duplicate key", 3, QStringLiteral("Nowa"), QStringLiteral("Duplikacja klucza na polu "), true},
-                      ZleDane{"character outside WIN1250", 2, QStringLiteral("Gmina 漢"),
-                              QStringLiteral("Pole \"Gmina\" zawiera znak „漢”, którego baza danych nie może zapisać.")}));
+    ::testing::Values(
+        ZleDane {"required name emptied", 2, QString(), QStringLiteral("Pole \"Gmina\" nie może pozostać puste.")},
+        ZleDane {"required name of a new row", 3, QString(), QStringLiteral("Pole \"Gmina\" nie może pozostać puste.")},
+        ZleDane {"duplicate key", 3, QStringLiteral("Nowa"), QStringLiteral("Duplikacja klucza na polu "), true},
+        ZleDane {"character outside WIN1250", 2, QStringLiteral("Gmina 漢"),
+                 QStringLiteral("Pole \"Gmina\" zawiera znak „漢”, którego baza danych nie może zapisać.")}));
 
 // A row without its name (or a district without its voivodeship) is refused with the
 // wording of every required field; nothing is stored.
@@ -298,8 +301,9 @@ TEST_F(Slowniki, NameAndVoivodeshipOfADistrictAreRequired)
     });
     Tform_pow_edit w(dm->kontekst, nullptr);
     w.Otworz(3, Value(0));
-    EXPECT_EQ(komunikaty, (QStringList{"Pole \"Powiat\" nie może pozostać puste.",
-                                       "Pole \"Województwo\" nie może pozostać puste."}));
+    EXPECT_EQ(
+        komunikaty,
+        (QStringList {"Pole \"Powiat\" nie może pozostać puste.", "Pole \"Województwo\" nie może pozostać puste."}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_POWIATOW").toInt(), przed);
 }
 
@@ -414,7 +418,9 @@ TEST_F(Slowniki, ActivationRefreshesOnlyTheVoivodeships)
             EXPECT_TRUE(lista->list()->locate(s.klucz, Value(s.wolny))) << s.nazwa;
             return lista->list()->value(s.kolumna).toString();
         };
-        exec(QStringLiteral("UPDATE %1 SET %2 = 'Zmiana 1' WHERE %3 = %4").arg(s.tabela, s.kolumna, s.klucz).arg(s.wolny));
+        exec(QStringLiteral("UPDATE %1 SET %2 = 'Zmiana 1' WHERE %3 = %4")
+                 .arg(s.tabela, s.kolumna, s.klucz)
+                 .arg(s.wolny));
         lista->windowDeactivated();
         EXPECT_EQ(pokazuje(), przed) << s.nazwa;
         EXPECT_FALSE(lista->actionsSuspended()) << s.nazwa;

@@ -29,7 +29,7 @@ struct Rachunek {
         d.name = "DATABO";
         d.type = FieldType::Date;
         rs.fields << b << d;
-        rs.rows << Row{Value(Decimal{123450, 2}), Value(QDate(2026, 1, 1))};
+        rs.rows << Row {Value(Decimal {123450, 2}), Value(QDate(2026, 1, 1))};
         ds.openFrom(rs);
         ds.setDisplayFormat({QStringLiteral("BO")}, QStringLiteral("#,###,###.00 zł"));
         bo = new DbPoleEdit(&ds, QStringLiteral("BO"), QStringLiteral("Bilans otwarcia"), &okno);
@@ -55,7 +55,12 @@ TEST(PolaKarty, ShownThroughTheMaskEditedThroughTheEditMask)
 
 TEST(PolaKarty, TypedNumbersAndDatesReadBack)
 {
-    const struct { const char* bo; const char* data; Decimal kwota; QDate dzien; } cases[] = {
+    const struct {
+        const char* bo;
+        const char* data;
+        Decimal kwota;
+        QDate dzien;
+    } cases[] = {
         {"99,5", "2027-03-04", {9950, 2}, QDate(2027, 3, 4)},
         {"1 234,56 zł", "2027/03/04", {123456, 2}, QDate(2027, 3, 4)},
         {"7.25", "2027.12.31", {725, 2}, QDate(2027, 12, 31)},
@@ -79,7 +84,11 @@ TEST(PolaKarty, TypedNumbersAndDatesReadBack)
 
 TEST(PolaKarty, NoNumberOrNoDateIsRefusedAndNothingWritten)
 {
-    const struct { const char* bo; const char* data; const char* blad; } cases[] = {
+    const struct {
+        const char* bo;
+        const char* data;
+        const char* blad;
+    } cases[] = {
         {"12,345", "2027-01-01", "Pole \"Bilans otwarcia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
         {"12 ha", "2027-01-01", "Pole \"Bilans otwarcia\": \"12 ha\" nie jest poprawną kwotą."},
         {"5", "2027-02-30", "Pole \"Data bilansu otwarcia\": \"2027-02-30\" nie jest poprawną datą (rrrr-mm-dd)."},

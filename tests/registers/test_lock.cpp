@@ -80,13 +80,13 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
             drugie.Otworz(4, Value(101));
             EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
         }
-        a->BitBtn1->click();   // Rezygnuj
+        a->BitBtn1->click(); // Rezygnuj
         return d->result();
     });
     Tform_gmina_edit okno(dm->kontekst, nullptr);
     okno.Otworz(2, Value(101));
     EXPECT_TRUE(bOdmowiona);
-    EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});   // B's window was never shown
+    EXPECT_EQ(modal.shown, QStringList {"form_gmina_edit"}); // B's window was never shown
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 1);
@@ -98,7 +98,7 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
         EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
         wyczysc(w->DBEdit1);
         wpisz(w->DBEdit1, "Żuromin-Wieś");
-        w->BitBtn2->click();   // Zapisz
+        w->BitBtn2->click(); // Zapisz
         return d->result();
     });
     Tform_gmina_edit drugie(dm->kontekst, nullptr);
@@ -116,7 +116,7 @@ TEST_F(Blokada, ClosingTheWindowWithoutSaveReleasesTheLock)
     modal.push([&](QDialog* d) {
         auto* w = static_cast<Tform_gmina_edit*>(d);
         wpisz(w->DBEdit1, "zzz");
-        d->close();   // the title bar's close box
+        d->close(); // the title bar's close box
         return d->result();
     });
     Tform_gmina_edit okno(dm->kontekst, nullptr);
@@ -156,7 +156,7 @@ TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
     Tform_gmina_edit znowu(dm->kontekst, nullptr);
     znowu.Otworz(2, Value(100));
     EXPECT_TRUE(msgs.entries.isEmpty());
-    EXPECT_EQ(modal.shown, QStringList{"form_gmina_edit"});
+    EXPECT_EQ(modal.shown, QStringList {"form_gmina_edit"});
 }
 
 TEST_F(Blokada, AttemptAnswersAtOnceWhileAnotherWorkstationWritesTheRow)
@@ -165,24 +165,30 @@ TEST_F(Blokada, AttemptAnswersAtOnceWhileAnotherWorkstationWritesTheRow)
     ASSERT_GE(dm->ADConnection1->params().lockTimeoutSeconds, 10);
     Transaction pisze(*inna);
     pisze.start();
-    Query(pisze, "UPDATE REJ_GMIN SET GMINA = 'w trakcie' WHERE ID_GMINA = 101").exec();   // not committed
+    Query(pisze, "UPDATE REJ_GMIN SET GMINA = 'w trakcie' WHERE ID_GMINA = 101").exec(); // not committed
 
-    struct Case { const char* name; std::function<void()> attempt; };
+    struct Case {
+        const char* name;
+        std::function<void()> attempt;
+    };
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     const Case cases[] = {
-        {"lock rule", [&] {
+        {"lock rule",
+         [&] {
              Transaction ta(*dm->ADConnection1);
              ta.start();
              EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 1), RecordLock::Wynik::Zablokowana);
              ta.rollback();
          }},
-        {"modify window", [&] {
+        {"modify window",
+         [&] {
              Tform_gmina_edit okno(dm->kontekst, nullptr);
              okno.Otworz(2, Value(101));
              EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
          }},
-        {"delete window", [&] {
+        {"delete window",
+         [&] {
              Tform_gmina_edit okno(dm->kontekst, nullptr);
              okno.Otworz(4, Value(101));
              EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
@@ -224,7 +230,7 @@ TEST_F(Blokada, UpdateConflictIsReportedInPolish)
         pisze.start();
         Query(pisze, "UPDATE REJ_GMIN SET GMINA = 'inna' WHERE ID_GMINA = 101").exec();
         wpisz(w->DBEdit1, "X");
-        w->BitBtn2->click();   // Zapisz: refused, the window stays
+        w->BitBtn2->click(); // Zapisz: refused, the window stays
         EXPECT_TRUE(d->isVisible() || d->result() != QDialog::Accepted);
         pisze.rollback();
         w->BitBtn1->click();
@@ -235,7 +241,8 @@ TEST_F(Blokada, UpdateConflictIsReportedInPolish)
     okno.Otworz(2, Value(101));
     ASSERT_FALSE(msgs.entries.isEmpty());
     const QString tekst = msgs.entries.first().text;
-    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika."))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika.")))
+        << tekst.toStdString();
     EXPECT_FALSE(tekst.contains(QStringLiteral("deadlock"))) << tekst.toStdString();
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin"));
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
@@ -302,7 +309,8 @@ TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
         EXPECT_NE(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Zmieniona"));
         lent.commit();
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_WOJEWODZTW WHERE ID_WOJEWODZTWO = 77").toInt(), 1);
-        EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString() == QStringLiteral("Zmieniona"), zapisz);
+        EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString() == QStringLiteral("Zmieniona"),
+                  zapisz);
         EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
         exec("DELETE FROM REJ_WOJEWODZTW WHERE ID_WOJEWODZTWO = 77");
         exec("UPDATE REJ_GMIN SET GMINA = :G WHERE ID_GMINA = 101", {{"G", Value(przed)}});

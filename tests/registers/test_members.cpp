@@ -29,18 +29,25 @@ protected:
     {
         Stanowisko::SetUp();
         slowniki();
-        exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
-             "VALUES (1002, '9530', 'Zła', 'Zła Wieś', 100, 10, 1)");
+        exec(
+            "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA, ID_POWIAT, ID_WOJEWODZTWO) "
+            "VALUES (1002, '9530', 'Zła', 'Zła Wieś', 100, 10, 1)");
         exec("UPDATE KONTRAH SET IMIE_OJCA = 'Adam', ZGODA = 1 WHERE ID_KONTRAH = 1");
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1001, '7')");
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Agro-Rol Sp. z o.o.', 1000, '1')");
+        exec(
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1001, '7')");
+        exec(
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Agro-Rol Sp. z o.o.', 1000, '1')");
         exec("SET GENERATOR GEN_KONTRAH_ID TO 100");
-        exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, AKTYWNA, DATA_ODS_DZ, DATA_ODS_MC) VALUES (1, 'GSW Gąbin', 'GAB', 1000, 100, 1, 15, 3)");
-        exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, AKTYWNA, DATA_ODS_DZ, DATA_ODS_MC) VALUES (2, 'SW Sokołów', 'SOK', 1001, 100, 0, 15, 3)");
+        exec(
+            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, AKTYWNA, DATA_ODS_DZ, DATA_ODS_MC) VALUES (1, 'GSW Gąbin', 'GAB', 1000, 100, 1, 15, 3)");
+        exec(
+            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, ID_KODY, ID_GMINA_ZARZ, AKTYWNA, DATA_ODS_DZ, DATA_ODS_MC) VALUES (2, 'SW Sokołów', 'SOK', 1001, 100, 0, 15, 3)");
         const int rok = QDate::currentDate().year();
         for (int i = 0; i < 2; ++i)
             exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (:ID, :N, :OD, :DO)",
-                 {{"ID", i + 1}, {"N", QString::number(rok - 1 + i)}, {"OD", QDate(rok - 1 + i, 1, 1)},
+                 {{"ID", i + 1},
+                  {"N", QString::number(rok - 1 + i)},
+                  {"OD", QDate(rok - 1 + i, 1, 1)},
                   {"DO", QDate(rok - 1 + i, 12, 31)}});
         for (int s = 1; s <= 2; ++s)
             for (int o = 1; o <= 2; ++o)
@@ -55,13 +62,21 @@ protected:
     void dzialka(int id, int wl, int dz, const char* nr, int spolka, const char* pm, const char* pd, int sprzedana,
                  const QDate& dataSprzedazy)
     {
-        exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, NR_DZIALKI, ID_KODY, ID_SPOLKI, "
-             "AKTYWNA, POW_M, POW_D, POW, SPRZEDANA, DATA_SPRZEDARZY) VALUES (:ID, :WL, :DZ, :DZIER, :NR, 1001, :S, 1, "
-             ":PM, :PD, :P, :SP, :DS)",
-             {{"ID", id}, {"WL", wl}, {"DZ", dz}, {"DZIER", dz ? 1 : 0}, {"NR", QString::fromLatin1(nr)}, {"S", spolka},
-              {"PM", *Money::parse(pm)}, {"PD", *Money::parse(pd)}, {"P", *Money::parse(pm) + *Money::parse(pd)},
-              {"SP", sprzedana},
-              {"DS", dataSprzedazy.isValid() ? Value(dataSprzedazy) : Value::null(FieldType::Date)}});
+        exec(
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, NR_DZIALKI, ID_KODY, ID_SPOLKI, "
+            "AKTYWNA, POW_M, POW_D, POW, SPRZEDANA, DATA_SPRZEDARZY) VALUES (:ID, :WL, :DZ, :DZIER, :NR, 1001, :S, 1, "
+            ":PM, :PD, :P, :SP, :DS)",
+            {{"ID", id},
+             {"WL", wl},
+             {"DZ", dz},
+             {"DZIER", dz ? 1 : 0},
+             {"NR", QString::fromLatin1(nr)},
+             {"S", spolka},
+             {"PM", *Money::parse(pm)},
+             {"PD", *Money::parse(pd)},
+             {"P", *Money::parse(pm) + *Money::parse(pd)},
+             {"SP", sprzedana},
+             {"DS", dataSprzedazy.isValid() ? Value(dataSprzedazy) : Value::null(FieldType::Date)}});
     }
 
     int ile(const QString& sql) { return scalar(sql).toInt(); }
@@ -71,8 +86,9 @@ protected:
     static void dodajDzialkePrzezKontekst(Tform_kontrah_edit* k, int id)
     {
         const KontekstKarty kx = k->kontekst();
-        Query q(kx.sesja(), "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, "
-                            "POW, DATA_ZAKUPU) VALUES (:ID, :WL, 'nowa', :S, 1, 1, 0, 1, :OD)");
+        Query q(kx.sesja(),
+                "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, "
+                "POW, DATA_ZAKUPU) VALUES (:ID, :WL, 'nowa', :S, 1, 1, 0, 1, :OD)");
         q.bind("ID", id).bind("WL", kx.idKontrah()).bind("S", kx.idSpolki()).bind("OD", kx.dataOd());
         q.exec();
     }
@@ -124,7 +140,7 @@ TEST_F(Czlonkowie, CardCommitMatrixWithWorkInTheLentTransaction)
             switch (p.koniec) {
             case Zapisz: k->BitBtn2->click(); break;
             case Rezygnuj: k->BitBtn1->click(); break;
-            case Zamkniecie: k->reject(); break;   // what the close box does
+            case Zamkniecie: k->reject(); break; // what the close box does
             }
             return k->result();
         });
@@ -140,13 +156,15 @@ TEST_F(Czlonkowie, CardCommitMatrixWithWorkInTheLentTransaction)
             EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
             exec("UPDATE KONTRAH SET NAZWISKO = 'Kowalski' WHERE ID_KONTRAH = 1");
         } else {
-            EXPECT_GT(idKarty, 100);   // drawn from the generator
+            EXPECT_GT(idKarty, 100); // drawn from the generator
             EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH"), kontrahentow + (p.czlonekZapisany ? 1 : 0));
             if (p.czlonekZapisany) {
                 EXPECT_EQ(tekst(QStringLiteral("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = %1").arg(idKarty)),
                           QStringLiteral("Zięba"));
                 EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = %1 AND BLOKADA = 0 "
-                                             "AND ZGODA IS NULL AND UZYTY IS NULL").arg(idKarty)), 1);
+                                             "AND ZGODA IS NULL AND UZYTY IS NULL")
+                                  .arg(idKarty)),
+                          1);
             }
         }
         EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = %1").arg(nowaDzialka)),
@@ -173,10 +191,10 @@ TEST_F(Czlonkowie, ShowModeCommitsNothingAndListsByPeriodAndRole)
         EXPECT_EQ(k->q_dzialki->value("ROZLICZ").toString(), QString());
         EXPECT_EQ(k->q_dzialki->value("SAKTYWNA").toString(), QStringLiteral("Tak"));
         EXPECT_EQ(k->q_okr->value("SZAMK").toString(), QStringLiteral("Okres"));
-        k->cbx_wl->click();   // only the leased ones
+        k->cbx_wl->click(); // only the leased ones
         EXPECT_EQ(k->q_dzialki->rowCount(), 1);
         EXPECT_EQ(k->q_dzialki->value("DZIER").toString(), QStringLiteral("Kowalski Jan"));
-        k->cbx_dz->click();   // none
+        k->cbx_dz->click(); // none
         EXPECT_EQ(k->q_dzialki->rowCount(), 0);
         k->cbx_wl->click();
         k->cbx_dz->click();
@@ -185,7 +203,7 @@ TEST_F(Czlonkowie, ShowModeCommitsNothingAndListsByPeriodAndRole)
         EXPECT_EQ(k->q_dzialki->rowCount(), 3);
         EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(11)));
         EXPECT_EQ(k->q_dzialki->value("SPRZ").toString(), QStringLiteral("Tak"));
-        EXPECT_FALSE(k->AC_Dz_DodajJakoWl->isEnabled());   // show mode writes no parcel
+        EXPECT_FALSE(k->AC_Dz_DodajJakoWl->isEnabled()); // show mode writes no parcel
         k->BitBtn2->click();
         return k->result();
     });
@@ -207,7 +225,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
     ConnectionParams p = test::embeddedParams(orvenPath);
     p.lockTimeoutSeconds = 1;
     b.open(p);
-    Kontekst kb = dm->kontekst;   // the second workstation
+    Kontekst kb = dm->kontekst; // the second workstation
     kb.orven = &b;
     ui::ScriptedModal modal;
     modal.push([&](QDialog* d) -> int {
@@ -227,7 +245,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
             EXPECT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(1)));
             rejestr.AC_UsunExecute();
         }
-        EXPECT_EQ(msgs.texts(), QStringList{"Rekord zablokowany przez innego użytkownika."});
+        EXPECT_EQ(msgs.texts(), QStringList {"Rekord zablokowany przez innego użytkownika."});
         EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = 1"), 1);
         k->BitBtn1->click();
         return k->result();
@@ -256,21 +274,25 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
 TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
 {
     const QString uzyty = QStringLiteral("Wybrany kontrahent został już użyty.\n\nUsuwanie zablokowane.");
-    exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (50, 'Wolny', 'Piotr', 1000, '2')");
+    exec(
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (50, 'Wolny', 'Piotr', 1000, '2')");
     struct Przypadek {
         const char* nazwa;
         const char* przygotuj;
         QString tekst;
     };
     const Przypadek przypadki[] = {
-        {"document", "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI) VALUES (900, 1, 2, 50, 1)", uzyty},
+        {"document", "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI) VALUES (900, 1, 2, 50, 1)",
+         uzyty},
         {"settlement row", "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_KONTRAH) VALUES (900, 1, 50)", uzyty},
         {"owner of a sold parcel",
          "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_SPOLKI, SPRZEDANA) VALUES (900, 50, 1, 1)", uzyty},
-        {"lessee", "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, ID_SPOLKI) VALUES (900, 2, 50, 1)", uzyty},
+        {"lessee", "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, ID_SPOLKI) VALUES (900, 2, 50, 1)",
+         uzyty},
         {"pending sale line",
          "INSERT INTO DZIALKI_SPRZ (ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, ID_KONTRAH_WL_NEW, WYKONANO) "
-         "VALUES (900, 10, 901, 50, 0)", uzyty},
+         "VALUES (900, 10, 901, 50, 0)",
+         uzyty},
         {"locked elsewhere", "UPDATE KONTRAH SET BLOKADA = 7 WHERE ID_KONTRAH = 50",
          QStringLiteral("Rekord zablokowany przez innego użytkownika.")},
     };
@@ -282,10 +304,11 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
         ASSERT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(50)));
         msgs.clear();
         rejestr.AC_Usun->trigger();
-        EXPECT_EQ(msgs.texts(), QStringList{p.tekst});
+        EXPECT_EQ(msgs.texts(), QStringList {p.tekst});
         EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = 50"), 1);
-        for (const char* sprzatanie : {"DELETE FROM DOK", "DELETE FROM ROZRACHUNKI", "DELETE FROM DZIALKI WHERE ID_DZIALKI = 900",
-                                       "DELETE FROM DZIALKI_SPRZ", "UPDATE KONTRAH SET BLOKADA = 0 WHERE ID_KONTRAH = 50"})
+        for (const char* sprzatanie :
+             {"DELETE FROM DOK", "DELETE FROM ROZRACHUNKI", "DELETE FROM DZIALKI WHERE ID_DZIALKI = 900",
+              "DELETE FROM DZIALKI_SPRZ", "UPDATE KONTRAH SET BLOKADA = 0 WHERE ID_KONTRAH = 50"})
             exec(QString::fromLatin1(sprzatanie));
     }
 
@@ -298,7 +321,7 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
     msgs.clear();
     msgs.answer(ui::IDNO);
     rejestr.AC_Usun->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{"Czy usunąć kontrahenta?\n\nWolny Piotr\n"});
+    EXPECT_EQ(msgs.texts(), QStringList {"Czy usunąć kontrahenta?\n\nWolny Piotr\n"});
     EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = 50"), 1);
     msgs.answer(ui::IDYES);
     rejestr.AC_Usun->trigger();
@@ -310,7 +333,7 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
     exec("DELETE FROM KONTRAH WHERE ID_KONTRAH = 3");
     msgs.clear();
     rejestr.AC_Usun->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{"Dane na formatce zostały zmienione."});
+    EXPECT_EQ(msgs.texts(), QStringList {"Dane na formatce zostały zmienione."});
 }
 
 TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
@@ -347,7 +370,7 @@ TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
             p.wpisz(k);
             dodajDzialkePrzezKontekst(k, 700);
             k->BitBtn2->click();
-            EXPECT_EQ(msgs.texts(), QStringList{p.komunikat});
+            EXPECT_EQ(msgs.texts(), QStringList {p.komunikat});
             // Still adding: the card stays open with what was typed.
             EXPECT_EQ(k->t_kth->state(), Dataset::State::Insert);
             EXPECT_FALSE(k->t_kth->value("NAZWISKO").toString().isEmpty());
@@ -421,7 +444,7 @@ TEST_F(Czlonkowie, CardGridsSearchAsTheyAreTypedIn)
         EXPECT_EQ(k->SzukanyTekst, QStringLiteral("sw s"));
         EXPECT_EQ(pasek->text(), QStringLiteral("sw s"));
         QTest::keyClicks(k->DBGrid1, "x");
-        EXPECT_EQ(nazwa(), QStringLiteral("SW Sokołów"));   // no match: the row stays
+        EXPECT_EQ(nazwa(), QStringLiteral("SW Sokołów")); // no match: the row stays
         EXPECT_EQ(pasek->text(), QStringLiteral("sw sx"));
         QTest::keyClick(k->DBGrid1, Qt::Key_Backspace);
         EXPECT_TRUE(k->SzukanyTekst.isEmpty());
@@ -437,7 +460,7 @@ TEST_F(Czlonkowie, CardGridsSearchAsTheyAreTypedIn)
         EXPECT_EQ(pasek->text(), QStringLiteral("14"));
         QTest::keyClick(k->DBGrid2, Qt::Key_Up);
         EXPECT_TRUE(pasek->text().isEmpty());
-        k->DBGrid2->setCurrentIndex(k->DBGrid2->model()->index(0, 1));   // an area
+        k->DBGrid2->setCurrentIndex(k->DBGrid2->model()->index(0, 1)); // an area
         const int wiersz = k->q_dzialki->recNo();
         QTest::keyClicks(k->DBGrid2, "a");
         EXPECT_EQ(k->q_dzialki->recNo(), wiersz);
@@ -463,15 +486,15 @@ TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)
     modal.push([&](QDialog* d) -> int {
         auto* k = static_cast<Tform_kontrah_edit*>(d);
         wpisz(k->e_nazwisko, QStringLiteral("X"));
-        k->reject();   // the close box, refused once: the card stays
+        k->reject(); // the close box, refused once: the card stays
         EXPECT_EQ(msgs.entries.size(), 1);
         msgs.answer(ui::Yes);
-        k->reject();   // again: roll back and close
+        k->reject(); // again: roll back and close
         return k->result();
     });
     Tform_kontrah_edit karta(dm->kontekst, nullptr);
     karta.Otworz(2, Value(1));
-    ASSERT_EQ(msgs.entries.size(), 3);   // two failures, then the question
+    ASSERT_EQ(msgs.entries.size(), 3); // two failures, then the question
     EXPECT_EQ(msgs.entries[2].text, QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"));
     EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"), QStringLiteral("Kowalski"));
 }
@@ -492,8 +515,9 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     QStringList pasek;
     for (QAction* a : rejestr.toolBar()->actions())
         pasek << a->text();
-    EXPECT_EQ(pasek, (QStringList{"Pokaż", "Dodaj", "Popraw", "Usuń", "Sortuj", "Odśwież", "Lista filtrów", "Wł. filtr",
-                                  "Obliczenia"}));
+    EXPECT_EQ(pasek,
+              (QStringList {"Pokaż", "Dodaj", "Popraw", "Usuń", "Sortuj", "Odśwież", "Lista filtrów", "Wł. filtr",
+                            "Obliczenia"}));
     // The parcels of the first member in the first company by code, this year.
     EXPECT_EQ(rejestr.l_okres->text(), QStringLiteral("Okres ") + QString::number(QDate::currentDate().year()));
     // A firm has no first name and keeps its name in the list.
@@ -521,7 +545,8 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     zgoda.pole = "S_ZGODA";
     zgoda.nazwaPola = "RODO Zgoda";
     zgoda.wartosc = "Zgoda";
-    FiltryZapisane(*dm->ADConnection1).zapisz(0, "Zgoda", "S_ZGODA = 'Zgoda'", "1.0", "form_kontrah", "DBGrid1", {zgoda});
+    FiltryZapisane(*dm->ADConnection1)
+        .zapisz(0, "Zgoda", "S_ZGODA = 'Zgoda'", "1.0", "form_kontrah", "DBGrid1", {zgoda});
     modal.push([](QDialog* d) -> int {
         auto* l = qobject_cast<Tform_lista_filtrow*>(d);
         l->q_lista_filtrow->locate("NAZWA", Value(QStringLiteral("Zgoda")));
@@ -543,7 +568,7 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     });
     msgs.clear();
     rejestr.AC_FiltrLista->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{"Ustaw poprawnie filtr"});
+    EXPECT_EQ(msgs.texts(), QStringList {"Ustaw poprawnie filtr"});
     EXPECT_EQ(rejestr.list()->rowCount(), 3);
     EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH"), 3);
 
@@ -588,7 +613,7 @@ TEST_F(Czlonkowie, ParcelPrintoutThroughTheReportEngine)
     EXPECT_TRUE(strony.contains(QStringLiteral("Kowalski Jan (Adam)")));
     EXPECT_TRUE(strony.contains(QStringLiteral("Sokołów 12/1")));
     EXPECT_TRUE(strony.contains(QStringLiteral("1,50 ha")));
-    EXPECT_TRUE(strony.contains(QStringLiteral("2,50 ha")));   // the sum of the areas: 1.75 + 0.75
+    EXPECT_TRUE(strony.contains(QStringLiteral("2,50 ha"))); // the sum of the areas: 1.75 + 0.75
     EXPECT_TRUE(pdf.startsWith("%PDF"));
 }
 

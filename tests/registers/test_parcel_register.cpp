@@ -21,10 +21,7 @@ using namespace orven::regtest;
 
 namespace {
 
-Money ha(const char* t)
-{
-    return *Money::parse(QLatin1String(t));
-}
+Money ha(const char* t) { return *Money::parse(QLatin1String(t)); }
 
 // Company 1, period 2023, owner 1:
 //  1 active, no document              M 1.0000  D 2.0000
@@ -50,12 +47,15 @@ protected:
             const char *zakup, *sprzedaz;
             int spolka;
         };
-        const P ps[]
-            = {{1, "1.0", "2.0", 1, 0, "2020-01-01", nullptr, 1}, {2, "0.5", "0.25", 1, 0, "2020-01-01", nullptr, 1},
-                {3, "1.2345", "0", 1, 0, nullptr, nullptr, 1}, {4, "0", "4.0", 1, 0, "2020-01-01", nullptr, 1},
-                {5, "2.5", "0", 0, 0, "2020-01-01", nullptr, 1}, {6, "1.0", "1.0", 1, 1, "2020-01-01", "2023-06-01", 1},
-                {7, "0.1", "0.2", 1, 1, "2020-01-01", "2022-05-01", 1}, {8, "0.3", "0", 1, 0, "2024-02-01", nullptr, 1},
-                {9, "1", "1", 0, 0, "2020-01-01", nullptr, 2}};
+        const P ps[] = {{1, "1.0", "2.0", 1, 0, "2020-01-01", nullptr, 1},
+                        {2, "0.5", "0.25", 1, 0, "2020-01-01", nullptr, 1},
+                        {3, "1.2345", "0", 1, 0, nullptr, nullptr, 1},
+                        {4, "0", "4.0", 1, 0, "2020-01-01", nullptr, 1},
+                        {5, "2.5", "0", 0, 0, "2020-01-01", nullptr, 1},
+                        {6, "1.0", "1.0", 1, 1, "2020-01-01", "2023-06-01", 1},
+                        {7, "0.1", "0.2", 1, 1, "2020-01-01", "2022-05-01", 1},
+                        {8, "0.3", "0", 1, 0, "2024-02-01", nullptr, 1},
+                        {9, "1", "1", 0, 0, "2020-01-01", nullptr, 2}};
         for (const P& p : ps)
             exec(
                 QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, "
@@ -76,8 +76,8 @@ protected:
         dokument(52, 1, 1, "10", "0", 2);
         for (auto [dok, dz] : {std::pair {50, 2}, {51, 3}, {52, 4}})
             exec(QStringLiteral(
-                "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES) "
-                "VALUES (%1, %2, 1, 1, 10, 1)")
+                     "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES) "
+                     "VALUES (%1, %2, 1, 1, 10, 1)")
                      .arg(dok)
                      .arg(dz));
         // Parcel 6 was divided in two in the period.

@@ -18,10 +18,7 @@ using namespace orven::regtest;
 
 namespace {
 
-Money ha(const char* t)
-{
-    return *Money::parse(QLatin1String(t));
-}
+Money ha(const char* t) { return *Money::parse(QLatin1String(t)); }
 
 // Parcel 1 of member 1 in company 1: 7.5 ha drained, 2.5 ha meliorated, leased to member 3.
 class ParcelSale : public SpolkiTest {
@@ -136,7 +133,7 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
                 EXPECT_EQ(l->e_pow_m->text(), QStringLiteral("0,0000"));
                 wpiszPow(l->e_pow_d, "10");
                 EXPECT_EQ(msgs.last(),
-                    QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
+                          QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
                 EXPECT_EQ(l->e_pow_d->text(), QStringLiteral("2,5000"));
                 wybierzKontrahenta(3);
                 l->SpeedButton1->click();
@@ -161,11 +158,11 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE WYKONANO = 1 AND ID_SPRZEDAZY = 101").toInt(), 2);
     EXPECT_EQ(scalar("SELECT POW_D FROM DZIALKI WHERE NR_DZIALKI = '12/5' AND ID_KONTRAH_WL = 2 AND ID_KONTRAH_DZ = 3")
                   .toMoney(),
-        ha("5"));
+              ha("5"));
     EXPECT_EQ(scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '12/6' AND ID_KONTRAH_WL = 3 "
                      "AND COALESCE(DZIERZAWA, 0) = 0")
                   .toMoney(),
-        ha("2.5"));
+              ha("2.5"));
 }
 
 TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
@@ -228,8 +225,8 @@ TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
     });
     EXPECT_EQ(scalar("SELECT SPRZEDANA FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ").toInt(), 1);
-    EXPECT_EQ(
-        scalar("SELECT POW_D_NEW FROM DZIALKI_SPRZ WHERE WYKONANO = 0 AND ID_KONTRAH_WL_NEW = 2").toMoney(), ha("7.5"));
+    EXPECT_EQ(scalar("SELECT POW_D_NEW FROM DZIALKI_SPRZ WHERE WYKONANO = 0 AND ID_KONTRAH_WL_NEW = 2").toMoney(),
+              ha("7.5"));
 
     // Shown again from a card that only shows: the same sale, nothing to change.
     naKarcie(1, [&](Tform_kontrah_edit* k) {

@@ -25,7 +25,7 @@ struct Tak : RozmowaZamkniecia {
     bool pytaj(const QString&) override { return true; }
     void informuj(const QString& t) override { zapis << t; }
     void komunikat(const QString& t) override { zapis << t; }
-    void pokazNierozliczone() override {}
+    void pokazNierozliczone() override { }
 };
 
 // Parcel 1 of member 1 in company 1: 7.5 ha drained, 2.5 ha meliorated, leased to member 3.
@@ -34,11 +34,14 @@ protected:
     void SetUp() override
     {
         SpolkiTest::SetUp();
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1000, '7')");
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Wiśniewski', 'Piotr', 1000, '9')");
-        exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, NR_DZIALKI, "
-             "ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
-             "VALUES (1, 1, 3, 1, 1, '12/4', 1000, 1, 1, 2.5, 7.5, 10, 0, '2020-05-01', 0)");
+        exec(
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1000, '7')");
+        exec(
+            "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Wiśniewski', 'Piotr', 1000, '9')");
+        exec(
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, NR_DZIALKI, "
+            "ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
+            "VALUES (1, 1, 3, 1, 1, '12/4', 1000, 1, 1, 2.5, 7.5, 10, 0, '2020-05-01', 0)");
         exec("SET GENERATOR GEN_DZIALKI_ID TO 100");
         exec("SET GENERATOR GEN_DZIALKI_SPRZ_ID TO 100");
         tr = std::make_unique<Transaction>(*dm->ADConnection1);
@@ -82,14 +85,22 @@ protected:
 
 TEST(ParcelAreas, LandTypeAndTypedAreas)
 {
-    struct T { Value typ; bool rowy, dreny; };
-    for (const T& t : {T{Value(), true, true}, T{Value(0), true, true}, T{Value(1), true, false}, T{Value(2), false, true}}) {
+    struct T {
+        Value typ;
+        bool rowy, dreny;
+    };
+    for (const T& t :
+         {T {Value(), true, true}, T {Value(0), true, true}, T {Value(1), true, false}, T {Value(2), false, true}}) {
         const auto w = dzialki::widocznePowierzchnie(t.typ);
         EXPECT_EQ(w.rowy, t.rowy) << t.typ.toString().toStdString();
         EXPECT_EQ(w.dreny, t.dreny) << t.typ.toString().toStdString();
     }
 
-    struct A { const char* tekst; const char* wynik; const char* blad; };
+    struct A {
+        const char* tekst;
+        const char* wynik;
+        const char* blad;
+    };
     const A przypadki[] = {
         {"1,2345", "1.2345", ""},
         {" 10 ha", "10", ""},
@@ -100,7 +111,8 @@ TEST(ParcelAreas, LandTypeAndTypedAreas)
     };
     for (const A& a : przypadki) {
         QString blad;
-        const auto m = dzialki::powierzchniaZTekstu(QString::fromUtf8(a.tekst), QStringLiteral("Powierzchnia dreny"), &blad);
+        const auto m
+            = dzialki::powierzchniaZTekstu(QString::fromUtf8(a.tekst), QStringLiteral("Powierzchnia dreny"), &blad);
         if (a.wynik) {
             ASSERT_TRUE(m.has_value()) << a.tekst;
             EXPECT_EQ(*m, ha(a.wynik)) << a.tekst;
@@ -123,20 +135,45 @@ TEST(ParcelAreas, SaveRules)
     };
     auto stan = [](Value d0, Value m0, Value p0, const char* d, const char* m, int dzierzawa, int idDz, int platnik) {
         dzialki::StanZapisu s;
-        s.powDPrzed = d0; s.powMPrzed = m0; s.powPrzed = p0;
-        s.powD = ha(d); s.powM = ha(m); s.dzierzawa = dzierzawa; s.idDzierzawcy = idDz; s.platnik = platnik;
+        s.powDPrzed = d0;
+        s.powMPrzed = m0;
+        s.powPrzed = p0;
+        s.powD = ha(d);
+        s.powM = ha(m);
+        s.dzierzawa = dzierzawa;
+        s.idDzierzawcy = idDz;
+        s.platnik = platnik;
         return s;
     };
     const Value n;
     const T przypadki[] = {
         {"new parcel, no notice", stan(n, n, n, "1.0001", "2.0002", 0, 0, 0), true, false, {}, 0, 0, "3.0003"},
-        {"lease without lessee", stan(n, n, n, "1", "1", 1, 0, 1), false, false, dzialki::tekstBrakDzierzawcy(), 0, 0, "2"},
-        {"not leased, lessee as payer", stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 0, 3, 1),
-         true, false, {}, 0, 0, "2"},
-        {"leased with lessee paying", stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 1, 3, 1),
-         true, false, {}, 1, 3, "2"},
-        {"area changed: notice", stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1.5", "1", 0, 0, 0),
-         true, true, {}, 0, 0, "2.5"},
+        {"lease without lessee", stan(n, n, n, "1", "1", 1, 0, 1), false, false, dzialki::tekstBrakDzierzawcy(), 0, 0,
+         "2"},
+        {"not leased, lessee as payer",
+         stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 0, 3, 1),
+         true,
+         false,
+         {},
+         0,
+         0,
+         "2"},
+        {"leased with lessee paying",
+         stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 1, 3, 1),
+         true,
+         false,
+         {},
+         1,
+         3,
+         "2"},
+        {"area changed: notice",
+         stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1.5", "1", 0, 0, 0),
+         true,
+         true,
+         {},
+         0,
+         0,
+         "2.5"},
         {"negative area", stan(n, n, n, "-1", "1", 0, 0, 0), false, false,
          QStringLiteral("Powierzchnia działki nie może być ujemna."), 0, 0, "0"},
     };
@@ -151,22 +188,28 @@ TEST(ParcelAreas, SaveRules)
             EXPECT_EQ(w.pow, ha(t.pow)) << t.opis;
         }
     }
-    EXPECT_EQ(dzialki::tekstDokumentSkladkowy(true, "SKL 12"),
-              QStringLiteral("Dla wybranej działki został już wystawiony dokument składkowy.\n\nUsuwanie zablokowane.\n\n"
-                             "Jeżeli chcesz usunąć działkę należy z dokumentu\nSKL 12 usunąć pozycję z tą działką."));
+    EXPECT_EQ(
+        dzialki::tekstDokumentSkladkowy(true, "SKL 12"),
+        QStringLiteral("Dla wybranej działki został już wystawiony dokument składkowy.\n\nUsuwanie zablokowane.\n\n"
+                       "Jeżeli chcesz usunąć działkę należy z dokumentu\nSKL 12 usunąć pozycję z tą działką."));
 }
 
 TEST_F(Parcels, DeleteIsRefusedWhileAnythingNamesTheParcel)
 {
     // 2: used flag; 3: on a document position with the flag clear; 4: in a sale line; 5: free.
     for (int id = 2; id <= 5; ++id)
-        exec(QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
-                            "VALUES (%1, 1, 'P%1', 1, 1, 1, 0, 1, %2)").arg(id).arg(id == 2 ? 1 : 0));
+        exec(
+            QStringLiteral(
+                "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
+                "VALUES (%1, 1, 'P%1', 1, 1, 1, 0, 1, %2)")
+                .arg(id)
+                .arg(id == 2 ? 1 : 0));
     dokument(50, 1, 1, "10", "10");
     exec("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA) VALUES (50, 3, 1, 1, 10)");
     exec("UPDATE DZIALKI SET UZYTA = 0 WHERE ID_DZIALKI = 3");
-    exec("INSERT INTO DZIALKI_SPRZ (ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, ID_KONTRAH_WL_NEW, POW_M_NEW, POW_D_NEW, "
-         "POW_NEW, ID_OKRES, WYKONANO) VALUES (9, 4, 90, 2, 1, 0, 1, 1, 0)");
+    exec(
+        "INSERT INTO DZIALKI_SPRZ (ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, ID_KONTRAH_WL_NEW, POW_M_NEW, POW_D_NEW, "
+        "POW_NEW, ID_OKRES, WYKONANO) VALUES (9, 4, 90, 2, 1, 0, 1, 1, 0)");
 
     const dzialki::Usuwanie oczekiwane[] = {dzialki::Usuwanie::Uzyta, dzialki::Usuwanie::NaDokumentach,
                                             dzialki::Usuwanie::WSprzedazy, dzialki::Usuwanie::Mozliwe};
@@ -212,22 +255,28 @@ TEST_F(Parcels, NewLinesStartWithWhatRemains)
     const auto c = sprzedaz::przytnij(ha("10"), ha("7.5"));
     EXPECT_EQ(c.wartosc, ha("7.5"));
     EXPECT_EQ(c.komunikat, QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
-    EXPECT_EQ(sprzedaz::przytnij(ha("-1"), ha("7.5")).wartosc, Money{});
+    EXPECT_EQ(sprzedaz::przytnij(ha("-1"), ha("7.5")).wartosc, Money {});
     EXPECT_TRUE(sprzedaz::przytnij(ha("7.5"), ha("7.5")).komunikat.isEmpty());
 
     // Stored lines over the parcel's area never leave a negative remainder.
     sprzedaz::Linia za = ls.front();
     za.powDNew = ha("9");
     const auto p = sprzedaz::pozostale(dz, {ls.front(), za});
-    EXPECT_EQ(p.d, Money{});
-    EXPECT_EQ(p.m, Money{});
+    EXPECT_EQ(p.d, Money {});
+    EXPECT_EQ(p.m, Money {});
 }
 
 TEST_F(Parcels, LineChecksInTheirOrder)
 {
     const sprzedaz::Dzialka dz = dzialka();
     const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, {});
-    struct T { const char* opis; int wl, dz, dzierzawa; const char* d; const char* m; QString blad; };
+    struct T {
+        const char* opis;
+        int wl, dz, dzierzawa;
+        const char* d;
+        const char* m;
+        QString blad;
+    };
     const T przypadki[] = {
         {"no owner", 0, 3, 1, "1", "1", QStringLiteral("Należy wprowadzić nowego właściciela.")},
         {"owner is lessee", 3, 3, 1, "1", "1", QStringLiteral("Właściciel i Dzierżawca nie może być ten sam.")},
@@ -271,10 +320,10 @@ TEST_F(Parcels, LineChecksInTheirOrder)
 namespace {
 struct Podzial {
     const char* opis;
-    std::vector<std::pair<const char*, const char*>> linie;   // drained, meliorated
+    std::vector<std::pair<const char*, const char*>> linie; // drained, meliorated
     bool zgodne;
 };
-class Division : public Parcels, public ::testing::WithParamInterface<Podzial> {};
+class Division : public Parcels, public ::testing::WithParamInterface<Podzial> { };
 } // namespace
 
 TEST_P(Division, CarriedOutNowOnlyWhenTheAreasAddUp)
@@ -309,11 +358,11 @@ TEST_P(Division, CarriedOutNowOnlyWhenTheAreasAddUp)
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, Division,
-    ::testing::Values(Podzial{"whole parcel sold", {{"7.5", "2.5"}}, true},
-                      Podzial{"divided in three", {{"2.5", "1"}, {"2.5", "1"}, {"2.5", "0.5"}}, true},
-                      Podzial{"drained short by 0.0001", {{"7.4999", "2.5"}}, false},
-                      Podzial{"meliorated short by 0.0001 over two lines", {{"7.5", "1.2499"}, {"0", "1.25"}}, false},
-                      Podzial{"only part divided", {{"3", "1"}}, false}),
+    ::testing::Values(Podzial {"whole parcel sold", {{"7.5", "2.5"}}, true},
+                      Podzial {"divided in three", {{"2.5", "1"}, {"2.5", "1"}, {"2.5", "0.5"}}, true},
+                      Podzial {"drained short by 0.0001", {{"7.4999", "2.5"}}, false},
+                      Podzial {"meliorated short by 0.0001 over two lines", {{"7.5", "1.2499"}, {"0", "1.25"}}, false},
+                      Podzial {"only part divided", {{"3", "1"}}, false}),
     [](const auto& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Parcels, ClosingCarriesOutTheLinesLeftForThePeriodsEnd)
@@ -330,7 +379,10 @@ TEST_F(Parcels, ClosingCarriesOutTheLinesLeftForThePeriodsEnd)
     EXPECT_EQ(scalar("SELECT SPRZEDANA FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 1);
     // The new parcels start with the new period.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DZIALKI D JOIN DOK_OKRES O ON O.ID_OKRES = %1 "
-                                    "WHERE D.ID_DZIALKI > 100 AND D.DATA_ZAKUPU = O.DATA_OD").arg(z.idNowegoOkresu())).toInt(), 2);
+                                    "WHERE D.ID_DZIALKI > 100 AND D.DATA_ZAKUPU = O.DATA_OD")
+                         .arg(z.idNowegoOkresu()))
+                  .toInt(),
+              2);
 }
 
 TEST_F(Parcels, ClosingRefusesLinesThatNoLongerAddUp)
@@ -361,18 +413,23 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
 {
     tr->rollback();
     enum Praca { DodajWl, DodajDz, Popraw, Usun };
-    struct T { const char* opis; Praca praca; bool zapisz; };
+    struct T {
+        const char* opis;
+        Praca praca;
+        bool zapisz;
+    };
     const T przypadki[] = {
-        {"add as owner, save", DodajWl, true},    {"add as owner, cancel", DodajWl, false},
-        {"add as lessee, save", DodajDz, true},   {"add as lessee, cancel", DodajDz, false},
-        {"modify areas, save", Popraw, true},     {"modify areas, cancel", Popraw, false},
-        {"delete, save", Usun, true},             {"delete, cancel", Usun, false},
+        {"add as owner, save", DodajWl, true},  {"add as owner, cancel", DodajWl, false},
+        {"add as lessee, save", DodajDz, true}, {"add as lessee, cancel", DodajDz, false},
+        {"modify areas, save", Popraw, true},   {"modify areas, cancel", Popraw, false},
+        {"delete, save", Usun, true},           {"delete, cancel", Usun, false},
     };
     for (const T& t : przypadki) {
         SCOPED_TRACE(t.opis);
         exec("DELETE FROM DZIALKI WHERE ID_DZIALKI <> 1");
-        exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
-             "VALUES (2, 1, 'W2', 1, 1, 1, 1, 2, 0)");
+        exec(
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
+            "VALUES (2, 1, 'W2', 1, 1, 1, 1, 2, 0)");
         KartaKontrahenta karta(*dm->ADConnection1, 1);
         ASSERT_EQ(karta.otworz(KartaKontrahenta::Popraw, 1), KartaKontrahenta::Otwarcie::Pokaz);
         ASSERT_TRUE(karta.wybierzSpolke(1));
@@ -402,9 +459,13 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
             break;
         }
         case Usun:
-            EXPECT_EQ(e.otworz(EdycjaDzialki::Usun, 2, &kx, [&](const QString& q) { pytania << q; return true; }),
+            EXPECT_EQ(e.otworz(EdycjaDzialki::Usun, 2, &kx,
+                               [&](const QString& q) {
+                                   pytania << q;
+                                   return true;
+                               }),
                       EdycjaDzialki::Otwarcie::Usunieto);
-            EXPECT_EQ(pytania, QStringList{QStringLiteral("Czy usunąć działkę o numerze: W2?")});
+            EXPECT_EQ(pytania, QStringList {QStringLiteral("Czy usunąć działkę o numerze: W2?")});
             break;
         }
         if (t.zapisz)
@@ -421,15 +482,13 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
         case DodajDz:
             EXPECT_EQ(nowych, t.zapisz ? 1 : 0);
             if (t.zapisz && t.praca == DodajDz) {
-                EXPECT_EQ(scalar("SELECT ID_KONTRAH_DZ * 10 + PLATNIK_DZIERZAWCA FROM DZIALKI WHERE NR_DZIALKI = 'N1'").toInt(), 11);
+                EXPECT_EQ(scalar("SELECT ID_KONTRAH_DZ * 10 + PLATNIK_DZIERZAWCA FROM DZIALKI WHERE NR_DZIALKI = 'N1'")
+                              .toInt(),
+                          11);
             }
             break;
-        case Popraw:
-            EXPECT_EQ(powW2, t.zapisz ? ha("4.2501") : ha("2"));
-            break;
-        case Usun:
-            EXPECT_EQ(w2, t.zapisz ? 0 : 1);
-            break;
+        case Popraw: EXPECT_EQ(powW2, t.zapisz ? ha("4.2501") : ha("2")); break;
+        case Usun: EXPECT_EQ(w2, t.zapisz ? 0 : 1); break;
         }
         EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
     }
@@ -452,7 +511,9 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
     EXPECT_EQ(e.wiersz().dzierzawa, 0);
     EXPECT_EQ(e.wiersz().platnik, 0);
     EXPECT_EQ(e.zapisz(), QString());
-    EXPECT_EQ(wTr("SELECT DZIERZAWA * 100 + PLATNIK_DZIERZAWCA * 10 + ID_KONTRAH_DZ FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 0);
+    EXPECT_EQ(wTr("SELECT DZIERZAWA * 100 + PLATNIK_DZIERZAWCA * 10 + ID_KONTRAH_DZ FROM DZIALKI WHERE ID_DZIALKI = 1")
+                  .toInt(),
+              0);
 
     // An inactive parcel: "Wyczyść" refused; show mode: only modify offers it.
     Query u(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 0 WHERE ID_DZIALKI = 1"));
@@ -472,10 +533,15 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
     Query us(*tr, QStringLiteral("UPDATE DZIALKI SET UZYTA = 1 WHERE ID_DZIALKI = 1"));
     us.exec();
     QStringList info;
-    EXPECT_EQ(e.otworz(EdycjaDzialki::Usun, 1, nullptr, [](const QString&) { ADD_FAILURE(); return true; },
-                       [&](const QString& t) { info << t; }),
+    EXPECT_EQ(e.otworz(
+                  EdycjaDzialki::Usun, 1, nullptr,
+                  [](const QString&) {
+                      ADD_FAILURE();
+                      return true;
+                  },
+                  [&](const QString& t) { info << t; }),
               EdycjaDzialki::Otwarcie::Odmowa);
-    EXPECT_EQ(info, QStringList{dzialki::tekstOdmowyUsuniecia(dzialki::Usuwanie::Uzyta)});
+    EXPECT_EQ(info, QStringList {dzialki::tekstOdmowyUsuniecia(dzialki::Usuwanie::Uzyta)});
 }
 
 // The parcel window opened from the member card: bad input refused with the
@@ -532,13 +598,17 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
         karta.Otworz(2, Value(1));
     }
-    EXPECT_EQ(zapisane.join("|").toStdString(), (QStringList{
-                            QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."),
+    EXPECT_EQ(zapisane.join("|").toStdString(),
+              (QStringList {QStringLiteral(
+                                "Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."),
                             QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia nie może być ujemna."),
-                            QStringLiteral("Pole \"Powierzchnia dreny\": \"dużo\" nie jest poprawną powierzchnią.")}).join("|").toStdString());
+                            QStringLiteral("Pole \"Powierzchnia dreny\": \"dużo\" nie jest poprawną powierzchnią.")})
+                  .join("|")
+                  .toStdString());
     EXPECT_EQ(msgs.texts().size(), 3) << msgs.texts().join("|").toStdString();
-    EXPECT_EQ(scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '77/1' AND ID_KONTRAH_WL = 1 AND ID_SPOLKI = 1").toMoney(),
-              ha("1.7345"));
+    EXPECT_EQ(
+        scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '77/1' AND ID_KONTRAH_WL = 1 AND ID_SPOLKI = 1").toMoney(),
+        ha("1.7345"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI").toInt(), 2);
 }
 
@@ -555,10 +625,10 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
         QString nazwisko, imie, poczta, adres, woj;
     };
     const auto grupa = [](Tform_kth_dzialki* o, bool wlasciciel) {
-        return wlasciciel ? Grupa{o->e_wl_nazwisko->text(), o->e_wl_imie->text(), o->e_wl_poczta->text(),
-                                  o->e_wl_adres->text(), o->e_wl_woj->text()}
-                          : Grupa{o->e_dz_nazwisko->text(), o->e_dz_imie->text(), o->e_dz_poczta->text(),
-                                  o->e_dz_adres->text(), o->e_dz_woj->text()};
+        return wlasciciel ? Grupa {o->e_wl_nazwisko->text(), o->e_wl_imie->text(), o->e_wl_poczta->text(),
+                                   o->e_wl_adres->text(), o->e_wl_woj->text()}
+                          : Grupa {o->e_dz_nazwisko->text(), o->e_dz_imie->text(), o->e_dz_poczta->text(),
+                                   o->e_dz_adres->text(), o->e_dz_woj->text()};
     };
     const auto etykiety = [](QDialog* d) {
         QStringList t;
@@ -601,8 +671,8 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
         wpisz(k->e_nazwisko, QStringLiteral("Nowicki"));
         k->t_kth->setValue("IMIE", Value(QStringLiteral("Jerzy")));
         k->karta->ustawMiejscowosc(false, 1001);
-        const Grupa karty{QStringLiteral("Nowicki"), QStringLiteral("Jerzy"), QStringLiteral("09-500"),
-                          QStringLiteral("Gostynin"), QStringLiteral("Sokołów")};
+        const Grupa karty {QStringLiteral("Nowicki"), QStringLiteral("Jerzy"), QStringLiteral("09-500"),
+                           QStringLiteral("Gostynin"), QStringLiteral("Sokołów")};
         for (bool wlasciciel : {true, false}) {
             modal.push([&, wlasciciel](QDialog* d2) -> int {
                 auto* o = static_cast<Tform_kth_dzialki*>(d2);

@@ -31,9 +31,12 @@ protected:
              "VALUES (2, 'Spółka Wodna Łąck', 'SWL', 1, 1000, 101, 1, 1)");
         exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, AKTYWNA, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC) "
              "VALUES (3, 'Nieczynna', 'AAA', 0, 1000, 100, 1, 1)");
-        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (1, '2024', '2024-01-01', '2024-12-31')");
-        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (2, '2023', '2023-01-01', '2023-12-31')");
-        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (3, '2025', '2025-01-01', '2025-12-31')");
+        exec(
+            "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (1, '2024', '2024-01-01', '2024-12-31')");
+        exec(
+            "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (2, '2023', '2023-01-01', '2023-12-31')");
+        exec(
+            "INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (3, '2025', '2025-01-01', '2025-12-31')");
         exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (1, 1, 1)");
         exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (1, 2, 0)");
         exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, ZAMKNIETY) VALUES (1, 3, NULL)");
@@ -80,7 +83,7 @@ TEST_F(Wybory, MemberPicker)
     q.lista->sortujKolumne(1);
     EXPECT_EQ(q.q_kth->indexFieldNames(), QStringLiteral("NAZWISKO_IMIE:D;"));
     EXPECT_EQ(q.DBGrid1->columns()[1].title, QStringLiteral("Nazwisko Imię(*)"));
-    q.BitBtn1->click();   // Rezygnuj
+    q.BitBtn1->click(); // Rezygnuj
     EXPECT_FALSE(q.Wybrano);
     EXPECT_EQ(q.IdKontrah, 0);
 }
@@ -89,8 +92,10 @@ TEST_F(Wybory, MemberPicker)
 // included) is what the engine's outer joins give.
 TEST_F(Wybory, MemberPickerRowsAreTheJoinedRows)
 {
-    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Bez Powiatu', 101)");
-    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1003, '00-002', 'Sierota', 999)");
+    exec(
+        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Bez Powiatu', 101)");
+    exec(
+        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1003, '00-002', 'Sierota', 999)");
     exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, ID_GMINA) VALUES (1004, '00-003', 100)");
     struct Czlonek {
         int id;
@@ -107,8 +112,17 @@ TEST_F(Wybory, MemberPickerRowsAreTheJoinedRows)
     for (const Czlonek& c : czlonkowie)
         exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_ULICA, ADR_NR_DOMU, ADR_NR_LOKALU, UZYTY, "
              "PESEL, NIP, IMIE_OJCA) VALUES (:I, :N, :IM, :K, :U, :D, :L, :UZ, :P, :NIP, :O)",
-             {{"I", c.id}, {"N", c.nazwisko}, {"IM", c.imie}, {"K", c.kody}, {"U", c.ulica}, {"D", c.dom},
-              {"L", c.lokal}, {"UZ", c.uzyty}, {"P", c.pesel}, {"NIP", c.nip}, {"O", c.ojciec}});
+             {{"I", c.id},
+              {"N", c.nazwisko},
+              {"IM", c.imie},
+              {"K", c.kody},
+              {"U", c.ulica},
+              {"D", c.dom},
+              {"L", c.lokal},
+              {"UZ", c.uzyty},
+              {"P", c.pesel},
+              {"NIP", c.nip},
+              {"O", c.ojciec}});
 
     Transaction tr(*inna);
     tr.start();
@@ -137,19 +151,20 @@ TEST_F(Wybory, LocalityPicker)
     EXPECT_EQ(p.q_kody->rowCount(), 2);
     EXPECT_EQ(p.q_kody->value("ID_KODY").toInt(), 1001);
     EXPECT_EQ(p.DBGrid1->columns()[2].title, QStringLiteral("Miejscowość(3)"));
-    p.BitBtn1->click();   // Wybierz
+    p.BitBtn1->click(); // Wybierz
     EXPECT_TRUE(p.Wybrano);
     EXPECT_EQ(p.IdKody, 1001);
     EXPECT_EQ(p.Miejscowosc, QStringLiteral("Sokołów"));
 
     // One commune only; a locality whose commune row is missing is never listed.
-    exec("INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Sierota', 999)");
+    exec(
+        "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1002, '00-001', 'Sierota', 999)");
     Tform_lista_miejsc jednej(dm->kontekst, nullptr, 101, 1000);
     EXPECT_TRUE(jednej.q_kody->isEmpty());
     Tform_lista_miejsc wszystkie(dm->kontekst, nullptr, -1, -1);
     EXPECT_EQ(wszystkie.q_kody->rowCount(), 2);
     EXPECT_EQ(wszystkie.q_kody->value("KOD_POCZTOWY").toString(), QStringLiteral("09-500"));
-    wszystkie.BitBtn2->click();   // Rezygnuj
+    wszystkie.BitBtn2->click(); // Rezygnuj
     EXPECT_FALSE(wszystkie.Wybrano);
     EXPECT_EQ(wszystkie.IdKody, -1);
     EXPECT_TRUE(wszystkie.Miejscowosc.isEmpty());
@@ -169,7 +184,7 @@ TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
     EXPECT_EQ(p.BiezacyOkres(QDate(2023, 12, 31)), 2);
 
     p.q_okresy->locate("ID_OKRES", Value(3));
-    p.BitBtn2->click();   // Wybierz
+    p.BitBtn2->click(); // Wybierz
     EXPECT_TRUE(p.Wybrano);
     EXPECT_EQ(p.IdOkres, 3);
     EXPECT_EQ(p.NazwaOkresu, QStringLiteral("2025"));
@@ -185,7 +200,7 @@ TEST_F(Wybory, PeriodPickerAndCurrentPeriod)
     EXPECT_EQ(BiezacyOkresSpolki(*DataModule1->ADTransaction1, 3, QDate(2024, 3, 1)), 0);
 
     Tform_lista_okr q(dm->kontekst, nullptr, 2);
-    q.BitBtn1->click();   // Rezygnuj
+    q.BitBtn1->click(); // Rezygnuj
     EXPECT_FALSE(q.Wybrano);
     EXPECT_EQ(q.IdOkres, 2);
     EXPECT_TRUE(q.NazwaOkresu.isEmpty());
@@ -196,7 +211,7 @@ TEST_F(Wybory, BankAccountPicker)
     Tform_lista_rach_sp p(dm->kontekst, nullptr);
     p.q_rachunki->params().set("ID_SPOLKI", Value(1));
     p.q_rachunki->open();
-    ASSERT_EQ(p.q_rachunki->rowCount(), 2);   // active accounts only, by number
+    ASSERT_EQ(p.q_rachunki->rowCount(), 2); // active accounts only, by number
     EXPECT_EQ(p.q_rachunki->value("KONTO").toString(), QStringLiteral("11 1020"));
     EXPECT_EQ(p.l_nazwa1->text(), QStringLiteral("Spółka Wodna Gąbin"));
     p.BitBtn1->click();
@@ -217,14 +232,14 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
 {
     {
         Tform_lista_spolek p(dm->kontekst, nullptr, 2);
-        ASSERT_EQ(p.q_spolki->rowCount(), 2);   // active only
+        ASSERT_EQ(p.q_spolki->rowCount(), 2); // active only
         EXPECT_EQ(p.q_spolki->value("ID_SPOLKI").toInt(), 2);
         // A title click sorts ascending first, then descending.
         p.lista->sortujKolumne(0);
         p.lista->sortujKolumne(0);
         EXPECT_EQ(p.q_spolki->indexFieldNames(), QStringLiteral("KOD:D;"));
         p.q_spolki->first();
-        p.BitBtn1->click();   // OK
+        p.BitBtn1->click(); // OK
         EXPECT_TRUE(p.Wybrano);
         EXPECT_EQ(p.IdSpolki, 2);
         EXPECT_EQ(p.IdGminaZarz, 101);
@@ -247,7 +262,10 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
         return d->result();
     });
     EXPECT_EQ(wybor(nullptr, DataModule1->kontekst), std::optional<int>(2));
-    modal.push([](QDialog* d) { d->reject(); return d->result(); });
+    modal.push([](QDialog* d) {
+        d->reject();
+        return d->result();
+    });
     EXPECT_EQ(wybor(nullptr, DataModule1->kontekst), std::nullopt);
 }
 
@@ -301,9 +319,15 @@ TEST_F(Wybory, OpenPeriodPicker)
     // Closed and flagless periods are not offered.
     ASSERT_EQ(p.q_dost_okr->rowCount(), 1);
     EXPECT_EQ(p.q_dost_okr->value("ID_OKRES").toInt(), 2);
-    modal.push([](QDialog* d) { static_cast<Tform_dost_okr*>(d)->BitBtn2->click(); return d->result(); });
+    modal.push([](QDialog* d) {
+        static_cast<Tform_dost_okr*>(d)->BitBtn2->click();
+        return d->result();
+    });
     EXPECT_EQ(ui::execModal(&p), QDialog::Accepted);
-    modal.push([](QDialog* d) { static_cast<Tform_dost_okr*>(d)->BitBtn1->click(); return d->result(); });
+    modal.push([](QDialog* d) {
+        static_cast<Tform_dost_okr*>(d)->BitBtn1->click();
+        return d->result();
+    });
     EXPECT_EQ(ui::execModal(&p), QDialog::Rejected);
 }
 

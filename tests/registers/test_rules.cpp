@@ -15,7 +15,7 @@ struct Przypadek {
     int oczekiwany;
 };
 
-class BiezacyOkresTest : public ::testing::TestWithParam<Przypadek> {};
+class BiezacyOkresTest : public ::testing::TestWithParam<Przypadek> { };
 
 TEST_P(BiezacyOkresTest, PicksThePeriodOfTheDay)
 {
@@ -34,14 +34,14 @@ const QVector<OkresDaty> kLuka = {{1, d("2024-01-01"), d("2024-03-31")}, {2, d("
 
 INSTANTIATE_TEST_SUITE_P(
     Dni, BiezacyOkresTest,
-    ::testing::Values(Przypadek{"inside the middle period", kLata, "2024-07-15", 2},
-                      Przypadek{"first day counts", kLata, "2024-01-01", 2},
-                      Przypadek{"last day counts", kLata, "2023-12-31", 1},
-                      Przypadek{"after every period: the last by start date", kLata, "2030-02-01", 3},
-                      Przypadek{"before every period: the last by start date", kLata, "2000-01-01", 3},
-                      Przypadek{"overlap: first by start date", kZakladki, "2024-08-01", 6},
-                      Przypadek{"overlap: only the later one left", kZakladki, "2025-02-01", 7},
-                      Przypadek{"in a gap: the last period", kLuka, "2024-05-05", 2},
-                      Przypadek{"no periods", {}, "2024-05-05", 0}));
+    ::testing::Values(Przypadek {"inside the middle period", kLata, "2024-07-15", 2},
+                      Przypadek {"first day counts", kLata, "2024-01-01", 2},
+                      Przypadek {"last day counts", kLata, "2023-12-31", 1},
+                      Przypadek {"after every period: the last by start date", kLata, "2030-02-01", 3},
+                      Przypadek {"before every period: the last by start date", kLata, "2000-01-01", 3},
+                      Przypadek {"overlap: first by start date", kZakladki, "2024-08-01", 6},
+                      Przypadek {"overlap: only the later one left", kZakladki, "2025-02-01", 7},
+                      Przypadek {"in a gap: the last period", kLuka, "2024-05-05", 2},
+                      Przypadek {"no periods", {}, "2024-05-05", 0}));
 
 } // namespace

@@ -62,9 +62,13 @@ TEST_F(Zapis, NewCompanyGetsTheCardsStartingValuesAndNumbersItsPersonsPerGroup)
     EXPECT_EQ(spolki::dodajSpolke(*tr, spolka("SWB")), id + 1);
 
     using G = spolki::GrupaOsob;
-    const struct { G grupa; int lp; } osoby[] = {{G::Zarzad, 1}, {G::Komisja, 1}, {G::Zarzad, 2}, {G::Zarzad, 3}, {G::Komisja, 2}};
+    const struct {
+        G grupa;
+        int lp;
+    } osoby[] = {{G::Zarzad, 1}, {G::Komisja, 1}, {G::Zarzad, 2}, {G::Zarzad, 3}, {G::Komisja, 2}};
     for (const auto& o : osoby) {
-        const int idOsoby = spolki::dodajOsobe(*tr, id, o.grupa, QStringLiteral("Jan Nowak"), QStringLiteral("Członek"));
+        const int idOsoby
+            = spolki::dodajOsobe(*tr, id, o.grupa, QStringLiteral("Jan Nowak"), QStringLiteral("Członek"));
         EXPECT_EQ(jeden(QStringLiteral("SELECT LP FROM SPOLKI_OSOBY WHERE ID_SPOLKI_OSOBY = %1 AND GDZIE = %2")
                             .arg(idOsoby)
                             .arg(int(o.grupa)))
@@ -84,11 +88,24 @@ TEST_F(Zapis, RefusalsWriteNothing)
         const char* tekst;
         const char* licznik;
     } przypadki[] = {
-        {"company without a locality", [&] { auto n = spolka("X"); n.idKody = 0; spolki::dodajSpolke(*tr, n); },
+        {"company without a locality",
+         [&] {
+             auto n = spolka("X");
+             n.idKody = 0;
+             spolki::dodajSpolke(*tr, n);
+         },
          "Pole \"Miejscowość\" nie może pozostać puste.", "SELECT COUNT(*) FROM SPOLKI"},
-        {"company without a managed commune", [&] { auto n = spolka("X"); n.idGminyZarz = 0; spolki::dodajSpolke(*tr, n); },
+        {"company without a managed commune",
+         [&] {
+             auto n = spolka("X");
+             n.idGminyZarz = 0;
+             spolki::dodajSpolke(*tr, n);
+         },
          "Pole \"Gmina, którą Spółka zarządza\" nie może pozostać puste.", "SELECT COUNT(*) FROM SPOLKI"},
-        {"account of blanks", [&] { spolki::dodajRachunek(*tr, 1, {QStringLiteral("  "), {}, {}, {}, {}}); },
+        {"account of blanks",
+         [&] {
+             spolki::dodajRachunek(*tr, 1, {QStringLiteral("  "), {}, {}, {}, {}});
+         },
          "Pole \"Nr konta bankowego\" nie może pozostać puste.", "SELECT COUNT(*) FROM RACHUNKI"},
     };
     for (const auto& p : przypadki) {
@@ -106,10 +123,12 @@ TEST_F(Zapis, RefusalsWriteNothing)
 
 TEST_F(Zapis, AccountIsLinkedToItsCompany)
 {
-    const int id = spolki::dodajRachunek(*tr, 4, {QStringLiteral("12 3456"), QStringLiteral("Bank"), QStringLiteral("BS"),
-                                                  Money::fromInt(150), QDate(2024, 1, 1)});
+    const int id = spolki::dodajRachunek(*tr, 4,
+                                         {QStringLiteral("12 3456"), QStringLiteral("Bank"), QStringLiteral("BS"),
+                                          Money::fromInt(150), QDate(2024, 1, 1)});
     EXPECT_EQ(jeden(QStringLiteral("SELECT COUNT(*) FROM RACHUNKI WHERE ID_RACHUNEK = %1 AND AKTYWNY = 1 AND UZYTY = 0 "
-                                   "AND CZY_DOK = 0 AND ROZRACHUNKI = 1 AND BO = 150").arg(id))
+                                   "AND CZY_DOK = 0 AND ROZRACHUNKI = 1 AND BO = 150")
+                        .arg(id))
                   .toInt(),
               1);
     EXPECT_EQ(jeden(QStringLiteral("SELECT ID_SPOLKI FROM WYST_SP_RACH WHERE ID_RACHUNEK = %1").arg(id)).toInt(), 4);
@@ -117,8 +136,8 @@ TEST_F(Zapis, AccountIsLinkedToItsCompany)
 
 TEST_F(Zapis, PeriodIsSharedAndAnExistingRowKeepsItsRates)
 {
-    const spolki::Stawki a{Money::fromInt(20), Money::fromInt(40), Money::fromInt(11), Money::fromInt(14), Money()};
-    const spolki::Stawki b{Money::fromInt(30), Money::fromInt(50), Money::fromInt(12), Money::fromInt(10), Money()};
+    const spolki::Stawki a {Money::fromInt(20), Money::fromInt(40), Money::fromInt(11), Money::fromInt(14), Money()};
+    const spolki::Stawki b {Money::fromInt(30), Money::fromInt(50), Money::fromInt(12), Money::fromInt(10), Money()};
     const int okres = spolki::okresSpolki(*tr, 1, QDate(2025, 1, 1), a);
     EXPECT_EQ(spolki::okresSpolki(*tr, 2, QDate(2025, 1, 1), b), okres);
     EXPECT_EQ(spolki::okresSpolki(*tr, 1, QDate(2025, 1, 1), b), okres);
@@ -128,11 +147,13 @@ TEST_F(Zapis, PeriodIsSharedAndAnExistingRowKeepsItsRates)
     EXPECT_EQ(r.value(0).toString(), QStringLiteral("2025"));
     EXPECT_EQ(r.value(1).toDate(), QDate(2025, 12, 31));
     EXPECT_EQ(r.value(2).toDate(), QDate(2025, 3, 15));
-    EXPECT_EQ(jeden(QStringLiteral("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = %1").arg(okres)).toMoney(),
+    EXPECT_EQ(jeden(QStringLiteral("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = %1").arg(okres))
+                  .toMoney(),
               Money::fromInt(20));
     // The rates window writes the minimum with the rest.
     EXPECT_TRUE(spolki::zapiszStawki(*tr, 2, okres, a));
-    EXPECT_EQ(jeden(QStringLiteral("SELECT COUNT(*) FROM SPOLKI_OKR WHERE ID_SPOLKI = 2 AND KWOTA_M = 20 AND MIN_KWOTA_SKL = 0"))
+    EXPECT_EQ(jeden(QStringLiteral(
+                        "SELECT COUNT(*) FROM SPOLKI_OKR WHERE ID_SPOLKI = 2 AND KWOTA_M = 20 AND MIN_KWOTA_SKL = 0"))
                   .toInt(),
               1);
     EXPECT_FALSE(spolki::zapiszStawki(*tr, 3, okres, a));
@@ -148,13 +169,20 @@ TEST_F(Zapis, MemberIsCheckedAsTheCardChecksItAndWrittenUnlocked)
     k.adrNrDomu = QStringLiteral("12A");
     k.plec = 0;
     const int id = dodawanie.dodaj(k);
-    EXPECT_EQ(jeden(QStringLiteral("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = %1 AND BLOKADA = 0 AND IMIE2 IS NULL "
-                                   "AND ADR_ULICA IS NULL AND NAZWISKO = 'Wiśniewska' AND ID_KODY = 3").arg(id))
-                  .toInt(),
-              1);
-    const struct { const char* opis; QString nazwisko; const char* tekst; } odmowy[] = {
+    EXPECT_EQ(
+        jeden(QStringLiteral("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = %1 AND BLOKADA = 0 AND IMIE2 IS NULL "
+                             "AND ADR_ULICA IS NULL AND NAZWISKO = 'Wiśniewska' AND ID_KODY = 3")
+                  .arg(id))
+            .toInt(),
+        1);
+    const struct {
+        const char* opis;
+        QString nazwisko;
+        const char* tekst;
+    } odmowy[] = {
         {"too long", QString(51, QLatin1Char('x')), "Pole \"Nazwisko\" może mieć najwyżej 50 znaków."},
-        {"outside the code page", QStringLiteral("Иванов"), "Pole \"Nazwisko\" zawiera znaki, których baza danych nie może zapisać."},
+        {"outside the code page", QStringLiteral("Иванов"),
+         "Pole \"Nazwisko\" zawiera znaki, których baza danych nie może zapisać."},
     };
     for (const auto& o : odmowy) {
         SCOPED_TRACE(o.opis);

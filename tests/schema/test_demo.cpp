@@ -18,8 +18,9 @@ using namespace orven::test;
 
 namespace {
 
-const char* const kTables[] = {"REJ_WOJEWODZTW", "REJ_POWIATOW", "REJ_GMIN", "REJ_MIEJSCOWOSCI", "DOK_OKRES", "SPOLKI",
-                               "SPOLKI_OSOBY", "SPOLKI_OKR", "RACHUNKI", "WYST_SP_RACH", "KONTRAH", "DZIALKI"};
+const char* const kTables[]
+    = {"REJ_WOJEWODZTW", "REJ_POWIATOW", "REJ_GMIN", "REJ_MIEJSCOWOSCI", "DOK_OKRES", "SPOLKI",
+       "SPOLKI_OSOBY",   "SPOLKI_OKR",   "RACHUNKI", "WYST_SP_RACH",     "KONTRAH",   "DZIALKI"};
 
 QStringList dump(const QString& path)
 {
@@ -52,7 +53,7 @@ struct Filled {
 
 Filled filled(std::uint64_t seed, int members)
 {
-    Filled f{freshOrvenDb(), freshUdxSysDb(), {}};
+    Filled f {freshOrvenDb(), freshUdxSysDb(), {}};
     schema::DemoOptions o;
     o.seed = seed;
     o.members = members;
@@ -85,20 +86,44 @@ TEST(Demo, DataHoldTogether)
     {
         Transaction t(c);
         t.start();
-        auto count = [&](const char* sql) { Query q(t, QString::fromUtf8(sql)); return q.fetchOne().value(0).toInt(); };
+        auto count = [&](const char* sql) {
+            Query q(t, QString::fromUtf8(sql));
+            return q.fetchOne().value(0).toInt();
+        };
         EXPECT_EQ(count("select count(*) from kontrah"), 200);
         EXPECT_EQ(count("select count(*) from rej_wojewodztw"), 16);
         EXPECT_EQ(count("select count(*) from kontrah where adr_nr_domu is null or id_kody is null"), 0);
-        EXPECT_EQ(count("select count(*) from kontrah k where not exists (select 1 from rej_miejscowosci m where m.id_kody = k.id_kody)"), 0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from kontrah k where not exists (select 1 from rej_miejscowosci m where m.id_kody = k.id_kody)"),
+            0);
         EXPECT_EQ(count("select count(*) from dzialki where pow <> pow_m + pow_d or pow <= 0"), 0);
-        EXPECT_EQ(count("select count(*) from dzialki d where not exists (select 1 from kontrah k where k.id_kontrah = d.id_kontrah_wl)"), 0);
-        EXPECT_EQ(count("select count(*) from dzialki where dzierzawa = 1 and (id_kontrah_dz = 0 or id_kontrah_dz = id_kontrah_wl)"), 0);
-        EXPECT_EQ(count("select count(*) from dzialki where dzierzawa = 0 and (id_kontrah_dz <> 0 or platnik_dzierzawca <> 0)"), 0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from dzialki d where not exists (select 1 from kontrah k where k.id_kontrah = d.id_kontrah_wl)"),
+            0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from dzialki where dzierzawa = 1 and (id_kontrah_dz = 0 or id_kontrah_dz = id_kontrah_wl)"),
+            0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from dzialki where dzierzawa = 0 and (id_kontrah_dz <> 0 or platnik_dzierzawca <> 0)"),
+            0);
         EXPECT_GT(count("select count(*) from dzialki where dzierzawa = 1"), 0);
-        EXPECT_EQ(count("select count(*) from spolki s where not exists (select 1 from spolki_okr o where o.id_spolki = s.id_spolki)"), 0);
-        EXPECT_EQ(count("select count(*) from spolki s where not exists (select 1 from wyst_sp_rach w where w.id_spolki = s.id_spolki)"), 0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from spolki s where not exists (select 1 from spolki_okr o where o.id_spolki = s.id_spolki)"),
+            0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from spolki s where not exists (select 1 from wyst_sp_rach w where w.id_spolki = s.id_spolki)"),
+            0);
         EXPECT_EQ(count("select count(*) from kontrah where pesel is not null and char_length(pesel) <> 11"), 0);
-        EXPECT_EQ(count("select count(*) from rej_miejscowosci where char_length(kod_pocztowy) <> 6 or substring(kod_pocztowy from 3 for 1) <> '-'"), 0);
+        EXPECT_EQ(
+            count(
+                "select count(*) from rej_miejscowosci where char_length(kod_pocztowy) <> 6 or substring(kod_pocztowy from 3 for 1) <> '-'"),
+            0);
         // New rows take keys after the demo's.
         Query k(t, "select id from sp_gen_kontrah_id");
         EXPECT_EQ(k.fetchOne().value(0).toInt(), 201);
@@ -131,8 +156,9 @@ TEST(Demo, CompaniesWrittenAfterTheUpgradeGetItsDefaults)
         Connection c;
         c.open(embeddedParams(orven));
         Transaction t(c);
-        runScript(t, "alter table spolki add typ_gruntu integer, add drukuj_przelew smallint;\n"
-                     "alter table spolki_okr add min_kwota_skl numeric(15,2);");
+        runScript(t,
+                  "alter table spolki add typ_gruntu integer, add drukuj_przelew smallint;\n"
+                  "alter table spolki_okr add min_kwota_skl numeric(15,2);");
         t.commit();
     }
     schema::DemoOptions o;
@@ -143,7 +169,8 @@ TEST(Demo, CompaniesWrittenAfterTheUpgradeGetItsDefaults)
     {
         Transaction t(c);
         t.start();
-        Query q(t, "select count(*) from spolki where typ_gruntu is distinct from 0 or drukuj_przelew is distinct from 0");
+        Query q(t,
+                "select count(*) from spolki where typ_gruntu is distinct from 0 or drukuj_przelew is distinct from 0");
         EXPECT_EQ(q.fetchOne().value(0).toInt(), 0);
         Query m(t, "select count(*) from spolki_okr where min_kwota_skl is distinct from 0");
         EXPECT_EQ(m.fetchOne().value(0).toInt(), 0);
@@ -153,10 +180,7 @@ TEST(Demo, CompaniesWrittenAfterTheUpgradeGetItsDefaults)
     QFile::remove(sys);
 }
 
-QString orvenDbTool()
-{
-    return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QStringLiteral("/tools/orven-db");
-}
+QString orvenDbTool() { return qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QStringLiteral("/tools/orven-db"); }
 
 int runTool(const QStringList& args, QString* output = nullptr)
 {
@@ -204,8 +228,10 @@ TEST(OrvenDbTool, DemoLeavesThreeDatabasesAndTheSettingsFile)
 
     const QFileInfo info(files.settings);
     ASSERT_TRUE(info.exists());
-    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
-              QFileDevice::Permissions());
+    EXPECT_EQ(
+        info.permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
     IniFile ini(files.settings);
     EXPECT_EQ(ini.readInteger("GLOBALNE", "WspolnySerwer", -1), 1);
     EXPECT_EQ(ini.readInteger("GLOBALNE", "ID_BAZA_ORVEN_UDX", -1), schema::kDemoOrvenRegistryId);
@@ -248,7 +274,7 @@ TEST(OrvenDbTool, CreatesEachDatabaseAndRejectsBadCommands)
         EXPECT_EQ(q.fetchOne().value(0).toInt(), 0);
     }
     c.close();
-    EXPECT_EQ(runTool({"create-orven", orven}), 1);          // exists already
+    EXPECT_EQ(runTool({"create-orven", orven}), 1); // exists already
     EXPECT_EQ(runTool({"bogus", orven}), 2);
     EXPECT_EQ(runTool({"demo", tmp.filePath("x"), "--members", "zero"}), 2);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("x")));

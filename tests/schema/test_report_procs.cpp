@@ -16,22 +16,36 @@ protected:
              "values (7, '41 9009 0005 0007 3233 1868 8470', 'Bank Spółdzielczy w Gąbinie', 'BS', 1000, 1)");
         exec("insert into wyst_sp_rach (id_spolki, id_rachunek) values (1, 7)");
     }
-    struct Numbering { int open; int nr; QString nrStr; QDate dataRap; bool dataRapNull; Money bo; };
+    struct Numbering {
+        int open;
+        int nr;
+        QString nrStr;
+        QDate dataRap;
+        bool dataRapNull;
+        Money bo;
+    };
     Numbering genNrRap(int spolka, int okres, int rachunek)
     {
         StoredProc p(tr(), "GEN_NR_RAP", {"ID_SPOLKI", "ID_OKRES", "ID_RACHUNEK"});
         p.set("ID_SPOLKI", spolka).set("ID_OKRES", okres).set("ID_RACHUNEK", rachunek).execute();
-        return {p.output("CZY_OTWARTE").toInt(), p.output("NR_RAP").toInt(), p.output("NR_RAP_STR").toString(),
-                p.output("DATA_RAP").toDate(), p.output("DATA_RAP").isNull(), p.output("KWOTA_BO").toMoney()};
+        return {p.output("CZY_OTWARTE").toInt(), p.output("NR_RAP").toInt(),    p.output("NR_RAP_STR").toString(),
+                p.output("DATA_RAP").toDate(),   p.output("DATA_RAP").isNull(), p.output("KWOTA_BO").toMoney()};
     }
     // A report written from a numbering, as the report window does.
     int addReport(int okres, int rachunek, const Numbering& n, const QDate& od, const char* bo = nullptr)
     {
         const int id = scalar("select id from sp_gen_raporty_id").toInt();
-        exec("insert into raporty (id_raport, id_okres, id_spolki, id_rachunek, kasa, nr, nr_str, data_od, zamkniety, bo, przychod, rozchod, bz) "
-             "values (:ID, :O, 1, :R, :K, :NR, :NS, :OD, 0, :BO, 0, 0, 0)",
-             {{"ID", id}, {"O", okres}, {"R", rachunek}, {"K", rachunek == 0 ? 1 : 0}, {"NR", n.nr}, {"NS", n.nrStr},
-              {"OD", od}, {"BO", bo ? zl(bo) : n.bo}});
+        exec(
+            "insert into raporty (id_raport, id_okres, id_spolki, id_rachunek, kasa, nr, nr_str, data_od, zamkniety, bo, przychod, rozchod, bz) "
+            "values (:ID, :O, 1, :R, :K, :NR, :NS, :OD, 0, :BO, 0, 0, 0)",
+            {{"ID", id},
+             {"O", okres},
+             {"R", rachunek},
+             {"K", rachunek == 0 ? 1 : 0},
+             {"NR", n.nr},
+             {"NS", n.nrStr},
+             {"OD", od},
+             {"BO", bo ? zl(bo) : n.bo}});
         return id;
     }
     void close(int raport, const QDate& to)
@@ -91,7 +105,7 @@ TEST_F(ReportProcs, RapSumujRaportTotalsTheReportsOwnDocuments)
     addDoc(102, zl("50"), 1, 1, 1, r);
     addDoc(102, zl("25.50"), 1, 1, 2, r);
     addDoc(103, zl("30"), 1, 1, 3, r);
-    addDoc(102, zl("999"), 1, 1, 3, 0);   // not in the report
+    addDoc(102, zl("999"), 1, 1, 3, 0); // not in the report
     exec("execute procedure rap_sumuj_raport(:R)", {{"R", r}});
     EXPECT_EQ(totals(r), std::make_tuple(zl("100"), zl("75.50"), zl("30"), zl("145.50")));
 }
@@ -101,7 +115,7 @@ TEST_F(ReportProcs, SetRapBoBzChainsTheBalancesOfOneKindAndPeriod)
     const int k1 = addReport(1, 0, genNrRap(1, 1, 0), QDate(2024, 1, 2), "100");
     addDoc(102, zl("40"), 1, 1, 1, k1);
     close(k1, QDate(2024, 1, 31));
-    const int k2 = addReport(1, 0, genNrRap(1, 1, 0), QDate(2024, 2, 1), "0");   // stale opening balance
+    const int k2 = addReport(1, 0, genNrRap(1, 1, 0), QDate(2024, 2, 1), "0"); // stale opening balance
     addDoc(103, zl("15"), 1, 1, 1, k2);
     const int bank = addReport(1, 7, genNrRap(1, 1, 7), QDate(2024, 1, 2));
     addDoc(100, zl("60"), 1, 1, 1, bank);

@@ -20,7 +20,9 @@ protected:
     bool hasColumn(const QString& table, const QString& column)
     {
         return scalar("select count(*) from rdb$relation_fields where rdb$relation_name = :T and rdb$field_name = :C",
-                      {{"T", table}, {"C", column}}).toInt() > 0;
+                      {{"T", table}, {"C", column}})
+                   .toInt()
+            > 0;
     }
     bool hasProcedure(const QString& name)
     {
@@ -39,16 +41,22 @@ TEST_F(SchemaObjects, CarriesVersionOneInOneRowAndOneConfigRow)
 
 TEST_F(SchemaObjects, DocumentKindsHaveTheFixedIdsCodesAndSides)
 {
-    struct Kind { int id; const char* kod; int nalez; int grupa; };
-    const Kind kinds[] = {
-        {0, "UP", 1, 1}, {1, "SKL", 1, 1}, {2, "ODS", 1, 1}, {3, "WEZW", 1, 1}, {4, "UM", 0, 1},
-        {10, "BO_N", 1, 2}, {11, "BO_S", 0, 2}, {12, "BZ_N", 0, 2}, {13, "BZ_S", 1, 2},
-        {100, "BP", 0, 3}, {101, "BW", 1, 3}, {102, "KP", 0, 4}, {103, "KW", 1, 4}};
+    struct Kind {
+        int id;
+        const char* kod;
+        int nalez;
+        int grupa;
+    };
+    const Kind kinds[]
+        = {{0, "UP", 1, 1},    {1, "SKL", 1, 1},   {2, "ODS", 1, 1},   {3, "WEZW", 1, 1},  {4, "UM", 0, 1},
+           {10, "BO_N", 1, 2}, {11, "BO_S", 0, 2}, {12, "BZ_N", 0, 2}, {13, "BZ_S", 1, 2}, {100, "BP", 0, 3},
+           {101, "BW", 1, 3},  {102, "KP", 0, 4},  {103, "KW", 1, 4}};
     EXPECT_EQ(scalar("select count(*) from dok_typy").toInt(), int(std::size(kinds)));
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kod);
-        const Row r = one("select kod, czy_naleznosc, id_dok_grupy, aktywny, blokada from dok_typy where id_dok_typ = :T",
-                          {{"T", k.id}});
+        const Row r
+            = one("select kod, czy_naleznosc, id_dok_grupy, aktywny, blokada from dok_typy where id_dok_typ = :T",
+                  {{"T", k.id}});
         ASSERT_FALSE(r.isEmpty());
         EXPECT_EQ(r.value(0).toString(), QString::fromLatin1(k.kod));
         EXPECT_EQ(r.value(1).toInt(), k.nalez);
@@ -71,8 +79,9 @@ TEST_F(SchemaObjects, PostingVariablesAreTheEightTheGeneratorFills)
     QStringList codes;
     for (const Row& r : rs.rows)
         codes << r.value(0).toString() + ":" + r.value(1).toString();
-    EXPECT_EQ(codes, QStringList({"KTH_NR:0", "DOK_TYP:0", "DOK_NR:0", "DOK_NR_PELNY:0", "RACH_KOD:3", "RACH_NR:3",
-                                  "BANK_RAP_NR:3", "KASA_RAP_NR:4"}));
+    EXPECT_EQ(codes,
+              QStringList({"KTH_NR:0", "DOK_TYP:0", "DOK_NR:0", "DOK_NR_PELNY:0", "RACH_KOD:3", "RACH_NR:3",
+                           "BANK_RAP_NR:3", "KASA_RAP_NR:4"}));
     // A variable added later takes a key after the seed rows.
     exec("insert into def_zmienne_dek (nazwa, kod, id_dok_grupy) values ('Spółka', 'SPOLKA', 0)");
     EXPECT_EQ(scalar("select id_zmienna from def_zmienne_dek where kod = 'SPOLKA'").toInt(), 9);
@@ -80,14 +89,26 @@ TEST_F(SchemaObjects, PostingVariablesAreTheEightTheGeneratorFills)
 
 TEST_F(SchemaObjects, LeavesToTheUpgradeWhatItAddsAndHoldsWhatItAlters)
 {
-    for (const char* t : {"USERS", "UPRAWNIENIA", "UPRAWNIENIA_SCHEMAT", "VRK_FILTR", "VKQ_FILTR_POZ", "RPT_UDX", "RPT_ZRODLO"})
+    for (const char* t :
+         {"USERS", "UPRAWNIENIA", "UPRAWNIENIA_SCHEMAT", "VRK_FILTR", "VKQ_FILTR_POZ", "RPT_UDX", "RPT_ZRODLO"})
         EXPECT_FALSE(hasRelation(t)) << t;
-    const std::pair<const char*, const char*> added[] = {
-        {"KONTRAH", "KOR_ADR"}, {"KONTRAH", "KOR_ID_KODY"}, {"KONTRAH", "UWAGI"}, {"KONTRAH", "ZGODA"}, {"KONTRAH", "UWAGI_DOD"},
-        {"SPOLKI", "TYP_GRUNTU"}, {"SPOLKI", "CZY_MIN_KWOTA"}, {"SPOLKI", "DRUKUJ_PRZELEW"}, {"SPOLKI", "RODO_INFO"},
-        {"SPOLKI", "PODSTAWA_PRAWNA_1"}, {"SPOLKI", "CZY_RPT_ZRODLO_SKL"}, {"SPOLKI_OKR", "MIN_KWOTA_SKL"},
-        {"DOK", "POMIN_ROZRACH"}, {"DOK_TYPY", "CZY_NALICZAC_ODSETKI"}, {"DOK_TYPY", "ID_RPT_ZRODLO"},
-        {"KONFIG", "VER_UDX_ENGINE"}, {"WERSJA_DB", "WERSJA_UDX"}};
+    const std::pair<const char*, const char*> added[] = {{"KONTRAH", "KOR_ADR"},
+                                                         {"KONTRAH", "KOR_ID_KODY"},
+                                                         {"KONTRAH", "UWAGI"},
+                                                         {"KONTRAH", "ZGODA"},
+                                                         {"KONTRAH", "UWAGI_DOD"},
+                                                         {"SPOLKI", "TYP_GRUNTU"},
+                                                         {"SPOLKI", "CZY_MIN_KWOTA"},
+                                                         {"SPOLKI", "DRUKUJ_PRZELEW"},
+                                                         {"SPOLKI", "RODO_INFO"},
+                                                         {"SPOLKI", "PODSTAWA_PRAWNA_1"},
+                                                         {"SPOLKI", "CZY_RPT_ZRODLO_SKL"},
+                                                         {"SPOLKI_OKR", "MIN_KWOTA_SKL"},
+                                                         {"DOK", "POMIN_ROZRACH"},
+                                                         {"DOK_TYPY", "CZY_NALICZAC_ODSETKI"},
+                                                         {"DOK_TYPY", "ID_RPT_ZRODLO"},
+                                                         {"KONFIG", "VER_UDX_ENGINE"},
+                                                         {"WERSJA_DB", "WERSJA_UDX"}};
     for (const auto& [t, c] : added)
         EXPECT_FALSE(hasColumn(t, c)) << t << "." << c;
     for (const char* p : {"USUN_BLOKADY", "DOK_ROZEPNIJ_SPLATY", "SP_GEN_VRK_FILTR_ID"})
@@ -99,18 +120,23 @@ TEST_F(SchemaObjects, LeavesToTheUpgradeWhatItAddsAndHoldsWhatItAlters)
                           "REJ_WOJEWODZTW", "SPOLKI"})
         EXPECT_TRUE(hasColumn(t, "BLOKADA")) << t;
     EXPECT_EQ(scalar("select coalesce(rdb$null_flag, 0) from rdb$relation_fields "
-                     "where rdb$relation_name = 'KONTRAH' and rdb$field_name = 'ADR_NR_DOMU'").toInt(), 0);
+                     "where rdb$relation_name = 'KONTRAH' and rdb$field_name = 'ADR_NR_DOMU'")
+                  .toInt(),
+              0);
     EXPECT_EQ(scalar("select count(*) from rdb$indices where rdb$index_name = 'RACHUNKI_KONTO' "
-                     "and rdb$relation_name = 'RACHUNKI'").toInt(), 1);
+                     "and rdb$relation_name = 'RACHUNKI'")
+                  .toInt(),
+              1);
     exec("drop index rachunki_konto");
 }
 
 TEST_F(SchemaObjects, KeyProceduresDrawKeysNotYetUsed)
 {
-    const char* procs[] = {"SP_GEN_SPOLKI_ID", "SP_GEN_RACHUNKI_ID", "SP_GEN_KONTRAH_ID", "SP_GEN_DZIALKI_ID",
-                           "SP_GEN_DZIALKI_SPRZ_ID", "SP_GEN_REJ_WOJEWODZTW_ID", "SP_GEN_REJ_POWIATOW_ID",
-                           "SP_GEN_REJ_GMIN_ID", "SP_GEN_REJ_MIEJSCOWOSCI_ID", "SP_GEN_DOK_ID", "SP_GEN_RAPORTY_ID",
-                           "SP_GEN_DEKRETY_ID", "SP_GEN_DEKRETY_POZ_ID"};
+    const char* procs[] = {"SP_GEN_SPOLKI_ID",       "SP_GEN_RACHUNKI_ID",     "SP_GEN_KONTRAH_ID",
+                           "SP_GEN_DZIALKI_ID",      "SP_GEN_DZIALKI_SPRZ_ID", "SP_GEN_REJ_WOJEWODZTW_ID",
+                           "SP_GEN_REJ_POWIATOW_ID", "SP_GEN_REJ_GMIN_ID",     "SP_GEN_REJ_MIEJSCOWOSCI_ID",
+                           "SP_GEN_DOK_ID",          "SP_GEN_RAPORTY_ID",      "SP_GEN_DEKRETY_ID",
+                           "SP_GEN_DEKRETY_POZ_ID"};
     for (const char* p : procs) {
         SCOPED_TRACE(p);
         StoredProc sp(tr(), p, {});
@@ -134,8 +160,13 @@ TEST_F(SchemaObjects, TextsAreWin1250WithPolishCollation)
                       "join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
                       "where rf.rdb$relation_name = 'KONTRAH' and rf.rdb$field_name = 'NAZWISKO'");
     EXPECT_EQ(r.value(0).toString().trimmed(), "WIN1250");
-    EXPECT_EQ(scalar("select rdb$collation_name from rdb$collations where rdb$character_set_id = 51 and rdb$collation_id = :C",
-                     {{"C", r.value(1)}}).toString().trimmed(), "PXW_PLK");
+    EXPECT_EQ(
+        scalar(
+            "select rdb$collation_name from rdb$collations where rdb$character_set_id = 51 and rdb$collation_id = :C",
+            {{"C", r.value(1)}})
+            .toString()
+            .trimmed(),
+        "PXW_PLK");
     // Polish letters survive the round trip and sort in the Polish order.
     seedWorld();
     for (const char* n : {"Łukasiewicz", "Lis", "Żak", "Zając", "Ćwik", "Cieślak"})
@@ -161,7 +192,8 @@ TEST_F(SchemaObjects, UsageFlagsAreSetWhenRowsComeIntoUse)
     EXPECT_EQ(scalar("select uzyta from spolki where id_spolki = 2").toInt(), 1);
     EXPECT_EQ(scalar("select uzyta from dzialki where id_dzialki = 50").toInt(), 0);
     const int dok = addDoc(1, zl("10"), 1, 2, 2);
-    exec("insert into dok_poz (id_dok, id_dzialki, id_dok_typ_dok, id_dok_typ_poz, kwota) values (:D, 50, 1, -1, 10)", {{"D", dok}});
+    exec("insert into dok_poz (id_dok, id_dzialki, id_dok_typ_dok, id_dok_typ_poz, kwota) values (:D, 50, 1, -1, 10)",
+         {{"D", dok}});
     EXPECT_EQ(scalar("select uzyta from dzialki where id_dzialki = 50").toInt(), 1);
 }
 
@@ -173,15 +205,16 @@ TEST(UdxSchema, SysHoldsTheRegistryAndAnalysisTablesAndWynStartsEmpty)
     {
         Transaction t(c);
         t.start();
-        for (const char* table : {"DEF_AN", "DEF_AN_GR", "DEF_AN_TYP", "DEF_AN_KTH", "DEF_AN_PARAM", "DEF_AN_POZIOM",
-                                  "DEF_AN_ZAPYT", "DEF_AN_ZAPYT_BIGSQL", "DEF_AN_DB", "DEF_AN_RAPORTY", "DEF_DB",
-                                  "LST_ZRODLA", "LOG_RUN_AN"}) {
+        for (const char* table :
+             {"DEF_AN", "DEF_AN_GR", "DEF_AN_TYP", "DEF_AN_KTH", "DEF_AN_PARAM", "DEF_AN_POZIOM", "DEF_AN_ZAPYT",
+              "DEF_AN_ZAPYT_BIGSQL", "DEF_AN_DB", "DEF_AN_RAPORTY", "DEF_DB", "LST_ZRODLA", "LOG_RUN_AN"}) {
             Query q(t, "select count(*) from rdb$relations where rdb$relation_name = :N");
             q.bind("N", QString::fromLatin1(table));
             EXPECT_EQ(q.fetchOne().value(0).toInt(), 1) << table;
         }
-        Query ins(t, "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_server, "
-                     "db_protocol) values (2, 'ORVEN', 1, 'IB', :DB, 'SYSDBA', 'tajne', '127.0.0.1', 'TCPIP')");
+        Query ins(t,
+                  "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_server, "
+                  "db_protocol) values (2, 'ORVEN', 1, 'IB', :DB, 'SYSDBA', 'tajne', '127.0.0.1', 'TCPIP')");
         ins.bind("DB", QString::fromUtf8("/dane/Spółki/ORVEN.FDB")).exec();
         Query sel(t, "select db_name from def_db where id_def_db = 2");
         EXPECT_EQ(sel.fetchOne().value(0).toString(), QString::fromUtf8("/dane/Spółki/ORVEN.FDB"));

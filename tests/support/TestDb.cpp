@@ -35,7 +35,7 @@ QString templatePath(const QString& name, Creator create)
 
 QString freshCopy(const QString& name, Creator create)
 {
-    static std::atomic<int> counter{0};
+    static std::atomic<int> counter {0};
     const QString from = templatePath(name, create);
     const QString to = folder().filePath(QStringLiteral("%1_%2.fdb").arg(name).arg(++counter));
     if (!QFile::copy(from, to))
@@ -46,15 +46,9 @@ QString freshCopy(const QString& name, Creator create)
 
 } // namespace
 
-QString testDbDir()
-{
-    return folder().path();
-}
+QString testDbDir() { return folder().path(); }
 
-QString freshOrvenDb()
-{
-    return freshCopy(QStringLiteral("orven"), &schema::createOrvenDatabase);
-}
+QString freshOrvenDb() { return freshCopy(QStringLiteral("orven"), &schema::createOrvenDatabase); }
 
 namespace {
 void createUpgradedOrven(const ConnectionParams& p, schema::WriteMode mode)
@@ -78,10 +72,7 @@ void createUpgradedOrven(const ConnectionParams& p, schema::WriteMode mode)
 }
 } // namespace
 
-QString freshUpgradedOrvenDb()
-{
-    return freshCopy(QStringLiteral("orven16"), &createUpgradedOrven);
-}
+QString freshUpgradedOrvenDb() { return freshCopy(QStringLiteral("orven16"), &createUpgradedOrven); }
 
 void execCommitted(Connection& c, const QString& sql, const Params& p)
 {
@@ -123,20 +114,15 @@ QString writeTestSettings(const QString& dir, const QString& orvenPath, const QS
     if (!f.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("Cannot write the test settings file ") + ini);
     f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
-            "[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS="
-            + udxSysPath.toUtf8() + "\nDatabase_WYN=" + udxWynPath.toUtf8() + "\n");
+            "[OrvenSerwer]\nDatabase_Orven="
+            + orvenPath.toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + udxSysPath.toUtf8()
+            + "\nDatabase_WYN=" + udxWynPath.toUtf8() + "\n");
     return ini;
 }
 
-QString freshUdxSysDb()
-{
-    return freshCopy(QStringLiteral("udx_sys"), &schema::createUdxSysDatabase);
-}
+QString freshUdxSysDb() { return freshCopy(QStringLiteral("udx_sys"), &schema::createUdxSysDatabase); }
 
-QString freshUdxWynDb()
-{
-    return freshCopy(QStringLiteral("udx_wyn"), &schema::createUdxWynDatabase);
-}
+QString freshUdxWynDb() { return freshCopy(QStringLiteral("udx_wyn"), &schema::createUdxWynDatabase); }
 
 ConnectionParams embeddedParams(const QString& path)
 {

@@ -6,7 +6,7 @@
 
 namespace orven::test {
 
-QString freshOrvenDb();     // ORVEN at schema version 1
+QString freshOrvenDb(); // ORVEN at schema version 1
 // ORVEN raised to the program's schema version by the program's own upgrade
 // (the upgraded template is made once per process, then copied).
 QString freshUpgradedOrvenDb();

@@ -7,7 +7,7 @@
 namespace orven::test {
 int supportLinked = 1;
 constexpr int kSkipped = 77;
-}
+} // namespace orven::test
 
 int main(int argc, char** argv)
 {

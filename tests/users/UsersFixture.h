@@ -28,7 +28,7 @@ protected:
         orvenPath = test::freshUpgradedOrvenDb();
         const QString sysPath = test::freshUdxSysDb();
         const QString ini = test::writeTestSettings(dir.path(), orvenPath, sysPath);
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList{"/INISYS:" + ini});
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->DataModuleCreate();
         zaloguj(1);
         other.open(test::embeddedParams(orvenPath));

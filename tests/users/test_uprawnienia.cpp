@@ -26,11 +26,21 @@ namespace {
 // The seeded tree: id, level, index, parent, name.
 QVector<WezelSchematu> seed()
 {
-    struct W { int id, level, indeks, parent; const char* name; };
-    const W w[] = {{1, 0, 0, -1, "ORVEN"},  {2, 1, 1, 1, "Spółki"},    {3, 1, 2, 1, "Kontrahenci"},
-                   {4, 1, 3, 1, "Dokumenty"}, {5, 2, 1, 4, "Generowanie"}, {6, 1, 4, 1, "Kasa"},
-                   {10, 1, 8, 1, "Użytkownicy"}, {11, 2, 1, 10, "Nadawanie"}, {12, 1, 9, 1, "Inne"},
-                   {13, 2, 1, 12, "Bilans otwarcia"}, {14, 2, 2, 12, "Definicje dekretów"}};
+    struct W {
+        int id, level, indeks, parent;
+        const char* name;
+    };
+    const W w[] = {{1, 0, 0, -1, "ORVEN"},
+                   {2, 1, 1, 1, "Spółki"},
+                   {3, 1, 2, 1, "Kontrahenci"},
+                   {4, 1, 3, 1, "Dokumenty"},
+                   {5, 2, 1, 4, "Generowanie"},
+                   {6, 1, 4, 1, "Kasa"},
+                   {10, 1, 8, 1, "Użytkownicy"},
+                   {11, 2, 1, 10, "Nadawanie"},
+                   {12, 1, 9, 1, "Inne"},
+                   {13, 2, 1, 12, "Bilans otwarcia"},
+                   {14, 2, 2, 12, "Definicje dekretów"}};
     QVector<WezelSchematu> out;
     // Stored out of order: the key puts them right.
     for (int i = int(std::size(w)) - 1; i >= 0; --i) {
@@ -57,7 +67,10 @@ TEST(TreeOrder, KeyWeighsEachLevel)
     QHash<int, WezelSchematu> all;
     for (const auto& w : seed())
         all.insert(w.id, w);
-    struct Case { int id; qint64 key; };
+    struct Case {
+        int id;
+        qint64 key;
+    };
     const Case cases[] = {
         {1, 1000000000000LL},
         {2, 1000000000000LL + 2 * 10000000000LL},
@@ -75,7 +88,7 @@ TEST(TreeOrder, KeyWeighsEachLevel)
         chain.insert(w.id, w);
     }
     EXPECT_EQ(kluczKolejnosci(chain[106], chain), 2020202020202LL);
-    EXPECT_EQ(kluczKolejnosci(chain[107], chain), 20202020202LL);   // root is 7 levels up, level 7 weighs nothing
+    EXPECT_EQ(kluczKolejnosci(chain[107], chain), 20202020202LL); // root is 7 levels up, level 7 weighs nothing
 
     EXPECT_EQ(ids(uporzadkujSchemat(seed())), "1,2,3,4,5,6,10,11,12,13,14");
 }
@@ -87,7 +100,9 @@ TEST(TreeOrder, BuildingTheTreeAsTheEditorLoadsIt)
     ASSERT_EQ(t.size(), rows.size());
     QStringList shape;
     for (const auto& n : t)
-        shape << QString("%1<%2%3").arg(rows[n.wiersz].id).arg(n.rodzic < 0 ? 0 : rows[t[n.rodzic].wiersz].id)
+        shape << QString("%1<%2%3")
+                     .arg(rows[n.wiersz].id)
+                     .arg(n.rodzic < 0 ? 0 : rows[t[n.rodzic].wiersz].id)
                      .arg(n.rozwiniety ? "+" : "");
     // Branches left behind are collapsed; the last one stays open.
     EXPECT_EQ(shape.join(' '), "1<0+ 2<1 3<1 4<1 5<4 6<1 10<1 11<10 12<1+ 13<12 14<12");
@@ -95,11 +110,11 @@ TEST(TreeOrder, BuildingTheTreeAsTheEditorLoadsIt)
     // Odd rows: a second root, a row whose parent is not the row before, a lost parent.
     QVector<WezelSchematu> odd = rows.mid(0, 3);
     WezelSchematu w;
-    w.id = 50, w.poziom = 2, w.rodzic = 2;           // deeper than 3, parent is 2
+    w.id = 50, w.poziom = 2, w.rodzic = 2; // deeper than 3, parent is 2
     odd << w;
-    w.id = 51, w.poziom = 3, w.rodzic = 999;         // parent nowhere: left out
+    w.id = 51, w.poziom = 3, w.rodzic = 999; // parent nowhere: left out
     odd << w;
-    w.id = 52, w.poziom = 0, w.rodzic = -1;          // another root
+    w.id = 52, w.poziom = 0, w.rodzic = -1; // another root
     odd << w;
     const QVector<WezelDrzewa> o = zbudujDrzewo(odd);
     shape.clear();
@@ -110,12 +125,14 @@ TEST(TreeOrder, BuildingTheTreeAsTheEditorLoadsIt)
 
 TEST(TreeOrder, PathLinesRootFirst)
 {
-    struct Case { QVector<QVariant> names; QStringList lines; };
+    struct Case {
+        QVector<QVariant> names;
+        QStringList lines;
+    };
     const Case cases[] = {
-        {{"Bilans otwarcia", "Inne", "ORVEN", {}, {}, {}, {}, {}},
-         {"- ORVEN", "  - Inne", "    - Bilans otwarcia"}},
+        {{"Bilans otwarcia", "Inne", "ORVEN", {}, {}, {}, {}, {}}, {"- ORVEN", "  - Inne", "    - Bilans otwarcia"}},
         {{"ORVEN", {}, {}, {}, {}, {}, {}, {}}, {"- ORVEN"}},
-        {{"", "ORVEN", {}, {}, {}, {}, {}, {}}, {"- ORVEN", "  - "}},   // an empty name is still a line
+        {{"", "ORVEN", {}, {}, {}, {}, {}, {}}, {"- ORVEN", "  - "}}, // an empty name is still a line
         {{{}, {}, {}, {}, {}, {}, {}, {}}, {}},
     };
     for (const Case& c : cases)
@@ -155,7 +172,7 @@ TEST_F(Editor, LoadToggleGrantAllAndSaveCommitted)
     ASSERT_EQ(e.TV->topLevelItemCount(), 1);
     EXPECT_EQ(e.TV->topLevelItem(0)->text(0), "ORVEN");
     EXPECT_EQ(e.TV->currentItem(), e.TV->topLevelItem(0));
-    EXPECT_EQ(states(e), "00000000000000");                     // a new user has nothing
+    EXPECT_EQ(states(e), "00000000000000"); // a new user has nothing
     EXPECT_FALSE(node(e, 4)->isExpanded());
     EXPECT_TRUE(node(e, 12)->isExpanded());
     EXPECT_EQ(Tform_upr::DefProsta(node(e, 13)), "BO");
@@ -170,8 +187,8 @@ TEST_F(Editor, LoadToggleGrantAllAndSaveCommitted)
     e.NadajWszystkieExecute();
     EXPECT_TRUE(e.Zmieniono);
     EXPECT_EQ(states(e), "11111111111111");
-    EXPECT_EQ(e.TV->currentItem(), node(e, 10));                // selection kept
-    e.bt_przelacz->click();                                     // 10 off again
+    EXPECT_EQ(e.TV->currentItem(), node(e, 10)); // selection kept
+    e.bt_przelacz->click(); // 10 off again
     e.bt_zapisz->click();
     EXPECT_FALSE(e.Zmieniono);
     EXPECT_EQ(e.result(), QDialog::Accepted);
@@ -179,8 +196,9 @@ TEST_F(Editor, LoadToggleGrantAllAndSaveCommitted)
     // Committed: another workstation sees one row per node.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = :U", {{"U", jan}}).toInt(), 14);
     EXPECT_EQ(scalar("SELECT SUM(UPR) FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = :U", {{"U", jan}}).toInt(), 13);
-    EXPECT_EQ(scalar("SELECT UPR FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = :U AND ID_UPRAWNIENIA = 10",
-                     {{"U", jan}}).toInt(), 0);
+    EXPECT_EQ(
+        scalar("SELECT UPR FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = :U AND ID_UPRAWNIENIA = 10", {{"U", jan}}).toInt(),
+        0);
 
     // Saving again updates the rows in place.
     Tform_upr e2(dm->kontekst, nullptr);
@@ -200,24 +218,24 @@ TEST_F(Editor, ClosingAsksOnlyAfterAChange)
     Tform_upr e(dm->kontekst, nullptr);
     e.IdUzytkownikaEdytowanego = 1;
     e.WczytajSchematUpr();
-    EXPECT_EQ(states(e), "11111111111111");                     // ADMIN from the seed
+    EXPECT_EQ(states(e), "11111111111111"); // ADMIN from the seed
     e.show();
     e.PrzelaczExecute();
     msgs.answer(ui::Cancel);
     e.reject();
-    EXPECT_TRUE(e.isVisible());                                 // Cancel keeps it open
+    EXPECT_TRUE(e.isVisible()); // Cancel keeps it open
     EXPECT_EQ(msgs.last(), "Uprawnienia nie zostały zapisane.\nCzy zapiszać uprawnienia?");
     msgs.answer(ui::No);
     e.close();
     EXPECT_FALSE(e.isVisible());
     EXPECT_EQ(msgs.entries.size(), 2);
-    EXPECT_EQ(scalar("SELECT SUM(UPR) FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = 1").toInt(), 14);   // nothing saved
+    EXPECT_EQ(scalar("SELECT SUM(UPR) FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = 1").toInt(), 14); // nothing saved
 
     Tform_upr e2(dm->kontekst, nullptr);
     e2.IdUzytkownikaEdytowanego = 1;
     e2.WczytajSchematUpr();
     e2.show();
-    e2.PrzelaczExecute();                                       // root off
+    e2.PrzelaczExecute(); // root off
     msgs.answer(ui::Yes);
     e2.close();
     EXPECT_EQ(scalar("SELECT UPR FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 1").toInt(), 0);
@@ -231,7 +249,7 @@ TEST_F(Editor, ClosingAsksOnlyAfterAChange)
     e3.RozwinWszystkoExecute();
     EXPECT_TRUE(node(e3, 4)->isExpanded());
     e3.PrzelaczExecute();
-    e3.bt_zapisz->click();                                      // saved: closing asks nothing
+    e3.bt_zapisz->click(); // saved: closing asks nothing
     EXPECT_FALSE(e3.isVisible());
     EXPECT_EQ(msgs.entries.size(), 3);
 }
@@ -263,7 +281,7 @@ TEST_F(Editor, MenuEntryPassesTheGateAndOwnRightsApplyAtOnce)
         path = static_cast<Tform_upr_show*>(dlg)->m_sciezka->toPlainText();
         return int(QDialog::Accepted);
     });
-    auto main = std::make_unique<Tform_main>(nullptr, QStringList{}, "/opt/orven/Orven");
+    auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
     form_main = main.get();
     main->Wykonaj("ACT_Users");
     EXPECT_EQ(modal.shown, QStringList({"form_identi", "form_upr_show"}));

@@ -46,7 +46,7 @@ ui::ScriptedModal::Handler fill(const Card& c, QStringList* seen = nullptr)
 
 } // namespace
 
-class UsersList : public UsersDb {};
+class UsersList : public UsersDb { };
 
 TEST_F(UsersList, ColumnsButtonsAndKeys)
 {
@@ -86,12 +86,12 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
     EXPECT_EQ(modal.shown, QStringList({"form_users_edit"}));
     const Value id = scalar("SELECT ID_USER FROM USERS WHERE IDENTYFIKATOR = 'JAN'");
     ASSERT_FALSE(id.isNull()) << msgs.texts().join(" / ").toStdString();
-    EXPECT_GE(id.toInt(), 20);                                                   // from the insert trigger
+    EXPECT_GE(id.toInt(), 20); // from the insert trigger
     const QString hash = scalar("SELECT HASLO FROM USERS WHERE ID_USER = :I", {{"I", id}}).toString();
     EXPECT_TRUE(isPasswordHash(hash));
     EXPECT_TRUE(checkPassword(hash, "tajne-1"));
     EXPECT_EQ(scalar("SELECT AKTYWNY * 10 + UZYTY FROM USERS WHERE ID_USER = :I", {{"I", id}}).toInt(), 10);
-    EXPECT_EQ(w.q_users->rowCount(), 2);                                          // refreshed
+    EXPECT_EQ(w.q_users->rowCount(), 2); // refreshed
 
     // A second user with the same identifier: a message, the card stays, nothing stored.
     modal.push([](QDialog* dlg) {
@@ -127,7 +127,7 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
     EXPECT_EQ(seen, QStringList({"JAN", ""}));
     EXPECT_EQ(scalar("SELECT NAZWISKO FROM USERS WHERE ID_USER = :I", {{"I", id}}).toString(), "Nowakowski");
     EXPECT_EQ(scalar("SELECT HASLO FROM USERS WHERE ID_USER = :I", {{"I", id}}).toString(), hash);
-    EXPECT_EQ(w.q_users->value("ID_USER").toInt(), id.toInt());                   // relocated
+    EXPECT_EQ(w.q_users->value("ID_USER").toInt(), id.toInt()); // relocated
     EXPECT_EQ(w.q_users->value("S_AKT").toString(), "");
 
     // Usuń asks in the card; No keeps the user, Yes deletes and commits.
@@ -139,7 +139,7 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
     w.AC_Usun->trigger();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERS").toInt(), 1);
     EXPECT_EQ(w.q_users->rowCount(), 1);
-    EXPECT_EQ(modal.shown.size(), 4);                                             // delete shows no card
+    EXPECT_EQ(modal.shown.size(), 4); // delete shows no card
 }
 
 TEST_F(UsersList, BuiltInUserAndMissingRows)
@@ -159,12 +159,12 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
     });
     Tform_users_edit card2(dm->kontekst, nullptr);
     card2.Otworz(2, Value(1));
-    EXPECT_FALSE(aktywnyEnabled);                        // ADMIN cannot be deactivated here
+    EXPECT_FALSE(aktywnyEnabled); // ADMIN cannot be deactivated here
 
     modal.push([&](QDialog* dlg) {
         auto* e = static_cast<Tform_users_edit*>(dlg);
         readOnly = e->dbe_nazwisko->isReadOnly();
-        e->bt_zapisz->click();                           // only closes
+        e->bt_zapisz->click(); // only closes
         return e->result();
     });
     Tform_users_edit card3(dm->kontekst, nullptr);
@@ -178,7 +178,8 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
         Tform_users_edit c(dm->kontekst, nullptr);
         c.Otworz(mode, Value(0));
     }
-    EXPECT_EQ(msgs.texts(), QStringList({"Dane na formatce zostały zmienione.", "Dane na formatce zostały zmienione."}));
+    EXPECT_EQ(msgs.texts(),
+              QStringList({"Dane na formatce zostały zmienione.", "Dane na formatce zostały zmienione."}));
     EXPECT_EQ(modal.shown.size(), 2);
 }
 

@@ -33,8 +33,12 @@ inline ResultSet czlonkowie()
                  pole("DATA_DOK", FieldType::Date, QStringLiteral("Data")),
                  pole("ID_GMINA", FieldType::Integer, QStringLiteral("ID_GMINA"))};
     auto row = [](int id, const char* naz, const char* gm, const char* kw, QDate d, int idg) {
-        return Row{Value(id), Value(QString::fromUtf8(naz)), Value(QString::fromUtf8(gm)),
-                   Value(Decimal{QString(kw).remove('.').toLongLong(), 2}), Value(d), Value(idg)};
+        return Row {Value(id),
+                    Value(QString::fromUtf8(naz)),
+                    Value(QString::fromUtf8(gm)),
+                    Value(Decimal {QString(kw).remove('.').toLongLong(), 2}),
+                    Value(d),
+                    Value(idg)};
     };
     rs.rows = {row(1, "Kowalski Jan", "Orle", "100.50", QDate(2024, 1, 10), 1),
                row(2, "Nowak Anna", "Orle", "20.25", QDate(2024, 2, 1), 1),

@@ -14,23 +14,25 @@ TEST(BledyBazyDb, EveryRequiredColumnHasALabel)
 {
     Connection c;
     c.open(embeddedParams(freshUpgradedOrvenDb()));
-    const ResultSet rs = rowsCommitted(c, QStringLiteral(
-        "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
-        "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
-        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-        "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL "
-        "AND (rf.RDB$NULL_FLAG = 1 OR f.RDB$NULL_FLAG = 1) "
-        "AND rf.RDB$DEFAULT_SOURCE IS NULL AND f.RDB$DEFAULT_SOURCE IS NULL "
-        "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS k "
-        "  JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = k.RDB$INDEX_NAME "
-        "  WHERE k.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND k.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-        "  AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME) "
-        "ORDER BY 1, 2"));
+    const ResultSet rs = rowsCommitted(
+        c,
+        QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
+                       "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+                       "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                       "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL "
+                       "AND (rf.RDB$NULL_FLAG = 1 OR f.RDB$NULL_FLAG = 1) "
+                       "AND rf.RDB$DEFAULT_SOURCE IS NULL AND f.RDB$DEFAULT_SOURCE IS NULL "
+                       "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS k "
+                       "  JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = k.RDB$INDEX_NAME "
+                       "  WHERE k.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND k.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                       "  AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME) "
+                       "ORDER BY 1, 2"));
     ASSERT_FALSE(rs.rows.isEmpty());
     for (const Row& r : rs.rows) {
         const QString tabela = r.value(0).toString(), kolumna = r.value(1).toString();
         const QString tekst = core::opisBleduBazy(
-            DbError(QStringLiteral("validation error for column \"%1\".\"%2\", value \"*** null ***\"").arg(tabela, kolumna),
+            DbError(QStringLiteral("validation error for column \"%1\".\"%2\", value \"*** null ***\"")
+                        .arg(tabela, kolumna),
                     KodBledu::NieZerowe),
             nullptr);
         EXPECT_FALSE(tekst.contains(kolumna)) << tabela.toStdString() << "." << tekst.toStdString();

@@ -31,7 +31,8 @@ Kontekst& kontekstTestu()
     return k;
 }
 
-const QString kMax = QStringLiteral("Ilość zdefiniowanych warunków osiągnęła maksimum.\nDodawanie warunków niemożliwe.");
+const QString kMax
+    = QStringLiteral("Ilość zdefiniowanych warunków osiągnęła maksimum.\nDodawanie warunków niemożliwe.");
 
 struct Builder : ::testing::Test {
     Lista lista;
@@ -85,7 +86,7 @@ TEST_F(Builder, TwentyRowsAtMostEachJoinedToTheNext)
     EXPECT_EQ(f->Wiersze[19].Pole->geometry().top(), 19 * 47 + 3);
     EXPECT_EQ(f->ZakresPrzewijania, 19 * 47 + 28);
     f->AC_DodajWarunek_LUBExecute(f->AC_DodajWarunek_I);
-    EXPECT_EQ(msgs.texts(), QStringList{kMax});
+    EXPECT_EQ(msgs.texts(), QStringList {kMax});
     EXPECT_EQ(f->Wiersze[19].Lacznik, 0);
 }
 
@@ -95,7 +96,7 @@ TEST_F(Builder, BracketsActOnTheFocusedRow)
     f->AC_DodajWarunek_LUBExecute(f->AC_DodajWarunek_I);
     f->cbx_filtry->setFocus();
     f->AC_DodajNawiasOtwExecute();
-    EXPECT_EQ(msgs.texts(), QStringList{"Ustaw kursot na wybranym warunku"});
+    EXPECT_EQ(msgs.texts(), QStringList {"Ustaw kursot na wybranym warunku"});
 
     f->Wiersze[2].Wartosc->setFocus();
     f->AC_DodajNawiasOtw->trigger();
@@ -133,7 +134,7 @@ TEST_F(Builder, OkGivesTheFilterAndPreviewShowsCaptions)
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(f->e_filtr->text(), "NAZWISKO_IMIE Like '%Kow%' and GMINA = 'Orle'");
     EXPECT_EQ(f->Wiersze[1].NazwaPola, "GMINA");
-    EXPECT_TRUE(msgs.entries.isEmpty());   // nothing to store without "Zapisz do bazy"
+    EXPECT_TRUE(msgs.entries.isEmpty()); // nothing to store without "Zapisz do bazy"
 }
 
 // A list window with the filter and sum actions, as the registers add them.
@@ -196,10 +197,11 @@ TEST_F(Sums, NeedsAGridWithUsableFields)
     edit->show();
     edit->setFocus();
     EXPECT_FALSE(z->Przygotuj(okno.get()));
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Kursor musi być ustawiony na obiekcie typu TABELA.")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Kursor musi być ustawiony na obiekcie typu TABELA.")});
 
     ResultSet ids;
-    ids.fields = {pole("ID_KONTRAH", FieldType::Integer, "ID_KONTRAH"), pole("ID_GMINA", FieldType::Integer, "Gmina ID_")};
+    ids.fields
+        = {pole("ID_KONTRAH", FieldType::Integer, "ID_KONTRAH"), pole("ID_GMINA", FieldType::Integer, "Gmina ID_")};
     ids.rows = {{Value(1), Value(2)}};
     Rejestr tylkoId(ids);
     tylkoId.show();
@@ -217,25 +219,26 @@ TEST_F(Sums, GroupAndSumOverTheCopiedRows)
     okno->list()->setFiltered(true);
     ASSERT_TRUE(z->Przygotuj(okno.get()));
     EXPECT_EQ(z->sekcja(), "form_kontrah.DBGrid1.q_kth");
-    EXPECT_EQ(z->cbx_pola->count(), 5);   // every field but ID_GMINA
+    EXPECT_EQ(z->cbx_pola->count(), 5); // every field but ID_GMINA
     pick(z->cbx_pola, "Data");
     EXPECT_EQ(z->cbx_oper->count(), 2);
     pick(z->cbx_pola, "Nr kontrahenta");
     EXPECT_EQ(z->cbx_oper->itemText(1), QStringLiteral("Średnia"));
 
-    z->BitBtn1->click();   // nothing chosen: the copied rows as they are
+    z->BitBtn1->click(); // nothing chosen: the copied rows as they are
     EXPECT_EQ(z->q_wynik->rowCount(), 5);
 
     addGroup("Gmina");
-    z->BitBtn1->click();   // groups alone: the previous result again
+    z->BitBtn1->click(); // groups alone: the previous result again
     EXPECT_EQ(z->sqlWyniku(), "select * from q_zrodlo");
     EXPECT_EQ(z->q_wynik->rowCount(), 5);
 
     addOp("Kwota", "Suma");
     addOp("Kwota", QStringLiteral("Średnia"));
-    EXPECT_EQ(z->vlist->rowCount(), 2);   // the first add filled the empty row
+    EXPECT_EQ(z->vlist->rowCount(), 2); // the first add filled the empty row
     z->BitBtn1->click();
-    EXPECT_EQ(z->sqlWyniku(), "Select GMINA, SUM(KWOTA) as SUM_KWOTA, AVG(KWOTA) as AVG_KWOTA from q_zrodlo group by GMINA");
+    EXPECT_EQ(z->sqlWyniku(),
+              "Select GMINA, SUM(KWOTA) as SUM_KWOTA, AVG(KWOTA) as AVG_KWOTA from q_zrodlo group by GMINA");
     EXPECT_EQ(titles(), QStringList({"Gmina", "Suma z Kwota", QStringLiteral("Średnia z Kwota")}));
     ASSERT_EQ(z->q_wynik->rowCount(), 3);
     EXPECT_TRUE(msgs.entries.isEmpty());
@@ -257,7 +260,7 @@ TEST_F(Sums, GroupAndSumOverTheCopiedRows)
                              "Kęty\t79,25\t39,625\t\r\nOrle\t120,75\t60,375\t\r\nWola\t0,1\t0,1\t\r\n"));
     EXPECT_TRUE(z->q_wynik->eof() || z->q_wynik->recNo() == 2);
 
-    z->SpeedButton4->click();   // cleared: the previous result stays
+    z->SpeedButton4->click(); // cleared: the previous result stays
     EXPECT_EQ(z->vlist->rowCount(), 1);
     z->BitBtn1->click();
     EXPECT_EQ(z->q_wynik->rowCount(), 3);
@@ -286,7 +289,7 @@ TEST_F(Sums, SchemasAreStoredAndAMissingColumnIsReported)
     addOp("Kwota", "Maksimum");
     z->e_schemat->setText("po gminach");
     z->SpeedButton6->click();
-    EXPECT_EQ(z->cbx_schemat->count(), 0);   // the list is read when the dialog is prepared
+    EXPECT_EQ(z->cbx_schemat->count(), 0); // the list is read when the dialog is prepared
 
     // A hand-edited schema naming a column this list does not have.
     {
@@ -301,8 +304,8 @@ TEST_F(Sums, SchemasAreStoredAndAMissingColumnIsReported)
     pick(z2.cbx_schemat, "po gminach");
     EXPECT_EQ(z2.e_schemat->text(), "po gminach");
     z2.SpeedButton5->click();
-    EXPECT_EQ(z2.operacje(), (QVector<WierszSumy>{{"Kwota", "Maksimum", "KWOTA"}}));
-    EXPECT_EQ(z2.grupy(), (QVector<WierszSumy>{{"Gmina", "Grupuj", "GMINA"}}));
+    EXPECT_EQ(z2.operacje(), (QVector<WierszSumy> {{"Kwota", "Maksimum", "KWOTA"}}));
+    EXPECT_EQ(z2.grupy(), (QVector<WierszSumy> {{"Gmina", "Grupuj", "GMINA"}}));
     z2.BitBtn1->click();
     EXPECT_EQ(z2.q_wynik->rowCount(), 3);
 
@@ -311,12 +314,12 @@ TEST_F(Sums, SchemasAreStoredAndAMissingColumnIsReported)
     z2.BitBtn1->click();
     ASSERT_EQ(msgs.entries.size(), 1);
     EXPECT_TRUE(msgs.last().contains("POW_M")) << msgs.last().toStdString();
-    EXPECT_EQ(z2.q_wynik->rowCount(), 3);   // the previous result stays
+    EXPECT_EQ(z2.q_wynik->rowCount(), 3); // the previous result stays
 
     z2.cbx_schemat->setEditText("wpisana nazwa");
     z2.SpeedButton5->click();
-    EXPECT_EQ(z2.operacje(), (QVector<WierszSumy>{{}}));
-    EXPECT_EQ(z2.grupy(), (QVector<WierszSumy>{{}}));
+    EXPECT_EQ(z2.operacje(), (QVector<WierszSumy> {{}}));
+    EXPECT_EQ(z2.grupy(), (QVector<WierszSumy> {{}}));
 }
 
 TEST_F(Sums, ListWindowActionOpensTheDialog)
@@ -336,7 +339,7 @@ TEST_F(Sums, ListWindowActionOpensTheDialog)
     EXPECT_EQ(a->text(), "Obliczenia");
     okno->grid()->setFocus();
     a->trigger();
-    EXPECT_EQ(modal.shown, QStringList{"form_zlicz"});
+    EXPECT_EQ(modal.shown, QStringList {"form_zlicz"});
     EXPECT_EQ(title, "Sumowanie");
     EXPECT_EQ(rows, 5);
 }
@@ -353,7 +356,7 @@ TEST_F(Sums, AFailingCopyIsShownAndNoDialogOpens)
     r.grid()->setColumns({{"GMINA", "Gmina", 80, false}});
     r.show();
     r.grid()->setFocus();
-    Query(db, "drop table T").exec();   // the source query no longer runs
+    Query(db, "drop table T").exec(); // the source query no longer runs
     ui::ScriptedModal modal;
     pokazObliczenia(kontekstTestu(), &r);
     EXPECT_TRUE(modal.shown.isEmpty());

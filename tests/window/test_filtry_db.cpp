@@ -60,7 +60,7 @@ protected:
         return f;
     }
     Connection conn;
-    Kontekst k;   // the tests' connection in the data module's place
+    Kontekst k; // the tests' connection in the data module's place
     ui::ScriptedMessages msgs;
 };
 
@@ -91,7 +91,8 @@ TEST_F(StoredFilters, StoreListOverwriteAndRollBack)
     // Overwriting keeps the key, window and grid, and gives the positions new keys.
     const int oldPoz = fz.pozycje(a)[0].id;
     EXPECT_EQ(fz.zapisz(a, "Dwie", "A = 'x' or B = 'y'", "1.17.0", "inne", "inna",
-                        {poz("A", "A", 0, "x", 1), poz("B", "B", 1, "y", 0, false, true)}), a);
+                        {poz("A", "A", 0, "x", 1), poz("B", "B", 1, "y", 0, false, true)}),
+              a);
     const auto p = fz.pozycje(a);
     ASSERT_EQ(p.size(), 2);
     EXPECT_GT(p[0].id, oldPoz);
@@ -99,20 +100,26 @@ TEST_F(StoredFilters, StoreListOverwriteAndRollBack)
     EXPECT_EQ(p[0].lacznik, 1);
     EXPECT_EQ(p[1].idWarunku, 1);
     EXPECT_TRUE(p[1].wSrodku);
-    EXPECT_EQ(scalar("SELECT VRK_FORM || '.' || VRK_GRID || '.' || VER_ORVEN || '.' || NAZWA FROM VRK_FILTR WHERE ID_FILTR = :ID",
-                     {{"ID", a}}).toString(), "form_kontrah.DBGrid1.1.17.0.Dwie");
+    EXPECT_EQ(
+        scalar(
+            "SELECT VRK_FORM || '.' || VRK_GRID || '.' || VER_ORVEN || '.' || NAZWA FROM VRK_FILTR WHERE ID_FILTR = :ID",
+            {{"ID", a}})
+            .toString(),
+        "form_kontrah.DBGrid1.1.17.0.Dwie");
 
     // A filter deleted meanwhile is not recreated; input over a column's size is refused
     // before anything is written; so is a text the code page cannot hold (the engine's error).
     const int filtry = count("VRK_FILTR"), pozycje = count("VKQ_FILTR_POZ");
     EXPECT_EQ(fz.zapisz(9999, "Znikły", "A = 'x'", "1.16.0", "f", "g", {poz("A", "A", 0, "x")}), 0);
-    EXPECT_THROW(fz.zapisz(0, "Za długa", "A = 'x'", "1.16.0", "f", "g", {poz("A", "A", 0, QString(61, 'x'))}), DbError);
+    EXPECT_THROW(fz.zapisz(0, "Za długa", "A = 'x'", "1.16.0", "f", "g", {poz("A", "A", 0, QString(61, 'x'))}),
+                 DbError);
     EXPECT_THROW(fz.zapisz(a, QString(151, 'n'), "A = 'x'", "1.16.0", "f", "g", {}), DbError);
     EXPECT_THROW(fz.zapisz(a, "Zmiana", "A = 'x'", "1.16.0", "f", "g",
-                           {poz("A", "A", 0, "x"), poz("B", "B", 0, QStringLiteral("日本"))}), DbError);
+                           {poz("A", "A", 0, "x"), poz("B", "B", 0, QStringLiteral("日本"))}),
+                 DbError);
     EXPECT_EQ(count("VRK_FILTR"), filtry);
     EXPECT_EQ(count("VKQ_FILTR_POZ"), pozycje);
-    EXPECT_EQ(fz.pozycje(a).size(), 2);   // the failed overwrite left the old positions
+    EXPECT_EQ(fz.pozycje(a).size(), 2); // the failed overwrite left the old positions
     EXPECT_EQ(scalar("SELECT NAZWA FROM VRK_FILTR WHERE ID_FILTR = :ID", {{"ID", a}}).toString(), "Dwie");
 }
 
@@ -218,7 +225,7 @@ TEST_F(StoredFilters, PickerAsksOnlyTheAskedPositions)
     ASSERT_TRUE(p.q_lista_filtrow->locate("ID_FILTR", Value(id)));
     p.BitBtn1->click();
     EXPECT_EQ(p.result(), QDialog::Accepted);
-    EXPECT_EQ(boxes, QStringList{"PYTANIE_2"});
+    EXPECT_EQ(boxes, QStringList {"PYTANIE_2"});
     EXPECT_EQ(geometry, QRect(8, 3 + 19, 450, 21));
     EXPECT_EQ(p.CzyPytac, 1);
     EXPECT_EQ(p.TekstFiltru, "GMINA = 'Orle' or GMINA = 'Wola' or NAZWISKO_IMIE Like  '%O''B%' ");
@@ -226,7 +233,7 @@ TEST_F(StoredFilters, PickerAsksOnlyTheAskedPositions)
     ds.openFrom(czlonkowie());
     ds.setFilter(p.TekstFiltru);
     ds.setFiltered(true);
-    EXPECT_EQ(ds.rowCount(), 4);   // Orle twice, Wola, O'Brien
+    EXPECT_EQ(ds.rowCount(), 4); // Orle twice, Wola, O'Brien
 
     // Without asked positions no dialog; giving up the questions chooses nothing.
     Tform_lista_filtrow p2(k, nullptr, "form_kontrah", "DBGrid1");
@@ -262,13 +269,13 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
     EXPECT_EQ(a.AC_FiltrLista->text(), QStringLiteral("Lista filtrów"));
 
     ui::ScriptedModal modal;
-    modal.push([](QDialog* d) {   // the untouched first row
+    modal.push([](QDialog* d) { // the untouched first row
         auto* f = qobject_cast<Tform_filtr*>(d);
         f->BitBtn1->click();
         return f->result();
     });
     a.AC_Filtr->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{"Ustaw poprawnie filtr"});
+    EXPECT_EQ(msgs.texts(), QStringList {"Ustaw poprawnie filtr"});
     EXPECT_EQ(p->Tag, 0);
     EXPECT_EQ(a.AC_Filtr->text(), QStringLiteral("Wł. filtr"));
     EXPECT_EQ(okno.list()->rowCount(), 5);
@@ -284,7 +291,7 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
     EXPECT_EQ(p->Tag, 1);
     EXPECT_EQ(a.AC_Filtr->text(), QStringLiteral("Wył. filtr"));
     EXPECT_EQ(okno.list()->rowCount(), 2);
-    p->AC_FiltrExecute();   // off again, no builder
+    p->AC_FiltrExecute(); // off again, no builder
     EXPECT_EQ(p->Tag, 0);
     EXPECT_EQ(okno.list()->rowCount(), 5);
     EXPECT_EQ(modal.shown.size(), 2);
@@ -299,7 +306,7 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
         return l->result();
     });
     a.AC_FiltrLista->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{"Ustaw poprawnie filtr"});
+    EXPECT_EQ(msgs.texts(), QStringList {"Ustaw poprawnie filtr"});
     EXPECT_EQ(p->Tag, 0);
     EXPECT_FALSE(okno.list()->filtered());
     EXPECT_EQ(okno.list()->rowCount(), 5);
@@ -338,7 +345,7 @@ TEST_F(StoredFilters, SumDialogCopiesTheQueryNotTheFilteredRows)
     z.BitBtn1->click();
     z.q_wynik->setIndexFieldNames("VRK_GRID");
     ASSERT_EQ(z.q_wynik->rowCount(), 2);
-    EXPECT_EQ(z.q_wynik->valueAt(0, 1).toInt(), 3);   // 1 + 2 in G, the filter on the list aside
+    EXPECT_EQ(z.q_wynik->valueAt(0, 1).toInt(), 3); // 1 + 2 in G, the filter on the list aside
     tr.rollback();
 }
 

@@ -38,7 +38,8 @@ public:
         m_list->setDisplayLabel("NAZWISKO", QStringLiteral("Nazwisko"));
         m_list->setDisplayLabel("IMIE", QStringLiteral("Imię"));
         m_list->setDisplayLabel("ID_USER", QStringLiteral("Id"));
-        DBGrid1->setColumns({{"ID_USER", "Id", 40}, {"NAZWISKO", QStringLiteral("Nazwisko"), 200},
+        DBGrid1->setColumns({{"ID_USER", "Id", 40},
+                             {"NAZWISKO", QStringLiteral("Nazwisko"), 200},
                              {"IMIE", QStringLiteral("Imię"), 200}});
     }
     QList<QPair<int, Value>> calls;
@@ -55,12 +56,16 @@ struct ListFixture : ::testing::Test {
     void SetUp() override
     {
         Query(db, "create table USERS (ID_USER INTEGER, IDENTYFIKATOR TEXT, NAZWISKO TEXT, IMIE TEXT)").exec();
-        const char* rows[][4] = {{"1", "ADMIN", "Administrator", "Jan"}, {"2", "AK", "Kowalska", "Anna"},
-                                 {"3", "BN", "nowak", "Łukasz"},        {"4", "CK", "KOZŁOWSKI", "Piotr"},
+        const char* rows[][4] = {{"1", "ADMIN", "Administrator", "Jan"},
+                                 {"2", "AK", "Kowalska", "Anna"},
+                                 {"3", "BN", "nowak", "Łukasz"},
+                                 {"4", "CK", "KOZŁOWSKI", "Piotr"},
                                  {"5", "DZ", "Żak", "Ewa"}};
         Query ins(db, "insert into USERS values (:ID, :IDENT, :NAZ, :IMIE)");
         for (auto& r : rows) {
-            ins.bind("ID", Value(QString(r[0]).toInt())).bind("IDENT", r[1]).bind("NAZ", QString::fromUtf8(r[2]))
+            ins.bind("ID", Value(QString(r[0]).toInt()))
+                .bind("IDENT", r[1])
+                .bind("NAZ", QString::fromUtf8(r[2]))
                 .bind("IMIE", QString::fromUtf8(r[3]));
             ins.exec();
         }
@@ -75,19 +80,19 @@ TEST_F(ListFixture, IncrementalSearchLocatesPartialCaseInsensitiveAndKeepsFailin
 {
     UsersList w(db);
     w.show();
-    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));   // surname column
+    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1)); // surname column
     QTest::keyClicks(w.grid(), "ko");
     EXPECT_EQ(surname(w), QStringLiteral("Kowalska"));
     EXPECT_EQ(w.szukanyTekst(), "ko");
     QTest::keyClicks(w.grid(), "q");
-    EXPECT_EQ(surname(w), QStringLiteral("Kowalska"));          // no match: cursor stays
+    EXPECT_EQ(surname(w), QStringLiteral("Kowalska")); // no match: cursor stays
     EXPECT_EQ(w.szukanyTekst(), "koq");
     EXPECT_EQ(w.statusBar()->findChild<QLabel*>()->text(), "koq");
-    QTest::keyClick(w.grid(), Qt::Key_Backspace);                  // clears the whole text
+    QTest::keyClick(w.grid(), Qt::Key_Backspace); // clears the whole text
     EXPECT_EQ(w.szukanyTekst(), "");
     QTest::keyClicks(w.grid(), "koz");
     EXPECT_EQ(surname(w), QStringLiteral("KOZŁOWSKI"));
-    QTest::keyClick(w.grid(), Qt::Key_Down);                       // navigation clears too
+    QTest::keyClick(w.grid(), Qt::Key_Down); // navigation clears too
     EXPECT_EQ(w.szukanyTekst(), "");
 }
 
@@ -98,12 +103,12 @@ TEST_F(ListFixture, SearchOnNumericColumnFollowsTheVariant)
     w.show();
     w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
     QTest::keyClicks(w.grid(), "k");
-    EXPECT_TRUE(msgs.entries.isEmpty());                            // first variant: swallowed
+    EXPECT_TRUE(msgs.entries.isEmpty()); // first variant: swallowed
     EXPECT_EQ(w.list()->recNo(), 0);
     QTest::keyClick(w.grid(), Qt::Key_Escape);
     w.behaviour().search = ListWindow::SearchVariant::Second;
     QTest::keyClicks(w.grid(), "k");
-    ASSERT_EQ(msgs.entries.size(), 1);                              // second variant: shown
+    ASSERT_EQ(msgs.entries.size(), 1); // second variant: shown
     QTest::keyClick(w.grid(), Qt::Key_Escape);
     QTest::keyClicks(w.grid(), "4");
     EXPECT_EQ(w.list()->value("ID_USER").toInt(), 4);
@@ -114,7 +119,8 @@ TEST_F(ListFixture, TitleClickTogglesAndMarksTheSortedColumn)
     UsersList w(db);
     w.show();
     auto title = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
-    auto bold = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(); };
+    auto bold
+        = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(); };
     w.sortujKolumne(1);
     EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:A;");
     EXPECT_EQ(title(1), "Nazwisko");
@@ -249,14 +255,14 @@ TEST_F(ListFixture, ReplacedActionKeepsTheGuardOfTheList)
     w.replaceListAction(w.AC_Popraw, [&] { ++zastapione; });
     w.AC_Popraw->trigger();
     EXPECT_EQ(zastapione, 1);
-    EXPECT_TRUE(w.calls.isEmpty());                 // the standard edit no longer runs
+    EXPECT_TRUE(w.calls.isEmpty()); // the standard edit no longer runs
     w.windowDeactivated();
     w.AC_Popraw->trigger();
-    EXPECT_EQ(zastapione, 1);                       // suspended like every list action
+    EXPECT_EQ(zastapione, 1); // suspended like every list action
     w.windowActivated();
     w.replaceListAction(w.AC_Popraw, [] { throw DbError(QStringLiteral("błąd")); });
     w.AC_Popraw->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("błąd")});
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("błąd")});
     QAction obca;
     EXPECT_THROW(w.replaceListAction(&obca, [] {}), std::logic_error);
 }
@@ -266,7 +272,7 @@ TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
     struct Przypadek {
         bool kolumna, przepusc;
     };
-    for (const Przypadek p : {Przypadek{false, false}, Przypadek{true, true}}) {
+    for (const Przypadek p : {Przypadek {false, false}, Przypadek {true, true}}) {
         SCOPED_TRACE(p.kolumna);
         UsersList w(db);
         w.behaviour().clearOnColumnEnter = p.kolumna;
@@ -289,7 +295,8 @@ TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
 TEST_F(ListFixture, ListColumnsGiveLabelsWithoutTheSortMark)
 {
     UsersList w(db);
-    w.setListColumns({{"NAZWISKO", QStringLiteral("Nazwisko(1)"), 100, true}, {"IMIE", QStringLiteral("Imię (drugie)"), 100}});
+    w.setListColumns(
+        {{"NAZWISKO", QStringLiteral("Nazwisko(1)"), 100, true}, {"IMIE", QStringLiteral("Imię (drugie)"), 100}});
     EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko(1)"));
     EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("NAZWISKO")].displayLabel, QStringLiteral("Nazwisko"));
     EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("IMIE")].displayLabel, QStringLiteral("Imię (drugie)"));

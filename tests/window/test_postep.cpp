@@ -29,8 +29,10 @@ int przebieg(int ile, bool rzucPrzy3 = false)
 
 TEST(Postep, ScriptedRunStopsAtCancelAndAlwaysEnds)
 {
-    struct Case { int ile, przerwij, zrobione; };
-    for (const Case& c : {Case{4, 0, 4}, Case{4, 2, 2}, Case{0, 1, 0}}) {
+    struct Case {
+        int ile, przerwij, zrobione;
+    };
+    for (const Case& c : {Case {4, 0, 4}, Case {4, 2, 2}, Case {0, 1, 0}}) {
         PostepSkryptowany s(c.przerwij);
         EXPECT_EQ(przebieg(c.ile), c.zrobione) << c.ile << " " << c.przerwij;
         EXPECT_EQ(s.wywolania.front(), QStringLiteral("start Generowanie %1").arg(c.ile));
@@ -39,7 +41,7 @@ TEST(Postep, ScriptedRunStopsAtCancelAndAlwaysEnds)
     }
     PostepSkryptowany s;
     EXPECT_THROW(przebieg(5, true), std::runtime_error);
-    EXPECT_EQ(s.wywolania, (QStringList{"start Generowanie 5", "krok 1 1", "krok 2 2", "koniec"}));
+    EXPECT_EQ(s.wywolania, (QStringList {"start Generowanie 5", "krok 1 1", "krok 2 2", "koniec"}));
 }
 
 TEST(Postep, ScriptedOneIsInForceForItsLifetime)
@@ -60,8 +62,8 @@ TEST(Postep, DialogReportsCancel)
     EXPECT_TRUE(p.krok(1, {}));
     QProgressDialog* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-            if ((found = qobject_cast<QProgressDialog*>(w)))
-                break;
+        if ((found = qobject_cast<QProgressDialog*>(w)))
+            break;
     ASSERT_NE(found, nullptr);
     found->cancel();
     EXPECT_FALSE(p.krok(2, {}));

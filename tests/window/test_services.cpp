@@ -34,7 +34,7 @@ struct WierszSlownika {
         n.size = 10;
         n.displayLabel = "Gmina";
         rs.fields << id << n;
-        rs.rows << Row{Value(1), Value(nazwa)};
+        rs.rows << Row {Value(1), Value(nazwa)};
         t.openFrom(rs);
         t.setUpdateTable("GMINY", {"ID_GMINY"});
     }
@@ -43,7 +43,12 @@ struct WierszSlownika {
 TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
 {
     const QString obcy = QStringLiteral("Ząb 😀");
-    struct Case { long code; QString msg; QString row; QString expected; };
+    struct Case {
+        long code;
+        QString msg;
+        QString row;
+        QString expected;
+    };
     const Case cases[] = {
         // A column the dataset has no label for: the label its card shows.
         {335544347, "validation error for column ADR_NR_DOMU, value \"*** null ***\"", "",
@@ -52,26 +57,31 @@ TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
          "Pole \"Gmina\" nie może pozostać puste."},
         // The dataset's own required-field check is already worded for the user.
         {335544347, "Pole \"Gmina\" nie może pozostać puste.", "", "Pole \"Gmina\" nie może pozostać puste."},
-        {335544349, "attempt to store duplicate value (visible to active transactions) in unique index \"RDB$PRIMARY5\"", "",
+        {335544349,
+         "attempt to store duplicate value (visible to active transactions) in unique index \"RDB$PRIMARY5\"", "",
          "Duplikacja klucza na polu \"RDB$PRIMARY5\"."},
         // Firebird 3 quotes the key's columns: the field is named, by its label.
-        {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"PK_GMINY\" on table \"GMINY\"\n"
-                    "-Problematic key value is (\"ID_GMINY\" = 1)", "",
-         "Duplikacja klucza na polu \"Numer\"."},
+        {335544665,
+         "violation of PRIMARY or UNIQUE KEY constraint \"PK_GMINY\" on table \"GMINY\"\n"
+         "-Problematic key value is (\"ID_GMINY\" = 1)",
+         "", "Duplikacja klucza na polu \"Numer\"."},
         {335544665, "violation of PRIMARY or UNIQUE KEY constraint \"UQ_X\" on table \"GMINY\"", "",
          "Duplikacja klucza na polu \"UQ_X\"."},
         // Too long: the field over its size, with the column's limit.
-        {335544321, "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
-                    "-expected length 10, actual 14", "Gmina Dłużna",
-         "Tekst w polu \"Gmina\" jest za długi (najwyżej 10 znaków)."},
+        {335544321,
+         "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
+         "-expected length 10, actual 14",
+         "Gmina Dłużna", "Tekst w polu \"Gmina\" jest za długi (najwyżej 10 znaków)."},
         // No row to tell the field: the engine's limit still reaches the user.
-        {335544321, "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
-                    "-expected length 40, actual 52", "",
-         "Wpisany tekst jest za długi (najwyżej 40 znaków)."},
+        {335544321,
+         "arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
+         "-expected length 40, actual 52",
+         "", "Wpisany tekst jest za długi (najwyżej 40 znaków)."},
         // A character code page 1250 has no place for, named.
-        {335544321, "arithmetic exception, numeric overflow, or string truncation\n"
-                    "-Cannot transliterate character between character sets", obcy,
-         "Pole \"Gmina\" zawiera znak „😀”, którego baza danych nie może zapisać."},
+        {335544321,
+         "arithmetic exception, numeric overflow, or string truncation\n"
+         "-Cannot transliterate character between character sets",
+         obcy, "Pole \"Gmina\" zawiera znak „😀”, którego baza danych nie może zapisać."},
         {335544565, "Cannot transliterate character between character sets", "",
          "Wpisany tekst zawiera znak, którego baza danych nie może zapisać."},
         // Another workstation writing the same row, in the engine's words of each wait mode.
@@ -85,8 +95,7 @@ TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
          "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
          "spróbuj ponownie za chwilę."},
         // Anything else: our sentence first, the engine's words after it.
-        {335544321, "arithmetic exception", "",
-         "Baza danych odrzuciła operację.\narithmetic exception"},
+        {335544321, "arithmetic exception", "", "Baza danych odrzuciła operację.\narithmetic exception"},
     };
     for (const Case& c : cases) {
         WierszSlownika w(c.row.isEmpty() ? QStringLiteral("Ząb") : c.row);
@@ -126,14 +135,18 @@ TEST(TlumaczBladBazy, DisplayLabelOfTheReportingTable)
 TEST(KolorujTypDokumentu, ColourTable)
 {
     const QColor zielony(0, 128, 0), bordowy(128, 0, 0);
-    struct Case { QString kod; QColor font, back; };
+    struct Case {
+        QString kod;
+        QColor font, back;
+    };
     const Case cases[] = {
-        {"BO_S", zielony, {242, 242, 255}}, {"BZ_S", zielony, {242, 242, 255}},
-        {"BO_N", bordowy, {242, 242, 255}}, {"BZ_N", bordowy, {242, 242, 255}},
-        {"WEZW", bordowy, {254, 227, 218}}, {"UP", bordowy, {253, 205, 189}},
+        {"BO_S", zielony, {242, 242, 255}},        {"BZ_S", zielony, {242, 242, 255}},
+        {"BO_N", bordowy, {242, 242, 255}},        {"BZ_N", bordowy, {242, 242, 255}},
+        {"WEZW", bordowy, {254, 227, 218}},        {"UP", bordowy, {253, 205, 189}},
         {"KPS", {128, 128, 128}, {166, 202, 240}}, {"BP", zielony, {215, 255, 215}},
-        {"KP", zielony, {215, 255, 215}}, {"BW", bordowy, {255, 234, 234}}, {"KW", bordowy, {255, 234, 234}},
-        {"SKL", bordowy, {255, 251, 240}}, {"ODS", bordowy, {255, 255, 255}},
+        {"KP", zielony, {215, 255, 215}},          {"BW", bordowy, {255, 234, 234}},
+        {"KW", bordowy, {255, 234, 234}},          {"SKL", bordowy, {255, 251, 240}},
+        {"ODS", bordowy, {255, 255, 255}},
     };
     for (const Case& c : cases) {
         const auto k = kolorTypuDokumentu(c.kod);
@@ -150,7 +163,7 @@ TEST(KolorujTypDokumentu, ColourTable)
     f.name = "KOD";
     f.type = FieldType::String;
     rs.fields << f;
-    rs.rows << Row{Value("SKL")} << Row{Value("XYZ")};
+    rs.rows << Row {Value("SKL")} << Row {Value("XYZ")};
     ds.openFrom(rs);
     EXPECT_EQ(kolorujTypDokumentu(ds, 0, Qt::BackgroundRole).value<QColor>(), QColor(255, 251, 240));
     EXPECT_EQ(kolorujTypDokumentu(ds, 0, Qt::ForegroundRole).value<QColor>(), bordowy);
@@ -160,13 +173,15 @@ TEST(KolorujTypDokumentu, ColourTable)
 
 TEST(SortKey, KeyFieldAppendedOnce)
 {
-    struct Case { QString sort, key, expected; };
+    struct Case {
+        QString sort, key, expected;
+    };
     const Case cases[] = {
         {"DATA_DOK:D;", "ID_DOK", "DATA_DOK:D;ID_DOK;"},
         {"DATA_DOK:D", "ID_DOK", "DATA_DOK:D;ID_DOK;"},
         {"ID_DOK:D;", "ID_DOK", "ID_DOK:D;"},
         {"DATA_DOK;ID_DOK:A;", "ID_DOK", "DATA_DOK;ID_DOK:A;"},
-        {"ID_DOK_TYP:A;", "ID_DOK", "ID_DOK_TYP:A;ID_DOK;"},   // a longer name is another field
+        {"ID_DOK_TYP:A;", "ID_DOK", "ID_DOK_TYP:A;ID_DOK;"}, // a longer name is another field
         {"", "ID_DOK", "ID_DOK"},
         {"NAZWA;", "", "NAZWA;"},
     };
@@ -188,13 +203,15 @@ protected:
             f.type = QByteArray(n) == "KWOTA" || QByteArray(n) == "ID_DOK" ? FieldType::Integer : FieldType::String;
             rs.fields << f;
         }
-        rs.rows << Row{Value(2), Value("B"), Value("2024-01-01"), Value(5)} << Row{Value(1), Value("A"), Value("2024-01-01"), Value(7)};
+        rs.rows << Row {Value(2), Value("B"), Value("2024-01-01"), Value(5)}
+                << Row {Value(1), Value("A"), Value("2024-01-01"), Value(7)};
         ds.openFrom(rs);
         okno.setObjectName("form_dok");
         grid = new ui::DbGrid(&okno);
         grid->setObjectName("DBGrid2");
         grid->setDataset(&ds);
-        grid->setColumns({{"NR_DOK", "Numer", 80, false}, {"DATA_DOK", "Data", 90, true}, {"KWOTA", "Kwota", 70, false}});
+        grid->setColumns(
+            {{"NR_DOK", "Numer", 80, false}, {"DATA_DOK", "Data", 90, true}, {"KWOTA", "Kwota", 70, false}});
         setGridKeyField(grid, "ID_DOK");
     }
     QTemporaryDir dir;
@@ -206,7 +223,7 @@ protected:
 
 TEST_F(GridLayout, FirstOpeningKeepsDesignThenRoundTrips)
 {
-    wczytajUkladSiatek(&okno, ini, "1.16.0");   // no layout of this version: the design one stays
+    wczytajUkladSiatek(&okno, ini, "1.16.0"); // no layout of this version: the design one stays
     EXPECT_EQ(ds.indexFieldNames(), "");
     EXPECT_EQ(grid->columns()[0].field, "NR_DOK");
     ds.setIndexFieldNames("DATA_DOK:D");
@@ -230,10 +247,10 @@ TEST_F(GridLayout, FirstOpeningKeepsDesignThenRoundTrips)
     EXPECT_EQ(cols[0].title, "Kwota zł");
     EXPECT_EQ(cols[0].width, 95);
     EXPECT_TRUE(cols[0].titleBold);
-    EXPECT_FALSE(cols[2].titleBold);   // 0 makes a bold design title normal
+    EXPECT_FALSE(cols[2].titleBold); // 0 makes a bold design title normal
     zapiszUkladSiatek(&okno, ini, "1.16.0");
     wczytajUkladSiatek(&okno, ini, "1.16.0");
-    EXPECT_EQ(ds.indexFieldNames(), "DATA_DOK:D;ID_DOK;");   // appended once only
+    EXPECT_EQ(ds.indexFieldNames(), "DATA_DOK:D;ID_DOK;"); // appended once only
 }
 
 // A design width narrower than the title is widened to it; a sort mark or a bold title
@@ -266,11 +283,11 @@ TEST_F(GridLayout, StaleVersionAndVanishedFields)
         f.save();
     }
     wczytajUkladSiatek(&okno, ini, "1.16.0");
-    EXPECT_EQ(grid->columns()[0].field, "NR_DOK");   // design layout kept
+    EXPECT_EQ(grid->columns()[0].field, "NR_DOK"); // design layout kept
     {
         IniFile f(ini);
         EXPECT_FALSE(f.sectionExists("form_dok"));
-        EXPECT_TRUE(f.sectionExists("form_dok.DBGrid2"));   // grid sections stay
+        EXPECT_TRUE(f.sectionExists("form_dok.DBGrid2")); // grid sections stay
     }
     // A stored column whose field is gone is skipped; the next takes its place.
     {
@@ -293,15 +310,20 @@ TEST_F(GridLayout, DamagedColumnCountIsBoundedByTheFile)
 {
     // The count is a claim of the file: the entries it really holds and the grid's
     // columns bound the work, whatever number it says.
-    struct Case { const char* count; int stored; QString first; };
+    struct Case {
+        const char* count;
+        int stored;
+        QString first;
+    };
     const Case cases[] = {
         {"2147483647", 1, "KWOTA"},
-        {"999999999999", 0, "NR_DOK"},   // not an integer: no layout
+        {"999999999999", 0, "NR_DOK"}, // not an integer: no layout
         {"-7", 0, "NR_DOK"},
         {"1000000", 1, "KWOTA"},
     };
     for (const Case& c : cases) {
-        grid->setColumns({{"NR_DOK", "Numer", 80, false}, {"DATA_DOK", "Data", 90, true}, {"KWOTA", "Kwota", 70, false}});
+        grid->setColumns(
+            {{"NR_DOK", "Numer", 80, false}, {"DATA_DOK", "Data", 90, true}, {"KWOTA", "Kwota", 70, false}});
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("[form_dok]\nWersja=1.16.0\n[form_dok.DBGrid2]\n") + IniFile::encode1250("Ilość kolumn=")
@@ -324,7 +346,7 @@ TEST(UstawFormatke, ReadOnlyRules)
     f.name = "NAZWA";
     f.type = FieldType::String;
     rs.fields << f;
-    rs.rows << Row{Value("x")};
+    rs.rows << Row {Value("x")};
     browsing.openFrom(rs);
     Dataset inserting;
     inserting.openFrom(rs);
@@ -335,20 +357,20 @@ TEST(UstawFormatke, ReadOnlyRules)
         e->setProperty("dataField", "NAZWA");
         e->setProperty("dataset", QVariant::fromValue<QObject*>(ds));
     };
-    auto* e1 = new QLineEdit(&okno);            // directly on the window, inserting: stays editable
+    auto* e1 = new QLineEdit(&okno); // directly on the window, inserting: stays editable
     bind(e1, &inserting);
     auto* grupa = new QGroupBox(&okno);
-    auto* e2 = new QLineEdit(grupa);             // browsing: read-only
+    auto* e2 = new QLineEdit(grupa); // browsing: read-only
     bind(e2, &browsing);
     auto* zakl = new QTabWidget(&okno);
     auto* strona = new QWidget;
     zakl->addTab(strona, "a");
-    auto* e3 = new QLineEdit(strona);            // no dataset, already read-only
+    auto* e3 = new QLineEdit(strona); // no dataset, already read-only
     e3->setProperty("dataField", "NAZWA");
     e3->setReadOnly(true);
     auto* panel = new QFrame(&okno);
     auto* przycisk = new QToolButton(panel);
-    auto* zwykly = new QLineEdit(&okno);         // not data-aware: untouched
+    auto* zwykly = new QLineEdit(&okno); // not data-aware: untouched
     const QColor kolor(231, 252, 143), przyciski(0, 0, 183);
 
     ustawFormatke(&okno, false, kolor, przyciski);
@@ -359,7 +381,7 @@ TEST(UstawFormatke, ReadOnlyRules)
     EXPECT_EQ(przycisk->palette().color(QPalette::ButtonText), przyciski);
     EXPECT_FALSE(zwykly->isReadOnly());
 
-    ustawFormatke(&okno, true, kolor, przyciski);   // the whole window read-only
+    ustawFormatke(&okno, true, kolor, przyciski); // the whole window read-only
     EXPECT_TRUE(e1->isReadOnly());
     EXPECT_FALSE(zwykly->isReadOnly());
 }

@@ -16,9 +16,13 @@ namespace {
 
 void ensureApp() { orven::test::ensureApp(); }
 
-const QVector<KolumnaSortowania> kKolumny = {
-    {"NAZWISKO_IMIE", "Nazwisko Imię"}, {"ADRES", "Adres"}, {"R_ZAMK", "Zamknięty"}, {"DATA_OD", "Od"},
-    {"KOD_POCZTOWY", "Kod"}, {"POCZTA", "Poczta"}, {"MIEJSCOWOSC", "Miejscowość"}};
+const QVector<KolumnaSortowania> kKolumny = {{"NAZWISKO_IMIE", "Nazwisko Imię"},
+                                             {"ADRES", "Adres"},
+                                             {"R_ZAMK", "Zamknięty"},
+                                             {"DATA_OD", "Od"},
+                                             {"KOD_POCZTOWY", "Kod"},
+                                             {"POCZTA", "Poczta"},
+                                             {"MIEJSCOWOSC", "Miejscowość"}};
 
 QString opis(const QVector<WybranaKolumna>& w)
 {
@@ -40,10 +44,13 @@ FieldDef pole(const QString& name, FieldType t)
 
 TEST(SortKey, EntriesParsedByWholeNames)
 {
-    struct Case { QString key; QString want; };
+    struct Case {
+        QString key;
+        QString want;
+    };
     const Case cases[] = {
         {"NAZWISKO_IMIE:D;ADRES:A;", "NAZWISKO_IMIE/D ADRES/A"},
-        {"R_ZAMK:D;DATA_OD:D", "R_ZAMK/D DATA_OD/D"},            // last entry without ";"
+        {"R_ZAMK:D;DATA_OD:D", "R_ZAMK/D DATA_OD/D"}, // last entry without ";"
         {"KOD_POCZTOWY;POCZTA;MIEJSCOWOSC", "KOD_POCZTOWY/- POCZTA/- MIEJSCOWOSC/-"},
         {"ID_DOK_TYP:A;", "ID_DOK_TYP/A"},
         {"", ""},
@@ -59,16 +66,16 @@ TEST(SortKey, EntriesParsedByWholeNames)
 TEST(SortKey, LoadingAndApplyingFollowTheKey)
 {
     struct Case {
-        QString key;           // dataset's key
-        QString chosen;        // lbc after loading
-        QString written;       // key written by "Zamknij" without changes
+        QString key; // dataset's key
+        QString chosen; // lbc after loading
+        QString written; // key written by "Zamknij" without changes
     };
     const Case cases[] = {
         {"R_ZAMK:D;DATA_OD:D", "Zamknięty*,Od*", "R_ZAMK:D;DATA_OD:D;"},
         {"KOD_POCZTOWY;POCZTA;MIEJSCOWOSC", "Kod,Poczta,Miejscowość", "KOD_POCZTOWY:A;POCZTA:A;MIEJSCOWOSC:A;"},
-        {"BRAK_KOLUMNY:D;ADRES", "Adres", "ADRES:A;"},                       // no column: dropped
-        {"ADRES:D;POCZTA;ADRES:A;", "Adres*,Poczta", "ADRES:D;POCZTA:A;"},     // listed once, first place
-        {"ADRESY;ADRES_X:A", "", ""},                                          // no part-name matches
+        {"BRAK_KOLUMNY:D;ADRES", "Adres", "ADRES:A;"}, // no column: dropped
+        {"ADRES:D;POCZTA;ADRES:A;", "Adres*,Poczta", "ADRES:D;POCZTA:A;"}, // listed once, first place
+        {"ADRESY;ADRES_X:A", "", ""}, // no part-name matches
     };
     for (const Case& c : cases) {
         const ListySortowania l = wczytajListySortowania(c.key, kKolumny);
@@ -112,12 +119,12 @@ protected:
     {
         ensureApp();
         ResultSet rs;
-        for (auto [n, t] : {std::pair{"NAZWISKO", FieldType::String}, {"ADRES", FieldType::String},
-                            {"KWOTA", FieldType::Integer}})
+        for (auto [n, t] :
+             {std::pair {"NAZWISKO", FieldType::String}, {"ADRES", FieldType::String}, {"KWOTA", FieldType::Integer}})
             rs.fields << pole(n, t);
         const char* rows[][3] = {{"Nowak", "Lipowa", "3"}, {"Adamski", "Akacjowa", "1"}, {"Nowak", "Brzozowa", "2"}};
         for (auto& r : rows)
-            rs.rows << Row{Value(r[0]), Value(r[1]), Value(QString(r[2]).toInt())};
+            rs.rows << Row {Value(r[0]), Value(r[1]), Value(QString(r[2]).toInt())};
         ds.openFrom(rs);
         ds.setDisplayLabel("NAZWISKO", "Nazwisko");
         ds.setDisplayLabel("ADRES", "Adres");
@@ -143,15 +150,15 @@ TEST_F(SortDialog, MovesTicksDragAndApply)
     d.Wczytaj(&ds, &grid);
     EXPECT_EQ(d.dostepne(), QStringList({"Adres", "Kwota", "Nazwisko"}));
     d.lba->setCurrentRow(2);
-    d.JedenWPrawoExecute();                                   // Nazwisko
-    d.WszystkieWPrawoExecute();                               // Adres, Kwota in alphabetical order
+    d.JedenWPrawoExecute(); // Nazwisko
+    d.WszystkieWPrawoExecute(); // Adres, Kwota in alphabetical order
     EXPECT_EQ(opis(d.wybrane()), "Nazwisko,Adres,Kwota");
-    d.lbc->item(1)->setCheckState(Qt::Checked);               // Adres descending
+    d.lbc->item(1)->setCheckState(Qt::Checked); // Adres descending
     d.lbc->setCurrentRow(1);
-    d.lbc->przesun(1, -1);                                    // dropped below the last item
-    EXPECT_EQ(opis(d.wybrane()), "Nazwisko,Kwota,Adres*");    // the tick moves with it
+    d.lbc->przesun(1, -1); // dropped below the last item
+    EXPECT_EQ(opis(d.wybrane()), "Nazwisko,Kwota,Adres*"); // the tick moves with it
     d.lbc->setCurrentRow(1);
-    d.JedenWLewoExecute();                                    // Kwota back
+    d.JedenWLewoExecute(); // Kwota back
     EXPECT_EQ(d.dostepne(), QStringList({"Kwota"}));
     d.ZamknijExecute();
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -193,7 +200,7 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
     modal.push([](QDialog* dlg) {
         auto* d = static_cast<Tform_sort*>(dlg);
         d->lbc->clear();
-        d->lba->setCurrentRow(1);                              // Kwota
+        d->lba->setCurrentRow(1); // Kwota
         d->JedenWPrawoExecute();
         d->lbc->item(0)->setCheckState(Qt::Checked);
         d->ZamknijExecute();
@@ -203,7 +210,7 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
     ListWindow w(k);
     ResultSet rs;
     rs.fields << pole("ID", FieldType::Integer) << pole("KWOTA", FieldType::Integer);
-    rs.rows << Row{Value(1), Value(5)} << Row{Value(2), Value(9)};
+    rs.rows << Row {Value(1), Value(5)} << Row {Value(2), Value(9)};
     w.list()->openFrom(rs);
     w.grid()->setColumns({{"ID", "ID", 40}, {"KWOTA", "KWOTA", 40}});
     w.show();
@@ -217,9 +224,9 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
 TEST_F(SortDialog, CentredOnTheMainWindowWhenShown)
 {
     QWidget glowne;
-    glowne.setGeometry(20, 10, 760, 560);   // within the offscreen screen of 800 x 600
+    glowne.setGeometry(20, 10, 760, 560); // within the offscreen screen of 800 x 600
     glowne.show();
-    auto* okno = new QWidget(&glowne);   // an MDI child stands inside the main window
+    auto* okno = new QWidget(&glowne); // an MDI child stands inside the main window
     Tform_sort d(okno);
     d.Wczytaj(&ds, &grid);
     d.show();

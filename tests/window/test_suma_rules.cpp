@@ -22,12 +22,19 @@ QVector<FieldDef> uzyteczne()
     return out;
 }
 
-WierszSumy op(const char* pole, const QString& operacja) { return {QLatin1String(pole), operacja, QLatin1String(pole)}; }
+WierszSumy op(const char* pole, const QString& operacja)
+{
+    return {QLatin1String(pole), operacja, QLatin1String(pole)};
+}
 WierszSumy gr(const char* pole) { return {QLatin1String(pole), QStringLiteral("Grupuj"), QLatin1String(pole)}; }
 
 TEST(SumRules, UsableFieldsAndTheirOperations)
 {
-    struct C { FieldDef f; bool usable; QStringList ops; };
+    struct C {
+        FieldDef f;
+        bool usable;
+        QStringList ops;
+    };
     FieldDef hidden = pole("KWOTA", FieldType::Numeric, "Kwota", 2);
     hidden.visible = false;
     const C cases[] = {
@@ -58,14 +65,22 @@ TEST(SumRules, SqlFromCheckedNames)
         bool hasOps;
     };
     const C cases[] = {
-        {"group and sum", {op("KWOTA", "Suma")}, {gr("GMINA")},
-         "Select GMINA, SUM(KWOTA) as SUM_KWOTA from q_zrodlo group by GMINA", true},
+        {"group and sum",
+         {op("KWOTA", "Suma")},
+         {gr("GMINA")},
+         "Select GMINA, SUM(KWOTA) as SUM_KWOTA from q_zrodlo group by GMINA",
+         true},
         {"four operations without groups",
-         {op("KWOTA", "Suma"), op("KWOTA", "Średnia"), op("DATA_DOK", "Maksimum"), op("NAZWISKO_IMIE", "Minimum")}, {{}},
+         {op("KWOTA", "Suma"), op("KWOTA", "Średnia"), op("DATA_DOK", "Maksimum"), op("NAZWISKO_IMIE", "Minimum")},
+         {{}},
          "Select SUM(KWOTA) as SUM_KWOTA, AVG(KWOTA) as AVG_KWOTA, MAX(DATA_DOK) as MAX_DATA_DOK, "
-         "MIN(NAZWISKO_IMIE) as MIN_NAZWISKO_IMIE from q_zrodlo ", true},
-        {"two groups", {op("ID_KONTRAH", "Maksimum")}, {gr("GMINA"), gr("DATA_DOK")},
-         "Select GMINA, DATA_DOK, MAX(ID_KONTRAH) as MAX_ID_KONTRAH from q_zrodlo group by GMINA, DATA_DOK", true},
+         "MIN(NAZWISKO_IMIE) as MIN_NAZWISKO_IMIE from q_zrodlo ",
+         true},
+        {"two groups",
+         {op("ID_KONTRAH", "Maksimum")},
+         {gr("GMINA"), gr("DATA_DOK")},
+         "Select GMINA, DATA_DOK, MAX(ID_KONTRAH) as MAX_ID_KONTRAH from q_zrodlo group by GMINA, DATA_DOK",
+         true},
         {"groups only", {{}}, {gr("GMINA")}, "Select GMINA from q_zrodlo group by GMINA", false},
         {"cleared grids", {{}}, {{}}, "Select  from q_zrodlo ", false},
     };
@@ -117,12 +132,20 @@ TEST(SumRules, ResultTitles)
 {
     QVector<FieldDef> src = czlonkowie().fields;
     src.push_back(pole("SUMA", FieldType::Numeric, "Suma składki", 2));
-    struct C { const char* name; QString title; bool fromSource; };
+    struct C {
+        const char* name;
+        QString title;
+        bool fromSource;
+    };
     const C cases[] = {
-        {"SUM_KWOTA", "Suma z Kwota", true},          {"AVG_KWOTA", QStringLiteral("Średnia z Kwota"), true},
-        {"MAX_DATA_DOK", "Maksimum z Data", true},    {"MIN_NAZWISKO_IMIE", QStringLiteral("Minimum z Nazwisko Imię"), true},
-        {"GMINA", "Gmina", true},                     {"SUMA", QStringLiteral("Suma składki"), true},
-        {"SUM_NIE_MA", "SUM_NIE_MA", false},          {"COUNT_X", "COUNT_X", false},
+        {"SUM_KWOTA", "Suma z Kwota", true},
+        {"AVG_KWOTA", QStringLiteral("Średnia z Kwota"), true},
+        {"MAX_DATA_DOK", "Maksimum z Data", true},
+        {"MIN_NAZWISKO_IMIE", QStringLiteral("Minimum z Nazwisko Imię"), true},
+        {"GMINA", "Gmina", true},
+        {"SUMA", QStringLiteral("Suma składki"), true},
+        {"SUM_NIE_MA", "SUM_NIE_MA", false},
+        {"COUNT_X", "COUNT_X", false},
     };
     for (const C& c : cases) {
         bool from = !c.fromSource;
@@ -136,7 +159,12 @@ TEST(SumRules, ResultTitles)
 TEST(SumRules, ResultFieldsTakeTheSourceFormat)
 {
     const QVector<FieldDef> src = czlonkowie().fields;
-    struct C { const char* name; FieldType wynik; FieldType type; int scale; };
+    struct C {
+        const char* name;
+        FieldType wynik;
+        FieldType type;
+        int scale;
+    };
     const C cases[] = {
         {"SUM_KWOTA", FieldType::Double, FieldType::Numeric, 2},
         {"AVG_KWOTA", FieldType::Double, FieldType::Numeric, 2},
@@ -165,7 +193,7 @@ TEST(SumRules, ClipboardText)
 {
     EXPECT_EQ(tekstSchowka({"Gmina", "Suma z Kwota"}, {{"Orle", "120,75"}, {QStringLiteral("Kęty"), "79,25"}}),
               QStringLiteral("\"Gmina\"\t\"Suma z Kwota\"\t\r\nOrle\t120,75\t\r\nKęty\t79,25\t\r\n"));
-    EXPECT_EQ(tekstWartosci(Value(Decimal{12075, 2})), "120,75");
+    EXPECT_EQ(tekstWartosci(Value(Decimal {12075, 2})), "120,75");
     EXPECT_EQ(tekstWartosci(Value(0.1 + 0.2)), "0,3");
     EXPECT_EQ(tekstWartosci(Value(QDate(2024, 3, 5))), "2024-03-05");
     EXPECT_EQ(tekstWartosci(Value::null(FieldType::Numeric)), "");
@@ -177,8 +205,8 @@ TEST(SumRules, SchemasInTheProfileFile)
     const QString path = dir.filePath("ORVEN_SUMY.INI");
     const QString s = sekcjaSchematow("form_dok", "DBGrid3", "q_dok");
     EXPECT_EQ(s, "form_dok.DBGrid3.q_dok");
-    const SchematSumy a{{op("KWOTA", "Suma"), op("KWOTA", QStringLiteral("Średnia"))}, {gr("GMINA")}};
-    const SchematSumy b{{op("KWOTA", "Maksimum")}, {{}}};
+    const SchematSumy a {{op("KWOTA", "Suma"), op("KWOTA", QStringLiteral("Średnia"))}, {gr("GMINA")}};
+    const SchematSumy b {{op("KWOTA", "Maksimum")}, {{}}};
     {
         IniFile ini(path);
         EXPECT_EQ(zapiszSchemat(ini, s, "roczny", a), 0);
@@ -215,14 +243,23 @@ TEST(SumRules, SchemasInTheProfileFile)
 TEST(SumRules, DamagedCountsAreBoundedByTheFile)
 {
     // Counts far beyond what the file holds: no more entries than the section has keys.
-    struct Case { const char* name; QByteArray text; int names, operacje, grupy; };
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int names, operacje, grupy;
+    };
     const QString s = sekcjaSchematow("form_dok", "DBGrid3", "q_dok");
     const QByteArray sek = s.toLatin1();
     const Case cases[] = {
-        {"huge counts", "[" + sek + "]\nCount=2147483647\nSet0=roczny\n[" + sek + "_NO0]\nCountFilds=2147483647\n"
-                        "CountGroups=2147483647\nFRow1Name=Suma\nFRow1Oper=Suma\nFRow1Field=KWOTA\n", 2, 5, 5},
-        {"negative counts", "[" + sek + "]\nCount=-1\n[" + sek + "_NO0]\nCountFilds=-5\nCountGroups=-2147483648\n", 0, 0, 0},
-        {"counts without entries", "[" + sek + "]\nCount=1000000000\n[" + sek + "_NO0]\nCountFilds=1000000000\n", 1, 1, 0},
+        {"huge counts",
+         "[" + sek + "]\nCount=2147483647\nSet0=roczny\n[" + sek
+             + "_NO0]\nCountFilds=2147483647\n"
+               "CountGroups=2147483647\nFRow1Name=Suma\nFRow1Oper=Suma\nFRow1Field=KWOTA\n",
+         2, 5, 5},
+        {"negative counts", "[" + sek + "]\nCount=-1\n[" + sek + "_NO0]\nCountFilds=-5\nCountGroups=-2147483648\n", 0,
+         0, 0},
+        {"counts without entries", "[" + sek + "]\nCount=1000000000\n[" + sek + "_NO0]\nCountFilds=1000000000\n", 1, 1,
+         0},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -7,7 +7,7 @@ namespace orven::raporty {
 
 namespace {
 
-const QString kSpolka = QStringLiteral("Społka");   // spelled so in the file
+const QString kSpolka = QStringLiteral("Społka"); // spelled so in the file
 const QString kIdSpolka = QStringLiteral("ID_SPOLKA");
 const QString kOkres = QStringLiteral("Okres");
 const QString kIdOkres = QStringLiteral("ID_OKRES");
@@ -20,7 +20,7 @@ const QString kSprzedane = QStringLiteral("Sprzedane");
 const QString kOczekujace = QStringLiteral("Oczekujace");
 const QString kDataOd = QStringLiteral("Data od");
 const QString kDataDo = QStringLiteral("Data do");
-const QString kFormatDaty = QStringLiteral("yyyy-MM-dd");   // the system's short date format
+const QString kFormatDaty = QStringLiteral("yyyy-MM-dd"); // the system's short date format
 
 // A member's name: surname, then first and second name when present.
 QString nazwa(const QString& k)
@@ -42,14 +42,12 @@ QString platnikB(const QString& z)
 }
 
 // A text constant without CHAR padding of the other branch.
-QString tekst(const char* s)
-{
-    return QStringLiteral("CAST('%1' AS VARCHAR(20))").arg(QString::fromUtf8(s));
-}
+QString tekst(const char* s) { return QStringLiteral("CAST('%1' AS VARCHAR(20))").arg(QString::fromUtf8(s)); }
 
 QString kwota(const QString& kinds, const char* col = "KWOTA_DO_ROZL", const char* d = "D")
 {
-    return QStringLiteral("IIF(%3.ID_DOK_TYP IN (%1), COALESCE(%3.%2, 0), 0)").arg(kinds, QLatin1String(col), QLatin1String(d));
+    return QStringLiteral("IIF(%3.ID_DOK_TYP IN (%1), COALESCE(%3.%2, 0), 0)")
+        .arg(kinds, QLatin1String(col), QLatin1String(d));
 }
 
 // Counted parcels of reports 2 and 3 (not sold as null or 0, dates compared as texts),
@@ -69,10 +67,9 @@ QString obszaryPlatnikowB()
 // The amount columns of reports 2 and 3.
 QString kolumnyRozliczen()
 {
-    return QStringLiteral(
-               "MAX(SO.KWOTA_M) AS KWOTA_M, MAX(SO.KWOTA_D) AS KWOTA_D,"
-               " SUM(%1) AS SKLADKI, SUM(%2) AS NAL_BIEZACE, SUM(%3 - %4) AS WPATY_BIEZACE,"
-               " SUM(%5) AS NAL_ZALEGLE, SUM(%6) AS WPLATY_ZALEGLE")
+    return QStringLiteral("MAX(SO.KWOTA_M) AS KWOTA_M, MAX(SO.KWOTA_D) AS KWOTA_D,"
+                          " SUM(%1) AS SKLADKI, SUM(%2) AS NAL_BIEZACE, SUM(%3 - %4) AS WPATY_BIEZACE,"
+                          " SUM(%5) AS NAL_ZALEGLE, SUM(%6) AS WPLATY_ZALEGLE")
         .arg(kwota("1", "KWOTA"), kwota("0, 1, 2"), kwota("100, 102"), kwota("101, 103"), kwota("10"), kwota("11"));
 }
 
@@ -100,16 +97,15 @@ QString sqlRap1()
 
 QString sqlRap1Poz()
 {
-    return QStringLiteral(
-               "SELECT %1 AS ID_KONTRAH, D.ID_SPOLKI, Z.ID_KODY, D.ID_OKRES,"
-               " IIF(Z.ID_KONTRAH_DZ = D.ID_KONTRAH, %2, %3) AS FORMA, Z.NR_DZIALKI,"
-               " NULLIF(Z.POW_M, 0) AS NPOW_M, NULLIF(Z.POW_D, 0) AS NPOW_D,"
-               " (COALESCE(Z.POW_M, 0) + COALESCE(Z.POW_D, 0)) AS POW"
-               " FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK"
-               " JOIN DZIALKI Z ON Z.ID_DZIALKI = P.ID_DZIALKI"
-               " WHERE D.ID_DOK_TYP = 1 AND D.ID_SPOLKI = :ID_SPOLKA AND D.ID_OKRES = :ID_OKRES"
-               " AND (:CZY_ALL_MC = 1 OR Z.ID_KODY = :ID_KODY)"
-               " ORDER BY Z.NR_DZIALKI")
+    return QStringLiteral("SELECT %1 AS ID_KONTRAH, D.ID_SPOLKI, Z.ID_KODY, D.ID_OKRES,"
+                          " IIF(Z.ID_KONTRAH_DZ = D.ID_KONTRAH, %2, %3) AS FORMA, Z.NR_DZIALKI,"
+                          " NULLIF(Z.POW_M, 0) AS NPOW_M, NULLIF(Z.POW_D, 0) AS NPOW_D,"
+                          " (COALESCE(Z.POW_M, 0) + COALESCE(Z.POW_D, 0)) AS POW"
+                          " FROM DOK D JOIN DOK_POZ P ON P.ID_DOK = D.ID_DOK"
+                          " JOIN DZIALKI Z ON Z.ID_DZIALKI = P.ID_DZIALKI"
+                          " WHERE D.ID_DOK_TYP = 1 AND D.ID_SPOLKI = :ID_SPOLKA AND D.ID_OKRES = :ID_OKRES"
+                          " AND (:CZY_ALL_MC = 1 OR Z.ID_KODY = :ID_KODY)"
+                          " ORDER BY Z.NR_DZIALKI")
         .arg(platnikA("Z"), tekst("Dzierżawca"), tekst("Właściciel"));
 }
 
@@ -148,8 +144,9 @@ QString sqlRap3()
 // Report 3's detail: the areas of report 2 summed per locality of the payer's residence.
 QString obszaryMiejscowosci()
 {
-    return QStringLiteral("SELECT PK.ID_KODY, SUM(B.SUM_POW_M) AS SUM_POW_M, SUM(B.SUM_POW_D) AS SUM_POW_D,"
-                          " SUM(B.SUM_POW) AS SUM_POW FROM (%1) B JOIN KONTRAH PK ON PK.ID_KONTRAH = B.ID_KONTRAH GROUP BY 1")
+    return QStringLiteral(
+               "SELECT PK.ID_KODY, SUM(B.SUM_POW_M) AS SUM_POW_M, SUM(B.SUM_POW_D) AS SUM_POW_D,"
+               " SUM(B.SUM_POW) AS SUM_POW FROM (%1) B JOIN KONTRAH PK ON PK.ID_KONTRAH = B.ID_KONTRAH GROUP BY 1")
         .arg(obszaryPlatnikowB());
 }
 
@@ -158,15 +155,15 @@ QString saldaKwitariusza()
 {
     const QString b = QStringLiteral("COALESCE(B.KWOTA_DO_ROZL, 0)");
     return QStringLiteral(
-            "SELECT B.ID_KONTRAH,"
-            " SUM(IIF(B.ID_DOK_TYP IN (0, 1) AND T.CZY_NALEZNOSC = 1, %1, 0)) AS NAL_BIEZACA,"
-            " SUM(IIF(B.ID_DOK_TYP = 2 AND T.CZY_NALEZNOSC = 1, %1, 0)) AS NAL_ODSETKI,"
-            " SUM(IIF(B.ID_DOK_TYP = 10 AND T.CZY_NALEZNOSC = 1, %1, IIF(B.ID_DOK_TYP = 11 AND T.CZY_NALEZNOSC = 0, -%1, 0))) AS NAL_ZALEGLA,"
-            " SUM(IIF(B.ID_DOK_TYP IN (100, 102), %1, IIF(B.ID_DOK_TYP IN (101, 103), -%1, 0))) AS WPLATY"
-            " FROM DOK B JOIN DOK_TYPY T ON T.ID_DOK_TYP = B.ID_DOK_TYP"
-            " WHERE B.ID_SPOLKI = :ID_SPOLKI AND B.ROZLICZONY < 2"
-            " GROUP BY B.ID_KONTRAH")
-            .arg(b);
+               "SELECT B.ID_KONTRAH,"
+               " SUM(IIF(B.ID_DOK_TYP IN (0, 1) AND T.CZY_NALEZNOSC = 1, %1, 0)) AS NAL_BIEZACA,"
+               " SUM(IIF(B.ID_DOK_TYP = 2 AND T.CZY_NALEZNOSC = 1, %1, 0)) AS NAL_ODSETKI,"
+               " SUM(IIF(B.ID_DOK_TYP = 10 AND T.CZY_NALEZNOSC = 1, %1, IIF(B.ID_DOK_TYP = 11 AND T.CZY_NALEZNOSC = 0, -%1, 0))) AS NAL_ZALEGLA,"
+               " SUM(IIF(B.ID_DOK_TYP IN (100, 102), %1, IIF(B.ID_DOK_TYP IN (101, 103), -%1, 0))) AS WPLATY"
+               " FROM DOK B JOIN DOK_TYPY T ON T.ID_DOK_TYP = B.ID_DOK_TYP"
+               " WHERE B.ID_SPOLKI = :ID_SPOLKI AND B.ROZLICZONY < 2"
+               " GROUP BY B.ID_KONTRAH")
+        .arg(b);
 }
 
 // Summed per payer first, on integer keys only, and named afterwards: grouping the
@@ -205,38 +202,37 @@ QString sqlKwitariusz()
 QString sqlSpolka()
 {
     return QStringLiteral(
-        "SELECT S.NAZWA1, S.NAZWA2, S.KOD,"
-        " (IIF(COALESCE(SM.KOD_POCZTOWY, '') <> '', SM.KOD_POCZTOWY || ' ', '') || COALESCE(SM.POCZTA, '')) AS ADR_POCZTA,"
-        " (%1 || ' '"
-        "   || COALESCE(S.ADR_NR_DOMU, '(nr domu.)') || IIF(COALESCE(S.ADR_NR_LOKALU, '') <> '', 'm.' || S.ADR_NR_LOKALU, '')) AS ADR,"
-        " O.NAZWA AS OKRES, O.DATA_OD, O.DATA_DO"
-        " FROM SPOLKI S JOIN DOK_OKRES O ON O.ID_OKRES = :ID_OKRES"
-        " LEFT JOIN REJ_MIEJSCOWOSCI SM ON SM.ID_KODY = S.ID_KODY"
-        " WHERE S.ID_SPOLKI = :ID_SPOLKI")
+               "SELECT S.NAZWA1, S.NAZWA2, S.KOD,"
+               " (IIF(COALESCE(SM.KOD_POCZTOWY, '') <> '', SM.KOD_POCZTOWY || ' ', '') || COALESCE(SM.POCZTA, '')) AS ADR_POCZTA,"
+               " (%1 || ' '"
+               "   || COALESCE(S.ADR_NR_DOMU, '(nr domu.)') || IIF(COALESCE(S.ADR_NR_LOKALU, '') <> '', 'm.' || S.ADR_NR_LOKALU, '')) AS ADR,"
+               " O.NAZWA AS OKRES, O.DATA_OD, O.DATA_DO"
+               " FROM SPOLKI S JOIN DOK_OKRES O ON O.ID_OKRES = :ID_OKRES"
+               " LEFT JOIN REJ_MIEJSCOWOSCI SM ON SM.ID_KODY = S.ID_KODY"
+               " WHERE S.ID_SPOLKI = :ID_SPOLKI")
         .arg(adresy::sqlUlicaLubMiejscowosc("SM", "S.ADR_ULICA"));
 }
 
 // Counted parcels of reports 4 and 5: SPRZEDANA <> 1 (a null excludes the parcel).
-const char* kDzialkiLiczone =
-    " WHERE Z.ID_SPOLKI = :ID_SPOLKI AND Z.AKTYWNA = 1 AND Z.SPRZEDANA <> 1"
-    " AND (Z.DATA_ZAKUPU IS NULL OR Z.DATA_ZAKUPU <= O.DATA_DO)"
-    " AND (:ID_KODY = 0 OR Z.ID_KODY = :ID_KODY)";
+const char* kDzialkiLiczone = " WHERE Z.ID_SPOLKI = :ID_SPOLKI AND Z.AKTYWNA = 1 AND Z.SPRZEDANA <> 1"
+                              " AND (Z.DATA_ZAKUPU IS NULL OR Z.DATA_ZAKUPU <= O.DATA_DO)"
+                              " AND (:ID_KODY = 0 OR Z.ID_KODY = :ID_KODY)";
 
 QString sqlMiejsc()
 {
-    return QStringLiteral(
-               "SELECT Z.ID_KODY, M.MIEJSCOWOSC, G.GMINA, SUM(Z.POW_M) AS POW_M, SUM(Z.POW_D) AS POW_D"
-               " FROM DZIALKI Z JOIN DOK_OKRES O ON O.ID_OKRES = :ID_OKRES"
-               " LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = Z.ID_KODY"
-               " LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA"
-               "%1 GROUP BY 1, 2, 3 ORDER BY 2, 1")
+    return QStringLiteral("SELECT Z.ID_KODY, M.MIEJSCOWOSC, G.GMINA, SUM(Z.POW_M) AS POW_M, SUM(Z.POW_D) AS POW_D"
+                          " FROM DZIALKI Z JOIN DOK_OKRES O ON O.ID_OKRES = :ID_OKRES"
+                          " LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = Z.ID_KODY"
+                          " LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA"
+                          "%1 GROUP BY 1, 2, 3 ORDER BY 2, 1")
         .arg(QLatin1String(kDzialkiLiczone));
 }
 
 QString osoba(const QString& k)
 {
-    return QStringLiteral("(COALESCE(%1.NAZWISKO, '') || '  ' || COALESCE(%1.IMIE, '') || ' ' || COALESCE(%1.IMIE2, '') || ' '"
-                          " || IIF(COALESCE(%1.IMIE_OJCA, '') <> '', '(' || %1.IMIE_OJCA || ')', ''))")
+    return QStringLiteral(
+               "(COALESCE(%1.NAZWISKO, '') || '  ' || COALESCE(%1.IMIE, '') || ' ' || COALESCE(%1.IMIE2, '') || ' '"
+               " || IIF(COALESCE(%1.IMIE_OJCA, '') <> '', '(' || %1.IMIE_OJCA || ')', ''))")
         .arg(k);
 }
 
@@ -320,7 +316,7 @@ bool maMiejscowosc(Raport r)
 
 QStringList kluczeRaportu(Raport r)
 {
-    QStringList k{kSpolka, kIdSpolka, kOkres, kIdOkres};
+    QStringList k {kSpolka, kIdSpolka, kOkres, kIdOkres};
     switch (r) {
     case Raport::Uzytkownicy: k << kMiejsc << kIdKody << kWszystkie; break;
     case Raport::Zobowiazani: k << kMiejsc << kIdKody << kIdGmina << kWszystkie; break;
@@ -361,20 +357,33 @@ void zapiszParametry(IniFile& ini, Raport r, const Parametry& p)
 {
     const QString s = sekcja(r);
     for (const QString& k : kluczeRaportu(r)) {
-        if (k == kSpolka) ini.writeString(s, k, p.spolka);
-        else if (k == kIdSpolka) ini.writeInteger(s, k, p.idSpolki);
-        else if (k == kOkres) ini.writeString(s, k, p.okres);
-        else if (k == kIdOkres) ini.writeInteger(s, k, p.idOkres);
-        else if (k == kMiejsc) ini.writeString(s, k, p.miejscowosc);
+        if (k == kSpolka)
+            ini.writeString(s, k, p.spolka);
+        else if (k == kIdSpolka)
+            ini.writeInteger(s, k, p.idSpolki);
+        else if (k == kOkres)
+            ini.writeString(s, k, p.okres);
+        else if (k == kIdOkres)
+            ini.writeInteger(s, k, p.idOkres);
+        else if (k == kMiejsc)
+            ini.writeString(s, k, p.miejscowosc);
         // Report 4 run over every locality remembers 0.
-        else if (k == kIdKody) ini.writeInteger(s, k, r == Raport::Dzialki && p.wszystkie ? 0 : p.idKody);
-        else if (k == kIdGmina) ini.writeInteger(s, k, p.idGminaZarz);
-        else if (k == kOdsetki) ini.writeBool(s, k, p.odsetki);
-        else if (k == kWszystkie) ini.writeBool(s, k, p.wszystkie);
-        else if (k == kSprzedane) ini.writeBool(s, k, p.sprzedane);
-        else if (k == kOczekujace) ini.writeBool(s, k, p.oczekujace);
-        else if (k == kDataOd) ini.writeString(s, k, p.dataOd.toString(kFormatDaty));
-        else if (k == kDataDo) ini.writeString(s, k, p.dataDo.toString(kFormatDaty));
+        else if (k == kIdKody)
+            ini.writeInteger(s, k, r == Raport::Dzialki && p.wszystkie ? 0 : p.idKody);
+        else if (k == kIdGmina)
+            ini.writeInteger(s, k, p.idGminaZarz);
+        else if (k == kOdsetki)
+            ini.writeBool(s, k, p.odsetki);
+        else if (k == kWszystkie)
+            ini.writeBool(s, k, p.wszystkie);
+        else if (k == kSprzedane)
+            ini.writeBool(s, k, p.sprzedane);
+        else if (k == kOczekujace)
+            ini.writeBool(s, k, p.oczekujace);
+        else if (k == kDataOd)
+            ini.writeString(s, k, p.dataOd.toString(kFormatDaty));
+        else if (k == kDataDo)
+            ini.writeString(s, k, p.dataDo.toString(kFormatDaty));
     }
 }
 
@@ -382,8 +391,10 @@ SaldoZobowiazanego saldoZobowiazanego(Money nalBiezace, Money wplatyBiezace, Mon
 {
     const Money s = nalBiezace + nalZalegle - wplatyBiezace - wplatyZalegle;
     SaldoZobowiazanego w;
-    if (s > Money()) w.doZaplaty = s;
-    if (s < Money()) w.nadplata = Money() - s;
+    if (s > Money())
+        w.doZaplaty = s;
+    if (s < Money())
+        w.nadplata = Money() - s;
     return w;
 }
 
@@ -394,7 +405,8 @@ SaldoKwitariusza saldoKwitariusza(Money nalBiezaca, Money nalZalegla, Money nalO
     w.zalegla = nalZalegla < zero ? zero - nalZalegla : nalZalegla;
     w.etykietaZaleglej = nalZalegla < zero ? QStringLiteral("Nadpłata zaległa") : QStringLiteral("Należność zaległa");
     Money t = nalBiezaca + nalZalegla - wplaty;
-    if (odsetki) t = t + nalOdsetki;
+    if (odsetki)
+        t = t + nalOdsetki;
     w.wynik = t < zero ? zero - t : t;
     w.etykietaWyniku = t >= zero ? QStringLiteral("Do zapłaty") : QStringLiteral("Nadpłata");
     return w;
@@ -408,7 +420,9 @@ std::vector<ZapytaniaRaportu::Zapytanie> ZapytaniaRaportu::zapytania(Raport r)
     case Raport::Kwitariusz: return {{"frxDB_rap2", sqlKwitariusz(), saldaKwitariusza(), "ID_KONTRAH"}};
     case Raport::Miejscowosci: return {{"frx_q_kth", sqlRap3(), obszaryMiejscowosci(), "ID_KODY"}};
     case Raport::Dzialki:
-        return {{"frxDB_spolka", sqlSpolka(), {}, {}}, {"frxDB_miejsc", sqlMiejsc(), {}, {}}, {"frxDB_dzialki", sqlDzialki(), {}, {}}};
+        return {{"frxDB_spolka", sqlSpolka(), {}, {}},
+                {"frxDB_miejsc", sqlMiejsc(), {}, {}},
+                {"frxDB_dzialki", sqlDzialki(), {}, {}}};
     case Raport::DzialkiMiejsc: return {{"frxDB_spolka", sqlSpolka(), {}, {}}, {"frxDB_miejsc", sqlMiejsc(), {}, {}}};
     case Raport::Sprzedaz:
         return {{"frx_q_dzialki", sqlSprzedaz(), {}, {}}, {"frx_q_dzialki_new", sqlSprzedazNowe(), {}, {}}};

@@ -13,7 +13,7 @@
 namespace orven {
 class IniFile;
 class SqlSession;
-}
+} // namespace orven
 
 namespace orven::raporty {
 
@@ -22,21 +22,21 @@ enum class Raport { Uzytkownicy = 1, Zobowiazani = 2, Kwitariusz, Miejscowosci, 
 // The number that names the section ("Raport nr " + number): the receipt book shares 2.
 int numerRaportu(Raport r);
 QString sekcja(Raport r);
-bool maMiejscowosc(Raport r);   // 1, 2, receipt book, 4
+bool maMiejscowosc(Raport r); // 1, 2, receipt book, 4
 
 // One dialog's choices, as the report-parameter file carries them.
 struct Parametry {
-    QString spolka;            // as shown
+    QString spolka; // as shown
     int idSpolki = -1;
     QString okres;
     int idOkres = -1;
     QString miejscowosc;
     int idKody = -1;
     int idGminaZarz = -1;
-    bool wszystkie = false;    // "Wszystkie" localities
-    bool odsetki = false;      // receipt book: interest shown
-    bool sprzedane = true;     // sales done
-    bool oczekujace = true;    // sales pending
+    bool wszystkie = false; // "Wszystkie" localities
+    bool odsetki = false; // receipt book: interest shown
+    bool sprzedane = true; // sales done
+    bool oczekujace = true; // sales pending
     QDate dataOd, dataDo;
 };
 
@@ -59,10 +59,10 @@ SaldoZobowiazanego saldoZobowiazanego(Money nalBiezace, Money wplatyBiezace, Mon
 // shown); the old receivable prints as its absolute value, labelled by its sign,
 // and T the same way.
 struct SaldoKwitariusza {
-    Money zalegla;             // |NAL_ZALEGLA|
-    QString etykietaZaleglej;  // "Należność zaległa" / "Nadpłata zaległa"
-    Money wynik;               // |T|
-    QString etykietaWyniku;    // "Do zapłaty" / "Nadpłata"
+    Money zalegla; // |NAL_ZALEGLA|
+    QString etykietaZaleglej; // "Należność zaległa" / "Nadpłata zaległa"
+    Money wynik; // |T|
+    QString etykietaWyniku; // "Do zapłaty" / "Nadpłata"
 };
 SaldoKwitariusza saldoKwitariusza(Money nalBiezaca, Money nalZalegla, Money nalOdsetki, Money wplaty, bool odsetki);
 

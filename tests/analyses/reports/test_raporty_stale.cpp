@@ -31,13 +31,15 @@ Money zl(const char* t) { return *Money::parse(QString::fromUtf8(t)); }
 
 TEST(RaportyReguly, SaldoZobowiazanegoJakoTabela)
 {
-    struct Przypadek { const char *nb, *wb, *nz, *wz, *doZaplaty, *nadplata; };
+    struct Przypadek {
+        const char *nb, *wb, *nz, *wz, *doZaplaty, *nadplata;
+    };
     const Przypadek tabela[] = {
-        {"12.50", "0", "5", "0", "17.50", "0"},      // receivable only
-        {"6.67", "10", "0", "0", "0", "3.33"},       // paid more than owed
-        {"3", "0", "0", "3", "0", "0"},              // exactly settled: 0 in both
-        {"0", "0", "0", "2.5", "0", "2.50"},         // old overpayment only
-        {"1", "-4", "0", "0", "5", "0"},             // payouts exceed payments
+        {"12.50", "0", "5", "0", "17.50", "0"}, // receivable only
+        {"6.67", "10", "0", "0", "0", "3.33"}, // paid more than owed
+        {"3", "0", "0", "3", "0", "0"}, // exactly settled: 0 in both
+        {"0", "0", "0", "2.5", "0", "2.50"}, // old overpayment only
+        {"1", "-4", "0", "0", "5", "0"}, // payouts exceed payments
     };
     for (const auto& p : tabela) {
         const auto s = saldoZobowiazanego(zl(p.nb), zl(p.wb), zl(p.nz), zl(p.wz));
@@ -48,13 +50,17 @@ TEST(RaportyReguly, SaldoZobowiazanegoJakoTabela)
 
 TEST(RaportyReguly, SaldoKwitariuszaJakoTabela)
 {
-    struct Przypadek { const char *nb, *nz, *ods, *wpl; bool odsetki; const char *zal, *etZal, *wynik, *etWyn; };
+    struct Przypadek {
+        const char *nb, *nz, *ods, *wpl;
+        bool odsetki;
+        const char *zal, *etZal, *wynik, *etWyn;
+    };
     const Przypadek tabela[] = {
         {"12.50", "5", "1.20", "0", false, "5", "Należność zaległa", "17.50", "Do zapłaty"},
         {"12.50", "5", "1.20", "0", true, "5", "Należność zaległa", "18.70", "Do zapłaty"},
-        {"3", "-3", "0", "0", false, "3", "Nadpłata zaległa", "0", "Do zapłaty"},     // T = 0 is "Do zapłaty"
+        {"3", "-3", "0", "0", false, "3", "Nadpłata zaległa", "0", "Do zapłaty"}, // T = 0 is "Do zapłaty"
         {"6.67", "0", "0", "10", false, "0", "Należność zaległa", "3.33", "Nadpłata"},
-        {"0", "0", "2", "1", false, "0", "Należność zaległa", "1", "Nadpłata"},       // interest hidden: not counted
+        {"0", "0", "2", "1", false, "0", "Należność zaległa", "1", "Nadpłata"}, // interest hidden: not counted
         {"0", "0", "2", "1", true, "0", "Należność zaległa", "1", "Do zapłaty"},
     };
     for (const auto& p : tabela) {
@@ -88,10 +94,11 @@ TEST(RaportyParametry, ZapisWKolejnosciKluczyIOdczyt)
     QFile f(plik);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bajty = f.readAll();
-    EXPECT_EQ(IniFile::decode1250(bajty),
-              QStringLiteral("[Raport nr 2]\nSpołka=Spółka \"Łąka\" O'Brien\nID_SPOLKA=7\nOkres=2026\nID_OKRES=10\n"
-                             "Miejscowość=Żółkiewka\nID_KODY=33\nID_GMINA_ZARZ=4\nOdsetki=1\nWszystkie miejscowości=0\n"));
-    EXPECT_TRUE(bajty.contains("\xa3\xb9ka"));   // code page 1250, not UTF-8
+    EXPECT_EQ(
+        IniFile::decode1250(bajty),
+        QStringLiteral("[Raport nr 2]\nSpołka=Spółka \"Łąka\" O'Brien\nID_SPOLKA=7\nOkres=2026\nID_OKRES=10\n"
+                       "Miejscowość=Żółkiewka\nID_KODY=33\nID_GMINA_ZARZ=4\nOdsetki=1\nWszystkie miejscowości=0\n"));
+    EXPECT_TRUE(bajty.contains("\xa3\xb9ka")); // code page 1250, not UTF-8
 
     // Report 2 offers what the receipt book chose (one section).
     const IniFile ini(plik);
@@ -134,10 +141,11 @@ TEST(RaportyParametry, Raport6IRaport4)
         ini.save();
     }
     IniFile ini(plik);
-    EXPECT_EQ(ini.keys(QStringLiteral("Raport nr 6")),
-              (QStringList{"Społka", "ID_SPOLKA", "Okres", "ID_OKRES", "Sprzedane", "Oczekujace", "Data od", "Data do"}));
+    EXPECT_EQ(
+        ini.keys(QStringLiteral("Raport nr 6")),
+        (QStringList {"Społka", "ID_SPOLKA", "Okres", "ID_OKRES", "Sprzedane", "Oczekujace", "Data od", "Data do"}));
     EXPECT_EQ(ini.keys(QStringLiteral("Raport nr 4")),
-              (QStringList{"Społka", "ID_SPOLKA", "Okres", "ID_OKRES", "Miejscowość", "ID_KODY", "ID_GMINA_ZARZ"}));
+              (QStringList {"Społka", "ID_SPOLKA", "Okres", "ID_OKRES", "Miejscowość", "ID_KODY", "ID_GMINA_ZARZ"}));
     const Parametry r6 = wczytajParametry(ini, Raport::Sprzedaz, QDate(2000, 1, 1));
     EXPECT_FALSE(r6.sprzedane);
     EXPECT_TRUE(r6.oczekujace);
@@ -186,15 +194,17 @@ protected:
         ASSERT_EQ(g.generuj(p).dokumenty, 4);
         // id, kind, member, amount open
         const char* dok[] = {
-            "9001, 100, 1, 10.00",   // Kowalski pays 10.00
-            "9002, 2, 2, 1.20",      // Nowak's interest
-            "9003, 10, 2, 5.00",     // Nowak's opening receivable
-            "9004, 11, 4, 3.00",     // Zieliński's opening repayment
+            "9001, 100, 1, 10.00", // Kowalski pays 10.00
+            "9002, 2, 2, 1.20", // Nowak's interest
+            "9003, 10, 2, 5.00", // Nowak's opening receivable
+            "9004, 11, 4, 3.00", // Zieliński's opening repayment
         };
         for (const char* d : dok)
-            test::execCommitted(*conn, QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, KWOTA, ID_OKRES, ID_SPOLKI, "
-                                                "CZY_KWOTA, ROZLICZONY) VALUES (%1, 10, 1, 1, 0)")
-                                    .arg(QString::fromLatin1(d)));
+            test::execCommitted(
+                *conn,
+                QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, KWOTA, ID_OKRES, ID_SPOLKI, "
+                               "CZY_KWOTA, ROZLICZONY) VALUES (%1, 10, 1, 1, 0)")
+                    .arg(QString::fromLatin1(d)));
         test::execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = KWOTA WHERE ID_DOK > 9000"));
     }
 
@@ -235,8 +245,8 @@ TEST_F(RaportyDb, Raport1CzlonekWDwochMiejscowosciachISumy)
     const QString d = dump(Raport::Uzytkownicy, wybor());
     // Kowalski pays for A/101 in Alfa and B/102 in Beta: listed once per locality.
     EXPECT_EQ(linie(d, QStringLiteral("Kowalski Jan")),
-              (QStringList{"Kowalski Jan | Beta 1; 00-002 Beta | Alfa", "Kowalski Jan | Beta 1; 00-002 Beta | Beta"}));
-    EXPECT_EQ(linie(d, QStringLiteral("A/105")), QStringList{"A/105 | 0,20 ha | 0,20 ha | Dzierżawca"});
+              (QStringList {"Kowalski Jan | Beta 1; 00-002 Beta | Alfa", "Kowalski Jan | Beta 1; 00-002 Beta | Beta"}));
+    EXPECT_EQ(linie(d, QStringLiteral("A/105")), QStringList {"A/105 | 0,20 ha | 0,20 ha | Dzierżawca"});
     // 0.3333 + 1 + 0.2 + 0.1 + 0.3333 meliorated, 2 + 0.5 drained.
     EXPECT_TRUE(d.contains(QStringLiteral("\nRazem | 2,50 ha | 1,97 ha | 4,47 ha\n"))) << qPrintable(d);
     EXPECT_TRUE(d.contains(QStringLiteral("Miejscowość: Wszystkie")));
@@ -255,17 +265,20 @@ TEST_F(RaportyDb, Raport2SaldaIGrupyMiejscowosci)
 {
     const QString d = dump(Raport::Zobowiazani, wybor());
     // Nowak: 12.50 contribution + 1.20 interest current, 5.00 old: 18.70 to pay.
-    EXPECT_EQ(linie(d, QStringLiteral("Nowak Anna")),
-              QStringList{"2 | Nowak Anna; Alfa 1 | 0,50ha  | 1,00ha  | 1,50ha  | 12,50zł  | 13,70zł  | 0,00zł  | 5,00zł  | "
-                          "0,00zł  | 18,70zł  | 0,00zł "});
+    EXPECT_EQ(
+        linie(d, QStringLiteral("Nowak Anna")),
+        QStringList {"2 | Nowak Anna; Alfa 1 | 0,50ha  | 1,00ha  | 1,50ha  | 12,50zł  | 13,70zł  | 0,00zł  | 5,00zł  | "
+                     "0,00zł  | 18,70zł  | 0,00zł "});
     // Zieliński: 3.00 owed, 3.00 repaid before: exactly 0 in both columns.
     EXPECT_TRUE(linie(d, QStringLiteral("Zieliński Marek"))[0].endsWith(QStringLiteral("3,00zł  | 0,00zł  | 0,00zł ")));
     // Kowalski paid 10.00 on 6.67: overpaid 3.33.
-    EXPECT_TRUE(linie(d, QStringLiteral("Kowalski Jan"))[0].endsWith(QStringLiteral("10,00zł  | 0,00zł  | 0,00zł  | 0,00zł  | 3,33zł ")));
-    EXPECT_EQ(linie(d, QStringLiteral("Razem Alfa")),
-              QStringList{"Razem Alfa | 0,50ha  | 1,10ha  | 1,60ha  | 15,50zł  | 16,70zł  | 0,00zł  | 5,00zł  | 3,00zł  | "
-                          "18,70zł  | 0,00zł "});
-    EXPECT_EQ(d.count(QStringLiteral("=== page")), 3);   // a page per locality (one without)
+    EXPECT_TRUE(linie(d, QStringLiteral("Kowalski Jan"))[0].endsWith(
+        QStringLiteral("10,00zł  | 0,00zł  | 0,00zł  | 0,00zł  | 3,33zł ")));
+    EXPECT_EQ(
+        linie(d, QStringLiteral("Razem Alfa")),
+        QStringList {"Razem Alfa | 0,50ha  | 1,10ha  | 1,60ha  | 15,50zł  | 16,70zł  | 0,00zł  | 5,00zł  | 3,00zł  | "
+                     "18,70zł  | 0,00zł "});
+    EXPECT_EQ(d.count(QStringLiteral("=== page")), 3); // a page per locality (one without)
 
     Parametry alfa = wybor(false);
     alfa.idKody = 1;
@@ -278,23 +291,27 @@ TEST_F(RaportyDb, KwitariuszEtykietySaldIOdsetki)
 {
     QString d = dump(Raport::Kwitariusz, wybor());
     // Zieliński: old balance -3.00 prints as 3,00 "Nadpłata zaległa"; T = 0 is "Do zapłaty".
-    EXPECT_TRUE(d.contains(QStringLiteral("Zieliński Marek; Alfa 1;00-001 Alfa  | 0,00ha | 0,20ha | 3,00 zł | 3,00 | 3,00 | 0,00 | 0,00 | "
-                                          "Potwierdzenie wpłaty składki za okres 2026 - odcinek dla Wpłacającego\n"
-                                          "Należność bieżąca | Nadpłata zaległa | Nierozliczone wpłaty | Do zapłaty\n")))
+    EXPECT_TRUE(d.contains(
+        QStringLiteral("Zieliński Marek; Alfa 1;00-001 Alfa  | 0,00ha | 0,20ha | 3,00 zł | 3,00 | 3,00 | 0,00 | 0,00 | "
+                       "Potwierdzenie wpłaty składki za okres 2026 - odcinek dla Wpłacającego\n"
+                       "Należność bieżąca | Nadpłata zaległa | Nierozliczone wpłaty | Do zapłaty\n")))
         << qPrintable(d);
     // Kowalski: 6.67 - 10.00 = -3.33 prints as 3,33 "Nadpłata".
-    EXPECT_TRUE(d.contains(QStringLiteral("| 6,67 zł | 6,67 | 0,00 | 10,00 | 3,33 | Potwierdzenie wpłaty składki za okres 2026 - "
-                                          "odcinek dla Wpłacającego\nNależność bieżąca | Należność zaległa | Nierozliczone wpłaty | Nadpłata\n")));
-    EXPECT_TRUE(d.contains(QStringLiteral("Ob.zdren. | 0,50ha | Ob.zmelior. | 1,30ha | Nal.bieżąca | 15,50 | Nal.zaległa | 2,00 | "
-                                          "Wpłaty | 0,00 | Do zapłaty | 17,50")));
+    EXPECT_TRUE(d.contains(QStringLiteral(
+        "| 6,67 zł | 6,67 | 0,00 | 10,00 | 3,33 | Potwierdzenie wpłaty składki za okres 2026 - "
+        "odcinek dla Wpłacającego\nNależność bieżąca | Należność zaległa | Nierozliczone wpłaty | Nadpłata\n")));
+    EXPECT_TRUE(d.contains(
+        QStringLiteral("Ob.zdren. | 0,50ha | Ob.zmelior. | 1,30ha | Nal.bieżąca | 15,50 | Nal.zaległa | 2,00 | "
+                       "Wpłaty | 0,00 | Do zapłaty | 17,50")));
     EXPECT_FALSE(d.contains(QStringLiteral("odsetki")));
-    EXPECT_EQ(d.count(QStringLiteral("Strona 1 ")), 3);   // numbering restarts with each locality
+    EXPECT_EQ(d.count(QStringLiteral("Strona 1 ")), 3); // numbering restarts with each locality
 
     Parametry z = wybor();
     z.odsetki = true;
     d = dump(Raport::Kwitariusz, z);
     // Nowak with his 1.20 interest: 12.50 + 5.00 + 1.20.
-    EXPECT_TRUE(d.contains(QStringLiteral("Nowak Anna; Alfa 1;00-001 Alfa  | 0,50ha | 1,00ha | 12,50 zł | 12,50 | 5,00 | 1,20 | 0,00 | 18,70 |")))
+    EXPECT_TRUE(d.contains(QStringLiteral(
+        "Nowak Anna; Alfa 1;00-001 Alfa  | 0,50ha | 1,00ha | 12,50 zł | 12,50 | 5,00 | 1,20 | 0,00 | 18,70 |")))
         << qPrintable(d);
     EXPECT_TRUE(d.contains(QStringLiteral("| Odsetki | 1,20 | Wpłaty | 0,00 | Do zapłaty | 18,70")));
 }
@@ -313,8 +330,9 @@ TEST_F(RaportyDb, KwitariuszJednejMiejscowosci)
     EXPECT_EQ(jedna.count(QStringLiteral("=== page")), 1);
     EXPECT_TRUE(jedna.contains(QStringLiteral("Zieliński Marek")));
     EXPECT_FALSE(jedna.contains(QStringLiteral("Kowalski")));
-    EXPECT_TRUE(jedna.contains(QStringLiteral("Ob.zdren. | 0,50ha | Ob.zmelior. | 1,30ha | Nal.bieżąca | 15,50 | Nal.zaległa | 2,00 | "
-                                              "Wpłaty | 0,00 | Do zapłaty | 17,50")))
+    EXPECT_TRUE(jedna.contains(
+        QStringLiteral("Ob.zdren. | 0,50ha | Ob.zmelior. | 1,30ha | Nal.bieżąca | 15,50 | Nal.zaległa | 2,00 | "
+                       "Wpłaty | 0,00 | Do zapłaty | 17,50")))
         << qPrintable(jedna);
     EXPECT_TRUE(bezNaglowkow(dump(Raport::Kwitariusz, wybor())).contains(bezNaglowkow(jedna)));
 }
@@ -322,10 +340,14 @@ TEST_F(RaportyDb, KwitariuszJednejMiejscowosci)
 TEST_F(RaportyDb, Raport3MiejscowosciISumy)
 {
     const QString d = dump(Raport::Miejscowosci, wybor());
-    EXPECT_EQ(linie(d, QStringLiteral("Alfa |")),
-              QStringList{"2 | Alfa | 0,50ha  | 1,30ha  | 1,80ha  | 15,50zł  | 16,70zł  | 0,00zł  | 5,00zł  | 3,00zł  | 18,70zł  | 0,00zł "});
-    EXPECT_EQ(linie(d, QStringLiteral("Razem")),
-              QStringList{"Razem | 0,50ha  | 1,97ha  | 2,47ha  | 32,17zł  | 33,37zł  | 10,00zł  | 5,00zł  | 3,00zł  | 28,70zł  | 3,33zł "});
+    EXPECT_EQ(
+        linie(d, QStringLiteral("Alfa |")),
+        QStringList {
+            "2 | Alfa | 0,50ha  | 1,30ha  | 1,80ha  | 15,50zł  | 16,70zł  | 0,00zł  | 5,00zł  | 3,00zł  | 18,70zł  | 0,00zł "});
+    EXPECT_EQ(
+        linie(d, QStringLiteral("Razem")),
+        QStringList {
+            "Razem | 0,50ha  | 1,97ha  | 2,47ha  | 32,17zł  | 33,37zł  | 10,00zł  | 5,00zł  | 3,00zł  | 28,70zł  | 3,33zł "});
     EXPECT_TRUE(d.contains(QStringLiteral("Strona: 1 z 1")));
 }
 
@@ -348,8 +370,9 @@ TEST_F(RaportyDb, Raporty4i5BezDzialekSprzedanychINieokreslonych)
 
     // Report 5 always over every locality.
     const QString m = dump(Raport::DzialkiMiejsc, p);
-    EXPECT_TRUE(m.contains(QStringLiteral("1  | Alfa | 1,30 ha | 2,50 ha | 3,80 ha\n2  | Beta | 0,33 ha | 0,00 ha | 0,33 ha\n"
-                                          "Ogółem  | 1,63 ha | 2,50 ha | 4,13 ha")))
+    EXPECT_TRUE(
+        m.contains(QStringLiteral("1  | Alfa | 1,30 ha | 2,50 ha | 3,80 ha\n2  | Beta | 0,33 ha | 0,00 ha | 0,33 ha\n"
+                                  "Ogółem  | 1,63 ha | 2,50 ha | 4,13 ha")))
         << qPrintable(m);
 }
 
@@ -364,12 +387,16 @@ TEST_F(RaportyDb, Raport6StanyIDaty)
                                           "2. | A/103/2 | O'Neil Ola | 0,4000 ha | 0,0000 ha | 0,4000 ha\n")));
     EXPECT_TRUE(d.contains(QStringLiteral("A/104 | Bezdomny Piotr")));
 
-    struct Przypadek { bool wyk, ocz; QDate od, do_; bool a103, a104; };
+    struct Przypadek {
+        bool wyk, ocz;
+        QDate od, do_;
+        bool a103, a104;
+    };
     const Przypadek tabela[] = {
         {true, false, QDate(2026, 1, 1), QDate(2026, 12, 31), true, false},
         {false, true, QDate(2026, 1, 1), QDate(2026, 12, 31), false, true},
-        {false, false, QDate(2026, 1, 1), QDate(2026, 12, 31), false, false},   // neither box: no rows
-        {true, true, QDate(2026, 6, 15), QDate(2026, 6, 15), true, false},      // both ends included
+        {false, false, QDate(2026, 1, 1), QDate(2026, 12, 31), false, false}, // neither box: no rows
+        {true, true, QDate(2026, 6, 15), QDate(2026, 6, 15), true, false}, // both ends included
         {true, true, QDate(2026, 6, 16), QDate(2026, 9, 1), false, true},
     };
     for (const auto& c : tabela) {
@@ -388,7 +415,8 @@ TEST_F(RaportyDb, PustyWynikToStronaBezWierszy)
     // The closed period has no documents and no sales; company 2 has no documents.
     Parametry p = wybor();
     p.idOkres = doktest::kOkresZamkniety;
-    for (Raport r : {Raport::Uzytkownicy, Raport::Zobowiazani, Raport::Kwitariusz, Raport::Miejscowosci, Raport::Sprzedaz}) {
+    for (Raport r :
+         {Raport::Uzytkownicy, Raport::Zobowiazani, Raport::Kwitariusz, Raport::Miejscowosci, Raport::Sprzedaz}) {
         const QString d = dump(r, p);
         EXPECT_EQ(d.count(QStringLiteral("=== page")), 1) << int(r);
         for (const char* nazwisko : {"Kowalski", "Nowak", "Bezdomny", "A/10"})
@@ -421,7 +449,7 @@ TEST_F(RaportyOkna, PustyWyborDajePustyRaportBezKomunikatu)
     ui::ScriptedMessages msg;
     ui::ScriptedModal modal;
     Tform_rap_sprz_dz okno(k);
-    okno.show();   // report 6 reads its keys when shown: none yet
+    okno.show(); // report 6 reads its keys when shown: none yet
     EXPECT_TRUE(okno.cbx_wyk->isChecked());
     EXPECT_TRUE(okno.cbx_oczek->isChecked());
     EXPECT_EQ(okno.IdSpolki, -1);
@@ -467,7 +495,10 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
         okno.e_okres->setText(QStringLiteral("2026"));
         okno.cbx_miejsc->click();
         EXPECT_FALSE(okno.e_miejsc->isEnabled());
-        modal.push([&](QDialog* d) { podglad = d->objectName(); return 0; });
+        modal.push([&](QDialog* d) {
+            podglad = d->objectName();
+            return 0;
+        });
         EXPECT_TRUE(okno.BitBtn1Click());
         ASSERT_NE(okno.wydruk(), nullptr);
         EXPECT_EQ(okno.wydruk()->raport().pageCount(), 3);
@@ -491,8 +522,8 @@ TEST(RaportyMenu, SiedemOknZarejestrowanychPodAkcjamiMenu)
 {
     core::rejestrOkien().clear();
     analyses::zarejestrujOkna(core::rejestrOkien());
-    for (const char* akcja : {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit", "ACT_Rap_ZobDoSwiadMc",
-                              "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"})
+    for (const char* akcja : {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit",
+                              "ACT_Rap_ZobDoSwiadMc", "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"})
         EXPECT_TRUE(bool(core::rejestrOkien().fabrykaModalna(QString::fromLatin1(akcja)))) << akcja;
 }
 

@@ -13,7 +13,7 @@ inline FieldDef fd(const QString& name, FieldType t, int scale = 0)
     return f;
 }
 
-inline Value dec(std::int64_t unscaled, int scale) { return Value(Decimal{unscaled, scale}); }
+inline Value dec(std::int64_t unscaled, int scale) { return Value(Decimal {unscaled, scale}); }
 inline Value nul(FieldType t) { return Value::null(t); }
 
 } // namespace orven::test

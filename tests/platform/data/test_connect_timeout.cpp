@@ -19,7 +19,7 @@ public:
     SilentListener()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
+        sockaddr_in a {};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
@@ -44,7 +44,10 @@ TEST(ConnectTimeout, SilentServerEndsInAClearMessage)
 {
     SilentListener server;
     ASSERT_GT(server.port(), 0);
-    struct Case { int timeout; qint64 atMostMs; };
+    struct Case {
+        int timeout;
+        qint64 atMostMs;
+    };
     const Case cases[] = {{1, 4000}, {2, 5000}};
     for (const Case& c : cases) {
         ConnectionParams p;
@@ -64,9 +67,10 @@ TEST(ConnectTimeout, SilentServerEndsInAClearMessage)
             const qint64 ms = t.elapsed();
             EXPECT_GE(ms, c.timeout * 1000 - 300) << "ended before the timeout: " << e.text().toStdString();
             EXPECT_LE(ms, c.atMostMs);
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Serwer bazy danych 127.0.0.1/%1 nie odpowiedział w ciągu %2 s.")
-                                                .arg(server.port())
-                                                .arg(c.timeout)))
+            EXPECT_TRUE(
+                e.text().startsWith(QStringLiteral("Serwer bazy danych 127.0.0.1/%1 nie odpowiedział w ciągu %2 s.")
+                                        .arg(server.port())
+                                        .arg(c.timeout)))
                 << e.text().toStdString();
             EXPECT_FALSE(e.text().contains(p.password));
         }

@@ -17,8 +17,8 @@ namespace {
 ResultSet sample()
 {
     ResultSet rs;
-    rs.fields = {fd("ID", FieldType::Integer), fd("NAZWA", FieldType::String), fd("KWOTA", FieldType::Numeric, 2),
-                 fd("DATA", FieldType::Date), fd("GRUPA", FieldType::Integer), fd("KOD", FieldType::String)};
+    rs.fields = {fd("ID", FieldType::Integer), fd("NAZWA", FieldType::String),  fd("KWOTA", FieldType::Numeric, 2),
+                 fd("DATA", FieldType::Date),  fd("GRUPA", FieldType::Integer), fd("KOD", FieldType::String)};
     auto d = [](int m, int day) { return Value(QDate(2024, m, day)); };
     rs.rows = {
         {1, "Żaba", dec(1000, 2), d(3, 1), 2, "10"},
@@ -46,7 +46,10 @@ QVector<int> ids(const Dataset& ds)
 TEST(IndexFieldNames, ParsesEntries)
 {
     using K = QVector<QPair<QString, bool>>;
-    const struct { const char* order; K keys; } cases[] = {
+    const struct {
+        const char* order;
+        K keys;
+    } cases[] = {
         {"A", {{"A", false}}},
         {"A:D;B", {{"A", true}, {"B", false}}},
         {"ID_DOK_TYP:A;ID_DOK:D", {{"ID_DOK_TYP", false}, {"ID_DOK", true}}},
@@ -66,15 +69,18 @@ TEST(IndexFieldNames, ParsesEntries)
 
 TEST(DatasetSort, OrdersStablyByIndexFieldNames)
 {
-    const struct { const char* key; QVector<int> order; } cases[] = {
+    const struct {
+        const char* key;
+        QVector<int> order;
+    } cases[] = {
         {"", {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"NAZWA", {8, 5, 4, 3, 7, 6, 2, 1}},               // NULL first, C < Ć < L < Ł < Z < Ż, ć before Ć
+        {"NAZWA", {8, 5, 4, 3, 7, 6, 2, 1}}, // NULL first, C < Ć < L < Ł < Z < Ż, ć before Ć
         {"NAZWA:D", {1, 2, 6, 7, 3, 4, 5, 8}},
-        {"KWOTA:A;", {2, 5, 3, 4, 8, 1, 7, 6}},            // 5.50 and 5.5 are equal
+        {"KWOTA:A;", {2, 5, 3, 4, 8, 1, 7, 6}}, // 5.50 and 5.5 are equal
         {"GRUPA;KWOTA:D", {6, 4, 8, 2, 1, 7, 3, 5}},
         {"DATA:A;ID:D", {3, 8, 6, 2, 5, 4, 7, 1}},
         {"grupa:d;nazwa", {5, 3, 7, 1, 8, 4, 6, 2}},
-        {"KOD", {5, 1, 3, 6, 7, 8, 2, 4}},                 // texts sort as texts
+        {"KOD", {5, 1, 3, 6, 7, 8, 2, 4}}, // texts sort as texts
     };
     for (const auto& c : cases) {
         Dataset ds;
@@ -93,12 +99,13 @@ ResultSet randomSortRows(int count, unsigned seed = 7)
     const QString letters = QString::fromUtf8("aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄCĆEĘLŁNŃOÓSŚZŹŻ 0-9.xq");
     std::mt19937 gen(seed);
     ResultSet rs;
-    rs.fields = {fd("T", FieldType::String), fd("N", FieldType::Numeric, 2), fd("D", FieldType::Unknown),
-                 fd("M", FieldType::Unknown), fd("K", FieldType::String), fd("P", FieldType::String),
+    rs.fields = {fd("T", FieldType::String),  fd("N", FieldType::Numeric, 2), fd("D", FieldType::Unknown),
+                 fd("M", FieldType::Unknown), fd("K", FieldType::String),     fd("P", FieldType::String),
                  fd("Q", FieldType::String)};
-    const QStringList few = QString::fromUtf8("Łęczna,łęczna,Lublin,lublin ,Ćmielów,Cmielów,Żabia Wola,żabia wola,Zabia-Wola,"
-                                               "Gmina Łęczna obręb 1,Gmina Łęczna obręb 10,Gmina Łęczna obręb 2,")
-                                .split(u',');
+    const QStringList few
+        = QString::fromUtf8("Łęczna,łęczna,Lublin,lublin ,Ćmielów,Cmielów,Żabia Wola,żabia wola,Zabia-Wola,"
+                            "Gmina Łęczna obręb 1,Gmina Łęczna obręb 10,Gmina Łęczna obręb 2,")
+              .split(u',');
     for (int i = 0; i < count; ++i) {
         QString t;
         for (int c = int(gen() % 4); c >= 0; --c)
@@ -108,15 +115,17 @@ ResultSet randomSortRows(int count, unsigned seed = 7)
             q += QChar(char16_t(0x100 + gen() % 0x500));
         const int kind = int(gen() % 3);
         const Value num = kind == 0 ? Value(std::int64_t(gen() % 20) - 10)
-                        : kind == 1 ? Value(Decimal{std::int64_t(gen() % 2000) - 1000, 2})
-                                    : Value(Decimal{std::int64_t(gen() % 200) - 100, 1});
+            : kind == 1             ? Value(Decimal {std::int64_t(gen() % 2000) - 1000, 2})
+                                    : Value(Decimal {std::int64_t(gen() % 200) - 100, 1});
         const Value when = gen() % 2 ? Value(QDate(2024, 1, 1 + int(gen() % 3)))
                                      : Value(QDateTime(QDate(2024, 1, 1 + int(gen() % 3)), QTime(int(gen() % 2), 0)));
-        const Value mixed = gen() % 2 ? Value(t) : num;   // no common kind: compared by Value::compare
+        const Value mixed = gen() % 2 ? Value(t) : num; // no common kind: compared by Value::compare
         const Value k = gen() % 15 == 0 ? Value::null(FieldType::String) : Value(few[int(gen() % few.size())]);
-        const Value p = gen() % 20 == 0 ? Value::null(FieldType::String)
-                                        : Value(QString::fromUtf8(gen() % 2 ? "Właściciel działki " : "WŁAŚCICIEL DZIAŁKI ") + t);
-        rs.rows.push_back({gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k, p, Value(q)});
+        const Value p = gen() % 20 == 0
+            ? Value::null(FieldType::String)
+            : Value(QString::fromUtf8(gen() % 2 ? "Właściciel działki " : "WŁAŚCICIEL DZIAŁKI ") + t);
+        rs.rows.push_back(
+            {gen() % 10 == 0 ? Value::null(FieldType::String) : Value(t), num, when, mixed, k, p, Value(q)});
     }
     return rs;
 }
@@ -153,8 +162,8 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
     const ResultSet rs = randomSortRows(3000);
     Dataset ds;
     ds.openFrom(rs);
-    expectSortedAsValueCompare(ds, rs, {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D",
-                                        "P;N", "Q;N"});
+    expectSortedAsValueCompare(
+        ds, rs, {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D", "P;N", "Q;N"});
 }
 
 // Enough rows for the keys to be built and sorted in several threads at once.
@@ -181,7 +190,7 @@ TEST(DatasetSort, WholeFieldNamesAndUnknownFieldKeepsOrder)
     QVector<int> order;
     for (int r = 0; r < ds.rowCount(); ++r)
         order << ds.valueAt(r, 0).toInt();
-    EXPECT_EQ(order, (QVector<int>{4, 2, 3, 1}));
+    EXPECT_EQ(order, (QVector<int> {4, 2, 3, 1}));
 
     EXPECT_THROW(ds.setIndexFieldNames("ID_DO:A"), DbError);
     EXPECT_THROW(ds.setIndexFieldNames("ID_DOK_TYPE"), DbError);
@@ -211,9 +220,9 @@ TEST(DatasetCursor, WalksAndSignalsRowChanges)
         seen << ds.value("ID").toInt();
         ds.next();
     }
-    EXPECT_EQ(seen, (QVector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(seen, (QVector<int> {1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(ds.recNo(), 7);
-    EXPECT_EQ(scroll.count(), 8);   // the failed next() at the end is no move
+    EXPECT_EQ(scroll.count(), 8); // the failed next() at the end is no move
 
     ds.prior();
     EXPECT_EQ(ds.value("ID").toInt(), 7);
@@ -227,7 +236,7 @@ TEST(DatasetCursor, WalksAndSignalsRowChanges)
     EXPECT_EQ(ds.value("ID").toInt(), 8);
 
     // Sorting keeps the cursor on the same row, which is then no scroll.
-    ds.moveTo(2);   // ID 3
+    ds.moveTo(2); // ID 3
     scroll.clear();
     QSignalSpy changed(&ds, &Dataset::dataChanged);
     ds.setIndexFieldNames("NAZWA:D");
@@ -247,7 +256,12 @@ TEST(DatasetCursor, WalksAndSignalsRowChanges)
 
 TEST(DatasetLocate, ExactPartialAndCaseInsensitive)
 {
-    const struct { QStringList fields; QVector<Value> values; int options; int id; } cases[] = {
+    const struct {
+        QStringList fields;
+        QVector<Value> values;
+        int options;
+        int id;
+    } cases[] = {
         {{"NAZWA"}, {"ćma"}, 0, 4},
         {{"NAZWA"}, {"ĆMA"}, 0, 0},
         {{"NAZWA"}, {"ĆMA"}, Dataset::LocateCaseInsensitive, 3},
@@ -273,7 +287,7 @@ TEST(DatasetLocate, ExactPartialAndCaseInsensitive)
     ds.openFrom(sample());
     ds.setFilter("GRUPA = 2");
     ds.setFiltered(true);
-    EXPECT_FALSE(ds.locate("NAZWA", "zebra"));   // only visible rows
+    EXPECT_FALSE(ds.locate("NAZWA", "zebra")); // only visible rows
     EXPECT_THROW(ds.locate("NIEMA", 1), DbError);
 }
 
@@ -284,14 +298,13 @@ class DatasetOnSqlite : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* sql : {
-                 "CREATE TABLE GMINY (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(40))",
-                 "CREATE TABLE CZLONKOWIE (ID INTEGER PRIMARY KEY, NAZWISKO VARCHAR(40) NOT NULL, "
-                 "KWOTA NUMERIC(15,2), DATA_OD DATE, ID_GMINY INTEGER, UWAGI VARCHAR(40) UNIQUE)",
-                 "INSERT INTO GMINY VALUES (1, 'Orle'), (2, 'Biała')",
-                 "INSERT INTO CZLONKOWIE VALUES (1, 'Kowalski', 10.5, '2024-01-01', 1, NULL), "
-                 "(2, 'Nowak', 20, '2024-02-01', 2, NULL), (3, 'Wiśniewski', 0.1, NULL, 1, 'u3'), "
-                 "(4, 'Zając', NULL, '2024-03-01', 2, NULL)"})
+        for (const char* sql : {"CREATE TABLE GMINY (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(40))",
+                                "CREATE TABLE CZLONKOWIE (ID INTEGER PRIMARY KEY, NAZWISKO VARCHAR(40) NOT NULL, "
+                                "KWOTA NUMERIC(15,2), DATA_OD DATE, ID_GMINY INTEGER, UWAGI VARCHAR(40) UNIQUE)",
+                                "INSERT INTO GMINY VALUES (1, 'Orle'), (2, 'Biała')",
+                                "INSERT INTO CZLONKOWIE VALUES (1, 'Kowalski', 10.5, '2024-01-01', 1, NULL), "
+                                "(2, 'Nowak', 20, '2024-02-01', 2, NULL), (3, 'Wiśniewski', 0.1, NULL, 1, 'u3'), "
+                                "(4, 'Zając', NULL, '2024-03-01', 2, NULL)"})
             Query(db, sql).exec();
         ds.setSession(&db);
         ds.setSql("SELECT c.ID, c.NAZWISKO, c.KWOTA, c.DATA_OD, c.ID_GMINY, c.UWAGI, g.NAZWA AS GMINA "
@@ -316,26 +329,26 @@ protected:
 
 TEST_F(DatasetOnSqlite, EditPostWritesChangedColumnsByKeyAndResorts)
 {
-    ASSERT_EQ(ids(ds), (QVector<int>{1, 2, 3, 4}));
+    ASSERT_EQ(ids(ds), (QVector<int> {1, 2, 3, 4}));
     ASSERT_TRUE(ds.locate("NAZWISKO", "Zając"));
     QSignalSpy fieldSpy(&ds, &Dataset::fieldChanged);
     QSignalSpy stateSpy(&ds, &Dataset::stateChanged);
     ds.edit();
     EXPECT_EQ(ds.state(), Dataset::State::Edit);
     ds.setValue("NAZWISKO", "Adamczyk'); DROP TABLE CZLONKOWIE;--");
-    ds.setValue("KWOTA", "12,345");            // typed text, rounded to the column's scale
+    ds.setValue("KWOTA", "12,345"); // typed text, rounded to the column's scale
     EXPECT_EQ(fieldSpy.count(), 2);
-    EXPECT_EQ(ds.value("KWOTA").toDecimal(), (Decimal{1234, 2}));
+    EXPECT_EQ(ds.value("KWOTA").toDecimal(), (Decimal {1234, 2}));
     ds.post();
     EXPECT_EQ(ds.state(), Dataset::State::Browse);
     EXPECT_EQ(stateSpy.count(), 2);
 
     const Row r = dbRow(4);
     EXPECT_EQ(r.value(0).toString(), "Adamczyk'); DROP TABLE CZLONKOWIE;--");
-    EXPECT_EQ(r.value(1).toDecimal(), (Decimal{1234, 2}));
+    EXPECT_EQ(r.value(1).toDecimal(), (Decimal {1234, 2}));
     EXPECT_EQ(r.value(2).toDate(), QDate(2024, 3, 1));
     // The row moved to its sorted place and the cursor went with it.
-    EXPECT_EQ(ids(ds), (QVector<int>{4, 1, 2, 3}));
+    EXPECT_EQ(ids(ds), (QVector<int> {4, 1, 2, 3}));
     EXPECT_EQ(ds.recNo(), 0);
     EXPECT_EQ(ds.value("GMINA").toString(), "Biała");
 }
@@ -355,7 +368,7 @@ TEST_F(DatasetOnSqlite, InsertFillsKeyPostsAndPlacesRow)
     EXPECT_EQ(dbCount(), 5);
     EXPECT_EQ(dbRow(5).value(0).toString(), "Mazur");
     EXPECT_EQ(dbRow(5).value(2).toDate(), QDate(2024, 5, 6));
-    EXPECT_EQ(ids(ds), (QVector<int>{1, 5, 2, 3, 4}));
+    EXPECT_EQ(ids(ds), (QVector<int> {1, 5, 2, 3, 4}));
     EXPECT_EQ(ds.value("ID").toInt(), 5);
     EXPECT_EQ(ds.recNo(), 1);
 }
@@ -381,18 +394,18 @@ TEST_F(DatasetOnSqlite, CancelRestoresAndWritesNothing)
 
 TEST_F(DatasetOnSqlite, RemoveDeletesByKey)
 {
-    ds.moveTo(1);   // Nowak
+    ds.moveTo(1); // Nowak
     ds.remove();
     EXPECT_EQ(dbCount(), 3);
     EXPECT_TRUE(dbRow(2).isEmpty());
-    EXPECT_EQ(ids(ds), (QVector<int>{1, 3, 4}));
+    EXPECT_EQ(ids(ds), (QVector<int> {1, 3, 4}));
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(ds.value("ID").toInt(), 3);
 }
 
 TEST_F(DatasetOnSqlite, RefreshReturnsToSameKeyOrSamePosition)
 {
-    ds.moveTo(2);   // Wiśniewski, ID 3
+    ds.moveTo(2); // Wiśniewski, ID 3
     Query(db, "INSERT INTO CZLONKOWIE (ID, NAZWISKO, ID_GMINY) VALUES (10, 'Adamski', 1), (11, 'Bąk', 2)").exec();
     ds.refresh();
     EXPECT_EQ(ds.rowCount(), 6);
@@ -401,7 +414,7 @@ TEST_F(DatasetOnSqlite, RefreshReturnsToSameKeyOrSamePosition)
 
     Query(db, "DELETE FROM CZLONKOWIE WHERE ID = 3").exec();
     ds.refresh();
-    EXPECT_EQ(ds.recNo(), 4);   // gone: the same position
+    EXPECT_EQ(ds.recNo(), 4); // gone: the same position
     EXPECT_EQ(ds.value("ID").toInt(), 4);
 }
 
@@ -432,7 +445,7 @@ TEST_F(DatasetOnSqlite, SessionErrorsPropagateAndKeepTheEdit)
     QSignalSpy errors(&ds, &Dataset::errorOccurred);
     ds.moveTo(0);
     ds.edit();
-    ds.setValue("UWAGI", "u3");   // unique in the table
+    ds.setValue("UWAGI", "u3"); // unique in the table
     try {
         ds.post();
         FAIL() << "unique violation not reported";
@@ -470,5 +483,5 @@ TEST_F(DatasetOnSqlite, UnsafeNamesAreRefused)
     noTable.open();
     noTable.edit();
     noTable.setValue("NAZWISKO", "Y");
-    EXPECT_THROW(noTable.post(), DbError);   // would otherwise be lost
+    EXPECT_THROW(noTable.post(), DbError); // would otherwise be lost
 }

@@ -17,10 +17,11 @@ protected:
         const QString server = qEnvironmentVariable("ORVEN_FB_SERVER");
         if (server.isEmpty())
             GTEST_SKIP() << "ORVEN_FB_SERVER is not set: start a server with eval \"$(scripts/fbserver start)\"";
-        m_params = ConnectionParams::fromList(
-            {"DriverID=FB", "Protocol=TCPIP", "Server=" + server,
-             "Database=" + qEnvironmentVariable("ORVEN_FB_DIR") + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".fdb",
-             "User_Name=" + qEnvironmentVariable("ORVEN_FB_USER"), "Password=" + qEnvironmentVariable("ORVEN_FB_PASSWORD")});
+        m_params = ConnectionParams::fromList({"DriverID=FB", "Protocol=TCPIP", "Server=" + server,
+                                               "Database=" + qEnvironmentVariable("ORVEN_FB_DIR") + "/"
+                                                   + QUuid::createUuid().toString(QUuid::Id128) + ".fdb",
+                                               "User_Name=" + qEnvironmentVariable("ORVEN_FB_USER"),
+                                               "Password=" + qEnvironmentVariable("ORVEN_FB_PASSWORD")});
         m_params.lockTimeoutSeconds = 2;
         ASSERT_FALSE(m_params.embedded());
         Connection::createDatabase(m_params);
@@ -28,8 +29,9 @@ protected:
         Connection c;
         c.open(m_params);
         Transaction t(c);
-        runScript(t, "CREATE TABLE K (ID INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(30), KWOTA NUMERIC(15,2));"
-                     "INSERT INTO K VALUES (1, 'Spółka', 10.00);");
+        runScript(t,
+                  "CREATE TABLE K (ID INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(30), KWOTA NUMERIC(15,2));"
+                  "INSERT INTO K VALUES (1, 'Spółka', 10.00);");
         t.commit();
     }
 
@@ -70,7 +72,9 @@ TEST_F(FirebirdServer, CommittedChangeIsSeenByTheOtherWorkstation)
     Query read(tb, "SELECT NAZWA, KWOTA FROM K WHERE ID = :ID");
     EXPECT_EQ(read.bind("ID", 1).fetchOne().value(0).toString(), QString::fromUtf8("Spółka"));
     Query(ta, "UPDATE K SET NAZWA = :N, KWOTA = :K WHERE ID = 1")
-        .bind("N", QString::fromUtf8("Spółka wodna Łęg")).bind("K", *Money::parse("1234.56")).exec();
+        .bind("N", QString::fromUtf8("Spółka wodna Łęg"))
+        .bind("K", *Money::parse("1234.56"))
+        .exec();
     EXPECT_EQ(read.fetchOne().value(0).toString(), QString::fromUtf8("Spółka"));
     ta.commit();
     const Row r = read.fetchOne();
@@ -135,17 +139,24 @@ TEST_F(FirebirdServer, PolishTextsTravelAsWin1250)
     runScript(t, "ALTER TABLE K ADD M BLOB SUB_TYPE TEXT;");
     const QString tekst = QString::fromUtf8("Źdźbło żółć ĄĘŚ €");
     Query(t, "UPDATE K SET NAZWA = :N, M = :N WHERE ID = 1").bind("N", tekst).exec();
-    Query q(t, QString::fromUtf8("SELECT NAZWA AS \"ŁĄKA\", M, CAST(NAZWA AS VARCHAR(30) CHARACTER SET OCTETS) FROM K "
-                                 "WHERE NAZWA = 'Źdźbło żółć ĄĘŚ €'"));
+    Query q(t,
+            QString::fromUtf8("SELECT NAZWA AS \"ŁĄKA\", M, CAST(NAZWA AS VARCHAR(30) CHARACTER SET OCTETS) FROM K "
+                              "WHERE NAZWA = 'Źdźbło żółć ĄĘŚ €'"));
     const ResultSet rs = q.fetchAll();
     ASSERT_EQ(rs.rows.size(), 1);
     EXPECT_EQ(rs.fields[0].name, QString::fromUtf8("ŁĄKA"));
     EXPECT_EQ(rs.rows[0][0].toString(), tekst);
     EXPECT_EQ(rs.rows[0][1].toString(), tekst);
-    EXPECT_EQ(rs.rows[0][2].toBytes(), QByteArray("\x8F" "d\x9F" "b\xB3o \xBF\xF3\xB3\xE6 \xA5\xCA\x8C \x80", 17));
+    EXPECT_EQ(rs.rows[0][2].toBytes(),
+              QByteArray("\x8F"
+                         "d\x9F"
+                         "b\xB3o \xBF\xF3\xB3\xE6 \xA5\xCA\x8C \x80",
+                         17));
     runScript(t, QString::fromUtf8("CREATE EXCEPTION ZLY 'Spółka';"));
     try {
-        Query(t, "EXECUTE BLOCK (V VARCHAR(30) = :V) AS BEGIN EXCEPTION ZLY 'Błąd: ' || V; END").bind("V", tekst).exec();
+        Query(t, "EXECUTE BLOCK (V VARCHAR(30) = :V) AS BEGIN EXCEPTION ZLY 'Błąd: ' || V; END")
+            .bind("V", tekst)
+            .exec();
         ADD_FAILURE() << "no error";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(QString::fromUtf8("Błąd: ") + tekst)) << e.text().toStdString();
@@ -154,7 +165,8 @@ TEST_F(FirebirdServer, PolishTextsTravelAsWin1250)
         Query(t, "UPDATE K SET NAZWA = :NAZWA WHERE ID = 1").bind("NAZWA", QString::fromUtf8("Ząb 😀")).exec();
         ADD_FAILURE() << "accepted";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Pole \"NAZWA\" zawiera znak „😀”"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Pole \"NAZWA\" zawiera znak „😀”")))
+            << e.text().toStdString();
     }
     EXPECT_EQ(Query(t, "SELECT NAZWA FROM K WHERE ID = 1").fetchOne().value(0).toString(), tekst);
 }

@@ -27,7 +27,10 @@ QString repeat(const QString& s, int n)
 TEST(FilterDepth, DeepNestingIsRefusedWithAMessage)
 {
     const QString deep = QStringLiteral("zagnieżdżone głębiej niż 500 poziomów");
-    struct Case { const char* name; QString text; };
+    struct Case {
+        const char* name;
+        QString text;
+    };
     const Case cases[] = {
         {"13 000 brackets", repeat("(", 13000) + "ID = 1" + repeat(")", 13000)},
         {"18 700 not", repeat("not ", 18700) + "ID = 1"},
@@ -50,8 +53,12 @@ TEST(FilterDepth, DeepNestingIsRefusedWithAMessage)
 
 TEST(FilterDepth, NestingWithinTheBoundStillWorks)
 {
-    const Row one{Value(1)}, two{Value(2)};
-    struct Case { const char* name; QString text; bool one, two; };
+    const Row one {Value(1)}, two {Value(2)};
+    struct Case {
+        const char* name;
+        QString text;
+        bool one, two;
+    };
     const Case cases[] = {
         {"400 brackets", repeat("(", 400) + "ID = 1" + repeat(")", 400), true, false},
         {"400 not", repeat("not ", 400) + "ID = 1", true, false},

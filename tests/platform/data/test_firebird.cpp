@@ -16,9 +16,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_params = ConnectionParams::fromList({"DriverID=FB", "Database=" + m_dir.filePath("t.fdb"),
-                                               "User_Name=SYSDBA", "Password=", "Protocol=Local",
-                                               "CharacterSet=WIN1250"});
+        m_params = ConnectionParams::fromList({"DriverID=FB", "Database=" + m_dir.filePath("t.fdb"), "User_Name=SYSDBA",
+                                               "Password=", "Protocol=Local", "CharacterSet=WIN1250"});
         m_params.lockTimeoutSeconds = 1;
         Connection::createDatabase(m_params);
     }
@@ -41,10 +40,7 @@ protected:
     ConnectionParams m_params;
 };
 
-bool isLockConflict(const DbError& e)
-{
-    return e.gdsCode() == 335544345 || e.gdsCode() == 335544336;
-}
+bool isLockConflict(const DbError& e) { return e.gdsCode() == 335544345 || e.gdsCode() == 335544336; }
 
 // The compact fetch of datasets decodes the engine's buffer itself: it must give the
 // values, NULLs and types the row-by-row fetch gives.
@@ -67,16 +63,16 @@ void expectSameAsCompactFetch(Query& q, const ResultSet& rs)
 
 TEST(ConnectionParamsList, KeysAreCaseInsensitive)
 {
-    const auto p = ConnectionParams::fromList({"database=/d/x.fdb", "USER_NAME=ADM", "Password=a=b",
-                                               "Protocol=TCPIP", "server=host/3051", "CharacterSet=WIN1250"});
+    const auto p = ConnectionParams::fromList({"database=/d/x.fdb", "USER_NAME=ADM", "Password=a=b", "Protocol=TCPIP",
+                                               "server=host/3051", "CharacterSet=WIN1250"});
     EXPECT_EQ(p.database, "/d/x.fdb");
     EXPECT_EQ(p.userName, "ADM");
     EXPECT_EQ(p.password, "a=b");
     EXPECT_FALSE(p.embedded());
     EXPECT_EQ(p.connectString(), "host/3051:/d/x.fdb");
     EXPECT_EQ(p.lockTimeoutSeconds, 10);
-    for (const QStringList& local : {QStringList{"Database=/x.fdb", "Protocol=Local", "Server=host"},
-                                     QStringList{"Database=/x.fdb", "Protocol=TCPIP", "Server="}}) {
+    for (const QStringList& local : {QStringList {"Database=/x.fdb", "Protocol=Local", "Server=host"},
+                                     QStringList {"Database=/x.fdb", "Protocol=TCPIP", "Server="}}) {
         const auto q = ConnectionParams::fromList(local);
         EXPECT_TRUE(q.embedded());
         EXPECT_EQ(q.connectString(), "/x.fdb");
@@ -86,10 +82,13 @@ TEST(ConnectionParamsList, KeysAreCaseInsensitive)
 TEST_F(FirebirdDb, MoneyIsExactBothWays)
 {
     auto c = connect();
-    script(*c, "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(18,2), B NUMERIC(18,4), S NUMERIC(4,1), L NUMERIC(9,2));");
+    script(
+        *c,
+        "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(18,2), B NUMERIC(18,4), S NUMERIC(4,1), L NUMERIC(9,2));");
     Transaction tr(*c);
     Query ins(tr, "INSERT INTO M (ID, A, B) VALUES (:ID, :A, :B)");
-    const char* amounts[] = {"0.29", "1.15", "19.99", "9999999999999.99", "-0.29", "-1.15", "-19.99", "-9999999999999.99", "0"};
+    const char* amounts[]
+        = {"0.29", "1.15", "19.99", "9999999999999.99", "-0.29", "-1.15", "-19.99", "-9999999999999.99", "0"};
     int id = 0;
     for (const char* a : amounts) {
         const Money m = *Money::parse(a);
@@ -105,8 +104,8 @@ TEST_F(FirebirdDb, MoneyIsExactBothWays)
     for (int i = 0; i < rs.rows.size(); ++i) {
         const Money m = *Money::parse(amounts[i]);
         const Row& r = rs.rows[i];
-        EXPECT_EQ(r[1].toDecimal(), (Decimal{m.toScaled(2), 2})) << amounts[i];
-        EXPECT_EQ(r[2].toDecimal(), (Decimal{m.toScaled(4), 4})) << amounts[i];
+        EXPECT_EQ(r[1].toDecimal(), (Decimal {m.toScaled(2), 2})) << amounts[i];
+        EXPECT_EQ(r[2].toDecimal(), (Decimal {m.toScaled(4), 4})) << amounts[i];
         EXPECT_EQ(r[1].toMoney(), m) << amounts[i];
         EXPECT_EQ(r[3].toMoney(), m * 3) << amounts[i];
         EXPECT_EQ(r[4].toMoney(), m + m) << amounts[i];
@@ -115,11 +114,18 @@ TEST_F(FirebirdDb, MoneyIsExactBothWays)
 
     // Values of other forms into scaled columns: text with a comma, more decimals (half to even),
     // and the smaller storage types of NUMERIC.
-    struct Case { Value in; const char* a; };
+    struct Case {
+        Value in;
+        const char* a;
+    };
     const Case cases[] = {
-        {Value("1 234,56"), "1234.56"}, {Value(*Money::parse("0.2950")), "0.30"},
-        {Value(*Money::parse("0.2850")), "0.28"}, {Value(Decimal{-125, 3}), "-0.12"},
-        {Value(7), "7.00"}, {Value(0.29), "0.29"}, {Value("19.99"), "19.99"},
+        {Value("1 234,56"), "1234.56"},
+        {Value(*Money::parse("0.2950")), "0.30"},
+        {Value(*Money::parse("0.2850")), "0.28"},
+        {Value(Decimal {-125, 3}), "-0.12"},
+        {Value(7), "7.00"},
+        {Value(0.29), "0.29"},
+        {Value("19.99"), "19.99"},
     };
     Query one(tr, "INSERT INTO M (ID, A, S, L) VALUES (:ID, :A, :A, :A) RETURNING A, S, L");
     for (const auto& cs : cases) {
@@ -147,17 +153,36 @@ TEST_F(FirebirdDb, TypesMetadataAndNulls)
         binary[i] = char(i * 7 % 256);
     const QString longText = QString::fromUtf8("Zażółć gęślą jaźń. ").repeated(3000);
     Query ins(tr, "INSERT INTO T VALUES (:ID, :SM, :BI, :DB, :D, :TM, :TS, :CH, :VC, :TX, :BN, :BL)");
-    ins.bind({{"ID", 1}, {"SM", -32768}, {"BI", std::int64_t(9007199254740993LL)}, {"DB", 0.1},
-              {"D", QDate(2024, 2, 29)}, {"TM", QTime(23, 59, 58, 123)},
-              {"TS", QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1, 500))}, {"CH", "ab"}, {"VC", "x"},
-              {"TX", longText}, {"BN", binary}, {"BL", true}});
+    ins.bind({{"ID", 1},
+              {"SM", -32768},
+              {"BI", std::int64_t(9007199254740993LL)},
+              {"DB", 0.1},
+              {"D", QDate(2024, 2, 29)},
+              {"TM", QTime(23, 59, 58, 123)},
+              {"TS", QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1, 500))},
+              {"CH", "ab"},
+              {"VC", "x"},
+              {"TX", longText},
+              {"BN", binary},
+              {"BL", true}});
     EXPECT_EQ(ins.exec(), 1);
-    ins.bind({{"ID", 2}, {"SM", Value::null(FieldType::Integer)}, {"BI", Value()}, {"DB", Value()},
-              {"D", "2020-01-02"}, {"TM", Value()}, {"TS", "2020-01-02 03:04:05"}, {"CH", Value()},
-              {"VC", ""}, {"TX", Value()}, {"BN", Value()}, {"BL", false}});
+    ins.bind({{"ID", 2},
+              {"SM", Value::null(FieldType::Integer)},
+              {"BI", Value()},
+              {"DB", Value()},
+              {"D", "2020-01-02"},
+              {"TM", Value()},
+              {"TS", "2020-01-02 03:04:05"},
+              {"CH", Value()},
+              {"VC", ""},
+              {"TX", Value()},
+              {"BN", Value()},
+              {"BL", false}});
     EXPECT_EQ(ins.exec(), 1);
 
-    Query sel(tr, "SELECT T.ID AS NR, SM, BI, DB, D, TM, TS, CH, VC, TX, BN, BL, CAST(NULL AS INTEGER) AS NIC FROM T ORDER BY ID");
+    Query sel(
+        tr,
+        "SELECT T.ID AS NR, SM, BI, DB, D, TM, TS, CH, VC, TX, BN, BL, CAST(NULL AS INTEGER) AS NIC FROM T ORDER BY ID");
     const ResultSet rs = sel.fetchAll();
     ASSERT_EQ(rs.rows.size(), 2);
     const auto& f = rs.fields;
@@ -169,20 +194,21 @@ TEST_F(FirebirdDb, TypesMetadataAndNulls)
     EXPECT_TRUE(f[8].required);
     EXPECT_EQ(f[7].size, 5);
     EXPECT_EQ(f[8].size, 20);
-    const FieldType types[] = {FieldType::Integer, FieldType::Integer, FieldType::Integer, FieldType::Double,
-                               FieldType::Date, FieldType::Time, FieldType::Timestamp, FieldType::String,
-                               FieldType::String, FieldType::String, FieldType::Blob, FieldType::Boolean, FieldType::Integer};
+    const FieldType types[]
+        = {FieldType::Integer, FieldType::Integer,   FieldType::Integer, FieldType::Double, FieldType::Date,
+           FieldType::Time,    FieldType::Timestamp, FieldType::String,  FieldType::String, FieldType::String,
+           FieldType::Blob,    FieldType::Boolean,   FieldType::Integer};
     for (int i = 0; i < f.size(); ++i)
         EXPECT_EQ(f[i].type, types[i]) << f[i].name.toStdString();
 
     const Row& a = rs.rows[0];
     EXPECT_EQ(a[1].toInt64(), -32768);
-    EXPECT_EQ(a[2].toInt64(), 9007199254740993LL);   // not representable as double
+    EXPECT_EQ(a[2].toInt64(), 9007199254740993LL); // not representable as double
     EXPECT_EQ(a[3].toDouble(), 0.1);
     EXPECT_EQ(a[4].toDate(), QDate(2024, 2, 29));
     EXPECT_EQ(a[5].toTime(), QTime(23, 59, 58, 123));
     EXPECT_EQ(a[6].toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1, 500)));
-    EXPECT_EQ(a[7].toString(), "ab");   // CHAR padding dropped
+    EXPECT_EQ(a[7].toString(), "ab"); // CHAR padding dropped
     EXPECT_EQ(a[9].toString(), longText);
     EXPECT_EQ(a[10].toBytes(), binary);
     EXPECT_TRUE(a[11].toBool());
@@ -193,7 +219,7 @@ TEST_F(FirebirdDb, TypesMetadataAndNulls)
     for (int i : {1, 2, 3, 5, 7, 9, 10})
         EXPECT_TRUE(b[i].isNull()) << f[i].name.toStdString();
     EXPECT_EQ(b[1].type(), FieldType::Integer);
-    EXPECT_FALSE(b[8].isNull());          // empty text is not NULL
+    EXPECT_FALSE(b[8].isNull()); // empty text is not NULL
     EXPECT_EQ(b[8].toString(), "");
     EXPECT_EQ(b[4].toDate(), QDate(2020, 1, 2));
     EXPECT_EQ(b[6].toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
@@ -235,7 +261,7 @@ TEST_F(FirebirdDb, PolishTextInWin1250Columns)
     EXPECT_EQ(r[0].toString(), polish);
     EXPECT_EQ(r[1].toString(), polish);
     EXPECT_EQ(r[2].toString(), polish);
-    EXPECT_EQ(r[3].toInt(), 19);   // one byte a character: stored as WIN1250
+    EXPECT_EQ(r[3].toInt(), 19); // one byte a character: stored as WIN1250
     EXPECT_EQ(r[4].toInt(), 20);
     Query all(tr, "SELECT V, C, M FROM P");
     expectSameAsCompactFetch(all, all.fetchAll());
@@ -251,14 +277,15 @@ TEST_F(FirebirdDb, PolishTextInWin1250Columns)
 
     // Characters WIN1250 cannot hold are an error naming the field and the character,
     // never a '?'.
-    for (const auto& [bad, znak] : {std::pair{"Ω", "Ω"}, {"中", "中"}, {"zażółć Ω", "Ω"}, {"Ząb 😀", "😀"}}) {
+    for (const auto& [bad, znak] : {std::pair {"Ω", "Ω"}, {"中", "中"}, {"zażółć Ω", "Ω"}, {"Ząb 😀", "😀"}}) {
         for (const char* sql : {"INSERT INTO P (ID, V) VALUES (9, :V)", "INSERT INTO P (ID, M) VALUES (9, :V)"}) {
             errors.clear();
             try {
                 Query(tr, sql).bind("V", QString::fromUtf8(bad)).exec();
                 ADD_FAILURE() << "accepted " << bad << " in " << sql;
             } catch (const DbError& e) {
-                EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Pole \"V\" zawiera znak „") + QString::fromUtf8(znak) + "”"))
+                EXPECT_TRUE(
+                    e.text().startsWith(QString::fromUtf8("Pole \"V\" zawiera znak „") + QString::fromUtf8(znak) + "”"))
                     << e.text().toStdString();
                 EXPECT_EQ(e.gdsCode(), KodBledu::Transliteracja);
                 EXPECT_EQ(errors.size(), 1);
@@ -274,21 +301,30 @@ TEST_F(FirebirdDb, PolishTextInWin1250Columns)
 TEST_F(FirebirdDb, TextsTravelInTheClientCharacterSet)
 {
     auto c = connect();
-    script(*c, QString::fromUtf8("CREATE TABLE T (ID INTEGER, V VARCHAR(40), C CHAR(12), M BLOB SUB_TYPE TEXT);"
-                                 "CREATE EXCEPTION E_PL 'Działka nie należy do spółki: ';"));
+    script(*c,
+           QString::fromUtf8("CREATE TABLE T (ID INTEGER, V VARCHAR(40), C CHAR(12), M BLOB SUB_TYPE TEXT);"
+                             "CREATE EXCEPTION E_PL 'Działka nie należy do spółki: ';"));
     Transaction tr(*c);
     const QString tekst = QString::fromUtf8("Źdźbło € żółć ĄĘŚ");
-    const QString dlugi = QString::fromUtf8("Łąka ęś ").repeated(6000);   // several BLOB segments
+    const QString dlugi = QString::fromUtf8("Łąka ęś ").repeated(6000); // several BLOB segments
     Query(tr, "INSERT INTO T VALUES (:ID, :V, :C, :M)")
-        .bind("ID", 1).bind("V", tekst).bind("C", QString::fromUtf8("Łódź")).bind("M", dlugi).exec();
+        .bind("ID", 1)
+        .bind("V", tekst)
+        .bind("C", QString::fromUtf8("Łódź"))
+        .bind("M", dlugi)
+        .exec();
     // The stored bytes are code page 1250's, one a character.
-    const QByteArray bajty("\x8F" "d\x9F" "b\xB3o \x80 \xBF\xF3\xB3\xE6 \xA5\xCA\x8C", 17);
+    const QByteArray bajty("\x8F"
+                           "d\x9F"
+                           "b\xB3o \x80 \xBF\xF3\xB3\xE6 \xA5\xCA\x8C",
+                           17);
     Query surowe(tr, "SELECT CAST(V AS VARCHAR(40) CHARACTER SET OCTETS) FROM T");
     EXPECT_EQ(surowe.fetchOne().value(0).toBytes(), bajty);
 
     // A literal in the SQL text, a column alias, rows and BLOBs both ways of fetching.
-    Query q(tr, QString::fromUtf8("SELECT V AS \"ŹDŹBŁO\", C, M, 'ąę' || TRIM(C) AS \"ŁĄCZNIE\" FROM T "
-                                  "WHERE V = 'Źdźbło € żółć ĄĘŚ'"));
+    Query q(tr,
+            QString::fromUtf8("SELECT V AS \"ŹDŹBŁO\", C, M, 'ąę' || TRIM(C) AS \"ŁĄCZNIE\" FROM T "
+                              "WHERE V = 'Źdźbło € żółć ĄĘŚ'"));
     const ResultSet rs = q.fetchAll();
     ASSERT_EQ(rs.rows.size(), 1);
     EXPECT_EQ(rs.fields[0].name, QString::fromUtf8("ŹDŹBŁO"));
@@ -303,12 +339,14 @@ TEST_F(FirebirdDb, TextsTravelInTheClientCharacterSet)
 
     // The engine's messages quote our texts (an exception's own and one added to it).
     try {
-        Query(tr, "EXECUTE BLOCK (V VARCHAR(40) = :V) AS BEGIN EXCEPTION E_PL 'Działka nie należy do spółki: ' || V; END")
+        Query(tr,
+              "EXECUTE BLOCK (V VARCHAR(40) = :V) AS BEGIN EXCEPTION E_PL 'Działka nie należy do spółki: ' || V; END")
             .bind("V", QString::fromUtf8("Łęg Żółty"))
             .exec();
         ADD_FAILURE() << "no exception";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().contains(QString::fromUtf8("Działka nie należy do spółki: Łęg Żółty"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QString::fromUtf8("Działka nie należy do spółki: Łęg Żółty")))
+            << e.text().toStdString();
     }
 }
 
@@ -325,8 +363,9 @@ TEST_F(FirebirdDb, CharacterOutsideWin1250WritesNothing)
         ins.exec();
         ADD_FAILURE() << "accepted";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.text(), QString::fromUtf8("Pole \"NAZWISKO\" zawiera znak „😀”, którego baza danych nie może zapisać "
-                                              "(strona kodowa WIN1250). Nic nie zostało zapisane."));
+        EXPECT_EQ(e.text(),
+                  QString::fromUtf8("Pole \"NAZWISKO\" zawiera znak „😀”, którego baza danych nie może zapisać "
+                                    "(strona kodowa WIN1250). Nic nie zostało zapisane."));
     }
     EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM T").fetchOne().value(0).toInt(), 0);
     // The same statement runs once the text is mended.
@@ -405,10 +444,10 @@ TEST_F(FirebirdDb, ReadCommittedVisibility)
     EXPECT_EQ(count2.fetchOne().value(0).toInt(), 0);
     Query(writer, "INSERT INTO V VALUES (1, 10)").exec();
     EXPECT_EQ(Query(writer, "SELECT COUNT(*) FROM V").fetchOne().value(0).toInt(), 1);
-    EXPECT_EQ(count1.fetchOne().value(0).toInt(), 0);   // not committed yet
+    EXPECT_EQ(count1.fetchOne().value(0).toInt(), 0); // not committed yet
     EXPECT_EQ(count2.fetchOne().value(0).toInt(), 0);
     writer.commitRetaining();
-    EXPECT_EQ(count1.fetchOne().value(0).toInt(), 1);   // same transactions, now visible
+    EXPECT_EQ(count1.fetchOne().value(0).toInt(), 1); // same transactions, now visible
     EXPECT_EQ(count2.fetchOne().value(0).toInt(), 1);
     Query(writer, "UPDATE V SET X = 20").exec();
     writer.rollback();
@@ -417,7 +456,7 @@ TEST_F(FirebirdDb, ReadCommittedVisibility)
     {
         Transaction dropped(*c1);
         Query(dropped, "INSERT INTO V VALUES (2, 1)").exec();
-    }   // destroyed while active: rolled back
+    } // destroyed while active: rolled back
     EXPECT_EQ(count2.fetchOne().value(0).toInt(), 1);
     // A statement prepared once runs again after its transaction ended (restarted on demand).
     Query upd(writer, "UPDATE V SET X = X + :D WHERE ID = :ID");
@@ -496,12 +535,12 @@ TEST_F(FirebirdDb, ProceduresThroughScriptAndStoredProc)
     suma.set("A", *Money::parse("0.29")).set("B", *Money::parse("1.15")).set("OPIS", "łąka").execute();
     EXPECT_EQ(suma.output("WYNIK").toMoney(), *Money::parse("1.44"));
     EXPECT_EQ(suma.output("TEKST").toString(), QString::fromUtf8("Suma: łąka"));
-    EXPECT_THROW(StoredProc(tr, "SP_SUMA", {"A"}).execute(), DbError);   // too few inputs: engine error
+    EXPECT_THROW(StoredProc(tr, "SP_SUMA", {"A"}).execute(), DbError); // too few inputs: engine error
 
     Query ex(tr, "EXECUTE PROCEDURE SP_SUMA(:A, :B, :C)");
     const Row out = ex.bind("A", 1).bind("B", "2,50").bind("C", "x").fetchOne();
     ASSERT_EQ(out.size(), 2);
-    EXPECT_EQ(out[0].toDecimal(), (Decimal{350, 2}));
+    EXPECT_EQ(out[0].toDecimal(), (Decimal {350, 2}));
     EXPECT_EQ(ex.fields()[1].name, "TEKST");
 
     EXPECT_EQ(Query(tr, "SELECT SUM(I) FROM SP_LISTA(:N)").bind("N", 4).fetchOne().value(0).toInt(), 10);
@@ -517,7 +556,9 @@ TEST_F(FirebirdDb, ScriptErrorNamesTheStatement)
     auto c = connect();
     Transaction tr(*c);
     try {
-        runScript(tr, "CREATE TABLE A1 (X INTEGER);\n-- next one is wrong\nCREATE TABLE A2 (X NOSUCHTYPE,\n Y INTEGER);\nCREATE TABLE A3 (X INTEGER);");
+        runScript(
+            tr,
+            "CREATE TABLE A1 (X INTEGER);\n-- next one is wrong\nCREATE TABLE A2 (X NOSUCHTYPE,\n Y INTEGER);\nCREATE TABLE A3 (X INTEGER);");
         FAIL() << "bad script ran";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains("CREATE TABLE A2 (X NOSUCHTYPE,")) << e.text().toStdString();
@@ -525,19 +566,28 @@ TEST_F(FirebirdDb, ScriptErrorNamesTheStatement)
         EXPECT_NE(e.gdsCode(), 0);
     }
     // The statement before the failing one is in place (committed after DDL), the one after is not.
-    EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('A1', 'A3')").fetchOne().value(0).toInt(), 1);
+    EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('A1', 'A3')")
+                  .fetchOne()
+                  .value(0)
+                  .toInt(),
+              1);
 }
 
 TEST(Script, SplitsOnTerminatorAndSetTerm)
 {
-    struct Case { const char* script; QStringList statements; };
+    struct Case {
+        const char* script;
+        QStringList statements;
+    };
     const Case cases[] = {
         {"select 1 from a; select 2 from b;", {"select 1 from a", "select 2 from b"}},
-        {"insert into t values ('a;b', \"c;d\");\n-- x; y\n/* p; q */ select 3", {"insert into t values ('a;b', \"c;d\")", "select 3"}},
+        {"insert into t values ('a;b', \"c;d\");\n-- x; y\n/* p; q */ select 3",
+         {"insert into t values ('a;b', \"c;d\")", "select 3"}},
         {"  ;;\n -- only a comment;\n", {}},
         {"SET TERM ^ ;\ncreate procedure p as begin x = 1; y = 2; end^\nSET TERM ; ^\nselect 1;",
          {"create procedure p as begin x = 1; y = 2; end", "select 1"}},
-        {"set term !! ;\nexecute block as begin exit; end!!\nset term ;!!\ncommit;", {"execute block as begin exit; end", "commit"}},
+        {"set term !! ;\nexecute block as begin exit; end!!\nset term ;!!\ncommit;",
+         {"execute block as begin exit; end", "commit"}},
         {"insert into t values ('it''s; fine');", {"insert into t values ('it''s; fine')"}},
     };
     for (const auto& c : cases)
@@ -594,9 +644,9 @@ TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
     auto c = connect();
     script(*c, "CREATE TABLE K (ID INTEGER, S VARCHAR(20) COLLATE PXW_PLK);");
     Transaction tr(*c);
-    const char* words[] = {"Ab", "aa", "ab", "AB", "Ąb", "ąa", "b", "a b", "a-b", "a1", "Łódź", "Lublin", "lz", "Ż",
-                           "Ź", "z", "é", "e", "f", "A", "a", "ą", "Ą", "aA", "Aa", "Zając", "żuraw", "źdźbło", "Ćma",
-                           "cześć", "czapla"};
+    const char* words[] = {"Ab",     "aa", "ab", "AB",    "Ąb",    "ąa",     "b",   "a b",   "a-b",   "a1", "Łódź",
+                           "Lublin", "lz", "Ż",  "Ź",     "z",     "é",      "e",   "f",     "A",     "a",  "ą",
+                           "Ą",      "aA", "Aa", "Zając", "żuraw", "źdźbło", "Ćma", "cześć", "czapla"};
     Query ins(tr, "INSERT INTO K VALUES (:ID, :S)");
     int id = 0;
     for (const char* w : words)
@@ -608,12 +658,13 @@ TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
     QStringList sorted;
     for (const char* w : words)
         sorted << QString::fromUtf8(w);
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return comparePolish(a, b, false) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return comparePolish(a, b, false) < 0; });
     EXPECT_EQ(sorted.join(" | ").toStdString(), database.join(" | ").toStdString());
 
     Dataset grid;
     grid.setSession(&tr);
-    grid.setSql("SELECT ID, S FROM K");   // in the order of insertion
+    grid.setSql("SELECT ID, S FROM K"); // in the order of insertion
     grid.open();
     grid.setIndexFieldNames("S");
     QStringList shown;
@@ -638,13 +689,14 @@ TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
 TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
 {
     auto c = connect();
-    script(*c, "CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(30), K NUMERIC(15,2), D DATE);\n"
-               "SET TERM ^ ;\n"
-               "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
-               "  WHILE (N < 20000) DO BEGIN N = N + 1;\n"
-               "    INSERT INTO W VALUES (:N, CASE WHEN MOD(:N, 7) = 0 THEN NULL ELSE 'Żółw ' || :N END,\n"
-               "      :N * 0.01, DATE '2020-01-01' + MOD(:N, 1000)); END END^\n"
-               "SET TERM ; ^\n");
+    script(*c,
+           "CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(30), K NUMERIC(15,2), D DATE);\n"
+           "SET TERM ^ ;\n"
+           "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
+           "  WHILE (N < 20000) DO BEGIN N = N + 1;\n"
+           "    INSERT INTO W VALUES (:N, CASE WHEN MOD(:N, 7) = 0 THEN NULL ELSE 'Żółw ' || :N END,\n"
+           "      :N * 0.01, DATE '2020-01-01' + MOD(:N, 1000)); END END^\n"
+           "SET TERM ; ^\n");
     Transaction tr(*c);
     Query all(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
     RowStore store;

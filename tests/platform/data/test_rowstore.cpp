@@ -17,16 +17,17 @@ FieldDef fd(const char* name, FieldType t)
     return f;
 }
 
-const QVector<FieldDef> kFields = {fd("I", FieldType::Integer), fd("N", FieldType::Numeric), fd("D", FieldType::Double),
-                                   fd("B", FieldType::Boolean), fd("DT", FieldType::Date), fd("TM", FieldType::Time),
-                                   fd("TS", FieldType::Timestamp), fd("S", FieldType::String), fd("X", FieldType::Blob)};
+const QVector<FieldDef> kFields
+    = {fd("I", FieldType::Integer),    fd("N", FieldType::Numeric), fd("D", FieldType::Double),
+       fd("B", FieldType::Boolean),    fd("DT", FieldType::Date),   fd("TM", FieldType::Time),
+       fd("TS", FieldType::Timestamp), fd("S", FieldType::String),  fd("X", FieldType::Blob)};
 
 void expectRow(const RowStore& st, qsizetype r, const Row& want)
 {
     for (int c = 0; c < want.size(); ++c) {
         const Value got = st.value(r, c);
         EXPECT_EQ(got.isNull(), want[c].isNull()) << "row " << r << " col " << c;
-        if (!want[c].isNull()) {   // a NULL takes its column's type
+        if (!want[c].isNull()) { // a NULL takes its column's type
             EXPECT_EQ(got.type(), want[c].type()) << "row " << r << " col " << c;
         }
         EXPECT_TRUE(sameValue(got, want[c])) << "row " << r << " col " << c << ": " << got.toString().toStdString()
@@ -39,13 +40,14 @@ void expectRow(const RowStore& st, qsizetype r, const Row& want)
 TEST(RowStore, ValuesComeBackExactly)
 {
     const QVector<Row> rows = {
-        {std::int64_t(-9007199254740993LL), Decimal{-29, 2}, 0.1, true, QDate(2024, 2, 29), QTime(23, 59, 58, 123),
-         QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1, 500)), QString::fromUtf8("Zażółć gęślą jaźń"), QByteArray("\0\1\2", 3)},
+        {std::int64_t(-9007199254740993LL), Decimal {-29, 2}, 0.1, true, QDate(2024, 2, 29), QTime(23, 59, 58, 123),
+         QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1, 500)), QString::fromUtf8("Zażółć gęślą jaźń"),
+         QByteArray("\0\1\2", 3)},
         // Scales differ within one column; dates before the epoch day; empty text is not NULL.
-        {0, Decimal{125, 3}, -0.0, false, QDate(1858, 11, 16), QTime(0, 0), QDateTime(QDate(1600, 1, 1), QTime(23, 59, 59, 999)),
-         QString(""), QByteArray("")},
-        {Value::null(FieldType::Integer), Money::fromUnits(12345), Value(), Value::null(FieldType::Boolean), Value(), Value(),
-         Value(), Value::null(FieldType::String), Value()},
+        {0, Decimal {125, 3}, -0.0, false, QDate(1858, 11, 16), QTime(0, 0),
+         QDateTime(QDate(1600, 1, 1), QTime(23, 59, 59, 999)), QString(""), QByteArray("")},
+        {Value::null(FieldType::Integer), Money::fromUnits(12345), Value(), Value::null(FieldType::Boolean), Value(),
+         Value(), Value(), Value::null(FieldType::String), Value()},
     };
     RowStore st(kFields);
     for (const Row& r : rows)
@@ -71,7 +73,7 @@ TEST(RowStore, ValueOfAnotherKindKeepsItsType)
     RowStore st({fd("I", FieldType::Integer), fd("S", FieldType::String)});
     st.append({1, "a"});
     st.append({2, "b"});
-    st.append({QString("trzy"), QDate(2024, 1, 3)});   // rows handed in by code, not by the engine
+    st.append({QString("trzy"), QDate(2024, 1, 3)}); // rows handed in by code, not by the engine
     expectRow(st, 0, {1, "a"});
     expectRow(st, 1, {2, "b"});
     expectRow(st, 2, {QString("trzy"), QDate(2024, 1, 3)});
@@ -115,11 +117,32 @@ QString decodedByQt(const QByteArray& b)
 // Texts decoded on the fetch come out as Qt decodes them, well-formed or not.
 TEST(RowStore, Utf8TextsDecodeAsQtDoes)
 {
-    const QByteArray cases[] = {
-        "", "abc", "Gmina \xC5\x81\xC4\x99" "czna", "\xC5\xBB", "x\xE2\x82\xAC" "y", "\xF0\x9F\x98\x80 z",
-        "\xC5", "a\xC5", "\xE2\x82", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\x80 lone", "\xFF\xFE",
-        "\xEF\xBB\xBF" "bom", "a\xEF\xBB\xBF" "b", "\xC5\x81\xEF\xBB\xBF" "x", "\xC5\x81 \xF0\x9F\x98\x80 \xC5\x81",
-        "\xEF\xBF\xBF\xEE\x80\x80", QByteArray("a\0b\xC5\x81", 5)};
+    const QByteArray cases[] = {"",
+                                "abc",
+                                "Gmina \xC5\x81\xC4\x99"
+                                "czna",
+                                "\xC5\xBB",
+                                "x\xE2\x82\xAC"
+                                "y",
+                                "\xF0\x9F\x98\x80 z",
+                                "\xC5",
+                                "a\xC5",
+                                "\xE2\x82",
+                                "\xC0\x80",
+                                "\xC1\xBF",
+                                "\xE0\x80\x80",
+                                "\xED\xA0\x80",
+                                "\x80 lone",
+                                "\xFF\xFE",
+                                "\xEF\xBB\xBF"
+                                "bom",
+                                "a\xEF\xBB\xBF"
+                                "b",
+                                "\xC5\x81\xEF\xBB\xBF"
+                                "x",
+                                "\xC5\x81 \xF0\x9F\x98\x80 \xC5\x81",
+                                "\xEF\xBF\xBF\xEE\x80\x80",
+                                QByteArray("a\0b\xC5\x81", 5)};
     RowStore st(kFields);
     for (const QByteArray& b : cases) {
         const qsizetype r = st.appendRow();
@@ -127,7 +150,7 @@ TEST(RowStore, Utf8TextsDecodeAsQtDoes)
         EXPECT_EQ(st.text(r, 7).toString(), decodedByQt(b)) << b.toHex().toStdString();
     }
     std::uint32_t seed = 12345;
-    for (int i = 0; i < 2000; ++i) {   // short random byte strings, biased to lead and continuation bytes
+    for (int i = 0; i < 2000; ++i) { // short random byte strings, biased to lead and continuation bytes
         QByteArray b;
         for (int k = 0; k < 1 + i % 9; ++k) {
             seed = seed * 1103515245u + 12345u;
@@ -156,7 +179,7 @@ TEST(RowStore, LargeStoresFilledAgainKeepTheirValues)
             ASSERT_EQ(st.text(i, 7).toString(), QString::fromUtf8("Łąka %1").arg(i + round));
             ASSERT_TRUE(st.isNull(i, 1));
         }
-        RowStore copy = st;   // a copy takes its own block
+        RowStore copy = st; // a copy takes its own block
         st.clear();
         EXPECT_EQ(copy.text(59999, 7).toString(), QString::fromUtf8("Łąka %1").arg(59999 + round));
     }
@@ -164,9 +187,9 @@ TEST(RowStore, LargeStoresFilledAgainKeepTheirValues)
 
 TEST(RowStore, ResultWithoutColumnsCountsItsRows)
 {
-    RowStore st{QVector<FieldDef>{}};
+    RowStore st {QVector<FieldDef> {}};
     EXPECT_EQ(st.appendRow(), 0);
-    st.append(Row{});
+    st.append(Row {});
     EXPECT_EQ(st.size(), 2);
     EXPECT_EQ(st.columnCount(), 0);
 }

@@ -26,10 +26,11 @@ QString drugiProces(const QString& baza)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kBaza), baza);
-    env.remove(QStringLiteral("FIREBIRD"));   // it makes its own configuration, as a program does
+    env.remove(QStringLiteral("FIREBIRD")); // it makes its own configuration, as a program does
     p.setProcessEnvironment(env);
     // No application object here: the running binary is found through /proc.
-    p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {QStringLiteral("--gtest_filter=WspolnySilnik.DrugiProces")});
+    p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+            {QStringLiteral("--gtest_filter=WspolnySilnik.DrugiProces")});
     if (!p.waitForFinished(120000))
         return QStringLiteral("nie skończył");
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -94,14 +95,16 @@ TEST(WspolnySilnik, TwoProcessesShareOneDatabase)
     // Once the first commits, the second writes, and the first reads what it wrote.
     ta.commit();
     EXPECT_EQ(drugiProces(baza), QStringLiteral("zapisany"));
-    EXPECT_EQ(test::scalarCommitted(a, QStringLiteral("SELECT NAZWA FROM T WHERE ID = 1")).toString(), QStringLiteral("drugi"));
+    EXPECT_EQ(test::scalarCommitted(a, QStringLiteral("SELECT NAZWA FROM T WHERE ID = 1")).toString(),
+              QStringLiteral("drugi"));
 }
 
 // The installed ICU's common library name (libicuuc.so.72 on Debian 12).
 QString zainstalowaneIcu()
 {
     for (const char* katalog : {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/usr/lib64", "/usr/lib"}) {
-        const QStringList pliki = QDir(QString::fromLatin1(katalog)).entryList({QStringLiteral("libicuuc.so.*")}, QDir::Files);
+        const QStringList pliki
+            = QDir(QString::fromLatin1(katalog)).entryList({QStringLiteral("libicuuc.so.*")}, QDir::Files);
         for (const QString& f : pliki)
             if (f.count(QLatin1Char('.')) == 2)
                 return f;
@@ -120,11 +123,8 @@ TEST(WspolnySilnik, IcuNamesTheLoaderCannotFindFailAtOnce)
         bool laduje;
     };
     const Przypadek przypadki[] = {
-        {"libicuuc.so.4_19", false},
-        {"libicui18n.so.519", false},
-        {"libicudata.so.7", false},
-        {icu.toLatin1(), true},
-        {"libm.so.6", true},
+        {"libicuuc.so.4_19", false}, {"libicui18n.so.519", false}, {"libicudata.so.7", false},
+        {icu.toLatin1(), true},      {"libm.so.6", true},
     };
     for (const Przypadek& p : przypadki) {
         dlerror();

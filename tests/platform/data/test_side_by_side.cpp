@@ -26,7 +26,9 @@ TEST(SideBySide, EveryTaskRunsOnceFromManyCallersAndNested)
                     tasks.push_back([&, c, call, t] {
                         std::vector<std::function<void()>> inner;
                         for (int i = 0; i < kInner; ++i)
-                            inner.push_back([&, c, call, t, i] { ++runs[size_t(((c * kCalls + call) * kTasks + t) * kInner + i)]; });
+                            inner.push_back([&, c, call, t, i] {
+                                ++runs[size_t(((c * kCalls + call) * kTasks + t) * kInner + i)];
+                            });
                         sideBySide(inner);
                     });
                 sideBySide(tasks);
@@ -44,7 +46,7 @@ TEST(SideBySide, EveryTaskRunsOnceFromManyCallersAndNested)
 // all have ended.
 TEST(SideBySide, FailureIsRethrownAfterEveryTaskEnded)
 {
-    std::atomic<int> ended{0};
+    std::atomic<int> ended {0};
     std::vector<std::function<void()>> tasks;
     for (int t = 0; t < 8; ++t)
         tasks.push_back([&, t] {

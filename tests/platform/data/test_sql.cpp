@@ -5,7 +5,11 @@ using namespace orven;
 
 TEST(Sql, NamedParameters)
 {
-    struct Case { const char* in; const char* out; QStringList names; };
+    struct Case {
+        const char* in;
+        const char* out;
+        QStringList names;
+    };
     const Case cases[] = {
         {"select * from T where A = :a and B = :B_2", "select * from T where A = ? and B = ?", {"A", "B_2"}},
         {"update T set X = :x where Y = :x", "update T set X = ? where Y = ?", {"X", "X"}},
@@ -46,12 +50,26 @@ namespace {
 
 // A session that records what reaches the backend.
 struct RecordingStatement : PreparedStatement {
-    QVector<FieldDef> fields = [] { QVector<FieldDef> f(1); f[0].name = "X"; return f; }();
+    QVector<FieldDef> fields = [] {
+        QVector<FieldDef> f(1);
+        f[0].name = "X";
+        return f;
+    }();
     QVector<QVector<Value>>* calls;
     int left = 0;
     const QVector<FieldDef>& outputFields() const override { return fields; }
-    void execute(const QVector<Value>& p) override { calls->append(p); left = 2; }
-    bool fetch(Row& r) override { if (left <= 0) return false; r = {Value(left--)}; return true; }
+    void execute(const QVector<Value>& p) override
+    {
+        calls->append(p);
+        left = 2;
+    }
+    bool fetch(Row& r) override
+    {
+        if (left <= 0)
+            return false;
+        r = {Value(left--)};
+        return true;
+    }
     qint64 rowsAffected() const override { return 3; }
     void closeCursor() override { left = 0; }
 };
@@ -59,7 +77,8 @@ struct RecordingStatement : PreparedStatement {
 struct RecordingSession : SqlSession {
     QStringList prepared;
     QVector<QVector<Value>> calls;
-    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override {
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override
+    {
         prepared.append(sql);
         auto s = std::make_unique<RecordingStatement>();
         s->calls = &calls;
@@ -89,7 +108,7 @@ TEST(Sql, QueryPreparesOnceAndNamesMissingParameter)
     EXPECT_EQ(rs.rows.size(), 2);
     EXPECT_EQ(s.prepared, QStringList({"select X from T where A = ? and B = ? and C = ?"}));
     ASSERT_EQ(s.calls.size(), 2);
-    EXPECT_EQ(s.calls[1], (QVector<Value>{Value(2), Value("x"), Value(2)}));
+    EXPECT_EQ(s.calls[1], (QVector<Value> {Value(2), Value("x"), Value(2)}));
 }
 
 TEST(Sql, StoredProcRefusesComposedNames)

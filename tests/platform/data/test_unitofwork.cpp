@@ -14,9 +14,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_params = ConnectionParams::fromList({"DriverID=FB", "Database=" + m_dir.filePath("u.fdb"),
-                                               "User_Name=SYSDBA", "Password=", "Protocol=Local",
-                                               "CharacterSet=WIN1250"});
+        m_params = ConnectionParams::fromList({"DriverID=FB", "Database=" + m_dir.filePath("u.fdb"), "User_Name=SYSDBA",
+                                               "Password=", "Protocol=Local", "CharacterSet=WIN1250"});
         m_params.lockTimeoutSeconds = 1;
         Connection::createDatabase(m_params);
         con.open(m_params);
@@ -46,10 +45,7 @@ protected:
     Connection inna;
 };
 
-void wstaw(Transaction& t, int id)
-{
-    Query(t, "INSERT INTO T (ID) VALUES (:ID)").bind("ID", Value(id)).exec();
-}
+void wstaw(Transaction& t, int id) { Query(t, "INSERT INTO T (ID) VALUES (:ID)").bind("ID", Value(id)).exec(); }
 
 struct Przypadek {
     const char* nazwa;
@@ -60,20 +56,37 @@ struct Przypadek {
 TEST_F(JednostkaPracy, OnlyAnExplicitCommitKeepsWork)
 {
     const QList<Przypadek> przypadki = {
-        {"own unit committed", [](Connection& c) { UnitOfWork u(c); wstaw(u, 1); u.commit(); }, {1}},
-        {"own unit left without commit", [](Connection& c) { UnitOfWork u(c); wstaw(u, 1); }, {}},
+        {"own unit committed",
+         [](Connection& c) {
+             UnitOfWork u(c);
+             wstaw(u, 1);
+             u.commit();
+         },
+         {1}},
+        {"own unit left without commit",
+         [](Connection& c) {
+             UnitOfWork u(c);
+             wstaw(u, 1);
+         },
+         {}},
         {"own unit left by an exception",
          [](Connection& c) {
              try {
                  UnitOfWork u(c);
                  wstaw(u, 1);
-                 wstaw(u, 1);   // duplicate key
+                 wstaw(u, 1); // duplicate key
                  u.commit();
              } catch (const DbError&) {
              }
          },
          {}},
-        {"own unit rolled back explicitly", [](Connection& c) { UnitOfWork u(c); wstaw(u, 1); u.rollback(); }, {}},
+        {"own unit rolled back explicitly",
+         [](Connection& c) {
+             UnitOfWork u(c);
+             wstaw(u, 1);
+             u.rollback();
+         },
+         {}},
         {"nested committed, owner committed",
          [](Connection& c) {
              UnitOfWork wlasciciel(c);
@@ -145,7 +158,7 @@ TEST_F(JednostkaPracy, OnlyAnExplicitCommitKeepsWork)
              Transaction t(c);
              t.start();
              wstaw(t, 1);
-             UnitOfWork u(t, UnitOfWork::TakeOver{});
+             UnitOfWork u(t, UnitOfWork::TakeOver {});
              EXPECT_FALSE(u.nested());
              wstaw(u, 2);
              u.commitAndContinue();
@@ -179,9 +192,9 @@ TEST_F(JednostkaPracy, NestedUnitNeverEndsTheLentTransaction)
         wstaw(okno, 3);
     }
     EXPECT_TRUE(pozyczona.active());
-    EXPECT_EQ(widoczne(), QList<int>{});
+    EXPECT_EQ(widoczne(), QList<int> {});
     pozyczona.commit();
-    EXPECT_EQ(widoczne(), (QList<int>{1, 2}));
+    EXPECT_EQ(widoczne(), (QList<int> {1, 2}));
 }
 
 TEST_F(JednostkaPracy, AnUnitEndsOnce)
@@ -191,7 +204,7 @@ TEST_F(JednostkaPracy, AnUnitEndsOnce)
     u.commit();
     EXPECT_FALSE(u.open());
     EXPECT_THROW(u.commit(), DbError);
-    EXPECT_EQ(widoczne(), QList<int>{1});
+    EXPECT_EQ(widoczne(), QList<int> {1});
 }
 
 } // namespace

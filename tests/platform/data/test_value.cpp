@@ -9,7 +9,7 @@ TEST(Value, NullIsKeptApart)
     EXPECT_TRUE(n.isNull());
     EXPECT_EQ(n.type(), FieldType::Integer);
     EXPECT_FALSE(n == Value(0));
-    EXPECT_FALSE(Value(QString()) .isNull());
+    EXPECT_FALSE(Value(QString()).isNull());
     EXPECT_TRUE(Value(QDate()).isNull());
     EXPECT_FALSE(n.toVariant().isValid());
     EXPECT_LT(Value::compare(n, Value(-5)), 0);
@@ -18,11 +18,16 @@ TEST(Value, NullIsKeptApart)
 
 TEST(Value, Conversions)
 {
-    struct Case { Value v; std::int64_t i; const char* money; const char* text; };
+    struct Case {
+        Value v;
+        std::int64_t i;
+        const char* money;
+        const char* text;
+    };
     const Case cases[] = {
         {Value(42), 42, "42.0000", "42"},
-        {Value(Decimal{-1999, 2}), -20, "-19.9900", "-19.99"},
-        {Value(Decimal{25, 1}), 2, "2.5000", "2.5"},
+        {Value(Decimal {-1999, 2}), -20, "-19.9900", "-19.99"},
+        {Value(Decimal {25, 1}), 2, "2.5000", "2.5"},
         {Value(*Money::parse("1234.5")), 1234, "1234.5000", "1234.5000"},
         {Value("1 234,50"), 1234, "1234.5000", "1 234,50"},
         {Value("abc"), 0, "0.0000", "abc"},
@@ -41,16 +46,21 @@ TEST(Value, Conversions)
     EXPECT_EQ(Value(QDate(2024, 1, 2)).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
     EXPECT_EQ(Value("12:30").toTime(), QTime(12, 30));
     EXPECT_EQ(Value(QByteArray("\x01\x02", 2)).toBytes(), QByteArray("\x01\x02", 2));
-    EXPECT_DOUBLE_EQ(Value(Decimal{12345, 2}).toDouble(), 123.45);
+    EXPECT_DOUBLE_EQ(Value(Decimal {12345, 2}).toDouble(), 123.45);
     EXPECT_TRUE(Value("tak").toBool());
     EXPECT_FALSE(Value("0").toBool());
 }
 
 TEST(Value, VariantRoundTrip)
 {
-    const Value values[] = {Value(7), Value(1.5), Value(true), Value(QDate(2020, 5, 6)),
-                            Value(QTime(1, 2, 3)), Value(QDateTime(QDate(2020, 5, 6), QTime(7, 8))),
-                            Value("żółw"), Value(QByteArray("xy"))};
+    const Value values[] = {Value(7),
+                            Value(1.5),
+                            Value(true),
+                            Value(QDate(2020, 5, 6)),
+                            Value(QTime(1, 2, 3)),
+                            Value(QDateTime(QDate(2020, 5, 6), QTime(7, 8))),
+                            Value("żółw"),
+                            Value(QByteArray("xy"))};
     for (const Value& v : values) {
         const Value back = Value::fromVariant(v.toVariant());
         EXPECT_EQ(back.type(), v.type()) << v.toString().toStdString();
@@ -62,16 +72,20 @@ TEST(Value, VariantRoundTrip)
 
 TEST(Value, CompareAcrossTypes)
 {
-    struct Case { Value a; Value b; int sign; };
+    struct Case {
+        Value a;
+        Value b;
+        int sign;
+    };
     const Case cases[] = {
-        {Value(Decimal{290, 3}), Value(Decimal{29, 2}), 0},   // 0.290 == 0.29, exactly
-        {Value(Decimal{1999, 2}), Value(20), -1},
+        {Value(Decimal {290, 3}), Value(Decimal {29, 2}), 0}, // 0.290 == 0.29, exactly
+        {Value(Decimal {1999, 2}), Value(20), -1},
         {Value(3), Value(2.5), 1},
-        {Value(10), Value("9"), 1},                          // numeric text by value
-        {Value("10"), Value("9"), -1},                       // two texts by text
+        {Value(10), Value("9"), 1}, // numeric text by value
+        {Value("10"), Value("9"), -1}, // two texts by text
         {Value(QDate(2024, 1, 1)), Value(QDateTime(QDate(2023, 12, 31), QTime(23, 0))), 1},
         {Value("Żaba"), Value("zebra"), 1},
-        {Value("ala"), Value("ALA"), -1},                    // case decides last, lower first, as PXW_PLK
+        {Value("ala"), Value("ALA"), -1}, // case decides last, lower first, as PXW_PLK
         {Value("łąka"), Value("lody"), 1},
     };
     for (const auto& c : cases) {
@@ -91,7 +105,8 @@ TEST(Value, PolishAlphabetOrder)
         EXPECT_LT(comparePolish(letters[i].toUpper(), letters[i + 1]), 0) << letters[i].toStdString();
         EXPECT_EQ(comparePolish(letters[i].toUpper(), letters[i]), 0);
     }
-    QStringList words = {"żuraw", "Zając", "źdźbło", "łoś", "lis", "Ćma", "cześć", "czapla", "ósemka", "osa", "ąb", "Ab"};
+    QStringList words
+        = {"żuraw", "Zając", "źdźbło", "łoś", "lis", "Ćma", "cześć", "czapla", "ósemka", "osa", "ąb", "Ab"};
     std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return comparePolish(a, b) < 0; });
     EXPECT_EQ(words.join(' '), QString::fromUtf8("Ab ąb czapla cześć Ćma lis łoś osa ósemka Zając źdźbło żuraw"));
 

@@ -40,23 +40,30 @@ const QByteArray kZazolc = "za\xBF\xF3\xB3\xE6";
 
 TEST_F(IniFileTest, UnchangedFileSavesByteForByteAndReadsPolishNamesAnyCase)
 {
-    const QByteArray bytes =
-        "; komentarz " + kZazolc + "\r\n"
-        "obca linia bez znaku rownosci\r\n"
-        "\r\n"
-        "[Sekcja " + kZazolc + "]\r\n"
-        "Miasto " + kLodz + " = " + kLodz + "  \r\n"
-        "Cytat=\"w cudzys\xB3owie\"\r\n"
-        "Rownanie=a=b\r\n"
-        "[GLOBALNE]\r\n"
-        "WspolnySerwer=1";   // no line end at the end
+    const QByteArray bytes = "; komentarz " + kZazolc
+        + "\r\n"
+          "obca linia bez znaku rownosci\r\n"
+          "\r\n"
+          "[Sekcja "
+        + kZazolc
+        + "]\r\n"
+          "Miasto "
+        + kLodz + " = " + kLodz
+        + "  \r\n"
+          "Cytat=\"w cudzys\xB3owie\"\r\n"
+          "Rownanie=a=b\r\n"
+          "[GLOBALNE]\r\n"
+          "WspolnySerwer=1"; // no line end at the end
     put(path(), bytes);
     IniFile ini(path());
-    EXPECT_EQ(ini.readString(QStringLiteral("SEKCJA ZAŻÓŁĆ"), QStringLiteral("miasto łÓdŹ")), QStringLiteral(" Łódź  "));
-    EXPECT_EQ(ini.readString(QStringLiteral("sekcja zażółć"), QStringLiteral("cytat")), QStringLiteral("\"w cudzysłowie\""));
+    EXPECT_EQ(ini.readString(QStringLiteral("SEKCJA ZAŻÓŁĆ"), QStringLiteral("miasto łÓdŹ")),
+              QStringLiteral(" Łódź  "));
+    EXPECT_EQ(ini.readString(QStringLiteral("sekcja zażółć"), QStringLiteral("cytat")),
+              QStringLiteral("\"w cudzysłowie\""));
     EXPECT_EQ(ini.readString(QStringLiteral("Sekcja Zażółć"), QStringLiteral("Rownanie")), QStringLiteral("a=b"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("globalne"), QStringLiteral("WSPOLNYSERWER"), 7), 1);
-    EXPECT_EQ(ini.readString(QStringLiteral("GLOBALNE"), QStringLiteral("Brak"), QStringLiteral("dom")), QStringLiteral("dom"));
+    EXPECT_EQ(ini.readString(QStringLiteral("GLOBALNE"), QStringLiteral("Brak"), QStringLiteral("dom")),
+              QStringLiteral("dom"));
     EXPECT_EQ(ini.sections(), QStringList({QStringLiteral("Sekcja zażółć"), QStringLiteral("GLOBALNE")}));
     EXPECT_EQ(ini.codePageProblem(), QString());
     ini.save();
@@ -65,20 +72,24 @@ TEST_F(IniFileTest, UnchangedFileSavesByteForByteAndReadsPolishNamesAnyCase)
 
 TEST_F(IniFileTest, RewritesKeepOneLineItsPlaceAndSpellingAndTheFilesLineEnding)
 {
-    struct Case { const char* name; QByteArray before; QString section, key, value; QByteArray after; };
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QString section, key, value;
+        QByteArray after;
+    };
     const Case cases[] = {
         {"installer spelling rewritten by configuration spelling",
-         "[OrvenSerwer]\r\nDatabase_ORVEN=C:\\stare.fdb\r\nSerwer=x\r\n", "orvenserwer", "Database_Orven", "/dane/Orven.fdb",
-         "[OrvenSerwer]\r\nDatabase_ORVEN=/dane/Orven.fdb\r\nSerwer=x\r\n"},
-        {"Polish key in other case",
-         "[RUN_APP]\nHas\xB3o=a\n", "run_app", "HASŁO", "Żółw", "[RUN_APP]\nHas\xB3o=\xAF\xF3\xB3w\n"},
-        {"new key goes after the section's last key, before its blank line",
-         "[A]\nk1=1\n\n[B]\nk=2\n", "a", "k2", "ą", "[A]\nk1=1\nk2=\xB9\n\n[B]\nk=2\n"},
-        {"new section appended with the file's CRLF, missing final line end added",
-         "[A]\r\nk=1", "Nowa", "Klucz", "w", "[A]\r\nk=1\r\n[Nowa]\r\nKlucz=w\r\n"},
+         "[OrvenSerwer]\r\nDatabase_ORVEN=C:\\stare.fdb\r\nSerwer=x\r\n", "orvenserwer", "Database_Orven",
+         "/dane/Orven.fdb", "[OrvenSerwer]\r\nDatabase_ORVEN=/dane/Orven.fdb\r\nSerwer=x\r\n"},
+        {"Polish key in other case", "[RUN_APP]\nHas\xB3o=a\n", "run_app", "HASŁO", "Żółw",
+         "[RUN_APP]\nHas\xB3o=\xAF\xF3\xB3w\n"},
+        {"new key goes after the section's last key, before its blank line", "[A]\nk1=1\n\n[B]\nk=2\n", "a", "k2", "ą",
+         "[A]\nk1=1\nk2=\xB9\n\n[B]\nk=2\n"},
+        {"new section appended with the file's CRLF, missing final line end added", "[A]\r\nk=1", "Nowa", "Klucz", "w",
+         "[A]\r\nk=1\r\n[Nowa]\r\nKlucz=w\r\n"},
         {"empty file gets LF lines", "", "S", "k", "v", "[S]\nk=v\n"},
-        {"first of duplicated keys is the one rewritten",
-         "[S]\nK=1\nk=2\n", "s", "k", "3", "[S]\nK=3\nk=2\n"},
+        {"first of duplicated keys is the one rewritten", "[S]\nK=1\nk=2\n", "s", "k", "3", "[S]\nK=3\nk=2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,8 +107,12 @@ TEST_F(IniFileTest, IntegersAndBooleans)
 {
     put(path(), "[S]\nzero=0\nminus= -12 \npusty=\ntekst=12abc\nhex=0x10\nprawda=true\ndwa=2\n");
     IniFile ini(path());
-    struct Int { const char* key; int expected; };
-    for (const Int& c : {Int{"zero", 0}, Int{"minus", -12}, Int{"pusty", 5}, Int{"tekst", 5}, Int{"hex", 5}, Int{"brak", 5}})
+    struct Int {
+        const char* key;
+        int expected;
+    };
+    for (const Int& c :
+         {Int {"zero", 0}, Int {"minus", -12}, Int {"pusty", 5}, Int {"tekst", 5}, Int {"hex", 5}, Int {"brak", 5}})
         EXPECT_EQ(ini.readInteger("S", c.key, 5), c.expected) << c.key;
     EXPECT_FALSE(ini.readBool("S", "zero", true));
     EXPECT_TRUE(ini.readBool("S", "dwa", false));
@@ -127,7 +142,7 @@ TEST_F(IniFileTest, MalformedBytesReadWhatCanBeParsedAndSurviveAWrite)
 {
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i)
-        garbage += char((i * 7919 + 13) % 256);   // NULs, CRs, undefined 1250 bytes, stray '[' and '='
+        garbage += char((i * 7919 + 13) % 256); // NULs, CRs, undefined 1250 bytes, stray '[' and '='
     const QByteArray bytes = garbage + "\n[Dobra]\nklucz=warto\x9C\xE6\n=bez nazwy\n[niedomknieta\n" + garbage;
     put(path(), bytes);
     IniFile ini(path());
@@ -143,7 +158,11 @@ TEST_F(IniFileTest, MalformedBytesReadWhatCanBeParsedAndSurviveAWrite)
 
 TEST_F(IniFileTest, OtherCodePagesAreNamedButStillParsed)
 {
-    struct Case { const char* name; QByteArray bytes; bool problem; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool problem;
+    };
     const Case cases[] = {
         {"UTF-8 Polish", "[S]\nk=\xC5\x81\xC3\xB3\x64\xC5\xBA\n", true},
         {"UTF-8 BOM", "\xEF\xBB\xBF[S]\nk=v\n", true},
@@ -173,7 +192,7 @@ TEST_F(IniFileTest, ValuesThatWouldBreakTheFileAreRefused)
     EXPECT_THROW(ini.writeString("S", "a=b", "1"), IniError);
     EXPECT_THROW(ini.writeString("", "a", "1"), IniError);
     EXPECT_EQ(ini.readString("S", "k"), "stare");
-    ini.writeString("S", "k", QStringLiteral("€"));   // the euro sign is in 1250 (0x80)
+    ini.writeString("S", "k", QStringLiteral("€")); // the euro sign is in 1250 (0x80)
     ini.save();
     EXPECT_EQ(get(path()), "[S]\nk=\x80\n");
 }
@@ -181,15 +200,15 @@ TEST_F(IniFileTest, ValuesThatWouldBreakTheFileAreRefused)
 TEST_F(IniFileTest, SaveWritesOwnerOnlyModeAndReplacesTheFileWhole)
 {
     put(path(), "[S]\nk=1\n");
-    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     IniFile ini(path());
     ini.writeString("S", "Password", "sekret");
     ini.save();
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Orven_Sys.ini"}));   // no temp left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Orven_Sys.ini"})); // no temp left
 }
 
 TEST_F(IniFileTest, UnwritableTargetsThrowAndLeaveTheOldFile)
@@ -203,7 +222,7 @@ TEST_F(IniFileTest, UnwritableTargetsThrowAndLeaveTheOldFile)
     } catch (const IniError& e) {
         EXPECT_TRUE(e.text().contains("Orven_Sys.ini")) << e.text().toStdString();
     }
-    EXPECT_THROW(IniFile(dir.path()), IniError);   // a folder is not a readable file
+    EXPECT_THROW(IniFile(dir.path()), IniError); // a folder is not a readable file
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";

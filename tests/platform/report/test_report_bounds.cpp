@@ -11,20 +11,27 @@ using orven::test::zl;
 
 namespace {
 
-QString repeat(const QString& s, int n) {
+QString repeat(const QString& s, int n)
+{
     QString out;
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
 // A one-row report printing one expression with a number format; the dump or the error.
-struct Outcome { bool ok; QString text; };
-Outcome run(const QString& expr, const QString& format = {}) {
+struct Outcome {
+    bool ok;
+    QString text;
+};
+Outcome run(const QString& expr, const QString& format = {})
+{
     test::ensureGuiApp();
     auto ds = test::tableOf({{"A", FieldType::Numeric}, {"I", FieldType::Integer}},
                             {{zl("922337203685477.5807"), Value(std::int64_t(9223372036854775807LL))}});
     const QString tpl = QStringLiteral("report name=B\n  dataset ds\n  data D dataset=ds height=20\n"
-                                       "    text 0 0 150 5 format=\"%1\" : [%2]\n").arg(format, expr);
+                                       "    text 0 0 150 5 format=\"%1\" : [%2]\n")
+                            .arg(format, expr);
     Report r;
     try {
         r.loadFromString(tpl);
@@ -39,8 +46,14 @@ Outcome run(const QString& expr, const QString& format = {}) {
     }
 }
 
-TEST(ReportBounds, BrokenExpressionsAndFormatsEndInAReportError) {
-    struct Case { const char* name; QString expr; QString format; QString message; };
+TEST(ReportBounds, BrokenExpressionsAndFormatsEndInAReportError)
+{
+    struct Case {
+        const char* name;
+        QString expr;
+        QString format;
+        QString message;
+    };
     const Case cases[] = {
         {"4 600 brackets", repeat("(", 4600) + "1" + repeat(")", 4600), {}, "zagnieżdżone głębiej niż 256"},
         {"brackets never closed", repeat("(", 50000), {}, "zagnieżdżone głębiej niż 256"},
@@ -71,7 +84,8 @@ TEST(ReportBounds, BrokenExpressionsAndFormatsEndInAReportError) {
     }
 }
 
-TEST(ReportBounds, TotalOutOfRangeIsAReportError) {
+TEST(ReportBounds, TotalOutOfRangeIsAReportError)
+{
     // Two rows whose sum money cannot hold: the total is an error, not a wrapped number.
     test::ensureGuiApp();
     auto ds = test::tableOf({{"A", FieldType::Numeric}}, {{zl("922337203685477")}, {zl("922337203685477")}});
@@ -87,8 +101,14 @@ TEST(ReportBounds, TotalOutOfRangeIsAReportError) {
     }
 }
 
-TEST(ReportBounds, SoundInputWithinTheBoundsStillPrints) {
-    struct Case { const char* name; QString expr; QString format; QString want; };
+TEST(ReportBounds, SoundInputWithinTheBoundsStillPrints)
+{
+    struct Case {
+        const char* name;
+        QString expr;
+        QString format;
+        QString want;
+    };
     const Case cases[] = {
         {"200 brackets", repeat("(", 200) + "7" + repeat(")", 200), {}, "7"},
         {"a sum of 200", "0" + repeat(" + 1", 200), {}, "200"},
@@ -103,11 +123,17 @@ TEST(ReportBounds, SoundInputWithinTheBoundsStillPrints) {
     }
 }
 
-TEST(ReportBounds, DeepOrHugeTemplatesAreRefused) {
+TEST(ReportBounds, DeepOrHugeTemplatesAreRefused)
+{
     test::ensureGuiApp();
     QString deep = "report name=T\n  dataset ds\n  data D dataset=ds height=5\n";
-    for (int i = 0; i < 5000; ++i) deep += QString(4 + i, u' ') + "child height=1\n";
-    struct Case { const char* name; QString tpl; QString message; };
+    for (int i = 0; i < 5000; ++i)
+        deep += QString(4 + i, u' ') + "child height=1\n";
+    struct Case {
+        const char* name;
+        QString tpl;
+        QString message;
+    };
     const Case cases[] = {
         {"5 000 nested children", deep, "zagnieżdżenie głębsze niż 32"},
         {"band a light-year high", "report name=T\n  dataset ds\n  data D dataset=ds height=1e300\n", "poza zakresem"},

@@ -27,19 +27,28 @@ class ReportEngine : public ::testing::Test {
 protected:
     void SetUp() override { test::ensureGuiApp(); }
 
-    static QStringList pageLines(const QString& dump) {
+    static QStringList pageLines(const QString& dump)
+    {
         QStringList lines = dump.split(u'\n', Qt::SkipEmptyParts);
         return lines;
     }
 
-    std::unique_ptr<Dataset> rows(int n) {
+    std::unique_ptr<Dataset> rows(int n)
+    {
         ResultSet rs;
-        FieldDef a; a.name = "NR"; a.type = FieldType::Integer;
-        FieldDef b; b.name = "KWOTA"; b.type = FieldType::Numeric; b.scale = 2;
-        FieldDef c; c.name = "GR"; c.type = FieldType::String;
+        FieldDef a;
+        a.name = "NR";
+        a.type = FieldType::Integer;
+        FieldDef b;
+        b.name = "KWOTA";
+        b.type = FieldType::Numeric;
+        b.scale = 2;
+        FieldDef c;
+        c.name = "GR";
+        c.type = FieldType::String;
         rs.fields = {a, b, c};
         for (int i = 1; i <= n; ++i)
-            rs.rows << Row{Value(i), Value(Money::fromInt(i)), Value(i <= n / 2 ? "A" : "B")};
+            rs.rows << Row {Value(i), Value(Money::fromInt(i)), Value(i <= n / 2 ? "A" : "B")};
         auto ds = std::make_unique<Dataset>();
         ds->openFrom(rs);
         return ds;
@@ -69,29 +78,33 @@ const char* kGroups = R"(report name=Grupy title="Grupy" paper=A4 margins=10,10,
 
 } // namespace
 
-TEST_F(ReportEngine, GroupsStartNewPagesWithTotals) {
-    auto ds = test::tableOf({{"RODZAJ", FieldType::String}, {"NAZWA", FieldType::String}, {"KWOTA", FieldType::Numeric}},
-                            {{Value("Należności"), Value("SKL"), zl("1234.50")},
-                             {Value("Należności"), Value("ODS"), zl("0.29")},
-                             {Value("Zobowiązania"), Value("KP"), zl("100")}});
+TEST_F(ReportEngine, GroupsStartNewPagesWithTotals)
+{
+    auto ds
+        = test::tableOf({{"RODZAJ", FieldType::String}, {"NAZWA", FieldType::String}, {"KWOTA", FieldType::Numeric}},
+                        {{Value("Należności"), Value("SKL"), zl("1234.50")},
+                         {Value("Należności"), Value("ODS"), zl("0.29")},
+                         {Value("Zobowiązania"), Value("KP"), zl("100")}});
     Report r;
     r.loadFromString(QString::fromUtf8(kGroups));
     r.bindDataset("ds", ds.get());
     r.prepare();
-    const QStringList want = {
-        "=== page 1 ===", "Nagłówek strony", "Grupa: Należności", "SKL | 1 234,50 zł", "ODS | 0,29 zł",
-        "Razem Należności | 1 234,79 zł | 2 poz.", "Strona: 1 z 2",
-        "=== page 2 ===", "Nagłówek strony", "Grupa: Zobowiązania", "KP | 100,00 zł",
-        "Razem Zobowiązania | 100,00 zł | 1 poz.", "Ogółem | 1 334,79 zł", "Strona: 2 z 2"};
+    const QStringList want = {"=== page 1 ===",       "Nagłówek strony", "Grupa: Należności",
+                              "SKL | 1 234,50 zł",    "ODS | 0,29 zł",   "Razem Należności | 1 234,79 zł | 2 poz.",
+                              "Strona: 1 z 2",        "=== page 2 ===",  "Nagłówek strony",
+                              "Grupa: Zobowiązania",  "KP | 100,00 zł",  "Razem Zobowiązania | 100,00 zł | 1 poz.",
+                              "Ogółem | 1 334,79 zł", "Strona: 2 z 2"};
     EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
 }
 
-TEST_F(ReportEngine, MasterDetailFollowsKeyWithDetailTotals) {
-    auto m = test::tableOf({{"ID", FieldType::Integer}, {"NAZWA", FieldType::String}},
-                           {{Value(1), Value("Kowalski")}, {Value(2), Value("Nowak")}, {Value(3), Value("Wiśniewski")}});
-    auto d = test::tableOf({{"ID_M", FieldType::Integer}, {"DZ", FieldType::String}, {"POW", FieldType::Numeric}},
-                           {{Value(1), Value("12/1"), zl("1.5")}, {Value(3), Value("7"), zl("0.25")},
-                            {Value(1), Value("12/2"), zl("2")}});
+TEST_F(ReportEngine, MasterDetailFollowsKeyWithDetailTotals)
+{
+    auto m
+        = test::tableOf({{"ID", FieldType::Integer}, {"NAZWA", FieldType::String}},
+                        {{Value(1), Value("Kowalski")}, {Value(2), Value("Nowak")}, {Value(3), Value("Wiśniewski")}});
+    auto d = test::tableOf(
+        {{"ID_M", FieldType::Integer}, {"DZ", FieldType::String}, {"POW", FieldType::Numeric}},
+        {{Value(1), Value("12/1"), zl("1.5")}, {Value(3), Value("7"), zl("0.25")}, {Value(1), Value("12/2"), zl("2")}});
     Report r;
     r.loadFromString(R"(report name=MD
   dataset m
@@ -110,14 +123,15 @@ TEST_F(ReportEngine, MasterDetailFollowsKeyWithDetailTotals) {
     r.bindDataset("m", m.get());
     r.bindDataset("d", d.get());
     r.prepare();
-    const QStringList want = {"=== page 1 ===", "Członkowie", "1. Kowalski", "12/1 | 1,50 ha ", "12/2 | 2,00 ha ",
-                              "Razem | 3,50 ha ", "2. Nowak", "3. Wiśniewski", "7 | 0,25 ha ", "Razem | 0,25 ha "};
+    const QStringList want = {"=== page 1 ===",   "Członkowie", "1. Kowalski",   "12/1 | 1,50 ha ", "12/2 | 2,00 ha ",
+                              "Razem | 3,50 ha ", "2. Nowak",   "3. Wiśniewski", "7 | 0,25 ha ",    "Razem | 0,25 ha "};
     EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
 }
 
 // Progress counts the master rows; a detail data set whose rows are replaced during
 // the run (a detail query following its master) is looked up afresh.
-TEST_F(ReportEngine, ProgressAndDetailRowsReplacedDuringTheRun) {
+TEST_F(ReportEngine, ProgressAndDetailRowsReplacedDuringTheRun)
+{
     auto m = test::tableOf({{"ID", FieldType::Integer}, {"NAZWA", FieldType::String}},
                            {{Value(1), Value("A")}, {Value(2), Value("B")}, {Value(3), Value("C")}});
     auto d = test::tableOf({{"ID_M", FieldType::Integer}, {"DZ", FieldType::String}}, {});
@@ -144,15 +158,16 @@ TEST_F(ReportEngine, ProgressAndDetailRowsReplacedDuringTheRun) {
         d->openFrom(rs);
     };
     r.prepare();
-    EXPECT_EQ(progress, (QStringList{"1/3", "2/3", "3/3"}));
-    EXPECT_EQ(pageLines(r.textDump()),
-              (QStringList{"=== page 1 ===", "A", "dz1", "B", "dz2", "C", "dz3"})) << qPrintable(r.textDump());
+    EXPECT_EQ(progress, (QStringList {"1/3", "2/3", "3/3"}));
+    EXPECT_EQ(pageLines(r.textDump()), (QStringList {"=== page 1 ===", "A", "dz1", "B", "dz2", "C", "dz3"}))
+        << qPrintable(r.textDump());
 }
 
-TEST_F(ReportEngine, VisibilityVariablesAndDataPrintedAsText) {
-    auto ds = test::tableOf({{"TYP", FieldType::Integer}, {"OPIS", FieldType::String}, {"ZAMK", FieldType::Integer}},
-                            {{Value(0), Value("[Page#] i [TotalPages#]"), Value(1)},
-                             {Value(1), Value("zwykły"), Value(0)}});
+TEST_F(ReportEngine, VisibilityVariablesAndDataPrintedAsText)
+{
+    auto ds = test::tableOf(
+        {{"TYP", FieldType::Integer}, {"OPIS", FieldType::String}, {"ZAMK", FieldType::Integer}},
+        {{Value(0), Value("[Page#] i [TotalPages#]"), Value(1)}, {Value(1), Value("zwykły"), Value(0)}});
     Report r;
     r.loadFromString(R"(report name=V
   dataset ds
@@ -172,15 +187,16 @@ TEST_F(ReportEngine, VisibilityVariablesAndDataPrintedAsText) {
 )");
     r.bindDataset("ds", ds.get());
     EXPECT_TRUE(r.setVariable("Wersja", Value("1.16.0 [Page#]")));
-    EXPECT_FALSE(r.setVariable("NIEMA", Value("x")));   // a template without the variable is left as it is
+    EXPECT_FALSE(r.setVariable("NIEMA", Value("x"))); // a template without the variable is left as it is
     r.prepare();
     const QStringList want = {"=== page 1 ===", "[Page#] i [TotalPages#] | tylko typ 0 | Okres zamknięty",
                               "zwykły | Okres otwarty", "dziecko zwykły", "ORVEN ver. 1.16.0 [Page#] | bez zmian"};
     EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
 }
 
-TEST_F(ReportEngine, TwoPassesCountPagesAndResetPerGroup) {
-    auto ds = rows(120);   // about 45 rows of 6 mm on an A4 page
+TEST_F(ReportEngine, TwoPassesCountPagesAndResetPerGroup)
+{
+    auto ds = rows(120); // about 45 rows of 6 mm on an A4 page
     Report r;
     r.loadFromString(R"(report name=P
   dataset ds
@@ -195,13 +211,16 @@ TEST_F(ReportEngine, TwoPassesCountPagesAndResetPerGroup) {
     r.bindDataset("ds", ds.get());
     r.prepare();
     QStringList footers;
-    for (const QString& l : pageLines(r.textDump())) if (l.startsWith("Strona")) footers << l;
+    for (const QString& l : pageLines(r.textDump()))
+        if (l.startsWith("Strona"))
+            footers << l;
     EXPECT_EQ(footers, QStringList({"Strona: 1 z 2", "Strona: 2 z 2", "Strona: 1 z 2", "Strona: 2 z 2"}));
     EXPECT_EQ(r.pageCount(), 4);
     EXPECT_TRUE(r.textDump().contains("=== page 3 ===\nGrupa B\n61\n"));
 }
 
-TEST_F(ReportEngine, AppendedDocumentKeepsEarlierPages) {
+TEST_F(ReportEngine, AppendedDocumentKeepsEarlierPages)
+{
     auto first = test::tableOf({{"NR", FieldType::String}}, {{Value("SKL 1/2024")}});
     auto second = test::tableOf({{"NR", FieldType::String}}, {{Value("SKL 2/2024")}});
     Report r;
@@ -219,15 +238,18 @@ TEST_F(ReportEngine, AppendedDocumentKeepsEarlierPages) {
     r.prepare(false);
     EXPECT_EQ(r.pageCount(), 2);
     EXPECT_TRUE(r.textDump().startsWith(firstDump));
-    EXPECT_EQ(pageLines(r.textDump()), QStringList({"=== page 1 ===", "Numer : SKL 1/2024", "Strona: 1 z 1",
-                                                    "=== page 2 ===", "Numer : SKL 2/2024", "Strona: 1 z 1"}));
+    EXPECT_EQ(pageLines(r.textDump()),
+              QStringList({"=== page 1 ===", "Numer : SKL 1/2024", "Strona: 1 z 1",
+                           "=== page 2 ===", "Numer : SKL 2/2024", "Strona: 1 z 1"}));
     r.prepare(true);
     EXPECT_EQ(r.pageCount(), 1);
 }
 
-TEST_F(ReportEngine, StretchingBandBreaksAcrossPages) {
+TEST_F(ReportEngine, StretchingBandBreaksAcrossPages)
+{
     QStringList words;
-    for (int i = 1; i <= 900; ++i) words << QStringLiteral("słowo%1").arg(i);
+    for (int i = 1; i <= 900; ++i)
+        words << QStringLiteral("słowo%1").arg(i);
     auto ds = test::tableOf({{"TXT", FieldType::String}}, {{Value(words.join(' '))}});
     Report r;
     r.loadFromString(R"(report name=S paper=148x105 orientation=landscape margins=5,5,5,5
@@ -242,16 +264,19 @@ TEST_F(ReportEngine, StretchingBandBreaksAcrossPages) {
     ASSERT_GT(r.pageCount(), 2);
     QStringList got;
     for (const QString& l : pageLines(r.textDump())) {
-        if (l.startsWith("===") || l == "Nagłówek") continue;
+        if (l.startsWith("===") || l == "Nagłówek")
+            continue;
         got += l.split(' ', Qt::SkipEmptyParts);
     }
     EXPECT_EQ(got, words);
     for (int p = 0; p < r.pageCount(); ++p) {
-        for (const DrawOp& op : r.prepared().page(p).ops) EXPECT_LE(op.y + op.h, 100.0 + 0.01);
+        for (const DrawOp& op : r.prepared().page(p).ops)
+            EXPECT_LE(op.y + op.h, 100.0 + 0.01);
     }
 }
 
-TEST_F(ReportEngine, LongReportPagesReadBackWholeForDumpPdfAndPreview) {
+TEST_F(ReportEngine, LongReportPagesReadBackWholeForDumpPdfAndPreview)
+{
     // Far more pages than are kept in memory: each still reads back with its own texts.
     const int n = PreparedReport::kResidentPages * 3 + 5;
     auto ds = rows(n);
@@ -279,13 +304,20 @@ TEST_F(ReportEngine, LongReportPagesReadBackWholeForDumpPdfAndPreview) {
     painter.end();
     int dark = 0;
     for (int x = 0; x < page.width(); ++x)
-        for (int y = 0; y < 20 * 3; ++y) if (qGray(page.pixel(x, y)) < 100) ++dark;
+        for (int y = 0; y < 20 * 3; ++y)
+            if (qGray(page.pixel(x, y)) < 100)
+                ++dark;
     EXPECT_GT(dark, 20) << "the last page's row drawn";
 }
 
-TEST_F(ReportEngine, PaperSizesAndPictureUnderText) {
-    struct Case { const char* attrs; QSizeF mm; };
-    const Case cases[] = {{"paper=A4", {210, 297}}, {"paper=A4 orientation=landscape", {297, 210}},
+TEST_F(ReportEngine, PaperSizesAndPictureUnderText)
+{
+    struct Case {
+        const char* attrs;
+        QSizeF mm;
+    };
+    const Case cases[] = {{"paper=A4", {210, 297}},
+                          {"paper=A4 orientation=landscape", {297, 210}},
                           {"paper=148x105 orientation=landscape", {148, 105}},
                           {"paper=160x100 orientation=landscape", {160, 100}}};
     QImage img(40, 20, QImage::Format_RGB32);
@@ -296,15 +328,16 @@ TEST_F(ReportEngine, PaperSizesAndPictureUnderText) {
     img.save(&buf, "PNG");
     for (const Case& c : cases) {
         Report r;
-        r.loadFromString(QStringLiteral("report name=F %1\n  image przelew data=\"%2\"\n  title height=50\n"
-                                        "    picture 0 0 100 50 image=przelew\n    text 10 10 80 6 size=12 : Kwota: 12,00 zł\n")
-                             .arg(c.attrs, QString::fromLatin1(png.toBase64())));
+        r.loadFromString(
+            QStringLiteral("report name=F %1\n  image przelew data=\"%2\"\n  title height=50\n"
+                           "    picture 0 0 100 50 image=przelew\n    text 10 10 80 6 size=12 : Kwota: 12,00 zł\n")
+                .arg(c.attrs, QString::fromLatin1(png.toBase64())));
         r.prepare();
         ASSERT_EQ(r.pageCount(), 1);
         EXPECT_EQ(r.prepared().page(0).paper, c.mm) << c.attrs;
         const auto& ops = r.prepared().page(0).ops;
         ASSERT_EQ(ops.size(), 2u);
-        EXPECT_EQ(ops[0].kind, DrawOp::Picture);   // drawn first: the text lies over it
+        EXPECT_EQ(ops[0].kind, DrawOp::Picture); // drawn first: the text lies over it
         EXPECT_EQ(ops[1].kind, DrawOp::Text);
         QImage page(int(c.mm.width() * 4), int(c.mm.height() * 4), QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -314,21 +347,32 @@ TEST_F(ReportEngine, PaperSizesAndPictureUnderText) {
         EXPECT_EQ(page.pixelColor(int((10 + 90) * 4), int((10 + 40) * 4)), QColor(255, 220, 220));
         int dark = 0;
         for (int x = 20 * 4; x < 80 * 4; ++x)
-            for (int y = 20 * 4; y < 26 * 4; ++y) if (qGray(page.pixel(x, y)) < 100) ++dark;
+            for (int y = 20 * 4; y < 26 * 4; ++y)
+                if (qGray(page.pixel(x, y)) < 100)
+                    ++dark;
         EXPECT_GT(dark, 50) << "text over the picture";
     }
 }
 
-TEST_F(ReportEngine, BindingFaultsAreClearErrors) {
+TEST_F(ReportEngine, BindingFaultsAreClearErrors)
+{
     auto ds = test::tableOf({{"A", FieldType::Integer}}, {{Value(1)}});
     Report r;
     r.loadFromString("report name=B\n  dataset ds\n  data D dataset=ds height=5\n    text 0 0 9 5 : [ds.NIEMA]\n");
     EXPECT_THROW(r.bindDataset("inny", ds.get()), ReportError);
-    try { r.prepare(); ADD_FAILURE(); }
-    catch (const ReportError& e) { EXPECT_TRUE(e.text().contains("\"ds\" nie został podłączony")) << qPrintable(e.text()); }
+    try {
+        r.prepare();
+        ADD_FAILURE();
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text().contains("\"ds\" nie został podłączony")) << qPrintable(e.text());
+    }
     r.bindDataset("ds", ds.get());
-    try { r.prepare(); ADD_FAILURE(); }
-    catch (const ReportError& e) { EXPECT_TRUE(e.text().contains("nieznane pole \"NIEMA\" w zbiorze danych \"ds\"")) << qPrintable(e.text()); }
+    try {
+        r.prepare();
+        ADD_FAILURE();
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text().contains("nieznane pole \"NIEMA\" w zbiorze danych \"ds\"")) << qPrintable(e.text());
+    }
     Dataset closed;
     r.bindDataset("ds", &closed);
     EXPECT_THROW(r.prepare(), ReportError);
@@ -338,18 +382,23 @@ TEST_F(ReportEngine, BindingFaultsAreClearErrors) {
     EXPECT_THROW(r.prepare(), ReportError);
 }
 
-TEST_F(ReportEngine, QuotedVariablesArePrintedAsText) {
-    struct Case { const char* given; const char* printed; };
+TEST_F(ReportEngine, QuotedVariablesArePrintedAsText)
+{
+    struct Case {
+        const char* given;
+        const char* printed;
+    };
     const Case cases[] = {{"'1.16.0 (17)'", "1.16.0 (17)"},
                           {"\"Za Zarząd\"", "Za Zarząd"},
-                          {"'O'Brien'", "O'Brien"},            // not escaped: the inner quote stays
-                          {"'[Page#] + 1'", "[Page#] + 1"},     // never evaluated
+                          {"'O'Brien'", "O'Brien"}, // not escaped: the inner quote stays
+                          {"'[Page#] + 1'", "[Page#] + 1"}, // never evaluated
                           {"bez cudzysłowu", "bez cudzysłowu"},
                           {"'", "'"},
                           {"'ab\"", "'ab\""}};
     for (const Case& c : cases) {
         Report r;
-        r.loadFromString("report name=Q\n  variable Wersja\n  title height=6\n    text 0 0 150 6 : ORVEN ver. [Wersja]\n");
+        r.loadFromString(
+            "report name=Q\n  variable Wersja\n  title height=6\n    text 0 0 150 6 : ORVEN ver. [Wersja]\n");
         EXPECT_TRUE(r.setQuotedVariable("WERSJA", QString::fromUtf8(c.given)));
         r.prepare();
         EXPECT_EQ(r.textDump(), "=== page 1 ===\nORVEN ver. " + QString::fromUtf8(c.printed) + "\n") << c.given;
@@ -363,11 +412,13 @@ TEST_F(ReportEngine, QuotedVariablesArePrintedAsText) {
     EXPECT_EQ(cpp.reportTemplate()->scriptLanguage, "C++Script");
 }
 
-TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
-    auto ds = test::tableOf({{"MIEJSC", FieldType::String}, {"NAZWISKO", FieldType::String}, {"KWOTA", FieldType::Numeric}},
-                            {{Value("Łężyca"), Value("Kowalski; Jan"), zl("1234.5")},
-                             {Value("Łężyca"), Value("Nowak \"Senior\""), zl("10")},
-                             {Value("Żary"), Value("Wiśniewski"), zl("2")}});
+TEST_F(ReportEngine, OutlineAndExportsFromThePreview)
+{
+    auto ds
+        = test::tableOf({{"MIEJSC", FieldType::String}, {"NAZWISKO", FieldType::String}, {"KWOTA", FieldType::Numeric}},
+                        {{Value("Łężyca"), Value("Kowalski; Jan"), zl("1234.5")},
+                         {Value("Łężyca"), Value("Nowak \"Senior\""), zl("10")},
+                         {Value("Żary"), Value("Wiśniewski"), zl("2")}});
     Report r;
     r.loadFromString(R"(report name=K title="Kwitariusz" paper=A4
   dataset ds
@@ -397,7 +448,8 @@ TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
     modal.push([&](QDialog* d) {
         auto* pv = qobject_cast<ReportPreview*>(d);
         EXPECT_NE(pv, nullptr);
-        if (!pv) return int(QDialog::Rejected);
+        if (!pv)
+            return int(QDialog::Rejected);
         auto* tree = pv->findChild<QTreeWidget*>("outline");
         EXPECT_FALSE(tree->isHidden());
         EXPECT_EQ(tree->topLevelItemCount(), 2);
@@ -410,7 +462,8 @@ TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
     auto choose = [&](const QString& path) {
         return [path](QDialog* d) {
             auto* fd = qobject_cast<QFileDialog*>(d);
-            if (!fd) return int(QDialog::Rejected);
+            if (!fd)
+                return int(QDialog::Rejected);
             fd->selectFile(path);
             return int(QDialog::Accepted);
         };
@@ -424,8 +477,9 @@ TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     // Code page 1250, ";" between cells, quoted where a cell holds ";" or a quote.
     const QByteArray want = QByteArray("\xa3\xea\xbfyca\r\n") + "\"Kowalski; Jan\";1 234,50 z\xb3\r\n"
-                          + "\"Nowak \"\"Senior\"\"\";10,00 z\xb3\r\nStrona 1\r\n"
-                          + "\xaf" "ary\r\nWi\x9cniewski;2,00 z\xb3\r\nStrona 1\r\n";
+        + "\"Nowak \"\"Senior\"\"\";10,00 z\xb3\r\nStrona 1\r\n"
+        + "\xaf"
+          "ary\r\nWi\x9cniewski;2,00 z\xb3\r\nStrona 1\r\n";
     EXPECT_EQ(csv.readAll(), want);
 
     QFile rtf(rtfPath);
@@ -447,7 +501,8 @@ TEST_F(ReportEngine, OutlineAndExportsFromThePreview) {
     EXPECT_FALSE(QFile::exists(dir.filePath("e.csv")));
 }
 
-TEST_F(ReportEngine, PreviewOpensOnThePageWidthAndFitsTheWholePage) {
+TEST_F(ReportEngine, PreviewOpensOnThePageWidthAndFitsTheWholePage)
+{
     Report r;
     r.loadFromString("report name=P paper=A4\n  title height=6\n    text 0 0 50 6 : Wydruk\n");
     r.prepare();
@@ -473,7 +528,8 @@ TEST_F(ReportEngine, PreviewOpensOnThePageWidthAndFitsTheWholePage) {
     EXPECT_DOUBLE_EQ(pv.zoom(), 1.0);
 }
 
-TEST_F(ReportEngine, PrintingWithoutPreviewOnAMissingPrinterFails) {
+TEST_F(ReportEngine, PrintingWithoutPreviewOnAMissingPrinterFails)
+{
     Report r;
     r.loadFromString("report name=P\n  title height=6\n    text 0 0 50 6 : Wydruk\n");
     r.prepare();
@@ -485,7 +541,8 @@ TEST_F(ReportEngine, PrintingWithoutPreviewOnAMissingPrinterFails) {
     }
 }
 
-TEST_F(ReportEngine, PdfPrintAndPreview) {
+TEST_F(ReportEngine, PdfPrintAndPreview)
+{
     auto ds = test::tableOf({{"NAZWA", FieldType::String}, {"KWOTA", FieldType::Numeric}},
                             {{Value("Należności zaległe"), zl("1234.5")}});
     Report r;
@@ -518,7 +575,7 @@ TEST_F(ReportEngine, PdfPrintAndPreview) {
     info.waitForFinished(30000);
     QString meta = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(meta.contains("Pages:           2")) << qPrintable(meta);
-    EXPECT_TRUE(meta.contains("842 x 595 pts")) << qPrintable(meta);   // A4 landscape
+    EXPECT_TRUE(meta.contains("842 x 595 pts")) << qPrintable(meta); // A4 landscape
 
     // Printing without preview: a PDF printer stands in for paper.
     QPrinter printer(QPrinter::HighResolution);
@@ -533,7 +590,8 @@ TEST_F(ReportEngine, PdfPrintAndPreview) {
     modal.push([&](QDialog* d) {
         auto* pv = qobject_cast<ReportPreview*>(d);
         EXPECT_NE(pv, nullptr);
-        if (!pv) return int(QDialog::Rejected);
+        if (!pv)
+            return int(QDialog::Rejected);
         EXPECT_EQ(pv->windowTitle(), "Raport: próba");
         EXPECT_EQ(pv->findChild<QLabel*>("pageCount")->text(), "z 2");
         EXPECT_FALSE(pv->findChild<QToolButton*>("btnPrev")->isEnabled());
@@ -546,7 +604,8 @@ TEST_F(ReportEngine, PdfPrintAndPreview) {
     modal.push([&](QDialog* d) {
         auto* fd = qobject_cast<QFileDialog*>(d);
         EXPECT_NE(fd, nullptr);
-        if (!fd) return int(QDialog::Rejected);
+        if (!fd)
+            return int(QDialog::Rejected);
         fd->selectFile(saved);
         return int(QDialog::Accepted);
     });

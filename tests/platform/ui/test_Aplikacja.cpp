@@ -12,6 +12,7 @@ namespace {
 class Rzucajacy : public QObject {
 public:
     int rodzaj = 0;
+
 protected:
     bool event(QEvent* e) override
     {

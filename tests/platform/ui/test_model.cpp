@@ -19,9 +19,9 @@ ResultSet sample()
                  fd("DATA", FieldType::Date), fd("UKRYTE", FieldType::String)};
     rs.fields[4].visible = false;
     rs.rows = {
-        {1, "Kowalski", Value(Decimal{123450, 2}), QDate(2024, 3, 5), "x"},
+        {1, "Kowalski", Value(Decimal {123450, 2}), QDate(2024, 3, 5), "x"},
         {2, "Nowak", Value::null(FieldType::Numeric), Value::null(FieldType::Date), "y"},
-        {3, "Żak", Value(Decimal{-5, 2}), QDate(2023, 12, 31), "z"},
+        {3, "Żak", Value(Decimal {-5, 2}), QDate(2023, 12, 31), "z"},
     };
     return rs;
 }
@@ -34,16 +34,20 @@ TEST(DatasetModel, DisplayTexts)
     const FieldDef area = fd("POW", FieldType::Numeric, 4);
     const FieldDef three = fd("X", FieldType::Numeric, 3);
     const FieldDef any = fd("E", FieldType::Unknown);
-    const struct { Value v; FieldDef f; const char* text; } cases[] = {
-        {Value(Decimal{123450, 2}), money, "1 234,50"},
-        {Value(Money::fromUnits(12345000)), money, "1 234,50"},          // Money carries four decimals
-        {Value(Decimal{-123456789, 2}), money, "-1 234 567,89"},
-        {Value(Decimal{0, 2}), money, "0,00"},
-        {Value(Decimal{100000000, 2}), money, "1 000 000,00"},
-        {Value(Decimal{12345, 4}), area, "1,2345"},                       // areas keep four
-        {Value(Decimal{1234567, 4}), area, "123,4567"},
-        {Value(Decimal{5, 3}), three, "0,01"},
-        {Value(Decimal{-1, 3}), three, "0,00"},
+    const struct {
+        Value v;
+        FieldDef f;
+        const char* text;
+    } cases[] = {
+        {Value(Decimal {123450, 2}), money, "1 234,50"},
+        {Value(Money::fromUnits(12345000)), money, "1 234,50"}, // Money carries four decimals
+        {Value(Decimal {-123456789, 2}), money, "-1 234 567,89"},
+        {Value(Decimal {0, 2}), money, "0,00"},
+        {Value(Decimal {100000000, 2}), money, "1 000 000,00"},
+        {Value(Decimal {12345, 4}), area, "1,2345"}, // areas keep four
+        {Value(Decimal {1234567, 4}), area, "123,4567"},
+        {Value(Decimal {5, 3}), three, "0,01"},
+        {Value(Decimal {-1, 3}), three, "0,00"},
         {Value(std::int64_t(1234567)), fd("ID", FieldType::Integer), "1234567"},
         {Value(std::int64_t(1234567)), money, "1 234 567,00"},
         {Value(2.5), fd("R", FieldType::Double), "2,5"},
@@ -64,8 +68,8 @@ TEST(DatasetModel, CellsFollowTheDatasetView)
     ds.openFrom(sample());
     DatasetModel m(&ds);
     EXPECT_EQ(m.rowCount(), 3);
-    EXPECT_EQ(m.columnCount(), 4);   // the hidden field is no column
-    EXPECT_EQ(m.columns(), (QStringList{"ID", "NAZWA", "KWOTA", "DATA"}));
+    EXPECT_EQ(m.columnCount(), 4); // the hidden field is no column
+    EXPECT_EQ(m.columns(), (QStringList {"ID", "NAZWA", "KWOTA", "DATA"}));
     EXPECT_EQ(m.data(m.index(0, 2), Qt::DisplayRole).toString(), "1 234,50");
     EXPECT_EQ(m.data(m.index(1, 3), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(m.data(m.index(2, 3), Qt::DisplayRole).toString(), "2023-12-31");
@@ -136,8 +140,9 @@ TEST(DatasetModel, HeadersFromLabelsAndOverrides)
 TEST(DatasetModel, ColumnsShowTheirFieldsMasks)
 {
     ResultSet rs;
-    rs.fields = {fd("POW", FieldType::Numeric, 4), fd("POW4", FieldType::Numeric, 4), fd("KWOTA", FieldType::Numeric, 2),
-                 fd("ODSETKI", FieldType::Numeric, 2), fd("ILE", FieldType::Integer), fd("DATA", FieldType::Date)};
+    rs.fields
+        = {fd("POW", FieldType::Numeric, 4),     fd("POW4", FieldType::Numeric, 4), fd("KWOTA", FieldType::Numeric, 2),
+           fd("ODSETKI", FieldType::Numeric, 2), fd("ILE", FieldType::Integer),     fd("DATA", FieldType::Date)};
     rs.rows = {{dec(8863, 4), dec(8863, 4), dec(10000, 2), dec(850, 2), Value(std::int64_t(3)), QDate(2026, 1, 1)},
                {nul(FieldType::Numeric), dec(12345678, 4), dec(-5, 3), dec(0, 2), Value(std::int64_t(1234)), QDate()}};
     Dataset ds;
@@ -154,10 +159,12 @@ TEST(DatasetModel, ColumnsShowTheirFieldsMasks)
             out << m.data(m.index(r, c), Qt::DisplayRole).toString();
         return out;
     };
-    EXPECT_EQ(row(0), QStringList({"0,89 ha", "0,8863 ha", QString::fromUtf8("100,00 zł"), "8,50 %",
-                                   QString::fromUtf8("3,00 zł"), "2026-01-01"}));
-    EXPECT_EQ(row(1), QStringList({"", "1 234,5678 ha", QString::fromUtf8("-0,01 zł"), "0,00 %",
-                                   QString::fromUtf8("1 234,00 zł"), ""}));
+    EXPECT_EQ(row(0),
+              QStringList({"0,89 ha", "0,8863 ha", QString::fromUtf8("100,00 zł"), "8,50 %",
+                           QString::fromUtf8("3,00 zł"), "2026-01-01"}));
+    EXPECT_EQ(row(1),
+              QStringList({"", "1 234,5678 ha", QString::fromUtf8("-0,01 zł"), "0,00 %",
+                           QString::fromUtf8("1 234,00 zł"), ""}));
     ds.openFrom(rs);
     EXPECT_EQ(row(0).first(), "0,89 ha");
     // Numbers stay right-aligned under their mask.
@@ -197,7 +204,7 @@ TEST(DatasetModel, ChangesReachTheViewsRowByRow)
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.last().at(0).toModelIndex().row(), 1);
     EXPECT_EQ(changed.last().at(1).toModelIndex().row(), 1);
-    EXPECT_EQ(names(), (QStringList{"Kowalski", "Nowakowska", "Żak"}));
+    EXPECT_EQ(names(), (QStringList {"Kowalski", "Nowakowska", "Żak"}));
 
     // A new row appears where the order puts it.
     ds.insert();
@@ -206,8 +213,8 @@ TEST(DatasetModel, ChangesReachTheViewsRowByRow)
     ds.post();
     EXPECT_EQ(reset.count(), 0);
     ASSERT_EQ(inserted.count(), 1);
-    EXPECT_EQ(inserted.first().at(1).toInt(), 2);   // after the ID 2 already there: the sort is stable
-    EXPECT_EQ(names(), (QStringList{"Kowalski", "Nowakowska", "Bąk", "Żak"}));
+    EXPECT_EQ(inserted.first().at(1).toInt(), 2); // after the ID 2 already there: the sort is stable
+    EXPECT_EQ(names(), (QStringList {"Kowalski", "Nowakowska", "Bąk", "Żak"}));
     EXPECT_EQ(ds.recNo(), 2);
 
     // A deleted row leaves; the rows after it move up.
@@ -216,7 +223,7 @@ TEST(DatasetModel, ChangesReachTheViewsRowByRow)
     EXPECT_EQ(reset.count(), 0);
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.first().at(1).toInt(), 0);
-    EXPECT_EQ(names(), (QStringList{"Nowakowska", "Bąk", "Żak"}));
+    EXPECT_EQ(names(), (QStringList {"Nowakowska", "Bąk", "Żak"}));
     EXPECT_EQ(ds.value("NAZWA").toString(), "Nowakowska");
 
     // An edit that moves its row, refresh, filter and sort rebuild the view.
@@ -225,13 +232,13 @@ TEST(DatasetModel, ChangesReachTheViewsRowByRow)
     ds.setValue("ID", 0);
     ds.post();
     EXPECT_EQ(reset.count(), 1);
-    EXPECT_EQ(names(), (QStringList{"Żak", "Nowakowska", "Bąk"}));
+    EXPECT_EQ(names(), (QStringList {"Żak", "Nowakowska", "Bąk"}));
     ds.refresh();
     EXPECT_EQ(reset.count(), 2);
     ds.setFilter("KWOTA IS NULL");
     ds.setFiltered(true);
     EXPECT_EQ(reset.count(), 3);
-    EXPECT_EQ(names(), (QStringList{"Nowakowska", "Bąk"}));
+    EXPECT_EQ(names(), (QStringList {"Nowakowska", "Bąk"}));
     // A new row the filter hides changes nothing visible.
     ds.insert();
     ds.setValue("ID", 9);
@@ -241,7 +248,7 @@ TEST(DatasetModel, ChangesReachTheViewsRowByRow)
     EXPECT_EQ(inserted.count(), 1);
     ds.setIndexFieldNames("NAZWA:D");
     EXPECT_EQ(reset.count(), 4);
-    EXPECT_EQ(names(), (QStringList{"Nowakowska", "Bąk"}));
+    EXPECT_EQ(names(), (QStringList {"Nowakowska", "Bąk"}));
     ds.setFiltered(false);
     EXPECT_EQ(m.rowCount(), 4);
     ds.last();

@@ -18,8 +18,6 @@
 
 using namespace orven;
 
-Tform_identi* form_identi = nullptr;
-
 Tform_identi::Tform_identi(QWidget* owner, const QStringList& args) : QDialog(owner)
 {
     build();

@@ -31,5 +31,3 @@ private:
     void build();
     QWidget* m_fokus = nullptr;
 };
-
-extern Tform_identi* form_identi;

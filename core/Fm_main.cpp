@@ -149,9 +149,7 @@ void Tform_main::FormCreate(const QStringList& args, const QString& programFile)
     DataModule1->PlikIniRaportow = FolderProgramu(programFile) + QStringLiteral("Rap_Orven.ini");
     {
         std::unique_ptr<Tform_identi> okno(new Tform_identi(this, args));
-        form_identi = okno.get();
         ui::execModal(okno.get());
-        form_identi = nullptr;
     }
     if (DataModule1->IdUzytkownika == 0) {
         m_zakonczony = true;

@@ -14,8 +14,6 @@
 using namespace orven;
 using namespace orven::dok;
 
-Tform_bo* form_bo = nullptr;
-
 namespace {
 
 QLabel* etykieta(QWidget* w, const char* nazwa)
@@ -31,7 +29,6 @@ QString kwotaZl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
 Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, owner), IdSpolki(idSpolki)
 {
-    form_bo = this;
     setObjectName(QStringLiteral("form_bo"));
     setWindowTitle(QStringLiteral("Bilans otwarcia"));
     m_conn = &k.polaczenie();
@@ -154,8 +151,6 @@ Tform_bo::~Tform_bo()
     }
     for (Dataset* d : {q_bo, q_bo_sumy, q_okresy, q_spolka})
         d->close();
-    if (form_bo == this)
-        form_bo = nullptr;
 }
 
 void Tform_bo::showEvent(QShowEvent* e)

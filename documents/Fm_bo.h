@@ -60,5 +60,3 @@ private:
 
     orven::Connection* m_conn = nullptr;
 };
-
-extern Tform_bo* form_bo;

@@ -17,8 +17,6 @@
 using namespace orven;
 using namespace orven::dok;
 
-Tform_pozycje_roz* form_pozycje_roz = nullptr;
-
 namespace {
 
 QString tekstDaty(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
@@ -78,7 +76,6 @@ QLineEdit* poleNaglowka(QWidget* rodzic, const char* nazwa)
 
 Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
-    form_pozycje_roz = this;
     setObjectName(QStringLiteral("form_pozycje_roz"));
     setWindowTitle(QStringLiteral("Rozliczanie dokumentu"));
     IdUzytkownika = k.uzytkownik.id;
@@ -161,8 +158,6 @@ Tform_pozycje_roz::~Tform_pozycje_roz()
     }
     q_pozycje_roz->close();
     q_dok->close();
-    if (form_pozycje_roz == this)
-        form_pozycje_roz = nullptr;
 }
 
 void Tform_pozycje_roz::ustawTransakcje(Transaction* trs)

@@ -82,5 +82,3 @@ private:
     bool m_wKroku = false;
     bool m_ukladWczytany = false;
 };
-
-extern Tform_pozycje_roz* form_pozycje_roz;

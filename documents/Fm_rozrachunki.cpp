@@ -27,8 +27,6 @@
 
 using namespace orven;
 
-Tform_rozrachunki* form_rozrachunki = nullptr;
-
 static void initRozrachunkiReports() { Q_INIT_RESOURCE(reports); }
 
 namespace {
@@ -79,7 +77,6 @@ std::function<void(Tform_rozrachunki&)> Tform_rozrachunki::oknoRozliczenia = roz
 Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
     initRozrachunkiReports();
-    form_rozrachunki = this;
     setObjectName(QStringLiteral("form_rozrachunki"));
     setWindowTitle(QStringLiteral("Rozrachunki"));
     m_conn = &k.polaczenie();
@@ -369,8 +366,6 @@ Tform_rozrachunki::~Tform_rozrachunki()
             trs->commit();
     } catch (const std::exception&) {
     }
-    if (form_rozrachunki == this)
-        form_rozrachunki = nullptr;
 }
 
 void Tform_rozrachunki::showEvent(QShowEvent* e)

@@ -108,5 +108,3 @@ private:
     QVector<orven::ui::DbGrid*> m_siatki;
     bool m_wstrzymaj = true; // after-scroll cascades held while the lists are set up
 };
-
-extern Tform_rozrachunki* form_rozrachunki;

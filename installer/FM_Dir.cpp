@@ -10,8 +10,6 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
-Tform_dir* form_dir = nullptr;
-
 Tform_dir::Tform_dir(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_dir"));

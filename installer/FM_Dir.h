@@ -41,5 +41,3 @@ private:
     QString m_katalog;
     int m_dysk = -1; // combo index of the list's drive
 };
-
-extern Tform_dir* form_dir;

@@ -26,7 +26,7 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
 
     q_poz = new Dataset(this);
     q_poz->setObjectName(QStringLiteral("q_poz"));
-    q_poz->setSession(m_trs);
+    q_poz->setSession(transakcja());
     q_poz->setSql(QStringLiteral("SELECT DP.ID_DEKRET, DP.ID_DEKRET_POZ, DP.OPIS, DP.KWOTA_STR, "
                                  "CASE WHEN DP.CZY_KONTO_WN = 1 THEN DP.KONTO_WN ELSE '' END AS KONTO_WN, "
                                  "CASE WHEN DP.CZY_KONTO_MA = '1' THEN DP.KONTO_MA ELSE '' END AS KONTO_MA "
@@ -110,7 +110,7 @@ void Tform_dekrety_edit::nowyRekord()
 
 void Tform_dekrety_edit::otworzSlowniki()
 {
-    q_poz->setSession(m_trs);
+    q_poz->setSession(transakcja());
     q_poz->close();
     q_poz->params().set(QStringLiteral("ID_DEKRET"),
                         t_dekrety->isActive() ? t_dekrety->value(QStringLiteral("ID_DEKRET")) : Value(0));
@@ -125,7 +125,7 @@ void Tform_dekrety_edit::pozycja(int tryb)
     if (tryb != 3 && id == 0)
         return;
     std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(kontekst(), this, m_grupa));
-    p->ustawTransakcje(m_trs);
+    p->ustawTransakcje(transakcja());
     p->Otworz(tryb, id, t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
     p.reset();
     otworzSlowniki();
@@ -151,6 +151,6 @@ void Tform_dekrety_edit::done(int r)
 void Tform_dekrety_edit::pokazModalnie()
 {
     // Opened after the lock is taken and seen, so undoing it keeps the lock.
-    m_zmiany = std::make_unique<UnitOfWork>(*m_trs);
+    m_zmiany = std::make_unique<UnitOfWork>(*transakcja());
     EditWindow::pokazModalnie();
 }

@@ -16,7 +16,6 @@ Tform_gmina_edit::Tform_gmina_edit(orven::Kontekst& k, QWidget* owner) : EditWin
 
     q_pow = new Dataset(this);
     q_pow->setObjectName(QStringLiteral("q_pow"));
-    q_pow->setSession(m_trs);
     q_pow->setSql(
         QStringLiteral("SELECT p.ID_POWIAT, p.POWIAT, w.WOJEWODZTWO FROM REJ_POWIATOW p "
                        "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY p.POWIAT"));
@@ -44,7 +43,7 @@ Tform_gmina_edit::~Tform_gmina_edit() = default;
 
 void Tform_gmina_edit::otworzSlowniki()
 {
-    q_pow->setSession(m_trs);
+    q_pow->setSession(transakcja());
     q_pow->close();
     q_pow->open();
     DBLookupComboBox2->wczytajListe();

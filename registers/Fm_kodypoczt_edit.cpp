@@ -20,7 +20,6 @@ Tform_kody_edit::Tform_kody_edit(orven::Kontekst& k, QWidget* owner) : EditWindo
 
     q_gmina = new Dataset(this);
     q_gmina->setObjectName(QStringLiteral("q_gmina"));
-    q_gmina->setSession(m_trs);
     q_gmina->setSql(QStringLiteral(
         "SELECT g.ID_GMINA, g.GMINA, p.ID_POWIAT, p.POWIAT, w.ID_WOJEWODZTWO, w.WOJEWODZTWO FROM REJ_GMIN g "
         "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
@@ -73,7 +72,7 @@ void Tform_kody_edit::t_kodyID_GMINAChange()
 
 void Tform_kody_edit::otworzSlowniki()
 {
-    q_gmina->setSession(m_trs);
+    q_gmina->setSession(transakcja());
     q_gmina->close();
     q_gmina->open();
     DBLookupComboBox1->wczytajListe();

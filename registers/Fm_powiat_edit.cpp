@@ -18,7 +18,6 @@ Tform_pow_edit::Tform_pow_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(
 
     q_woj = new Dataset(this);
     q_woj->setObjectName(QStringLiteral("q_woj"));
-    q_woj->setSession(m_trs);
     q_woj->setSql(QStringLiteral("SELECT ID_WOJEWODZTWO, WOJEWODZTWO FROM REJ_WOJEWODZTW ORDER BY WOJEWODZTWO"));
 
     DBEdit1 = new DbEdit(t_pow, "POWIAT", this);
@@ -39,7 +38,7 @@ Tform_pow_edit::~Tform_pow_edit() { }
 
 void Tform_pow_edit::otworzSlowniki()
 {
-    q_woj->setSession(m_trs);
+    q_woj->setSession(transakcja());
     q_woj->close();
     q_woj->open();
     DBLookupComboBox1->wczytajListe();

@@ -29,7 +29,8 @@ const QString& EditWindow::tekstZablokowany()
     return t;
 }
 
-EditWindow::EditWindow(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst(&k)
+EditWindow::EditWindow(Kontekst& k, QWidget* owner)
+    : QDialog(owner), m_kontekst(&k), m_sesja(k, this, QString(), QString())
 {
     AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);
     AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
@@ -50,44 +51,27 @@ EditWindow::EditWindow(Kontekst& k, QWidget* owner) : QDialog(owner), m_kontekst
 
 EditWindow::~EditWindow()
 {
-    RecordLock::oddana(this);
-    // Whatever was left pending is dropped with the datasets, never committed here.
+    // Whatever was left pending is dropped with the datasets, never committed here;
+    // the session undoes what its unit holds.
     if (m_tabela && edytowany(m_tabela))
         m_tabela->cancel();
-    // An open savepoint of a lent transaction is undone, the owner's work stays; a
-    // transaction of the window's own is rolled back.
-    m_jednostka.reset();
 }
 
 void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
 {
-    m_trs = tr;
-    m_pozyczona = pozyczona;
+    m_sesja.ustawTransakcje(tr, pozyczona);
     if (m_tabela)
         m_tabela->setSession(tr);
 }
 
 Kontekst& EditWindow::kontekst() const { return *m_kontekst; }
 
-Transaction* EditWindow::transakcja()
-{
-    if (!m_trs) {
-        // No transaction given: the window owns one on the ORVEN connection.
-        m_wlasna = std::make_unique<Transaction>(kontekst().polaczenie());
-        m_trs = m_wlasna.get();
-        m_pozyczona = false;
-        if (m_tabela)
-            m_tabela->setSession(m_trs);
-    }
-    return m_trs;
-}
-
 void EditWindow::ustawTabele(const QString& nazwa, const Opis& opis)
 {
     m_opis = opis;
+    m_sesja.ustawTabele(opis.tabela, opis.klucz);
     m_tabela = new Dataset(this);
     m_tabela->setObjectName(nazwa);
-    m_tabela->setSession(m_trs);
     // Only the edited row is read; identifiers are the window's own constants.
     if (!isSqlIdentifier(opis.tabela) || !isSqlIdentifier(opis.klucz))
         throw DbError(QStringLiteral("Niepoprawna nazwa tabeli: %1").arg(opis.tabela));
@@ -130,23 +114,10 @@ Value EditWindow::kluczBiezacy() const
     return m_tabela->value(m_opis.klucz);
 }
 
-void EditWindow::restartTransakcji()
-{
-    transakcja();
-    m_jednostka.reset();
-    // A lent transaction carries its owner's pending work: the window works in a
-    // savepoint of it and never ends it.
-    if (m_pozyczona) {
-        m_jednostka = std::make_unique<UnitOfWork>(*m_trs);
-        return;
-    }
-    // A transaction given to the window for its own: it starts afresh for each opening.
-    m_jednostka = std::make_unique<UnitOfWork>(*m_trs, UnitOfWork::TakeOver {});
-}
-
 void EditWindow::otworzTabele(const Value& klucz)
 {
     m_tabela->close();
+    m_tabela->setSession(transakcja());
     m_tabela->params().set("KLUCZ", klucz.isNull() ? Value::null(FieldType::Integer) : Value(klucz.toInt64()));
     m_tabela->open();
     otworzSlowniki();
@@ -160,7 +131,7 @@ bool EditWindow::znajdz(const Value& klucz)
 void EditWindow::Otworz(int tryb, const Value& klucz)
 {
     m_tryb = tryb;
-    restartTransakcji();
+    m_sesja.rozpocznij();
     otworzTabele(tryb == Dodaj ? Value() : klucz);
     switch (tryb) {
     case Pokaz:
@@ -177,14 +148,13 @@ void EditWindow::Otworz(int tryb, const Value& klucz)
     }
 }
 
-bool EditWindow::zalozBlokade(const Value& klucz)
+bool EditWindow::zalozBlokade(const Value& klucz, SesjaEdycji::Blokada jak)
 {
     if (!znajdz(klucz)) {
         ui::ShowMessage(tekstZmienione());
         return false;
     }
-    RecordLock blokada(*m_trs, m_opis.tabela, m_opis.klucz);
-    switch (blokada.zaloz(klucz, kontekst().uzytkownik.id)) {
+    switch (m_sesja.zalozBlokade(klucz, jak)) {
     case RecordLock::Wynik::BrakRekordu: ui::ShowMessage(tekstZmienione()); return false;
     case RecordLock::Wynik::Zablokowana: ui::ShowMessage(tekstBlokady()); return false;
     case RecordLock::Wynik::Zalozona: break;
@@ -194,14 +164,10 @@ bool EditWindow::zalozBlokade(const Value& klucz)
 
 void EditWindow::trybPopraw(const Value& klucz)
 {
-    if (!zalozBlokade(klucz))
+    // Committed at once, so every other workstation sees the row held.
+    if (!zalozBlokade(klucz, SesjaEdycji::Blokada::Zatwierdzona))
         return;
     BlokadaWlasna = true;
-    // Committed at once, so every other workstation sees the row held. In a lent
-    // transaction the owner's uncommitted write holds the row instead.
-    if (!m_pozyczona)
-        m_jednostka->commitAndContinue();
-    RecordLock::trzymana(this, m_trs->connection(), m_opis.tabela, m_opis.klucz, klucz, kontekst().uzytkownik.id);
     DoZatwierdzenia = true;
     m_tabela->refresh();
     if (!znajdz(klucz)) {
@@ -218,7 +184,7 @@ void EditWindow::trybDodaj()
     if (!m_opis.flagaUzycia.isEmpty())
         m_tabela->setValue(m_opis.flagaUzycia, Value(0));
     if (!m_opis.procedura.isEmpty()) {
-        StoredProc gen(*m_trs, m_opis.procedura, {});
+        StoredProc gen(*transakcja(), m_opis.procedura, {});
         gen.execute();
         m_tabela->setValue(m_opis.klucz, gen.output("ID"));
     }
@@ -230,16 +196,14 @@ void EditWindow::trybUsun(const Value& klucz)
 {
     if (znajdz(klucz) && !potwierdzUsuniecie())
         return;
-    if (!zalozBlokade(klucz))
+    // The lock keeps other workstations off the row until the delete commits.
+    if (!zalozBlokade(klucz, SesjaEdycji::Blokada::WJednostce))
         return;
-    // The lock taken above keeps other workstations off the row until the delete commits.
     try {
         m_tabela->remove();
-        m_jednostka->commit();
+        m_sesja.jednostka().commit();
     } catch (const DbError& e) {
-        m_jednostka.reset();
-        if (!m_pozyczona && m_trs->active())
-            m_trs->rollback();
+        m_sesja.porzuc();
         throw tlumaczony(e);
     }
 }
@@ -301,49 +265,21 @@ void EditWindow::FormClose()
             m_tabela->post();
         }
         zatwierdzKoniec();
-    } else if (m_pozyczona) {
+    } else if (pozyczona()) {
         // Shown only, or nothing to keep: the savepoint is undone, the owner's work stays.
-        m_jednostka.reset();
+        m_sesja.porzuc();
     }
-    RecordLock::oddana(this);
+    m_sesja.zapomnijBlokade();
     zamknijTabele();
 }
 
 void EditWindow::zatwierdzKoniec()
 {
-    if (m_pozyczona) {
-        // The owner commits or rolls back; what the window did stays in its transaction.
-        if (m_jednostka)
-            m_jednostka->commit();
-        m_jednostka.reset();
+    if (m_sesja.zatwierdz(opisBledu()))
         return;
-    }
-    const Value klucz = kluczBiezacy();
-    try {
-        if (m_jednostka)
-            m_jednostka->commit();
-        else
-            m_trs->commit();
-        return;
-    } catch (const DbError& e) {
-        if (m_trs->active())
-            m_trs->rollback();
-        // The lock was committed when the window opened; the failed commit carried its
-        // release, so it is released again in a unit of its own.
-        if (BlokadaWlasna && !klucz.isNull()) {
-            try {
-                UnitOfWork zwolnienie(kontekst().polaczenie());
-                RecordLock(zwolnienie, m_opis.tabela, m_opis.klucz).zwolnij(klucz, kontekst().uzytkownik.id);
-                zwolnienie.commit();
-            } catch (const DbError&) {
-                // The user is told of the first failure below; USUN_BLOKADY clears what is left.
-            }
-        }
-        BlokadaWlasna = false;
-        if (m_tabela->isActive())
-            m_tabela->close();
-        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + tlumaczony(e).text());
-    }
+    BlokadaWlasna = false;
+    if (m_tabela->isActive())
+        m_tabela->close();
 }
 
 void EditWindow::zamknijTabele()

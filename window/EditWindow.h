@@ -5,7 +5,7 @@
 // drops what was not saved, releases the lock and commits.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
+#include "window/SesjaEdycji.h"
 #include "common/Kontekst.h"
 #include <QAction>
 #include <QDialog>
@@ -32,8 +32,8 @@ public:
     // window works in a savepoint of it, kept by "Zapisz" for the owner to commit
     // and undone by "Rezygnuj"; its record lock is held by the owner's transaction.
     void ustawTransakcje(Transaction* tr, bool pozyczona);
-    Transaction* transakcja();
-    bool pozyczona() const { return m_pozyczona; }
+    Transaction* transakcja() { return &m_sesja.transakcja(); }
+    bool pozyczona() const { return m_sesja.pozyczona(); }
 
     // The connections, user and settings the window works with (the data module's
     // unless set before Otworz).
@@ -92,24 +92,20 @@ protected:
 
     Dataset* m_tabela = nullptr;
     Opis m_opis;
-    Transaction* m_trs = nullptr;
-    bool m_pozyczona = false;
     int m_tryb = 0;
     bool m_zamknieta = true;
 
 private:
-    // The savepoint of a lent transaction, open while the window works in it.
-    std::unique_ptr<UnitOfWork> m_jednostka;
-    std::unique_ptr<Transaction> m_wlasna;
     Kontekst* m_kontekst = nullptr;
+    // The transaction, the unit and the lock of the edited row.
+    SesjaEdycji m_sesja;
 
-    void restartTransakcji();
     // Commits the window's work; a failure is shown, undone and the lock released.
     void zatwierdzKoniec();
     void otworzTabele(const Value& klucz);
     bool znajdz(const Value& klucz);
     // Locates the row and takes its lock; a missing or held row is reported and false returned.
-    bool zalozBlokade(const Value& klucz);
+    bool zalozBlokade(const Value& klucz, SesjaEdycji::Blokada jak);
     void trybPopraw(const Value& klucz);
     void trybDodaj();
     void trybUsun(const Value& klucz);

@@ -1,0 +1,140 @@
+#include "window/SesjaEdycji.h"
+#include "platform/ui/Messages.h"
+
+namespace orven {
+
+SesjaEdycji::SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
+    : m_k(&k), m_wlasciciel(wlasciciel), m_tabela(std::move(tabela)), m_kolumna(std::move(klucz))
+{
+}
+
+SesjaEdycji::~SesjaEdycji()
+{
+    RecordLock::oddana(m_wlasciciel);
+    // A savepoint of a lent transaction is undone, the owner's work stays; a
+    // transaction of the window's own is rolled back.
+    m_jednostka.reset();
+}
+
+void SesjaEdycji::ustawTransakcje(Transaction* tr, bool pozyczona)
+{
+    m_trs = tr;
+    m_pozyczona = pozyczona;
+}
+
+Transaction& SesjaEdycji::transakcja()
+{
+    if (!m_trs) {
+        m_wlasna = std::make_unique<Transaction>(m_k->polaczenie());
+        m_trs = m_wlasna.get();
+        m_pozyczona = false;
+    }
+    return *m_trs;
+}
+
+void SesjaEdycji::rozpocznij()
+{
+    Transaction& tr = transakcja();
+    m_jednostka.reset();
+    m_blokadaWlasna = false;
+    m_klucz = Value();
+    if (m_pozyczona)
+        m_jednostka = std::make_unique<UnitOfWork>(tr);
+    else
+        m_jednostka = std::make_unique<UnitOfWork>(tr, UnitOfWork::TakeOver {});
+}
+
+UnitOfWork& SesjaEdycji::jednostka()
+{
+    if (!m_jednostka)
+        rozpocznij();
+    return *m_jednostka;
+}
+
+RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
+{
+    UnitOfWork& u = jednostka();
+    const auto wynik = RecordLock(u.transaction(), m_tabela, m_kolumna).zaloz(klucz, m_k->uzytkownik.id);
+    if (wynik != RecordLock::Wynik::Zalozona || jak == Blokada::WJednostce)
+        return wynik;
+    m_blokadaWlasna = true;
+    m_klucz = klucz;
+    if (!m_pozyczona)
+        u.commitAndContinue();
+    RecordLock::trzymana(m_wlasciciel, u.transaction().connection(), m_tabela, m_kolumna, klucz, m_k->uzytkownik.id);
+    return wynik;
+}
+
+void SesjaEdycji::cofnij()
+{
+    if (m_pozyczona) {
+        // The lock taken in the savepoint goes with it; the owner's write holds the row.
+        m_jednostka.reset();
+        m_jednostka = std::make_unique<UnitOfWork>(transakcja());
+        m_blokadaWlasna = false;
+        return;
+    }
+    // The lock was committed at the opening and stays.
+    m_jednostka.reset();
+    m_jednostka = std::make_unique<UnitOfWork>(transakcja(), UnitOfWork::TakeOver {});
+}
+
+void SesjaEdycji::zwolnijBlokade()
+{
+    if (!m_blokadaWlasna)
+        return;
+    RecordLock(jednostka().transaction(), m_tabela, m_kolumna).zwolnij(m_klucz, m_k->uzytkownik.id);
+    m_blokadaWlasna = false;
+}
+
+void SesjaEdycji::zwolnijWJednostceWlasnej()
+{
+    try {
+        UnitOfWork zwolnienie(m_k->polaczenie());
+        RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, m_k->uzytkownik.id);
+        zwolnienie.commit();
+    } catch (const DbError&) {
+        // The user is told of the first failure; USUN_BLOKADY clears what is left.
+    }
+}
+
+bool SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
+{
+    if (m_pozyczona) {
+        // The owner commits or rolls back; what the window did stays in its transaction.
+        if (m_jednostka && m_jednostka->open())
+            m_jednostka->commit();
+        m_jednostka.reset();
+        return true;
+    }
+    Transaction& tr = transakcja();
+    try {
+        if (m_jednostka && m_jednostka->open())
+            m_jednostka->commit();
+        else if (tr.active())
+            tr.commit();
+        return true;
+    } catch (const DbError& e) {
+        m_jednostka.reset();
+        if (tr.active())
+            tr.rollback();
+        // The lock was committed when the window opened; the failed commit carried its
+        // release, so it is released again in a unit of its own.
+        if (m_blokadaWlasna && !m_klucz.isNull())
+            zwolnijWJednostceWlasnej();
+        m_blokadaWlasna = false;
+        RecordLock::oddana(m_wlasciciel);
+        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + (opis ? opis(e) : e.text()));
+        return false;
+    }
+}
+
+void SesjaEdycji::porzuc() { m_jednostka.reset(); }
+
+void SesjaEdycji::zapomnijBlokade()
+{
+    m_blokadaWlasna = false;
+    RecordLock::oddana(m_wlasciciel);
+}
+
+} // namespace orven

@@ -1,0 +1,92 @@
+#pragma once
+// The protocol every record-edit window shares, written once: which transaction the
+// window works in (its own, one given to it for its own, or one its owner lends), the
+// unit of work its changes run in, and the record lock taken, committed at once so
+// other workstations see it, and released on every way out.
+//
+// A lent transaction is never committed, restarted or rolled back here: the window
+// works in a savepoint of it, kept by zatwierdz() for the owner to commit and undone
+// otherwise; its record lock is held by the owner's transaction.
+#include "platform/data/UnitOfWork.h"
+#include "window/RecordLock.h"
+#include "common/Kontekst.h"
+#include <functional>
+#include <memory>
+
+namespace orven {
+
+class SesjaEdycji {
+public:
+    // `wlasciciel` is the window the held lock is remembered for; `tabela` and `klucz`
+    // name the locked table and its integer key (our own identifiers, never user text).
+    SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz);
+    // Undoes what was not committed and forgets the held lock.
+    ~SesjaEdycji();
+    SesjaEdycji(const SesjaEdycji&) = delete;
+    SesjaEdycji& operator=(const SesjaEdycji&) = delete;
+
+    // The table whose rows are locked, when the window names it after construction.
+    void ustawTabele(QString tabela, QString klucz)
+    {
+        m_tabela = std::move(tabela);
+        m_kolumna = std::move(klucz);
+    }
+
+    // The window works on a transaction of its own unless given one; a given one that
+    // is not lent is the window's to restart and commit.
+    void ustawTransakcje(Transaction* tr, bool pozyczona);
+    Transaction& transakcja();
+    bool pozyczona() const { return m_pozyczona; }
+    Kontekst& kontekst() const { return *m_k; }
+
+    // Starts the window's unit: a savepoint of a lent transaction, otherwise the
+    // transaction afresh (whatever an earlier opening left is undone).
+    void rozpocznij();
+    // The unit the window's changes run in (started by rozpocznij()).
+    UnitOfWork& jednostka();
+    bool otwarta() const { return m_jednostka && m_jednostka->open(); }
+
+    // Takes the row's lock; nothing is shown here. Zatwierdzona: a lock taken is
+    // committed at once, so other workstations see the row held (in a lent transaction
+    // the owner's uncommitted write holds it instead), and remembered for an end on a
+    // signal. WJednostce: it stays in the unit, for work that ends with the unit (a delete).
+    enum class Blokada { Zatwierdzona, WJednostce };
+    RecordLock::Wynik zalozBlokade(const Value& klucz, Blokada jak = Blokada::Zatwierdzona);
+    bool blokadaWlasna() const { return m_blokadaWlasna; }
+    const Value& kluczBlokady() const { return m_klucz; }
+    // The window wrote the lock's release itself (with its row): nothing to release.
+    void blokadaZwolnionaZapisem() { m_blokadaWlasna = false; }
+
+    // Undoes everything the window did since the lock was committed (or since
+    // rozpocznij()), and goes on in a fresh unit.
+    void cofnij();
+    // Writes the release of a held lock in the window's unit.
+    void zwolnijBlokade();
+
+    // Ends the window's work: its unit is committed (into the owner's transaction when
+    // lent). A failed commit is undone, the lock committed at the opening is released
+    // in a unit of its own, and the error's text, as `opis` words it, is shown under
+    // "Zmiany nie zostały zapisane."; false then.
+    bool zatwierdz(const std::function<QString(const DbError&)>& opis);
+    // Ends without keeping anything: the unit is undone (a committed lock stays held).
+    void porzuc();
+    // The window no longer holds its lock (released and committed): an end on a signal
+    // leaves it.
+    void zapomnijBlokade();
+
+private:
+    void zwolnijWJednostceWlasnej();
+
+    Kontekst* m_k;
+    const void* m_wlasciciel;
+    QString m_tabela;
+    QString m_kolumna;
+    Transaction* m_trs = nullptr;
+    bool m_pozyczona = false;
+    std::unique_ptr<Transaction> m_wlasna;
+    std::unique_ptr<UnitOfWork> m_jednostka;
+    bool m_blokadaWlasna = false;
+    Value m_klucz;
+};
+
+} // namespace orven

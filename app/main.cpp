@@ -8,7 +8,7 @@
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include <QApplication>
 #include <memory>
 #ifdef ORVEN_HAS_DM_RAPORTY

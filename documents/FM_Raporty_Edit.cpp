@@ -8,7 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "window/BledyBazy.h"
 #include <QComboBox>
 #include <algorithm>

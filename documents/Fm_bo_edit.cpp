@@ -7,7 +7,7 @@
 #include "window/UslugiPodsystemow.h"
 #include "window/BledyBazy.h"
 #include "window/KontekstOkien.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>

@@ -14,7 +14,7 @@
 #include "platform/data/DbError.h"
 #include "platform/ui/MessageBoxOver.h"
 #include "platform/ui/Messages.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "window/BledyBazy.h"
 #include <QComboBox>
 #include <QFormLayout>

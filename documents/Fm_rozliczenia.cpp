@@ -4,7 +4,7 @@
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "window/WindowServices.h"
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "Fm_kontah_dz_sprz.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_lista_okresow.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "SiatkiKontrahentow.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"

@@ -5,7 +5,7 @@
 #include "Fm_spolki_edit_osoby.h"
 #include "Fm_spolki_edit_skladki.h"
 #include "Fm_spolki_nalspl.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
 #include "platform/data/DisplayText.h"

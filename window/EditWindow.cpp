@@ -1,5 +1,5 @@
 #include "window/EditWindow.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "window/KontekstOkien.h"
 #include "window/PickerCommon.h"
 #include "platform/ui/Messages.h"
@@ -275,11 +275,13 @@ void EditWindow::FormClose()
 
 void EditWindow::zatwierdzKoniec()
 {
-    if (m_sesja.zatwierdz(opisBledu()))
+    const auto blad = m_sesja.zatwierdz(opisBledu());
+    if (!blad)
         return;
     BlokadaWlasna = false;
     if (m_tabela->isActive())
         m_tabela->close();
+    ui::ShowMessage(*blad);
 }
 
 void EditWindow::zamknijTabele()

@@ -5,7 +5,7 @@
 // drops what was not saved, releases the lock and commits.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
-#include "window/SesjaEdycji.h"
+#include "common/SesjaEdycji.h"
 #include "common/Kontekst.h"
 #include <QAction>
 #include <QDialog>

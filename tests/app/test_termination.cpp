@@ -3,7 +3,7 @@
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Termination.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@
 #include "registers/Fm_spolki_edit_skladki.h"
 #include "documents/DM_Raporty.h"
 #include "platform/report/Report.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/ZamykanieOkresu.h"
 #include <QToolButton>

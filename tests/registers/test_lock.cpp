@@ -1,7 +1,7 @@
 // The record lock between two workstations on one database.
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include <QElapsedTimer>
 #include <functional>
 

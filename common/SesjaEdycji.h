@@ -8,10 +8,11 @@
 // works in a savepoint of it, kept by zatwierdz() for the owner to commit and undone
 // otherwise; its record lock is held by the owner's transaction.
 #include "platform/data/UnitOfWork.h"
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "common/Kontekst.h"
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orven {
 
@@ -64,10 +65,10 @@ public:
     void zwolnijBlokade();
 
     // Ends the window's work: its unit is committed (into the owner's transaction when
-    // lent). A failed commit is undone, the lock committed at the opening is released
-    // in a unit of its own, and the error's text, as `opis` words it, is shown under
-    // "Zmiany nie zostały zapisane."; false then.
-    bool zatwierdz(const std::function<QString(const DbError&)>& opis);
+    // lent). A failed commit is undone and the lock committed at the opening released
+    // in a unit of its own; the text for the user is returned then: "Zmiany nie
+    // zostały zapisane." over the error as `opis` words it.
+    std::optional<QString> zatwierdz(const std::function<QString(const DbError&)>& opis = {});
     // Ends without keeping anything: the unit is undone (a committed lock stays held).
     void porzuc();
     // The window no longer holds its lock (released and committed): an end on a signal

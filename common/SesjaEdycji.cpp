@@ -1,5 +1,4 @@
-#include "window/SesjaEdycji.h"
-#include "platform/ui/Messages.h"
+#include "common/SesjaEdycji.h"
 
 namespace orven {
 
@@ -98,14 +97,14 @@ void SesjaEdycji::zwolnijWJednostceWlasnej()
     }
 }
 
-bool SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
+std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
 {
     if (m_pozyczona) {
         // The owner commits or rolls back; what the window did stays in its transaction.
         if (m_jednostka && m_jednostka->open())
             m_jednostka->commit();
         m_jednostka.reset();
-        return true;
+        return std::nullopt;
     }
     Transaction& tr = transakcja();
     try {
@@ -113,7 +112,7 @@ bool SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
             m_jednostka->commit();
         else if (tr.active())
             tr.commit();
-        return true;
+        return std::nullopt;
     } catch (const DbError& e) {
         m_jednostka.reset();
         if (tr.active())
@@ -124,8 +123,7 @@ bool SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
             zwolnijWJednostceWlasnej();
         m_blokadaWlasna = false;
         RecordLock::oddana(m_wlasciciel);
-        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + (opis ? opis(e) : e.text()));
-        return false;
+        return QStringLiteral("Zmiany nie zostały zapisane.\n") + (opis ? opis(e) : e.text());
     }
 }
 

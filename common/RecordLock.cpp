@@ -1,4 +1,4 @@
-#include "window/RecordLock.h"
+#include "common/RecordLock.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/KodyBledow.h"
 #include <QHash>

@@ -62,6 +62,14 @@ QString sqlRozlSpDok()
 TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObject(owner)
 {
     initReportResources();
+    budujRozliczenieSpolek(polaczenie);
+    budujZapytaniaWydrukow();
+    budujWydrukiDokumentow();
+}
+
+// The companies' settlement: its two queries, on the module's transaction when there is one.
+void TDM_Raporty::budujRozliczenieSpolek(orven::Connection* polaczenie)
+{
     q_rozl_sp = new orven::Dataset(this);
     q_rozl_sp->setObjectName("q_rozl_sp");
     q_rozl_sp->setSql(sqlRozlSp());
@@ -83,7 +91,10 @@ TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObjec
     frxRep_RozlSp->loadFromFile(":/reports/frxRep_RozlSp.orep");
     frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp", q_rozl_sp);
     frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp_dok", q_rozl_sp_dok);
+}
 
+void TDM_Raporty::budujZapytaniaWydrukow()
+{
     auto query = [this](const char* name, const QString& sql, std::initializer_list<const char*> params) {
         auto* q = new orven::Dataset(this);
         q->setObjectName(QString::fromLatin1(name));
@@ -103,7 +114,10 @@ TDM_Raporty::TDM_Raporty(QObject* owner, orven::Connection* polaczenie) : QObjec
     qrep_dok_roz->params().set("DZIS", QDate::currentDate());
     q_rep_spolki_adr = query("q_rep_spolki_adr", orven::dok::SqlQRepSpolkiAdr(), {"ID_SPOLKI"});
     connect(qrep_dok, &orven::Dataset::dataChanged, this, &TDM_Raporty::qrep_dokOtwarty);
+}
 
+void TDM_Raporty::budujWydrukiDokumentow()
+{
     auto report = [this](const char* name, std::initializer_list<std::pair<const char*, orven::Dataset*>> sets) {
         auto* r = new orven::report::Report(this);
         r->setObjectName(QString::fromLatin1(name));

@@ -55,6 +55,9 @@ public:
     std::vector<orven::Dataset*> zapytaniaWydrukow() const;
 
 private:
+    void budujRozliczenieSpolek(orven::Connection* polaczenie);
+    void budujZapytaniaWydrukow();
+    void budujWydrukiDokumentow();
     void q_rozl_spAfterScroll();
     void qrep_dokOtwarty();
 };

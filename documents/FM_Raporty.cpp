@@ -45,7 +45,29 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     m_conn = &k.polaczenie();
     m_praca = std::make_unique<UnitOfWork>(*m_conn);
     trs = &m_praca->transaction();
+    budujZbiory();
+    QToolButton* bRach = budujPanele();
+    ustawKolumny();
+    budujAkcje();
+    budujMenu();
 
+    // The documents follow the selected report; the balance follows the documents.
+    connect(q_rap, &Dataset::afterScroll, this, [this] { q_rapAfterScroll(); });
+    connect(q_rap, &Dataset::dataChanged, this, [this] { q_rapAfterScroll(); });
+    connect(q_poz, &Dataset::dataChanged, this, [this] { q_pozAfterRefresh(); });
+
+    const bool kasaRejestr = Kasa == 1;
+    l_rach_opis->setVisible(!kasaRejestr);
+    l_rach->setVisible(!kasaRejestr);
+    bRach->setVisible(!kasaRejestr);
+    l_stan_opis->setVisible(kasaRejestr);
+    l_stan->setVisible(kasaRejestr);
+    otworzNaStart();
+    core::wczytajUkladSiatek(kontekst(), this);
+}
+
+void Tform_rap::budujZbiory()
+{
     auto zbior = [this](const char* nazwa, const QString& sql) {
         auto* d = new Dataset(this);
         d->setObjectName(QString::fromLatin1(nazwa));
@@ -65,12 +87,25 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     q_poz = zbior("q_poz", SqlPozycjiRaportu());
     q_poz->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_stan_got = zbior("q_stan_got", SqlStanuGotowki());
+}
 
-    // Two panels: the reports with their choices, the documents with the balance.
+// Two panels: the reports with their choices, the documents with the balance.
+QToolButton* Tform_rap::budujPanele()
+{
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->removeWidget(DBGrid1);
     m_toolBar->hide();
     auto* dzielnik = new QSplitter(Qt::Horizontal, this);
+    QToolButton* bRach = budujPanelRaportow(dzielnik);
+    budujPanelDokumentow(dzielnik);
+    dzielnik->setStretchFactor(1, 2);
+    lay->insertWidget(1, dzielnik, 1);
+    return bRach;
+}
+
+// The reports with the company, period and account rows above them; returns the account's button.
+QToolButton* Tform_rap::budujPanelRaportow(QSplitter* dzielnik)
+{
     auto* lewy = new QWidget(dzielnik);
     auto* lLay = new QVBoxLayout(lewy);
     lLay->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +149,11 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     DBGrid1->setParent(lewy);
     lLay->addWidget(DBGrid1, 1);
     dzielnik->addWidget(lewy);
+    return bRach;
+}
 
+void Tform_rap::budujPanelDokumentow(QSplitter* dzielnik)
+{
     auto* prawy = new QWidget(dzielnik);
     auto* pLay = new QVBoxLayout(prawy);
     pLay->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +166,7 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     l_stan_opis = new QLabel(QStringLiteral("Stan gotówki:"), prawy);
     l_stan = new QLabel(prawy);
     l_stan->setObjectName(QStringLiteral("l_stan"));
-    l_stan->setFont(pogrubiona);
+    l_stan->setFont(l_szamk->font()); // bold, as the period's state
     gora->addWidget(l_stan_opis);
     gora->addWidget(l_stan);
     pLay->addLayout(gora);
@@ -136,9 +175,10 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     DBGrid2->setDataset(q_poz);
     pLay->addWidget(DBGrid2, 1);
     dzielnik->addWidget(prawy);
-    dzielnik->setStretchFactor(1, 2);
-    lay->insertWidget(1, dzielnik, 1);
+}
 
+void Tform_rap::ustawKolumny()
+{
     const QString zl = QStringLiteral("# ### ##0.00 zł");
     Q_UNUSED(zl);
     setListColumns({{"NR_STR", QStringLiteral("Numer raportu"), 110, false},
@@ -170,8 +210,11 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
                                              ? QStringLiteral(":D;")
                                              : QStringLiteral(":A;")));
     });
+}
 
-    // Actions: the list's standard ones serve the documents.
+// The list's standard ones serve the documents.
+void Tform_rap::budujAkcje()
+{
     auto ustaw = [](QAction* a, const char* nazwa, const char* napis, const char* podpowiedz, const QKeySequence& k) {
         a->setObjectName(QString::fromLatin1(nazwa));
         a->setText(QString::fromUtf8(napis));
@@ -221,6 +264,11 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     AC_Zlicz->setObjectName(QStringLiteral("AC_Zlicz"));
     AC_Zlicz->setText(QStringLiteral("AC_Zlicz"));
     m_toolBar->removeAction(AC_Zlicz);
+}
+
+// The tool bars and the context menus of both panels.
+void Tform_rap::budujMenu()
+{
     for (QAction* a : m_toolBar->actions())
         m_toolBar->removeAction(a);
     tb_rap->addActions({AC_RAP_Otworz, AC_RAP_Popraw, AC_RAP_Zamknij, AC_RAP_Drukuj});
@@ -237,19 +285,12 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
         connect(siatka, &QWidget::customContextMenuRequested, this,
                 [siatka, menu](const QPoint& p) { menu->popup(siatka->viewport()->mapToGlobal(p)); });
     }
+}
 
-    // The documents follow the selected report; the balance follows the documents.
-    connect(q_rap, &Dataset::afterScroll, this, [this] { q_rapAfterScroll(); });
-    connect(q_rap, &Dataset::dataChanged, this, [this] { q_rapAfterScroll(); });
-    connect(q_poz, &Dataset::dataChanged, this, [this] { q_pozAfterRefresh(); });
-
+// The company's current period, its reports, the first open one.
+void Tform_rap::otworzNaStart()
+{
     const bool kasaRejestr = Kasa == 1;
-    l_rach_opis->setVisible(!kasaRejestr);
-    l_rach->setVisible(!kasaRejestr);
-    bRach->setVisible(!kasaRejestr);
-    l_stan_opis->setVisible(kasaRejestr);
-    l_stan->setVisible(kasaRejestr);
-
     const StartRejestru s = PoczatekRejestru(*trs, kasaRejestr);
     IdOkres = s.idOkres;
     IdSpolki = s.idSpolki;
@@ -265,7 +306,6 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     q_rap->setIndexFieldNames(QStringLiteral("R_ZAMK:D;DATA_OD:D"));
     q_rap->locate(QStringLiteral("ZAMKNIETY"), Value(0));
     pokazNaglowek();
-    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_rap::~Tform_rap()

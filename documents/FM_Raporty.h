@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+class QSplitter;
+class QToolButton;
+
 class Tform_rap : public orven::ListWindow {
     Q_OBJECT
 public:
@@ -94,6 +97,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void budujZbiory();
+    QToolButton* budujPanele();
+    QToolButton* budujPanelRaportow(QSplitter* dzielnik);
+    void budujPanelDokumentow(QSplitter* dzielnik);
+    void ustawKolumny();
+    void budujAkcje();
+    void budujMenu();
+    void otworzNaStart();
     void q_rapAfterScroll();
     void q_pozAfterRefresh();
     void otworzListe();

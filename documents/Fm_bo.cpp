@@ -34,7 +34,21 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     m_conn = &k.polaczenie();
     m_praca = std::make_unique<UnitOfWork>(*m_conn);
     tr_bo = &m_praca->transaction();
+    budujZbiory();
+    budujNaglowek();
+    budujSumy();
+    ustawKolumny();
+    budujAkcje();
 
+    frxReport_BO = new report::Report(this);
+    frxReport_BO->setObjectName(QStringLiteral("frxReport_BO"));
+    frxReport_BO->loadFromFile(QStringLiteral(":/reports/frxReport_BO.orep"));
+    otworzNaStart();
+    core::wczytajUkladSiatek(kontekst(), this);
+}
+
+void Tform_bo::budujZbiory()
+{
     auto zbior = [this](const char* nazwa, const QString& sql) {
         auto* d = new Dataset(this);
         d->setObjectName(QLatin1String(nazwa));
@@ -51,8 +65,11 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     q_bo->setSession(tr_bo);
     q_bo->setSql(SqlListyBo());
     setKeyField(QStringLiteral("ID_DOK"));
+}
 
-    // Header: the period, the balance's state and the company; the totals below the list.
+// The period, the balance's state and the company above the list.
+void Tform_bo::budujNaglowek()
+{
     auto* lay = static_cast<QVBoxLayout*>(layout());
     auto* naglowek = new QWidget(this);
     auto* nl = new QGridLayout(naglowek);
@@ -68,7 +85,12 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     nl->addWidget(l_spolka, 0, 2);
     nl->setColumnStretch(2, 1);
     lay->insertWidget(1, naglowek);
+}
 
+// The totals below the list.
+void Tform_bo::budujSumy()
+{
+    auto* lay = static_cast<QVBoxLayout*>(layout());
     auto* sumy = new QWidget(this);
     auto* sl = new QGridLayout(sumy);
     l_nal = etykieta(sumy, "l_nal");
@@ -87,7 +109,10 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     sl->addWidget(l_zob_poz, 1, 4);
     sl->setColumnStretch(5, 1);
     lay->insertWidget(lay->indexOf(StatusBar1), sumy);
+}
 
+void Tform_bo::ustawKolumny()
+{
     setListColumns({{"DATA_DOK", QStringLiteral("Data dokumentu"), 85, false},
                     {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
                     {"KWOTA", QStringLiteral("Kwota"), 90, false},
@@ -101,8 +126,11 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
                     {"OPIS", QStringLiteral("Opis"), 200, false},
                     {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
     core::KolorujTypDokumentu(DBGrid1);
+}
 
-    // The actions: no "Pokaż" here; "Drukuj" and "Zamknij" after the edit actions.
+// No "Pokaż" here; "Drukuj" and "Zamknij" after the edit actions.
+void Tform_bo::budujAkcje()
+{
     AC_Pokaz->setVisible(false);
     replaceListAction(AC_Pokaz, [] {});
     replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
@@ -121,12 +149,11 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
         a->setToolTip(QString::fromUtf8(tekst));
         a->setStatusTip(QString::fromUtf8(tekst));
     }
+}
 
-    frxReport_BO = new report::Report(this);
-    frxReport_BO->setObjectName(QStringLiteral("frxReport_BO"));
-    frxReport_BO->loadFromFile(QStringLiteral(":/reports/frxReport_BO.orep"));
-
-    // The company, its periods and the current one; then the list and its totals.
+// The company, its periods and the current one; then the list and its totals.
+void Tform_bo::otworzNaStart()
+{
     q_spolka->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
     q_spolka->open();
     q_okresy->params().set(QStringLiteral("ID_SPOLKI"), IdSpolki);
@@ -140,7 +167,6 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     q_bo_sumy->open();
     q_bo->open();
     pokazNaglowek();
-    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_bo::~Tform_bo()

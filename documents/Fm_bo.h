@@ -51,6 +51,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void budujZbiory();
+    void budujNaglowek();
+    void budujSumy();
+    void ustawKolumny();
+    void budujAkcje();
+    void otworzNaStart();
     // Runs the edit window in a mode; returns the document when the window asks for a
     // commit (0 otherwise).
     int edytuj(int tryb, int idDok);

@@ -82,6 +82,20 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     m_conn = &k.polaczenie();
     m_praca = std::make_unique<UnitOfWork>(*m_conn);
     trs = &m_praca->transaction();
+    budujZbiory();
+    budujSiatki();
+    polaczSiatki();
+    budujAkcje();
+    budujUklad();
+    budujWydruk();
+    polaczKaskady();
+    otworzNaStart();
+    resize(1100, 750);
+    core::wczytajUkladSiatek(kontekst(), this);
+}
+
+void Tform_rozrachunki::budujZbiory()
+{
     SqlSession* lista = &m_conn->defaultTransaction();
 
     auto zbior = [this](const char* nazwa, const QString& sql, SqlSession* s) {
@@ -108,8 +122,10 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     q_rozliczone->setDisplayFormat({"SUM_NAL", "SUM_SP", "KWOTA_DOK_NAL", "KWOTA_DOK_SP"}, kMoneyMask);
     q_rozliczone_poz->setDisplayFormat({"KWOTA", "KWOTA_1", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"},
                                        QStringLiteral("# ### ### ##0.00"));
+}
 
-    // Grids.
+void Tform_rozrachunki::budujSiatki()
+{
     auto siatka = [this](const char* nazwa, Dataset* ds) {
         auto* g = new ui::DbGrid(this);
         g->setObjectName(QString::fromLatin1(nazwa));
@@ -158,6 +174,11 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
                                        {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczenia"), 90, false},
                                        {"KOD_SP", QStringLiteral("Spółka"), 50, false},
                                        {"KOD", QStringLiteral("Kod dok."), 50, false}});
+}
+
+// Read-only grids; the view's own grids sort by title and tell which one is active.
+void Tform_rozrachunki::polaczSiatki()
+{
     m_siatki = {DBGrid_spolki, DBGrid_kth, DBGrid_roz, DBGrid_rozliczone, DBGrid_rozliczone_poz};
     for (ui::DbGrid* g : m_siatki) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -170,8 +191,11 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     for (ui::DbGrid* g : {DBGrid_roz, DBGrid_rozliczone, DBGrid_rozliczone_poz})
         core::KolorujTypDokumentu(g);
     AktywnaSiatka = DBGrid_roz;
+}
 
-    // Actions: the list's own keys, then the view's.
+// The list's own keys, then the view's.
+void Tform_rozrachunki::budujAkcje()
+{
     AC_PokazDok = AC_Pokaz;
     AC_PokazDok->setObjectName(QStringLiteral("AC_PokazDok"));
     AC_PokazDok->setText(QStringLiteral("Pokaż dokument"));
@@ -212,8 +236,35 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
             AC_PokazDok->trigger();
         });
     }
+}
 
-    // Layout: companies on top; members at the left, the two pages at the right.
+// Companies on top; members at the left, the two pages at the right.
+void Tform_rozrachunki::budujUklad()
+{
+    QWidget* kontrahenci = budujKontrahentow();
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(budujStroneNierozliczonych(), QStringLiteral("Dokumenty nierozliczone"));
+    PageControl1->addTab(budujStroneRozliczonych(), QStringLiteral("Dokumenty rozliczone"));
+
+    auto* dol = new QSplitter(Qt::Horizontal, this);
+    dol->addWidget(kontrahenci);
+    dol->addWidget(PageControl1);
+    dol->setStretchFactor(1, 3);
+    auto* calosc = new QSplitter(Qt::Vertical, this);
+    auto* gora = new QWidget(calosc);
+    auto* lg = new QVBoxLayout(gora);
+    lg->setContentsMargins(0, 0, 0, 0);
+    lg->addWidget(etykieta(gora, "l_spolki", QStringLiteral("Spółki wodne")));
+    lg->addWidget(DBGrid_spolki, 1);
+    calosc->addWidget(gora);
+    calosc->addWidget(dol);
+    calosc->setStretchFactor(1, 4);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, calosc, 1);
+}
+
+QWidget* Tform_rozrachunki::budujKontrahentow()
+{
     auto* kontrahenci = new QWidget(this);
     auto* lk = new QVBoxLayout(kontrahenci);
     lk->setContentsMargins(0, 0, 0, 0);
@@ -223,16 +274,24 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     cbx_nierozliczeni->setChecked(true);
     lk->addWidget(cbx_nierozliczeni);
     lk->addWidget(DBGrid_kth, 1);
+    return kontrahenci;
+}
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+QWidget* Tform_rozrachunki::budujStroneNierozliczonych()
+{
     auto* s1 = new QWidget(PageControl1);
     auto* l1 = new QVBoxLayout(s1);
     l1->addWidget(etykieta(s1, "l_nierozliczone", QStringLiteral("Rozrachunki nierozliczone")));
     layout()->removeWidget(DBGrid_roz);
     DBGrid_roz->setParent(s1);
     l1->addWidget(DBGrid_roz, 1);
-    auto* sumy = new QWidget(s1);
+    l1->addWidget(budujSumy(s1));
+    return s1;
+}
+
+QWidget* Tform_rozrachunki::budujSumy(QWidget* strona)
+{
+    auto* sumy = new QWidget(strona);
     sumy->setObjectName(QStringLiteral("p_sumy"));
     auto* ls = new QGridLayout(sumy);
     ls->addWidget(etykieta(sumy, "l_h_nal", QStringLiteral("Należności")), 0, 1);
@@ -263,16 +322,18 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     ls->addWidget(l_okres, 0, 3);
     ls->addWidget(l_z_zamk_r, 1, 3);
     ls->setColumnStretch(4, 1);
-    l1->addWidget(sumy);
-    PageControl1->addTab(s1, QStringLiteral("Dokumenty nierozliczone"));
+    return sumy;
+}
 
+QWidget* Tform_rozrachunki::budujStroneRozliczonych()
+{
     auto* s2 = new QWidget(PageControl1);
     auto* l2 = new QVBoxLayout(s2);
     l2->addWidget(etykieta(s2, "l_rozliczone", QStringLiteral("Rozrachunki rozliczone")));
     auto* okres = new QHBoxLayout;
     l_szamk = etykieta(s2, "l_szamk");
     l_okres_rozl = etykieta(s2, "l_okres_rozl");
-    l_okres_rozl->setFont(gruba);
+    l_okres_rozl->setFont(l_saldo->font()); // bold, as the balance
     auto* przycisk = new QToolButton(s2);
     przycisk->setObjectName(QStringLiteral("sp_okres"));
     przycisk->setDefaultAction(AC_ListaOkresow);
@@ -290,30 +351,21 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     ld->addWidget(DBGrid_rozliczone_poz, 1);
     podzial->addWidget(dolne);
     l2->addWidget(podzial, 1);
-    PageControl1->addTab(s2, QStringLiteral("Dokumenty rozliczone"));
+    return s2;
+}
 
-    auto* dol = new QSplitter(Qt::Horizontal, this);
-    dol->addWidget(kontrahenci);
-    dol->addWidget(PageControl1);
-    dol->setStretchFactor(1, 3);
-    auto* calosc = new QSplitter(Qt::Vertical, this);
-    auto* gora = new QWidget(calosc);
-    auto* lg = new QVBoxLayout(gora);
-    lg->setContentsMargins(0, 0, 0, 0);
-    lg->addWidget(etykieta(gora, "l_spolki", QStringLiteral("Spółki wodne")));
-    lg->addWidget(DBGrid_spolki, 1);
-    calosc->addWidget(gora);
-    calosc->addWidget(dol);
-    calosc->setStretchFactor(1, 4);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, calosc, 1);
-
+void Tform_rozrachunki::budujWydruk()
+{
     frxRep_nierozl_wplaty = new report::Report(this);
     frxRep_nierozl_wplaty->setObjectName(QStringLiteral("frxRep_nierozl_wplaty"));
     frxRep_nierozl_wplaty->loadFromFile(QStringLiteral(":/reports/frxRep_nierozl_wplaty.orep"));
     frxRep_nierozl_wplaty->bindDataset(QStringLiteral("frxDB_q_nierozl_wplaty"), q_nierozl_wplaty);
     frxRep_nierozl_wplaty->bindDataset(QStringLiteral("frxDB_q_spolki"), q_spolki);
+}
 
-    // Cascades: company -> period -> members -> the member's lists.
+// Company -> period -> members -> the member's lists.
+void Tform_rozrachunki::polaczKaskady()
+{
     connect(q_spolki, &Dataset::afterScroll, this, [this] {
         if (!m_wstrzymaj)
             zmianaSpolki();
@@ -336,8 +388,11 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     });
     connect(cbx_nierozliczeni, &QCheckBox::clicked, this, [this] { chronione([&] { cbx_nierozliczeniClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) { chronione([&] { zmianaStrony(s); }); });
+}
 
-    // Opening: the companies, the first page, the company's current period.
+// The companies, the first page, the company's current period.
+void Tform_rozrachunki::otworzNaStart()
+{
     {
         Wstrzymanie w(m_wstrzymaj);
         q_spolki->open();
@@ -350,8 +405,6 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     }
     m_wstrzymaj = false;
     zmianaOkresu();
-    resize(1100, 750);
-    core::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_rozrachunki::~Tform_rozrachunki()

@@ -93,6 +93,18 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void budujZbiory();
+    void budujSiatki();
+    void polaczSiatki();
+    void budujAkcje();
+    void budujUklad();
+    QWidget* budujKontrahentow();
+    QWidget* budujStroneNierozliczonych();
+    QWidget* budujSumy(QWidget* strona);
+    QWidget* budujStroneRozliczonych();
+    void budujWydruk();
+    void polaczKaskady();
+    void otworzNaStart();
     void zmianaSpolki();
     void zmianaOkresu();
     void odswiezKontrahentow();

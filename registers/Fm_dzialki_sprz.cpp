@@ -17,6 +17,31 @@ using namespace orven;
 
 namespace {
 QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0000")); }
+
+QLineEdit* pole(QWidget* okno, const char* nazwa, bool ro)
+{
+    auto* e = new QLineEdit(okno);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setReadOnly(ro);
+    return e;
+}
+
+// A person's group: the choose button, the name, the address and the post office.
+QGroupBox* grupaOsoby(QWidget* okno, const QString& przycisk, QPushButton** b, QLineEdit** n, QLineEdit** a,
+                      QLineEdit** p, const char* nazwaN)
+{
+    auto* g = new QGroupBox(okno);
+    auto* f = new QFormLayout(g);
+    *b = new QPushButton(przycisk, okno);
+    *n = pole(okno, nazwaN, true);
+    *a = pole(okno, (QByteArray(nazwaN) + "_adres").constData(), true);
+    *p = pole(okno, (QByteArray(nazwaN) + "_poczta").constData(), true);
+    f->addRow(*b);
+    f->addRow(*n);
+    f->addRow(*a);
+    f->addRow(*p);
+    return g;
+}
 } // namespace
 
 Tform_dzialki_sprz::Tform_dzialki_sprz(Kontekst& k, QWidget* owner, const KontekstKarty& kontekst)
@@ -24,42 +49,35 @@ Tform_dzialki_sprz::Tform_dzialki_sprz(Kontekst& k, QWidget* owner, const Kontek
 {
     setObjectName(QStringLiteral("form_dzialki_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż / podział działki"));
-    auto edit = [this](const char* nazwa, bool ro) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nazwa));
-        e->setReadOnly(ro);
-        return e;
-    };
     auto* lay = new QVBoxLayout(this);
+    budujStaraDzialke(lay);
+    budujOsoby(lay);
+    budujNowaDzialke(lay);
+    budujPrzyciski(lay);
+    polaczAkcje();
+}
+
+void Tform_dzialki_sprz::budujStaraDzialke(QVBoxLayout* lay)
+{
     auto* gStara = new QGroupBox(this);
     auto* fStara = new QFormLayout(gStara);
-    e_nr_old = edit("e_nr_old", true);
-    e_pow_m_old = edit("e_pow_m_old", true);
-    e_pow_d_old = edit("e_pow_d_old", true);
-    e_pow_old = edit("e_pow_old", true);
+    e_nr_old = pole(this, "e_nr_old", true);
+    e_pow_m_old = pole(this, "e_pow_m_old", true);
+    e_pow_d_old = pole(this, "e_pow_d_old", true);
+    e_pow_old = pole(this, "e_pow_old", true);
     fStara->addRow(QStringLiteral("Nr działki sprzed. / dzielonej"), e_nr_old);
     fStara->addRow(QStringLiteral("Pow. zmeliorowana"), e_pow_m_old);
     fStara->addRow(QStringLiteral("Pow. zdrenowana"), e_pow_d_old);
     fStara->addRow(QStringLiteral("Suma powierzchni"), e_pow_old);
     lay->addWidget(gStara);
+}
 
-    auto osoba = [&](const QString& przycisk, QPushButton** b, QLineEdit** n, QLineEdit** a, QLineEdit** p,
-                     const char* nazwaN) {
-        auto* g = new QGroupBox(this);
-        auto* f = new QFormLayout(g);
-        *b = new QPushButton(przycisk, this);
-        *n = edit(nazwaN, true);
-        *a = edit((QByteArray(nazwaN) + "_adres").constData(), true);
-        *p = edit((QByteArray(nazwaN) + "_poczta").constData(), true);
-        f->addRow(*b);
-        f->addRow(*n);
-        f->addRow(*a);
-        f->addRow(*p);
-        return g;
-    };
-    lay->addWidget(
-        osoba(QStringLiteral("Wybierz właściciela"), &SpeedButton1, &e_wl, &e_wl_adres, &e_wl_poczta, "e_wl"));
-    auto* gDz = osoba(QStringLiteral("Wybierz dzierżawcę"), &SpeedButton2, &e_dz, &e_dz_adres, &e_dz_poczta, "e_dz");
+void Tform_dzialki_sprz::budujOsoby(QVBoxLayout* lay)
+{
+    lay->addWidget(grupaOsoby(this, QStringLiteral("Wybierz właściciela"), &SpeedButton1, &e_wl, &e_wl_adres,
+                              &e_wl_poczta, "e_wl"));
+    auto* gDz = grupaOsoby(this, QStringLiteral("Wybierz dzierżawcę"), &SpeedButton2, &e_dz, &e_dz_adres, &e_dz_poczta,
+                           "e_dz");
     SpeedButton3 = new QPushButton(QStringLiteral("Wyczyść"), this);
     DBCheckBox1 = new QCheckBox(QStringLiteral("Dzierżawa działki"), this);
     DBCheckBox2 = new QCheckBox(QStringLiteral("Płatnikiem składek jest dzierżawca"), this);
@@ -67,19 +85,25 @@ Tform_dzialki_sprz::Tform_dzialki_sprz(Kontekst& k, QWidget* owner, const Kontek
     static_cast<QFormLayout*>(gDz->layout())->addRow(DBCheckBox1);
     static_cast<QFormLayout*>(gDz->layout())->addRow(DBCheckBox2);
     lay->addWidget(gDz);
+}
 
+void Tform_dzialki_sprz::budujNowaDzialke(QVBoxLayout* lay)
+{
     auto* gNowa = new QGroupBox(this);
     auto* fNowa = new QFormLayout(gNowa);
-    e_nr = edit("e_nr", false);
-    e_pow_m = edit("e_pow_m", false);
-    e_pow_d = edit("e_pow_d", false);
-    e_pow = edit("e_pow", true);
+    e_nr = pole(this, "e_nr", false);
+    e_pow_m = pole(this, "e_pow_m", false);
+    e_pow_d = pole(this, "e_pow_d", false);
+    e_pow = pole(this, "e_pow", true);
     fNowa->addRow(QStringLiteral("Nowy numer działki"), e_nr);
     fNowa->addRow(QStringLiteral("Nowa pow.zmelior."), e_pow_m);
     fNowa->addRow(QStringLiteral("Nowa pow. zdren."), e_pow_d);
     fNowa->addRow(QStringLiteral("Nowa suma pow."), e_pow);
     lay->addWidget(gNowa);
+}
 
+void Tform_dzialki_sprz::budujPrzyciski(QVBoxLayout* lay)
+{
     auto* rB = new QHBoxLayout;
     rB->addStretch(1);
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
@@ -91,7 +115,10 @@ Tform_dzialki_sprz::Tform_dzialki_sprz(Kontekst& k, QWidget* owner, const Kontek
         rB->addWidget(b);
     }
     lay->addLayout(rB);
+}
 
+void Tform_dzialki_sprz::polaczAkcje()
+{
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 class Tform_dzialki_sprz : public QDialog {
     Q_OBJECT
@@ -57,6 +58,11 @@ public:
     void BitBtn2Click();
 
 private:
+    void budujStaraDzialke(QVBoxLayout* lay);
+    void budujOsoby(QVBoxLayout* lay);
+    void budujNowaDzialke(QVBoxLayout* lay);
+    void budujPrzyciski(QVBoxLayout* lay);
+    void polaczAkcje();
     void pokazOsoby();
     void zmianaPowierzchni(QLineEdit* e, orven::Money& pole, orven::Money pozostala);
     orven::KontekstKarty m_kx;

@@ -27,6 +27,14 @@ QString ha(const Value& v)
     return v.isNull() ? QString() : formatMasked(v.toDecimal(), QStringLiteral("# ### ##0.0000 ha"));
 }
 const QString kInformacja = QStringLiteral("Informacja");
+
+QLineEdit* poleOdczytu(QWidget* okno, const char* nazwa)
+{
+    auto* e = new QLineEdit(okno);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setReadOnly(true);
+    return e;
+}
 } // namespace
 
 Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool natychmiast,
@@ -35,6 +43,18 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
 {
     setObjectName(QStringLiteral("form_kontrah_dz_sprz"));
     setWindowTitle(QStringLiteral("Sprzedaż działki"));
+    budujZbiory();
+    auto* lay = new QVBoxLayout(this);
+    budujPasekNarzedzi(lay);
+    budujOsoby(lay);
+    budujDaneDzialki(lay);
+    budujSiatke(lay);
+    resize(900, 600);
+    DateTimePicker1->setFocus();
+}
+
+void Tform_kontrah_dz_sprz::budujZbiory()
+{
     auto zbior = [this](const char* nazwa, const QString& sql) {
         auto* d = new Dataset(this);
         d->setObjectName(QString::fromLatin1(nazwa));
@@ -47,14 +67,10 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     q_dz = zbior("q_dz", sprzedaz::sqlOsoba(false));
     q_kth_new = zbior("q_kth_new", sprzedaz::sqlLinieSprzedazy());
     q_kth_new->setDisplayFormat({"POW_M_NEW", "POW_D_NEW", "POW_NEW"}, kAreaMask);
-    auto edit = [this](const char* nazwa) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nazwa));
-        e->setReadOnly(true);
-        return e;
-    };
+}
 
-    auto* lay = new QVBoxLayout(this);
+void Tform_kontrah_dz_sprz::budujPasekNarzedzi(QVBoxLayout* lay)
+{
     auto* pasek = new QToolBar(this);
     pasek->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto akcja = [this, pasek](const char* nazwa, const QString& napis, std::function<void()> f) {
@@ -74,8 +90,8 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     AC_Sprzedaz->setToolTip(QStringLiteral(
         "Wykonanie sprzedazy / podziału w bieżącym okresie (sprzedaż / podział będzie dokonany natychmiast)"));
     // Not offered when the parcel already stands on a contribution document of the period.
-    AC_Sprzedaz->setVisible(natychmiast);
-    AC_Sprzedaz->setEnabled(natychmiast);
+    AC_Sprzedaz->setVisible(SprzedazNatychmiastowa);
+    AC_Sprzedaz->setEnabled(SprzedazNatychmiastowa);
     AC_ZapiszPodzialy = akcja("AC_ZapiszPodzialy", QStringLiteral("Dokonaj sprzedaży / podziału na koniec okresu"),
                               [this] { AC_ZapiszPodzialyExecute(); });
     AC_ZapiszPodzialy->setToolTip(
@@ -83,11 +99,15 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     AC_rezygnuj = akcja("AC_rezygnuj", QStringLiteral("Wyjście"), [this] { reject(); });
     AC_rezygnuj->setShortcut(Qt::Key_Escape);
     lay->addWidget(pasek);
+}
 
+// The owner and lessee now, and the date of the sale.
+void Tform_kontrah_dz_sprz::budujOsoby(QVBoxLayout* lay)
+{
     auto* gOsoby = new QGroupBox(this);
     auto* fOsoby = new QFormLayout(gOsoby);
-    e_wl = edit("e_wl");
-    e_dz = edit("e_dz");
+    e_wl = poleOdczytu(this, "e_wl");
+    e_dz = poleOdczytu(this, "e_dz");
     fOsoby->addRow(QStringLiteral("Obecny WŁAŚCICIEL"), e_wl);
     l_dzierzawca = new QLabel(QStringLiteral("Obecny DZIERŻAWCA"), this);
     fOsoby->addRow(l_dzierzawca, e_dz);
@@ -98,15 +118,18 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     DateTimePicker1->setStyleSheet(QStringLiteral("QDateEdit { background: yellow; }"));
     fOsoby->addRow(QStringLiteral("Data sprzedaży"), DateTimePicker1);
     lay->addWidget(gOsoby);
+}
 
+void Tform_kontrah_dz_sprz::budujDaneDzialki(QVBoxLayout* lay)
+{
     auto* gD = new QGroupBox(QStringLiteral("Dane działki"), this);
     auto* fD = new QFormLayout(gD);
-    e_nr = edit("e_nr");
-    e_pow_d = edit("e_pow_d");
-    e_pow_m = edit("e_pow_m");
-    e_pow = edit("e_pow");
-    e_lok = edit("e_lok");
-    e_spolka = edit("e_spolka");
+    e_nr = poleOdczytu(this, "e_nr");
+    e_pow_d = poleOdczytu(this, "e_pow_d");
+    e_pow_m = poleOdczytu(this, "e_pow_m");
+    e_pow = poleOdczytu(this, "e_pow");
+    e_lok = poleOdczytu(this, "e_lok");
+    e_spolka = poleOdczytu(this, "e_spolka");
     fD->addRow(QStringLiteral("Nr działki"), e_nr);
     fD->addRow(QStringLiteral("Powierzchnia dreny"), e_pow_d);
     fD->addRow(QStringLiteral("Powierzchnia rowy"), e_pow_m);
@@ -114,7 +137,11 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
     fD->addRow(QStringLiteral("Lokalizacja"), e_lok);
     fD->addRow(QStringLiteral("Spółka"), e_spolka);
     lay->addWidget(gD);
+}
 
+// The lines of the sale: the new owners and lessees.
+void Tform_kontrah_dz_sprz::budujSiatke(QVBoxLayout* lay)
+{
     lay->addWidget(new QLabel(QStringLiteral("Nowi właściciele i dzierżawcy"), this));
     DBGrid1 = new ui::DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -131,8 +158,6 @@ Tform_kontrah_dz_sprz::Tform_kontrah_dz_sprz(Kontekst& k, QWidget* owner, bool n
                          {"WL_POCZTA", QStringLiteral("Wł. Poczta"), 120, false},
                          {"DZ_POCZTA", QStringLiteral("Dzier. Poczta"), 120, false}});
     lay->addWidget(DBGrid1, 1);
-    resize(900, 600);
-    DateTimePicker1->setFocus();
 }
 
 Tform_kontrah_dz_sprz::~Tform_kontrah_dz_sprz() = default;

@@ -13,6 +13,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 class Tform_kontrah_dz_sprz : public QDialog {
     Q_OBJECT
@@ -62,6 +63,11 @@ public:
     void AC_ZapiszPodzialyExecute();
 
 private:
+    void budujZbiory();
+    void budujPasekNarzedzi(QVBoxLayout* lay);
+    void budujOsoby(QVBoxLayout* lay);
+    void budujDaneDzialki(QVBoxLayout* lay);
+    void budujSiatke(QVBoxLayout* lay);
     orven::sprzedaz::Dzialka dzialka() const;
     void przeladujLinie();
     orven::KontekstKarty m_kx;

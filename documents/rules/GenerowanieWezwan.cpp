@@ -118,6 +118,48 @@ QSet<int> upomnieni(Transaction& tr, const ParametryWezwan& p)
     return s;
 }
 
+// Drops the members already reminded with this date; returns how many were dropped.
+int pominUpomnianych(Transaction& tr, const ParametryWezwan& p, QVector<Czlonek>& czlonkowie)
+{
+    const QSet<int> juz = upomnieni(tr, p);
+    const auto koniec = std::remove_if(czlonkowie.begin(), czlonkowie.end(),
+                                       [&](const Czlonek& c) { return juz.contains(c.idKontrah); });
+    const int pominieci = int(czlonkowie.end() - koniec);
+    czlonkowie.erase(koniec, czlonkowie.end());
+    return pominieci;
+}
+
+// The overdue receivables of every member, in document order.
+QHash<int, QVector<Pozycja>> pozycjeCzlonkow(Transaction& tr, const ParametryWezwan& p)
+{
+    QHash<int, QVector<Pozycja>> pozycje;
+    Query q(tr,
+            QStringLiteral("SELECT D.ID_KONTRAH, D.ID_DOK, D.ID_DOK_TYP, D.KWOTA_DO_ROZL FROM DOK D "
+                           "WHERE %1 ORDER BY D.ID_DOK")
+                .arg(QLatin1String(kPrzeterminowane)));
+    q.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni));
+    for (const Row& r : q.fetchAll().rows)
+        pozycje[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toInt(), r.value(3)});
+    return pozycje;
+}
+
+// What every generated document shares: kind, period, company, dates, description.
+NowyDokument wzorDokumentu(const ParametryWezwan& p, int typ, const QString& okres)
+{
+    NowyDokument nowy;
+    nowy.idDokTyp = typ;
+    nowy.idOkres = p.idOkres;
+    nowy.idSpolki = p.idSpolki;
+    nowy.czyKosztyUpomnienia = !p.wezwania;
+    nowy.dataWpr = p.dzis;
+    nowy.dataDok = p.dataDok;
+    nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
+    nowy.opis = (p.wezwania ? QStringLiteral("Wezwanie do zapłaty") : QStringLiteral("Upomnienie"))
+        + QStringLiteral(" za okres: ") + okres;
+    nowy.idDekret = p.idDekret;
+    return nowy;
+}
+
 } // namespace
 
 int GenerowanieWezwan::juzUpomniani(const ParametryWezwan& p)
@@ -158,40 +200,16 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const Paramet
         Transaction& tr = run;
         ZablokujGenerowanie(tr, typ, p.idOkres, p.idSpolki, SlowoWezwan(p.wezwania));
         QVector<Czlonek> czlonkowie = wybraniCzlonkowie(tr, p);
-        if (!p.wezwania && p.pominUpomnianych) {
-            const QSet<int> juz = upomnieni(tr, p);
-            const auto koniec = std::remove_if(czlonkowie.begin(), czlonkowie.end(),
-                                               [&](const Czlonek& c) { return juz.contains(c.idKontrah); });
-            w.pominieci = int(czlonkowie.end() - koniec);
-            czlonkowie.erase(koniec, czlonkowie.end());
-        }
+        if (!p.wezwania && p.pominUpomnianych)
+            w.pominieci = pominUpomnianych(tr, p, czlonkowie);
 
         QHash<int, QVector<Pozycja>> pozycje;
-        if (!czlonkowie.isEmpty()) {
-            Query q(tr,
-                    QStringLiteral("SELECT D.ID_KONTRAH, D.ID_DOK, D.ID_DOK_TYP, D.KWOTA_DO_ROZL FROM DOK D "
-                                   "WHERE %1 ORDER BY D.ID_DOK")
-                        .arg(QLatin1String(kPrzeterminowane)));
-            q.bind("ID_SPOLKI", p.idSpolki)
-                .bind("ID_OKRES", p.idOkres)
-                .bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni));
-            for (const Row& r : q.fetchAll().rows)
-                pozycje[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toInt(), r.value(3)});
-        }
+        if (!czlonkowie.isEmpty())
+            pozycje = pozycjeCzlonkow(tr, p);
 
         ZapisGenerowanych zapis(tr);
         const QString kodTypu = zapis.kodTypu(typ);
-        NowyDokument nowy;
-        nowy.idDokTyp = typ;
-        nowy.idOkres = p.idOkres;
-        nowy.idSpolki = p.idSpolki;
-        nowy.czyKosztyUpomnienia = !p.wezwania;
-        nowy.dataWpr = p.dzis;
-        nowy.dataDok = p.dataDok;
-        nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
-        nowy.opis = (p.wezwania ? QStringLiteral("Wezwanie do zapłaty") : QStringLiteral("Upomnienie"))
-            + QStringLiteral(" za okres: ") + o.okres;
-        nowy.idDekret = p.idDekret;
+        NowyDokument nowy = wzorDokumentu(p, typ, o.okres);
         GeneratorDekretow dekrety(tr);
 
         const int wszyscy = int(czlonkowie.size());

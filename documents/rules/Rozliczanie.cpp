@@ -36,6 +36,141 @@ void wykonaj(Transaction& trs, const QString& sql, int id)
     q.exec();
 }
 
+// The open amount as it is now: another workstation may have settled the document
+// since the proposal was made.
+Money otwartaTeraz(Transaction& trs, const DokumentRozliczany& d)
+{
+    if (!d.zBazy)
+        return d.kwotaDoRozl;
+    const auto teraz = WczytajDokumentRozliczany(trs, d.idDok);
+    if (!teraz)
+        throw OdmowaRozliczenia(QString::fromUtf8(komunikatRozliczenia::kBrakDokumentu));
+    return teraz->kwotaDoRozl;
+}
+
+// The automatic interest document of a settlement with its one position (the
+// receivable it charges); returns its ID_DOK. `pozostalo` is what stays open on the
+// receivable after this settlement: later interest runs on it.
+int zapiszDokumentOdsetek(Transaction& trs, const DokumentRozliczany& nal, const DokumentRozliczany& wybrany,
+                          int idOkres, const QDate& data, Money odsetki, Money pozostalo)
+{
+    const int id = NowyIdDokumentu(trs);
+    // Drawn and committed apart, as every document number is: an open settlement
+    // never holds the kind's counter against other workstations.
+    const NumerDokumentu nr = NadajNumerDokumentu(trs.connection(), Odsetki, idOkres, wybrany.idSpolki);
+    Query dok(
+        trs,
+        QStringLiteral(
+            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
+            "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, "
+            "KWOTA_DO_ROZL, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, NAL, ROZLICZONY, AUTO_ODSETKI, "
+            "OPIS, ID_DEKRET, ID_RAPORT, BLOKADA, ODS_ID_DOK, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL) "
+            "VALUES (:ID_DOK, 2, :ID_KONTRAH, :ID_SPOLKI, :ID_OKRES, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
+            ":DATA, :DATA, :DATA, :DATA, 0, 0, 0, 0, :ODSETKI, 0, 0, 1, 1, 2, 1, :OPIS, 0, 0, 0, "
+            ":ODS_ID_DOK, :ODS_ID_DOK_ORYG, :ODS_KWOTA_DO_ROZL)"));
+    dok.bind(QStringLiteral("ID_DOK"), id);
+    dok.bind(QStringLiteral("ID_KONTRAH"), wybrany.idKontrah).bind(QStringLiteral("ID_SPOLKI"), wybrany.idSpolki);
+    dok.bind(QStringLiteral("ID_OKRES"), idOkres);
+    dok.bind(QStringLiteral("NR_DOK"), nr.nrDok).bind(QStringLiteral("NR_DOK_L"), nr.nr);
+    dok.bind(QStringLiteral("NR_DOK_PELNY"), nr.nrPelny);
+    dok.bind(QStringLiteral("DATA"), dataLubNull(data));
+    dok.bind(QStringLiteral("ODSETKI"), odsetki);
+    dok.bind(QStringLiteral("OPIS"), (QStringLiteral("Nr dok.: ") + wybrany.nrPelny()).left(100));
+    dok.bind(QStringLiteral("ODS_ID_DOK"), nal.idDok);
+    dok.bind(QStringLiteral("ODS_ID_DOK_ORYG"), nullGdyZero(nal.idOryg));
+    dok.bind(QStringLiteral("ODS_KWOTA_DO_ROZL"), pozostalo);
+    dok.exec();
+
+    Query poz(
+        trs,
+        QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ) VALUES (:ID_DOK, "
+                       ":ID_NAL, 2, :TYP)"));
+    poz.bind(QStringLiteral("ID_DOK"), id).bind(QStringLiteral("ID_NAL"), nal.idDok);
+    poz.bind(QStringLiteral("TYP"), nal.idDokTyp);
+    poz.exec();
+    return id;
+}
+
+// An automatic interest document that a settlement about to be undone produced.
+struct Odsetkowy {
+    int id, idSplata;
+    Money splataCofnieta;
+    bool zostajeRozliczony; // still tied to its payment after the procedure ran
+};
+
+// The automatic interest documents that the settlements about to be undone
+// produced: each settled by a payment that also repaid the receivable it charges.
+// The repayment undone is what its base was lowered by.
+QVector<Odsetkowy> odsetkoweDoCofniecia(Transaction& trs, int idDok)
+{
+    QVector<Odsetkowy> odsetkowe;
+    Query q(trs,
+            QStringLiteral(
+                "SELECT i.ID_DOK, r.ID_SPLATA, "
+                "(SELECT COALESCE(SUM(n.KWOTA), 0) FROM ROZRACHUNKI n WHERE n.ID_NAL = i.ODS_ID_DOK AND n.ID_SPLATA = "
+                "r.ID_SPLATA), "
+                "CASE WHEN r.ID_SPLATA = :ID THEN 0 ELSE 1 END "
+                "FROM ROZRACHUNKI r JOIN DOK i ON i.ID_DOK = r.ID_NAL "
+                "WHERE i.AUTO_ODSETKI = 1 AND i.ID_DOK <> :ID AND (r.ID_SPLATA = :ID OR (i.ODS_ID_DOK = :ID AND EXISTS "
+                "(SELECT 1 FROM ROZRACHUNKI n WHERE n.ID_NAL = :ID AND n.ID_SPLATA = r.ID_SPLATA)))"));
+    q.bind(QStringLiteral("ID"), idDok);
+    for (const Row& r : q.fetchAll().rows) {
+        const int id = r.value(0).toInt();
+        if (std::any_of(odsetkowe.cbegin(), odsetkowe.cend(), [id](const Odsetkowy& o) { return o.id == id; }))
+            continue;
+        odsetkowe.push_back({id, r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toInt() == 1});
+    }
+    return odsetkowe;
+}
+
+// Unpinning the receivable leaves the interest's own settlement with the payment:
+// it is undone too, the payment gets that amount back.
+void cofnijRozliczenieOdsetek(Transaction& trs, const Odsetkowy& o)
+{
+    Query r(trs,
+            QStringLiteral("SELECT ID_ROZRACHUNEK, KWOTA FROM ROZRACHUNKI WHERE ID_NAL = :ID AND ID_SPLATA = :SPLATA"));
+    r.bind(QStringLiteral("ID"), o.id).bind(QStringLiteral("SPLATA"), o.idSplata);
+    const ResultSet rs = r.fetchAll();
+    Query usun(trs, QStringLiteral("DELETE FROM ROZRACHUNKI WHERE ID_ROZRACHUNEK = :ID"));
+    for (const Row& row : rs.rows) {
+        usun.bind(QStringLiteral("ID"), row.value(0).toInt());
+        usun.exec();
+    }
+    wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.id);
+    wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.idSplata);
+}
+
+// The interest document removed when nothing holds it, else kept with its base raised.
+void usunLubPrzelicz(Transaction& trs, const Odsetkowy& o, WynikRozpiecia& w)
+{
+    Query stan(
+        trs,
+        QStringLiteral("SELECT "
+                       "(SELECT COUNT(*) FROM ROZRACHUNKI r WHERE r.ID_NAL = d.ID_DOK OR r.ID_SPLATA = d.ID_DOK), "
+                       "(SELECT ILOSC FROM DOK_CZY_UZYTY(d.ID_DOK)), "
+                       "(SELECT COALESCE(MAX(so.ZAMKNIETY), 0) FROM SPOLKI_OKR so "
+                       "  WHERE so.ID_SPOLKI = d.ID_SPOLKI AND so.ID_OKRES = d.ID_OKRES) "
+                       "FROM DOK d WHERE d.ID_DOK = :ID"));
+    stan.bind(QStringLiteral("ID"), o.id);
+    const Row s = stan.fetchOne();
+    if (s.isEmpty())
+        return;
+    if (s.value(0).toInt() == 0 && s.value(1).toInt() == 0 && s.value(2).toInt() != 1) {
+        wykonaj(trs, QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = :ID"), o.id);
+        wykonaj(trs, QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID"), o.id);
+        wykonaj(trs, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID"), o.id);
+        w.usunieteOdsetki.push_back(o.id);
+    } else {
+        Query baza(
+            trs,
+            QStringLiteral(
+                "UPDATE DOK SET ODS_KWOTA_DO_ROZL = COALESCE(ODS_KWOTA_DO_ROZL, 0) + :KWOTA WHERE ID_DOK = :ID"));
+        baza.bind(QStringLiteral("KWOTA"), o.splataCofnieta).bind(QStringLiteral("ID"), o.id);
+        baza.exec();
+        w.przeliczoneOdsetki.push_back(o.id);
+    }
+}
+
 } // namespace
 
 std::optional<DokumentRozliczany> WczytajDokumentRozliczany(Transaction& trs, int idDok)
@@ -231,16 +366,8 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
 
     // The open amounts as they are now: another workstation may have settled either
     // document since the proposal was made.
-    auto otwarte = [&](const DokumentRozliczany& d) -> Money {
-        if (!d.zBazy)
-            return d.kwotaDoRozl;
-        const auto teraz = WczytajDokumentRozliczany(m_trs, d.idDok);
-        if (!teraz)
-            throw OdmowaRozliczenia(QString::fromUtf8(kBrakDokumentu));
-        return teraz->kwotaDoRozl;
-    };
-    const Money naleznosc = otwarte(m_nal);
-    const Money splata = otwarte(m_spl);
+    const Money naleznosc = otwartaTeraz(m_trs, m_nal);
+    const Money splata = otwartaTeraz(m_trs, m_spl);
     if (naleznosc.roundToGrosze() < kwotaSplaty)
         throw OdmowaRozliczenia(
             QString::fromUtf8(kZmienionaKwota).arg(m_nal.nrPelny(), naleznosc.toDisplay(), kwotaSplaty.toDisplay()));
@@ -268,43 +395,8 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
         if (OkresZamkniety(m_trs, m_wybrany.idSpolki, m_idOkres))
             throw OdmowaRozliczenia(QString::fromUtf8(kOkresZamkniety));
 
-        const int id = NowyIdDokumentu(m_trs);
-        // Drawn and committed apart, as every document number is: an open settlement
-        // never holds the kind's counter against other workstations.
-        const NumerDokumentu nr = NadajNumerDokumentu(m_trs.connection(), Odsetki, m_idOkres, m_wybrany.idSpolki);
-        Query dok(
-            m_trs,
-            QStringLiteral(
-                "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
-                "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, "
-                "KWOTA_DO_ROZL, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, NAL, ROZLICZONY, AUTO_ODSETKI, "
-                "OPIS, ID_DEKRET, ID_RAPORT, BLOKADA, ODS_ID_DOK, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL) "
-                "VALUES (:ID_DOK, 2, :ID_KONTRAH, :ID_SPOLKI, :ID_OKRES, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
-                ":DATA, :DATA, :DATA, :DATA, 0, 0, 0, 0, :ODSETKI, 0, 0, 1, 1, 2, 1, :OPIS, 0, 0, 0, "
-                ":ODS_ID_DOK, :ODS_ID_DOK_ORYG, :ODS_KWOTA_DO_ROZL)"));
-        dok.bind(QStringLiteral("ID_DOK"), id);
-        dok.bind(QStringLiteral("ID_KONTRAH"), m_wybrany.idKontrah)
-            .bind(QStringLiteral("ID_SPOLKI"), m_wybrany.idSpolki);
-        dok.bind(QStringLiteral("ID_OKRES"), m_idOkres);
-        dok.bind(QStringLiteral("NR_DOK"), nr.nrDok).bind(QStringLiteral("NR_DOK_L"), nr.nr);
-        dok.bind(QStringLiteral("NR_DOK_PELNY"), nr.nrPelny);
-        dok.bind(QStringLiteral("DATA"), dataLubNull(data));
-        dok.bind(QStringLiteral("ODSETKI"), odsetki);
-        dok.bind(QStringLiteral("OPIS"), (QStringLiteral("Nr dok.: ") + m_wybrany.nrPelny()).left(100));
-        dok.bind(QStringLiteral("ODS_ID_DOK"), m_nal.idDok);
-        dok.bind(QStringLiteral("ODS_ID_DOK_ORYG"), nullGdyZero(m_nal.idOryg));
-        // What stays open on the receivable after this settlement: later interest runs on it.
-        dok.bind(QStringLiteral("ODS_KWOTA_DO_ROZL"), naleznosc - kwotaSplaty);
-        dok.exec();
-
-        Query poz(
-            m_trs,
-            QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ) VALUES (:ID_DOK, "
-                           ":ID_NAL, 2, :TYP)"));
-        poz.bind(QStringLiteral("ID_DOK"), id).bind(QStringLiteral("ID_NAL"), m_nal.idDok);
-        poz.bind(QStringLiteral("TYP"), m_nal.idDokTyp);
-        poz.exec();
-
+        const int id
+            = zapiszDokumentOdsetek(m_trs, m_nal, m_wybrany, m_idOkres, data, odsetki, naleznosc - kwotaSplaty);
         w.idDokOdsetek = id;
         w.kwotaDoRozliczenia -= odsetki;
         wiersz(id, odsetki);
@@ -322,82 +414,14 @@ WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
 {
     UnitOfWork jednostka(trs);
     WynikRozpiecia w;
-
-    // The automatic interest documents that the settlements about to be undone
-    // produced: each settled by a payment that also repaid the receivable it charges.
-    // The repayment undone is what its base was lowered by.
-    struct Odsetkowy {
-        int id, idSplata;
-        Money splataCofnieta;
-        bool zostajeRozliczony; // still tied to its payment after the procedure ran
-    };
-    QVector<Odsetkowy> odsetkowe;
-    {
-        Query q(
-            trs,
-            QStringLiteral(
-                "SELECT i.ID_DOK, r.ID_SPLATA, "
-                "(SELECT COALESCE(SUM(n.KWOTA), 0) FROM ROZRACHUNKI n WHERE n.ID_NAL = i.ODS_ID_DOK AND n.ID_SPLATA = "
-                "r.ID_SPLATA), "
-                "CASE WHEN r.ID_SPLATA = :ID THEN 0 ELSE 1 END "
-                "FROM ROZRACHUNKI r JOIN DOK i ON i.ID_DOK = r.ID_NAL "
-                "WHERE i.AUTO_ODSETKI = 1 AND i.ID_DOK <> :ID AND (r.ID_SPLATA = :ID OR (i.ODS_ID_DOK = :ID AND EXISTS "
-                "(SELECT 1 FROM ROZRACHUNKI n WHERE n.ID_NAL = :ID AND n.ID_SPLATA = r.ID_SPLATA)))"));
-        q.bind(QStringLiteral("ID"), idDok);
-        for (const Row& r : q.fetchAll().rows) {
-            const int id = r.value(0).toInt();
-            if (std::any_of(odsetkowe.cbegin(), odsetkowe.cend(), [id](const Odsetkowy& o) { return o.id == id; }))
-                continue;
-            odsetkowe.push_back({id, r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toInt() == 1});
-        }
-    }
+    const QVector<Odsetkowy> odsetkowe = odsetkoweDoCofniecia(trs, idDok);
 
     wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID)"), idDok);
 
     for (const Odsetkowy& o : odsetkowe) {
-        // Unpinning the receivable leaves the interest's own settlement with the
-        // payment: it is undone too, the payment gets that amount back.
-        if (o.zostajeRozliczony) {
-            Query r(trs,
-                    QStringLiteral(
-                        "SELECT ID_ROZRACHUNEK, KWOTA FROM ROZRACHUNKI WHERE ID_NAL = :ID AND ID_SPLATA = :SPLATA"));
-            r.bind(QStringLiteral("ID"), o.id).bind(QStringLiteral("SPLATA"), o.idSplata);
-            const ResultSet rs = r.fetchAll();
-            Query usun(trs, QStringLiteral("DELETE FROM ROZRACHUNKI WHERE ID_ROZRACHUNEK = :ID"));
-            for (const Row& row : rs.rows) {
-                usun.bind(QStringLiteral("ID"), row.value(0).toInt());
-                usun.exec();
-            }
-            wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.id);
-            wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.idSplata);
-        }
-
-        Query stan(
-            trs,
-            QStringLiteral("SELECT "
-                           "(SELECT COUNT(*) FROM ROZRACHUNKI r WHERE r.ID_NAL = d.ID_DOK OR r.ID_SPLATA = d.ID_DOK), "
-                           "(SELECT ILOSC FROM DOK_CZY_UZYTY(d.ID_DOK)), "
-                           "(SELECT COALESCE(MAX(so.ZAMKNIETY), 0) FROM SPOLKI_OKR so "
-                           "  WHERE so.ID_SPOLKI = d.ID_SPOLKI AND so.ID_OKRES = d.ID_OKRES) "
-                           "FROM DOK d WHERE d.ID_DOK = :ID"));
-        stan.bind(QStringLiteral("ID"), o.id);
-        const Row s = stan.fetchOne();
-        if (s.isEmpty())
-            continue;
-        if (s.value(0).toInt() == 0 && s.value(1).toInt() == 0 && s.value(2).toInt() != 1) {
-            wykonaj(trs, QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = :ID"), o.id);
-            wykonaj(trs, QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID"), o.id);
-            wykonaj(trs, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID"), o.id);
-            w.usunieteOdsetki.push_back(o.id);
-        } else {
-            Query baza(
-                trs,
-                QStringLiteral(
-                    "UPDATE DOK SET ODS_KWOTA_DO_ROZL = COALESCE(ODS_KWOTA_DO_ROZL, 0) + :KWOTA WHERE ID_DOK = :ID"));
-            baza.bind(QStringLiteral("KWOTA"), o.splataCofnieta).bind(QStringLiteral("ID"), o.id);
-            baza.exec();
-            w.przeliczoneOdsetki.push_back(o.id);
-        }
+        if (o.zostajeRozliczony)
+            cofnijRozliczenieOdsetek(trs, o);
+        usunLubPrzelicz(trs, o, w);
     }
     jednostka.commit();
     return w;

@@ -41,28 +41,11 @@ private:
     bool m_otwarty = true;
 };
 
-void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycjeWszystkie)
+// Settles each receivable's share of the write-off: a settlement row and the
+// receivable's new open amount. Returns the share of every receivable.
+QHash<int, Money> rozliczNaleznosci(Transaction& trs, const DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycje,
+                                    const QVector<Money>& udzialy)
 {
-    d.kwotaDoRozl = WartoscDokumentu(d);
-
-    // A write-off modified without unpinning keeps the settlement it has: settling
-    // again would take its amount off the receivables twice.
-    Query juz(trs, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
-    juz.bind(QStringLiteral("ID"), d.idDok);
-    if (juz.fetchOne().value(0).toInt() > 0) {
-        d.kwotaDoRozl = Money();
-        d.rozliczony = Rozliczony;
-        return;
-    }
-
-    const QVector<PozycjaUmorzenia> pozycje = JedenRazKazdy(pozycjeWszystkie);
-    QVector<Money> otwarte;
-    for (const PozycjaUmorzenia& p : pozycje)
-        otwarte.push_back(p.kwotaDoRozl);
-    const auto udzialy = RozdzielUmorzenie(d.kwotaDoRozl, otwarte);
-    if (!udzialy)
-        throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieZaMalo));
-
     Query obecna(trs, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = :ID"));
     Query rozrach(
         trs,
@@ -71,23 +54,11 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
             "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
     Query nal(trs,
               QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = :KWOTA, ROZLICZONY = :ROZLICZONY WHERE ID_DOK = :ID"));
-    Query pozKwota(
-        trs,
-        QStringLiteral("UPDATE DOK_POZ SET KWOTA = :KWOTA WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
-                       "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
-    Query pozUsun(trs,
-                  QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
-                                 "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
-
-    auto kluczPozycji = [&](Query& q, const PozycjaUmorzenia& p) {
-        q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), p.idDzialki);
-        q.bind(QStringLiteral("TD"), p.idDokTypDok).bind(QStringLiteral("TP"), p.idDokTypPoz);
-    };
 
     QHash<int, Money> udzialNal;
     for (qsizetype i = 0; i < pozycje.size(); ++i) {
         const PozycjaUmorzenia& p = pozycje[i];
-        const Money s = (*udzialy)[i];
+        const Money s = udzialy[i];
         udzialNal.insert(p.idDokNal, s);
         if (s > Money()) {
             obecna.bind(QStringLiteral("ID"), p.idDokNal);
@@ -112,8 +83,27 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
             nal.exec();
         }
     }
-    // Every position: the first of its receivable carries the share, a second one
-    // of the same receivable and a share of 0 are removed.
+    return udzialNal;
+}
+
+// Every position: the first of its receivable carries the share, a second one
+// of the same receivable and a share of 0 are removed.
+void ustawPozycje(Transaction& trs, const DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycjeWszystkie,
+                  const QHash<int, Money>& udzialNal)
+{
+    Query pozKwota(
+        trs,
+        QStringLiteral("UPDATE DOK_POZ SET KWOTA = :KWOTA WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
+                       "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
+    Query pozUsun(trs,
+                  QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK AND ID_DZIALKI = :ID_DZIALKI "
+                                 "AND ID_DOK_TYP_DOK = :TD AND ID_DOK_TYP_POZ = :TP"));
+
+    auto kluczPozycji = [&](Query& q, const PozycjaUmorzenia& p) {
+        q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), p.idDzialki);
+        q.bind(QStringLiteral("TD"), p.idDokTypDok).bind(QStringLiteral("TP"), p.idDokTypPoz);
+    };
+
     QSet<int> oznaczone;
     for (const PozycjaUmorzenia& p : pozycjeWszystkie) {
         const Money s = udzialNal.value(p.idDokNal);
@@ -127,6 +117,31 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
             pozUsun.exec();
         }
     }
+}
+
+void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycjeWszystkie)
+{
+    d.kwotaDoRozl = WartoscDokumentu(d);
+
+    // A write-off modified without unpinning keeps the settlement it has: settling
+    // again would take its amount off the receivables twice.
+    Query juz(trs, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
+    juz.bind(QStringLiteral("ID"), d.idDok);
+    if (juz.fetchOne().value(0).toInt() > 0) {
+        d.kwotaDoRozl = Money();
+        d.rozliczony = Rozliczony;
+        return;
+    }
+
+    const QVector<PozycjaUmorzenia> pozycje = JedenRazKazdy(pozycjeWszystkie);
+    QVector<Money> otwarte;
+    for (const PozycjaUmorzenia& p : pozycje)
+        otwarte.push_back(p.kwotaDoRozl);
+    const auto udzialy = RozdzielUmorzenie(d.kwotaDoRozl, otwarte);
+    if (!udzialy)
+        throw OdmowaZapisu(QString::fromUtf8(komunikat::kUmorzenieZaMalo));
+
+    ustawPozycje(trs, d, pozycjeWszystkie, rozliczNaleznosci(trs, d, pozycje, *udzialy));
     d.kwotaDoRozl = Money();
     d.rozliczony = Rozliczony;
 }

@@ -513,20 +513,18 @@ bool runUpgradeStep(Transaction& tr, int version, QString* error, const UpgradeO
         return true;
     const QString versionSql = QStringLiteral("update wersja_db d set d.wersja = %1").arg(version);
     try {
-        tr.ensureActive();
+        // The step is the transaction's owner: it commits its parts, and a failure
+        // leaves the unit to roll back what the failed part wrote.
+        UnitOfWork krok(tr, UnitOfWork::TakeOver {});
         runStatements(tr, step->firstPart);
-        if (step->dataPart.isEmpty()) {
-            execRaw(tr, versionSql);
-            tr.commit();
-        } else {
+        if (!step->dataPart.isEmpty()) {
             // The new version goes with the data part, so a failed data part leaves
             // the step to be offered again (its first part is then skipped).
-            tr.commit();
-            tr.start();
+            krok.commitAndContinue();
             runStatements(tr, step->dataPart);
-            execRaw(tr, versionSql);
-            tr.commit();
         }
+        execRaw(tr, versionSql);
+        krok.commit();
         return true;
     } catch (const DbError& e) {
         if (error)
@@ -534,11 +532,6 @@ bool runUpgradeStep(Transaction& tr, int version, QString* error, const UpgradeO
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
-    }
-    try {
-        if (tr.active())
-            tr.rollback();
-    } catch (const std::exception&) {
     }
     return false;
 }

@@ -45,7 +45,8 @@ std::optional<UpgradeStep> upgradeStep(int version, const UpgradeOptions& opt = 
 // The version of the first WERSJA_DB row (started on `tr` when needed).
 int readSchemaVersion(Transaction& tr);
 
-// Runs one step on `tr` (its connection's transactions). The first part is
+// Runs one step on `tr`, which it takes as its own: what `tr` held is rolled back
+// and it starts afresh (the start-up's transaction holds only reads). The first part is
 // committed, then the data part together with the new version; a step without a
 // data part commits its first part with the version. On failure: rolls back,
 // fills `error` with the engine's text and returns false; the version stays where

@@ -2,6 +2,7 @@
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
 #include "common/RecordLock.h"
+#include "common/SesjaEdycji.h"
 #include <QElapsedTimer>
 #include <functional>
 
@@ -315,6 +316,35 @@ TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
         exec("DELETE FROM REJ_WOJEWODZTW WHERE ID_WOJEWODZTWO = 77");
         exec("UPDATE REJ_GMIN SET GMINA = :G WHERE ID_GMINA = 101", {{"G", Value(przed)}});
     }
+}
+
+// A card with lists of its own (a company's persons, a member's parcels) undoes, on
+// "Rezygnuj", everything since its lock without giving the lock up.
+TEST_F(Blokada, UndoSinceTheLockKeepsTheLockUntilItIsReleasedAndCommitted)
+{
+    const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();
+    int pozostala = -1;
+    {
+        SesjaEdycji s(dm->kontekst, this, "REJ_GMIN", "ID_GMINA");
+        s.rozpocznij();
+        ASSERT_EQ(s.zalozBlokade(Value(101)), RecordLock::Wynik::Zalozona);
+        // Seen held by every workstation at once.
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), dm->kontekst.uzytkownik.id);
+        Query(s.jednostka().transaction(), "UPDATE REJ_GMIN SET GMINA = 'Cofnięta' WHERE ID_GMINA = 101").exec();
+        s.cofnij();
+        EXPECT_TRUE(s.blokadaWlasna());
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), dm->kontekst.uzytkownik.id);
+        s.zwolnijBlokade();
+        EXPECT_FALSE(s.zatwierdz().has_value());
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+        // A lock taken for work that ends with the unit is not committed on its own.
+        s.rozpocznij();
+        ASSERT_EQ(s.zalozBlokade(Value(101), SesjaEdycji::Blokada::WJednostce), RecordLock::Wynik::Zalozona);
+        pozostala = blokada("REJ_GMIN", "ID_GMINA", 101);
+    }
+    EXPECT_EQ(pozostala, 0);
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
 }
 
 } // namespace

@@ -37,104 +37,160 @@ Tform_get_param_wej::Tform_get_param_wej(Kontekst& k, QWidget* owner, const QStr
 
 namespace orven::analizy {
 
-void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
+namespace {
+
+// The layout being built: the parameters stand one under another from the top, `r` is the next free row.
+struct UkladParametrow {
+    TDM_An& an;
+    Tform_get_param_wej* okno;
+    QFontMetrics fm;
+    int th;
+    int w;
+    int r = 3;
+};
+
+void ustawCzcionkeKolektora(const TDM_An& an, Tform_get_param_wej* okno)
 {
     if (an.TrybEkranu.toUpper() == QLatin1String("KOLEKTOR")) {
         QFont f = okno->font();
         f.setPointSize(an.RozmiarCzcionki);
         okno->setFont(f);
     }
-    const QFontMetrics fm(okno->font());
-    const int th = fm.height();
+}
+
+int szerokoscOkna(const TDM_An& an, const Tform_get_param_wej* okno, const QFontMetrics& fm)
+{
     int w = okno->width();
     for (const auto& p : an.Parametry)
         w = std::max(w, fm.horizontalAdvance(p.NazwaWyswietlana) + 30);
-    int r = 3;
+    return w;
+}
+
+void etykieta(const UkladParametrow& u, const QString& tekst)
+{
+    auto* l = new QLabel(tekst, u.okno);
+    l->setGeometry(10, u.r, 200, u.th);
+}
+
+void przyciskListy(const UkladParametrow& u, int i, int lewo, int szer, int wys, int gora)
+{
+    auto* sp = new QPushButton(QStringLiteral("..."), u.okno);
+    sp->setObjectName(QStringLiteral("sp") + QString::number(i));
+    sp->setProperty("tag", u.an.Parametry[size_t(i)].IdZrodlaListy);
+    sp->setGeometry(lewo, gora, szer, wys);
+    QObject::connect(sp, &QPushButton::clicked, u.okno, [&an = u.an, okno = u.okno, i] {
+        auto& p = an.Parametry[size_t(i)];
+        if (p.IdZrodlaListy <= 0)
+            return;
+        Tform_lista lista(okno->kontekst(), okno);
+        if (lista.WybierzWartosc(an.polaczenieSys(), p.IdZrodlaListy)) {
+            p.Wartosc = lista.Wartosc;
+            p.TekstWyswietlany = lista.WartoscWyswietlana.toString();
+            if (auto* e = qobject_cast<QLineEdit*>(okno->kontrolki[i]))
+                e->setText(p.TekstWyswietlany);
+        }
+    });
+}
+
+// Whole numbers (2, 4): a digits-only edit, or a read-only one filled from the list with its button.
+QWidget* poleLiczby(UkladParametrow& u, int i, bool lista)
+{
+    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    auto* e = new QLineEdit(u.okno);
+    e->setGeometry(10, u.r + u.th + 5, lista ? 300 : 80, u.th + 5);
+    if (lista) {
+        e->setReadOnly(true);
+        // The button stands right of the 300-wide edit, never over it.
+        const int sz = u.fm.horizontalAdvance(QStringLiteral(" ... ")) + 5;
+        przyciskListy(u, i, 315, sz, u.th + 5, u.r + u.th + 5);
+    } else {
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+    }
+    u.r += 2 * u.th + 17;
+    return e;
+}
+
+QWidget* poleUlamka(UkladParametrow& u, int i)
+{
+    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    auto* e = new QLineEdit(u.okno);
+    e->setGeometry(10, u.r + u.th + 5, 80, 21);
+    u.r += 2 * u.th + 17;
+    return e;
+}
+
+QWidget* poleDaty(UkladParametrow& u, int i)
+{
+    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    auto* d = new QDateEdit(QDate::currentDate(), u.okno);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(kDateFormat);
+    d->setGeometry(10, u.r + u.th + 5, 130, u.th + 5);
+    u.r += 2 * u.th + 17;
+    return d;
+}
+
+QWidget* poleTekstu(UkladParametrow& u, int i, bool lista)
+{
+    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    auto* e = new QLineEdit(u.okno);
+    e->setGeometry(10, u.r + u.th + 5, lista ? u.w - 41 : u.w - 26, u.th + 5);
+    if (lista)
+        // Right of the edit (w - 41 wide from 10), so it never covers the text.
+        przyciskListy(u, i, 10 + (u.w - 41) + 4, 21, 21, u.r + u.th + 5);
+    u.r += 2 * u.th + 17;
+    return e;
+}
+
+QWidget* poleWyboru(UkladParametrow& u, int i)
+{
+    auto* c = new QCheckBox(u.an.Parametry[size_t(i)].NazwaWyswietlana, u.okno);
+    c->setGeometry(10, u.r, 200, u.th + 5);
+    u.r += u.th + 17;
+    return c;
+}
+
+QWidget* kontrolkaParametru(UkladParametrow& u, int i)
+{
+    const bool lista = u.an.Parametry[size_t(i)].IdZrodlaListy > 0;
+    switch (u.an.Parametry[size_t(i)].Typ) {
+    case 2:
+    case 4: return poleLiczby(u, i, lista);
+    case 3: return poleUlamka(u, i);
+    case 5: return poleDaty(u, i);
+    case 6: return poleTekstu(u, i, lista);
+    case 7: return poleWyboru(u, i);
+    default: return nullptr;
+    }
+}
+
+void rozmiescPrzyciski(const UkladParametrow& u)
+{
+    auto* okno = u.okno;
+    const int yPrz = okno->height() - u.an.WysokoscPrzycisku - 20 + 10;
+    const int szOk = u.fm.horizontalAdvance(QStringLiteral("   OK   ")) + 15;
+    okno->BitBtn1->setGeometry(u.w - u.fm.horizontalAdvance(QStringLiteral("   OK   ")) - 45, yPrz, szOk, u.th + 15);
+    const int szInf = u.fm.horizontalAdvance(QStringLiteral(" Informacja o analizie ")) + 15;
+    okno->BitBtn2->setGeometry(10, yPrz, szInf, u.th + 15);
+    if (10 + szInf >= okno->BitBtn1->x())
+        okno->BitBtn2->hide();
+    okno->cbx_rap_tab->setGeometry(10, yPrz - u.th - 10, 250, u.th + 5);
+    okno->resize(u.w, okno->height());
+}
+
+} // namespace
+
+void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
+{
+    ustawCzcionkeKolektora(an, okno);
+    const QFontMetrics fm(okno->font());
+    UkladParametrow u {an, okno, fm, fm.height(), szerokoscOkna(an, okno, fm)};
     okno->kontrolki = QVector<QWidget*>(qsizetype(an.Parametry.size()), nullptr);
-    auto etykieta = [&](const QString& tekst) {
-        auto* l = new QLabel(tekst, okno);
-        l->setGeometry(10, r, 200, th);
-    };
-    auto przyciskListy = [&](int i, int lewo, int szer, int wys, int gora) {
-        auto* sp = new QPushButton(QStringLiteral("..."), okno);
-        sp->setObjectName(QStringLiteral("sp") + QString::number(i));
-        sp->setProperty("tag", an.Parametry[size_t(i)].IdZrodlaListy);
-        sp->setGeometry(lewo, gora, szer, wys);
-        QObject::connect(sp, &QPushButton::clicked, okno, [&an, okno, i] {
-            auto& p = an.Parametry[size_t(i)];
-            if (p.IdZrodlaListy <= 0)
-                return;
-            Tform_lista lista(okno->kontekst(), okno);
-            if (lista.WybierzWartosc(an.polaczenieSys(), p.IdZrodlaListy)) {
-                p.Wartosc = lista.Wartosc;
-                p.TekstWyswietlany = lista.WartoscWyswietlana.toString();
-                if (auto* e = qobject_cast<QLineEdit*>(okno->kontrolki[i]))
-                    e->setText(p.TekstWyswietlany);
-            }
-        });
-    };
     for (int i = 0; i < int(an.Parametry.size()); ++i) {
         auto& p = an.Parametry[size_t(i)];
         p.Lewo = 10;
-        p.Gora = r;
-        const bool lista = p.IdZrodlaListy > 0;
-        QWidget* k = nullptr;
-        switch (p.Typ) {
-        case 2:
-        case 4: {
-            etykieta(p.NazwaWyswietlana);
-            auto* e = new QLineEdit(okno);
-            e->setGeometry(10, r + th + 5, lista ? 300 : 80, th + 5);
-            if (lista) {
-                e->setReadOnly(true);
-                // The button stands right of the 300-wide edit, never over it.
-                const int sz = fm.horizontalAdvance(QStringLiteral(" ... ")) + 5;
-                przyciskListy(i, 315, sz, th + 5, r + th + 5);
-            } else {
-                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
-            }
-            k = e;
-            r += 2 * th + 17;
-            break;
-        }
-        case 3: {
-            etykieta(p.NazwaWyswietlana);
-            auto* e = new QLineEdit(okno);
-            e->setGeometry(10, r + th + 5, 80, 21);
-            k = e;
-            r += 2 * th + 17;
-            break;
-        }
-        case 5: {
-            etykieta(p.NazwaWyswietlana);
-            auto* d = new QDateEdit(QDate::currentDate(), okno);
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(kDateFormat);
-            d->setGeometry(10, r + th + 5, 130, th + 5);
-            k = d;
-            r += 2 * th + 17;
-            break;
-        }
-        case 6: {
-            etykieta(p.NazwaWyswietlana);
-            auto* e = new QLineEdit(okno);
-            e->setGeometry(10, r + th + 5, lista ? w - 41 : w - 26, th + 5);
-            if (lista)
-                // Right of the edit (w - 41 wide from 10), so it never covers the text.
-                przyciskListy(i, 10 + (w - 41) + 4, 21, 21, r + th + 5);
-            k = e;
-            r += 2 * th + 17;
-            break;
-        }
-        case 7: {
-            auto* c = new QCheckBox(p.NazwaWyswietlana, okno);
-            c->setGeometry(10, r, 200, th + 5);
-            k = c;
-            r += th + 17;
-            break;
-        }
-        default: break;
-        }
+        p.Gora = u.r;
+        QWidget* k = kontrolkaParametru(u, i);
         if (k) {
             k->setProperty("tag", i);
             k->setObjectName(QStringLiteral("param") + QString::number(i));
@@ -142,18 +198,10 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
                 k->setFocus();
         }
         okno->kontrolki[i] = k;
-        if (okno->height() < r + an.WysokoscPrzycisku + 20)
-            okno->resize(okno->width(), r + an.WysokoscPrzycisku + 20);
+        if (okno->height() < u.r + an.WysokoscPrzycisku + 20)
+            okno->resize(okno->width(), u.r + an.WysokoscPrzycisku + 20);
     }
-    const int yPrz = okno->height() - an.WysokoscPrzycisku - 20 + 10;
-    const int szOk = fm.horizontalAdvance(QStringLiteral("   OK   ")) + 15;
-    okno->BitBtn1->setGeometry(w - fm.horizontalAdvance(QStringLiteral("   OK   ")) - 45, yPrz, szOk, th + 15);
-    const int szInf = fm.horizontalAdvance(QStringLiteral(" Informacja o analizie ")) + 15;
-    okno->BitBtn2->setGeometry(10, yPrz, szInf, th + 15);
-    if (10 + szInf >= okno->BitBtn1->x())
-        okno->BitBtn2->hide();
-    okno->cbx_rap_tab->setGeometry(10, yPrz - th - 10, 250, th + 5);
-    okno->resize(w, okno->height());
+    rozmiescPrzyciski(u);
 }
 
 bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)

@@ -39,13 +39,30 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     setObjectName(QStringLiteral("form_wynik"));
     setWindowTitle(QStringLiteral("Wynik analizy"));
     resize(900, 600);
-    auto przycisk = [this](const QString& napis, const char* nazwa) {
-        auto* b = new QPushButton(napis, this);
-        b->setObjectName(QString::fromLatin1(nazwa));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
+    budujPasekNarzedzi();
+    PageControl1 = new QTabWidget(this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    budujPanelPrzewijania();
+    budujUklad();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10000);
+    Timer2 = new QTimer(this);
+    polaczAkcje();
+    budujOknoZapisu();
+}
+
+QPushButton* Tform_wynik::przycisk(const QString& napis, const char* nazwa)
+{
+    auto* b = new QPushButton(napis, this);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void Tform_wynik::budujPasekNarzedzi()
+{
     SpeedButton1 = przycisk(QStringLiteral("Kopiuj"), "SpeedButton1");
     SpeedButton2 = przycisk(QStringLiteral("Sortuj"), "SpeedButton2");
     SpeedButton3 = przycisk(QStringLiteral("Zlicz"), "SpeedButton3");
@@ -69,9 +86,10 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
           static_cast<QWidget*>(e_interwal)})
         gora->addWidget(w);
     gora->addStretch();
-    PageControl1 = new QTabWidget(this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setTextVisible(false);
+}
+
+void Tform_wynik::budujPanelPrzewijania()
+{
     sp_up = przycisk(QStringLiteral("Up"), "sp_up");
     sp_dn = przycisk(QStringLiteral("Dn"), "sp_dn");
     sp_l = przycisk(QStringLiteral("<-"), "sp_l");
@@ -90,6 +108,10 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
         dol->addWidget(b);
     dol->addStretch();
     dol->addWidget(BitBtn1);
+}
+
+void Tform_wynik::budujUklad()
+{
     StatusBar1 = new QLabel(this);
     auto* l = new QVBoxLayout(this);
     l->addWidget(Panel2);
@@ -98,10 +120,10 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     l->addWidget(Panel1);
     Panel1->installEventFilter(this);
     l->addWidget(StatusBar1);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(10000);
-    Timer2 = new QTimer(this);
+}
 
+void Tform_wynik::polaczAkcje()
+{
     connect(SpeedButton1, &QPushButton::clicked, this, chroniony([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QPushButton::clicked, this, chroniony([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QPushButton::clicked, this, chroniony([this] { SpeedButton3Click(); }));
@@ -127,6 +149,10 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     });
     connect(sp_l, &QPushButton::clicked, this, &Tform_wynik::sp_lClick);
     connect(sp_r, &QPushButton::clicked, this, &Tform_wynik::sp_rClick);
+}
+
+void Tform_wynik::budujOknoZapisu()
+{
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Zapisz tabelę do pliku CSV"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

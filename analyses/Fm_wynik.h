@@ -79,6 +79,12 @@ protected:
 
 private:
     struct Kolory;
+    QPushButton* przycisk(const QString& napis, const char* nazwa);
+    void budujPasekNarzedzi();
+    void budujPanelPrzewijania();
+    void budujUklad();
+    void polaczAkcje();
+    void budujOknoZapisu();
     void koloruj(orven::ui::DbGrid* g, std::unique_ptr<orven::analizy::RegulaKoloru> r);
     void tytulKlikniety(orven::ui::DbGrid* g, int kolumna);
     void przesunKolumne(int krok);

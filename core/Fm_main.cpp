@@ -103,6 +103,30 @@ bool dostepna(const Pozycja& p)
     return false;
 }
 
+void ulozPoziomo(QMdiArea* mdi)
+{
+    const auto okna = mdi->subWindowList();
+    if (okna.isEmpty())
+        return;
+    const int h = mdi->viewport()->height() / int(okna.size());
+    for (int i = 0; i < okna.size(); ++i) {
+        okna[i]->showNormal();
+        okna[i]->setGeometry(0, i * h, mdi->viewport()->width(), h);
+    }
+}
+
+void ulozPionowo(QMdiArea* mdi)
+{
+    const auto okna = mdi->subWindowList();
+    if (okna.isEmpty())
+        return;
+    const int w = mdi->viewport()->width() / int(okna.size());
+    for (int i = 0; i < okna.size(); ++i) {
+        okna[i]->showNormal();
+        okna[i]->setGeometry(i * w, 0, w, mdi->viewport()->height());
+    }
+}
+
 } // namespace
 
 Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& programFile) : QMainWindow(owner)
@@ -179,6 +203,16 @@ void Tform_main::FormShow()
 
 void Tform_main::budujMenu()
 {
+    const QHash<QString, QAction*> akcje = budujMenuAkcji();
+    budujMenuOkna();
+    auto* about = menuBar()->addAction(QStringLiteral("O programie"));
+    about->setObjectName("MNI_Oprogramie");
+    connect(about, &QAction::triggered, this, [this] { chronione([this] { MNI_OprogramieClick(); }); });
+    budujPasekNarzedzi(akcje);
+}
+
+QHash<QString, QAction*> Tform_main::budujMenuAkcji()
+{
     QHash<QString, QMenu*> menus;
     auto menuDla = [&](const QString& sciezka) -> QMenu* {
         QMenu* m = nullptr;
@@ -221,6 +255,11 @@ void Tform_main::budujMenu()
         }
         menuDla(sciezka)->addAction(a);
     }
+    return akcje;
+}
+
+void Tform_main::budujMenuOkna()
+{
     // Window menu: the platform's window actions, then the open children.
     QMenu* okno = menuBar()->addMenu(QStringLiteral("Okno"));
     okno->setObjectName("MN_Okno");
@@ -230,26 +269,8 @@ void Tform_main::budujMenu()
         connect(a, &QAction::triggered, this, fn);
     };
     dodaj(QStringLiteral("&Kaskada"), "WindowCascade1", [this] { ui::kaskada(mdi); });
-    dodaj(QStringLiteral("Sąsiadująco - poziomo"), "WindowTileHorizontal1", [this] {
-        const auto okna = mdi->subWindowList();
-        if (okna.isEmpty())
-            return;
-        const int h = mdi->viewport()->height() / int(okna.size());
-        for (int i = 0; i < okna.size(); ++i) {
-            okna[i]->showNormal();
-            okna[i]->setGeometry(0, i * h, mdi->viewport()->width(), h);
-        }
-    });
-    dodaj(QStringLiteral("Sąsiadująco - pionowo"), "WindowTileVertical1", [this] {
-        const auto okna = mdi->subWindowList();
-        if (okna.isEmpty())
-            return;
-        const int w = mdi->viewport()->width() / int(okna.size());
-        for (int i = 0; i < okna.size(); ++i) {
-            okna[i]->showNormal();
-            okna[i]->setGeometry(i * w, 0, w, mdi->viewport()->height());
-        }
-    });
+    dodaj(QStringLiteral("Sąsiadująco - poziomo"), "WindowTileHorizontal1", [this] { ulozPoziomo(mdi); });
+    dodaj(QStringLiteral("Sąsiadująco - pionowo"), "WindowTileVertical1", [this] { ulozPionowo(mdi); });
     dodaj(QStringLiteral("Zamknij aktywne okno"), "WindowClose1", [this] { mdi->closeActiveSubWindow(); });
     QAction* granica = okno->addSeparator();
     connect(okno, &QMenu::aboutToShow, this, [this, okno, granica] {
@@ -261,10 +282,10 @@ void Tform_main::budujMenu()
             connect(a, &QAction::triggered, this, [this, s] { mdi->setActiveSubWindow(s); });
         }
     });
-    auto* about = menuBar()->addAction(QStringLiteral("O programie"));
-    about->setObjectName("MNI_Oprogramie");
-    connect(about, &QAction::triggered, this, [this] { chronione([this] { MNI_OprogramieClick(); }); });
+}
 
+void Tform_main::budujPasekNarzedzi(const QHash<QString, QAction*>& akcje)
+{
     auto* pasek = addToolBar(QStringLiteral("CoolBar1"));
     pasek->setObjectName("CoolBar1");
     pasek->setMovable(false);

@@ -1,8 +1,10 @@
 #pragma once
 // The program's MDI frame: menu, tool bar, status bar, the permission gate.
 #include <QMainWindow>
+#include <QHash>
 #include <QStringList>
 
+class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -40,6 +42,9 @@ private:
     void FormCreate(const QStringList& args, const QString& programFile);
     void FormShow();
     void budujMenu();
+    QHash<QString, QAction*> budujMenuAkcji(); // the menu's actions by component name
+    void budujMenuOkna();
+    void budujPasekNarzedzi(const QHash<QString, QAction*>& akcje);
     void otworzMdi(const QString& akcja, int bramka, const QString& nazwa);
     void otworzModalne(const QString& akcja);
     bool pokazOkno(const QString& nazwa); // brings every child of that name forward

@@ -65,8 +65,26 @@ void serverRows(QGridLayout* g, QWidget* server, QWidget* prot, QWidget* user, Q
 Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("form_main"));
-    const auto& p = reguly.pola;
+    budujPolaWspolne();
+    budujGrupeOrven();
+    budujGrupeUdx();
+    budujPolaProgramu();
+    ulozOkno();
 
+    // Construction steps: the per-database server edits start disabled with the box checked.
+    cbx_wspolny->setChecked(true);
+    cbx_wspolnyClick();
+    WersjaProgramu = QStringLiteral(ORVEN_VERSION_TEXT);
+    setWindowTitle(QStringLiteral("Konfiguracja połączeń baz danych programu ORVEN")
+                   + QStringLiteral(" (Orven_DBConfig Ver.: ") + WersjaProgramu + QStringLiteral(")"));
+    reguly.PolaczenieSprawdzone = false;
+
+    polaczAkcje();
+}
+
+void Tform_main::budujPolaWspolne()
+{
+    const auto& p = reguly.pola;
     l_orven_sys = new QLabel(reguly.PlikUstawien, this);
     l_orven_sys->setObjectName(QStringLiteral("l_orven_sys"));
     BitBtn1 = new QPushButton(QStringLiteral("Załaduj plik konfiguracji"), this);
@@ -78,7 +96,11 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     e_wsp_prot = edit(this, "e_wsp_prot", p.wspProt);
     e_wsp_user = edit(this, "e_wsp_user", p.wspUser);
     e_wsp_haslo = edit(this, "e_wsp_haslo", p.wspHaslo, true);
+}
 
+void Tform_main::budujGrupeOrven()
+{
+    const auto& p = reguly.pola;
     gb_orven = new QGroupBox(QStringLiteral("Baza danych ORVEN"), this);
     gb_orven->setObjectName(QStringLiteral("gb_orven"));
     e_qeb_ser = edit(gb_orven, "e_qeb_ser", p.qebSer);
@@ -88,7 +110,11 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     e_qeb_baza = edit(gb_orven, "e_qeb_baza", p.qebBaza);
     SpeedButton1 = dots(gb_orven, "SpeedButton1");
     SpeedButton6 = testButton(gb_orven, "SpeedButton6");
+}
 
+void Tform_main::budujGrupeUdx()
+{
+    const auto& p = reguly.pola;
     gb_udx = new QGroupBox(QStringLiteral("Baza danych UDX"), this);
     gb_udx->setObjectName(QStringLiteral("gb_udx"));
     e_udx_ser = edit(gb_udx, "e_udx_ser", p.udxSer);
@@ -108,7 +134,11 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     // A whole path is visible without scrolling through it.
     for (QLineEdit* e : {e_qeb_baza, e_udx_baza_sys, e_udx_baza_wyn})
         e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 64);
+}
 
+void Tform_main::budujPolaProgramu()
+{
+    const auto& p = reguly.pola;
     e_id_bazy = edit(this, "e_id_bazy", p.idBazy);
     e_id_bazy->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e_id_bazy));
     SpeedButton8 = dots(this, "SpeedButton8");
@@ -116,8 +146,10 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     e_prg_pass = edit(this, "e_prg_pass", p.prgPass, true);
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz ustawienia"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+}
 
-    // Layout.
+void Tform_main::ulozOkno()
+{
     auto* top = new QHBoxLayout;
     top->addWidget(l_orven_sys, 1);
     top->addWidget(BitBtn1);
@@ -160,15 +192,10 @@ Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
     lay->addWidget(gb_udx);
     lay->addLayout(gPrg);
     lay->addWidget(BitBtn2, 0, Qt::AlignRight);
+}
 
-    // Construction steps: the per-database server edits start disabled with the box checked.
-    cbx_wspolny->setChecked(true);
-    cbx_wspolnyClick();
-    WersjaProgramu = QStringLiteral(ORVEN_VERSION_TEXT);
-    setWindowTitle(QStringLiteral("Konfiguracja połączeń baz danych programu ORVEN")
-                   + QStringLiteral(" (Orven_DBConfig Ver.: ") + WersjaProgramu + QStringLiteral(")"));
-    reguly.PolaczenieSprawdzone = false;
-
+void Tform_main::polaczAkcje()
+{
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_main::BitBtn1Click);
     connect(cbx_wspolny, &QCheckBox::toggled, this, [this] {
         cbx_wspolnyClick();

@@ -51,6 +51,12 @@ public slots:
     void e_wsp_serwerChange();
 
 private:
+    void budujPolaWspolne(); // the settings file and the shared server
+    void budujGrupeOrven();
+    void budujGrupeUdx();
+    void budujPolaProgramu(); // the database id and the program's default login
+    void ulozOkno();
+    void polaczAkcje();
     void zczytajPola(); // widgets -> rules
     void pokazPola(); // rules -> widgets
     QString wybierzPlik(const QString& name, const QString& caption, const QString& filter);

@@ -119,6 +119,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Orven Install"));
     PlikPakietu = orven::installer::znajdzPakiet(QCoreApplication::applicationDirPath());
 
+    budujStrony();
+    budujPowitanie();
+    budujUmowe();
+    budujKatalog();
+    budujPotwierdzenie();
+    polaczAkcje();
+
+    pokazStrone(0);
+}
+
+void TForm1::budujStrony()
+{
     m_strony = new QStackedLayout(this);
     m_strony->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
@@ -126,119 +138,124 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         p_strona[i]->setObjectName(QStringLiteral("p_strona%1").arg(i));
         m_strony->addWidget(p_strona[i]);
     }
+}
 
-    // 0 welcome
-    {
-        QWidget* s = p_strona[0];
-        auto* v = new QVBoxLayout(s);
-        v->setContentsMargins(24, 8, 24, 16);
-        v->addWidget(tytul(QStringLiteral("Program dla Spółek Wodnych"), s));
-        v->addSpacing(12);
-        v->addWidget(etykieta(QStringLiteral("Wersja " ORVEN_VERSION_TEXT), s, true));
-        v->addWidget(etykieta(QStringLiteral("ORVEN - oprogramowanie dla spółek wodnych"), s));
-        v->addSpacing(16);
-        v->addWidget(etykieta(QStringLiteral("Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN."), s));
-        v->addWidget(etykieta(QStringLiteral("Kliknij <Dalej>, aby kontynuować instalację. Kliknij <Anuluj>, "
-                                             "jeśli chcesz zaniechać instalacji."),
-                              s));
-        v->addStretch();
-        v->addWidget(etykieta(QStringLiteral("Ostrzeżenie: ten program jest chroniony prawem autorskim."), s));
-        v->addWidget(etykieta(QStringLiteral("Nieuprawnione kopiowanie lub rozpowszechnianie programu lub jego "
-                                             "części jest zabronione."),
-                              s));
-        btn_anuluj0 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj0", s);
-        btn_next0 = przycisk(QStringLiteral("Dalej >"), "btn_next0", s);
-        v->addLayout(rzadPrzyciskow(nullptr, btn_next0, btn_anuluj0));
-    }
-    // 1 agreement
-    {
-        QWidget* s = p_strona[1];
-        auto* v = new QVBoxLayout(s);
-        v->setContentsMargins(24, 8, 24, 16);
-        v->addWidget(tytul(QStringLiteral("Program dla Spółek Wodnych"), s));
-        v->addSpacing(8);
-        v->addWidget(
-            etykieta(QStringLiteral("Aby kontynuować instalację, musisz zaakceptować tą umowę licencyjną."), s));
-        v->addWidget(etykieta(QStringLiteral("Przeczytaj ją uważnie."), s, true));
-        m_umowa = new QPlainTextEdit(QString::fromUtf8(TekstUmowy), s);
-        m_umowa->setObjectName(QStringLiteral("m_umowa"));
-        m_umowa->setReadOnly(true);
-        m_umowa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        v->addWidget(m_umowa, 1);
-        cbx_lic = new QCheckBox(QStringLiteral("Zgadzam się z powyższymi pojęciami i warunkami."), s);
-        cbx_lic->setObjectName(QStringLiteral("cbx_lic"));
-        v->addWidget(cbx_lic);
-        btn_anuluj1 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj1", s);
-        btn_prev1 = przycisk(QStringLiteral("< Wstecz"), "btn_prev1", s);
-        btn_next1 = przycisk(QStringLiteral("Dalej > "), "btn_next1", s);
-        btn_next1->setEnabled(false);
-        v->addLayout(rzadPrzyciskow(btn_prev1, btn_next1, btn_anuluj1));
-    }
-    // 2 target folder
-    {
-        QWidget* s = p_strona[2];
-        auto* v = new QVBoxLayout(s);
-        v->setContentsMargins(24, 8, 24, 16);
-        v->addWidget(tytul(QStringLiteral("Katalog docelowy"), s));
-        v->addSpacing(8);
-        v->addWidget(
-            etykieta(QStringLiteral("Wybierz katalog docelowy, w którym aplikacja ORVEN będzie zainstalowana."), s));
-        v->addWidget(etykieta(QStringLiteral("Instalator zainstaluje pliki w poniższym katalogu."), s));
-        v->addWidget(etykieta(QStringLiteral("Jeśli chcesz zainstalować aplikację ORVEN w innym katalogu, kliknij "
-                                             "<Wybierz> i znajdź inny katalog."),
-                              s));
-        auto* gb = new QGroupBox(QStringLiteral("Katalog docelowy"), s);
-        gb->setObjectName(QStringLiteral("gb_katalog"));
-        auto* h = new QHBoxLayout(gb);
-        // The platform's counterpart of "c:\ORVEN_PRG".
-        e_path = new QLineEdit(QDir::homePath() + QStringLiteral("/ORVEN_PRG"), gb);
-        e_path->setObjectName(QStringLiteral("e_path"));
-        BitBtn2 = przycisk(QStringLiteral("Wybierz ..."), "BitBtn2", gb);
-        h->addWidget(e_path, 1);
-        h->addWidget(BitBtn2);
-        v->addWidget(gb);
-        cbx_skr_pulpit = new QCheckBox(QStringLiteral("Utwórz skrót na pulpicie"), s);
-        cbx_skr_pulpit->setObjectName(QStringLiteral("cbx_skr_pulpit"));
-        cbx_skr_pulpit->setChecked(true);
-        cbx_skr_menu = new QCheckBox(QStringLiteral("Dodaj do Menu"), s);
-        cbx_skr_menu->setObjectName(QStringLiteral("cbx_skr_menu"));
-        cbx_ini = new QCheckBox(QStringLiteral("Utwórz Orven_Sys.Ini"), s);
-        cbx_ini->setObjectName(QStringLiteral("cbx_ini"));
-        cbx_ini->setChecked(true);
-        v->addWidget(cbx_skr_pulpit);
-        v->addWidget(cbx_skr_menu);
-        v->addWidget(cbx_ini);
-        v->addStretch();
-        btn_prev2 = przycisk(QStringLiteral("< Wstecz"), "btn_prev2", s);
-        btn_next2 = przycisk(QStringLiteral("Dalej > "), "btn_next2", s);
-        btn_anuluj2 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj2", s);
-        v->addLayout(rzadPrzyciskow(btn_prev2, btn_next2, btn_anuluj2));
-    }
-    // 3 confirmation
-    {
-        QWidget* s = p_strona[3];
-        auto* v = new QVBoxLayout(s);
-        v->setContentsMargins(24, 8, 24, 16);
-        v->addWidget(tytul(QStringLiteral("Finalizacja instalacji"), s));
-        v->addSpacing(8);
-        v->addWidget(etykieta(QStringLiteral("Instalator jest gotowy do rozpoczęcia instalacji programu ORVEN."), s));
-        v->addStretch();
-        l_og = etykieta(QStringLiteral("Postęp"), s);
-        l_og->setObjectName(QStringLiteral("l_og"));
-        pb_og = new QProgressBar(s);
-        pb_og->setObjectName(QStringLiteral("pb_og"));
-        pb_og->setRange(0, 0);
-        l_og->hide();
-        pb_og->hide();
-        v->addWidget(l_og);
-        v->addWidget(pb_og);
-        v->addStretch();
-        btn_zainstaluj = przycisk(QStringLiteral("Zainstaluj"), "btn_zainstaluj", s);
-        btn_anuluj3 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj3", s);
-        btn_prev3 = przycisk(QStringLiteral("< Wstecz"), "btn_prev3", s);
-        v->addLayout(rzadPrzyciskow(btn_prev3, btn_zainstaluj, btn_anuluj3));
-    }
+void TForm1::budujPowitanie()
+{
+    QWidget* s = p_strona[0];
+    auto* v = new QVBoxLayout(s);
+    v->setContentsMargins(24, 8, 24, 16);
+    v->addWidget(tytul(QStringLiteral("Program dla Spółek Wodnych"), s));
+    v->addSpacing(12);
+    v->addWidget(etykieta(QStringLiteral("Wersja " ORVEN_VERSION_TEXT), s, true));
+    v->addWidget(etykieta(QStringLiteral("ORVEN - oprogramowanie dla spółek wodnych"), s));
+    v->addSpacing(16);
+    v->addWidget(etykieta(QStringLiteral("Ten instalator zainstaluje na Twoim komputerze aplikację ORVEN."), s));
+    v->addWidget(etykieta(QStringLiteral("Kliknij <Dalej>, aby kontynuować instalację. Kliknij <Anuluj>, "
+                                         "jeśli chcesz zaniechać instalacji."),
+                          s));
+    v->addStretch();
+    v->addWidget(etykieta(QStringLiteral("Ostrzeżenie: ten program jest chroniony prawem autorskim."), s));
+    v->addWidget(etykieta(QStringLiteral("Nieuprawnione kopiowanie lub rozpowszechnianie programu lub jego "
+                                         "części jest zabronione."),
+                          s));
+    btn_anuluj0 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj0", s);
+    btn_next0 = przycisk(QStringLiteral("Dalej >"), "btn_next0", s);
+    v->addLayout(rzadPrzyciskow(nullptr, btn_next0, btn_anuluj0));
+}
 
+void TForm1::budujUmowe()
+{
+    QWidget* s = p_strona[1];
+    auto* v = new QVBoxLayout(s);
+    v->setContentsMargins(24, 8, 24, 16);
+    v->addWidget(tytul(QStringLiteral("Program dla Spółek Wodnych"), s));
+    v->addSpacing(8);
+    v->addWidget(etykieta(QStringLiteral("Aby kontynuować instalację, musisz zaakceptować tą umowę licencyjną."), s));
+    v->addWidget(etykieta(QStringLiteral("Przeczytaj ją uważnie."), s, true));
+    m_umowa = new QPlainTextEdit(QString::fromUtf8(TekstUmowy), s);
+    m_umowa->setObjectName(QStringLiteral("m_umowa"));
+    m_umowa->setReadOnly(true);
+    m_umowa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    v->addWidget(m_umowa, 1);
+    cbx_lic = new QCheckBox(QStringLiteral("Zgadzam się z powyższymi pojęciami i warunkami."), s);
+    cbx_lic->setObjectName(QStringLiteral("cbx_lic"));
+    v->addWidget(cbx_lic);
+    btn_anuluj1 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj1", s);
+    btn_prev1 = przycisk(QStringLiteral("< Wstecz"), "btn_prev1", s);
+    btn_next1 = przycisk(QStringLiteral("Dalej > "), "btn_next1", s);
+    btn_next1->setEnabled(false);
+    v->addLayout(rzadPrzyciskow(btn_prev1, btn_next1, btn_anuluj1));
+}
+
+void TForm1::budujKatalog()
+{
+    QWidget* s = p_strona[2];
+    auto* v = new QVBoxLayout(s);
+    v->setContentsMargins(24, 8, 24, 16);
+    v->addWidget(tytul(QStringLiteral("Katalog docelowy"), s));
+    v->addSpacing(8);
+    v->addWidget(
+        etykieta(QStringLiteral("Wybierz katalog docelowy, w którym aplikacja ORVEN będzie zainstalowana."), s));
+    v->addWidget(etykieta(QStringLiteral("Instalator zainstaluje pliki w poniższym katalogu."), s));
+    v->addWidget(etykieta(QStringLiteral("Jeśli chcesz zainstalować aplikację ORVEN w innym katalogu, kliknij "
+                                         "<Wybierz> i znajdź inny katalog."),
+                          s));
+    auto* gb = new QGroupBox(QStringLiteral("Katalog docelowy"), s);
+    gb->setObjectName(QStringLiteral("gb_katalog"));
+    auto* h = new QHBoxLayout(gb);
+    // The platform's counterpart of "c:\ORVEN_PRG".
+    e_path = new QLineEdit(QDir::homePath() + QStringLiteral("/ORVEN_PRG"), gb);
+    e_path->setObjectName(QStringLiteral("e_path"));
+    BitBtn2 = przycisk(QStringLiteral("Wybierz ..."), "BitBtn2", gb);
+    h->addWidget(e_path, 1);
+    h->addWidget(BitBtn2);
+    v->addWidget(gb);
+    cbx_skr_pulpit = new QCheckBox(QStringLiteral("Utwórz skrót na pulpicie"), s);
+    cbx_skr_pulpit->setObjectName(QStringLiteral("cbx_skr_pulpit"));
+    cbx_skr_pulpit->setChecked(true);
+    cbx_skr_menu = new QCheckBox(QStringLiteral("Dodaj do Menu"), s);
+    cbx_skr_menu->setObjectName(QStringLiteral("cbx_skr_menu"));
+    cbx_ini = new QCheckBox(QStringLiteral("Utwórz Orven_Sys.Ini"), s);
+    cbx_ini->setObjectName(QStringLiteral("cbx_ini"));
+    cbx_ini->setChecked(true);
+    v->addWidget(cbx_skr_pulpit);
+    v->addWidget(cbx_skr_menu);
+    v->addWidget(cbx_ini);
+    v->addStretch();
+    btn_prev2 = przycisk(QStringLiteral("< Wstecz"), "btn_prev2", s);
+    btn_next2 = przycisk(QStringLiteral("Dalej > "), "btn_next2", s);
+    btn_anuluj2 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj2", s);
+    v->addLayout(rzadPrzyciskow(btn_prev2, btn_next2, btn_anuluj2));
+}
+
+void TForm1::budujPotwierdzenie()
+{
+    QWidget* s = p_strona[3];
+    auto* v = new QVBoxLayout(s);
+    v->setContentsMargins(24, 8, 24, 16);
+    v->addWidget(tytul(QStringLiteral("Finalizacja instalacji"), s));
+    v->addSpacing(8);
+    v->addWidget(etykieta(QStringLiteral("Instalator jest gotowy do rozpoczęcia instalacji programu ORVEN."), s));
+    v->addStretch();
+    l_og = etykieta(QStringLiteral("Postęp"), s);
+    l_og->setObjectName(QStringLiteral("l_og"));
+    pb_og = new QProgressBar(s);
+    pb_og->setObjectName(QStringLiteral("pb_og"));
+    pb_og->setRange(0, 0);
+    l_og->hide();
+    pb_og->hide();
+    v->addWidget(l_og);
+    v->addWidget(pb_og);
+    v->addStretch();
+    btn_zainstaluj = przycisk(QStringLiteral("Zainstaluj"), "btn_zainstaluj", s);
+    btn_anuluj3 = przycisk(QStringLiteral("Anuluj"), "btn_anuluj3", s);
+    btn_prev3 = przycisk(QStringLiteral("< Wstecz"), "btn_prev3", s);
+    v->addLayout(rzadPrzyciskow(btn_prev3, btn_zainstaluj, btn_anuluj3));
+}
+
+void TForm1::polaczAkcje()
+{
     for (QPushButton* b : {btn_next0, btn_next1, btn_next2, btn_zainstaluj})
         connect(b, &QPushButton::clicked, this, &TForm1::btn_next1Click);
     for (QPushButton* b : {btn_prev1, btn_prev2, btn_prev3})
@@ -247,8 +264,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         connect(b, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(cbx_lic, &QCheckBox::clicked, this, &TForm1::cbx_licClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-
-    pokazStrone(0);
 }
 
 void TForm1::showEvent(QShowEvent* e)

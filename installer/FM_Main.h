@@ -56,6 +56,12 @@ protected:
     void showEvent(QShowEvent* e) override; // FormShow
 
 private:
+    void budujStrony();
+    void budujPowitanie();
+    void budujUmowe();
+    void budujKatalog();
+    void budujPotwierdzenie();
+    void polaczAkcje();
     void FormShow();
     void pokazStrone(int krok);
     void Instaluj();

@@ -27,6 +27,69 @@ bool wygladaNaProgram(const QByteArray& poczatek)
         || poczatek.startsWith("#!");
 }
 
+QList<PozycjaPakietu> czytajPakiet(QFile& pakiet)
+{
+    if (!pakiet.exists())
+        throw BladInstalacji(QStringLiteral("Brak pliku: OrvenInstall.DAT."));
+    if (!pakiet.open(QIODevice::ReadOnly))
+        throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
+    try {
+        return czytajTabele(pakiet);
+    } catch (const BladPakietu& e) {
+        throw BladInstalacji(e.text());
+    }
+}
+
+// The entry's path in the target folder; its subfolder is made on the way.
+QString sciezkaPozycji(const QString& katalog, const PozycjaPakietu& p)
+{
+    QString sciezka = katalog;
+    if (!p.Podkatalog.isEmpty()) {
+        sciezka = wKatalogu(sciezka, p.Podkatalog);
+        if (!QFileInfo::exists(sciezka))
+            QDir().mkdir(sciezka);
+    }
+    return wKatalogu(sciezka, p.Nazwa);
+}
+
+void ustawUruchamialny(QFile& plik)
+{
+    QFileDevice::Permissions pr = plik.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (pr & QFileDevice::ReadGroup)
+        pr |= QFileDevice::ExeGroup;
+    if (pr & QFileDevice::ReadOther)
+        pr |= QFileDevice::ExeOther;
+    plik.setPermissions(pr);
+}
+
+void rozpakujPozycje(QFile& pakiet, const PozycjaPakietu& p, const QString& sciezka)
+{
+    if (!pakiet.seek(p.Przesuniecie))
+        throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
+    QFile plik(sciezka);
+    if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw BladInstalacji(QStringLiteral("Błąd tworzenia pliku: ") + sciezka);
+    qint64 zostalo = p.Rozmiar;
+    bool program = false;
+    bool pierwsza = true;
+    while (zostalo > 0) {
+        const QByteArray b = pakiet.read(qMin(zostalo, Porcja));
+        if (b.isEmpty())
+            throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
+        if (pierwsza)
+            program = wygladaNaProgram(b);
+        pierwsza = false;
+        if (plik.write(b) != b.size())
+            throw BladInstalacji(QStringLiteral("Błąd zapisu pliku: ") + sciezka);
+        zostalo -= b.size();
+    }
+    if (!plik.flush())
+        throw BladInstalacji(QStringLiteral("Błąd zapisu pliku: ") + sciezka);
+    plik.close();
+    if (program)
+        ustawUruchamialny(plik);
+}
+
 } // namespace
 
 QString plikUstawien(const QString& katalog) { return wKatalogu(katalog, QStringLiteral("Orven_Sys.ini")); }
@@ -64,6 +127,24 @@ void zapiszUstawieniaInstalatora(const QString& plik, const QString& katalog)
     }
 }
 
+namespace {
+
+void utworzSkroty(const OpcjeInstalacji& o, const QString& katalog)
+{
+    // The launchers show the program's own icon, kept beside the programs.
+    if ((o.SkrotPulpit || o.SkrotMenu)
+        && !ui::obrazIkony(256).save(QDir(katalog).filePath(QString::fromLatin1(PlikIkony))))
+        throw BladInstalacji(QStringLiteral("Błąd zapisu ikony programu."));
+    const QString argument = QStringLiteral("/INISYS:") + plikUstawien(katalog);
+    const QString opis = QString::fromUtf8(OpisSkrotu);
+    if (o.SkrotPulpit && !UtworzSkrot(opis, plikSkrotu(FolderPulpit), argument, programGlowny(katalog)))
+        throw BladInstalacji(QStringLiteral("Błąd tworzenia skrótu na pulpicie."));
+    if (o.SkrotMenu && !UtworzSkrot(opis, plikSkrotu(FolderMenu), argument, programGlowny(katalog)))
+        throw BladInstalacji(QStringLiteral("Błąd tworzenia w menu"));
+}
+
+} // namespace
+
 void Instalacja::wykonaj(const OpcjeInstalacji& o)
 {
     if (o.Katalog.trimmed().isEmpty())
@@ -73,16 +154,7 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
 
     // The payload is read and checked whole before the first folder or file is made.
     QFile pakiet(o.PlikPakietu);
-    if (!pakiet.exists())
-        throw BladInstalacji(QStringLiteral("Brak pliku: OrvenInstall.DAT."));
-    if (!pakiet.open(QIODevice::ReadOnly))
-        throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
-    QList<PozycjaPakietu> tabela;
-    try {
-        tabela = czytajTabele(pakiet);
-    } catch (const BladPakietu& e) {
-        throw BladInstalacji(e.text());
-    }
+    const QList<PozycjaPakietu> tabela = czytajPakiet(pakiet);
 
     if (!QFileInfo::exists(katalog))
         QDir().mkdir(katalog); // one level; a failure shows as the first file's error
@@ -97,45 +169,9 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
         ustawPostep(0);
 
     for (const PozycjaPakietu& p : tabela) {
-        QString sciezka = katalog;
-        if (!p.Podkatalog.isEmpty()) {
-            sciezka = wKatalogu(sciezka, p.Podkatalog);
-            if (!QFileInfo::exists(sciezka))
-                QDir().mkdir(sciezka);
-        }
-        sciezka = wKatalogu(sciezka, p.Nazwa);
-        if (!(p.Tryb == TrybZachowaj && QFileInfo::exists(sciezka))) {
-            if (!pakiet.seek(p.Przesuniecie))
-                throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
-            QFile plik(sciezka);
-            if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw BladInstalacji(QStringLiteral("Błąd tworzenia pliku: ") + sciezka);
-            qint64 zostalo = p.Rozmiar;
-            bool program = false;
-            bool pierwsza = true;
-            while (zostalo > 0) {
-                const QByteArray b = pakiet.read(qMin(zostalo, Porcja));
-                if (b.isEmpty())
-                    throw BladInstalacji(QStringLiteral("Błąd odczytu pliku: OrvenInstall.DAT."));
-                if (pierwsza)
-                    program = wygladaNaProgram(b);
-                pierwsza = false;
-                if (plik.write(b) != b.size())
-                    throw BladInstalacji(QStringLiteral("Błąd zapisu pliku: ") + sciezka);
-                zostalo -= b.size();
-            }
-            if (!plik.flush())
-                throw BladInstalacji(QStringLiteral("Błąd zapisu pliku: ") + sciezka);
-            plik.close();
-            if (program) {
-                QFileDevice::Permissions pr = plik.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
-                if (pr & QFileDevice::ReadGroup)
-                    pr |= QFileDevice::ExeGroup;
-                if (pr & QFileDevice::ReadOther)
-                    pr |= QFileDevice::ExeOther;
-                plik.setPermissions(pr);
-            }
-        }
+        const QString sciezka = sciezkaPozycji(katalog, p);
+        if (!(p.Tryb == TrybZachowaj && QFileInfo::exists(sciezka)))
+            rozpakujPozycje(pakiet, p, sciezka);
         postep += p.Rozmiar;
         if (ustawPostep)
             ustawPostep(postep);
@@ -144,17 +180,7 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
 
     if (o.PlikIni)
         zapiszUstawieniaInstalatora(plikUstawien(katalog), katalog);
-
-    // The launchers show the program's own icon, kept beside the programs.
-    if ((o.SkrotPulpit || o.SkrotMenu)
-        && !ui::obrazIkony(256).save(QDir(katalog).filePath(QString::fromLatin1(PlikIkony))))
-        throw BladInstalacji(QStringLiteral("Błąd zapisu ikony programu."));
-    const QString argument = QStringLiteral("/INISYS:") + plikUstawien(katalog);
-    const QString opis = QString::fromUtf8(OpisSkrotu);
-    if (o.SkrotPulpit && !UtworzSkrot(opis, plikSkrotu(FolderPulpit), argument, programGlowny(katalog)))
-        throw BladInstalacji(QStringLiteral("Błąd tworzenia skrótu na pulpicie."));
-    if (o.SkrotMenu && !UtworzSkrot(opis, plikSkrotu(FolderMenu), argument, programGlowny(katalog)))
-        throw BladInstalacji(QStringLiteral("Błąd tworzenia w menu"));
+    utworzSkroty(o, katalog);
 }
 
 } // namespace orven::installer

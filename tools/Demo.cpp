@@ -17,6 +17,7 @@
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace orven::schema {
@@ -79,6 +80,7 @@ const std::vector<const char*> kVoivodeships = {
     "opolskie",      "podkarpackie",       "podlaskie", "pomorskie", "śląskie", "świętokrzyskie", "warmińsko-mazurskie",
     "wielkopolskie", "zachodniopomorskie"};
 
+// One flat table of the demo's communes: it reads best whole.
 const std::vector<CommuneDef>& communes()
 {
     static const std::vector<CommuneDef> c = {
@@ -369,6 +371,390 @@ void restartSequence(Transaction& tr, const char* name, int lastUsed)
     q.exec();
 }
 
+// What the demo's batches share: the draws, the dates and the keys written so far.
+struct DemoState {
+    explicit DemoState(const DemoOptions& options)
+        : rng(options.seed), today(options.today.isValid() ? options.today : QDate::currentDate()),
+          lastYear(options.lastYear > 0 ? options.lastYear : today.year()), members(std::max(options.members, 1))
+    {
+        std::tie(interestDay, interestMonth) = demoInterestDayMonth(today);
+    }
+
+    Rng rng;
+    DemoSummary sum;
+    QDate today;
+    int lastYear;
+    int members;
+    int interestDay = 0;
+    int interestMonth = 0;
+    std::vector<Locality> localities;
+    std::vector<int> communeId = std::vector<int>(communes().size());
+    std::vector<std::vector<int>> communeLocalities = std::vector<std::vector<int>>(communes().size());
+    std::vector<int> companyId = std::vector<int>(companies().size());
+    std::vector<std::pair<int, size_t>> memberCompany; // member, company index
+    std::vector<std::vector<int>> companyMembers = std::vector<std::vector<int>>(companies().size());
+};
+
+QHash<QString, int> addVoivodeships(Transaction& tr)
+{
+    Query woj(tr,
+              QStringLiteral(
+                  "insert into rej_wojewodztw (id_wojewodztwo, wojewodztwo, blokada, uzyty) values (:ID, :N, 0, 0)"));
+    QHash<QString, int> wojIds;
+    int id = 0;
+    for (const char* w : kVoivodeships) {
+        woj.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("N"), QString::fromUtf8(w)).exec();
+        wojIds.insert(QString::fromUtf8(w), id);
+    }
+    restartSequence(tr, "GEN_REJ_WOJEWODZTW_ID", id);
+    return wojIds;
+}
+
+// Territorial dictionaries: districts, communes and their localities, the seat first.
+void fillTerritory(Transaction& tr, DemoState& st)
+{
+    tr.start();
+    const QHash<QString, int> wojIds = addVoivodeships(tr);
+    Query pow(
+        tr,
+        QStringLiteral(
+            "insert into rej_powiatow (id_powiat, powiat, id_wojewodztwo, blokada, uzyty) values (:ID, :N, :W, 0, 0)"));
+    Query gm(
+        tr,
+        QStringLiteral("insert into rej_gmin (id_gmina, gmina, id_powiat, blokada, uzyta) values (:ID, :N, :P, 0, 0)"));
+    Query loc(
+        tr,
+        QStringLiteral(
+            "insert into rej_miejscowosci (id_kody, kod_pocztowy, poczta, ulica, miejscowosc, id_gmina, id_powiat, id_wojewodztwo, blokada, uzyty) "
+            "values (:ID, :KOD, :POCZTA, null, :M, :G, :P, :W, 0, 0)"));
+    QHash<QString, int> powIds;
+    int powId = 0, gmId = 0, locId = 0;
+    for (size_t c = 0; c < communes().size(); ++c) {
+        const CommuneDef& cd = communes()[c];
+        const QString powName = QString::fromUtf8(cd.powiat);
+        const int wId = wojIds.value(QString::fromUtf8(cd.wojewodztwo));
+        if (!powIds.contains(powName)) {
+            pow.bind(QStringLiteral("ID"), ++powId)
+                .bind(QStringLiteral("N"), powName)
+                .bind(QStringLiteral("W"), wId)
+                .exec();
+            powIds.insert(powName, powId);
+        }
+        const int pId = powIds.value(powName);
+        gm.bind(QStringLiteral("ID"), ++gmId)
+            .bind(QStringLiteral("N"), QString::fromUtf8(cd.gmina))
+            .bind(QStringLiteral("P"), pId)
+            .exec();
+        st.communeId[c] = gmId;
+        auto addLocality = [&](const char* name, bool seat) {
+            loc.bind(QStringLiteral("ID"), ++locId)
+                .bind(QStringLiteral("KOD"), QString::fromLatin1(cd.kod))
+                .bind(QStringLiteral("POCZTA"), QString::fromUtf8(cd.poczta))
+                .bind(QStringLiteral("M"), QString::fromUtf8(name))
+                .bind(QStringLiteral("G"), gmId)
+                .bind(QStringLiteral("P"), pId)
+                .bind(QStringLiteral("W"), wId)
+                .exec();
+            st.localities.push_back({locId, int(c), seat});
+            st.communeLocalities[c].push_back(int(st.localities.size() - 1));
+        };
+        addLocality(cd.gmina, true);
+        for (const char* v : cd.villages)
+            addLocality(v, false);
+    }
+    restartSequence(tr, "GEN_REJ_POWIATOW_ID", powId);
+    restartSequence(tr, "GEN_REJ_GMIN_ID", gmId);
+    restartSequence(tr, "GEN_REJ_MIEJSCOWOSCI_ID", locId);
+    execBatchEnd(tr);
+    st.sum.localities = locId;
+}
+
+int addCompany(Transaction& tr, DemoState& st, size_t c)
+{
+    const CompanyDef& cd = companies()[c];
+    Rng& rng = st.rng;
+    const int seatIdx = st.communeLocalities[size_t(cd.communes.front())].front();
+    spolki::NowaSpolka n;
+    n.nazwa1 = QString::fromUtf8(cd.nazwa1);
+    n.nazwa2 = QString::fromUtf8(cd.nazwa2);
+    n.kod = QString::fromLatin1(cd.kod);
+    n.idKody = st.localities[size_t(seatIdx)].id;
+    n.adrUlica = cd.street ? QString::fromUtf8(cd.street) : QString();
+    n.adrNrDomu = QString::fromLatin1(cd.house);
+    n.idGminyZarz = st.communeId[size_t(cd.communes.front())];
+    n.dataOdsDz = st.interestDay;
+    n.dataOdsMc = st.interestMonth;
+    n.zaokrSkl = c % 2 == 0 ? -2 : 0;
+    n.zaokrOds = -2;
+    n.nip = nip(rng);
+    n.regon = rng.digits(9);
+    n.kwDataWpisu = rng.date(1962, 1998);
+    const int pozycja = rng.between(1, 240);
+    n.kwPozycja = QStringLiteral("Poz. %1/%2").arg(pozycja).arg(rng.between(1, 9));
+    n.podstawaPrawna1 = podstawaPrawnaGora();
+    n.podstawaPrawna2 = podstawaPrawnaDol();
+    return spolki::dodajSpolke(tr, n);
+}
+
+// Three board members and two of the audit committee.
+void addCompanyPersons(Transaction& tr, Rng& rng, int id)
+{
+    static const char* board[] = {"Przewodniczący Zarządu", "Zastępca Przewodniczącego", "Członek Zarządu"};
+    static const char* audit[] = {"Przewodniczący Komisji", "Członek Komisji"};
+    for (int i = 0; i < 5; ++i) {
+        const bool male = rng.chance(70);
+        const QString surname = QString::fromUtf8(rng.pick(kSurnames));
+        const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames))
+            + QLatin1Char(' ') + (male ? surname : feminine(surname));
+        const bool isBoard = i < 3;
+        spolki::dodajOsobe(tr, id, isBoard ? spolki::GrupaOsob::Zarzad : spolki::GrupaOsob::Komisja, person,
+                           QString::fromUtf8(isBoard ? board[i] : audit[i - 3]));
+    }
+}
+
+// Rates per hectare grow a little every year.
+void addCompanyRates(Transaction& tr, Rng& rng, int id, int lastYear, std::vector<int>& periodIds)
+{
+    const int baseM = rng.between(1800, 3200); // grosze
+    const int baseD = rng.between(3500, 6800);
+    for (int p = 0; p < 3; ++p) {
+        const int growth = p * rng.between(50, 250);
+        spolki::Stawki st;
+        st.kwotaM = Money::fromUnits(std::int64_t(baseM + growth) * 100);
+        st.kwotaD = Money::fromUnits(std::int64_t(baseD + growth) * 100);
+        st.kosztyUpomnienia = Money::fromUnits(116000);
+        st.odsetki = Money::fromUnits(p == 2 ? 100000 : 145000);
+        const int okres = spolki::okresSpolki(tr, id, QDate(lastYear - 2 + p, 1, 1), st);
+        spolki::zapiszStawki(tr, id, okres, st);
+        if (std::find(periodIds.begin(), periodIds.end(), okres) == periodIds.end())
+            periodIds.push_back(okres);
+    }
+}
+
+int addCompanyAccounts(Transaction& tr, Rng& rng, int id, size_t c, int lastYear)
+{
+    const CompanyDef& cd = companies()[c];
+    const int companyAccounts = c % 2 == 0 ? 2 : 1;
+    for (int a = 0; a < companyAccounts; ++a) {
+        spolki::NowyRachunek r;
+        r.konto = accountNumber(rng, QString::fromLatin1(a == 0 ? cd.bankSort : "10201332"));
+        r.bank = QString::fromUtf8(a == 0 ? cd.bank : "PKO Bank Polski S.A.");
+        r.kod = a == 0 ? QStringLiteral("BS") : QStringLiteral("PKO");
+        r.bo = Money::fromUnits(std::int64_t(rng.between(50000, 2500000)) * 100);
+        r.dataBo = QDate(lastYear - 2, 1, 1);
+        spolki::dodajRachunek(tr, id, r);
+    }
+    return companyAccounts;
+}
+
+// Companies with their persons, periods, rates and bank accounts, as their cards
+// write them. The periods are three years (the companies' demo step closes the oldest).
+void fillCompanies(Transaction& tr, DemoState& st)
+{
+    tr.start();
+    int accounts = 0;
+    std::vector<int> periodIds;
+    for (size_t c = 0; c < companies().size(); ++c) {
+        const int id = addCompany(tr, st, c);
+        st.companyId[c] = id;
+        addCompanyPersons(tr, st.rng, id);
+        addCompanyRates(tr, st.rng, id, st.lastYear, periodIds);
+        accounts += addCompanyAccounts(tr, st.rng, id, c, st.lastYear);
+    }
+    execBatchEnd(tr);
+    st.sum.companies = int(companies().size());
+    st.sum.periods = int(periodIds.size());
+    st.sum.accounts = accounts;
+}
+
+// A member's name and numbers: a firm now and then, else a person.
+void drawMemberIdentity(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneDef& cd)
+{
+    const bool firm = rng.chance(3);
+    const bool male = rng.chance(52);
+    k.plec = male ? 1 : 0;
+    if (firm) {
+        k.nazwisko = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
+        k.nip = nip(rng);
+        k.plec = 0;
+    } else {
+        const QString surname = QString::fromUtf8(rng.pick(kSurnames));
+        k.nazwisko = male ? surname : feminine(surname);
+        k.imie = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+        if (rng.chance(30))
+            k.imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+        if (rng.chance(65))
+            k.imieOjca = QString::fromUtf8(rng.pick(kMaleNames));
+        const QDate born = rng.date(1938, 2002);
+        k.pesel = pesel(rng, born, male);
+        if (rng.chance(8))
+            k.nip = nip(rng);
+    }
+}
+
+// The address in the locality (a street only in a seat that is a town) and a phone.
+void drawMemberAddress(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneDef& cd, const Locality& l, size_t c)
+{
+    static const char* areaCodes[] = {"24", "46", "54", "82", "85"};
+    const bool town = l.seat && !cd.streets.empty();
+    QString house = QString::number(rng.between(1, town ? 60 : 140));
+    if (rng.chance(8))
+        house += QChar('A' + rng.below(3));
+    const bool flat = town && rng.chance(25);
+    k.idKody = l.id;
+    if (town)
+        k.adrUlica = QString::fromUtf8(rng.pick(cd.streets));
+    k.adrNrDomu = house;
+    if (flat)
+        k.adrNrLokalu = QString::number(rng.between(1, 24));
+    if (rng.chance(60))
+        k.telefon = phone(rng, areaCodes[c]);
+}
+
+// Members, each saved as the member card saves a new one: each lives in the area
+// of one company.
+void fillMembers(Connection& conn, Transaction& tr, DemoState& st)
+{
+    const auto& comps = companies();
+    int totalWeight = 0;
+    for (const auto& cd : comps)
+        totalWeight += cd.weight;
+    st.memberCompany.reserve(size_t(st.members));
+    Rng& rng = st.rng;
+    tr.start();
+    kontrahenci::DodawanieKontrahentow card(conn, tr);
+    for (int i = 1; i <= st.members; ++i) {
+        int r = rng.below(totalWeight);
+        size_t c = 0;
+        while (r >= comps[c].weight) {
+            r -= comps[c].weight;
+            ++c;
+        }
+        const auto& cds = comps[c].communes;
+        const int commune = cds[size_t(rng.below(int(cds.size())))];
+        const auto& locs = st.communeLocalities[size_t(commune)];
+        const Locality& l = st.localities[size_t(locs[size_t(rng.below(int(locs.size())))])];
+        const CommuneDef& cd = communes()[size_t(l.commune)];
+        kontrahenci::NowyKontrahent k;
+        drawMemberIdentity(rng, k, cd);
+        drawMemberAddress(rng, k, cd, l, c);
+        const int id = card.dodaj(k);
+        st.memberCompany.emplace_back(id, c);
+        st.companyMembers[c].push_back(id);
+    }
+    execBatchEnd(tr);
+    // The keys were drawn on the connection's own transaction.
+    if (conn.defaultTransaction().active())
+        conn.defaultTransaction().commit();
+    st.sum.members = st.members;
+}
+
+// One parcel in a village of the member's company, some leased to a fellow member.
+void addParcel(EdycjaDzialki& parcel, DemoState& st, const KontekstKarty& owner, int m, size_t c)
+{
+    Rng& rng = st.rng;
+    const auto& cds = companies()[c].communes;
+    const int commune = cds[size_t(rng.below(int(cds.size())))];
+    const auto& locs = st.communeLocalities[size_t(commune)];
+    const Locality& l = st.localities[size_t(locs[size_t(rng.below(int(locs.size())))])];
+    Money pm = rng.chance(90) ? area(rng, 500, 60000) : Money();
+    Money pd = rng.chance(45) ? area(rng, 1000, 40000) : Money();
+    if (pm.isZero() && pd.isZero())
+        pm = area(rng, 500, 20000);
+    QString nr = QString::number(rng.between(1, 1450));
+    if (rng.chance(45))
+        nr += QLatin1Char('/') + QString::number(rng.between(1, 12));
+    const auto& mates = st.companyMembers[c];
+    const bool leased = mates.size() > 1 && rng.chance(8);
+    int lessee = 0;
+    if (leased) {
+        do
+            lessee = mates[size_t(rng.below(int(mates.size())))];
+        while (lessee == m);
+    }
+    const bool leaseEnds = leased && rng.chance(50);
+    const QDate leaseTo = leaseEnds ? QDate(st.lastYear + rng.between(1, 6), 12, 31) : QDate();
+    const bool lesseePays = leased && rng.chance(50);
+    const bool active = rng.chance(97);
+    const QDate bought = rng.chance(40) ? rng.date(1975, st.lastYear - 1) : QDate();
+    if (parcel.otworz(EdycjaDzialki::DodajJakoWl, 0, &owner) != EdycjaDzialki::Otwarcie::Pokaz)
+        throw DbError(QStringLiteral("Nie można dodać działki."));
+    EdycjaDzialki::Wiersz& w = parcel.wiersz();
+    w.nrDzialki = nr;
+    w.idKody = l.id;
+    w.powM = pm;
+    w.powD = pd;
+    w.aktywna = active ? 1 : 0;
+    w.dataZakupu = bought;
+    parcel.ustawDzierzawe(leased ? 1 : 0);
+    w.idDz = lessee;
+    w.platnik = lesseePays ? 1 : 0;
+    w.czyKoniecDzier = leaseEnds ? 1 : 0;
+    w.dataDzierzawyDo = leaseTo;
+    const QString refusal = parcel.zapisz();
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
+}
+
+// Parcels of each member, each added on the parcel window of the member's card.
+void fillParcels(Transaction& tr, DemoState& st)
+{
+    tr.start();
+    EdycjaDzialki parcel(tr);
+    int count = 0;
+    for (const auto& [m, c] : st.memberCompany) {
+        const KontekstKarty owner(tr, m, st.companyId[c], 0, QDate(), QDate(), true);
+        int parcels = st.rng.between(1, 4);
+        if (st.rng.chance(15))
+            parcels += st.rng.between(1, 4);
+        for (int i = 0; i < parcels; ++i) {
+            addParcel(parcel, st, owner, m, c);
+            ++count;
+        }
+    }
+    execBatchEnd(tr);
+    st.sum.parcels = count;
+}
+
+// The UDX registry: the level's in-memory database and the ORVEN database.
+void registerUdxDatabases(const ConnectionParams& orvenParams, const ConnectionParams& udxSysParams)
+{
+    Connection udx;
+    udx.open(udxSysParams);
+    Transaction ut(udx);
+    ut.start();
+    Query reg(
+        ut,
+        QStringLiteral(
+            "update or insert into def_db (id_def_db, nazwa, aktywna, opis, db_driver_id, db_name, db_user, db_pass, "
+            "db_server, db_protocol, db_character_set, uzyta) values (:ID, :N, 1, :OPIS, :DRV, :DB, :U, :PASS, :SRV, :PROT, :CS, 0) "
+            "matching (id_def_db)"));
+    reg.bind(QStringLiteral("ID"), 1)
+        .bind(QStringLiteral("N"), QStringLiteral("SQLite"))
+        .bind(QStringLiteral("OPIS"), QStringLiteral("Baza lokalna poziomu analizy"))
+        .bind(QStringLiteral("DRV"), QStringLiteral("SQLite"))
+        .bind(QStringLiteral("DB"), QStringLiteral(":memory:"))
+        .bind(QStringLiteral("U"), QString())
+        .bind(QStringLiteral("PASS"), QString())
+        .bind(QStringLiteral("SRV"), QString())
+        .bind(QStringLiteral("PROT"), QString())
+        .bind(QStringLiteral("CS"), QStringLiteral("UTF8"))
+        .exec();
+    reg.bind(QStringLiteral("ID"), kDemoOrvenRegistryId)
+        .bind(QStringLiteral("N"), QStringLiteral("ORVEN"))
+        .bind(QStringLiteral("OPIS"), QStringLiteral("Baza danych ORVEN"))
+        .bind(QStringLiteral("DRV"), QStringLiteral("IB"))
+        .bind(QStringLiteral("DB"), orvenParams.database)
+        .bind(QStringLiteral("U"), orvenParams.userName.isEmpty() ? QStringLiteral("SYSDBA") : orvenParams.userName)
+        .bind(QStringLiteral("PASS"), orvenParams.password)
+        .bind(QStringLiteral("SRV"), orvenParams.server)
+        .bind(QStringLiteral("PROT"), orvenParams.protocol.isEmpty() ? QStringLiteral("Local") : orvenParams.protocol)
+        .bind(QStringLiteral("CS"), QStringLiteral("WIN1250"))
+        .exec();
+    ut.commit();
+    udx.close();
+}
+
 } // namespace
 
 DemoFiles demoFiles(const QString& dir)
@@ -419,333 +805,19 @@ std::pair<int, int> demoInterestDayMonth(const QDate& today)
 DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams& udxSysParams,
                      const DemoOptions& options)
 {
-    Rng rng(options.seed);
-    DemoSummary sum;
-    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
-    const int lastYear = options.lastYear > 0 ? options.lastYear : today.year();
-    const auto [interestDay, interestMonth] = demoInterestDayMonth(today);
-    const int members = std::max(options.members, 1);
-
+    DemoState st(options);
     Connection conn;
     conn.open(orvenParams);
     raiseToProgramVersion(conn);
     Transaction tr(conn);
-
-    // Territorial dictionaries.
-    std::vector<Locality> localities;
-    std::vector<int> communeId(communes().size());
-    std::vector<std::vector<int>> communeLocalities(communes().size());
-    {
-        tr.start();
-        Query woj(
-            tr,
-            QStringLiteral(
-                "insert into rej_wojewodztw (id_wojewodztwo, wojewodztwo, blokada, uzyty) values (:ID, :N, 0, 0)"));
-        Query pow(
-            tr,
-            QStringLiteral(
-                "insert into rej_powiatow (id_powiat, powiat, id_wojewodztwo, blokada, uzyty) values (:ID, :N, :W, 0, 0)"));
-        Query gm(tr,
-                 QStringLiteral(
-                     "insert into rej_gmin (id_gmina, gmina, id_powiat, blokada, uzyta) values (:ID, :N, :P, 0, 0)"));
-        Query loc(
-            tr,
-            QStringLiteral(
-                "insert into rej_miejscowosci (id_kody, kod_pocztowy, poczta, ulica, miejscowosc, id_gmina, id_powiat, id_wojewodztwo, blokada, uzyty) "
-                "values (:ID, :KOD, :POCZTA, null, :M, :G, :P, :W, 0, 0)"));
-        QHash<QString, int> wojIds;
-        int id = 0;
-        for (const char* w : kVoivodeships) {
-            woj.bind(QStringLiteral("ID"), ++id).bind(QStringLiteral("N"), QString::fromUtf8(w)).exec();
-            wojIds.insert(QString::fromUtf8(w), id);
-        }
-        restartSequence(tr, "GEN_REJ_WOJEWODZTW_ID", id);
-        QHash<QString, int> powIds;
-        int powId = 0, gmId = 0, locId = 0;
-        for (size_t c = 0; c < communes().size(); ++c) {
-            const CommuneDef& cd = communes()[c];
-            const QString powName = QString::fromUtf8(cd.powiat);
-            const int wId = wojIds.value(QString::fromUtf8(cd.wojewodztwo));
-            if (!powIds.contains(powName)) {
-                pow.bind(QStringLiteral("ID"), ++powId)
-                    .bind(QStringLiteral("N"), powName)
-                    .bind(QStringLiteral("W"), wId)
-                    .exec();
-                powIds.insert(powName, powId);
-            }
-            const int pId = powIds.value(powName);
-            gm.bind(QStringLiteral("ID"), ++gmId)
-                .bind(QStringLiteral("N"), QString::fromUtf8(cd.gmina))
-                .bind(QStringLiteral("P"), pId)
-                .exec();
-            communeId[c] = gmId;
-            auto addLocality = [&](const char* name, bool seat) {
-                loc.bind(QStringLiteral("ID"), ++locId)
-                    .bind(QStringLiteral("KOD"), QString::fromLatin1(cd.kod))
-                    .bind(QStringLiteral("POCZTA"), QString::fromUtf8(cd.poczta))
-                    .bind(QStringLiteral("M"), QString::fromUtf8(name))
-                    .bind(QStringLiteral("G"), gmId)
-                    .bind(QStringLiteral("P"), pId)
-                    .bind(QStringLiteral("W"), wId)
-                    .exec();
-                localities.push_back({locId, int(c), seat});
-                communeLocalities[c].push_back(int(localities.size() - 1));
-            };
-            addLocality(cd.gmina, true);
-            for (const char* v : cd.villages)
-                addLocality(v, false);
-        }
-        restartSequence(tr, "GEN_REJ_POWIATOW_ID", powId);
-        restartSequence(tr, "GEN_REJ_GMIN_ID", gmId);
-        restartSequence(tr, "GEN_REJ_MIEJSCOWOSCI_ID", locId);
-        execBatchEnd(tr);
-        sum.localities = locId;
-    }
-
-    // Companies with their persons, periods, rates and bank accounts, as their cards
-    // write them. The periods are three years (the companies' demo step closes the oldest).
-    const auto& comps = companies();
-    std::vector<int> companyId(comps.size());
-    {
-        tr.start();
-        int accounts = 0;
-        static const char* board[] = {"Przewodniczący Zarządu", "Zastępca Przewodniczącego", "Członek Zarządu"};
-        static const char* audit[] = {"Przewodniczący Komisji", "Członek Komisji"};
-        std::vector<int> periodIds;
-        for (size_t c = 0; c < comps.size(); ++c) {
-            const CompanyDef& cd = comps[c];
-            const int seatIdx = communeLocalities[size_t(cd.communes.front())].front();
-            spolki::NowaSpolka n;
-            n.nazwa1 = QString::fromUtf8(cd.nazwa1);
-            n.nazwa2 = QString::fromUtf8(cd.nazwa2);
-            n.kod = QString::fromLatin1(cd.kod);
-            n.idKody = localities[size_t(seatIdx)].id;
-            n.adrUlica = cd.street ? QString::fromUtf8(cd.street) : QString();
-            n.adrNrDomu = QString::fromLatin1(cd.house);
-            n.idGminyZarz = communeId[size_t(cd.communes.front())];
-            n.dataOdsDz = interestDay;
-            n.dataOdsMc = interestMonth;
-            n.zaokrSkl = c % 2 == 0 ? -2 : 0;
-            n.zaokrOds = -2;
-            n.nip = nip(rng);
-            n.regon = rng.digits(9);
-            n.kwDataWpisu = rng.date(1962, 1998);
-            const int pozycja = rng.between(1, 240);
-            n.kwPozycja = QStringLiteral("Poz. %1/%2").arg(pozycja).arg(rng.between(1, 9));
-            n.podstawaPrawna1 = podstawaPrawnaGora();
-            n.podstawaPrawna2 = podstawaPrawnaDol();
-            const int id = spolki::dodajSpolke(tr, n);
-            companyId[c] = id;
-            for (int i = 0; i < 5; ++i) {
-                const bool male = rng.chance(70);
-                const QString surname = QString::fromUtf8(rng.pick(kSurnames));
-                const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames))
-                    + QLatin1Char(' ') + (male ? surname : feminine(surname));
-                const bool isBoard = i < 3;
-                spolki::dodajOsobe(tr, id, isBoard ? spolki::GrupaOsob::Zarzad : spolki::GrupaOsob::Komisja, person,
-                                   QString::fromUtf8(isBoard ? board[i] : audit[i - 3]));
-            }
-            // Rates per hectare grow a little every year.
-            const int baseM = rng.between(1800, 3200); // grosze
-            const int baseD = rng.between(3500, 6800);
-            for (int p = 0; p < 3; ++p) {
-                const int growth = p * rng.between(50, 250);
-                spolki::Stawki st;
-                st.kwotaM = Money::fromUnits(std::int64_t(baseM + growth) * 100);
-                st.kwotaD = Money::fromUnits(std::int64_t(baseD + growth) * 100);
-                st.kosztyUpomnienia = Money::fromUnits(116000);
-                st.odsetki = Money::fromUnits(p == 2 ? 100000 : 145000);
-                const int okres = spolki::okresSpolki(tr, id, QDate(lastYear - 2 + p, 1, 1), st);
-                spolki::zapiszStawki(tr, id, okres, st);
-                if (std::find(periodIds.begin(), periodIds.end(), okres) == periodIds.end())
-                    periodIds.push_back(okres);
-            }
-            const int companyAccounts = c % 2 == 0 ? 2 : 1;
-            for (int a = 0; a < companyAccounts; ++a) {
-                spolki::NowyRachunek r;
-                r.konto = accountNumber(rng, QString::fromLatin1(a == 0 ? cd.bankSort : "10201332"));
-                r.bank = QString::fromUtf8(a == 0 ? cd.bank : "PKO Bank Polski S.A.");
-                r.kod = a == 0 ? QStringLiteral("BS") : QStringLiteral("PKO");
-                r.bo = Money::fromUnits(std::int64_t(rng.between(50000, 2500000)) * 100);
-                r.dataBo = QDate(lastYear - 2, 1, 1);
-                spolki::dodajRachunek(tr, id, r);
-                ++accounts;
-            }
-        }
-        execBatchEnd(tr);
-        sum.companies = int(comps.size());
-        sum.periods = int(periodIds.size());
-        sum.accounts = accounts;
-    }
-
-    // Members, each saved as the member card saves a new one: each lives in the area
-    // of one company.
-    int totalWeight = 0;
-    for (const auto& cd : comps)
-        totalWeight += cd.weight;
-    std::vector<std::pair<int, size_t>> memberCompany; // member, company index
-    memberCompany.reserve(size_t(members));
-    std::vector<std::vector<int>> companyMembers(comps.size());
-    {
-        tr.start();
-        static const char* areaCodes[] = {"24", "46", "54", "82", "85"};
-        kontrahenci::DodawanieKontrahentow card(conn, tr);
-        for (int i = 1; i <= members; ++i) {
-            int r = rng.below(totalWeight);
-            size_t c = 0;
-            while (r >= comps[c].weight) {
-                r -= comps[c].weight;
-                ++c;
-            }
-            const auto& cds = comps[c].communes;
-            const int commune = cds[size_t(rng.below(int(cds.size())))];
-            const Locality& l = localities[size_t(
-                communeLocalities[size_t(commune)][size_t(rng.below(int(communeLocalities[size_t(commune)].size())))])];
-            const CommuneDef& cd = communes()[size_t(l.commune)];
-            const bool town = l.seat && !cd.streets.empty();
-            const bool firm = rng.chance(3);
-            const bool male = rng.chance(52);
-            kontrahenci::NowyKontrahent k;
-            k.plec = male ? 1 : 0;
-            if (firm) {
-                k.nazwisko
-                    = (QString::fromUtf8(rng.pick(kFirms)) + QLatin1Char(' ') + QString::fromUtf8(cd.gmina)).left(50);
-                k.nip = nip(rng);
-                k.plec = 0;
-            } else {
-                const QString surname = QString::fromUtf8(rng.pick(kSurnames));
-                k.nazwisko = male ? surname : feminine(surname);
-                k.imie = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
-                if (rng.chance(30))
-                    k.imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
-                if (rng.chance(65))
-                    k.imieOjca = QString::fromUtf8(rng.pick(kMaleNames));
-                const QDate born = rng.date(1938, 2002);
-                k.pesel = pesel(rng, born, male);
-                if (rng.chance(8))
-                    k.nip = nip(rng);
-            }
-            QString house = QString::number(rng.between(1, town ? 60 : 140));
-            if (rng.chance(8))
-                house += QChar('A' + rng.below(3));
-            const bool flat = town && rng.chance(25);
-            k.idKody = l.id;
-            if (town)
-                k.adrUlica = QString::fromUtf8(rng.pick(cd.streets));
-            k.adrNrDomu = house;
-            if (flat)
-                k.adrNrLokalu = QString::number(rng.between(1, 24));
-            if (rng.chance(60))
-                k.telefon = phone(rng, areaCodes[c]);
-            const int id = card.dodaj(k);
-            memberCompany.emplace_back(id, c);
-            companyMembers[c].push_back(id);
-        }
-        execBatchEnd(tr);
-        // The keys were drawn on the connection's own transaction.
-        if (conn.defaultTransaction().active())
-            conn.defaultTransaction().commit();
-        sum.members = members;
-    }
-
-    // Parcels in the villages of each member's company, some leased, each added
-    // on the parcel window of the member's card.
-    {
-        tr.start();
-        EdycjaDzialki parcel(tr);
-        int count = 0;
-        for (const auto& [m, c] : memberCompany) {
-            const KontekstKarty owner(tr, m, companyId[c], 0, QDate(), QDate(), true);
-            int parcels = rng.between(1, 4);
-            if (rng.chance(15))
-                parcels += rng.between(1, 4);
-            for (int i = 0; i < parcels; ++i) {
-                const auto& cds = comps[c].communes;
-                const int commune = cds[size_t(rng.below(int(cds.size())))];
-                const auto& locs = communeLocalities[size_t(commune)];
-                const Locality& l = localities[size_t(locs[size_t(rng.below(int(locs.size())))])];
-                Money pm = rng.chance(90) ? area(rng, 500, 60000) : Money();
-                Money pd = rng.chance(45) ? area(rng, 1000, 40000) : Money();
-                if (pm.isZero() && pd.isZero())
-                    pm = area(rng, 500, 20000);
-                QString nr = QString::number(rng.between(1, 1450));
-                if (rng.chance(45))
-                    nr += QLatin1Char('/') + QString::number(rng.between(1, 12));
-                const auto& mates = companyMembers[c];
-                const bool leased = mates.size() > 1 && rng.chance(8);
-                int lessee = 0;
-                if (leased) {
-                    do
-                        lessee = mates[size_t(rng.below(int(mates.size())))];
-                    while (lessee == m);
-                }
-                const bool leaseEnds = leased && rng.chance(50);
-                const QDate leaseTo = leaseEnds ? QDate(lastYear + rng.between(1, 6), 12, 31) : QDate();
-                const bool lesseePays = leased && rng.chance(50);
-                const bool active = rng.chance(97);
-                const QDate bought = rng.chance(40) ? rng.date(1975, lastYear - 1) : QDate();
-                if (parcel.otworz(EdycjaDzialki::DodajJakoWl, 0, &owner) != EdycjaDzialki::Otwarcie::Pokaz)
-                    throw DbError(QStringLiteral("Nie można dodać działki."));
-                EdycjaDzialki::Wiersz& w = parcel.wiersz();
-                w.nrDzialki = nr;
-                w.idKody = l.id;
-                w.powM = pm;
-                w.powD = pd;
-                w.aktywna = active ? 1 : 0;
-                w.dataZakupu = bought;
-                parcel.ustawDzierzawe(leased ? 1 : 0);
-                w.idDz = lessee;
-                w.platnik = lesseePays ? 1 : 0;
-                w.czyKoniecDzier = leaseEnds ? 1 : 0;
-                w.dataDzierzawyDo = leaseTo;
-                const QString refusal = parcel.zapisz();
-                if (!refusal.isEmpty())
-                    throw DbError(refusal);
-                ++count;
-            }
-        }
-        execBatchEnd(tr);
-        sum.parcels = count;
-    }
+    fillTerritory(tr, st);
+    fillCompanies(tr, st);
+    fillMembers(conn, tr, st);
+    fillParcels(tr, st);
     conn.close();
-
-    // The UDX registry: the level's in-memory database and the ORVEN database.
-    Connection udx;
-    udx.open(udxSysParams);
-    Transaction ut(udx);
-    ut.start();
-    Query reg(
-        ut,
-        QStringLiteral(
-            "update or insert into def_db (id_def_db, nazwa, aktywna, opis, db_driver_id, db_name, db_user, db_pass, "
-            "db_server, db_protocol, db_character_set, uzyta) values (:ID, :N, 1, :OPIS, :DRV, :DB, :U, :PASS, :SRV, :PROT, :CS, 0) "
-            "matching (id_def_db)"));
-    reg.bind(QStringLiteral("ID"), 1)
-        .bind(QStringLiteral("N"), QStringLiteral("SQLite"))
-        .bind(QStringLiteral("OPIS"), QStringLiteral("Baza lokalna poziomu analizy"))
-        .bind(QStringLiteral("DRV"), QStringLiteral("SQLite"))
-        .bind(QStringLiteral("DB"), QStringLiteral(":memory:"))
-        .bind(QStringLiteral("U"), QString())
-        .bind(QStringLiteral("PASS"), QString())
-        .bind(QStringLiteral("SRV"), QString())
-        .bind(QStringLiteral("PROT"), QString())
-        .bind(QStringLiteral("CS"), QStringLiteral("UTF8"))
-        .exec();
-    reg.bind(QStringLiteral("ID"), kDemoOrvenRegistryId)
-        .bind(QStringLiteral("N"), QStringLiteral("ORVEN"))
-        .bind(QStringLiteral("OPIS"), QStringLiteral("Baza danych ORVEN"))
-        .bind(QStringLiteral("DRV"), QStringLiteral("IB"))
-        .bind(QStringLiteral("DB"), orvenParams.database)
-        .bind(QStringLiteral("U"), orvenParams.userName.isEmpty() ? QStringLiteral("SYSDBA") : orvenParams.userName)
-        .bind(QStringLiteral("PASS"), orvenParams.password)
-        .bind(QStringLiteral("SRV"), orvenParams.server)
-        .bind(QStringLiteral("PROT"), orvenParams.protocol.isEmpty() ? QStringLiteral("Local") : orvenParams.protocol)
-        .bind(QStringLiteral("CS"), QStringLiteral("WIN1250"))
-        .exec();
-    ut.commit();
-    udx.close();
+    registerUdxDatabases(orvenParams, udxSysParams);
     wypelnijAnalizyDemo(udxSysParams, kDemoOrvenRegistryId);
-    return sum;
+    return st.sum;
 }
 
 void writeDemoSettings(const DemoFiles& files)

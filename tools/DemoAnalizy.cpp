@@ -32,21 +32,10 @@ const char* kSzablonListy
     text 0 2 185 6 bold : Razem członków: [COUNT(Czlonek)]
 )";
 
-} // namespace
-
-void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
+// Contributions of the latest period by commune: two queries on ORVEN, joined and
+// summed by the level's local SQL; each run is appended to ANALIZA_1.
+AnalizaDef analizaSkladek(int idOrven)
 {
-    Connection c;
-    c.open(udxSys);
-    Transaction tr(c);
-    tr.start();
-    zapiszGrupeAnaliz(tr, 1, QStringLiteral("Składki i należności"));
-    zapiszGrupeAnaliz(tr, 2, QStringLiteral("Wydruki"));
-    zapiszTypAnalizy(tr, 1, QStringLiteral("Tabelaryczna"));
-    zapiszTypAnalizy(tr, 2, QStringLiteral("Graficzna"));
-
-    // Contributions of the latest period by commune: two queries on ORVEN, joined and
-    // summed by the level's local SQL; each run is appended to ANALIZA_1.
     AnalizaDef skladki;
     skladki.id = 1;
     skladki.grupa = 1;
@@ -74,10 +63,13 @@ void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
                         "group by d.gmina order by d.gmina"),
          1, QStringLiteral("Składka według gmin"), QStringLiteral("Składki według gmin")},
     };
-    zapiszAnalize(tr, skladki);
+    return skladki;
+}
 
-    // Members whose receivables are past their due date and not settled: the
-    // receivables first, then the members named through the IN macro.
+// Members whose receivables are past their due date and not settled: the
+// receivables first, then the members named through the IN macro.
+AnalizaDef analizaZaleglych(int idOrven)
+{
     AnalizaDef zalegli;
     zalegli.id = 2;
     zalegli.grupa = 1;
@@ -101,9 +93,12 @@ void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
              "order by k.nazwisko, k.imie"),
          1, QStringLiteral("Członkowie z należnościami po terminie"), QStringLiteral("Członkowie")},
     };
-    zapiszAnalize(tr, zalegli);
+    return zalegli;
+}
 
-    // A printed list: the members of every company through the analysis template.
+// A printed list: the members of every company through the analysis template.
+AnalizaDef analizaListyCzlonkow(int idOrven)
+{
     AnalizaDef lista;
     lista.id = 3;
     lista.typ = 2;
@@ -125,7 +120,24 @@ void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
     lista.idRaportu = 31;
     lista.nazwaRaportu = QStringLiteral("Lista członków");
     lista.raport = QString::fromUtf8(kSzablonListy);
-    zapiszAnalize(tr, lista);
+    return lista;
+}
+
+} // namespace
+
+void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
+{
+    Connection c;
+    c.open(udxSys);
+    Transaction tr(c);
+    tr.start();
+    zapiszGrupeAnaliz(tr, 1, QStringLiteral("Składki i należności"));
+    zapiszGrupeAnaliz(tr, 2, QStringLiteral("Wydruki"));
+    zapiszTypAnalizy(tr, 1, QStringLiteral("Tabelaryczna"));
+    zapiszTypAnalizy(tr, 2, QStringLiteral("Graficzna"));
+    zapiszAnalize(tr, analizaSkladek(idOrven));
+    zapiszAnalize(tr, analizaZaleglych(idOrven));
+    zapiszAnalize(tr, analizaListyCzlonkow(idOrven));
     tr.commit();
     c.close();
 }

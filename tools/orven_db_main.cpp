@@ -52,6 +52,71 @@ void upgrade(const QString& path)
             QStringLiteral("Aktualizacja bazy do wersji %1 nie powiodła się:\n%2").arg(failed).arg(error));
 }
 
+// The demo's options after "demo DIR"; false when one is wrong (the message is written).
+bool demoOptions(const QStringList& args, orven::schema::DemoOptions& options, QTextStream& err)
+{
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--members") && i + 1 < args.size()) {
+            bool ok = false;
+            options.members = args[++i].toInt(&ok);
+            if (!ok || options.members < 1) {
+                err << "Nieprawidłowa liczba członków: " << args[i] << "\n";
+                return false;
+            }
+        } else {
+            usage(err);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Fills the three new demo databases and writes the settings file.
+orven::schema::DemoSummary fillDemoDatabases(const orven::schema::DemoFiles& files,
+                                             const orven::schema::DemoOptions& options)
+{
+    const orven::schema::DemoSummary sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
+                                                                   orven::schema::demoParams(files.udxSys), options);
+    orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
+    orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
+    orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
+    orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
+    orven::schema::fillDemoRaporty(orven::schema::demoParams(files.orven));
+    orven::schema::demoBilansOtwarcia(orven::schema::demoParams(files.orven));
+    // Buffered only while filled: the user's work in them survives a killed program.
+    for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
+        orven::schema::setWriteMode(orven::schema::demoParams(path), orven::schema::WriteMode::Forced);
+    orven::schema::writeDemoSettings(files);
+    return sum;
+}
+
+int demo(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    orven::schema::DemoOptions options;
+    if (!demoOptions(args, options, err))
+        return 2;
+    QElapsedTimer timer;
+    timer.start();
+    const auto files = orven::schema::createDemoDatabases(args[1]);
+    orven::schema::DemoSummary sum;
+    try {
+        sum = fillDemoDatabases(files, options);
+    } catch (...) {
+        // A half-filled demo is of no use and would block the next run.
+        for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
+            QFile::remove(path);
+        throw;
+    }
+    out << "Spółki: " << sum.companies << ", okresy: " << sum.periods << ", rachunki: " << sum.accounts
+        << ", miejscowości: " << sum.localities << ", członkowie: " << sum.members << ", działki: " << sum.parcels
+        << " (" << timer.elapsed() << " ms)\n"
+        << files.orven << "\n"
+        << files.udxSys << "\n"
+        << files.udxWyn << "\n"
+        << files.settings << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,50 +143,7 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("create-udx-wyn") && args.size() == 2) {
             orven::schema::createUdxWynDatabase(embedded(target));
         } else if (cmd == QLatin1String("demo")) {
-            orven::schema::DemoOptions options;
-            for (int i = 2; i < args.size(); ++i) {
-                if (args[i] == QLatin1String("--members") && i + 1 < args.size()) {
-                    bool ok = false;
-                    options.members = args[++i].toInt(&ok);
-                    if (!ok || options.members < 1) {
-                        err << "Nieprawidłowa liczba członków: " << args[i] << "\n";
-                        return 2;
-                    }
-                } else {
-                    return usage(err);
-                }
-            }
-            QElapsedTimer timer;
-            timer.start();
-            const auto files = orven::schema::createDemoDatabases(target);
-            orven::schema::DemoSummary sum;
-            try {
-                sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
-                                              orven::schema::demoParams(files.udxSys), options);
-                orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven),
-                                                 orven::schema::demoParams(files.udxSys));
-                orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
-                orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
-                orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
-                orven::schema::fillDemoRaporty(orven::schema::demoParams(files.orven));
-                orven::schema::demoBilansOtwarcia(orven::schema::demoParams(files.orven));
-                // Buffered only while filled: the user's work in them survives a killed program.
-                for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
-                    orven::schema::setWriteMode(orven::schema::demoParams(path), orven::schema::WriteMode::Forced);
-                orven::schema::writeDemoSettings(files);
-            } catch (...) {
-                // A half-filled demo is of no use and would block the next run.
-                for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
-                    QFile::remove(path);
-                throw;
-            }
-            out << "Spółki: " << sum.companies << ", okresy: " << sum.periods << ", rachunki: " << sum.accounts
-                << ", miejscowości: " << sum.localities << ", członkowie: " << sum.members
-                << ", działki: " << sum.parcels << " (" << timer.elapsed() << " ms)\n"
-                << files.orven << "\n"
-                << files.udxSys << "\n"
-                << files.udxWyn << "\n"
-                << files.settings << "\n";
+            return demo(args, out, err);
         } else {
             return usage(err);
         }

@@ -52,6 +52,23 @@ void Tform_filtr::build()
     setWindowTitle(QStringLiteral("form_filtr"));
     resize(776, 388);
 
+    QWidget* top = budujNaglowek();
+    QWidget* bar = budujPasekWarunkow();
+    budujPrzewijanie();
+    QWidget* line = budujPodglad();
+    QWidget* bottom = budujPrzyciski();
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(top);
+    lay->addWidget(bar);
+    lay->addWidget(ScrollBox1, 1);
+    lay->addWidget(line);
+    lay->addWidget(bottom);
+}
+
+QWidget* Tform_filtr::budujNaglowek()
+{
     auto* top = new QWidget(this);
     auto* topLay = new QHBoxLayout(top);
     topLay->addWidget(new QLabel(QStringLiteral("Nazwa filtru"), top));
@@ -68,7 +85,11 @@ void Tform_filtr::build()
     cbx_zapisz->setObjectName(QStringLiteral("cbx_zapisz"));
     topLay->addWidget(cbx_zapisz);
     connect(cbx_filtry, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbx_filtrySelect(i); });
+    return top;
+}
 
+QWidget* Tform_filtr::budujPasekWarunkow()
+{
     auto* bar = new QWidget(this);
     auto* barLay = new QVBoxLayout(bar);
     barLay->setContentsMargins(3, 0, 3, 0);
@@ -107,7 +128,11 @@ void Tform_filtr::build()
     heading(QStringLiteral("Warunek"), 239);
     heading(QStringLiteral("Wartość"), 359);
     barLay->addWidget(headings);
+    return bar;
+}
 
+void Tform_filtr::budujPrzewijanie()
+{
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(false);
@@ -115,7 +140,10 @@ void Tform_filtr::build()
     m_tlo = new QWidget;
     m_tlo->resize(760, 60);
     ScrollBox1->setWidget(m_tlo);
+}
 
+QWidget* Tform_filtr::budujPodglad()
+{
     auto* line = new QWidget(this);
     auto* lineLay = new QHBoxLayout(line);
     Button1 = new QPushButton(QStringLiteral("Pokaż filtr"), line);
@@ -127,7 +155,11 @@ void Tform_filtr::build()
     lineLay->addWidget(Button1);
     lineLay->addWidget(e_filtr, 1);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    return line;
+}
 
+QWidget* Tform_filtr::budujPrzyciski()
+{
     auto* bottom = new QWidget(this);
     auto* bottomLay = new QHBoxLayout(bottom);
     bottomLay->addStretch(1);
@@ -145,14 +177,7 @@ void Tform_filtr::build()
         done(QDialog::Accepted);
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(top);
-    lay->addWidget(bar);
-    lay->addWidget(ScrollBox1, 1);
-    lay->addWidget(line);
-    lay->addWidget(bottom);
+    return bottom;
 }
 
 QStringList Tform_filtr::etykietyKolumn() const

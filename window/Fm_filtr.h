@@ -89,6 +89,11 @@ public:
 
 private:
     void build();
+    QWidget* budujNaglowek(); // the filter's name and "Zapisz do bazy"
+    QWidget* budujPasekWarunkow(); // the condition tools and the column headings
+    void budujPrzewijanie();
+    QWidget* budujPodglad(); // "Pokaż filtr" and the filter text
+    QWidget* budujPrzyciski();
     void utworzWiersz(int n);
     void zwolnijWiersze();
     void ustawZakres(int n);

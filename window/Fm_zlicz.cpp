@@ -70,6 +70,25 @@ void Tform_zlicz::build()
     setWindowTitle(QStringLiteral("Sumowanie"));
     resize(820, 600);
 
+    QWidget* schematy = budujSchematy();
+    QWidget* gOper = budujOperacje();
+    QWidget* gGrup = budujGrupowanie();
+    QWidget* przyciski = budujPrzyciski();
+    budujSiatkeWyniku();
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(schematy);
+    auto* srodek = new QHBoxLayout;
+    srodek->addWidget(gOper);
+    srodek->addWidget(gGrup);
+    lay->addLayout(srodek);
+    lay->addWidget(przyciski);
+    lay->addWidget(DBGrid1, 1);
+    polaczAkcje();
+}
+
+QWidget* Tform_zlicz::budujSchematy()
+{
     auto* schematy = new QWidget(this);
     auto* sl = new QGridLayout(schematy);
     sl->addWidget(new QLabel(QStringLiteral("Nazwa schematu"), schematy), 0, 0);
@@ -88,7 +107,11 @@ void Tform_zlicz::build()
     sl->addWidget(SpeedButton5, 1, 1);
     sl->addWidget(e_schemat, 1, 2);
     sl->addWidget(SpeedButton6, 1, 3);
+    return schematy;
+}
 
+QWidget* Tform_zlicz::budujOperacje()
+{
     auto* gOper = new QGroupBox(QStringLiteral("Operacje na kolumnach"), this);
     auto* ol = new QGridLayout(gOper);
     ol->addWidget(new QLabel(QStringLiteral("Nazwa kolumny"), gOper), 0, 0);
@@ -107,7 +130,11 @@ void Tform_zlicz::build()
     ol->addWidget(SpeedButton4, 1, 2);
     ol->addWidget(SpeedButton1, 1, 3);
     ol->addWidget(vlist, 2, 0, 1, 4);
+    return gOper;
+}
 
+QWidget* Tform_zlicz::budujGrupowanie()
+{
     auto* gGrup = new QGroupBox(QStringLiteral("Grupowanie wg kolumn"), this);
     auto* gl = new QGridLayout(gGrup);
     gl->addWidget(new QLabel(QStringLiteral("Nazwa kolumny"), gGrup), 0, 0);
@@ -122,7 +149,11 @@ void Tform_zlicz::build()
     gl->addWidget(SpeedButton3, 1, 1);
     gl->addWidget(SpeedButton2, 1, 2);
     gl->addWidget(vlist_grupa, 2, 0, 1, 3);
+    return gGrup;
+}
 
+QWidget* Tform_zlicz::budujPrzyciski()
+{
     auto* przyciski = new QWidget(this);
     auto* pl = new QHBoxLayout(przyciski);
     pl->addStretch(1);
@@ -133,23 +164,21 @@ void Tform_zlicz::build()
     BitBtn1->setDefault(true);
     pl->addWidget(BitBtn2);
     pl->addWidget(BitBtn1);
+    return przyciski;
+}
 
+void Tform_zlicz::budujSiatkeWyniku()
+{
     q_wynik = new Dataset;
     q_wynik->setObjectName(QStringLiteral("q_wynik"));
     q_wynik->setSql(m_sqlWyniku);
     DBGrid1 = new ui::DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(q_wynik);
+}
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(schematy);
-    auto* srodek = new QHBoxLayout;
-    srodek->addWidget(gOper);
-    srodek->addWidget(gGrup);
-    lay->addLayout(srodek);
-    lay->addWidget(przyciski);
-    lay->addWidget(DBGrid1, 1);
-
+void Tform_zlicz::polaczAkcje()
+{
     // Handlers report what escapes them and leave the dialog open.
     auto guard = [this](void (Tform_zlicz::*h)()) { return chroniony([this, h] { (this->*h)(); }); };
     connect(SpeedButton1, &QPushButton::clicked, this, guard(&Tform_zlicz::SpeedButton1Click));

@@ -75,6 +75,12 @@ public:
 
 private:
     void build();
+    QWidget* budujSchematy(); // load and store a named scheme
+    QWidget* budujOperacje();
+    QWidget* budujGrupowanie();
+    QWidget* budujPrzyciski();
+    void budujSiatkeWyniku();
+    void polaczAkcje();
     void wyczysc(QTableWidget* t);
     void dodaj(QTableWidget* t, QComboBox* pola, const QString& operacja);
     static QVector<orven::WierszSumy> wiersze(const QTableWidget* t);

@@ -104,9 +104,7 @@ TDM_An::TDM_An(QObject* owner, const QString& opisWersji, int numerProgramu, boo
 
 TDM_An::~TDM_An()
 {
-    for (auto& b : Bazy)
-        if (!b->pozyczona && b->transakcja && b->transakcja->active())
-            b->transakcja->rollback();
+    wycofajTransakcje();
     Zapytania.clear();
     m_conAn.close();
 }
@@ -176,93 +174,124 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
         if (an.rows.size() != 1) {
             dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(ID_AN));
         } else {
-            const Row& r = an.rows.first();
-            m_naglowek.ID_AN_TYP = TypAnalizy;
-            m_naglowek.NAZWA = NazwaAnalizy;
-            m_naglowek.ID_ZAPYTANIA_WYN = liczba(an, r, "ID_ZAPYTANIA_WYN");
-            m_naglowek.DO_TABELI = liczba(an, r, "DO_TABELI");
-            m_naglowek.LOG_OFF = liczba(an, r, "LOG_OFF");
-            m_naglowek.OPIS = tekst(an, r, "OPIS");
-            OpisAnalizy = m_naglowek.OPIS;
-            m_logOtwarty = m_naglowek.LOG_OFF != 1;
-
-            bool parametryOk = true;
-            const ResultSet par = definicja(kSqlParamWej, Params {{QStringLiteral("ID_AN"), ID_AN}});
-            if (!par.rows.isEmpty()) {
-                LiczbaParametrow = int(par.rows.size());
-                if (WartosciDomyslne) {
-                    budujParametry(par, true);
-                    if (!m_parametry)
-                        throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
-                    m_parametry->wczytajDomyslne(*this);
-                } else if (tryb == 0) {
-                    budujParametry(par, true);
-                    if (!m_parametry)
-                        throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
-                    if (!m_parametry->pobierzWartosci(*this)) {
-                        dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
-                        parametryOk = false;
-                    }
-                } else if (tryb == 1) {
-                    if (PakietXml.isEmpty()) {
-                        dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
-                        parametryOk = false;
-                    } else {
-                        budujParametry(par, true);
-                        wczytajPakietWS();
-                    }
-                } else if (tryb != 3) {
-                    if (PakietXml.isEmpty()) {
-                        dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z UDX Serwer."));
-                        parametryOk = false;
-                    } else {
-                        budujParametry(par, true);
-                        wczytajPakietSerwera();
-                    }
-                }
-                if (parametryOk) {
-                    bool wzory = false;
-                    for (const auto& p : Parametry)
-                        wzory = wzory || p.CzyWzor;
-                    if (m_parametry)
-                        m_parametry->obliczParametry(*this);
-                    else if (wzory)
-                        throw DbError(
-                            QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
-                }
-            }
-            if (parametryOk && wykonaj) {
-                PrzygotujAnalize();
-                const bool ok = WykonajAnalize(true);
-                if (m_logOtwarty)
-                    zapiszLog(ok ? nullptr : &Komunikat);
-                wynik = ok;
-                if (zwolnij)
-                    Zwolnij();
-            } else if (parametryOk) {
+            wczytajNaglowek(an);
+            const bool parametryOk = przygotujParametry(tryb);
+            if (parametryOk && wykonaj)
+                wynik = wykonajIZapiszLog(zwolnij);
+            else if (parametryOk)
                 wynik = true;
-            }
         }
         if (zwolnij)
             m_naglowekOtwarty = false;
     } catch (const std::exception& e) {
-        const QString t = tekstBledu(e);
-        dodajKomunikat(t);
-        for (auto& b : Bazy)
-            if (!b->pozyczona && b->transakcja && b->transakcja->active())
-                b->transakcja->rollback();
-        if (m_logOtwarty) {
-            try {
-                zapiszLog(&t);
-            } catch (const std::exception& e2) {
-                dodajKomunikat(QStringLiteral("Błąd zapisu dziennika uruchomień: ") + tekstBledu(e2));
-            }
-        }
-        if (zwolnij)
-            Zwolnij();
+        zglosBladUruchomienia(e, zwolnij);
         wynik = false;
     }
     return wynik;
+}
+
+void TDM_An::wczytajNaglowek(const ResultSet& an)
+{
+    const Row& r = an.rows.first();
+    m_naglowek.ID_AN_TYP = TypAnalizy;
+    m_naglowek.NAZWA = NazwaAnalizy;
+    m_naglowek.ID_ZAPYTANIA_WYN = liczba(an, r, "ID_ZAPYTANIA_WYN");
+    m_naglowek.DO_TABELI = liczba(an, r, "DO_TABELI");
+    m_naglowek.LOG_OFF = liczba(an, r, "LOG_OFF");
+    m_naglowek.OPIS = tekst(an, r, "OPIS");
+    OpisAnalizy = m_naglowek.OPIS;
+    m_logOtwarty = m_naglowek.LOG_OFF != 1;
+}
+
+bool TDM_An::przygotujParametry(int tryb)
+{
+    const ResultSet par = definicja(kSqlParamWej, Params {{QStringLiteral("ID_AN"), IdAnalizy}});
+    if (par.rows.isEmpty())
+        return true;
+    LiczbaParametrow = int(par.rows.size());
+    if (!pobierzParametry(par, tryb))
+        return false;
+    obliczParametryWyliczane();
+    return true;
+}
+
+// The values by the run's mode: defaults, the window, the web service's or the server's packet.
+bool TDM_An::pobierzParametry(const ResultSet& par, int tryb)
+{
+    if (WartosciDomyslne) {
+        budujParametry(par, true);
+        if (!m_parametry)
+            throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
+        m_parametry->wczytajDomyslne(*this);
+    } else if (tryb == 0) {
+        budujParametry(par, true);
+        if (!m_parametry)
+            throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
+        if (!m_parametry->pobierzWartosci(*this)) {
+            dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
+            return false;
+        }
+    } else if (tryb == 1) {
+        if (PakietXml.isEmpty()) {
+            dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
+            return false;
+        }
+        budujParametry(par, true);
+        wczytajPakietWS();
+    } else if (tryb != 3) {
+        if (PakietXml.isEmpty()) {
+            dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z UDX Serwer."));
+            return false;
+        }
+        budujParametry(par, true);
+        wczytajPakietSerwera();
+    }
+    return true;
+}
+
+void TDM_An::obliczParametryWyliczane()
+{
+    bool wzory = false;
+    for (const auto& p : Parametry)
+        wzory = wzory || p.CzyWzor;
+    if (m_parametry)
+        m_parametry->obliczParametry(*this);
+    else if (wzory)
+        throw DbError(QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
+}
+
+bool TDM_An::wykonajIZapiszLog(bool zwolnij)
+{
+    PrzygotujAnalize();
+    const bool ok = WykonajAnalize(true);
+    if (m_logOtwarty)
+        zapiszLog(ok ? nullptr : &Komunikat);
+    if (zwolnij)
+        Zwolnij();
+    return ok;
+}
+
+void TDM_An::zglosBladUruchomienia(const std::exception& e, bool zwolnij)
+{
+    const QString t = tekstBledu(e);
+    dodajKomunikat(t);
+    wycofajTransakcje();
+    if (m_logOtwarty) {
+        try {
+            zapiszLog(&t);
+        } catch (const std::exception& e2) {
+            dodajKomunikat(QStringLiteral("Błąd zapisu dziennika uruchomień: ") + tekstBledu(e2));
+        }
+    }
+    if (zwolnij)
+        Zwolnij();
+}
+
+void TDM_An::wycofajTransakcje()
+{
+    for (auto& b : Bazy)
+        if (!b->pozyczona && b->transakcja && b->transakcja->active())
+            b->transakcja->rollback();
 }
 
 void TDM_An::budujParametry(const ResultSet& rs, bool zachowajWartosci)
@@ -342,7 +371,13 @@ void TDM_An::wczytajPakietSerwera()
 void TDM_An::PrzygotujAnalize()
 {
     const Params id {{QStringLiteral("ID_AN"), IdAnalizy}};
+    wczytajPoziomy(id);
+    wczytajBazy(id);
+    wczytajZapytania(id);
+}
 
+void TDM_An::wczytajPoziomy(const Params& id)
+{
     const ResultSet poziomy = definicja(kSqlBazyWyn, id);
     for (const Row& r : poziomy.rows) {
         auto p = std::make_unique<PoziomAnalizy>();
@@ -354,7 +389,10 @@ void TDM_An::PrzygotujAnalize()
         }
         Poziomy.push_back(std::move(p));
     }
+}
 
+void TDM_An::wczytajBazy(const Params& id)
+{
     const ResultSet bazy = definicja(kSqlAnDb, id);
     for (const Row& r : bazy.rows) {
         auto b = std::make_unique<BazaAnalizy>();
@@ -365,93 +403,118 @@ void TDM_An::PrzygotujAnalize()
             m_hasla << haslo;
         const auto host = std::find_if(BazyHosta.begin(), BazyHosta.end(),
                                        [&](const BazaHosta& h) { return h.ID_DEF_DB == b->ID_DEF_DB; });
-        if (host != BazyHosta.end() && host->polaczenie) {
-            b->polaczenie = host->polaczenie;
-            b->pozyczona = true;
-            if (host->transakcja) {
-                b->transakcja = host->transakcja;
-            } else {
-                b->wlasnaTransakcja = std::make_unique<Transaction>(*host->polaczenie);
-                b->transakcja = b->wlasnaTransakcja.get();
-            }
-        } else {
-            b->sterownik = tekst(bazy, r, "DB_DRIVER_ID");
-            b->nazwaPolaczenia = QStringLiteral("baza_%1_%2").arg(b->sterownik).arg(b->ID_DEF_DB);
-            b->wlasnePolaczenie = std::make_unique<Connection>();
-            b->wlasnePolaczenie->setParams(ConnectionParams::fromList(
-                {QStringLiteral("Database=") + tekst(bazy, r, "DB_NAME"),
-                 QStringLiteral("User_Name=") + tekst(bazy, r, "DB_USER"), QStringLiteral("Password=") + haslo,
-                 QStringLiteral("CharacterSet=") + tekst(bazy, r, "DB_CHARACTER_SET"),
-                 QStringLiteral("DriverID=") + b->sterownik,
-                 QStringLiteral("Protocol=") + tekst(bazy, r, "DB_PROTOCOL"),
-                 QStringLiteral("Server=") + tekst(bazy, r, "DB_SERVER"), QStringLiteral("SQLDialect=3")}));
-            b->polaczenie = b->wlasnePolaczenie.get();
-            b->wlasnaTransakcja = std::make_unique<Transaction>(*b->polaczenie);
-            b->transakcja = b->wlasnaTransakcja.get();
-        }
+        if (host != BazyHosta.end() && host->polaczenie)
+            pozyczBaze(*b, *host);
+        else
+            polaczBaze(*b, bazy, r, haslo);
         Bazy.push_back(std::move(b));
     }
-    auto baza = [&](int idDb) -> BazaAnalizy* {
-        for (auto& b : Bazy)
-            if (b->ID_DEF_DB == idDb)
-                return b.get();
-        return nullptr;
-    };
+}
 
+// The program's own connection, with its transaction when it lends one.
+void TDM_An::pozyczBaze(BazaAnalizy& b, const BazaHosta& host)
+{
+    b.polaczenie = host.polaczenie;
+    b.pozyczona = true;
+    if (host.transakcja) {
+        b.transakcja = host.transakcja;
+    } else {
+        b.wlasnaTransakcja = std::make_unique<Transaction>(*host.polaczenie);
+        b.transakcja = b.wlasnaTransakcja.get();
+    }
+}
+
+void TDM_An::polaczBaze(BazaAnalizy& b, const ResultSet& bazy, const Row& r, const QString& haslo)
+{
+    b.sterownik = tekst(bazy, r, "DB_DRIVER_ID");
+    b.nazwaPolaczenia = QStringLiteral("baza_%1_%2").arg(b.sterownik).arg(b.ID_DEF_DB);
+    b.wlasnePolaczenie = std::make_unique<Connection>();
+    b.wlasnePolaczenie->setParams(ConnectionParams::fromList(
+        {QStringLiteral("Database=") + tekst(bazy, r, "DB_NAME"),
+         QStringLiteral("User_Name=") + tekst(bazy, r, "DB_USER"), QStringLiteral("Password=") + haslo,
+         QStringLiteral("CharacterSet=") + tekst(bazy, r, "DB_CHARACTER_SET"),
+         QStringLiteral("DriverID=") + b.sterownik, QStringLiteral("Protocol=") + tekst(bazy, r, "DB_PROTOCOL"),
+         QStringLiteral("Server=") + tekst(bazy, r, "DB_SERVER"), QStringLiteral("SQLDialect=3")}));
+    b.polaczenie = b.wlasnePolaczenie.get();
+    b.wlasnaTransakcja = std::make_unique<Transaction>(*b.polaczenie);
+    b.transakcja = b.wlasnaTransakcja.get();
+}
+
+BazaAnalizy* TDM_An::bazaOId(int idDb)
+{
+    for (auto& b : Bazy)
+        if (b->ID_DEF_DB == idDb)
+            return b.get();
+    return nullptr;
+}
+
+void TDM_An::wczytajZapytania(const Params& id)
+{
     const ResultSet zap = definicja(kSqlZapyt, id);
     QSet<QString> nazwy;
     for (const Row& r : zap.rows) {
-        auto z = std::make_unique<ZapytanieAnalizy>();
-        z->ID_ZAPYTANIA = liczba(zap, r, "ID_ZAPYTANIA");
-        z->ID_POZIOM = liczba(zap, r, "ID_POZIOM");
-        z->POZIOM = liczba(zap, r, "POZIOM");
-        z->ID_DEF_DB = liczba(zap, r, "ID_DEF_DB");
-        z->NAZWA_Q = tekst(zap, r, "NAZWA_Q").trimmed();
-        // The name becomes a table of local SQL and a report data set.
-        if (!isSqlIdentifier(z->NAZWA_Q))
-            throw DbError(QStringLiteral("Niepoprawna nazwa zapytania: \"%1\".").arg(z->NAZWA_Q));
+        auto z = zapytanieZDefinicji(zap, r);
         if (nazwy.contains(z->NAZWA_Q.toUpper()))
             throw DbError(QStringLiteral("Zapytanie o nazwie %1 już istnieje.").arg(z->NAZWA_Q));
         nazwy.insert(z->NAZWA_Q.toUpper());
-        z->sqlDefinicji = tekst(zap, r, "SQL_Q");
-        z->sql = z->sqlDefinicji.split(QLatin1Char('\n'));
-        z->WYNIKOWA = liczba(zap, r, "WYNIKOWA");
-        z->CZY_PROC_PRZED = liczba(zap, r, "CZY_PROC_PRZED") == 1;
-        z->CZY_PROC_PO = liczba(zap, r, "CZY_PROC_PO") == 1;
-        z->CZY_PROC_DLA_KAZDEGO = liczba(zap, r, "CZY_PROC_DLA_KAZDEGO") == 1;
-        z->CZY_PROC_DLA_KAZDEGO_INNA_BAZA = liczba(zap, r, "CZY_PROC_DLA_KAZDEGO_INNA_BAZA") == 1;
-        z->CZY_PROC_DLA_KAZDEGO_ID_BAZY = liczba(zap, r, "CZY_PROC_DLA_KAZDEGO_ID_BAZY");
-        z->PROC_PRZED = tekst(zap, r, "PROC_PRZED").trimmed();
-        z->PROC_PO = tekst(zap, r, "PROC_PO").trimmed();
-        z->PROC_DLA_KAZDEGO = tekst(zap, r, "PROC_DLA_KAZDEGO").trimmed();
-        z->OPIS = tekst(zap, r, "OPIS");
-        z->CZY_WARUNEK_KOLORU = liczba(zap, r, "CZY_WARUNEK_KOLORU") == 1;
-        z->WARUNEK_KOLORU = tekst(zap, r, "WARUNEK_KOLORU");
-        z->WARUNEK_KOLORU_CZ = tekst(zap, r, "WARUNEK_KOLORU_CZ");
-        z->AUTO_SZER_KOL = liczba(zap, r, "AUTO_SZER_KOL") == 1;
-        z->FETCH_ON_DEMAND = liczba(zap, r, "FETCH_ON_DEMAND") == 1;
-        z->NAZWA_WYS = tekst(zap, r, "NAZWA_WYS");
-        if (z->CZY_WARUNEK_KOLORU && (z->WARUNEK_KOLORU.isEmpty() || z->WARUNEK_KOLORU_CZ.isEmpty()))
-            z->CZY_WARUNEK_KOLORU = false;
-        if (z->ID_DEF_DB == 1) {
-            z->CZY_PROC_PRZED = z->CZY_PROC_PO = false;
-            z->PROC_PRZED.clear();
-            z->PROC_PO.clear();
-            for (auto& p : Poziomy)
-                if (p->ID_AN_POZIOM == z->ID_POZIOM)
-                    z->poziomLokalny = p.get();
-        } else {
-            z->maProcPrzed = z->CZY_PROC_PRZED && !z->PROC_PRZED.isEmpty();
-            z->maProcPo = z->CZY_PROC_PO && !z->PROC_PO.isEmpty();
-            z->baza = baza(z->ID_DEF_DB);
-        }
-        if (z->CZY_PROC_DLA_KAZDEGO && !z->PROC_DLA_KAZDEGO.isEmpty()) {
-            z->maProcDlaKazdego = true;
-            z->bazaProcDlaKazdego
-                = baza(z->CZY_PROC_DLA_KAZDEGO_INNA_BAZA ? z->CZY_PROC_DLA_KAZDEGO_ID_BAZY : z->ID_DEF_DB);
-        }
-        z->RAPORT = liczba(zap, r, "RAPORT") == 1;
+        zwiazZapytanie(*z);
         Zapytania.push_back(std::move(z));
+    }
+}
+
+std::unique_ptr<ZapytanieAnalizy> TDM_An::zapytanieZDefinicji(const ResultSet& zap, const Row& r)
+{
+    auto z = std::make_unique<ZapytanieAnalizy>();
+    z->ID_ZAPYTANIA = liczba(zap, r, "ID_ZAPYTANIA");
+    z->ID_POZIOM = liczba(zap, r, "ID_POZIOM");
+    z->POZIOM = liczba(zap, r, "POZIOM");
+    z->ID_DEF_DB = liczba(zap, r, "ID_DEF_DB");
+    z->NAZWA_Q = tekst(zap, r, "NAZWA_Q").trimmed();
+    // The name becomes a table of local SQL and a report data set.
+    if (!isSqlIdentifier(z->NAZWA_Q))
+        throw DbError(QStringLiteral("Niepoprawna nazwa zapytania: \"%1\".").arg(z->NAZWA_Q));
+    z->sqlDefinicji = tekst(zap, r, "SQL_Q");
+    z->sql = z->sqlDefinicji.split(QLatin1Char('\n'));
+    z->WYNIKOWA = liczba(zap, r, "WYNIKOWA");
+    z->CZY_PROC_PRZED = liczba(zap, r, "CZY_PROC_PRZED") == 1;
+    z->CZY_PROC_PO = liczba(zap, r, "CZY_PROC_PO") == 1;
+    z->CZY_PROC_DLA_KAZDEGO = liczba(zap, r, "CZY_PROC_DLA_KAZDEGO") == 1;
+    z->CZY_PROC_DLA_KAZDEGO_INNA_BAZA = liczba(zap, r, "CZY_PROC_DLA_KAZDEGO_INNA_BAZA") == 1;
+    z->CZY_PROC_DLA_KAZDEGO_ID_BAZY = liczba(zap, r, "CZY_PROC_DLA_KAZDEGO_ID_BAZY");
+    z->PROC_PRZED = tekst(zap, r, "PROC_PRZED").trimmed();
+    z->PROC_PO = tekst(zap, r, "PROC_PO").trimmed();
+    z->PROC_DLA_KAZDEGO = tekst(zap, r, "PROC_DLA_KAZDEGO").trimmed();
+    z->OPIS = tekst(zap, r, "OPIS");
+    z->CZY_WARUNEK_KOLORU = liczba(zap, r, "CZY_WARUNEK_KOLORU") == 1;
+    z->WARUNEK_KOLORU = tekst(zap, r, "WARUNEK_KOLORU");
+    z->WARUNEK_KOLORU_CZ = tekst(zap, r, "WARUNEK_KOLORU_CZ");
+    z->AUTO_SZER_KOL = liczba(zap, r, "AUTO_SZER_KOL") == 1;
+    z->FETCH_ON_DEMAND = liczba(zap, r, "FETCH_ON_DEMAND") == 1;
+    z->NAZWA_WYS = tekst(zap, r, "NAZWA_WYS");
+    if (z->CZY_WARUNEK_KOLORU && (z->WARUNEK_KOLORU.isEmpty() || z->WARUNEK_KOLORU_CZ.isEmpty()))
+        z->CZY_WARUNEK_KOLORU = false;
+    z->RAPORT = liczba(zap, r, "RAPORT") == 1;
+    return z;
+}
+
+// Where the query runs: a local SQL level or a registered database, and its procedures' databases.
+void TDM_An::zwiazZapytanie(ZapytanieAnalizy& z)
+{
+    if (z.ID_DEF_DB == 1) {
+        z.CZY_PROC_PRZED = z.CZY_PROC_PO = false;
+        z.PROC_PRZED.clear();
+        z.PROC_PO.clear();
+        for (auto& p : Poziomy)
+            if (p->ID_AN_POZIOM == z.ID_POZIOM)
+                z.poziomLokalny = p.get();
+    } else {
+        z.maProcPrzed = z.CZY_PROC_PRZED && !z.PROC_PRZED.isEmpty();
+        z.maProcPo = z.CZY_PROC_PO && !z.PROC_PO.isEmpty();
+        z.baza = bazaOId(z.ID_DEF_DB);
+    }
+    if (z.CZY_PROC_DLA_KAZDEGO && !z.PROC_DLA_KAZDEGO.isEmpty()) {
+        z.maProcDlaKazdego = true;
+        z.bazaProcDlaKazdego = bazaOId(z.CZY_PROC_DLA_KAZDEGO_INNA_BAZA ? z.CZY_PROC_DLA_KAZDEGO_ID_BAZY : z.ID_DEF_DB);
     }
 }
 
@@ -533,6 +596,19 @@ void TDM_An::otworzZapytanie(ZapytanieAnalizy& z)
 
 bool TDM_An::RozwinMakroIN(int indeks, bool odswiez)
 {
+    return rozwinMakro(indeks, odswiez, rozwinIN, QLatin1String("<IN:"));
+}
+
+bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
+{
+    return rozwinMakro(indeks, odswiez, rozwinPSTR, QLatin1String("<PSTR:"));
+}
+
+// On a refresh the text is expanded again from the definition, when it held macros at all;
+// false while a macro of that kind is left unexpanded.
+bool TDM_An::rozwinMakro(int indeks, bool odswiez, bool (*rozwin)(QStringList&, const SzukajZrodla&),
+                         QLatin1String znacznik)
+{
     ZapytanieAnalizy& z = *Zapytania.at(size_t(indeks));
     if (odswiez) {
         if (!z.makra)
@@ -540,9 +616,9 @@ bool TDM_An::RozwinMakroIN(int indeks, bool odswiez)
         z.sql = z.sqlDefinicji.split(QLatin1Char('\n'));
     }
     const auto szukaj = [this](const QString& t) { return zrodloMakra(t); };
-    if (rozwinIN(z.sql, szukaj))
+    if (rozwin(z.sql, szukaj))
         z.makra = true;
-    return !z.sql.join(QLatin1Char('\n')).contains(QLatin1String("<IN:"));
+    return !z.sql.join(QLatin1Char('\n')).contains(znacznik);
 }
 
 std::optional<ZrodloMakra> TDM_An::zrodloMakra(const QString& tabela) const
@@ -554,20 +630,6 @@ std::optional<ZrodloMakra> TDM_An::zrodloMakra(const QString& tabela) const
     if (!zr.otwarte())
         return ZrodloMakra {};
     return ZrodloMakra {true, &zr.dane->fields(), zr.dane->allRows()};
-}
-
-bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
-{
-    ZapytanieAnalizy& z = *Zapytania.at(size_t(indeks));
-    if (odswiez) {
-        if (!z.makra)
-            return false;
-        z.sql = z.sqlDefinicji.split(QLatin1Char('\n'));
-    }
-    const auto szukaj = [this](const QString& t) { return zrodloMakra(t); };
-    if (rozwinPSTR(z.sql, szukaj))
-        z.makra = true;
-    return !z.sql.join(QLatin1Char('\n')).contains(QLatin1String("<PSTR:"));
 }
 
 void TDM_An::wykonajProcedure(BazaAnalizy& baza, const QString& nazwa, const Params* /*pola*/, bool zeraDomyslnie,
@@ -619,124 +681,18 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         m_definicjeOtwarte = true;
         // Without a main result the queries still run (their procedures may be the point); nothing is shown.
         const int glowny = indeksWynikowego();
-
-        if (TypAnalizy == 2) {
-            const ResultSet rap = definicja(kSqlRap, Params {{QStringLiteral("ID_RAP"), IdRaportu}});
-            if (rap.rows.isEmpty()) {
-                if (!BezRaportu)
-                    throw DbError(
-                        QStringLiteral(
-                            "Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.")
-                            .arg(IdRaportu));
-            } else {
-                if (!m_raport)
-                    throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
-                // The template is data: loaded and laid out, no script it carries is run.
-                m_raport->wczytaj(tekst(rap, rap.rows.first(), "RAPORT"));
-                SzablonWczytany = true;
-                const QString jezyk = m_raport->jezykSkryptu();
-                const QStringList jezyki {QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
-                                          QStringLiteral("BasicScript"), QStringLiteral("JScript")};
-                if (jezyki.contains(jezyk))
-                    JezykSkryptu = int(jezyki.indexOf(jezyk));
-            }
-        }
-
-        // Local SQL sources: a level's non-result queries, and the result queries of the level below.
-        for (auto& p : Poziomy) {
-            if (!p->polaczenie)
-                continue;
-            p->zrodla.clear();
-            for (size_t i = 0; i < Zapytania.size(); ++i)
-                if (Zapytania[i]->WYNIKOWA != 1 && Zapytania[i]->POZIOM == p->POZIOM)
-                    p->zrodla << int(i);
-            for (size_t i = 0; i < Zapytania.size(); ++i)
-                if (Zapytania[i]->WYNIKOWA == 1 && Zapytania[i]->POZIOM == p->POZIOM - 1)
-                    p->zrodla << int(i);
-        }
-
-        for (auto& b : Bazy) {
-            if (b->pozyczona || b->polaczenie->isOpen())
-                continue;
-            try {
-                if (!firebird(b->sterownik))
-                    throw DbError(
-                        QStringLiteral(
-                            "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
-                            .arg(b->sterownik));
-                b->polaczenie->open();
-                b->transakcja->start();
-            } catch (const std::exception& e) {
-                throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n')
-                              + tekstBledu(e));
-            }
-        }
-
-        for (size_t i = 0; i < Zapytania.size(); ++i) {
-            ZapytanieAnalizy& z = *Zapytania[i];
-            if (z.WYNIKOWA == 1)
-                continue;
-            if (z.maProcPrzed)
-                wykonajProcedure(bazaProcedury(z, z.PROC_PRZED), z.PROC_PRZED, nullptr, true);
-            try {
-                RozwinMakroIN(int(i), false);
-                RozwinMakroPSTR(int(i), false);
-                otworzZapytanie(z);
-            } catch (const std::exception& e) {
-                throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n')
-                              + tekstBledu(e));
-            }
-            if (z.maProcPo)
-                wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, nullptr, false);
-            if (z.maProcDlaKazdego)
-                procDlaKazdego(z);
-            z.daneRaportu = z.RAPORT && SzablonWczytany;
-        }
-
-        if (SzablonWczytany) {
-            const QString q = ZnakCytatu();
-            for (const QString& v : m_raport->zmienne()) {
-                if (v == QLatin1String("Wersja"))
-                    m_raport->ustawZmienna(v, q + OpisWersji + q);
-                for (const auto& p : Parametry) {
-                    // Numbers and dates as the program shows them: decimal comma, its date format.
-                    if (v.toUpper() == p.Nazwa.toUpper())
-                        m_raport->ustawZmienna(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
-                    if (v.toUpper() == QStringLiteral("S_") + p.Nazwa.toUpper())
-                        m_raport->ustawZmienna(v, q + p.TekstWyswietlany + q);
-                }
-            }
-        }
-
-        for (size_t i = 0; i < Zapytania.size(); ++i) {
-            ZapytanieAnalizy& z = *Zapytania[i];
-            if (z.WYNIKOWA != 1)
-                continue;
-            try {
-                RozwinMakroIN(int(i), false);
-                RozwinMakroPSTR(int(i), false);
-                otworzZapytanie(z);
-                if (z.maProcDlaKazdego)
-                    procDlaKazdego(z);
-            } catch (const std::exception& e) {
-                throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n')
-                              + tekstBledu(e));
-            }
-            z.daneRaportu = z.RAPORT && SzablonWczytany;
-        }
-
+        if (TypAnalizy == 2)
+            wczytajSzablon();
+        ustalZrodlaPoziomow();
+        otworzBazy();
+        wykonajZapytaniaPomocnicze();
         if (SzablonWczytany)
-            for (auto& z : Zapytania)
-                if (z->daneRaportu && m_raport->maZbior(QLatin1Char('_') + z->NAZWA_Q))
-                    m_raport->podlaczZbior(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
-
-        if (m_naglowek.DO_TABELI == 1) {
-            if (glowny < 0)
-                throw DbError(QStringLiteral("Analiza nie ma zapytania wynikowego o ID: %1 (ID_ZAPYTANIA_WYN): "
-                                             "nie ma czego zapisać w tabeli wyników.")
-                                  .arg(m_naglowek.ID_ZAPYTANIA_WYN));
-            zapiszTabeleWynikowa(*Zapytania[size_t(glowny)]);
-        }
+            ustawZmienneSzablonu();
+        wykonajZapytaniaWynikowe();
+        if (SzablonWczytany)
+            podlaczZbioryRaportu();
+        if (m_naglowek.DO_TABELI == 1)
+            zapiszDoTabeli(glowny);
 
         prezentuj(glowny);
 
@@ -747,12 +703,143 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         return true;
     } catch (const std::exception& e) {
         dodajKomunikat(tekstBledu(e));
-        for (auto& b : Bazy)
-            if (!b->pozyczona && b->transakcja && b->transakcja->active())
-                b->transakcja->rollback();
+        wycofajTransakcje();
         m_definicjeOtwarte = false;
         return false;
     }
+}
+
+void TDM_An::wczytajSzablon()
+{
+    const ResultSet rap = definicja(kSqlRap, Params {{QStringLiteral("ID_RAP"), IdRaportu}});
+    if (rap.rows.isEmpty()) {
+        if (!BezRaportu)
+            throw DbError(
+                QStringLiteral(
+                    "Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.")
+                    .arg(IdRaportu));
+    } else {
+        if (!m_raport)
+            throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
+        // The template is data: loaded and laid out, no script it carries is run.
+        m_raport->wczytaj(tekst(rap, rap.rows.first(), "RAPORT"));
+        SzablonWczytany = true;
+        const QString jezyk = m_raport->jezykSkryptu();
+        const QStringList jezyki {QStringLiteral("PascalScript"), QStringLiteral("C++Script"),
+                                  QStringLiteral("BasicScript"), QStringLiteral("JScript")};
+        if (jezyki.contains(jezyk))
+            JezykSkryptu = int(jezyki.indexOf(jezyk));
+    }
+}
+
+// Local SQL sources: a level's non-result queries, and the result queries of the level below.
+void TDM_An::ustalZrodlaPoziomow()
+{
+    for (auto& p : Poziomy) {
+        if (!p->polaczenie)
+            continue;
+        p->zrodla.clear();
+        for (size_t i = 0; i < Zapytania.size(); ++i)
+            if (Zapytania[i]->WYNIKOWA != 1 && Zapytania[i]->POZIOM == p->POZIOM)
+                p->zrodla << int(i);
+        for (size_t i = 0; i < Zapytania.size(); ++i)
+            if (Zapytania[i]->WYNIKOWA == 1 && Zapytania[i]->POZIOM == p->POZIOM - 1)
+                p->zrodla << int(i);
+    }
+}
+
+void TDM_An::otworzBazy()
+{
+    for (auto& b : Bazy) {
+        if (b->pozyczona || b->polaczenie->isOpen())
+            continue;
+        try {
+            if (!firebird(b->sterownik))
+                throw DbError(
+                    QStringLiteral(
+                        "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                        .arg(b->sterownik));
+            b->polaczenie->open();
+            b->transakcja->start();
+        } catch (const std::exception& e) {
+            throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + tekstBledu(e));
+        }
+    }
+}
+
+void TDM_An::wykonajZapytaniaPomocnicze()
+{
+    for (size_t i = 0; i < Zapytania.size(); ++i) {
+        ZapytanieAnalizy& z = *Zapytania[i];
+        if (z.WYNIKOWA == 1)
+            continue;
+        if (z.maProcPrzed)
+            wykonajProcedure(bazaProcedury(z, z.PROC_PRZED), z.PROC_PRZED, nullptr, true);
+        try {
+            RozwinMakroIN(int(i), false);
+            RozwinMakroPSTR(int(i), false);
+            otworzZapytanie(z);
+        } catch (const std::exception& e) {
+            throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
+        }
+        if (z.maProcPo)
+            wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, nullptr, false);
+        if (z.maProcDlaKazdego)
+            procDlaKazdego(z);
+        z.daneRaportu = z.RAPORT && SzablonWczytany;
+    }
+}
+
+void TDM_An::ustawZmienneSzablonu()
+{
+    const QString q = ZnakCytatu();
+    for (const QString& v : m_raport->zmienne()) {
+        if (v == QLatin1String("Wersja"))
+            m_raport->ustawZmienna(v, q + OpisWersji + q);
+        for (const auto& p : Parametry) {
+            // Numbers and dates as the program shows them: decimal comma, its date format.
+            if (v.toUpper() == p.Nazwa.toUpper())
+                m_raport->ustawZmienna(v, q + (p.Wartosc.isNull() ? QString() : tekstDoWzoru(p.Wartosc)) + q);
+            if (v.toUpper() == QStringLiteral("S_") + p.Nazwa.toUpper())
+                m_raport->ustawZmienna(v, q + p.TekstWyswietlany + q);
+        }
+    }
+}
+
+void TDM_An::wykonajZapytaniaWynikowe()
+{
+    for (size_t i = 0; i < Zapytania.size(); ++i) {
+        ZapytanieAnalizy& z = *Zapytania[i];
+        if (z.WYNIKOWA != 1)
+            continue;
+        try {
+            RozwinMakroIN(int(i), false);
+            RozwinMakroPSTR(int(i), false);
+            otworzZapytanie(z);
+            if (z.maProcDlaKazdego)
+                procDlaKazdego(z);
+        } catch (const std::exception& e) {
+            throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n')
+                          + tekstBledu(e));
+        }
+        z.daneRaportu = z.RAPORT && SzablonWczytany;
+    }
+}
+
+void TDM_An::podlaczZbioryRaportu()
+{
+    for (auto& z : Zapytania)
+        if (z->daneRaportu && m_raport->maZbior(QLatin1Char('_') + z->NAZWA_Q))
+            m_raport->podlaczZbior(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
+}
+
+void TDM_An::zapiszDoTabeli(int glowny)
+{
+    if (glowny < 0)
+        throw DbError(QStringLiteral("Analiza nie ma zapytania wynikowego o ID: %1 (ID_ZAPYTANIA_WYN): "
+                                     "nie ma czego zapisać w tabeli wyników.")
+                          .arg(m_naglowek.ID_ZAPYTANIA_WYN));
+    zapiszTabeleWynikowa(*Zapytania[size_t(glowny)]);
 }
 
 void TDM_An::zapiszTabeleWynikowa(const ZapytanieAnalizy& glowne)

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -180,6 +181,34 @@ private:
         QString NAZWA, OPIS;
     };
     void dodajKomunikat(const QString& linia);
+    // One run's phases.
+    void wczytajNaglowek(const ResultSet& an);
+    bool przygotujParametry(int tryb);
+    bool pobierzParametry(const ResultSet& par, int tryb);
+    void obliczParametryWyliczane();
+    bool wykonajIZapiszLog(bool zwolnij);
+    void zglosBladUruchomienia(const std::exception& e, bool zwolnij);
+    void wycofajTransakcje(); // the transactions the analysis opened itself
+    // Preparing: the levels, the databases, the queries.
+    void wczytajPoziomy(const Params& id);
+    void wczytajBazy(const Params& id);
+    static void pozyczBaze(BazaAnalizy& b, const BazaHosta& host);
+    static void polaczBaze(BazaAnalizy& b, const ResultSet& bazy, const Row& r, const QString& haslo);
+    BazaAnalizy* bazaOId(int idDb);
+    void wczytajZapytania(const Params& id);
+    static std::unique_ptr<ZapytanieAnalizy> zapytanieZDefinicji(const ResultSet& zap, const Row& r);
+    void zwiazZapytanie(ZapytanieAnalizy& z);
+    // Executing.
+    void wczytajSzablon();
+    void ustalZrodlaPoziomow();
+    void otworzBazy();
+    void wykonajZapytaniaPomocnicze();
+    void ustawZmienneSzablonu();
+    void wykonajZapytaniaWynikowe();
+    void podlaczZbioryRaportu();
+    void zapiszDoTabeli(int glowny);
+    bool rozwinMakro(int indeks, bool odswiez, bool (*rozwin)(QStringList&, const SzukajZrodla&),
+                     QLatin1String znacznik);
     QString bezHasel(QString tekst) const;
     void zapiszLog(const QString* blad);
     ResultSet definicja(const QString& sql, const Params& p);

@@ -405,109 +405,28 @@ void TVrkParser::Tokenizuj(const QString& w)
     if (m_saSymbole)
         return;
     m_symbole.clear();
-    int otwarte = 0, zamkniete = 0;
-    bool zlaKolejnosc = false;
+    Nawiasy nawiasy;
     const qsizetype n = w.size();
-    auto dodaj = [this](QString tekst, std::uint8_t rodzaj, TVrkWartosc wartosc = TVrkWartosc()) {
-        TVrkParserKolejka k;
-        k.Dlugosc = int(tekst.size()) + 1;
-        k.Tekst = std::move(tekst);
-        k.Rodzaj = rodzaj;
-        k.Wartosc = std::move(wartosc);
-        m_symbole.push_back(std::move(k));
-        return &m_symbole.back();
-    };
-    auto liczba = [](const QString& tekst) {
-        const auto v = TVrkWartosc::czytajLiczbe(tekst);
-        if (!v)
-            throw TVrkBladObliczen(QStringLiteral("'%1' nie jest prawidłową wartością zmiennoprzecinkową").arg(tekst));
-        return TVrkWartosc(*v);
-    };
-
     for (qsizetype i = 0; i < n;) {
         const QChar c = w.at(i);
-        if (c == u' ') {
-            ++i;
-            continue;
-        }
         const bool ujemnaLiczba = c == u'-' && (i == 0 || QStringView(u"+-*/(").contains(w.at(i - 1)));
-        if (ujemnaLiczba || czyCyfra(c) || c == u',') {
-            qsizetype j = ujemnaLiczba ? i + 1 : i;
-            while (j < n && (czyCyfra(w.at(j)) || w.at(j) == u','))
-                ++j;
-            const QString tekst = w.mid(i, j - i);
-            dodaj(tekst, TVrkParserKolejka::Liczba, liczba(tekst));
-            i = j;
-            continue;
+        qsizetype dalej = -1;
+        if (c == u' ')
+            dalej = i + 1;
+        else if (ujemnaLiczba || czyCyfra(c) || c == u',')
+            dalej = czytajLiczbe(w, i, ujemnaLiczba);
+        else if (ZnakNazwy(c))
+            dalej = czytajNazwe(w, i);
+        else
+            dalej = czytajZnak(w, i, nawiasy);
+        if (dalej < 0) {
+            // The whole character, also when it lies outside the basic plane.
+            const qsizetype dl = c.isHighSurrogate() && i + 1 < n && w.at(i + 1).isLowSurrogate() ? 2 : 1;
+            Blad(TVrkParserException::NieobslugiwanyZnak, w.mid(i, dl));
         }
-        switch (c.unicode()) {
-        case u';':
-            dodaj(c, TVrkParserKolejka::Separator);
-            ++i;
-            continue;
-        case u'<':
-        case u'>':
-        case u'=':
-        case u'!':
-            dodaj(c, TVrkParserKolejka::Porownanie);
-            ++i;
-            continue;
-        case u'+':
-        case u'-':
-            dodaj(c, TVrkParserKolejka::Dodawanie);
-            ++i;
-            continue;
-        case u'*':
-        case u'/':
-            dodaj(c, TVrkParserKolejka::Mnozenie);
-            ++i;
-            continue;
-        case u'(':
-            ++otwarte;
-            dodaj(c, TVrkParserKolejka::Nawias);
-            ++i;
-            continue;
-        case u')':
-            ++zamkniete;
-            // A closing bracket before its opening one would leave a "(" behind.
-            if (zamkniete > otwarte)
-                zlaKolejnosc = true;
-            dodaj(c, TVrkParserKolejka::Nawias);
-            ++i;
-            continue;
-        case u'"': {
-            qsizetype j = w.indexOf(u'"', i + 1);
-            if (j < 0)
-                j = n;
-            const QString tekst = w.mid(i + 1, j - i - 1);
-            dodaj(tekst, TVrkParserKolejka::Napis, tekst.isEmpty() ? TVrkWartosc::null() : TVrkWartosc(tekst));
-            i = j + 1;
-            continue;
-        }
-        default: break;
-        }
-        if (ZnakNazwy(c)) {
-            qsizetype j = i + 1;
-            while (j < n && !konczyNazwe(w.at(j)))
-                ++j;
-            const QString nazwa = w.mid(i, j - i);
-            if (j < n && w.at(j) == u'(') {
-                // Function names are upper-cased in place: messages show them so.
-                TVrkParserKolejka* k = dodaj(NaWielkieLitery(nazwa), TVrkParserKolejka::Funkcja);
-                const OpisFunkcji* f = znajdzFunkcje(k->Tekst);
-                k->NrFunkcji = f ? std::int8_t(f->nr) : std::int8_t(-1);
-            } else {
-                dodaj(nazwa, TVrkParserKolejka::Zmienna);
-                NaZmiennej(nazwa);
-            }
-            i = j;
-            continue;
-        }
-        // The whole character, also when it lies outside the basic plane.
-        const qsizetype dl = c.isHighSurrogate() && i + 1 < n && w.at(i + 1).isLowSurrogate() ? 2 : 1;
-        Blad(TVrkParserException::NieobslugiwanyZnak, w.mid(i, dl));
+        i = dalej;
     }
-    if (otwarte != zamkniete || zlaKolejnosc)
+    if (nawiasy.otwarte != nawiasy.zamkniete || nawiasy.zlaKolejnosc)
         Blad(TVrkParserException::IloscNawiasow, QString());
     m_saSymbole = true;
     for (qsizetype k = 0; k < m_zmienne->size(); ++k) {
@@ -515,6 +434,88 @@ void TVrkParser::Tokenizuj(const QString& w)
         TVrkWartosc v = WartoscZmiennej(nazwa);
         (*m_zmienne)[k].Wartosc = std::move(v);
     }
+}
+
+TVrkParserKolejka* TVrkParser::dodajSymbol(QString tekst, std::uint8_t rodzaj, TVrkWartosc wartosc)
+{
+    TVrkParserKolejka k;
+    k.Dlugosc = int(tekst.size()) + 1;
+    k.Tekst = std::move(tekst);
+    k.Rodzaj = rodzaj;
+    k.Wartosc = std::move(wartosc);
+    m_symbole.push_back(std::move(k));
+    return &m_symbole.back();
+}
+
+qsizetype TVrkParser::czytajLiczbe(const QString& w, qsizetype i, bool ujemna)
+{
+    const qsizetype n = w.size();
+    qsizetype j = ujemna ? i + 1 : i;
+    while (j < n && (czyCyfra(w.at(j)) || w.at(j) == u','))
+        ++j;
+    const QString tekst = w.mid(i, j - i);
+    const auto v = TVrkWartosc::czytajLiczbe(tekst);
+    if (!v)
+        throw TVrkBladObliczen(QStringLiteral("'%1' nie jest prawidłową wartością zmiennoprzecinkową").arg(tekst));
+    dodajSymbol(tekst, TVrkParserKolejka::Liczba, TVrkWartosc(*v));
+    return j;
+}
+
+// The tokens of one character, and texts in quotes; -1 when the character starts none of them.
+qsizetype TVrkParser::czytajZnak(const QString& w, qsizetype i, Nawiasy& nawiasy)
+{
+    const QChar c = w.at(i);
+    switch (c.unicode()) {
+    case u';': dodajSymbol(c, TVrkParserKolejka::Separator); return i + 1;
+    case u'<':
+    case u'>':
+    case u'=':
+    case u'!': dodajSymbol(c, TVrkParserKolejka::Porownanie); return i + 1;
+    case u'+':
+    case u'-': dodajSymbol(c, TVrkParserKolejka::Dodawanie); return i + 1;
+    case u'*':
+    case u'/': dodajSymbol(c, TVrkParserKolejka::Mnozenie); return i + 1;
+    case u'(':
+        ++nawiasy.otwarte;
+        dodajSymbol(c, TVrkParserKolejka::Nawias);
+        return i + 1;
+    case u')':
+        ++nawiasy.zamkniete;
+        // A closing bracket before its opening one would leave a "(" behind.
+        if (nawiasy.zamkniete > nawiasy.otwarte)
+            nawiasy.zlaKolejnosc = true;
+        dodajSymbol(c, TVrkParserKolejka::Nawias);
+        return i + 1;
+    case u'"': {
+        qsizetype j = w.indexOf(u'"', i + 1);
+        if (j < 0)
+            j = w.size();
+        const QString tekst = w.mid(i + 1, j - i - 1);
+        dodajSymbol(tekst, TVrkParserKolejka::Napis, tekst.isEmpty() ? TVrkWartosc::null() : TVrkWartosc(tekst));
+        return j + 1;
+    }
+    default: return -1;
+    }
+}
+
+// A name: a function's when a bracket follows it, else a variable's.
+qsizetype TVrkParser::czytajNazwe(const QString& w, qsizetype i)
+{
+    const qsizetype n = w.size();
+    qsizetype j = i + 1;
+    while (j < n && !konczyNazwe(w.at(j)))
+        ++j;
+    const QString nazwa = w.mid(i, j - i);
+    if (j < n && w.at(j) == u'(') {
+        // Function names are upper-cased in place: messages show them so.
+        TVrkParserKolejka* k = dodajSymbol(NaWielkieLitery(nazwa), TVrkParserKolejka::Funkcja);
+        const OpisFunkcji* f = znajdzFunkcje(k->Tekst);
+        k->NrFunkcji = f ? std::int8_t(f->nr) : std::int8_t(-1);
+    } else {
+        dodajSymbol(nazwa, TVrkParserKolejka::Zmienna);
+        NaZmiennej(nazwa);
+    }
+    return j;
 }
 
 void TVrkParser::Rozbierz(const QString& wyrazenie)
@@ -590,9 +591,14 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
 {
     if (poziom > kMaksPoziom)
         throw TVrkBladObliczen(kNaruszeniePamieci);
+    Postfiks postfiks;
+    naPostfiks(od, doo, poziom, postfiks);
+    return obliczPostfiks(postfiks);
+}
 
-    QVarLengthArray<TVrkParserStos, 8> postfiks;
-    QVarLengthArray<TVrkParserStos, 8> stos;
+void TVrkParser::naPostfiks(int od, int doo, int poziom, Postfiks& postfiks)
+{
+    Postfiks stos;
     auto przenies = [&] {
         postfiks.append(std::move(stos.last()));
         stos.removeLast();
@@ -618,19 +624,7 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
             break;
         case TVrkParserKolejka::Zmienna: {
             TVrkParserStos w;
-            if (czyNazwaNull(s.Tekst)) {
-                w.Wartosc = TVrkWartosc::null();
-            } else {
-                const TVrkZmienne* z = nullptr;
-                for (const auto& k : *m_zmienne)
-                    if (k.Nazwa == s.Tekst) {
-                        z = &k;
-                        break;
-                    }
-                if (!z)
-                    Blad(TVrkParserException::NieznanaZmienna, s.Tekst);
-                w.Wartosc = z->Wartosc;
-            }
+            w.Wartosc = wartoscSymbolu(s.Tekst);
             postfiks.append(std::move(w));
             ++i;
             break;
@@ -657,7 +651,21 @@ TVrkWartosc TVrkParser::ObliczZakres(int od, int doo, int poziom)
     }
     while (!stos.isEmpty())
         przenies();
+}
 
+// A variable token's value: NULL by its name, else the declared variable's.
+TVrkWartosc TVrkParser::wartoscSymbolu(const QString& nazwa)
+{
+    if (czyNazwaNull(nazwa))
+        return TVrkWartosc::null();
+    for (const auto& k : *m_zmienne)
+        if (k.Nazwa == nazwa)
+            return k.Wartosc;
+    Blad(TVrkParserException::NieznanaZmienna, nazwa);
+}
+
+TVrkWartosc TVrkParser::obliczPostfiks(Postfiks& postfiks)
+{
     QVarLengthArray<TVrkWartosc, 8> wartosci;
     for (auto& e : postfiks) {
         if (e.Operator == 0) {

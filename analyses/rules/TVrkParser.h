@@ -10,6 +10,7 @@
 #include "analyses/rules/TVrkZmienne.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <vector>
 
@@ -69,8 +70,20 @@ public:
     void UstawKomunikaty(Komunikaty komunikaty) { m_komunikaty = std::move(komunikaty); }
 
 private:
+    using Postfiks = QVarLengthArray<TVrkParserStos, 8>;
+    struct Nawiasy {
+        int otwarte = 0, zamkniete = 0;
+        bool zlaKolejnosc = false; // a ")" before its "("
+    };
     void Tokenizuj(const QString& wyrazenie);
+    TVrkParserKolejka* dodajSymbol(QString tekst, std::uint8_t rodzaj, TVrkWartosc wartosc = TVrkWartosc());
+    qsizetype czytajLiczbe(const QString& w, qsizetype i, bool ujemna);
+    qsizetype czytajZnak(const QString& w, qsizetype i, Nawiasy& nawiasy);
+    qsizetype czytajNazwe(const QString& w, qsizetype i);
     TVrkWartosc ObliczZakres(int od, int doo, int poziom);
+    void naPostfiks(int od, int doo, int poziom, Postfiks& postfiks);
+    TVrkWartosc wartoscSymbolu(const QString& nazwa);
+    TVrkWartosc obliczPostfiks(Postfiks& postfiks);
     TVrkWartosc WywolajFunkcje(int& i, int doo, int poziom);
     bool Warunek(int od, int doo, int poziom);
     TVrkWartosc WykonajFunkcje(int nrFunkcji, const QString& nazwa, const TVrkWartosc* argumenty, int ile);

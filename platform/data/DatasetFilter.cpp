@@ -94,112 +94,149 @@ std::optional<QTime> parseTimeText(const QString& s)
     return std::nullopt;
 }
 
+std::optional<Value> toInteger(const Value& v, bool keepNumericScale)
+{
+    auto n = toNumber(v);
+    if (!n)
+        return std::nullopt;
+    if (n->type() == FieldType::Integer)
+        return n;
+    if (n->type() == FieldType::Double) {
+        const double d = n->toDouble();
+        if (d != std::floor(d) || std::fabs(d) > 9.0e18)
+            return std::nullopt;
+        return Value(std::int64_t(d));
+    }
+    const Decimal d = n->toDecimal();
+    const auto unit = std::int64_t(detail::pow10(d.scale));
+    if (d.unscaled % unit != 0)
+        return keepNumericScale ? n : std::nullopt;
+    return Value(d.unscaled / unit);
+}
+
+std::optional<Value> toNumeric(const Value& v, int scale, bool keepNumericScale)
+{
+    auto n = toNumber(v);
+    if (!n)
+        return std::nullopt;
+    std::optional<Decimal> d;
+    if (n->type() == FieldType::Integer)
+        d = Decimal {n->toInt64(), 0};
+    else if (n->type() == FieldType::Double)
+        d = decimalFromDouble(n->toDouble());
+    else
+        d = n->toDecimal();
+    if (!d)
+        return std::nullopt;
+    if (keepNumericScale)
+        return Value(*d);
+    auto r = rescale(*d, scale);
+    if (!r)
+        return std::nullopt;
+    return Value(*r);
+}
+
+std::optional<Value> toDouble(const Value& v, bool keepNumericScale)
+{
+    auto n = toNumber(v);
+    if (!n)
+        return std::nullopt;
+    return keepNumericScale ? *n : Value(n->toDouble());
+}
+
+std::optional<Value> toDate(const Value& v)
+{
+    const FieldType from = v.type();
+    if (from == FieldType::Date)
+        return v;
+    if (from == FieldType::Timestamp)
+        return Value(v.toDateTime().date());
+    if (from == FieldType::String) {
+        if (auto d = parseDateText(v.toString().trimmed()))
+            return Value(*d);
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> toTimestamp(const Value& v)
+{
+    const FieldType from = v.type();
+    if (from == FieldType::Timestamp)
+        return v;
+    if (from == FieldType::Date)
+        return Value(QDateTime(v.toDate(), QTime(0, 0)));
+    if (from == FieldType::String) {
+        if (auto t = parseDateTimeText(v.toString().trimmed()))
+            return Value(*t);
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> toTime(const Value& v)
+{
+    const FieldType from = v.type();
+    if (from == FieldType::Time)
+        return v;
+    if (from == FieldType::Timestamp)
+        return Value(v.toDateTime().time());
+    if (from == FieldType::String) {
+        if (auto t = parseTimeText(v.toString().trimmed()))
+            return Value(*t);
+    }
+    return std::nullopt;
+}
+
+Value toText(const Value& v)
+{
+    const FieldType from = v.type();
+    if (from == FieldType::String)
+        return v;
+    if (from == FieldType::Blob)
+        return Value(QString::fromUtf8(v.toBytes()));
+    return Value(v.toString());
+}
+
+std::optional<Value> toBoolean(const Value& v)
+{
+    const FieldType from = v.type();
+    if (from == FieldType::Boolean)
+        return v;
+    if (from == FieldType::Integer)
+        return Value(v.toInt64() != 0);
+    if (from == FieldType::String) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1"))
+            return Value(true);
+        if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0"))
+            return Value(false);
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> toBlob(const Value& v)
+{
+    const FieldType from = v.type();
+    if (from == FieldType::Blob)
+        return v;
+    if (from == FieldType::String)
+        return Value(v.toString().toUtf8());
+    return std::nullopt;
+}
+
 std::optional<Value> convert(const Value& v, const FieldDef& f, bool keepNumericScale)
 {
     if (v.isNull())
         return Value::null(f.type);
-    const FieldType from = v.type();
     switch (f.type) {
-    case FieldType::Integer: {
-        auto n = toNumber(v);
-        if (!n)
-            return std::nullopt;
-        if (n->type() == FieldType::Integer)
-            return n;
-        if (n->type() == FieldType::Double) {
-            const double d = n->toDouble();
-            if (d != std::floor(d) || std::fabs(d) > 9.0e18)
-                return std::nullopt;
-            return Value(std::int64_t(d));
-        }
-        const Decimal d = n->toDecimal();
-        const auto unit = std::int64_t(detail::pow10(d.scale));
-        if (d.unscaled % unit != 0)
-            return keepNumericScale ? n : std::nullopt;
-        return Value(d.unscaled / unit);
-    }
-    case FieldType::Numeric: {
-        auto n = toNumber(v);
-        if (!n)
-            return std::nullopt;
-        std::optional<Decimal> d;
-        if (n->type() == FieldType::Integer)
-            d = Decimal {n->toInt64(), 0};
-        else if (n->type() == FieldType::Double)
-            d = decimalFromDouble(n->toDouble());
-        else
-            d = n->toDecimal();
-        if (!d)
-            return std::nullopt;
-        if (keepNumericScale)
-            return Value(*d);
-        auto r = rescale(*d, f.scale);
-        if (!r)
-            return std::nullopt;
-        return Value(*r);
-    }
-    case FieldType::Double: {
-        auto n = toNumber(v);
-        if (!n)
-            return std::nullopt;
-        return keepNumericScale ? *n : Value(n->toDouble());
-    }
-    case FieldType::Date:
-        if (from == FieldType::Date)
-            return v;
-        if (from == FieldType::Timestamp)
-            return Value(v.toDateTime().date());
-        if (from == FieldType::String) {
-            if (auto d = parseDateText(v.toString().trimmed()))
-                return Value(*d);
-        }
-        return std::nullopt;
-    case FieldType::Timestamp:
-        if (from == FieldType::Timestamp)
-            return v;
-        if (from == FieldType::Date)
-            return Value(QDateTime(v.toDate(), QTime(0, 0)));
-        if (from == FieldType::String) {
-            if (auto t = parseDateTimeText(v.toString().trimmed()))
-                return Value(*t);
-        }
-        return std::nullopt;
-    case FieldType::Time:
-        if (from == FieldType::Time)
-            return v;
-        if (from == FieldType::Timestamp)
-            return Value(v.toDateTime().time());
-        if (from == FieldType::String) {
-            if (auto t = parseTimeText(v.toString().trimmed()))
-                return Value(*t);
-        }
-        return std::nullopt;
-    case FieldType::String:
-        if (from == FieldType::String)
-            return v;
-        if (from == FieldType::Blob)
-            return Value(QString::fromUtf8(v.toBytes()));
-        return Value(v.toString());
-    case FieldType::Boolean: {
-        if (from == FieldType::Boolean)
-            return v;
-        if (from == FieldType::Integer)
-            return Value(v.toInt64() != 0);
-        if (from == FieldType::String) {
-            const QString s = v.toString().trimmed().toLower();
-            if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1"))
-                return Value(true);
-            if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0"))
-                return Value(false);
-        }
-        return std::nullopt;
-    }
-    case FieldType::Blob:
-        if (from == FieldType::Blob)
-            return v;
-        if (from == FieldType::String)
-            return Value(v.toString().toUtf8());
-        return std::nullopt;
+    case FieldType::Integer: return toInteger(v, keepNumericScale);
+    case FieldType::Numeric: return toNumeric(v, f.scale, keepNumericScale);
+    case FieldType::Double: return toDouble(v, keepNumericScale);
+    case FieldType::Date: return toDate(v);
+    case FieldType::Timestamp: return toTimestamp(v);
+    case FieldType::Time: return toTime(v);
+    case FieldType::String: return toText(v);
+    case FieldType::Boolean: return toBoolean(v);
+    case FieldType::Blob: return toBlob(v);
     case FieldType::Unknown: return v;
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "common/Kontekst.h"
 #include "common/SesjaEdycji.h"
 #include "documents/rules/PozycjaRaportu.h"
+#include "window/EditWindow.h"
 #include <QDialog>
 #include <QVariant>
 
@@ -22,7 +23,12 @@ class Tform_rap_edit : public QDialog {
     orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
+    // The edit windows' modes.
+    using Tryb = orven::EditWindow::Tryb;
+    static constexpr Tryb Pokaz = orven::EditWindow::Pokaz;
+    static constexpr Tryb Popraw = orven::EditWindow::Popraw;
+    static constexpr Tryb Dodaj = orven::EditWindow::Dodaj;
+    static constexpr Tryb Usun = orven::EditWindow::Usun;
 
     explicit Tform_rap_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;

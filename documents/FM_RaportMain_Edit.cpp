@@ -32,12 +32,12 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 
 } // namespace
 
-Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
+    : QDialog(owner), m_k(k), m_sesja(k, this, QString(), QString())
 {
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));
     setWindowFlag(Qt::Tool);
-    m_conn = &k.polaczenie();
 
     auto* uklad = new QVBoxLayout(this);
     GroupBox1 = new QGroupBox(this);
@@ -93,10 +93,13 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner) : QDialog(owne
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_raport_edit::AC_RezygnujExecute);
 }
 
-Tform_raport_edit::~Tform_raport_edit()
+// Whatever was not saved (for a close also the totals) is undone with the session.
+Tform_raport_edit::~Tform_raport_edit() = default;
+
+void Tform_raport_edit::ustawTransakcje(Transaction* trs)
 {
-    // Whatever was not saved (for a close also the totals) is undone here.
-    m_praca.reset();
+    if (trs)
+        m_sesja.ustawTransakcje(trs, true);
 }
 
 void Tform_raport_edit::ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto,
@@ -159,11 +162,8 @@ void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_
     DataOd = DATA_OD;
     DataDo = DATA_DO;
     Tryb = tryb;
-    if (m_pozyczona)
-        m_praca = std::make_unique<UnitOfWork>(*m_pozyczona);
-    else
-        m_praca = std::make_unique<UnitOfWork>(*m_conn);
-    Transaction& trs = m_praca->transaction();
+    m_sesja.rozpocznij();
+    Transaction& trs = m_sesja.jednostka().transaction();
     Kasa = kasa;
     const int rachunek = kasa ? 0 : ID_RACHUNEK;
     if (kasa)
@@ -172,7 +172,7 @@ void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_
         const auto nowy = NowyRaport(trs, ID_SPOLKI, ID_OKRES, rachunek, kasa);
         if (!nowy) {
             ui::MessageDlg(QString::fromUtf8(komunikat::kOtwarteRaporty), ui::DlgType::Information, {ui::Ok});
-            m_praca.reset();
+            m_sesja.porzuc();
             return;
         }
         m_raport = *nowy;
@@ -181,7 +181,7 @@ void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_
     } else {
         const auto r = CzytajRaport(trs, klucz.toInt());
         if (!r) {
-            m_praca.reset();
+            m_sesja.porzuc();
             return;
         }
         // The names and the stored totals are read before a close totals the report.
@@ -195,7 +195,7 @@ void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_
         if (tryb == Zamknij) {
             const auto z = PrzygotujZamkniecie(trs, r->idRaport);
             if (!z) {
-                m_praca.reset();
+                m_sesja.porzuc();
                 return;
             }
             const bool mialaDate = r->dataDo.isValid();
@@ -223,7 +223,7 @@ void Tform_raport_edit::AC_ZapiszExecute()
     }
     if (!pobierz())
         return;
-    Transaction& trs = m_praca->transaction();
+    Transaction& trs = m_sesja.jednostka().transaction();
     std::optional<QDate> najpozniejszy;
     if (Tryb != Dodaj)
         najpozniejszy = NajpozniejszyDokument(trs, m_raport.idRaport);
@@ -252,9 +252,8 @@ void Tform_raport_edit::AC_ZapiszExecute()
 
 void Tform_raport_edit::AC_RezygnujExecute()
 {
-    if (m_edycja && m_praca) {
-        m_praca->rollback();
-        m_praca.reset();
+    if (m_edycja && m_sesja.otwarta()) {
+        m_sesja.porzuc();
         DoZatwierdzenia = false;
     }
     m_edycja = false;
@@ -265,12 +264,17 @@ void Tform_raport_edit::reject() { AC_RezygnujExecute(); }
 
 void Tform_raport_edit::zakoncz()
 {
-    if (!m_praca)
+    if (!m_sesja.otwarta())
         return;
-    if (DoZatwierdzenia)
-        m_praca->commit();
-    // Otherwise (the window closed by its title bar) leaving the unit undoes the
-    // totals a close had written and anything else not saved.
-    m_praca.reset();
     m_edycja = false;
+    if (!DoZatwierdzenia) {
+        // The window closed by its title bar: the totals a close had written and
+        // anything else not saved are undone.
+        m_sesja.porzuc();
+        return;
+    }
+    const auto blad
+        = m_sesja.zatwierdz([](const DbError& e) { return core::opisBleduBazy(e, QList<core::PoleTekstu> {}); });
+    if (blad)
+        ui::ShowMessage(*blad);
 }

@@ -3,8 +3,8 @@
 // modified (2) or closed (5). One save is one unit of work: committed after a
 // successful "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include "documents/rules/RaportyKasowe.h"
-#include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
-#include <memory>
 
 class Tform_raport_edit : public QDialog {
     Q_OBJECT
@@ -26,7 +25,7 @@ public:
 
     // A lent transaction (the register's for a new report): the window works in a
     // savepoint of it and leaves the commit to its owner.
-    void ustawTransakcje(orven::Transaction* trs) { m_pozyczona = trs; }
+    void ustawTransakcje(orven::Transaction* trs);
     // The header of a new report, shown from the register's sources.
     void ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto, const QString& okres);
 
@@ -70,9 +69,8 @@ private:
     void ukladKasy();
     void zakoncz();
 
-    orven::Connection* m_conn = nullptr;
-    orven::Transaction* m_pozyczona = nullptr;
-    std::unique_ptr<orven::UnitOfWork> m_praca;
+    // The window's transaction (its own or lent) and the unit one save runs in.
+    orven::SesjaEdycji m_sesja;
     orven::dok::RaportEdycja m_raport;
     bool m_edycja = false;
 };

@@ -555,8 +555,7 @@ void Tform_rap::oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDn
 {
     trs->ensureActive();
     std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
-    w->trs = trs;
-    w->praca = m_praca.get();
+    w->ustawTransakcje(trs);
     w->ustawSpolke(l_spolka->text());
     QVariant klucz = idDok ? QVariant(idDok) : QVariant();
     w->Otworz(tryb, klucz, idDokTyp, IdOkres, idRaportu(), Kasa == 1 ? 0 : IdRachunek, IdSpolki,

@@ -34,7 +34,6 @@ namespace {
 using orven::dok::dataZTekstu;
 using orven::dok::kFormatDaty;
 using orven::dok::tekstDaty;
-const char kPunkt[] = "POZYCJA_RAPORTU";
 
 QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
 {
@@ -61,13 +60,23 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 
 } // namespace
 
-Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
+    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
     IdUzytkownika = k.uzytkownik.id;
     auto* uklad = new QVBoxLayout(this);
+    budujKontrahenta(uklad);
+    budujDokument(uklad);
+    budujRozliczenia(uklad);
+    budujPrzyciski(uklad);
+    budujMenuKwot();
+    polaczAkcje();
+}
 
+void Tform_rap_edit::budujKontrahenta(QVBoxLayout* uklad)
+{
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
     auto* fk = new QFormLayout(kth);
     e_nazwisko = poleOdczytu(kth, "e_nazwisko");
@@ -91,7 +100,10 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     fk->addRow(QStringLiteral("Województwo / Powiat / Gmina"), e_woj);
     fk->addRow(QStringLiteral("Numer"), e_id_kontrah);
     uklad->addWidget(kth);
+}
 
+void Tform_rap_edit::budujDokument(QVBoxLayout* uklad)
+{
     auto* dok = new QGroupBox(QStringLiteral("Dokument"), this);
     auto* fd = new QFormLayout(dok);
     l_typ = new QLabel(dok);
@@ -127,7 +139,10 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     l_spolka->setObjectName(QStringLiteral("l_spolka"));
     fd->addRow(QStringLiteral("Spółka"), l_spolka);
     uklad->addWidget(dok);
+}
 
+void Tform_rap_edit::budujRozliczenia(QVBoxLayout* uklad)
+{
     uklad->addWidget(new QLabel(QStringLiteral("Rozliczono z "), this));
     DBGrid1 = new QTableWidget(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -141,7 +156,10 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     for (int c = 0; c < DBGrid1->columnCount(); ++c)
         DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c), DBGrid1->horizontalHeader()->sectionSizeHint(c)));
     uklad->addWidget(DBGrid1, 1);
+}
 
+void Tform_rap_edit::budujPrzyciski(QVBoxLayout* uklad)
+{
     auto* przyciski = new QHBoxLayout;
     przyciski->addStretch();
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
@@ -154,9 +172,11 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     przyciski->addWidget(BitBtn1);
     przyciski->addWidget(BitBtn2);
     przyciski->addWidget(BitBtn3);
-    connect(BitBtn3, &QPushButton::clicked, this, &Tform_rap_edit::AC_RozliczExecute);
     uklad->addLayout(przyciski);
+}
 
+void Tform_rap_edit::budujMenuKwot()
+{
     // The three proposals, in their order, dropped down at the mouse.
     pm_kwoty = new QMenu(this);
     pm_kwoty->setObjectName(QStringLiteral("pm_kwoty"));
@@ -171,8 +191,12 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
           &Tform_rap_edit::AC_PobierzKwoteSKL_OdsExecute);
     akcja("AC_PobierzKwoteSkl", "Pobierz kwotę należnych składek", &Tform_rap_edit::AC_PobierzKwoteSklExecute);
     akcja("AC_PobierzRozrach", "Pobierz kwotę należności z odsetkami", &Tform_rap_edit::AC_PobierzRozrachExecute);
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
+}
 
+void Tform_rap_edit::polaczAkcje()
+{
+    connect(BitBtn3, &QPushButton::clicked, this, &Tform_rap_edit::AC_RozliczExecute);
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_rap_edit::AC_ZapiszExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_rap_edit::AC_RezygnujExecute);
     connect(b_kth, &QToolButton::clicked, this, &Tform_rap_edit::AC_ListaKthExecute);
@@ -180,7 +204,16 @@ Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     DBEdit5->installEventFilter(this);
 }
 
-Tform_rap_edit::~Tform_rap_edit() { }
+// What was not committed is undone with the session.
+Tform_rap_edit::~Tform_rap_edit() = default;
+
+void Tform_rap_edit::ustawTransakcje(Transaction* trs)
+{
+    if (!trs)
+        return;
+    m_sesja.ustawTransakcje(trs, false);
+    m_danaTransakcja = true;
+}
 
 void Tform_rap_edit::ustawSpolke(const QString& nazwa) { l_spolka->setText(nazwa); }
 
@@ -195,42 +228,19 @@ bool Tform_rap_edit::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void Tform_rap_edit::punkt()
-{
-    Query(*trs, QString::fromLatin1("SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-    m_punkt = true;
-}
-
-void Tform_rap_edit::cofnijPunkt()
-{
-    if (!m_punkt)
-        return;
-    Query(*trs, QString::fromLatin1("ROLLBACK TO SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-    Query(*trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-    m_punkt = false;
-}
-
-void Tform_rap_edit::zwolnijPunkt()
-{
-    if (!m_punkt)
-        return;
-    Query(*trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-    m_punkt = false;
-}
-
 bool Tform_rap_edit::wczytaj(int idDok)
 {
-    const auto p = CzytajPozycje(*trs, idDok);
+    const auto p = CzytajPozycje(tr(), idDok);
     if (!p)
         return false;
     m_poz = *p;
-    m_typ = CzytajTyp(*trs, m_poz.idDokTyp).value_or(TypPozycji {});
+    m_typ = CzytajTyp(tr(), m_poz.idDokTyp).value_or(TypPozycji {});
     return true;
 }
 
 void Tform_rap_edit::pokazKontrahenta()
 {
-    const auto k = CzytajKontrahenta(*trs, m_poz.idKontrah);
+    const auto k = CzytajKontrahenta(tr(), m_poz.idKontrah);
     const KontrahentPozycji x = k.value_or(KontrahentPozycji {});
     e_nazwisko->setText(x.nazwisko);
     e_imie->setText(x.imie);
@@ -243,7 +253,7 @@ void Tform_rap_edit::pokazKontrahenta()
 
 void Tform_rap_edit::pokazRozliczenia()
 {
-    m_roz = RozliczeniaPozycji(*trs, m_poz.idDok, m_typ.naleznosc);
+    m_roz = RozliczeniaPozycji(tr(), m_poz.idDok, m_typ.naleznosc);
     DBGrid1->setRowCount(int(m_roz.size()));
     for (int i = 0; i < m_roz.size(); ++i) {
         const RozliczeniePozycji& r = m_roz[i];
@@ -265,7 +275,7 @@ void Tform_rap_edit::pokaz()
     e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
     cb_dekret->clear();
     cb_dekret->addItem(QString(), 0);
-    for (const auto& [id, nazwa] : DekretyTypu(*trs, m_poz.idDokTyp))
+    for (const auto& [id, nazwa] : DekretyTypu(tr(), m_poz.idDokTyp))
         cb_dekret->addItem(nazwa, id);
     const int i = cb_dekret->findData(m_poz.idDekret);
     cb_dekret->setCurrentIndex(i < 0 ? 0 : i);
@@ -293,83 +303,115 @@ void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OK
 {
     if (tryb < Pokaz || tryb > Usun)
         return;
-    // The caller lends its transaction; the window never takes the program's own.
-    if (!trs)
+    // The caller gives its transaction; the window never takes the program's own.
+    if (!m_danaTransakcja)
         return;
-    trs->ensureActive();
     DataOd = DATA_OD;
     DataDo = DATA_DO;
     m_tryb = tryb;
-    const QString pytanie = QStringLiteral("Dokument został %1rozliczony.\n\nCzy chcesz rozpiąć spłaty i %2?");
-
     if (tryb == Usun) {
-        if (!wczytaj(klucz.toInt()))
-            return;
-        if (RecordLock::zajety(m_poz.blokada)) {
-            ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
-            return;
-        }
-        if (m_poz.rozliczony > 0) {
-            const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
-                                          QStringLiteral("usunąć dokument"));
-            if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
-                return;
-            dok::RozepnijSplaty(*trs, m_poz.idDok);
-        }
-        UsunPozycje(*trs, m_poz.idDok);
-        praca->commitAndContinue();
+        usun(klucz.toInt());
         return;
     }
-
-    if (tryb == Dodaj) {
-        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
-        if (!wybrany)
-            return;
-        const int kontrah = *wybrany;
-        punkt();
-        m_poz = NowaPozycja(*trs, ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, kontrah);
-        m_typ = CzytajTyp(*trs, ID_DOK_TYP).value_or(TypPozycji {});
-        klucz = m_poz.idDok;
-        m_edycja = true;
-        setWindowTitle(QStringLiteral("Pozycja raportu"));
-    } else {
-        if (!wczytaj(klucz.toInt()))
-            return;
-        if (tryb == Popraw && RecordLock::zajety(m_poz.blokada)) {
-            ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
-            return;
-        }
-        if (tryb == Popraw && m_poz.rozliczony > 0) {
-            const QString t = pytanie.arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(),
-                                          QStringLiteral("przejść do edycji"));
-            if (ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
-                dok::RozepnijSplaty(*trs, m_poz.idDok);
-                wczytaj(m_poz.idDok);
-            } else {
-                tryb = m_tryb = Pokaz;
-            }
-        }
-        if (tryb == Popraw) {
-            RecordLock blokada(*trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
-            if (blokada.zaloz(m_poz.idDok, IdUzytkownika) != RecordLock::Wynik::Zalozona) {
-                ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
-                return;
-            }
-            BlokadaWlasna = true;
-            // Other workstations see the lock (and an unpinning done above) at once.
-            praca->commitAndContinue();
-            wczytaj(m_poz.idDok);
-            punkt();
-            m_edycja = true;
-        } else {
-            tylkoPokaz();
-        }
-    }
+    const bool pokazac = tryb == Dodaj ? dodaj(ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, klucz)
+                                       : otworzIstniejacy(klucz.toInt());
+    if (!pokazac)
+        return;
     DoZatwierdzenia = true;
     pokaz();
     core::ustawFormatke(m_k, this, !m_edycja);
     DBEdit5->setFocus();
     ui::execModal(this);
+}
+
+bool Tform_rap_edit::rozpiac(const QString& co) const
+{
+    const QString t = QStringLiteral("Dokument został %1rozliczony.\n\nCzy chcesz rozpiąć spłaty i %2?")
+                          .arg(m_poz.rozliczony == 1 ? QStringLiteral("częściowo ") : QString(), co);
+    return ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
+}
+
+bool Tform_rap_edit::zatwierdz()
+{
+    const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
+        return core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
+    });
+    m_sesja.zapomnijBlokade();
+    if (blad)
+        ui::ShowMessage(*blad);
+    return !blad;
+}
+
+void Tform_rap_edit::usun(int idDok)
+{
+    m_sesja.rozpocznij();
+    if (!wczytaj(idDok))
+        return;
+    // Held until the delete commits, so no other workstation changes the row meanwhile.
+    if (m_sesja.zalozBlokade(m_poz.idDok, SesjaEdycji::Blokada::WJednostce) != RecordLock::Wynik::Zalozona) {
+        ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
+        return;
+    }
+    if (m_poz.rozliczony > 0) {
+        if (!rozpiac(QStringLiteral("usunąć dokument")))
+            return;
+        dok::RozepnijSplaty(tr(), m_poz.idDok);
+    }
+    UsunPozycje(tr(), m_poz.idDok);
+    zatwierdz();
+}
+
+bool Tform_rap_edit::dodaj(int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki, QVariant& klucz)
+{
+    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+    if (!wybrany)
+        return false;
+    m_sesja.rozpocznij();
+    m_poz = NowaPozycja(tr(), idDokTyp, idOkres, idRaport, idRachunek, idSpolki, *wybrany);
+    m_typ = CzytajTyp(tr(), idDokTyp).value_or(TypPozycji {});
+    klucz = m_poz.idDok;
+    m_edycja = true;
+    setWindowTitle(QStringLiteral("Pozycja raportu"));
+    return true;
+}
+
+bool Tform_rap_edit::otworzIstniejacy(int idDok)
+{
+    if (m_tryb == Popraw)
+        m_sesja.rozpocznij();
+    else
+        tr().ensureActive();
+    if (!wczytaj(idDok))
+        return false;
+    if (m_tryb == Popraw && !doEdycji())
+        return false;
+    if (!m_edycja)
+        tylkoPokaz();
+    return true;
+}
+
+bool Tform_rap_edit::doEdycji()
+{
+    if (RecordLock::zajety(m_poz.blokada)) {
+        ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
+        return false;
+    }
+    if (m_poz.rozliczony > 0) {
+        if (!rozpiac(QStringLiteral("przejść do edycji"))) {
+            m_tryb = Pokaz;
+            return true;
+        }
+        dok::RozepnijSplaty(tr(), m_poz.idDok);
+        wczytaj(m_poz.idDok);
+    }
+    // Committed with an unpinning done above, so other workstations see both at once.
+    if (m_sesja.zalozBlokade(m_poz.idDok) != RecordLock::Wynik::Zalozona) {
+        ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
+        return false;
+    }
+    wczytaj(m_poz.idDok);
+    m_edycja = true;
+    return true;
 }
 
 bool Tform_rap_edit::kwotaEdytowalna() const { return m_edycja && !DBEdit5->isReadOnly(); }
@@ -435,7 +477,7 @@ void Tform_rap_edit::propozycja(RodzajPropozycji rodzaj)
         return;
     DBEdit5->setFocus();
     const QDate d = QDate::fromString(DBEdit4->text().trimmed(), kFormatDaty);
-    const auto k = PropozycjaKwoty(*trs, rodzaj, m_poz.idKontrah, m_poz.idSpolki, d.isValid() ? d : m_poz.dataDok);
+    const auto k = PropozycjaKwoty(tr(), rodzaj, m_poz.idKontrah, m_poz.idSpolki, d.isValid() ? d : m_poz.dataDok);
     if (!k) {
         ui::ShowMessage(QString::fromUtf8(komunikat::kBrakNaleznosci));
         return;
@@ -465,9 +507,9 @@ void Tform_rap_edit::AC_ListaKthExecute()
         // A saved document is unpinned by the settle rule, which also takes back the
         // interest documents its settlements made; a new one has only its pairs to undo.
         if (m_tryb == Dodaj) {
-            UsunRozliczeniaPozycji(*trs, m_poz, m_typ.naleznosc);
+            UsunRozliczeniaPozycji(tr(), m_poz, m_typ.naleznosc);
         } else {
-            dok::RozepnijSplaty(*trs, m_poz.idDok);
+            dok::RozepnijSplaty(tr(), m_poz.idDok);
             m_poz.kwotaDoRozl = m_poz.kwota;
             m_poz.rozliczony = 0;
         }
@@ -492,7 +534,7 @@ void Tform_rap_edit::AC_RozliczExecute()
     m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundToGrosze();
     {
         Tform_pozycje_roz okno(m_k, this);
-        okno.ustawTransakcje(trs);
+        okno.ustawTransakcje(&tr());
         okno.IdUzytkownika = IdUzytkownika;
         okno.OtworzPozycje(m_poz.idDok, m_poz.idKontrah, m_poz.idSpolki, m_typ.naleznosc ? 1 : 0);
         okno.KwotaDoRozliczenia = m_poz.kwotaDoRozl;
@@ -534,7 +576,7 @@ void Tform_rap_edit::AC_ZapiszExecute()
         return;
     std::optional<OdmowaPozycji> odmowa;
     try {
-        odmowa = ZapiszPozycje(*trs, m_poz, m_tryb == Dodaj, DataOd, DataDo);
+        odmowa = ZapiszPozycje(tr(), m_poz, m_tryb == Dodaj, DataOd, DataDo);
     } catch (const DbError& e) {
         ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}}));
         return;
@@ -547,24 +589,20 @@ void Tform_rap_edit::AC_ZapiszExecute()
             DBEdit4->setFocus();
         return;
     }
-    // The save wrote BLOKADA 0 with the document.
-    BlokadaWlasna = false;
+    // The save wrote BLOKADA 0 with the document; a failed commit gives the lock back.
     m_edycja = false;
-    zwolnijPunkt();
-    praca->commitAndContinue();
-    QDialog::done(QDialog::Accepted);
+    QDialog::done(zatwierdz() ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void Tform_rap_edit::AC_RezygnujExecute()
 {
     if (m_edycja) {
         // Only this window's work is undone; the lock is given back and seen at once.
-        cofnijPunkt();
+        m_sesja.cofnij();
         m_edycja = false;
-        if (BlokadaWlasna) {
-            RecordLock(*trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_poz.idDok, IdUzytkownika);
-            BlokadaWlasna = false;
-            praca->commitAndContinue();
+        if (m_sesja.blokadaWlasna()) {
+            m_sesja.zwolnijBlokade();
+            zatwierdz();
         }
     }
     QDialog::done(QDialog::Rejected);

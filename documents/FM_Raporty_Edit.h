@@ -3,8 +3,9 @@
 // shown (1), modified under the record lock (2), added (3) or deleted (4), always
 // in the caller's transaction.
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include "documents/rules/PozycjaRaportu.h"
-#include "platform/data/UnitOfWork.h"
+#include "window/EditWindow.h"
 #include <QDialog>
 #include <QVariant>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class QTableWidget;
 class QToolButton;
 
@@ -21,16 +23,20 @@ class Tform_rap_edit : public QDialog {
     orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
+    // The edit windows' modes.
+    using Tryb = orven::EditWindow::Tryb;
+    static constexpr Tryb Pokaz = orven::EditWindow::Pokaz;
+    static constexpr Tryb Popraw = orven::EditWindow::Popraw;
+    static constexpr Tryb Dodaj = orven::EditWindow::Dodaj;
+    static constexpr Tryb Usun = orven::EditWindow::Usun;
 
     explicit Tform_rap_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;
 
-    // The caller's transaction: the document is written in it.
-    orven::Transaction* trs = nullptr;
-    // The caller's unit over `trs`: committed and continued where other workstations
-    // must see a lock or a change at once (not needed only to show a document).
-    orven::UnitOfWork* praca = nullptr;
+    // The caller's transaction, given to the window: a document is written in it,
+    // started afresh and committed where other workstations must see a lock or a
+    // change at once. Only showing a document reads in it and ends nothing.
+    void ustawTransakcje(orven::Transaction* trs);
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 
@@ -39,7 +45,6 @@ public:
 
     QDate DataOd, DataDo;
     bool DoZatwierdzenia = false;
-    bool BlokadaWlasna = false;
     int IdUzytkownika = 0;
 
     void AC_ZapiszExecute();
@@ -86,6 +91,25 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void budujKontrahenta(QVBoxLayout* uklad);
+    void budujDokument(QVBoxLayout* uklad);
+    void budujRozliczenia(QVBoxLayout* uklad);
+    void budujPrzyciski(QVBoxLayout* uklad);
+    void budujMenuKwot();
+    void polaczAkcje();
+
+    // The modes up to the showing: false when nothing is to be shown.
+    void usun(int idDok);
+    bool dodaj(int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki, QVariant& klucz);
+    bool otworzIstniejacy(int idDok);
+    // A document to modify: unpinned when the user agrees (else only shown) and locked.
+    bool doEdycji();
+    // "Dokument został [częściowo ]rozliczony. ... Czy chcesz rozpiąć spłaty i <co>?"
+    bool rozpiac(const QString& co) const;
+    // The end of the window's work: a failed commit is told to the user.
+    bool zatwierdz();
+
+    orven::Transaction& tr() { return m_sesja.transakcja(); }
     bool wczytaj(int idDok);
     void pokaz();
     void pokazKontrahenta();
@@ -95,14 +119,13 @@ private:
     void tylkoPokaz();
     void propozycja(orven::dok::RodzajPropozycji rodzaj);
     bool kwotaEdytowalna() const;
-    void punkt();
-    void cofnijPunkt();
-    void zwolnijPunkt();
 
+    // The caller's transaction, the unit of one edit and the document's record lock.
+    orven::SesjaEdycji m_sesja;
+    bool m_danaTransakcja = false;
     orven::dok::PozycjaRaportu m_poz;
     orven::dok::TypPozycji m_typ;
     QVector<orven::dok::RozliczeniePozycji> m_roz;
     int m_tryb = 0;
     bool m_edycja = false;
-    bool m_punkt = false;
 };

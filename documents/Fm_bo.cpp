@@ -299,13 +299,13 @@ void Tform_bo::AC_DrukujExecute()
 void Tform_bo::AC_ZamknijExecute()
 {
     const auto wynik = ZamknijBilansOtwarcia(
-        *tr_bo, IdSpolki,
+        *m_praca, IdSpolki,
         [](const QString& pytanie) {
             return ui::MessageDlg(pytanie, ui::DlgType::Confirmation, {ui::Yes, ui::No}) == ui::Yes;
         },
         [](const QString& tekst) { ui::ShowMessage(tekst); });
     if (wynik == WynikZamkniecia::Zamkniety) {
-        tr_bo->start();
+        m_praca->commitAndContinue();
         q_spolka->refresh();
         pokazNaglowek();
     }

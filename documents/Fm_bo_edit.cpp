@@ -37,11 +37,12 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
-Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
+    : QDialog(owner), m_k(k), m_sesja(k, this, QString(), QString()),
+      m_blokada(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
     setObjectName(QStringLiteral("form_bo_edit"));
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));
-    IdUzytkownika = k.uzytkownik.id;
 
     auto etykieta = [this](const char* nazwa) {
         auto* l = new QLabel(this);
@@ -102,7 +103,7 @@ Tform_bo_edit::~Tform_bo_edit()
 {
     // Only a lock without a pending save of this window is left here; the caller
     // gives back the others after its commit or rollback.
-    if (m_blokada && !Zapisano) {
+    if (m_blokada.blokadaWlasna() && !Zapisano) {
         try {
             zwolnijBlokade();
         } catch (...) {
@@ -110,19 +111,25 @@ Tform_bo_edit::~Tform_bo_edit()
     }
 }
 
+void Tform_bo_edit::ustawTransakcje(Transaction* trs)
+{
+    if (trs)
+        m_sesja.ustawTransakcje(trs, true);
+}
+
 void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
 {
-    if (!m_trs)
+    if (!m_sesja.pozyczona())
         throw DbError(QStringLiteral("Okno bilansu otwarcia nie ma transakcji."));
     m_tryb = tryb;
-    m_trs->ensureActive();
+    m_sesja.rozpocznij();
     const auto trybBo = static_cast<TrybBo>(tryb);
 
     if (tryb == int(TrybBo::Dodaj)) {
         const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
-        m_dok = NowyDokumentBo(*m_trs, IdSpolki, IdOkres, *wybrany);
+        m_dok = NowyDokumentBo(tr(), IdSpolki, IdOkres, *wybrany);
         ID_DOK = m_dok.idDok;
         Zapisano = true;
         m_edycja = true;
@@ -134,7 +141,7 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
     if (tryb != int(TrybBo::Pokaz) && tryb != int(TrybBo::Popraw) && tryb != int(TrybBo::Usun))
         return;
 
-    const auto d = WczytajDokumentBo(*m_trs, ID_DOK.toInt());
+    const auto d = WczytajDokumentBo(tr(), ID_DOK.toInt());
     if (!d)
         return;
     m_dok = *d;
@@ -146,6 +153,7 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
         tylkoPokaz();
         pokaz();
         ui::execModal(this);
+        m_sesja.porzuc();
         return;
     }
     // Changed and deleted like every other document: under the record lock.
@@ -155,15 +163,19 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
         if (ui::MessageBox(PytanieUsunieciaBo(m_dok.idDokTyp, m_dok.nrDok), QStringLiteral("Pytanie"),
                            ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
             == ui::IDYES) {
-            if (UsunDokumentBo(*m_trs, m_dok.idDok))
+            if (UsunDokumentBo(tr(), m_dok.idDok))
                 Zapisano = true;
         }
-        if (!Zapisano)
+        if (Zapisano) {
+            m_sesja.zatwierdz();
+        } else {
+            m_sesja.porzuc();
             zwolnijBlokade();
+        }
         return;
     }
     // The lock was committed elsewhere: read the row as it is now.
-    if (const auto teraz = WczytajDokumentBo(*m_trs, m_dok.idDok))
+    if (const auto teraz = WczytajDokumentBo(tr(), m_dok.idDok))
         m_dok = *teraz;
     m_edycja = true;
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Modyfikacja)"));
@@ -174,38 +186,30 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
 
 bool Tform_bo_edit::zalozBlokade()
 {
-    // Taken and committed in a transaction of its own, so other workstations see it at
-    // once and the caller's transaction stays as it was.
-    Connection& c = m_trs->connection();
-    Transaction t(c);
-    t.start();
-    RecordLock blokada(t, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
-    if (blokada.zaloz(m_dok.idDok, IdUzytkownika) != RecordLock::Wynik::Zalozona) {
-        t.rollback();
+    // Taken in the lock's own session, so the caller's transaction stays as it was.
+    m_blokada.rozpocznij();
+    if (m_blokada.zalozBlokade(m_dok.idDok) != RecordLock::Wynik::Zalozona) {
+        m_blokada.porzuc();
         ui::ShowMessage(kZablokowany);
         return false;
     }
-    t.commit();
-    m_blokada = true;
-    RecordLock::trzymana(this, c, QStringLiteral("DOK"), QStringLiteral("ID_DOK"), m_dok.idDok, IdUzytkownika);
     return true;
 }
 
 void Tform_bo_edit::zwolnijBlokade()
 {
-    if (!m_blokada)
+    if (!m_blokada.blokadaWlasna())
         return;
-    Transaction t(m_trs->connection());
-    t.start();
-    RecordLock(t, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_dok.idDok, IdUzytkownika);
-    t.commit();
-    m_blokada = false;
-    RecordLock::oddana(this);
+    m_blokada.zwolnijBlokade();
+    const auto blad = m_blokada.zatwierdz();
+    m_blokada.zapomnijBlokade();
+    if (blad)
+        throw DbError(*blad);
 }
 
 void Tform_bo_edit::pokaz()
 {
-    const KontrahentBo k = WczytajKontrahentaBo(*m_trs, m_dok.idKontrah);
+    const KontrahentBo k = WczytajKontrahentaBo(tr(), m_dok.idKontrah);
     L_Numer->setText(k.numer);
     L_Nazwisko->setText(k.nazwisko);
     L_Imie->setText(k.imie);
@@ -214,10 +218,10 @@ void Tform_bo_edit::pokaz()
     L_Adres->setText(k.adres);
     L_Jednostki->setText(k.jednostki);
     CB_Typ->clear();
-    for (const TypBo& t : TypyBo(*m_trs))
+    for (const TypBo& t : TypyBo(tr()))
         CB_Typ->addItem(t.kod + QStringLiteral(" - ") + t.nazwa, t.idDokTyp);
     CB_Typ->setCurrentIndex(CB_Typ->findData(m_dok.idDokTyp));
-    const SpolkaBo s = WczytajSpolkeBo(*m_trs, m_dok.idSpolki);
+    const SpolkaBo s = WczytajSpolkeBo(tr(), m_dok.idSpolki);
     E_Spolka->setText(s.nazwa1);
     E_NrDok->setText(m_dok.nrDok);
     E_DataDok->setText(tekstDaty(m_dok.dataDok));
@@ -280,18 +284,21 @@ void Tform_bo_edit::AC_ZapiszExecute()
     if (!pobierzZFormy())
         return;
     try {
-        ZapiszDokumentBo(*m_trs, m_dok, m_tryb == int(TrybBo::Dodaj), DataOd, DataDo);
+        ZapiszDokumentBo(tr(), m_dok, m_tryb == int(TrybBo::Dodaj), DataOd, DataDo);
     } catch (const OdmowaZapisu& e) {
         ui::ShowMessage(e.tekst());
         return;
     } catch (const DbError& e) {
-        // The caller rolls back: nothing of this save is kept.
+        // Nothing of this save is kept; the caller rolls back.
+        m_sesja.porzuc();
         Zapisano = false;
         m_edycja = false;
         ui::ShowException(core::opisBleduBazy(e, nullptr));
         QDialog::done(QDialog::Rejected);
         return;
     }
+    // Kept in the caller's transaction for its commit.
+    m_sesja.zatwierdz();
     Zapisano = true;
     m_edycja = false;
     QDialog::done(QDialog::Accepted);
@@ -303,6 +310,7 @@ void Tform_bo_edit::AC_RezygnujExecute()
     if (m_edycja) {
         m_edycja = false;
         Zapisano = true;
+        m_sesja.porzuc();
         if (m_tryb == int(TrybBo::Popraw))
             zwolnijBlokade();
     }

@@ -2,6 +2,7 @@
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
 // deleted in the caller's transaction, which the caller commits when Zapisano is set.
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include "documents/rules/BilansOtwarcia.h"
 #include <QDialog>
 #include <QVariant>
@@ -19,8 +20,9 @@ public:
     explicit Tform_bo_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
-    // The caller's transaction: never committed or rolled back here.
-    void ustawTransakcje(orven::Transaction* trs) { m_trs = trs; }
+    // The caller's transaction, lent: the window works in a savepoint of it and never
+    // commits or rolls it back.
+    void ustawTransakcje(orven::Transaction* trs);
 
     // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
     // 4 delete (nothing shown).
@@ -30,7 +32,6 @@ public:
     int IdOkres = 0;
     QDate DataOd, DataDo;
     bool Zapisano = false;
-    int IdUzytkownika = 0; // the lock's owner, taken from the window context when there is one
 
     // Gives back the record lock this window took, when it still holds it. The caller
     // calls it after its own commit or rollback (a save writes BLOKADA 0 itself).
@@ -68,9 +69,14 @@ private:
     void opuszczonaKwota();
     void tylkoPokaz();
 
-    orven::Transaction* m_trs = nullptr;
+    orven::Transaction& tr() { return m_sesja.transakcja(); }
+
+    // The window's work, in the caller's transaction.
+    orven::SesjaEdycji m_sesja;
+    // The record lock in a session of its own: committed at once, so other workstations
+    // see the row held, while the work waits for the caller's commit.
+    orven::SesjaEdycji m_blokada;
     orven::dok::DokumentEdycja m_dok;
     int m_tryb = 0;
     bool m_edycja = false;
-    bool m_blokada = false;
 };

@@ -16,7 +16,7 @@ void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const Do
     if (!q.next())
         return;
     Tform_rap_edit okno(k, owner);
-    okno.trs = &trs;
+    okno.ustawTransakcje(&trs);
     QVariant klucz(d.idDok);
     const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
     const QDate doDnia = q.value(QStringLiteral("DATA_DO")).toDate();

@@ -268,10 +268,12 @@ QString PytanieNieodwracalne(const SpolkaBo& s)
         + s.nazwa2 + QStringLiteral("\n jest nieodwracalna.\n\nCzy rezygnujesz?");
 }
 
-WynikZamkniecia ZamknijBilansOtwarcia(Transaction& tr, int idSpolki, const std::function<bool(const QString&)>& pytanie,
+WynikZamkniecia ZamknijBilansOtwarcia(UnitOfWork& praca, int idSpolki,
+                                      const std::function<bool(const QString&)>& pytanie,
                                       const std::function<void(const QString&)>& informacja)
 {
-    tr.ensureActive();
+    UnitOfWork jednostka(praca);
+    Transaction& tr = jednostka.transaction();
     const SpolkaBo s = WczytajSpolkeBo(tr, idSpolki);
     if (s.zamkniete) {
         informacja(TekstJuzZamkniety(s));
@@ -285,7 +287,7 @@ WynikZamkniecia ZamknijBilansOtwarcia(Transaction& tr, int idSpolki, const std::
     Query q(tr, QStringLiteral("UPDATE SPOLKI SET BO_ZAMKNIETE = 1 WHERE ID_SPOLKI = :ID"));
     q.bind(QStringLiteral("ID"), idSpolki);
     q.exec();
-    tr.commit();
+    jednostka.commit();
     return WynikZamkniecia::Zamkniety;
 }
 

@@ -5,6 +5,7 @@
 #include "documents/rules/ZapisDokumentu.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -87,12 +88,14 @@ void ZapiszDokumentBo(Transaction& tr, DokumentEdycja& d, bool nowy, const QDate
 bool UsunDokumentBo(Transaction& tr, int idDok);
 
 // Closing the balance. The questions are asked through `pytanie` (true for Yes) and
-// the refusal shown through `informacja`. Commits `tr` only when it closes.
+// the refusal shown through `informacja`. The close is written in the caller's unit,
+// which the caller commits; nothing is committed here.
 enum class WynikZamkniecia { JuzZamkniety, Rezygnacja, Zamkniety };
 QString TekstJuzZamkniety(const SpolkaBo& s);
 QString PytanieZamkniecia(const SpolkaBo& s);
 QString PytanieNieodwracalne(const SpolkaBo& s);
-WynikZamkniecia ZamknijBilansOtwarcia(Transaction& tr, int idSpolki, const std::function<bool(const QString&)>& pytanie,
+WynikZamkniecia ZamknijBilansOtwarcia(UnitOfWork& praca, int idSpolki,
+                                      const std::function<bool(const QString&)>& pytanie,
                                       const std::function<void(const QString&)>& informacja);
 
 } // namespace orven::dok

@@ -85,16 +85,21 @@ TEST_F(BilansOtwarcia, CloseAsksTwiceAndNeverReopens)
         }();
         QStringList pytania, informacje;
         int i = 0;
-        Transaction tr(*conn);
+        UnitOfWork praca(*conn);
         const auto wynik = ZamknijBilansOtwarcia(
-            tr, p.spolka,
+            praca, p.spolka,
             [&](const QString& t) {
                 pytania << t;
                 return i < p.odpowiedzi.size() ? p.odpowiedzi[i++] : false;
             },
             [&](const QString& t) { informacje << t; });
-        if (tr.active())
-            tr.rollback();
+        // The rule leaves the commit to its caller: nobody else sees the close before it.
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COALESCE(BO_ZAMKNIETE, 0) FROM SPOLKI WHERE ID_SPOLKI = %1").arg(p.spolka))
+                .toInt(),
+            p.spolka == 3 ? 1 : 0);
+        if (wynik == WynikZamkniecia::Zamkniety)
+            praca.commit();
         EXPECT_EQ(wynik, p.wynik);
         ASSERT_EQ(pytania.size(), p.pytan);
         if (p.pytan > 0) {

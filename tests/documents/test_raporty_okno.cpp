@@ -618,3 +618,47 @@ TEST_F(RaportyOkno, CancelledCloseUndoesItsTotalsAndAClosedReportReopensAtOnce)
     dodajDokument(*kasa, 102, QStringLiteral("5"));
     EXPECT_EQ(kasa->q_poz->rowCount(), 2);
 }
+
+// Modifying a settled document: the unpinning agreed to is committed with the lock,
+// "Rezygnuj" undoes only what was typed after it and gives the lock back.
+TEST_F(RaportyOkno, CancelledEditKeepsTheUnpinningAndFreesTheLock)
+{
+    exec(QStringLiteral(
+             "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+             "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+             "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
+             .arg(kRok));
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("50"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    exec(QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
+                        "ID_SPOLKI) VALUES (1, 501, %1, 50, CURRENT_DATE, 1, 1)")
+             .arg(dok));
+    exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
+    ui::ScriptedMessages msg;
+    msg.answer(ui::IDYES);
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_rap_edit*>(d);
+        EXPECT_TRUE(w->edycja());
+        // Seen by the other workstation: the lock and the unpinning.
+        EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 1);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI"), 0);
+        w->DBEdit5->setText(QStringLiteral("7"));
+        w->e_opis->setText(QStringLiteral("porzucone"));
+        w->AC_RezygnujExecute();
+        return d->result();
+    });
+    kasa->AC_DOK_PoprawExecute();
+    EXPECT_EQ(modal.shown, QStringList {"form_rap_edit"});
+    EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM ROZRACHUNKI"), 0);
+    EXPECT_EQ(ile(QStringLiteral("SELECT ROZLICZONY FROM DOK WHERE ID_DOK = %1").arg(dok)), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA FROM DOK WHERE ID_DOK = %1").arg(dok)).toMoney(), Money::fromInt(50));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(OPIS, '') FROM DOK WHERE ID_DOK = %1").arg(dok)).toString(),
+              QString());
+}

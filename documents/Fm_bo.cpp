@@ -243,12 +243,11 @@ int Tform_bo::edytuj(int tryb, int idDok)
     try {
         e->Otworz(tryb, id);
         if (e->Zapisano)
-            tr_bo->commit();
+            m_praca->commitAndContinue();
         else
-            tr_bo->rollback();
+            UnitOfWork::startAfresh(*tr_bo);
     } catch (...) {
-        if (tr_bo->active())
-            tr_bo->rollback();
+        UnitOfWork::startAfresh(*tr_bo);
         e->zwolnijBlokade();
         throw;
     }

@@ -45,6 +45,13 @@ public:
         m_trs->ensureActive();
         return *m_trs;
     }
+    // The card's transaction for a borrower's edit session, which works in a savepoint
+    // of it and never commits, restarts or rolls it back.
+    Transaction& transakcja() const
+    {
+        m_trs->ensureActive();
+        return *m_trs;
+    }
     int idKontrah() const { return m_idKontrah; }
     int idSpolki() const { return m_idSpolki; }
     int idOkres() const { return m_idOkres; }

@@ -123,8 +123,11 @@ void Tform_kontrah_edit::polaczAkcje()
     chron(AC_Dok_Odswiez, [this] { karta->odswiezDokumenty(); });
     // In any state of the card: one not being modified opens the sale for viewing.
     chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(this); });
-    const std::pair<QAction*, int> dzialkowe[]
-        = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3}, {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
+    const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, EdycjaDzialki::Pokaz},
+                                                  {AC_Dz_Popraw, EdycjaDzialki::Popraw},
+                                                  {AC_Dz_DodajJakoWl, EdycjaDzialki::DodajJakoWl},
+                                                  {AC_Dz_DodajJakoDz, EdycjaDzialki::DodajJakoDz},
+                                                  {AC_Dz_Usun, EdycjaDzialki::Usun}};
     for (const auto& [a, tryb] : dzialkowe)
         chron(a, [this, t = tryb] { dzialkaZKarty(this, t); });
     chron(AC_Zapisz, [this] { AC_ZapiszExecute(); });

@@ -917,9 +917,8 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
         throw DbError(QStringLiteral("Brak połączenia z bazą analiz UDX."));
     if (!udx->isOpen())
         udx->open();
-    Transaction odczyt(*udx);
-    odczyt.start();
-    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, m_k, odczyt, zrodlo);
+    UnitOfWork odczyt(*udx);
+    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, m_k, odczyt.transaction(), zrodlo);
     if (w.stan == WyborDefinicjiWydruku::Stan::BrakDefinicji) {
         ui::MessageDlg(tekstBrakRaportow(), ui::DlgType::Information, {ui::Ok});
         return;

@@ -36,6 +36,7 @@ void SesjaEdycji::rozpocznij()
     Transaction& tr = transakcja();
     m_jednostka.reset();
     m_blokadaWlasna = false;
+    m_blokadaZatwierdzona = false;
     m_klucz = Value();
     if (m_pozyczona)
         m_jednostka = std::make_unique<UnitOfWork>(tr);
@@ -58,8 +59,10 @@ RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
         return wynik;
     m_blokadaWlasna = true;
     m_klucz = klucz;
-    if (!m_pozyczona)
+    if (!m_pozyczona) {
         u.commitAndContinue();
+        m_blokadaZatwierdzona = true;
+    }
     RecordLock::trzymana(m_wlasciciel, u.transaction().connection(), m_tabela, m_kolumna, klucz, m_k->uzytkownik.id);
     return wynik;
 }
@@ -118,10 +121,12 @@ std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const 
         if (tr.active())
             tr.rollback();
         // The lock was committed when the window opened; the failed commit carried its
-        // release, so it is released again in a unit of its own.
-        if (m_blokadaWlasna && !m_klucz.isNull())
+        // release (written by the window or by zwolnijBlokade()), so it is released
+        // again in a unit of its own.
+        if (m_blokadaZatwierdzona && !m_klucz.isNull())
             zwolnijWJednostceWlasnej();
         m_blokadaWlasna = false;
+        m_blokadaZatwierdzona = false;
         RecordLock::oddana(m_wlasciciel);
         return QStringLiteral("Zmiany nie zostały zapisane.\n") + (opis ? opis(e) : e.text());
     }
@@ -132,6 +137,7 @@ void SesjaEdycji::porzuc() { m_jednostka.reset(); }
 void SesjaEdycji::zapomnijBlokade()
 {
     m_blokadaWlasna = false;
+    m_blokadaZatwierdzona = false;
     RecordLock::oddana(m_wlasciciel);
 }
 

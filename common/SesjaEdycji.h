@@ -87,6 +87,8 @@ private:
     std::unique_ptr<Transaction> m_wlasna;
     std::unique_ptr<UnitOfWork> m_jednostka;
     bool m_blokadaWlasna = false;
+    // Committed at the opening and not yet given up: what a failed commit releases.
+    bool m_blokadaZatwierdzona = false;
     Value m_klucz;
 };
 

@@ -26,53 +26,72 @@ QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QS
 QString haEdycja(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0###")); }
 } // namespace
 
-Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& sesja)
-    : QDialog(owner), edycja(sesja), m_s(&sesja), m_k(k)
+Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, Transaction& pozyczona)
+    : QDialog(owner), edycja(pozyczona), m_s(&pozyczona), m_k(k),
+      m_sesja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI"))
 {
+    m_sesja.ustawTransakcje(&pozyczona, true);
     setObjectName(QStringLiteral("form_kth_dzialki"));
     setWindowTitle(QStringLiteral("Działka kontrahenta"));
     auto* lay = new QVBoxLayout(this);
-    auto edit = [this](const char* nazwa, bool ro) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nazwa));
-        e->setReadOnly(ro);
-        return e;
-    };
+    lay->addWidget(grupaWlasciciela());
+    lay->addWidget(grupaDzierzawcy());
+    lay->addWidget(grupaPlatnika());
+    cb_aktywna = new QCheckBox(QStringLiteral("Aktywna"), this);
+    lay->addWidget(cb_aktywna);
+    lay->addWidget(grupaDzialki());
+    lay->addLayout(budujPrzyciski());
+    polaczPrzyciski();
+    polaczPola();
+    polaczWybory();
+}
 
-    // A person group: the name with its picker button, the first name, then the post,
-    // address and region rows.
-    auto osoba = [&](QFormLayout* f, GrupaOsoby& g, const char* prefiks, QPushButton*& wybierz) {
-        const QString p = QString::fromLatin1(prefiks);
-        auto pole = [&](const char* co) { return edit((p + QLatin1String(co)).toLatin1().constData(), true); };
-        g.nazwisko = pole("nazwisko");
-        g.imie = pole("imie");
-        wybierz = new QPushButton(QStringLiteral("..."), this);
-        auto* r = new QHBoxLayout;
-        r->addWidget(g.nazwisko);
-        r->addWidget(wybierz);
-        f->addRow(QStringLiteral("Nazwisko"), r);
-        f->addRow(QStringLiteral("Imię"), g.imie);
-        g.poczta = pole("poczta");
-        g.adres = pole("adres");
-        g.woj = pole("woj");
-        g.lPoczta = new QLabel(this);
-        g.lAdres = new QLabel(this);
-        g.lWoj = new QLabel(this);
-        f->addRow(g.lPoczta, g.poczta);
-        f->addRow(g.lAdres, g.adres);
-        f->addRow(g.lWoj, g.woj);
-    };
+QLineEdit* Tform_kth_dzialki::pole(const char* nazwa, bool tylkoOdczyt)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setReadOnly(tylkoOdczyt);
+    return e;
+}
 
+void Tform_kth_dzialki::budujOsobe(QFormLayout* f, GrupaOsoby& g, const char* prefiks, QPushButton*& wybierz)
+{
+    const QString p = QString::fromLatin1(prefiks);
+    auto poleOsoby = [&](const char* co) { return pole((p + QLatin1String(co)).toLatin1().constData(), true); };
+    g.nazwisko = poleOsoby("nazwisko");
+    g.imie = poleOsoby("imie");
+    wybierz = new QPushButton(QStringLiteral("..."), this);
+    auto* r = new QHBoxLayout;
+    r->addWidget(g.nazwisko);
+    r->addWidget(wybierz);
+    f->addRow(QStringLiteral("Nazwisko"), r);
+    f->addRow(QStringLiteral("Imię"), g.imie);
+    g.poczta = poleOsoby("poczta");
+    g.adres = poleOsoby("adres");
+    g.woj = poleOsoby("woj");
+    g.lPoczta = new QLabel(this);
+    g.lAdres = new QLabel(this);
+    g.lWoj = new QLabel(this);
+    f->addRow(g.lPoczta, g.poczta);
+    f->addRow(g.lAdres, g.adres);
+    f->addRow(g.lWoj, g.woj);
+}
+
+QWidget* Tform_kth_dzialki::grupaWlasciciela()
+{
     auto* gWl = new QGroupBox(QStringLiteral("Właściciel"), this);
     auto* fWl = new QFormLayout(gWl);
-    osoba(fWl, m_wl, "e_wl_", b_wl);
+    budujOsobe(fWl, m_wl, "e_wl_", b_wl);
     e_wl_nazwisko = m_wl.nazwisko;
     e_wl_imie = m_wl.imie;
     e_wl_poczta = m_wl.poczta;
     e_wl_adres = m_wl.adres;
     e_wl_woj = m_wl.woj;
-    lay->addWidget(gWl);
+    return gWl;
+}
 
+QWidget* Tform_kth_dzialki::grupaDzierzawcy()
+{
     auto* gDz = new QGroupBox(QStringLiteral("Dzierżawca"), this);
     auto* fDz = new QFormLayout(gDz);
     DBCheckBox1 = new QCheckBox(QStringLiteral("Czy działka jest dzierżawiona"), this);
@@ -83,56 +102,63 @@ Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& se
     rL->addWidget(b_wyczysc);
     fDz->addRow(rL);
     cb_koniec = new QCheckBox(QStringLiteral("Data końcowa dzierżawy"), this);
-    e_data_do = edit("e_data_do", false);
+    e_data_do = pole("e_data_do", false);
     e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
     fDz->addRow(cb_koniec, e_data_do);
-    osoba(fDz, m_dz, "e_dz_", b_dz);
+    budujOsobe(fDz, m_dz, "e_dz_", b_dz);
     e_dz_nazwisko = m_dz.nazwisko;
     e_dz_imie = m_dz.imie;
     e_dz_poczta = m_dz.poczta;
     e_dz_adres = m_dz.adres;
     e_dz_woj = m_dz.woj;
-    lay->addWidget(gDz);
+    return gDz;
+}
 
+QWidget* Tform_kth_dzialki::grupaPlatnika()
+{
     auto* gPl = new QGroupBox(QStringLiteral("Płatnik składek"), this);
     auto* hPl = new QHBoxLayout(gPl);
     rb_wl = new QRadioButton(QStringLiteral("Właściciel"), gPl);
     rb_dz = new QRadioButton(QStringLiteral("Dzierżawca"), gPl);
     hPl->addWidget(rb_wl);
     hPl->addWidget(rb_dz);
-    lay->addWidget(gPl);
-    cb_aktywna = new QCheckBox(QStringLiteral("Aktywna"), this);
-    lay->addWidget(cb_aktywna);
+    return gPl;
+}
 
+QWidget* Tform_kth_dzialki::grupaDzialki()
+{
     auto* gD = new QGroupBox(QStringLiteral("Dane działki"), this);
     auto* fD = new QFormLayout(gD);
-    e_nr = edit("e_nr", false);
+    e_nr = pole("e_nr", false);
     fD->addRow(QStringLiteral("Nr działki"), e_nr);
-    e_lokalizacja = edit("e_lokalizacja", true);
+    e_lokalizacja = pole("e_lokalizacja", true);
     b_lok = new QPushButton(QStringLiteral("..."), this);
     auto* rLok = new QHBoxLayout;
     rLok->addWidget(e_lokalizacja);
     rLok->addWidget(b_lok);
     fD->addRow(QStringLiteral("Lokalizacja"), rLok);
-    e_data_zakupu = edit("e_data_zakupu", false);
+    e_data_zakupu = pole("e_data_zakupu", false);
     e_data_zakupu->setInputMask(QStringLiteral("0000-00-00;_"));
     fD->addRow(QStringLiteral("Data zakupu"), e_data_zakupu);
     DBCheckBox4 = new QCheckBox(QStringLiteral("Sprzedana"), this);
     fD->addRow(DBCheckBox4);
-    e_data_sprz = edit("e_data_sprz", true);
+    e_data_sprz = pole("e_data_sprz", true);
     fD->addRow(QStringLiteral("Data sprzedaży"), e_data_sprz);
     l_dreny = new QLabel(QStringLiteral("Powierzchnia dreny"), this);
-    e_pow_d = edit("e_pow_d", false);
+    e_pow_d = pole("e_pow_d", false);
     fD->addRow(l_dreny, e_pow_d);
     l_rowy = new QLabel(QStringLiteral("Powierzchnia rowy"), this);
-    e_pow_m = edit("e_pow_m", false);
+    e_pow_m = pole("e_pow_m", false);
     fD->addRow(l_rowy, e_pow_m);
-    e_pow = edit("e_pow", true);
+    e_pow = pole("e_pow", true);
     fD->addRow(QStringLiteral("Powierzchnia SUMA"), e_pow);
-    e_spolka = edit("e_spolka", true);
+    e_spolka = pole("e_spolka", true);
     fD->addRow(QStringLiteral("Spółka"), e_spolka);
-    lay->addWidget(gD);
+    return gD;
+}
 
+QLayout* Tform_kth_dzialki::budujPrzyciski()
+{
     auto* rB = new QHBoxLayout;
     rB->addStretch(1);
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
@@ -143,11 +169,18 @@ Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& se
     BitBtn2->setAutoDefault(false);
     rB->addWidget(BitBtn1);
     rB->addWidget(BitBtn2);
-    lay->addLayout(rB);
+    return rB;
+}
 
+void Tform_kth_dzialki::polaczPrzyciski()
+{
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
     connect(b_wyczysc, &QPushButton::clicked, this, [this] { AC_Usun_Dzier(); });
+}
+
+void Tform_kth_dzialki::polaczPola()
+{
     connect(DBCheckBox1, &QCheckBox::clicked, this, [this](bool on) {
         if (!edycja.edycja())
             return;
@@ -168,6 +201,10 @@ Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, SqlSession& se
         wczytajPola();
         e_pow->setText(ha(edycja.wiersz().pow));
     });
+}
+
+void Tform_kth_dzialki::polaczWybory()
+{
     auto wybierzOsobe = [this](bool wlasciciel) {
         if (!edycja.edycja())
             return;
@@ -378,21 +415,32 @@ bool Tform_kth_dzialki::Otworz(int tryb, int klucz, const KontekstKarty* konteks
         m_dodawany = *kontekst->dodawany();
         m_idDodawanego = kontekst->idKontrah();
     }
+    m_sesja.rozpocznij();
     const auto wynik = edycja.otworz(
         tryb, klucz, kontekst,
         [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },
         [](const QString& t) { ui::MessageBox(t, QStringLiteral("Informacja"), ui::MB_OK); });
     switch (wynik) {
-    case EdycjaDzialki::Otwarcie::Usunieto: return true;
+    case EdycjaDzialki::Otwarcie::Usunieto: return zakoncz(true);
     case EdycjaDzialki::Otwarcie::Zmieniony:
         ui::MessageBox(edycja.komunikat(), QStringLiteral("Informacja"), ui::MB_OK);
-        return false;
+        return zakoncz(false);
     case EdycjaDzialki::Otwarcie::Pokaz: break;
-    default: return false;
+    default: return zakoncz(false);
     }
     pokaz();
     ui::execModal(this);
-    return m_zapisano;
+    return zakoncz(m_zapisano);
+}
+
+bool Tform_kth_dzialki::zakoncz(bool zapisano)
+{
+    // A lent transaction: the savepoint is kept for the opener or undone, never committed here.
+    if (zapisano)
+        m_sesja.zatwierdz();
+    else
+        m_sesja.porzuc();
+    return zapisano;
 }
 
 #include "registers/Fm_kontrah_edit.h"
@@ -415,7 +463,7 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
     }
     bool zmiana = false;
     {
-        Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.sesja());
+        Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.transakcja());
         // The owner is chosen only where it is still to be chosen or may change.
         okno.b_wl->setEnabled(
             tryb == EdycjaDzialki::DodajJakoDz

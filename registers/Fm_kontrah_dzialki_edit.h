@@ -1,14 +1,18 @@
 #pragma once
-// "Działka kontrahenta": one parcel shown, added, changed or deleted in the
-// opener's transaction (the member card's lent one, or the parcel register's).
+// "Działka kontrahenta": one parcel shown, added, changed or deleted in a savepoint
+// of the opener's transaction (the member card's lent one, or the parcel register's):
+// what is saved stays there for the opener to commit, anything else is undone.
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include <QDialog>
 #include <memory>
 #include <optional>
 
 class QCheckBox;
+class QFormLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -17,7 +21,7 @@ class QLabel;
 class Tform_kth_dzialki : public QDialog {
     Q_OBJECT
 public:
-    Tform_kth_dzialki(orven::Kontekst& k, QWidget* owner, orven::SqlSession& sesja);
+    Tform_kth_dzialki(orven::Kontekst& k, QWidget* owner, orven::Transaction& pozyczona);
     ~Tform_kth_dzialki() override;
 
     // Modes 1 show, 2 modify, 3 add as owner, 4 add as lessee (both need the
@@ -69,6 +73,20 @@ private:
         QLineEdit *nazwisko, *imie, *poczta, *adres, *woj;
         QLabel *lPoczta, *lAdres, *lWoj;
     };
+    QLineEdit* pole(const char* nazwa, bool tylkoOdczyt);
+    // A person group: the name with its picker button, the first name, then the post,
+    // address and region rows.
+    void budujOsobe(QFormLayout* f, GrupaOsoby& g, const char* prefiks, QPushButton*& wybierz);
+    QWidget* grupaWlasciciela();
+    QWidget* grupaDzierzawcy();
+    QWidget* grupaPlatnika();
+    QWidget* grupaDzialki();
+    QLayout* budujPrzyciski();
+    void polaczPrzyciski();
+    void polaczPola();
+    void polaczWybory();
+    // Ends the window's work in the opener's transaction: kept when written, else undone.
+    bool zakoncz(bool zapisano);
     void pokaz();
     void pokazOsoby();
     void pokazOsobe(const GrupaOsoby& g, int id, bool jest);
@@ -85,6 +103,7 @@ private:
 
 private:
     orven::Kontekst& m_k;
+    orven::SesjaEdycji m_sesja;
 };
 
 class Tform_kontrah_edit;

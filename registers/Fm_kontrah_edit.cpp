@@ -4,7 +4,6 @@
 #include "Fm_kontah_dz_sprz.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_lista_okresow.h"
-#include "common/RecordLock.h"
 #include "SiatkiKontrahentow.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
@@ -48,7 +47,27 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     m_conn = k.orven;
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    karta = std::make_unique<KartaKontrahenta>(*m_conn, k.uzytkownik.id, blokadaKontrahenta());
+    utworzKarte();
+    utworzAkcje();
+    polaczAkcje();
+    budujPrzyciski();
+    QWidget* lewa = budujListySpolek();
+    budujZakladki();
+    auto* dol = new QSplitter(Qt::Horizontal, this);
+    dol->addWidget(lewa);
+    dol->addWidget(PageControl1);
+    dol->setStretchFactor(1, 3);
+    budujPasekStanu();
+    ulozOkno(dol);
+    polaczPolaWlasne();
+    przygotujWydruk();
+    resize(1000, 700);
+    core::wczytajUkladSiatek(m_k, this);
+}
+
+void Tform_kontrah_edit::utworzKarte()
+{
+    karta = std::make_unique<KartaKontrahenta>(*m_conn, m_k.uzytkownik.id);
     t_kth = karta->t_kth;
     q_kody = karta->q_kody;
     q_kody_kor = karta->q_kody_kor;
@@ -60,7 +79,10 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, QStringLiteral("# ### ##0.0000 ha"));
     q_dok->setDisplayFormat({"KWOTA", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_roz->setDisplayFormat({"KWOTA", "NAL", "SPL", "KWOTA_DO_ROZL"}, kMoneyMask);
+}
 
+void Tform_kontrah_edit::utworzAkcje()
+{
     auto akcja = [this](const char* nazwa, const QString& tekst) {
         auto* a = new QAction(tekst, this);
         a->setObjectName(QString::fromLatin1(nazwa));
@@ -87,46 +109,42 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     AC_Dok_Pokaz = akcja("AC_Dok_Pokaz", QStringLiteral("Pokaż"));
     AC_Dok_Sortuj = akcja("AC_Dok_Sortuj", QStringLiteral("Sortuj"));
     AC_Dok_Odswiez = akcja("AC_Dok_Odswiez", QStringLiteral("Odśwież"));
-    connect(AC_Roz_Pokaz, &QAction::triggered, this,
-            [this] { chronione([this] { AC_Roz_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dok_Pokaz, &QAction::triggered, this,
-            [this] { chronione([this] { AC_Dok_PokazExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Roz_Odswiez, &QAction::triggered, this,
-            [this] { chronione([this] { karta->odswiezRozrachunki(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dok_Odswiez, &QAction::triggered, this,
-            [this] { chronione([this] { karta->odswiezDokumenty(); }, opisBledu(), ui::ShowMessage); });
+}
+
+void Tform_kontrah_edit::polaczAkcje()
+{
+    // Every action under the shared guard, its database errors in Polish.
+    auto chron = [this](QAction* a, std::function<void()> f) {
+        connect(a, &QAction::triggered, this, [this, f] { chronione(f, opisBledu(), ui::ShowMessage); });
+    };
+    chron(AC_Roz_Pokaz, [this] { AC_Roz_PokazExecute(); });
+    chron(AC_Dok_Pokaz, [this] { AC_Dok_PokazExecute(); });
+    chron(AC_Roz_Odswiez, [this] { karta->odswiezRozrachunki(); });
+    chron(AC_Dok_Odswiez, [this] { karta->odswiezDokumenty(); });
     // In any state of the card: one not being modified opens the sale for viewing.
-    connect(AC_Dz_Sprzedaz, &QAction::triggered, this,
-            [this] { chronione([this] { sprzedazZKarty(this); }, opisBledu(), ui::ShowMessage); });
-    const std::pair<QAction*, int> dzialkowe[]
-        = {{AC_Dz_Pokaz, 1}, {AC_Dz_Popraw, 2}, {AC_Dz_DodajJakoWl, 3}, {AC_Dz_DodajJakoDz, 4}, {AC_Dz_Usun, 5}};
+    chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(this); });
+    const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, EdycjaDzialki::Pokaz},
+                                                  {AC_Dz_Popraw, EdycjaDzialki::Popraw},
+                                                  {AC_Dz_DodajJakoWl, EdycjaDzialki::DodajJakoWl},
+                                                  {AC_Dz_DodajJakoDz, EdycjaDzialki::DodajJakoDz},
+                                                  {AC_Dz_Usun, EdycjaDzialki::Usun}};
     for (const auto& [a, tryb] : dzialkowe)
-        connect(a, &QAction::triggered, this,
-                [this, t = tryb] { chronione([this, t] { dzialkaZKarty(this, t); }, opisBledu(), ui::ShowMessage); });
-
-    connect(AC_Zapisz, &QAction::triggered, this,
-            [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(Ac_Rezygnuj, &QAction::triggered, this,
-            [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_ListaKodow, &QAction::triggered, this,
-            [this] { chronione([this] { AC_ListaKodowExecute(false); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_ListaKodowKor, &QAction::triggered, this,
-            [this] { chronione([this] { AC_ListaKodowExecute(true); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_ListaOkr, &QAction::triggered, this,
-            [this] { chronione([this] { AC_ListaOkrExecute(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dz_Odswiez, &QAction::triggered, this,
-            [this] { chronione([this] { karta->odswiezDzialki(); }, opisBledu(), ui::ShowMessage); });
-    connect(AC_Dz_Sortuj, &QAction::triggered, this, [this] {
-        chronione(
-            [this] {
-                if (ListWindow::sortDialog)
-                    ListWindow::sortDialog(this, q_dzialki, DBGrid2);
-            },
-            opisBledu(), ui::ShowMessage);
+        chron(a, [this, t = tryb] { dzialkaZKarty(this, t); });
+    chron(AC_Zapisz, [this] { AC_ZapiszExecute(); });
+    chron(Ac_Rezygnuj, [this] { Ac_RezygnujExecute(); });
+    chron(AC_ListaKodow, [this] { AC_ListaKodowExecute(false); });
+    chron(AC_ListaKodowKor, [this] { AC_ListaKodowExecute(true); });
+    chron(AC_ListaOkr, [this] { AC_ListaOkrExecute(); });
+    chron(AC_Dz_Odswiez, [this] { karta->odswiezDzialki(); });
+    chron(AC_Dz_Sortuj, [this] {
+        if (ListWindow::sortDialog)
+            ListWindow::sortDialog(this, q_dzialki, DBGrid2);
     });
-    connect(AC_Drukuj, &QAction::triggered, this,
-            [this] { chronione([this] { AC_DrukujExecute(); }, opisBledu(), ui::ShowMessage); });
+    chron(AC_Drukuj, [this] { AC_DrukujExecute(); });
+}
 
+void Tform_kontrah_edit::budujPrzyciski()
+{
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
@@ -135,8 +153,11 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     BitBtn2->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, Ac_Rezygnuj, &QAction::trigger);
     connect(BitBtn2, &QPushButton::clicked, AC_Zapisz, &QAction::trigger);
+}
 
-    // Companies and periods at the left, the tabs at the right.
+// Companies and periods at the left of the tabs.
+QWidget* Tform_kontrah_edit::budujListySpolek()
+{
     DBGrid1 = new ui::DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(q_spolki);
@@ -151,12 +172,22 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     auto* lewa = new QSplitter(Qt::Vertical, this);
     lewa->addWidget(DBGrid1);
     lewa->addWidget(DBGrid5);
+    return lewa;
+}
 
+void Tform_kontrah_edit::budujZakladki()
+{
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(zakladkaDzialki(), QStringLiteral("Działki"));
     PageControl1->addTab(zakladkaRozrachunki(), QStringLiteral("Rozrachunki"));
     PageControl1->addTab(zakladkaDokumenty(), QStringLiteral("Dokumenty"));
+    PageControl1->addTab(zakladkaInne(), QStringLiteral("Inne"));
+    PageControl1->setCurrentIndex(0);
+}
+
+QWidget* Tform_kontrah_edit::zakladkaInne()
+{
     auto* inne = new QWidget(PageControl1);
     auto* inneLay = new QVBoxLayout(inne);
     inneLay->addWidget(new QLabel(QStringLiteral("Uwagi"), inne));
@@ -166,14 +197,11 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     cbx_zgoda = new QCheckBox(QStringLiteral("Zgoda na przetwarzanie danych osobowych"), inne);
     cbx_zgoda->setObjectName(QStringLiteral("cbx_zgoda"));
     inneLay->addWidget(cbx_zgoda);
-    PageControl1->addTab(inne, QStringLiteral("Inne"));
-    PageControl1->setCurrentIndex(0);
+    return inne;
+}
 
-    auto* dol = new QSplitter(Qt::Horizontal, this);
-    dol->addWidget(lewa);
-    dol->addWidget(PageControl1);
-    dol->setStretchFactor(1, 3);
-
+void Tform_kontrah_edit::budujPasekStanu()
+{
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -184,7 +212,11 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     auto* szukanie = new SzukanieWSiatkach(SzukanyTekst, l_szukany, this);
     for (ui::DbGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4})
         szukanie->dodaj(g);
+}
 
+// The member's data and correspondence above, the lists and tabs, the status bar, the buttons.
+void Tform_kontrah_edit::ulozOkno(QWidget* dol)
+{
     auto* gora = new QHBoxLayout;
     gora->addWidget(grupaDanych(), 3);
     gora->addWidget(grupaKorespondencji(), 2);
@@ -197,8 +229,11 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     lay->addWidget(dol, 1);
     lay->addWidget(StatusBar1);
     lay->addLayout(przyciski);
+}
 
-    // The editable fields that are not plain texts follow the row.
+// The editable fields that are not plain texts follow the row.
+void Tform_kontrah_edit::polaczPolaWlasne()
+{
     for (auto sygnal : {&Dataset::afterScroll, &Dataset::dataChanged, &Dataset::stateChanged})
         connect(t_kth, sygnal, this, &Tform_kontrah_edit::pokazPolaWlasne);
     connect(cbx_zgoda, &QCheckBox::clicked, this, [this](bool on) {
@@ -218,7 +253,10 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
         if (t != t_kth->value(QStringLiteral("UWAGI")).toString())
             t_kth->setValue(QStringLiteral("UWAGI"), t.isEmpty() ? Value::null(FieldType::String) : Value(t));
     });
+}
 
+void Tform_kontrah_edit::przygotujWydruk()
+{
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
     frxReport1->loadFromFile(QStringLiteral(":/registers/frxReport_dzialki_kth.orep"));
@@ -227,24 +265,9 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     frxReport1->bindDataset(QStringLiteral("frx_q_okres"), q_okr);
     frxReport1->bindDataset(QStringLiteral("frx_q_spolki"), q_spolki);
     frxReport1->bindDataset(QStringLiteral("frx_t_kth"), t_kth);
-
-    resize(1000, 700);
-    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_kontrah_edit::~Tform_kontrah_edit() { core::zapiszUkladSiatek(m_k, this); }
-
-KartaKontrahenta::Blokada Tform_kontrah_edit::blokadaKontrahenta()
-{
-    return [](SqlSession& s, int id, int uzytkownik) {
-        switch (RecordLock(s, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")).zaloz(Value(id), uzytkownik)) {
-        case RecordLock::Wynik::Zalozona: return KartaKontrahenta::Otwarcie::Pokaz;
-        case RecordLock::Wynik::BrakRekordu: return KartaKontrahenta::Otwarcie::Zmieniony;
-        case RecordLock::Wynik::Zablokowana: break;
-        }
-        return KartaKontrahenta::Otwarcie::Zablokowany;
-    };
-}
 
 QWidget* Tform_kontrah_edit::grupaDanych()
 {
@@ -601,7 +624,11 @@ void Tform_kontrah_edit::done(int r)
         QDialog::done(r);
         return;
     }
-    if (chronione([this] { karta->zamknij(); }, opisBledu(), ui::ShowMessage)) {
+    std::optional<QString> blad;
+    if (chronione([this, &blad] { blad = karta->zamknij(opisBledu()); }, opisBledu(), ui::ShowMessage)) {
+        // A failed commit has been undone and the lock released: the card goes.
+        if (blad)
+            ui::ShowMessage(*blad);
         m_zamknieta = true;
         QDialog::done(r);
         return;

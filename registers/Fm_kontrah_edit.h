@@ -110,7 +110,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    static orven::KartaKontrahenta::Blokada blokadaKontrahenta();
+    void utworzKarte();
+    void utworzAkcje();
+    void polaczAkcje();
+    void budujPrzyciski();
+    QWidget* budujListySpolek();
+    void budujZakladki();
+    QWidget* zakladkaInne();
+    void budujPasekStanu();
+    void ulozOkno(QWidget* dol);
+    void polaczPolaWlasne();
+    void przygotujWydruk();
     QWidget* grupaDanych();
     QWidget* grupaKorespondencji();
     QWidget* zakladkaDzialki();

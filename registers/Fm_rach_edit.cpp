@@ -17,8 +17,11 @@ bool edytowany(const Dataset* ds)
 
 } // namespace
 
-Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr) : QDialog(owner), m_tr(tr), m_k(k)
+Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
+    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK"))
 {
+    m_sesja.ustawTransakcje(tr, true);
+    tr = &m_sesja.transakcja();
     setObjectName(QStringLiteral("form_rach_edit"));
     setWindowTitle(QStringLiteral("Rachunek bankowy"));
     t_rach = new Dataset(this);
@@ -108,13 +111,18 @@ bool Tform_rach_edit::pokazModalnie()
     ui::execModal(this);
     if (edytowany(t_rach) || edytowany(t_wyst_rach))
         Rezygnuj();
+    if (m_zapisano)
+        m_sesja.zatwierdz();
+    else
+        m_sesja.porzuc();
     return m_zapisano;
 }
 
 bool Tform_rach_edit::dodaj(int idSpolki)
 {
     zbuduj(t_rach);
-    StoredProc gen(*m_tr, QStringLiteral("SP_GEN_RACHUNKI_ID"), {});
+    m_sesja.rozpocznij();
+    StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_RACHUNKI_ID"), {});
     gen.execute();
     const Value id = gen.output("ID");
     t_rach->params().set("ID", id);
@@ -138,13 +146,16 @@ bool Tform_rach_edit::dodaj(int idSpolki)
 bool Tform_rach_edit::popraw(int idRachunek, bool kodEdytowalny)
 {
     zbuduj(t_rach);
+    m_sesja.rozpocznij();
     t_rach->params().set("ID", Value(idRachunek));
     t_wyst_rach->params().set("ID", Value(idRachunek));
     t_rach->open();
     t_wyst_rach->open();
     IdRachunek = idRachunek;
-    if (!t_rach->locate("ID_RACHUNEK", Value(idRachunek)))
+    if (!t_rach->locate("ID_RACHUNEK", Value(idRachunek))) {
+        m_sesja.porzuc();
         return false;
+    }
     t_rach->edit();
     e_kod->setReadOnly(!kodEdytowalny);
     return pokazModalnie();

@@ -1,7 +1,9 @@
 #pragma once
-// One bank account of a company, on the company card's transaction.
+// One bank account of a company, in a savepoint of the company card's transaction:
+// "Zapisz" keeps it for the card to commit, anything else undoes it.
 #include "DbPolaKarty.h"
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include "platform/data/Firebird.h"
 #include <QDialog>
 #include <QPushButton>
@@ -38,9 +40,9 @@ private:
     orven::DbPoleEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
     void zbuduj(orven::Dataset* ds);
     bool pokazModalnie();
-    orven::Transaction* m_tr;
     bool m_zapisano = false;
 
 private:
     orven::Kontekst& m_k;
+    orven::SesjaEdycji m_sesja;
 };

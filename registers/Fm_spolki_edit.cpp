@@ -77,17 +77,32 @@ Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
 {
     auto* ds = new Dataset(this);
     ds->setObjectName(nazwa);
-    ds->setSession(trs.get());
+    ds->setSession(&transakcja());
     ds->setSql(sql);
     return ds;
 }
 
-Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner)
+    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"))
 {
     setObjectName(QStringLiteral("form_spolki_edit"));
     setWindowTitle(QStringLiteral("Spółka wodna"));
-    trs = std::make_unique<Transaction>(k.polaczenie());
+    utworzZbiory();
+    utworzAkcje();
+    QLayout* gora = budujNaglowek();
+    budujZakladki();
+    QLayout* dol = budujPrzyciski();
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(gora);
+    lay->addWidget(PageControl1, 1);
+    lay->addLayout(dol);
+    resize(900, 640);
+    sledzGrupeOsob();
+    core::wczytajUkladSiatek(m_k, this);
+}
 
+void Tform_spolki_edit::utworzZbiory()
+{
     t_spolki = nowyZbior("t_spolki", "SELECT * FROM SPOLKI WHERE ID_SPOLKI = :KLUCZ");
     t_spolki->setUpdateTable("SPOLKI", {"ID_SPOLKI"});
     q_kody = nowyZbior("q_kody",
@@ -126,7 +141,10 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
             m_zmianyWiersza = true;
     });
     connect(t_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { odswiezRachunki(); }, opisBledu()); });
+}
 
+void Tform_spolki_edit::utworzAkcje()
+{
     auto akcja = [this](const char* nazwa, const QString& tekst, std::function<void()> f) {
         auto* a = new QAction(tekst, this);
         a->setObjectName(QLatin1String(nazwa));
@@ -149,8 +167,11 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
     AC_Skladki = akcja("AC_Skladki", QStringLiteral("Zmień składki"), [this] { AC_SkladkiExecute(); });
     AC_SprawdzOkres = akcja("AC_SprawdzOkres", QStringLiteral("Weryfikuj okres"), [this] { AC_SprawdzOkresExecute(); });
     AC_ZakmnijOkres = akcja("AC_ZakmnijOkres", QStringLiteral("Zamknij okres"), [this] { AC_ZakmnijOkresExecute(); });
+}
 
-    // Above the tabs: name, code, active, used.
+// Above the tabs: name, code, active, used.
+QLayout* Tform_spolki_edit::budujNaglowek()
+{
     auto* gNazwa = new QGroupBox(QStringLiteral("Nazwa Spółki"), this);
     auto* lNazwa = new QVBoxLayout(gNazwa);
     auto* eNazwa1 = new DbPoleEdit(t_spolki, "NAZWA1", QStringLiteral("Nazwa"), gNazwa);
@@ -174,7 +195,11 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
     flagi->addWidget(cAkt);
     flagi->addWidget(cUz);
     gora->addLayout(flagi);
+    return gora;
+}
 
+void Tform_spolki_edit::budujZakladki()
+{
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(zakladkaAdres(), QStringLiteral("Adres"));
@@ -185,7 +210,10 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
     PageControl1->addTab(zakladkaPodstawy(), QStringLiteral("Min. kwota skł. / Podstawy prawne"));
     PageControl1->addTab(zakladkaWydruki(), QStringLiteral("Wydruki"));
     PageControl1->setCurrentIndex(0);
+}
 
+QLayout* Tform_spolki_edit::budujPrzyciski()
+{
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
@@ -197,13 +225,11 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
     dol->addWidget(BitBtn1);
     dol->addStretch(1);
     dol->addWidget(BitBtn2);
+    return dol;
+}
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(gora);
-    lay->addWidget(PageControl1, 1);
-    lay->addLayout(dol);
-    resize(900, 640);
-
+void Tform_spolki_edit::sledzGrupeOsob()
+{
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now->window() != this)
             return;
@@ -214,7 +240,6 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner) : QDialog(owne
         else
             m_grupaOsob = 0;
     });
-    core::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_spolki_edit::~Tform_spolki_edit()
@@ -223,13 +248,8 @@ Tform_spolki_edit::~Tform_spolki_edit()
         core::zapiszUkladSiatek(m_k, this);
     } catch (const std::exception&) {
     }
+    // What the card did not commit is undone with its session.
     zamknijZbiory();
-    if (trs && trs->active()) {
-        try {
-            trs->rollback();
-        } catch (const DbError&) {
-        }
-    }
 }
 
 QWidget* Tform_spolki_edit::zakladkaAdres()
@@ -539,16 +559,9 @@ void Tform_spolki_edit::otworzKody()
     q_kody->open();
 }
 
-void Tform_spolki_edit::nowaJednostka()
-{
-    // The unit before is undone first, then the card's transaction starts afresh.
-    m_jednostka.reset();
-    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver {});
-}
-
 void Tform_spolki_edit::odswiezRachunki()
 {
-    if (!t_spolki->isActive() || !trs || !trs->active())
+    if (!t_spolki->isActive() || !transakcja().active())
         return;
     q_rachunki->close();
     q_rachunki->params().set("ID_SPOLKI", Value(m_id));
@@ -559,17 +572,48 @@ void Tform_spolki_edit::odswiezRachunki()
 void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
 {
     m_tryb = tryb;
+    m_sesja.rozpocznij();
+    otworzKarte(tryb, klucz);
+    switch (tryb) {
+    case Pokaz:
+        if (trybPokaz())
+            pokazModalnie();
+        break;
+    case Popraw:
+        if (trybPopraw())
+            pokazModalnie();
+        break;
+    case Dodaj:
+        trybDodaj();
+        pokazModalnie();
+        break;
+    default: break;
+    }
+}
+
+void Tform_spolki_edit::otworzKarte(int tryb, const Value& klucz)
+{
     m_id = tryb == Dodaj || klucz.isNull() ? 0 : klucz.toInt();
-    nowaJednostka();
     if (tryb == Dodaj) {
-        StoredProc gen(*trs, QStringLiteral("SP_GEN_SPOLKI_ID"), {});
+        StoredProc gen(transakcja(), QStringLiteral("SP_GEN_SPOLKI_ID"), {});
         gen.execute();
         m_id = gen.output("ID").toInt();
     }
     t_spolki->close();
     t_spolki->params().set("KLUCZ", Value(m_id));
     t_spolki->open();
-    // The names the required-field refusals give.
+    ustawEtykiety();
+    otworzZbiory();
+    // Name, code and identifiers are typed when a company is added.
+    for (const char* n :
+         {"DBEdit_NAZWA1", "DBEdit_NAZWA2", "DBEdit_KOD", "DBEdit_NIP", "DBEdit_REGON", "DBEdit_KW_POZYCJA"})
+        if (auto* e = findChild<DbPoleEdit*>(QLatin1String(n)))
+            e->setReadOnly(tryb != Dodaj);
+}
+
+// The names the required-field refusals give.
+void Tform_spolki_edit::ustawEtykiety()
+{
     const QPair<const char*, QString> etykiety[] = {
         {"NAZWA1", QStringLiteral("Nazwa")},        {"KOD", QStringLiteral("Kod Spółki")},
         {"ID_KODY", QStringLiteral("Miejscowość")}, {"ID_GMINA_ZARZ", QStringLiteral("Gmina, którą Spółka zarządza")},
@@ -577,89 +621,84 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     for (const auto& e : etykiety)
         if (t_spolki->fieldIndex(QLatin1String(e.first)) >= 0)
             t_spolki->setDisplayLabel(QLatin1String(e.first), e.second);
-    otworzZbiory();
+}
 
-    // Name, code and identifiers are typed when a company is added.
-    for (const char* n :
-         {"DBEdit_NAZWA1", "DBEdit_NAZWA2", "DBEdit_KOD", "DBEdit_NIP", "DBEdit_REGON", "DBEdit_KW_POZYCJA"})
-        if (auto* e = findChild<DbPoleEdit*>(QLatin1String(n)))
-            e->setReadOnly(tryb != Dodaj);
+bool Tform_spolki_edit::trybPokaz()
+{
+    if (t_spolki->isEmpty())
+        return false;
+    otworzKody();
+    BitBtn1->hide();
+    BitBtn2->setText(QStringLiteral("Zamknij"));
+    for (QAction* a : {AC_OsobyPopraw, AC_OsobyUsun, AC_RACH_Popraw, AC_RACH_Usun}) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    AC_OsobyDodaj->setText(QStringLiteral("Pokaż"));
+    AC_RACH_Dodaj->setText(QStringLiteral("Pokaż"));
+    sp_lista_kodow->hide();
+    // The print definitions and the closing stay at hand: each commits on its own.
+    return true;
+}
 
-    switch (tryb) {
-    case Pokaz: {
-        if (t_spolki->isEmpty())
-            return;
-        otworzKody();
-        BitBtn1->hide();
-        BitBtn2->setText(QStringLiteral("Zamknij"));
-        for (QAction* a : {AC_OsobyPopraw, AC_OsobyUsun, AC_RACH_Popraw, AC_RACH_Usun}) {
-            a->setVisible(false);
-            a->setEnabled(false);
-        }
-        AC_OsobyDodaj->setText(QStringLiteral("Pokaż"));
-        AC_RACH_Dodaj->setText(QStringLiteral("Pokaż"));
-        sp_lista_kodow->hide();
-        // The print definitions and the closing stay at hand: each commits on its own.
-        break;
+bool Tform_spolki_edit::trybPopraw()
+{
+    if (t_spolki->isEmpty()) {
+        ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
+        return false;
     }
-    case Popraw: {
-        if (t_spolki->isEmpty()) {
-            ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
-            return;
-        }
-        RecordLock blokada(*trs, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"));
-        switch (blokada.zaloz(Value(m_id), m_k.uzytkownik.id)) {
-        case RecordLock::Wynik::BrakRekordu:
-            ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
-            return;
-        case RecordLock::Wynik::Zablokowana:
-            ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
-            return;
-        case RecordLock::Wynik::Zalozona: break;
-        }
-        // Committed at once, so every other workstation sees the company held.
-        m_jednostka->commitAndContinue();
-        BlokadaWlasna = true;
-        t_spolki->refresh();
-        otworzKody();
-        DoZatwierdzenia = true;
-        t_spolki->edit();
-        break;
+    // Committed at once, so every other workstation sees the company held.
+    switch (m_sesja.zalozBlokade(Value(m_id))) {
+    case RecordLock::Wynik::BrakRekordu:
+        ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
+        return false;
+    case RecordLock::Wynik::Zablokowana:
+        ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
+        return false;
+    case RecordLock::Wynik::Zalozona: break;
     }
-    case Dodaj: {
-        t_spolki->insert();
-        t_spolki->setValue("ID_SPOLKI", Value(m_id));
-        const QList<QPair<const char*, int>> domyslne = {{"AKTYWNA", 1},
-                                                         {"UZYTA", 0},
-                                                         {"BLOKADA", 0},
-                                                         {"DATA_ODS_DZ", 31},
-                                                         {"DATA_ODS_MC", 12},
-                                                         {"ZAOKR_SKL", -2},
-                                                         {"ZAOKR_ODS", -2},
-                                                         {"TYP_GRUNTU", 0},
-                                                         {"BO_ZAMKNIETE", 0},
-                                                         {"CZY_MIN_KWOTA", 0},
-                                                         {"DOMYSLNY_RAPORT_SKL", 100},
-                                                         {"DOMYSLNY_RAPORT_UP", 200},
-                                                         {"DOMYSLNY_RAPORT_WEZW", 300},
-                                                         {"DRUKUJ_PRZELEW", 0},
-                                                         {"DRUKUJ_PRZELEW_WEZW", 0},
-                                                         {"CZY_RPT_ZRODLO_SKL", 0},
-                                                         {"CZY_RPT_ZRODLO_UP", 0},
-                                                         {"CZY_RPT_ZRODLO_WEZW", 0}};
-        for (const auto& d : domyslne)
-            if (t_spolki->fieldIndex(QLatin1String(d.first)) >= 0)
-                t_spolki->setValue(QLatin1String(d.first), Value(d.second));
-        m_zmianyWiersza = false;
-        otworzKody();
-        // Accounts, persons and print definitions belong to a saved company; the land
-        // type, rounding and interest date are set with the new one.
-        for (int i : {1, 3, 6})
-            PageControl1->setTabEnabled(i, false);
-        break;
-    }
-    default: return;
-    }
+    t_spolki->refresh();
+    otworzKody();
+    DoZatwierdzenia = true;
+    t_spolki->edit();
+    return true;
+}
+
+void Tform_spolki_edit::trybDodaj()
+{
+    t_spolki->insert();
+    t_spolki->setValue("ID_SPOLKI", Value(m_id));
+    const QList<QPair<const char*, int>> domyslne = {{"AKTYWNA", 1},
+                                                     {"UZYTA", 0},
+                                                     {"BLOKADA", 0},
+                                                     {"DATA_ODS_DZ", 31},
+                                                     {"DATA_ODS_MC", 12},
+                                                     {"ZAOKR_SKL", -2},
+                                                     {"ZAOKR_ODS", -2},
+                                                     {"TYP_GRUNTU", 0},
+                                                     {"BO_ZAMKNIETE", 0},
+                                                     {"CZY_MIN_KWOTA", 0},
+                                                     {"DOMYSLNY_RAPORT_SKL", 100},
+                                                     {"DOMYSLNY_RAPORT_UP", 200},
+                                                     {"DOMYSLNY_RAPORT_WEZW", 300},
+                                                     {"DRUKUJ_PRZELEW", 0},
+                                                     {"DRUKUJ_PRZELEW_WEZW", 0},
+                                                     {"CZY_RPT_ZRODLO_SKL", 0},
+                                                     {"CZY_RPT_ZRODLO_UP", 0},
+                                                     {"CZY_RPT_ZRODLO_WEZW", 0}};
+    for (const auto& d : domyslne)
+        if (t_spolki->fieldIndex(QLatin1String(d.first)) >= 0)
+            t_spolki->setValue(QLatin1String(d.first), Value(d.second));
+    m_zmianyWiersza = false;
+    otworzKody();
+    // Accounts, persons and print definitions belong to a saved company; the land
+    // type, rounding and interest date are set with the new one.
+    for (int i : {1, 3, 6})
+        PageControl1->setTabEnabled(i, false);
+}
+
+void Tform_spolki_edit::pokazModalnie()
+{
     core::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
     m_zamknieta = false;
     ui::execModal(this);
@@ -685,6 +724,7 @@ void Tform_spolki_edit::AC_ZapiszExecute()
             ui::ShowMessage(QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste."));
             return;
         }
+        // The user's changes and the release of the lock go in one write.
         t_spolki->setValue("BLOKADA", Value(0));
         try {
             t_spolki->post();
@@ -694,6 +734,7 @@ void Tform_spolki_edit::AC_ZapiszExecute()
                 t_spolki->edit();
             throw;
         }
+        m_sesja.blokadaZwolnionaZapisem();
         DoZatwierdzenia = true;
     }
     accept();
@@ -705,12 +746,9 @@ void Tform_spolki_edit::AC_RezygnujExecute()
         const bool bylaEdycja = t_spolki->state() == Dataset::State::Edit;
         t_spolki->cancel();
         // Everything the card did since the lock was committed goes.
-        nowaJednostka();
-        if (bylaEdycja) {
-            t_spolki->edit();
-            t_spolki->setValue("BLOKADA", Value(0));
-            t_spolki->post();
-        }
+        m_sesja.cofnij();
+        if (bylaEdycja)
+            m_sesja.zwolnijBlokade();
         DoZatwierdzenia = true;
     }
     reject();
@@ -729,19 +767,16 @@ void Tform_spolki_edit::FormClose()
     if (DoZatwierdzenia) {
         if (edytowany(t_spolki)) {
             t_spolki->cancel();
-            nowaJednostka();
+            m_sesja.cofnij();
         }
-        if (BlokadaWlasna && t_spolki->isActive() && !t_spolki->isEmpty()
-            && RecordLock::zajety(t_spolki->value("BLOKADA"))) {
-            t_spolki->edit();
-            t_spolki->setValue("BLOKADA", Value(0));
-            t_spolki->post();
-        }
-        trs->commit();
-    } else if (trs->active()) {
+        m_sesja.zwolnijBlokade();
+        if (const auto blad = m_sesja.zatwierdz(opisBledu()))
+            ui::ShowMessage(*blad);
+    } else {
         // Show mode and an abandoned add leave nothing behind.
-        trs->rollback();
+        m_sesja.porzuc();
     }
+    m_sesja.zapomnijBlokade();
     zamknijZbiory();
 }
 
@@ -820,7 +855,7 @@ void Tform_spolki_edit::AC_OsobyDodajExecute()
         return;
     const int n = lista->rowCount();
     // The key comes from the table's procedure: the row is complete before it is posted.
-    StoredProc gen(*trs, QStringLiteral("SP_GEN_SPOLKI_OSOBY_ID"), {});
+    StoredProc gen(transakcja(), QStringLiteral("SP_GEN_SPOLKI_OSOBY_ID"), {});
     gen.execute();
     t_osoby->insert();
     t_osoby->setValue("ID_SPOLKI_OSOBY", gen.output("ID"));
@@ -861,8 +896,8 @@ std::unique_ptr<UnitOfWork> Tform_spolki_edit::jednostkaWydrukow()
     // Modify mode: in the card's transaction, kept or dropped with the card. Show mode
     // ends with nothing of its own to keep: each change is a unit of work committed at once.
     if (m_tryb == Pokaz)
-        return std::make_unique<UnitOfWork>(trs->connection());
-    return std::make_unique<UnitOfWork>(*trs);
+        return std::make_unique<UnitOfWork>(transakcja().connection());
+    return std::make_unique<UnitOfWork>(m_sesja.jednostka());
 }
 
 void Tform_spolki_edit::zapisanoWydruki(UnitOfWork& zapis)
@@ -882,9 +917,8 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
         throw DbError(QStringLiteral("Brak połączenia z bazą analiz UDX."));
     if (!udx->isOpen())
         udx->open();
-    Transaction odczyt(*udx);
-    odczyt.start();
-    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, m_k, odczyt, zrodlo);
+    UnitOfWork odczyt(*udx);
+    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, m_k, odczyt.transaction(), zrodlo);
     if (w.stan == WyborDefinicjiWydruku::Stan::BrakDefinicji) {
         ui::MessageDlg(tekstBrakRaportow(), ui::DlgType::Information, {ui::Ok});
         return;
@@ -943,13 +977,13 @@ void Tform_spolki_edit::AC_RACH_DodajExecute()
     if (m_tryb == Pokaz) {
         if (q_rachunki->isEmpty() || q_rachunki->value("ID_RACHUNEK").toInt() < 1)
             return;
-        Tform_rach_edit dlg(m_k, this, trs.get());
+        Tform_rach_edit dlg(m_k, this, &transakcja());
         dlg.pokaz(q_rachunki);
         return;
     }
     if (m_tryb != Popraw)
         return;
-    Tform_rach_edit dlg(m_k, this, trs.get());
+    Tform_rach_edit dlg(m_k, this, &transakcja());
     if (dlg.dodaj(m_id))
         m_zmianyZakladek = true;
     odswiezRachunki();
@@ -961,8 +995,8 @@ void Tform_spolki_edit::AC_RACH_PoprawExecute()
     if (m_tryb != Popraw || q_rachunki->isEmpty())
         return;
     const int id = q_rachunki->value("ID_RACHUNEK").toInt();
-    Tform_rach_edit dlg(m_k, this, trs.get());
-    if (dlg.popraw(id, liczbaRaportowRachunku(*trs, id) == 0))
+    Tform_rach_edit dlg(m_k, this, &transakcja());
+    if (dlg.popraw(id, liczbaRaportowRachunku(transakcja(), id) == 0))
         m_zmianyZakladek = true;
     odswiezRachunki();
     q_rachunki->locate("ID_RACHUNEK", Value(dlg.IdRachunek));
@@ -977,7 +1011,7 @@ void Tform_spolki_edit::AC_RACH_UsunExecute()
     if (!q_rachunki->locate("ID_RACHUNEK", id))
         return;
     QString konto;
-    const UsuwanieRachunku u = sprawdzUsuniecieRachunku(*trs, id.toInt(), &konto);
+    const UsuwanieRachunku u = sprawdzUsuniecieRachunku(transakcja(), id.toInt(), &konto);
     switch (u) {
     case UsuwanieRachunku::BrakRachunku: return;
     case UsuwanieRachunku::MaRaporty:
@@ -990,7 +1024,7 @@ void Tform_spolki_edit::AC_RACH_UsunExecute()
                        ui::MB_YESNO | ui::MB_ICONQUESTION)
         != ui::IDYES)
         return;
-    if (usunRachunek(*trs, m_id, id.toInt()) == UsuwanieRachunku::Mozliwe)
+    if (usunRachunek(transakcja(), m_id, id.toInt()) == UsuwanieRachunku::Mozliwe)
         m_zmianyZakladek = true;
     odswiezRachunki();
 }

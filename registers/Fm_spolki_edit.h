@@ -5,6 +5,7 @@
 #include "window/DbControls.h"
 #include "DbPolaKarty.h"
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
@@ -30,12 +31,11 @@ public:
     void Otworz(int tryb, const orven::Value& klucz);
 
     bool DoZatwierdzenia = false;
-    bool BlokadaWlasna = false;
     int ZrodloRaportu = 0;
     int tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }
-
-    std::unique_ptr<orven::Transaction> trs;
+    // The card's transaction: the row, its lock and the rows of its tabs.
+    orven::Transaction& transakcja() { return m_sesja.transakcja(); }
     orven::Dataset* t_spolki;
     orven::Dataset* q_kody;
     orven::Dataset* q_gmina;
@@ -97,6 +97,13 @@ public:
 
 private:
     orven::Dataset* nowyZbior(const QString& nazwa, const QString& sql);
+    void utworzZbiory();
+    void utworzAkcje();
+    QLayout* budujNaglowek();
+    void budujZakladki();
+    QLayout* budujPrzyciski();
+    // The person actions go by the grid that last held the focus.
+    void sledzGrupeOsob();
     QWidget* zakladkaAdres();
     QWidget* zakladkaRachunki();
     QWidget* zakladkaSkladki();
@@ -104,8 +111,16 @@ private:
     QWidget* zakladkaIdentyfikacja();
     QWidget* zakladkaPodstawy();
     QWidget* zakladkaWydruki();
+    // The company row (a new key drawn first when adding) and the lists of its tabs.
+    void otworzKarte(int tryb, const orven::Value& klucz);
+    void ustawEtykiety();
     void otworzZbiory();
     void otworzKody();
+    // The mode's preparation; false: nothing to show (told to the user where needed).
+    bool trybPokaz();
+    bool trybPopraw();
+    void trybDodaj();
+    void pokazModalnie();
     void odswiezRachunki();
     orven::Dataset* listaOsob(int grupa) const { return grupa == 1 ? q_zarzad : q_komisja; }
     orven::Dataset* listaUdx(int zrodlo) const;
@@ -118,12 +133,9 @@ private:
     void zapiszOsobe(orven::Dataset* lista);
     void FormClose();
     void zamknijZbiory();
-    // Undoes what the card's transaction holds and starts it afresh as a unit of its own.
-    void nowaJednostka();
     // A database error as the shared guard shows it: the engine's in Polish.
     std::function<QString(const orven::DbError&)> opisBledu();
 
-    std::unique_ptr<orven::UnitOfWork> m_jednostka;
     int m_tryb = 0;
     int m_id = 0;
     int m_grupaOsob = 0;
@@ -132,4 +144,6 @@ private:
     bool m_zmianyWiersza = false; // a choice on the company row itself
 private:
     orven::Kontekst& m_k;
+    // The transaction, its unit and the company's lock.
+    orven::SesjaEdycji m_sesja;
 };

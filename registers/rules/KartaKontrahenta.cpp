@@ -24,21 +24,21 @@ int klucz(const Dataset* d, const char* pole)
     return v.isNull() ? 0 : int(v.toInt64());
 }
 
-// Only a free row is taken, so two workstations never both hold it.
-KartaKontrahenta::Otwarcie zalozBlokade(SqlSession& s, int id, int uzytkownik)
+Kontekst kontekstKarty(Connection& c, int idUzytkownika)
 {
-    Query u(
-        s,
-        QStringLiteral("UPDATE KONTRAH SET BLOKADA = :U WHERE ID_KONTRAH = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)"));
-    u.bind(QStringLiteral("U"), uzytkownik).bind(QStringLiteral("ID"), id);
-    return u.exec() == 1 ? KartaKontrahenta::Otwarcie::Pokaz : KartaKontrahenta::Otwarcie::Zablokowany;
+    Kontekst k;
+    k.orven = &c;
+    k.uzytkownik.id = idUzytkownika;
+    return k;
 }
 
 } // namespace
 
-KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blokada, QObject* parent)
-    : QObject(parent), trs(c), m_conn(&c), m_idUzytkownika(idUzytkownika), m_blokada(std::move(blokada))
+KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
+    : QObject(parent), trs(c), m_conn(&c), m_idUzytkownika(idUzytkownika), m_kontekst(kontekstKarty(c, idUzytkownika)),
+      m_sesja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH"))
 {
+    m_sesja.ustawTransakcje(&trs, false);
     t_kth = zbior(this, "t_kth", kontrahenci::sqlKartaKontrahent(), &trs);
     t_kth->setUpdateTable(QStringLiteral("KONTRAH"), {QStringLiteral("ID_KONTRAH")});
     q_kody = zbior(this, "q_kody", kontrahenci::sqlKartaKody(), &trs);
@@ -60,8 +60,7 @@ KartaKontrahenta::~KartaKontrahenta()
             t_kth->cancel();
         for (Dataset* d : {q_roz, q_dok, q_dzialki, q_okr, q_spolki, q_kody_kor, q_kody, t_kth})
             d->close();
-        if (trs.active())
-            trs.rollback();
+        m_sesja.porzuc();
     } catch (const std::exception&) {
     }
 }
@@ -99,9 +98,7 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
     m_tryb = tryb;
     for (Dataset* d : {t_kth, q_spolki, q_okr, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
-    if (trs.active())
-        trs.rollback();
-    trs.start();
+    m_sesja.rozpocznij();
 
     t_kth->params().set(QStringLiteral("KLUCZ"), tryb == Dodaj ? Value::null(FieldType::Integer) : Value(kluczKth));
     t_kth->open();
@@ -125,14 +122,12 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
             return Otwarcie::Zmieniony;
         if (!t_kth->value(QStringLiteral("BLOKADA")).isNull() && t_kth->value(QStringLiteral("BLOKADA")).toInt64() != 0)
             return Otwarcie::Zablokowany;
-        const Otwarcie b
-            = m_blokada ? m_blokada(trs, kluczKth, m_idUzytkownika) : zalozBlokade(trs, kluczKth, m_idUzytkownika);
-        if (b != Otwarcie::Pokaz)
-            return b;
-        BlokadaWlasna = true;
         // Committed at once, so every workstation sees the member held.
-        trs.commit();
-        trs.start();
+        switch (m_sesja.zalozBlokade(Value(kluczKth))) {
+        case RecordLock::Wynik::BrakRekordu: return Otwarcie::Zmieniony;
+        case RecordLock::Wynik::Zablokowana: return Otwarcie::Zablokowany;
+        case RecordLock::Wynik::Zalozona: break;
+        }
         t_kth->open();
         otworzListy();
         DoZatwierdzenia = true;
@@ -151,7 +146,6 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
         t_kth->insert();
         t_kth->setValue(id, gen.output(QStringLiteral("ID")));
         otworzListy();
-        BlokadaWlasna = false;
         DoZatwierdzenia = true;
         return Otwarcie::Pokaz;
     }
@@ -297,6 +291,7 @@ void KartaKontrahenta::zapisz()
     // The user's changes and the release of the lock go in one write.
     t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
     t_kth->post();
+    m_sesja.blokadaZwolnionaZapisem();
     DoZatwierdzenia = true;
 }
 
@@ -307,37 +302,28 @@ void KartaKontrahenta::rezygnuj()
     const bool bylaEdycja = t_kth->state() == Dataset::State::Edit;
     t_kth->cancel();
     // Also undoes every parcel, sale and division change made through the card.
-    trs.rollback();
-    trs.start();
-    if (bylaEdycja) {
-        t_kth->edit();
-        t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
-        t_kth->post();
-    }
+    m_sesja.cofnij();
+    if (bylaEdycja)
+        m_sesja.zwolnijBlokade();
     DoZatwierdzenia = true;
 }
 
-void KartaKontrahenta::zamknij()
+std::optional<QString> KartaKontrahenta::zamknij(const std::function<QString(const DbError&)>& opis)
 {
+    std::optional<QString> blad;
     if (DoZatwierdzenia) {
         if (edytowany()) {
             t_kth->cancel();
-            trs.rollback();
-            trs.start();
+            m_sesja.cofnij();
         }
-        if (BlokadaWlasna && t_kth->isActive() && !t_kth->isEmpty()) {
-            const Value b = t_kth->value(QStringLiteral("BLOKADA"));
-            if (!b.isNull() && b.toInt64() != 0) {
-                t_kth->edit();
-                t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
-                t_kth->post();
-            }
-        }
-        trs.commit();
+        m_sesja.zwolnijBlokade();
+        blad = m_sesja.zatwierdz(opis);
         DoZatwierdzenia = false;
     }
+    m_sesja.zapomnijBlokade();
     for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
+    return blad;
 }
 
 void KartaKontrahenta::porzuc()
@@ -348,8 +334,7 @@ void KartaKontrahenta::porzuc()
     } catch (const std::exception&) {
     }
     try {
-        if (trs.active())
-            trs.rollback();
+        m_sesja.porzuc();
     } catch (const std::exception&) {
     }
     DoZatwierdzenia = false;

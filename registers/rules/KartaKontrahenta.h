@@ -7,6 +7,8 @@
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include "platform/data/UnitOfWork.h"
+#include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include <QDate>
 #include <QObject>
 #include <functional>
@@ -41,6 +43,13 @@ public:
 
     // The card's transaction as a session: queries and commands run in it.
     SqlSession& sesja() const
+    {
+        m_trs->ensureActive();
+        return *m_trs;
+    }
+    // The card's transaction for a borrower's edit session, which works in a savepoint
+    // of it and never commits, restarts or rolls it back.
+    Transaction& transakcja() const
     {
         m_trs->ensureActive();
         return *m_trs;
@@ -91,13 +100,7 @@ public:
     // What Otworz ends with: the card is to be shown, or not, with a message or none.
     enum class Otwarcie { Pokaz, Nic, Zmieniony, Zablokowany };
 
-    // Takes the record lock of a member for a user: the result of Otworz for a row
-    // that is missing or held, Otwarcie::Pokaz when taken (nothing committed).
-    using Blokada = std::function<Otwarcie(SqlSession&, int idKontrah, int idUzytkownika)>;
-
-    // `blokada` takes the lock in modify mode; without one the card writes the
-    // lock itself with the same conditional update as the edit windows.
-    KartaKontrahenta(Connection& c, int idUzytkownika, Blokada blokada = {}, QObject* parent = nullptr);
+    KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent = nullptr);
     ~KartaKontrahenta() override;
 
     // The open steps before the card is shown (rows, lock, new key, lists).
@@ -125,8 +128,10 @@ public:
     void zapisz();
     // Drops the row's changes and everything done in the card's transaction.
     void rezygnuj();
-    // The close handler: ends what is left, releases the lock, commits.
-    void zamknij();
+    // The close handler: ends what is left, releases the lock, commits. A release that
+    // fails leaves (the card stays, nothing undone, to be tried again or given up); a
+    // failed commit is undone, the lock released and the user's text returned.
+    std::optional<QString> zamknij(const std::function<QString(const DbError&)>& opis = {});
     // After a close that cannot commit: rolls back what it can and gives up
     // the transaction, so that the card can go. Errors are swallowed.
     void porzuc();
@@ -150,7 +155,6 @@ public:
     Dataset* q_roz;
 
     bool DoZatwierdzenia = false;
-    bool BlokadaWlasna = false;
 
 private:
     void otworzListy();
@@ -158,7 +162,10 @@ private:
 
     Connection* m_conn;
     int m_idUzytkownika;
-    Blokada m_blokada;
+    // The connection and user the card's edit session works for.
+    Kontekst m_kontekst;
+    // trs as the card's own transaction, its unit and the member's lock.
+    SesjaEdycji m_sesja;
     int m_tryb = 0;
     int m_czyWl = 1;
     int m_czyD = 1;

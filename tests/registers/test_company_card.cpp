@@ -1,6 +1,6 @@
 // The company windows driven through the scripted seams on a real database: the
-// card's lock across two workstations, the closing refused over unsaved edits and
-// committed on its own, the rates and accounts dialogs with bad input and the
+// card's lock across two workstations and after a failed commit, the closing refused
+// over unsaved edits and committed on its own, the rates and accounts dialogs with bad input and the
 // confirmed delete, the print-definition picker's refusals, show mode closing and
 // changing the print lists each committed at once, and the register's refresh
 // leaving other windows' work alone.
@@ -109,6 +109,32 @@ TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
     EXPECT_EQ(msg.last(), ZamykanieOkresu::tekstZamknieto());
     EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 1);
     EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+}
+
+TEST_F(CompanyCard, FailedFinalCommitIsToldAndLeavesNoLock)
+{
+    // The engine refuses the commit of any transaction that holds this street.
+    exec("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'");
+    exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
+         "IF (EXISTS (SELECT 1 FROM SPOLKI WHERE ADR_ULICA = 'Odrzucona')) THEN EXCEPTION E_ODRZUCONY; END");
+    // The card is given a context whose connection sees the new trigger.
+    Connection polaczenie;
+    polaczenie.open(test::embeddedParams(orvenPath));
+    Kontekst kontekst = dm->kontekst;
+    kontekst.orven = &polaczenie;
+    Tform_spolki_edit k(kontekst);
+    modal.push([&](QDialog*) {
+        EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 1);
+        wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Odrzucona"));
+        k.BitBtn2->click();
+        return k.result();
+    });
+    k.Otworz(Tform_spolki_edit::Popraw, Value(1));
+    ASSERT_EQ(msg.entries.size(), 1);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msg.last().toStdString();
+    // The save carried the lock's release: it is released again after the failure.
+    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+    EXPECT_TRUE(scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1").isNull());
 }
 
 TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)

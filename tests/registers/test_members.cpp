@@ -1,7 +1,7 @@
 // The member register and the member card on a real database: the card's commit
 // matrix with work done in the transaction it lends, the lock between two
-// workstations, the delete refusals, bad input, the filters and sums on the
-// register's rows, and the parcel printout.
+// workstations and after a failed commit, the delete refusals, bad input, the
+// filters and sums on the register's rows, and the parcel printout.
 #include "RegistersFixture.h"
 #include "window/FiltryZapisane.h"
 #include "window/Fm_filtr.h"
@@ -496,6 +496,37 @@ TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)
     karta.Otworz(2, Value(1));
     ASSERT_EQ(msgs.entries.size(), 3); // two failures, then the question
     EXPECT_EQ(msgs.entries[2].text, QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"));
+    EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"), QStringLiteral("Kowalski"));
+}
+
+TEST_F(Czlonkowie, FailedFinalCommitIsToldAndLeavesNoLock)
+{
+    // The engine refuses the commit of any transaction that holds this name.
+    exec("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'");
+    exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
+         "IF (EXISTS (SELECT 1 FROM KONTRAH WHERE NAZWISKO = 'Odrzucony')) THEN EXCEPTION E_ODRZUCONY; END");
+    // The card is given a context whose connection sees the new trigger.
+    Connection polaczenie;
+    polaczenie.open(test::embeddedParams(orvenPath));
+    Kontekst kontekst = dm->kontekst;
+    kontekst.orven = &polaczenie;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) -> int {
+        auto* k = static_cast<Tform_kontrah_edit*>(d);
+        EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 1);
+        wyczysc(k->e_nazwisko);
+        wpisz(k->e_nazwisko, QStringLiteral("Odrzucony"));
+        k->BitBtn2->click();
+        return k->result();
+    });
+    {
+        Tform_kontrah_edit karta(kontekst, nullptr);
+        karta.Otworz(2, Value(1));
+    }
+    // Told once, and the card went: nothing is left to try again.
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
+    EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
     EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"), QStringLiteral("Kowalski"));
 }
 

@@ -53,14 +53,16 @@ UnitOfWork& SesjaEdycji::jednostka()
 RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
 {
     UnitOfWork& u = jednostka();
-    const auto wynik = RecordLock(u.transaction(), m_tabela, m_kolumna).zaloz(klucz, m_k->uzytkownik.id);
+    const auto wynik = RecordLock(u.transaction(), m_tabela, m_kolumna).zaloz(klucz, uzytkownik());
     if (wynik != RecordLock::Wynik::Zalozona || jak == Blokada::WJednostce)
         return wynik;
     m_blokadaWlasna = true;
     m_klucz = klucz;
     if (!m_pozyczona)
         u.commitAndContinue();
-    RecordLock::trzymana(m_wlasciciel, u.transaction().connection(), m_tabela, m_kolumna, klucz, m_k->uzytkownik.id);
+    else if (m_zatwierdzajPozyczona)
+        zatwierdzWlasciciela();
+    RecordLock::trzymana(m_wlasciciel, transakcja().connection(), m_tabela, m_kolumna, klucz, uzytkownik());
     return wynik;
 }
 
@@ -68,9 +70,11 @@ void SesjaEdycji::cofnij()
 {
     if (m_pozyczona) {
         // The lock taken in the savepoint goes with it; the owner's write holds the row.
+        // One committed with the owner's transaction stays.
         m_jednostka.reset();
         m_jednostka = std::make_unique<UnitOfWork>(transakcja());
-        m_blokadaWlasna = false;
+        if (!m_zatwierdzajPozyczona)
+            m_blokadaWlasna = false;
         return;
     }
     // The lock was committed at the opening and stays.
@@ -82,15 +86,26 @@ void SesjaEdycji::zwolnijBlokade()
 {
     if (!m_blokadaWlasna)
         return;
-    RecordLock(jednostka().transaction(), m_tabela, m_kolumna).zwolnij(m_klucz, m_k->uzytkownik.id);
+    RecordLock(jednostka().transaction(), m_tabela, m_kolumna).zwolnij(m_klucz, uzytkownik());
     m_blokadaWlasna = false;
+}
+
+void SesjaEdycji::zatwierdzWlasciciela()
+{
+    Transaction& tr = transakcja();
+    if (m_jednostka && m_jednostka->open())
+        m_jednostka->commit();
+    m_jednostka.reset();
+    if (tr.active())
+        tr.commit();
+    m_jednostka = std::make_unique<UnitOfWork>(tr);
 }
 
 void SesjaEdycji::zwolnijWJednostceWlasnej()
 {
     try {
         UnitOfWork zwolnienie(m_k->polaczenie());
-        RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, m_k->uzytkownik.id);
+        RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, uzytkownik());
         zwolnienie.commit();
     } catch (const DbError&) {
         // The user is told of the first failure; USUN_BLOKADY clears what is left.
@@ -99,7 +114,7 @@ void SesjaEdycji::zwolnijWJednostceWlasnej()
 
 std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
 {
-    if (m_pozyczona) {
+    if (m_pozyczona && !m_zatwierdzajPozyczona) {
         // The owner commits or rolls back; what the window did stays in its transaction.
         if (m_jednostka && m_jednostka->open())
             m_jednostka->commit();
@@ -108,9 +123,11 @@ std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const 
     }
     Transaction& tr = transakcja();
     try {
-        if (m_jednostka && m_jednostka->open())
+        const bool jednostka = m_jednostka && m_jednostka->open();
+        if (jednostka)
             m_jednostka->commit();
-        else if (tr.active())
+        // A lent transaction left to the window is committed under its savepoint.
+        if ((!jednostka || m_pozyczona) && tr.active())
             tr.commit();
         return std::nullopt;
     } catch (const DbError& e) {

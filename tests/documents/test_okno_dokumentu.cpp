@@ -128,6 +128,39 @@ TEST_F(OknoDokumentu, ModifySaveCommitsTheChangeAndReleasesTheLock)
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(OknoDokumentu, FailedCommitOfTheSaveIsToldAndLeavesNoLock)
+{
+    // The engine refuses the commit of any transaction that holds this description.
+    test::execCommitted(*conn, QStringLiteral("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'"));
+    test::execCommitted(*conn,
+                        QStringLiteral("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
+                                       "IF (EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Odrzucony')) THEN "
+                                       "EXCEPTION E_ODRZUCONY; END"));
+    // A connection that sees the new trigger.
+    Connection polaczenie;
+    polaczenie.open(test::embeddedParams(sciezka));
+    Kontekst k = kontekst;
+    k.orven = &polaczenie;
+    Transaction tr(polaczenie);
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_Opis->setText(QStringLiteral("Odrzucony"));
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno(k);
+    okno.IdUzytkownika = 7;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
+    EXPECT_EQ(okno.result(), int(QDialog::Rejected));
+    EXPECT_EQ(blokada(), 0);
+    EXPECT_TRUE(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).isNull());
+}
+
 TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
 {
     Transaction tr(*conn);

@@ -28,7 +28,13 @@ Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int 
     t_poz->setObjectName(QStringLiteral("t_poz"));
     t_poz->setSql(QStringLiteral("SELECT * FROM DEKRETY_POZ WHERE ID_DEKRET_POZ = :ID_DEKRET_POZ"));
     t_poz->setUpdateTable(QStringLiteral("DEKRETY_POZ"), {QStringLiteral("ID_DEKRET_POZ")});
+    budujPola();
+    budujUklad();
+}
 
+// The three patterns with their "..." variable pickers, the two account switches, the amount.
+void Tform_dekrety_poz_edit::budujPola()
+{
     auto pole = [this](const char* nazwa, int dlugosc) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(nazwa));
@@ -55,7 +61,10 @@ Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int 
     b_zm_opis = przycisk("b_zm_opis", e_opis);
     b_zm_wn = przycisk("b_zm_wn", e_konto_wn);
     b_zm_ma = przycisk("b_zm_ma", e_konto_ma);
+}
 
+void Tform_dekrety_poz_edit::budujUklad()
+{
     auto rzad = [](QWidget* a, QWidget* b, QWidget* c = nullptr) {
         auto* h = new QHBoxLayout;
         h->addWidget(a, 1);

@@ -45,6 +45,8 @@ public:
     void Zapisz();
 
 private:
+    void budujPola();
+    void budujUklad();
     void pokaz();
     int m_grupa;
     // The lent transaction and the window's savepoint of it; no lock of its own.

@@ -412,10 +412,10 @@ bool Tform_dok_edit::otworzPopraw()
         ui::ShowMessage(kZablokowany);
         return false;
     }
-    m_uzycia = orven::dok::UzyciaDokumentu(tr, m_dok.idDok);
+    const int uzycia = orven::dok::UzyciaDokumentu(tr, m_dok.idDok);
     // The unpinning runs in the window's unit and is committed with the lock.
     m_sesja.rozpocznij();
-    const bool ograniczona = m_uzycia > 0 || !rozepnijPrzedEdycja();
+    const bool ograniczona = uzycia > 0 || !rozepnijPrzedEdycja();
     // Committed at once, so other workstations see the document held.
     if (m_sesja.zalozBlokade(m_dok.idDok) != RecordLock::Wynik::Zalozona) {
         m_sesja.porzuc();
@@ -427,7 +427,7 @@ bool Tform_dok_edit::otworzPopraw()
     m_edycja = true;
     if (ograniczona) {
         ograniczEdycje();
-        if (m_uzycia > 0)
+        if (uzycia > 0)
             m_informacja = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok
                 + QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
     }

@@ -124,6 +124,5 @@ private:
     int m_tryb = 0;
     bool m_edycja = false; // the document is being changed or added
     int m_blokada = 0;
-    int m_uzycia = 0; // other documents using this one
     QString m_informacja; // the used-document notice, shown before the window's loop
 };

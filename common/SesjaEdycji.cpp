@@ -54,7 +54,7 @@ UnitOfWork& SesjaEdycji::jednostka()
 RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
 {
     UnitOfWork& u = jednostka();
-    const auto wynik = RecordLock(u.transaction(), m_tabela, m_kolumna).zaloz(klucz, m_k->uzytkownik.id);
+    const auto wynik = RecordLock(u.transaction(), m_tabela, m_kolumna).zaloz(klucz, uzytkownik());
     if (wynik != RecordLock::Wynik::Zalozona || jak == Blokada::WJednostce)
         return wynik;
     m_blokadaWlasna = true;
@@ -62,8 +62,11 @@ RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
     if (!m_pozyczona) {
         u.commitAndContinue();
         m_blokadaZatwierdzona = true;
+    } else if (m_zatwierdzajPozyczona) {
+        zatwierdzWlasciciela();
+        m_blokadaZatwierdzona = true;
     }
-    RecordLock::trzymana(m_wlasciciel, u.transaction().connection(), m_tabela, m_kolumna, klucz, m_k->uzytkownik.id);
+    RecordLock::trzymana(m_wlasciciel, transakcja().connection(), m_tabela, m_kolumna, klucz, uzytkownik());
     return wynik;
 }
 
@@ -71,9 +74,11 @@ void SesjaEdycji::cofnij()
 {
     if (m_pozyczona) {
         // The lock taken in the savepoint goes with it; the owner's write holds the row.
+        // One committed with the owner's transaction stays.
         m_jednostka.reset();
         m_jednostka = std::make_unique<UnitOfWork>(transakcja());
-        m_blokadaWlasna = false;
+        if (!m_zatwierdzajPozyczona)
+            m_blokadaWlasna = false;
         return;
     }
     // The lock was committed at the opening and stays.
@@ -85,15 +90,26 @@ void SesjaEdycji::zwolnijBlokade()
 {
     if (!m_blokadaWlasna)
         return;
-    RecordLock(jednostka().transaction(), m_tabela, m_kolumna).zwolnij(m_klucz, m_k->uzytkownik.id);
+    RecordLock(jednostka().transaction(), m_tabela, m_kolumna).zwolnij(m_klucz, uzytkownik());
     m_blokadaWlasna = false;
+}
+
+void SesjaEdycji::zatwierdzWlasciciela()
+{
+    Transaction& tr = transakcja();
+    if (m_jednostka && m_jednostka->open())
+        m_jednostka->commit();
+    m_jednostka.reset();
+    if (tr.active())
+        tr.commit();
+    m_jednostka = std::make_unique<UnitOfWork>(tr);
 }
 
 void SesjaEdycji::zwolnijWJednostceWlasnej()
 {
     try {
         UnitOfWork zwolnienie(m_k->polaczenie());
-        RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, m_k->uzytkownik.id);
+        RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, uzytkownik());
         zwolnienie.commit();
     } catch (const DbError&) {
         // The user is told of the first failure; USUN_BLOKADY clears what is left.
@@ -102,7 +118,7 @@ void SesjaEdycji::zwolnijWJednostceWlasnej()
 
 std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
 {
-    if (m_pozyczona) {
+    if (m_pozyczona && !m_zatwierdzajPozyczona) {
         // The owner commits or rolls back; what the window did stays in its transaction.
         if (m_jednostka && m_jednostka->open())
             m_jednostka->commit();
@@ -111,9 +127,11 @@ std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const 
     }
     Transaction& tr = transakcja();
     try {
-        if (m_jednostka && m_jednostka->open())
+        const bool jednostka = m_jednostka && m_jednostka->open();
+        if (jednostka)
             m_jednostka->commit();
-        else if (tr.active())
+        // A lent transaction left to the window is committed under its savepoint.
+        if ((!jednostka || m_pozyczona) && tr.active())
             tr.commit();
         return std::nullopt;
     } catch (const DbError& e) {

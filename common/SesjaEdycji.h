@@ -4,9 +4,10 @@
 // unit of work its changes run in, and the record lock taken, committed at once so
 // other workstations see it, and released on every way out.
 //
-// A lent transaction is never committed, restarted or rolled back here: the window
-// works in a savepoint of it, kept by zatwierdz() for the owner to commit and undone
-// otherwise; its record lock is held by the owner's transaction.
+// A lent transaction is never committed, restarted or rolled back here (unless its
+// owner leaves that to the window, zatwierdzajPozyczona()): the window works in a
+// savepoint of it, kept by zatwierdz() for the owner to commit and undone otherwise;
+// its record lock is held by the owner's transaction.
 #include "platform/data/UnitOfWork.h"
 #include "common/RecordLock.h"
 #include "common/Kontekst.h"
@@ -39,6 +40,14 @@ public:
     Transaction& transakcja();
     bool pozyczona() const { return m_pozyczona; }
     Kontekst& kontekst() const { return *m_k; }
+    // A lent transaction whose owner leaves its ending to the window (a register that
+    // lends its reading transaction): the lock taken and zatwierdz() commit the owner's
+    // transaction, with whatever it had pending; the window's work still runs in a
+    // savepoint, so porzuc() and cofnij() undo only that.
+    void zatwierdzajPozyczona() { m_zatwierdzajPozyczona = true; }
+    // The user the lock is held for; the context's user unless set.
+    void ustawUzytkownika(int id) { m_uzytkownik = id; }
+    int uzytkownik() const { return m_uzytkownik ? *m_uzytkownik : m_k->uzytkownik.id; }
 
     // Starts the window's unit: a savepoint of a lent transaction, otherwise the
     // transaction afresh (whatever an earlier opening left is undone).
@@ -77,6 +86,9 @@ public:
 
 private:
     void zwolnijWJednostceWlasnej();
+    // Commits the window's savepoint and the lent transaction under it; the next unit
+    // starts the transaction afresh.
+    void zatwierdzWlasciciela();
 
     Kontekst* m_k;
     const void* m_wlasciciel;
@@ -84,6 +96,8 @@ private:
     QString m_kolumna;
     Transaction* m_trs = nullptr;
     bool m_pozyczona = false;
+    bool m_zatwierdzajPozyczona = false;
+    std::optional<int> m_uzytkownik;
     std::unique_ptr<Transaction> m_wlasna;
     std::unique_ptr<UnitOfWork> m_jednostka;
     bool m_blokadaWlasna = false;

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace orven;
 
@@ -24,59 +25,8 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     m_wlasna = std::make_unique<Transaction>(k.polaczenie());
     ustawTransakcje(m_wlasna.get(), false);
 
-    q_poz = new Dataset(this);
-    q_poz->setObjectName(QStringLiteral("q_poz"));
-    q_poz->setSession(transakcja());
-    q_poz->setSql(QStringLiteral("SELECT DP.ID_DEKRET, DP.ID_DEKRET_POZ, DP.OPIS, DP.KWOTA_STR, "
-                                 "CASE WHEN DP.CZY_KONTO_WN = 1 THEN DP.KONTO_WN ELSE '' END AS KONTO_WN, "
-                                 "CASE WHEN DP.CZY_KONTO_MA = '1' THEN DP.KONTO_MA ELSE '' END AS KONTO_MA "
-                                 "FROM DEKRETY_POZ DP WHERE DP.ID_DEKRET = :ID_DEKRET ORDER BY DP.ID_DEKRET_POZ"));
-
-    e_nazwa = new DbEdit(t_dekrety, QStringLiteral("NAZWA"), this);
-    e_nazwa->setObjectName(QStringLiteral("e_nazwa"));
-    cbx_domyslny = new DbCheckBox(QStringLiteral("Domyślny"), t_dekrety, QStringLiteral("DOMYSLNY"), this);
-    cbx_domyslny->setObjectName(QStringLiteral("cbx_domyslny"));
-    auto tylkoOdczyt = [this](const char* nazwa) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(nazwa));
-        e->setReadOnly(true);
-        return e;
-    };
-    e_grupa = tylkoOdczyt("e_grupa");
-    e_typ = tylkoOdczyt("e_typ");
-    e_kod = tylkoOdczyt("e_kod");
-
-    DBGrid1 = new ui::DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q_poz);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setColumns({{"OPIS", QStringLiteral("Opis"), 200, false},
-                         {"KWOTA_STR", QStringLiteral("Rodzaj kwoty"), 110, false},
-                         {"KONTO_WN", QStringLiteral("Konto WN"), 110, false},
-                         {"KONTO_MA", QStringLiteral("Konto MA"), 110, false}});
-    auto* pasek = new QToolBar(this);
-    auto akcja = [this, pasek](const char* nazwa, const QString& tekst, const QKeySequence& k, int tryb) {
-        auto* a = new QAction(tekst, this);
-        a->setObjectName(QLatin1String(nazwa));
-        a->setShortcut(k);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        if (tryb)
-            connect(a, &QAction::triggered, this, [this, tryb] {
-                try {
-                    pozycja(tryb);
-                } catch (const DbError& e) {
-                    ui::ShowException(e.text());
-                }
-            });
-        pasek->addAction(a);
-        addAction(a);
-        return a;
-    };
-    AC_PozPokaz = akcja("AC_PozPokaz", QStringLiteral("Pokaż"), Qt::Key_F2, 1);
-    AC_PozDodaj = akcja("AC_PozDodaj", QStringLiteral("Dodaj"), Qt::Key_F3, 3);
-    AC_PozPopraw = akcja("AC_PozPopraw", QStringLiteral("Popraw"), Qt::Key_F5, 2);
-    AC_PozUsun = akcja("AC_PozUsun", QStringLiteral("Usuń"), Qt::Key_F8, 0);
-
+    budujPola();
+    QToolBar* pasek = budujPozycje();
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Grupa dokumentów"), e_grupa);
     f->addRow(QStringLiteral("Typ dokumentu"), e_typ);
@@ -90,6 +40,69 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     // "Rezygnuj" undoes the row and its positions together (done below).
     disconnect(Ac_Rezygnuj, &QAction::triggered, this, nullptr);
     connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { reject(); });
+}
+
+void Tform_dekrety_edit::budujPola()
+{
+    e_nazwa = new DbEdit(t_dekrety, QStringLiteral("NAZWA"), this);
+    e_nazwa->setObjectName(QStringLiteral("e_nazwa"));
+    cbx_domyslny = new DbCheckBox(QStringLiteral("Domyślny"), t_dekrety, QStringLiteral("DOMYSLNY"), this);
+    cbx_domyslny->setObjectName(QStringLiteral("cbx_domyslny"));
+    auto tylkoOdczyt = [this](const char* nazwa) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nazwa));
+        e->setReadOnly(true);
+        return e;
+    };
+    e_grupa = tylkoOdczyt("e_grupa");
+    e_typ = tylkoOdczyt("e_typ");
+    e_kod = tylkoOdczyt("e_kod");
+}
+
+// The positions' list and its tool bar.
+QToolBar* Tform_dekrety_edit::budujPozycje()
+{
+    q_poz = new Dataset(this);
+    q_poz->setObjectName(QStringLiteral("q_poz"));
+    q_poz->setSession(transakcja());
+    q_poz->setSql(QStringLiteral("SELECT DP.ID_DEKRET, DP.ID_DEKRET_POZ, DP.OPIS, DP.KWOTA_STR, "
+                                 "CASE WHEN DP.CZY_KONTO_WN = 1 THEN DP.KONTO_WN ELSE '' END AS KONTO_WN, "
+                                 "CASE WHEN DP.CZY_KONTO_MA = '1' THEN DP.KONTO_MA ELSE '' END AS KONTO_MA "
+                                 "FROM DEKRETY_POZ DP WHERE DP.ID_DEKRET = :ID_DEKRET ORDER BY DP.ID_DEKRET_POZ"));
+    DBGrid1 = new ui::DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(q_poz);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setColumns({{"OPIS", QStringLiteral("Opis"), 200, false},
+                         {"KWOTA_STR", QStringLiteral("Rodzaj kwoty"), 110, false},
+                         {"KONTO_WN", QStringLiteral("Konto WN"), 110, false},
+                         {"KONTO_MA", QStringLiteral("Konto MA"), 110, false}});
+    auto* pasek = new QToolBar(this);
+    AC_PozPokaz = akcjaPozycji(pasek, "AC_PozPokaz", QStringLiteral("Pokaż"), Qt::Key_F2, Pokaz);
+    AC_PozDodaj = akcjaPozycji(pasek, "AC_PozDodaj", QStringLiteral("Dodaj"), Qt::Key_F3, Dodaj);
+    AC_PozPopraw = akcjaPozycji(pasek, "AC_PozPopraw", QStringLiteral("Popraw"), Qt::Key_F5, Popraw);
+    AC_PozUsun = akcjaPozycji(pasek, "AC_PozUsun", QStringLiteral("Usuń"), Qt::Key_F8, std::nullopt);
+    return pasek;
+}
+
+QAction* Tform_dekrety_edit::akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst,
+                                          const QKeySequence& klawisz, std::optional<Tryb> tryb)
+{
+    auto* a = new QAction(tekst, this);
+    a->setObjectName(QLatin1String(nazwa));
+    a->setShortcut(klawisz);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (tryb)
+        connect(a, &QAction::triggered, this, [this, t = *tryb] {
+            try {
+                pozycja(t);
+            } catch (const DbError& e) {
+                ui::ShowException(e.text());
+            }
+        });
+    pasek->addAction(a);
+    addAction(a);
+    return a;
 }
 
 Tform_dekrety_edit::~Tform_dekrety_edit() { q_poz->close(); }
@@ -119,10 +132,10 @@ void Tform_dekrety_edit::otworzSlowniki()
 
 void Tform_dekrety_edit::zamknijSlowniki() { q_poz->close(); }
 
-void Tform_dekrety_edit::pozycja(int tryb)
+void Tform_dekrety_edit::pozycja(Tryb tryb)
 {
     const int id = q_poz->isEmpty() ? 0 : q_poz->value(QStringLiteral("ID_DEKRET_POZ")).toInt();
-    if (tryb != 3 && id == 0)
+    if (tryb != Dodaj && id == 0)
         return;
     std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(kontekst(), this, m_grupa));
     p->ustawTransakcje(transakcja());

@@ -7,6 +7,9 @@
 #include "platform/ui/DbGrid.h"
 #include <QLineEdit>
 #include <memory>
+#include <optional>
+
+class QToolBar;
 
 class Tform_dekrety_edit : public orven::EditWindow {
     Q_OBJECT
@@ -14,7 +17,7 @@ public:
     Tform_dekrety_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_edit() override;
 
-    // 1 show, 2 modify, 3 add (a new template of the kind).
+    // Pokaz, Popraw, Dodaj (a new template of the kind).
     void Otworz(int tryb, const orven::Value& idDekret, int idDokTyp);
 
     orven::Dataset* t_dekrety = nullptr;
@@ -30,7 +33,8 @@ public:
     QAction* AC_PozPopraw = nullptr;
     QAction* AC_PozUsun = nullptr;
 
-    void pozycja(int tryb);
+    // A position of the template in its window, on this window's transaction.
+    void pozycja(Tryb tryb);
     void done(int r) override;
 
 protected:
@@ -40,6 +44,11 @@ protected:
     void pokazModalnie() override;
 
 private:
+    void budujPola();
+    QToolBar* budujPozycje();
+    QAction* akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst, const QKeySequence& klawisz,
+                          std::optional<Tryb> tryb);
+
     std::unique_ptr<orven::Transaction> m_wlasna;
     // What is written while the window is shown (the positions), undone together.
     std::unique_ptr<orven::UnitOfWork> m_zmiany;

@@ -18,7 +18,8 @@ bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || 
 } // namespace
 
 Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
-    : QDialog(owner), m_k(k), m_grupa(idDokGrupy)
+    : QDialog(owner), m_k(k), m_grupa(idDokGrupy),
+      m_sesja(k, this, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ"))
 {
     setObjectName(QStringLiteral("form_dekrety_poz_edit"));
     setWindowTitle(QStringLiteral("Pozycja dekretu"));
@@ -27,7 +28,13 @@ Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int 
     t_poz->setObjectName(QStringLiteral("t_poz"));
     t_poz->setSql(QStringLiteral("SELECT * FROM DEKRETY_POZ WHERE ID_DEKRET_POZ = :ID_DEKRET_POZ"));
     t_poz->setUpdateTable(QStringLiteral("DEKRETY_POZ"), {QStringLiteral("ID_DEKRET_POZ")});
+    budujPola();
+    budujUklad();
+}
 
+// The three patterns with their "..." variable pickers, the two account switches, the amount.
+void Tform_dekrety_poz_edit::budujPola()
+{
     auto pole = [this](const char* nazwa, int dlugosc) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(nazwa));
@@ -54,7 +61,10 @@ Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int 
     b_zm_opis = przycisk("b_zm_opis", e_opis);
     b_zm_wn = przycisk("b_zm_wn", e_konto_wn);
     b_zm_ma = przycisk("b_zm_ma", e_konto_ma);
+}
 
+void Tform_dekrety_poz_edit::budujUklad()
+{
     auto rzad = [](QWidget* a, QWidget* b, QWidget* c = nullptr) {
         auto* h = new QHBoxLayout;
         h->addWidget(a, 1);
@@ -90,22 +100,25 @@ Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
 
 void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
 {
-    m_trs = tr;
+    m_sesja.ustawTransakcje(tr, true);
+    m_dana = tr != nullptr;
     t_poz->setSession(tr);
 }
 
-void Tform_dekrety_poz_edit::Otworz(int tryb, int idDekretPoz, int idDekret)
+void Tform_dekrety_poz_edit::Otworz(EditWindow::Tryb tryb, int idDekretPoz, int idDekret)
 {
-    if (!m_trs || tryb < 1 || tryb > 3)
+    if (!m_dana || (tryb != EditWindow::Pokaz && tryb != EditWindow::Popraw && tryb != EditWindow::Dodaj))
         return;
-    if (tryb == 3) {
-        StoredProc gen(*m_trs, QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
+    if (tryb != EditWindow::Pokaz)
+        m_sesja.rozpocznij();
+    if (tryb == EditWindow::Dodaj) {
+        StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
         gen.execute();
         idDekretPoz = gen.output(QStringLiteral("ID")).toInt();
     }
     t_poz->params().set(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
     t_poz->open();
-    if (tryb == 3) {
+    if (tryb == EditWindow::Dodaj) {
         t_poz->insert();
         t_poz->setValue(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
         t_poz->setValue(QStringLiteral("ID_DEKRET"), idDekret);
@@ -113,10 +126,10 @@ void Tform_dekrety_poz_edit::Otworz(int tryb, int idDekretPoz, int idDekret)
         t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
         t_poz->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dok::kKwotaDokumentu));
     } else if (t_poz->isEmpty()) {
-        if (tryb == 2)
+        if (tryb == EditWindow::Popraw)
             ui::ShowMessage(EditWindow::tekstZmienione());
         return;
-    } else if (tryb == 2) {
+    } else if (tryb == EditWindow::Popraw) {
         t_poz->edit();
     } else {
         BitBtn1->hide();
@@ -125,8 +138,8 @@ void Tform_dekrety_poz_edit::Otworz(int tryb, int idDekretPoz, int idDekret)
     pokaz();
     for (QWidget* w :
          std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
-        w->setEnabled(tryb != 1);
-    core::ustawFormatke(m_k, this, tryb == 1);
+        w->setEnabled(tryb != EditWindow::Pokaz);
+    core::ustawFormatke(m_k, this, tryb == EditWindow::Pokaz);
     ui::execModal(this);
 }
 
@@ -166,6 +179,8 @@ void Tform_dekrety_poz_edit::Zapisz()
                         cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         t_poz->setValue(QStringLiteral("KWOTA_STR"), cbx_kwota->currentText());
         t_poz->post();
+        // Kept in the caller's transaction; it commits or undoes it with the template.
+        m_sesja.zatwierdz();
     }
     accept();
 }

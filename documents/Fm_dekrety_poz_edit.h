@@ -2,6 +2,8 @@
 // "Pozycja dekretu": one position of a posting template, on the template window's
 // transaction (the template's lock covers its positions).
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
+#include "window/EditWindow.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include <QCheckBox>
@@ -19,10 +21,11 @@ public:
     Tform_dekrety_poz_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_poz_edit() override;
 
-    // The caller's transaction; set before Otworz.
+    // The caller lends its transaction (set before Otworz): "Zapisz" keeps the
+    // position in it for the caller to commit, anything else leaves nothing.
     void ustawTransakcje(orven::Transaction* tr);
-    // 1 show, 2 modify, 3 add.
-    void Otworz(int tryb, int idDekretPoz, int idDekret);
+    // Pokaz, Popraw or Dodaj.
+    void Otworz(orven::EditWindow::Tryb tryb, int idDekretPoz, int idDekret);
 
     orven::Dataset* t_poz = nullptr;
     QLineEdit* e_opis = nullptr;
@@ -42,7 +45,11 @@ public:
     void Zapisz();
 
 private:
+    void budujPola();
+    void budujUklad();
     void pokaz();
     int m_grupa;
-    orven::Transaction* m_trs = nullptr;
+    // The lent transaction and the window's savepoint of it; no lock of its own.
+    orven::SesjaEdycji m_sesja;
+    bool m_dana = false; // a transaction was lent
 };

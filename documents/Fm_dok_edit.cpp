@@ -38,7 +38,7 @@ namespace {
 using orven::dok::dataZTekstu;
 using orven::dok::kFormatDaty;
 using orven::dok::tekstDaty;
-const char kPunkt[] = "OKNO_DOKUMENTU";
+const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
 
 // The window's display masks, through the one number formatter of the program.
 QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
@@ -56,12 +56,23 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
-Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner)
+    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
     setWindowTitle(QStringLiteral("Dokument"));
     IdUzytkownika = k.uzytkownik.id;
 
     auto* uklad = new QVBoxLayout(this);
+    budujKontrahenta(uklad);
+    budujDokument(uklad);
+    budujPozycje(uklad);
+    budujPrzyciski(uklad);
+    polaczPola();
+}
+
+// The member group (q_kth): read-only fields, the number with its "..." picker.
+void Tform_dok_edit::budujKontrahenta(QLayout* uklad)
+{
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
     QFont tytul = kth->font();
     tytul.setBold(true);
@@ -98,6 +109,10 @@ Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     fk->addRow(QStringLiteral("Województwo / Powiat / Gmina"), E_KthWoj);
     connect(B_ListaKth, &QPushButton::clicked, this, &Tform_dok_edit::AC_ListaKthExecute);
     uklad->addWidget(kth);
+}
+
+void Tform_dok_edit::budujDokument(QLayout* uklad)
+{
     auto* dokument = new QGroupBox(QStringLiteral("Dokument"), this);
     auto* f = new QFormLayout(dokument);
     L_Typ = new QLabel(dokument);
@@ -135,7 +150,10 @@ Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     CB_Dekret = new QComboBox(dokument);
     f->addRow(QStringLiteral("Dekret"), CB_Dekret);
     uklad->addWidget(dokument);
+}
 
+void Tform_dok_edit::budujPozycje(QLayout* uklad)
+{
     auto* pozycje = new QGroupBox(QStringLiteral("   Pozycje dokumentu"), this);
     auto* up = new QVBoxLayout(pozycje);
     G_Pozycje = new QTableWidget(pozycje);
@@ -157,7 +175,10 @@ Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     connect(B_Pobierz, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_PobierzExecute);
     connect(B_UsunPozycje, &QPushButton::clicked, this, &Tform_dok_edit::AC_Poz_UsunExecute);
     uklad->addWidget(pozycje);
+}
 
+void Tform_dok_edit::budujPrzyciski(QBoxLayout* uklad)
+{
     auto* przyciski = new QHBoxLayout;
     przyciski->addStretch();
     B_Rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), this);
@@ -166,9 +187,12 @@ Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_
     przyciski->addWidget(B_Rezygnuj);
     przyciski->addWidget(B_Zapisz);
     uklad->addLayout(przyciski);
-
     connect(B_Zapisz, &QPushButton::clicked, this, &Tform_dok_edit::AC_ZapiszExecute);
     connect(B_Rezygnuj, &QPushButton::clicked, this, &Tform_dok_edit::AC_RezygnujExecute);
+}
+
+void Tform_dok_edit::polaczPola()
+{
     // The couplings react to the user's typing only, never to values the program sets.
     connect(E_Termin, &QSpinBox::valueChanged, this, [this] {
         if (E_Termin->hasFocus())
@@ -182,7 +206,7 @@ Tform_dok_edit::~Tform_dok_edit() { }
 
 bool Tform_dok_edit::wczytaj(int idDok)
 {
-    const auto w = orven::dok::WczytajDokument(*m_trs, idDok);
+    const auto w = orven::dok::WczytajDokument(m_sesja.transakcja(), idDok);
     if (!w)
         return false;
     m_dok = w->dok;
@@ -209,13 +233,13 @@ void Tform_dok_edit::pokazWartosci()
     E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
     E_Opis->setText(d.opis);
 
-    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(orven::dok::NazwaSpolki(*m_trs, d.idSpolki));
+    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(orven::dok::NazwaSpolki(m_sesja.transakcja(), d.idSpolki));
     pokazKontrahenta();
 }
 
 void Tform_dok_edit::pokazKontrahenta()
 {
-    const auto k = orven::dok::WczytajKontrahentaDokumentu(*m_trs, m_dok.idKontrah);
+    const auto k = orven::dok::WczytajKontrahentaDokumentu(m_sesja.transakcja(), m_dok.idKontrah);
     const QString teksty[] = {k ? k->numer : QString(),    k ? k->nazwisko : QString(), k ? k->imie : QString(),
                               k ? k->imie2 : QString(),    k ? k->poczta : QString(),   k ? k->adres : QString(),
                               k ? k->jednostki : QString()};
@@ -230,7 +254,7 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    for (const auto& d : orven::dok::DekretyTypu(*m_trs, m_dok.idDokTyp))
+    for (const auto& d : orven::dok::DekretyTypu(m_sesja.transakcja(), m_dok.idDokTyp))
         CB_Dekret->addItem(d.nazwa, d.idDekret);
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
@@ -256,7 +280,7 @@ void Tform_dok_edit::wczytajPozycje()
     m_pozycje.clear();
     const int t = m_dok.idDokTyp;
     if (t == Skladka) {
-        const auto dzialki = orven::dok::DzialkiSkladki(*m_trs, m_dok.idDok, m_dok.idKontrah);
+        const auto dzialki = orven::dok::DzialkiSkladki(m_sesja.transakcja(), m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
         G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"),
                                               QStringLiteral("Rowy"), QStringLiteral("Dreny"),
@@ -277,7 +301,7 @@ void Tform_dok_edit::wczytajPozycje()
     if (typKasowy(t))
         return;
     // The referenced documents; "Dni po term." counts from the date the window opened with.
-    const auto listowane = orven::dok::DokumentyListowane(*m_trs, m_dok.idDok, m_dok.dataDok);
+    const auto listowane = orven::dok::DokumentyListowane(m_sesja.transakcja(), m_dok.idDok, m_dok.dataDok);
     G_Pozycje->setColumnCount(6);
     G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
                                           QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
@@ -306,146 +330,151 @@ void Tform_dok_edit::ograniczEdycje()
     B_ListaKth->setEnabled(false);
 }
 
+void Tform_dok_edit::ustawTransakcje(Transaction* trs)
+{
+    m_sesja.ustawTransakcje(trs, true);
+    m_sesja.zatwierdzajPozyczona();
+    m_dana = trs != nullptr;
+}
+
 void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI,
                             const QDate& okresOd, const QDate& okresDo, const QDate& dataOdsetekOd, int ID_KONTRAH)
 {
     if (tryb != Pokaz && tryb != Popraw && tryb != Dodaj && tryb != RozepnijSplaty)
         return;
     // The caller lends its transaction; the window never takes the program's own.
-    if (!m_trs)
+    if (!m_dana)
         return;
-    m_trs->ensureActive();
+    m_sesja.transakcja().ensureActive();
+    m_sesja.ustawUzytkownika(IdUzytkownika);
     m_tryb = tryb;
-    QString informacjaUzytego;
     OkresOd = okresOd;
     OkresDo = okresDo;
     DataOdsetekOd = dataOdsetekOd;
 
-    if (tryb == RozepnijSplaty) {
-        if (!wczytaj(ID_DOK.toInt()))
-            return;
-        const QString nazwa = m_kod + QLatin1Char(' ') + m_dok.nrDok;
-        if (m_dok.rozliczony < 1) {
-            ui::MessageDlg(QStringLiteral("Dokument ") + nazwa + QStringLiteral(" nie wymaga rozpięcia spłat."),
-                           ui::DlgType::Confirmation, {ui::Ok});
-            return;
-        }
-        if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
-                           {ui::Yes, ui::No})
-            == ui::Yes) {
-            orven::dok::RozepnijSplaty(*m_trs, m_dok.idDok);
-        }
+    bool otwarte = false;
+    switch (tryb) {
+    case RozepnijSplaty: rozepnijSplaty(ID_DOK.toInt()); return;
+    case Pokaz: otwarte = wczytaj(ID_DOK.toInt()) && otworzPokaz(); break;
+    case Popraw: otwarte = wczytaj(ID_DOK.toInt()) && otworzPopraw(); break;
+    case Dodaj: otwarte = otworzDodaj(ID_DOK_TYP, ID_OKRES, ID_SPOLKI, ID_KONTRAH); break;
+    default: break;
+    }
+    if (otwarte)
+        pokazOkno();
+}
+
+// Silent: asked, done in the caller's transaction and left for the caller to commit.
+void Tform_dok_edit::rozepnijSplaty(int idDok)
+{
+    if (!wczytaj(idDok))
+        return;
+    const QString nazwa = m_kod + QLatin1Char(' ') + m_dok.nrDok;
+    if (m_dok.rozliczony < 1) {
+        ui::MessageDlg(QStringLiteral("Dokument ") + nazwa + QStringLiteral(" nie wymaga rozpięcia spłat."),
+                       ui::DlgType::Confirmation, {ui::Ok});
         return;
     }
-
-    if (tryb == Pokaz || tryb == Popraw) {
-        if (!wczytaj(ID_DOK.toInt()))
-            return;
-        if (tryb == Popraw) {
-            // A closed period allows no change, whoever opens the document.
-            if (orven::dok::OkresZamkniety(*m_trs, m_dok.idSpolki, m_dok.idOkres)) {
-                ui::ShowMessage(kZamknietyModyfikacja);
-                return;
-            }
-            // Refused whoever holds it, this user included: a lock left by a crashed
-            // run is released by the shell, not by opening the document.
-            if (RecordLock::zajety(m_blokada)) {
-                ui::ShowMessage(QStringLiteral("Dokument zablokowany przez innego użytkownika."));
-                return;
-            }
-            const int ilosc = orven::dok::UzyciaDokumentu(*m_trs, m_dok.idDok);
-            bool ograniczona = ilosc > 0;
-            if (m_dok.rozliczony > 0 && ilosc < 1) {
-                const QString pytanie = QStringLiteral("Dokument został ")
-                    + (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString())
-                    + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
-                if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION)
-                    == ui::IDYES) {
-                    orven::dok::RozepnijSplaty(*m_trs, m_dok.idDok);
-                } else {
-                    ograniczona = true;
-                }
-            }
-            RecordLock blokada(*m_trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK"));
-            if (blokada.zaloz(m_dok.idDok, IdUzytkownika) != RecordLock::Wynik::Zalozona) {
-                ui::ShowMessage(QStringLiteral("Dokument zablokowany przez innego użytkownika."));
-                return;
-            }
-            BlokadaWlasna = true;
-            // Committed at once, so other workstations see the document held.
-            m_trs->commit();
-            m_trs->start();
-            wczytaj(m_dok.idDok);
-            Query(*m_trs, QString::fromLatin1("SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-            m_punkt = true;
-            m_edycja = true;
-            if (ograniczona) {
-                ograniczEdycje();
-                if (ilosc > 0)
-                    informacjaUzytego = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok
-                        + QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
-            }
-            setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
-        } else {
-            B_Zapisz->setText(QStringLiteral("Zamknij"));
-            B_Rezygnuj->hide();
-            B_Pobierz->hide();
-            B_UsunPozycje->hide();
-            for (QLineEdit* e : findChildren<QLineEdit*>())
-                e->setReadOnly(true);
-            E_Termin->setReadOnly(true);
-            CB_Dekret->setEnabled(false);
-            B_ListaKth->setEnabled(false);
-            setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
-        }
-        DoZatwierdzenia = true;
-    } else {
-        if (ID_DOK_TYP == BoNaleznosc || ID_DOK_TYP == Odsetki) {
-            ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
-            return;
-        }
-        // Checked before a number is drawn, so a refusal uses none up.
-        if (orven::dok::OkresZamkniety(*m_trs, ID_SPOLKI, ID_OKRES)) {
-            ui::ShowMessage(kZamknietyWprowadzanie);
-            return;
-        }
-        // Everything this window writes can be undone without touching the caller's work.
-        Query(*m_trs, QString::fromLatin1("SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-        m_punkt = true;
-        DokumentEdycja d;
-        d.idDok = NowyIdDokumentu(*m_trs);
-        d.idDokTyp = ID_DOK_TYP;
-        d.idOkres = ID_OKRES;
-        d.idSpolki = ID_SPOLKI;
-        d.idKontrah = ID_KONTRAH;
-        const QDate dzis = QDate::currentDate();
-        d.dataDok = d.dataWpr = dzis;
-        if (ID_DOK_TYP == Skladka) {
-            QDate platnosc = orven::dok::DataPlatnosciOkresu(*m_trs, ID_OKRES);
-            if (!platnosc.isValid() || platnosc < d.dataDok)
-                platnosc = d.dataDok;
-            d.dataPlatnosci = platnosc;
-            d.terminPlatnosci = int(d.dataDok.daysTo(platnosc));
-        } else {
-            d.dataPlatnosci = dzis;
-        }
-        const NumerDokumentu nr = NadajNumerDokumentu(m_trs->connection(), ID_DOK_TYP, ID_OKRES, ID_SPOLKI);
-        d.nrDok = nr.nrDok;
-        d.nrDokL = nr.nr;
-        d.nrDokPelny = nr.nrPelny;
-        d.czyKosztyUpomnienia = ID_DOK_TYP == Upomnienie || ID_DOK_TYP == Umorzenie;
-        d.czyKwota = ID_DOK_TYP == Skladka || ID_DOK_TYP == Umorzenie;
-        d.czyOdsetki = ID_DOK_TYP == Odsetki || ID_DOK_TYP == Umorzenie;
-        m_dok = d;
-        m_kod = skrotTypu(ID_DOK_TYP);
-        if (const auto kod = orven::dok::KodTypu(*m_trs, ID_DOK_TYP))
-            m_kod = *kod;
-        m_dok.idDekret = orven::dok::PierwszyDekretTypu(*m_trs, ID_DOK_TYP);
-        m_edycja = true;
-        DoZatwierdzenia = true;
-        setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
+    if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
+                       {ui::Yes, ui::No})
+        == ui::Yes) {
+        orven::dok::RozepnijSplaty(m_sesja.transakcja(), m_dok.idDok);
     }
-    if (tryb != Dodaj && m_dok.idDokTyp != Umorzenie)
+}
+
+bool Tform_dok_edit::otworzPokaz()
+{
+    B_Zapisz->setText(QStringLiteral("Zamknij"));
+    B_Rezygnuj->hide();
+    B_Pobierz->hide();
+    B_UsunPozycje->hide();
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    E_Termin->setReadOnly(true);
+    CB_Dekret->setEnabled(false);
+    B_ListaKth->setEnabled(false);
+    setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
+    DoZatwierdzenia = true;
+    return true;
+}
+
+bool Tform_dok_edit::otworzPopraw()
+{
+    Transaction& tr = m_sesja.transakcja();
+    // A closed period allows no change, whoever opens the document.
+    if (orven::dok::OkresZamkniety(tr, m_dok.idSpolki, m_dok.idOkres)) {
+        ui::ShowMessage(kZamknietyModyfikacja);
+        return false;
+    }
+    // Refused whoever holds it, this user included: a lock left by a crashed
+    // run is released by the shell, not by opening the document.
+    if (RecordLock::zajety(m_blokada)) {
+        ui::ShowMessage(kZablokowany);
+        return false;
+    }
+    const int uzycia = orven::dok::UzyciaDokumentu(tr, m_dok.idDok);
+    // The unpinning runs in the window's unit and is committed with the lock.
+    m_sesja.rozpocznij();
+    const bool ograniczona = uzycia > 0 || !rozepnijPrzedEdycja();
+    // Committed at once, so other workstations see the document held.
+    if (m_sesja.zalozBlokade(m_dok.idDok) != RecordLock::Wynik::Zalozona) {
+        m_sesja.porzuc();
+        ui::ShowMessage(kZablokowany);
+        return false;
+    }
+    BlokadaWlasna = true;
+    wczytaj(m_dok.idDok);
+    m_edycja = true;
+    if (ograniczona) {
+        ograniczEdycje();
+        if (uzycia > 0)
+            m_informacja = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok
+                + QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
+    }
+    setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
+    DoZatwierdzenia = true;
+    return true;
+}
+
+bool Tform_dok_edit::rozepnijPrzedEdycja()
+{
+    if (m_dok.rozliczony <= 0)
+        return true;
+    const QString pytanie = QStringLiteral("Dokument został ")
+        + (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString())
+        + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
+    if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return false;
+    orven::dok::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
+    return true;
+}
+
+bool Tform_dok_edit::otworzDodaj(int idDokTyp, int idOkres, int idSpolki, int idKontrah)
+{
+    if (idDokTyp == BoNaleznosc || idDokTyp == Odsetki) {
+        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+        return false;
+    }
+    // Checked before a number is drawn, so a refusal uses none up.
+    if (orven::dok::OkresZamkniety(m_sesja.transakcja(), idSpolki, idOkres)) {
+        ui::ShowMessage(kZamknietyWprowadzanie);
+        return false;
+    }
+    // Everything this window writes can be undone without touching the caller's work.
+    m_sesja.rozpocznij();
+    const auto nowy
+        = orven::dok::NowyDokument(m_sesja.jednostka(), idDokTyp, idOkres, idSpolki, idKontrah, QDate::currentDate());
+    m_dok = nowy.dok;
+    m_kod = nowy.kod;
+    m_edycja = true;
+    DoZatwierdzenia = true;
+    setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
+    return true;
+}
+
+void Tform_dok_edit::pokazOkno()
+{
+    if (m_tryb != Dodaj && m_dok.idDokTyp != Umorzenie)
         B_Odblokuj->hide();
     pokazWartosci();
     wczytajPozycje();
@@ -454,9 +483,8 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
     // Shown over the register once the lock and reads are done, right before this
     // window's own loop: shown earlier, over whichever window was active, it stayed
     // hidden until the next click.
-    if (!informacjaUzytego.isEmpty())
-        ui::MessageBox(parentWidget(), informacjaUzytego, QStringLiteral("Informacja"),
-                       ui::MB_OK | ui::MB_ICONINFORMATION);
+    if (!m_informacja.isEmpty())
+        ui::MessageBox(parentWidget(), m_informacja, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
     ui::execModal(this);
 }
 
@@ -493,55 +521,62 @@ void Tform_dok_edit::AC_ZapiszExecute()
         zamknij();
         return;
     }
-    if (!pobierzZFormy())
+    if (!pobierzZFormy() || !zapisz())
         return;
+    m_edycja = false;
+    zakoncz();
+}
+
+// The document and the release of its lock in one write, in the window's unit.
+bool Tform_dok_edit::zapisz()
+{
     try {
-        ZapiszDokument(*m_trs, m_dok, m_tryb == Dodaj, {OkresOd, OkresDo, DataOdsetekOd}, m_pozycje);
+        ZapiszDokument(m_sesja.jednostka(), m_dok, m_tryb == Dodaj, {OkresOd, OkresDo, DataOdsetekOd}, m_pozycje);
     } catch (const OdmowaZapisu& e) {
         pokazWartosci();
         ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
-        return;
+        return false;
     } catch (const DbError& e) {
         ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}));
-        return;
+        return false;
     }
-    // The save wrote BLOKADA 0 with the document.
-    BlokadaWlasna = false;
-    m_edycja = false;
-    if (m_punkt) {
-        Query(*m_trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-        m_punkt = false;
-    }
-    m_trs->commit();
-    m_trs->start();
-    zamknij();
+    return true;
 }
 
-void Tform_dok_edit::zwolnijBlokade()
+// Commits what the window did with the caller's transaction; a failed commit is
+// undone, the lock released and the user told, and the window closes.
+void Tform_dok_edit::zakoncz()
 {
-    if (!BlokadaWlasna)
-        return;
-    RecordLock(*m_trs, QStringLiteral("DOK"), QStringLiteral("ID_DOK")).zwolnij(m_dok.idDok, IdUzytkownika);
+    const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
+        return core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}});
+    });
     BlokadaWlasna = false;
+    m_sesja.zapomnijBlokade();
+    if (blad) {
+        ui::ShowMessage(*blad);
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    zamknij();
 }
 
 void Tform_dok_edit::AC_RezygnujExecute()
 {
-    if (m_edycja) {
-        // Undo only what this window did; the caller's pending work stays.
-        if (m_punkt) {
-            Query(*m_trs, QString::fromLatin1("ROLLBACK TO SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-            Query(*m_trs, QString::fromLatin1("RELEASE SAVEPOINT %1").arg(QLatin1String(kPunkt))).exec();
-            m_punkt = false;
-        }
-        m_edycja = false;
-        if (BlokadaWlasna) {
-            zwolnijBlokade();
-            m_trs->commit(); // the released lock is seen at once
-            m_trs->start();
-        }
+    if (!m_edycja) {
+        zamknij();
+        return;
     }
-    zamknij();
+    m_edycja = false;
+    if (!m_sesja.blokadaWlasna()) {
+        // An addition: only what this window did is undone; the caller's pending work stays.
+        m_sesja.porzuc();
+        zamknij();
+        return;
+    }
+    // The released lock is seen at once.
+    m_sesja.cofnij();
+    m_sesja.zwolnijBlokade();
+    zakoncz();
 }
 
 void Tform_dok_edit::reject() { AC_RezygnujExecute(); }
@@ -593,7 +628,7 @@ void Tform_dok_edit::AC_Poz_PobierzExecute()
     }
     if (!pobieraPozycje(m_dok.idDokTyp) || !pobierzZFormy())
         return;
-    PobierzPozycje(*m_trs, m_dok);
+    PobierzPozycje(m_sesja.jednostka(), m_dok);
     pokazWartosci();
     wczytajPozycje();
 }
@@ -616,7 +651,7 @@ void Tform_dok_edit::AC_Poz_UsunExecute()
         return;
     if (!pobierzZFormy())
         return;
-    UsunPozycjeSkladki(*m_trs, m_dok, it->data(Qt::UserRole).toInt());
+    UsunPozycjeSkladki(m_sesja.jednostka(), m_dok, it->data(Qt::UserRole).toInt());
     pokazWartosci();
     wczytajPozycje();
 }
@@ -659,7 +694,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
             for (const PozycjaUmorzenia& p : m_pozycje)
                 listowane << p.idDzialki;
         }
-        orven::dok::UsunPozycjeDokumentu(*m_trs, m_dok.idDok, m_dok.idDokTyp, listowane);
+        orven::dok::UsunPozycjeDokumentu(m_sesja.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
     }
     m_dok.idKontrah = *wybrany;
     pokazKontrahenta();

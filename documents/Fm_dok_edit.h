@@ -2,11 +2,15 @@
 // The document window: one document of the register shown, changed or added,
 // and the register's silent "unpin payments" on a document.
 #include "common/Kontekst.h"
+#include "common/SesjaEdycji.h"
 #include "documents/rules/ZapisDokumentu.h"
+#include "window/EditWindow.h"
 #include <QDialog>
 #include <QVariant>
 
+class QBoxLayout;
 class QComboBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,17 +22,24 @@ class Tform_dok_edit : public QDialog {
     orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3, RozepnijSplaty = 6 };
+    enum Tryb {
+        Pokaz = orven::EditWindow::Pokaz,
+        Popraw = orven::EditWindow::Popraw,
+        Dodaj = orven::EditWindow::Dodaj,
+        RozepnijSplaty = 6
+    };
 
     explicit Tform_dok_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok_edit() override;
 
-    // The caller's transaction; the window never owns it.
-    void ustawTransakcje(orven::Transaction* trs) { m_trs = trs; }
+    // The caller lends its transaction and leaves its commits to the window: the
+    // document's lock and its save are committed in it, the caller's pending work
+    // with them; a cancelled addition undoes only what the window wrote.
+    void ustawTransakcje(orven::Transaction* trs);
 
-    // Modes 1 show, 2 modify, 3 add show the window modally and return when it has
-    // closed; 6 unpins the document's payments without showing anything. Any other
-    // mode does nothing.
+    // Pokaz, Popraw and Dodaj show the window modally and return when it has closed;
+    // RozepnijSplaty unpins the document's payments without showing anything. Any
+    // other mode does nothing.
     void Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI, const QDate& OkresOd,
                 const QDate& OkresDo, const QDate& DataOdsetekOd, int ID_KONTRAH);
 
@@ -76,6 +87,22 @@ public:
     void reject() override;
 
 private:
+    void budujKontrahenta(QLayout* uklad);
+    void budujDokument(QLayout* uklad);
+    void budujPozycje(QLayout* uklad);
+    void budujPrzyciski(QBoxLayout* uklad);
+    void polaczPola();
+
+    void rozepnijSplaty(int idDok);
+    bool otworzPokaz();
+    bool otworzPopraw();
+    // Asks to unpin a settled document's payments; false when the user keeps them.
+    bool rozepnijPrzedEdycja();
+    bool otworzDodaj(int idDokTyp, int idOkres, int idSpolki, int idKontrah);
+    void pokazOkno();
+    bool zapisz();
+    void zakoncz();
+
     bool wczytaj(int idDok);
     void pokazWartosci();
     void pokazKontrahenta();
@@ -83,18 +110,19 @@ private:
     void wczytajPozycje();
     void wczytajDekrety();
     void ograniczEdycje();
-    void zwolnijBlokade();
     void zamknij();
     void zmienionyTermin();
     void zmienionaDataPlatnosci();
     void opuszczonaDataDok();
 
-    orven::Transaction* m_trs = nullptr;
+    // The lent transaction, the window's savepoint of it and the document's lock.
+    orven::SesjaEdycji m_sesja;
+    bool m_dana = false; // a transaction was lent
     orven::dok::DokumentEdycja m_dok;
     QVector<orven::dok::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
     int m_tryb = 0;
     bool m_edycja = false; // the document is being changed or added
-    bool m_punkt = false; // this window's savepoint is open
     int m_blokada = 0;
+    QString m_informacja; // the used-document notice, shown before the window's loop
 };

@@ -32,9 +32,9 @@ void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp)
     const QDate do_ = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate();
     Tform_dok_edit okno(r.kontekst(), &r);
     okno.ustawTransakcje(r.tr_dok);
-    if (tryb == 3) {
+    if (tryb == EditWindow::Dodaj) {
         const int kontrah = r.cbx_czy_all_kth->isChecked() ? 0 : liczba(r.q_kth, "ID_KONTRAH");
-        okno.Otworz(3, QVariant(), idDokTyp, r.IdOkres, liczba(r.q_spolki, "ID_SPOLKI"), od, do_,
+        okno.Otworz(Tform_dok_edit::Dodaj, QVariant(), idDokTyp, r.IdOkres, liczba(r.q_spolki, "ID_SPOLKI"), od, do_,
                     dataOdsetekOd(r, QDate::currentDate().year()), kontrah);
         return;
     }

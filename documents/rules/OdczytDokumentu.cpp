@@ -1,4 +1,5 @@
 #include "documents/rules/OdczytDokumentu.h"
+#include "documents/rules/DokTypy.h"
 #include "documents/rules/SqlAdresu.h"
 
 namespace orven::dok {
@@ -44,6 +45,40 @@ std::optional<WczytanyDokument> WczytajDokument(SqlSession& s, int idDok)
     d.idDekret = r.value(23).toInt();
     w.blokada = r.value(24).toInt();
     w.kod = r.value(25).toString();
+    return w;
+}
+
+WczytanyDokument NowyDokument(Transaction& trs, int idDokTyp, int idOkres, int idSpolki, int idKontrah,
+                              const QDate& dzis)
+{
+    WczytanyDokument w;
+    DokumentEdycja& d = w.dok;
+    d.idDok = NowyIdDokumentu(trs);
+    d.idDokTyp = idDokTyp;
+    d.idOkres = idOkres;
+    d.idSpolki = idSpolki;
+    d.idKontrah = idKontrah;
+    d.dataDok = d.dataWpr = dzis;
+    if (idDokTyp == Skladka) {
+        QDate platnosc = DataPlatnosciOkresu(trs, idOkres);
+        if (!platnosc.isValid() || platnosc < d.dataDok)
+            platnosc = d.dataDok;
+        d.dataPlatnosci = platnosc;
+        d.terminPlatnosci = int(d.dataDok.daysTo(platnosc));
+    } else {
+        d.dataPlatnosci = dzis;
+    }
+    const NumerDokumentu nr = NadajNumerDokumentu(trs.connection(), idDokTyp, idOkres, idSpolki);
+    d.nrDok = nr.nrDok;
+    d.nrDokL = nr.nr;
+    d.nrDokPelny = nr.nrPelny;
+    d.czyKosztyUpomnienia = idDokTyp == Upomnienie || idDokTyp == Umorzenie;
+    d.czyKwota = idDokTyp == Skladka || idDokTyp == Umorzenie;
+    d.czyOdsetki = idDokTyp == Odsetki || idDokTyp == Umorzenie;
+    w.kod = skrotTypu(idDokTyp);
+    if (const auto kod = KodTypu(trs, idDokTyp))
+        w.kod = *kod;
+    d.idDekret = PierwszyDekretTypu(trs, idDokTyp);
     return w;
 }
 

@@ -20,6 +20,11 @@ struct WczytanyDokument {
 };
 // A missing document gives nullopt.
 std::optional<WczytanyDokument> WczytajDokument(SqlSession& s, int idDok);
+// A new document of a kind as the window starts it: a fresh id read in `trs`, the next
+// number drawn (committed at once), `dzis` as its dates, a contribution's payment date
+// from its period, the kind's code and its first posting.
+WczytanyDokument NowyDokument(Transaction& trs, int idDokTyp, int idOkres, int idSpolki, int idKontrah,
+                              const QDate& dzis);
 
 // The company's first name line; empty for a missing company.
 QString NazwaSpolki(SqlSession& s, int idSpolki);

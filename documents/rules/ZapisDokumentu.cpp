@@ -3,6 +3,7 @@
 #include "DokTypy.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DecimalText.h"
+#include "platform/data/UnitOfWork.h"
 #include <QSet>
 
 namespace orven::dok {
@@ -10,36 +11,6 @@ namespace orven::dok {
 namespace {
 
 Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
-
-// Undoes this save alone when it does not finish: the caller's earlier work in the
-// same transaction stays.
-class PunktZapisu {
-public:
-    explicit PunktZapisu(Transaction& tr) : m_tr(tr)
-    {
-        m_tr.ensureActive();
-        Query(m_tr, QStringLiteral("SAVEPOINT ZAPIS_DOKUMENTU")).exec();
-    }
-    ~PunktZapisu()
-    {
-        if (m_otwarty) {
-            try {
-                Query(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ZAPIS_DOKUMENTU")).exec();
-            } catch (...) {
-                // the original error is the one to report
-            }
-        }
-    }
-    void zatwierdz()
-    {
-        Query(m_tr, QStringLiteral("RELEASE SAVEPOINT ZAPIS_DOKUMENTU")).exec();
-        m_otwarty = false;
-    }
-
-private:
-    Transaction& m_tr;
-    bool m_otwarty = true;
-};
 
 // Settles each receivable's share of the write-off: a settlement row and the
 // receivable's new open amount. Returns the share of every receivable.
@@ -280,14 +251,15 @@ void ZapiszDokument(Transaction& trs, DokumentEdycja& dok, bool dodawanie, const
         dok.kwotaDoRozl = d.kwotaDoRozl; // the form shows the recomputed open amount
         throw OdmowaZapisu(*odmowa);
     }
-    PunktZapisu punkt(trs);
+    // Undoes this save alone when it does not finish: the caller's earlier work stays.
+    UnitOfWork punkt(trs);
     try {
         if (d.idDokTyp == Umorzenie)
             rozliczUmorzenie(trs, d, pozycje);
         zapiszWiersz(trs, d);
         // Postings in the same savepoint: a document is never left without them.
         GenerujDekrety(d.idDok, trs, false);
-        punkt.zatwierdz();
+        punkt.commit();
     } catch (const DbError& e) {
         throw DbError(QString::fromUtf8(komunikat::kBladZapisu).arg(e.text()), e.gdsCode(), e.sqlCode());
     }
@@ -302,9 +274,9 @@ int NowyIdDokumentu(Transaction& trs)
 
 NumerDokumentu NadajNumerDokumentu(Connection& c, int idDokTyp, int idOkres, int idSpolki)
 {
-    Transaction tr(c);
-    tr.start();
-    Query q(tr, QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:TYP, :ID_OKRES, :ID_SPOLKI)"));
+    UnitOfWork tr(c);
+    Query q(tr.transaction(),
+            QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:TYP, :ID_OKRES, :ID_SPOLKI)"));
     q.bind(QStringLiteral("TYP"), idDokTyp).bind(QStringLiteral("ID_OKRES"), idOkres);
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     const Row r = q.fetchOne();

@@ -102,6 +102,65 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
     EXPECT_EQ(blokada(), 0);
 }
 
+// The register lends its transaction and relies on the window to commit it: the lock
+// is seen while the window is open, the saved change and its release right after.
+TEST_F(OknoDokumentu, ModifySaveCommitsTheChangeAndReleasesTheLock)
+{
+    Transaction tr(*conn);
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    int blokadaWOknie = -1;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        blokadaWOknie = blokada();
+        o->E_Opis->setText(QStringLiteral("Poprawiony"));
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno(kontekst);
+    okno.IdUzytkownika = 7;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    EXPECT_EQ(blokadaWOknie, 7);
+    EXPECT_EQ(blokada(), 0);
+    EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
+              QStringLiteral("Poprawiony"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OknoDokumentu, FailedCommitOfTheSaveIsToldAndLeavesNoLock)
+{
+    // The engine refuses the commit of any transaction that holds this description.
+    test::execCommitted(*conn, QStringLiteral("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'"));
+    test::execCommitted(*conn,
+                        QStringLiteral("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
+                                       "IF (EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Odrzucony')) THEN "
+                                       "EXCEPTION E_ODRZUCONY; END"));
+    // A connection that sees the new trigger.
+    Connection polaczenie;
+    polaczenie.open(test::embeddedParams(sciezka));
+    Kontekst k = kontekst;
+    k.orven = &polaczenie;
+    Transaction tr(polaczenie);
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* o = static_cast<Tform_dok_edit*>(d);
+        o->E_Opis->setText(QStringLiteral("Odrzucony"));
+        kliknij(o->B_Zapisz);
+        return o->result();
+    });
+    Tform_dok_edit okno(k);
+    okno.IdUzytkownika = 7;
+    okno.ustawTransakcje(&tr);
+    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    ASSERT_EQ(msgs.entries.size(), 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
+    EXPECT_EQ(okno.result(), int(QDialog::Rejected));
+    EXPECT_EQ(blokada(), 0);
+    EXPECT_TRUE(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).isNull());
+}
+
 TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
 {
     Transaction tr(*conn);

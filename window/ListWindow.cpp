@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -146,11 +147,16 @@ void ListWindow::odswiez()
     if (!m_list->isActive())
         return;
     Value key = currentKey();
+    // The rows stay where the user sees them, so the click that brought the window to
+    // the front lands on the row under the pointer, not on one the refresh scrolled there.
+    QScrollBar* pasek = DBGrid1->verticalScrollBar();
+    const int przewiniecie = pasek->value();
     przedOdswiezeniem();
     m_list->refresh();
     // A list that knows its key is back on the row already; search only if it is not.
     if (!m_keyField.isEmpty() && !key.isNull() && !(currentKey() == key))
         m_list->locate(m_keyField, key);
+    pasek->setValue(przewiniecie);
 }
 
 void ListWindow::sortujKolumne(int column)

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -179,6 +180,37 @@ TEST_F(ListFixture, EditActionsPassModeAndKeyThenRefreshToTheSameRow)
     Query(db, "delete from USERS where ID_USER = 3").exec();
     w.AC_Odswiez->trigger();
     EXPECT_EQ(w.list()->rowCount(), 5);
+}
+
+// The click that brings a register to the front refreshes it first: the rows must stay
+// where they were, or the click selects whatever row the refresh moved under the pointer.
+TEST_F(ListFixture, RefreshKeepsTheRowsWhereTheUserSeesThem)
+{
+    for (int i = 10; i < 300; ++i)
+        Query(db, QStringLiteral("insert into USERS values (%1, 'U%1', 'Nazwisko %1', 'Imię')").arg(i)).exec();
+    UsersList w(db);
+    w.resize(400, 300);
+    w.show();
+    QScrollBar* pasek = w.grid()->verticalScrollBar();
+    w.list()->locate("ID_USER", Value(150));
+    pasek->setValue(pasek->value() - 3);
+    const int przewiniecie = pasek->value();
+    const QPoint punkt(20, w.grid()->viewport()->height() / 2);
+    const QModelIndex pod = w.grid()->indexAt(punkt);
+    ASSERT_TRUE(pod.isValid());
+
+    w.AC_Odswiez->trigger();
+    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 150);
+    EXPECT_EQ(pasek->value(), przewiniecie);
+    EXPECT_EQ(w.grid()->indexAt(punkt).row(), pod.row());
+
+    // Also when the user scrolled away from the current row.
+    w.list()->locate("ID_USER", Value(12));
+    pasek->setValue(pasek->maximum() - 5);
+    const int dalej = pasek->value();
+    w.AC_Odswiez->trigger();
+    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 12);
+    EXPECT_EQ(pasek->value(), dalej);
 }
 
 TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)

@@ -37,6 +37,9 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
     q_dzialki->setSession(trs.get());
     q_dzialki->setSql(rejestrDzialek::sqlDzialki());
+    q_dzialki->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
+        rejestrDzialek::uzupelnijDzialki(*q_dzialki->session(), pola, wiersze);
+    };
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     setKeyField(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;

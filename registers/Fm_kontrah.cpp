@@ -39,6 +39,9 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(tr_kth.get());
     q_kth->setSql(kontrahenci::sqlRejestrKontrahentow());
+    q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
+        kontrahenci::uzupelnijRejestrKontrahentow(*q_kth->session(), pola, wiersze);
+    };
     setKeyField(QStringLiteral("ID_KONTRAH"));
 
     q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth.get(), kontrahenci::sqlRejestrSpolki());

@@ -1,5 +1,5 @@
 #include "registers/rules/RejestrDzialek.h"
-#include <QHash>
+#include "registers/rules/SlownikWierszy.h"
 
 namespace orven::rejestrDzialek {
 
@@ -71,62 +71,6 @@ QString sqlDzialki()
         "OR (CAST(:CZY_AKT_NIE AS INTEGER) = 1 AND COALESCE(d.AKTYWNA, 0) = 0))");
 }
 
-namespace {
-
-FieldDef tekst(const QString& nazwa, int rozmiar)
-{
-    FieldDef f;
-    f.name = nazwa;
-    f.type = FieldType::String;
-    f.size = rozmiar;
-    f.displayLabel = nazwa;
-    return f;
-}
-
-// One value of a fetched row into the completed one, without a Value for the plain kinds.
-void przepisz(RowStore& do_, qsizetype w, int kol, const RowStore& z, qsizetype zw, int zkol)
-{
-    if (z.isNull(zw, zkol)) {
-        do_.setNull(w, kol);
-        return;
-    }
-    switch (z.kind(zkol)) {
-    case RowStore::Kind::Integer: do_.setInteger(w, kol, z.integer(zw, zkol)); break;
-    case RowStore::Kind::Numeric: do_.setDecimal(w, kol, z.integer(zw, zkol), z.scale(zw, zkol)); break;
-    case RowStore::Kind::Date: do_.setDate(w, kol, z.julianDay(zw, zkol)); break;
-    case RowStore::Kind::Text: do_.setText(w, kol, z.text(zw, zkol)); break;
-    default: do_.setValue(w, kol, z.value(zw, zkol)); break;
-    }
-}
-
-// Rows of a small table fetched whole, found by their integer key (the first column).
-struct Slownik {
-    RowStore wiersze;
-    QVector<FieldDef> pola;
-    QHash<qint64, qsizetype> gdzie;
-
-    Slownik(SqlSession& s, const QString& sql)
-    {
-        Query q(s, sql);
-        pola = q.fetchAll(wiersze);
-        gdzie.reserve(wiersze.size());
-        for (qsizetype i = 0; i < wiersze.size(); ++i)
-            if (!wiersze.isNull(i, 0))
-                gdzie.insert(wiersze.integer(i, 0), i);
-    }
-    // The row of the key in column `kol` of `z`'s row `w`; -1 when NULL or missing.
-    qsizetype znajdz(const RowStore& z, qsizetype w, int kol) const
-    {
-        if (z.isNull(w, kol))
-            return -1;
-        return gdzie.value(z.integer(w, kol), -1);
-    }
-    bool pusty(qsizetype w, int kol) const { return w < 0 || wiersze.isNull(w, kol); }
-    QStringView tekst(qsizetype w, int kol) const { return pusty(w, kol) ? QStringView() : wiersze.text(w, kol); }
-};
-
-} // namespace
-
 void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 {
     enum We {
@@ -150,15 +94,16 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
         DATA_ZAKUPU,
         DATA_SPRZEDARZY
     };
-    const Slownik kontrahenci(s,
-                              QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.IMIE_OJCA, k.ID_KODY "
-                                             "FROM KONTRAH k"));
+    const SlownikWierszy kontrahenci(s,
+                                     QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.IMIE_OJCA, k.ID_KODY "
+                                                    "FROM KONTRAH k"));
     enum Kth { K_NAZWISKO = 1, K_IMIE, K_IMIE_OJCA, K_ID_KODY };
-    const Slownik miejsca(s,
-                          QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC LOKALIZACJA, g.GMINA FROM REJ_MIEJSCOWOSCI m "
-                                         "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA"));
+    const SlownikWierszy miejsca(
+        s,
+        QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC LOKALIZACJA, g.GMINA FROM REJ_MIEJSCOWOSCI m "
+                       "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA"));
     enum Miejsce { M_MIEJSCOWOSC = 1, M_GMINA };
-    const Slownik typy(s, QStringLiteral("SELECT t.ID_DOK_TYP, t.KOD FROM DOK_TYPY t"));
+    const SlownikWierszy typy(s, QStringLiteral("SELECT t.ID_DOK_TYP, t.KOD FROM DOK_TYPY t"));
 
     FieldDef miejscowosc = miejsca.pola.at(M_MIEJSCOWOSC);
     miejscowosc.name = miejscowosc.displayLabel = QStringLiteral("MIEJ_OPLAC_SKL");
@@ -170,13 +115,13 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
                                   pola.at(POW_D),
                                   pola.at(POW),
                                   pola.at(SPRZ),
-                                  tekst(QStringLiteral("WL_NAZWISKO"), 160),
-                                  tekst(QStringLiteral("DZIER"), 160),
+                                  poleTekstowe(QStringLiteral("WL_NAZWISKO"), 160),
+                                  poleTekstowe(QStringLiteral("DZIER"), 160),
                                   pola.at(DZIEZAWA),
                                   miejsca.pola.at(M_MIEJSCOWOSC),
                                   miejsca.pola.at(M_GMINA),
                                   pola.at(PLATNIK),
-                                  tekst(QStringLiteral("NR_DOK"), 60),
+                                  poleTekstowe(QStringLiteral("NR_DOK"), 60),
                                   pola.at(ROZLICZ),
                                   pola.at(ID_DOK),
                                   pola.at(SAKTYWNA),
@@ -191,7 +136,7 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
     RowStore wynik(nowe);
     wynik.reserve(wiersze.size());
     QString bufor;
-    auto tekstLubNull = [&](qsizetype w, int kol, const Slownik& sl, qsizetype r, int skol) {
+    auto tekstLubNull = [&](qsizetype w, int kol, const SlownikWierszy& sl, qsizetype r, int skol) {
         if (sl.pusty(r, skol))
             wynik.setNull(w, kol);
         else
@@ -200,7 +145,7 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
     for (qsizetype z = 0; z < wiersze.size(); ++z) {
         const qsizetype w = wynik.appendRow();
         for (const auto& [dokad, skad] : kopie)
-            przepisz(wynik, w, dokad, wiersze, z, skad);
+            przepiszWartosc(wynik, w, dokad, wiersze, z, skad);
         const bool dzierzawa = !wiersze.isNull(z, DZIERZAWA) && wiersze.integer(z, DZIERZAWA) == 1;
         const qsizetype wl = kontrahenci.znajdz(wiersze, z, ID_WL);
         const qsizetype dz = kontrahenci.znajdz(wiersze, z, ID_DZ);
@@ -235,7 +180,7 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 
         // The place of whoever pays: the lessee of a leased parcel, else the owner.
         const qsizetype platnik = dzierzawa ? dz : wl;
-        const qsizetype mp = platnik < 0 ? -1 : miejsca.znajdz(kontrahenci.wiersze, platnik, K_ID_KODY);
+        const qsizetype mp = miejsca.znajdz(kontrahenci.wiersze, platnik, K_ID_KODY);
         tekstLubNull(w, 18, miejsca, mp, M_MIEJSCOWOSC);
     }
     pola = nowe;

@@ -96,6 +96,18 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     m_praca = std::make_unique<UnitOfWork>(*m_conn);
     tr_dok = &m_praca->transaction();
 
+    utworzZapytania();
+    budujUklad();
+    ustawKolumnyListy();
+    utworzAkcje();
+    polaczDrukIGenerowanie();
+    budujLicznikIMenu();
+    polaczZdarzenia();
+    otworzListy();
+}
+
+void Tform_dok::utworzZapytania()
+{
     q_dok = m_list;
     q_dok->setObjectName(QStringLiteral("q_dok"));
     q_dok->setSession(tr_dok);
@@ -114,12 +126,30 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_spolki = zbior("q_spolki", sqlSpolki(), &m_conn->defaultTransaction());
     q_okr = zbior("q_okr", sqlOkresy(), tr_dok);
     q_kth = zbior("q_kth", sqlPlatnicy(), &m_conn->defaultTransaction());
+}
 
+void Tform_dok::budujUklad()
+{
     // Companies on top, the period and the boxes, then members and documents.
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->removeWidget(DBGrid1);
     auto* pion = new QSplitter(Qt::Vertical, this);
+    budujPanelSpolek(pion);
+    auto* dolny = new QWidget(pion);
+    auto* dLay = new QVBoxLayout(dolny);
+    dLay->setContentsMargins(0, 0, 0, 0);
+    budujWierszOkresu(dolny, dLay);
+    budujPudelka(dolny, dLay);
+    budujListy(dolny, dLay);
+    budujPostep(dolny, dLay);
+    pion->addWidget(dolny);
+    pion->setStretchFactor(0, 1);
+    pion->setStretchFactor(1, 4);
+    lay->insertWidget(1, pion, 1);
+}
 
+void Tform_dok::budujPanelSpolek(QSplitter* pion)
+{
     auto* spolki = new QWidget(pion);
     auto* spLay = new QVBoxLayout(spolki);
     spLay->setContentsMargins(0, 0, 0, 0);
@@ -132,11 +162,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
                                {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 150, false}});
     spLay->addWidget(DBGrid_spolki, 1);
     pion->addWidget(spolki);
+}
 
-    auto* dolny = new QWidget(pion);
-    auto* dLay = new QVBoxLayout(dolny);
-    dLay->setContentsMargins(0, 0, 0, 0);
-
+void Tform_dok::budujWierszOkresu(QWidget* dolny, QVBoxLayout* dLay)
+{
     // Period, its state and the date range.
     auto* okr = new QHBoxLayout;
     l_zamk = new QLabel(dolny);
@@ -170,7 +199,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     naPanelu(AC_DataOk);
     okr->addStretch(1);
     dLay->addLayout(okr);
+}
 
+void Tform_dok::budujPudelka(QWidget* dolny, QVBoxLayout* dLay)
+{
     // The state and kind boxes, each group with its clear and tick buttons.
     auto* pudla = new QHBoxLayout;
     cbx_stan_nierozliczony
@@ -211,7 +243,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     pudla->addLayout(kth);
     pudla->addStretch(1);
     dLay->addLayout(pudla);
+}
 
+void Tform_dok::budujListy(QWidget* dolny, QVBoxLayout* dLay)
+{
     auto* poziom = new QSplitter(Qt::Horizontal, dolny);
     p_kth = new QWidget(poziom);
     p_kth->setObjectName(QStringLiteral("p_kth"));
@@ -231,7 +266,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     poziom->addWidget(DBGrid1);
     poziom->setStretchFactor(1, 3);
     dLay->addWidget(poziom, 1);
+}
 
+void Tform_dok::budujPostep(QWidget* dolny, QVBoxLayout* dLay)
+{
     auto* postep = new QHBoxLayout;
     ProgressBar1 = new QProgressBar(dolny);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -243,11 +281,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     ProgressBar1->setVisible(false);
     b_przerwij->setVisible(false);
     dLay->addLayout(postep);
-    pion->addWidget(dolny);
-    pion->setStretchFactor(0, 1);
-    pion->setStretchFactor(1, 4);
-    lay->insertWidget(1, pion, 1);
+}
 
+void Tform_dok::ustawKolumnyListy()
+{
     setListColumns({{"NR_PELNY", QStringLiteral("Nr dokumentu"), 110, false},
                     {"KOD", QStringLiteral("Kod dok."), 50, false},
                     {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false},
@@ -262,7 +299,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
                     {"ROZ", QStringLiteral("Rozliczony"), 70, false},
                     {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false},
                     {"OPIS", QStringLiteral("Opis dokumentu"), 200, false}});
+}
 
+void Tform_dok::utworzAkcje()
+{
     // Actions: the list's own, then the register's.
     replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
     replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
@@ -324,7 +364,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     pm_generuj->addActions({AC_Gen_Skl, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki});
     AC_Generuj = addListAction(QStringLiteral("AC_Generuj"), QStringLiteral("Generuj"), {},
                                [this] { pm_generuj->popup(QCursor::pos()); });
+}
 
+void Tform_dok::polaczDrukIGenerowanie()
+{
     // Entries whose windows come later stay present and disabled.
     connect(AC_DrukujAll, &QAction::triggered, this, [this] {
         drukuj([this](dok::DrukDokumentow& d) {
@@ -344,7 +387,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
         a->setEnabled(bool(oknoDokumentu));
+}
 
+void Tform_dok::budujLicznikIMenu()
+{
     // The row counter at the right of the tool bar.
     auto* odstep = new QWidget(m_toolBar);
     odstep->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -373,7 +419,11 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
             [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
     core::KolorujTypDokumentu(DBGrid1);
+}
 
+void Tform_dok::polaczZdarzenia()
+{
+    const QVector<QCheckBox*> stany {cbx_stan_nierozliczony, cbx_stan_czesciowo, cbx_stan_rozliczony};
     // Boxes re-read the list; the member list follows the company, the list the member.
     for (QCheckBox* c : stany + cbx_typy + QVector<QCheckBox*> {cbx_kth_spoza})
         connect(c, &QCheckBox::clicked, this, [this] {
@@ -430,7 +480,10 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
             [this](int c) { chronione([&] { sortujTytulem(DBGrid_spolki, c); }, opisBledu); });
     connect(DBGrid3, &ui::DbGrid::titleClicked, this,
             [this](int c) { chronione([&] { sortujTytulem(DBGrid3, c); }, opisBledu); });
+}
 
+void Tform_dok::otworzListy()
+{
     // Creation: the first company, its current period, the list.
     q_spolki->params().set(QStringLiteral("ONLY_ACT"), 1);
     q_spolki->open();

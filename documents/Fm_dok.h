@@ -16,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+class QSplitter;
+class QVBoxLayout;
+
 namespace orven::dok {
 class DrukDokumentow;
 }
@@ -108,6 +111,20 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The constructor's parts, in their order.
+    void utworzZapytania();
+    void budujUklad();
+    void budujPanelSpolek(QSplitter* pion);
+    void budujWierszOkresu(QWidget* dolny, QVBoxLayout* dLay);
+    void budujPudelka(QWidget* dolny, QVBoxLayout* dLay);
+    void budujListy(QWidget* dolny, QVBoxLayout* dLay);
+    void budujPostep(QWidget* dolny, QVBoxLayout* dLay);
+    void ustawKolumnyListy();
+    void utworzAkcje();
+    void polaczDrukIGenerowanie();
+    void budujLicznikIMenu();
+    void polaczZdarzenia();
+    void otworzListy();
     // Prints on the register's transaction, standing on the same document afterwards.
     void drukuj(const std::function<void(orven::dok::DrukDokumentow&)>& co);
     void zmianaSpolki();

@@ -33,10 +33,27 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     behaviour().activate = OnActivate::Refresh;
     behaviour().deactivate = OnDeactivate::Nothing;
 
+    utworzZapytania();
+    QWidget* panel = budujPanelFiltrow();
+    budujUklad(panel);
+    polaczSzukanie();
+    ustawKolumnyListy();
+    polaczAkcje();
+    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { q_spolkiAfterScroll(); }); });
+    connect(q_okr, &Dataset::afterScroll, this, [this] { chronione([this] { q_okrAfterScroll(); }); });
+
+    FormCreate();
+}
+
+void Tform_dzialki::utworzZapytania()
+{
     q_dzialki = m_list;
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
     q_dzialki->setSession(trs.get());
     q_dzialki->setSql(rejestrDzialek::sqlDzialki());
+    q_dzialki->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
+        rejestrDzialek::uzupelnijDzialki(*q_dzialki->session(), pola, wiersze);
+    };
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     setKeyField(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;
@@ -45,7 +62,10 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_spolki = zapytanieRejestru(this, "q_spolki", trs.get(), rejestrDzialek::sqlSpolki());
     q_spolki->setDisplayFormat({"SUMA_POW_M", "SUMA_POW_D", "SUMA_POW"}, kAreaMask);
     q_okr = zapytanieRejestru(this, "q_okr", trs.get(), rejestrDzialek::sqlOkresy());
+}
 
+QWidget* Tform_dzialki::budujPanelFiltrow()
+{
     // The filter boxes on the tool bar panel, four groups.
     auto* panel = new QWidget(this);
     auto* pLay = new QGridLayout(panel);
@@ -78,7 +98,11 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     QCheckBox* const kolejnosc[] = {cbx_nierozlicz, cbx_rozlicz, cbx_czesciowo, cbx_skl_tak, cbx_skl_nie,
                                     cbx_spr_tak,    cbx_spr_nie, cbx_akt_tak,   cbx_akt_nie};
     std::copy(std::begin(kolejnosc), std::end(kolejnosc), m_filtry);
+    return panel;
+}
 
+void Tform_dzialki::budujUklad(QWidget* panel)
+{
     // Companies and periods on the left, the parcels beside them.
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->removeWidget(DBGrid2);
@@ -117,13 +141,19 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     poziom->setStretchFactor(0, 1);
     poziom->setStretchFactor(1, 3);
     lay->insertWidget(2, poziom, 1);
+}
 
+void Tform_dzialki::polaczSzukanie()
+{
     for (ui::DbGrid* g : {DBGridSpolki, DBGrid3}) {
         connect(g, &ui::DbGrid::titleClicked, this, [g](int c) { sortujTytulem(g, c); });
         g->installEventFilter(this);
         g->viewport()->installEventFilter(this);
     }
+}
 
+void Tform_dzialki::ustawKolumnyListy()
+{
     setListColumns({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 110, false},
                     {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
                     {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
@@ -141,7 +171,10 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
                     {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
                     {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
     ustawKoloryDzialek(DBGrid2);
+}
 
+void Tform_dzialki::polaczAkcje()
+{
     // A browsing window: no add, modify or delete.
     for (QAction* a : {AC_Dodaj, AC_Popraw, AC_Usun}) {
         a->setVisible(false);
@@ -159,11 +192,6 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     AC_Filtr = filtry.AC_Filtr;
     przelacznikFiltru = filtry.przelacznik;
     AC_Obliczenia = dodajAkcjeObliczen(this);
-
-    connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { q_spolkiAfterScroll(); }); });
-    connect(q_okr, &Dataset::afterScroll, this, [this] { chronione([this] { q_okrAfterScroll(); }); });
-
-    FormCreate();
 }
 
 Tform_dzialki::~Tform_dzialki()

@@ -59,6 +59,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts, in their order.
+    void utworzZapytania();
+    QWidget* budujPanelFiltrow();
+    void budujUklad(QWidget* panelFiltrow);
+    void polaczSzukanie();
+    void ustawKolumnyListy();
+    void polaczAkcje();
     void ustawFiltry();
     void przeladujDzialki();
     orven::Connection* m_conn = nullptr;

@@ -32,6 +32,16 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     m_conn = k.orven;
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    utworzZapytania();
+    budujUklad();
+    ustawKolumnyListy();
+    polaczAkcje();
+    polaczZapytania();
+    FormCreate();
+}
+
+void Tform_kontrah::utworzZapytania()
+{
     tr_kth = std::make_unique<Transaction>(*m_conn);
     m_jednostka = std::make_unique<UnitOfWork>(*tr_kth, UnitOfWork::TakeOver {});
 
@@ -39,13 +49,19 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(tr_kth.get());
     q_kth->setSql(kontrahenci::sqlRejestrKontrahentow());
+    q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
+        kontrahenci::uzupelnijRejestrKontrahentow(*q_kth->session(), pola, wiersze);
+    };
     setKeyField(QStringLiteral("ID_KONTRAH"));
 
     q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth.get(), kontrahenci::sqlRejestrSpolki());
     q_okr = zapytanieRejestru(this, "q_okr", tr_kth.get(), kontrahenci::sqlRejestrOkresy());
     q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth.get(), kontrahenci::sqlRejestrDzialki());
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, QStringLiteral("# ##0.00 ha"));
+}
 
+void Tform_kontrah::budujUklad()
+{
     // The member list above, its notes, then companies and parcels side by side.
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->removeWidget(DBGrid1);
@@ -64,6 +80,20 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     pion->addWidget(gora);
 
     auto* dol = new QSplitter(Qt::Horizontal, pion);
+    budujPanelSpolek(dol);
+    budujPanelDzialek(dol);
+    dol->setStretchFactor(1, 2);
+    pion->addWidget(dol);
+    pion->setStretchFactor(0, 3);
+    pion->setStretchFactor(1, 2);
+    lay->insertWidget(1, pion, 1);
+
+    connect(DBGrid2, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid2, c); });
+    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid3, c); });
+}
+
+void Tform_kontrah::budujPanelSpolek(QSplitter* dol)
+{
     const PanelSpolek sp = panelSpolek(dol, QStringLiteral("Spółki"));
     QWidget* spolki = sp.panel;
     QVBoxLayout* spLay = sp.uklad;
@@ -75,7 +105,10 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
                          {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 120, false}});
     spLay->addWidget(DBGrid2, 1);
     dol->addWidget(spolki);
+}
 
+void Tform_kontrah::budujPanelDzialek(QSplitter* dol)
+{
     auto* dzialki = new QWidget(dol);
     auto* dzLay = new QVBoxLayout(dzialki);
     dzLay->setContentsMargins(0, 0, 0, 0);
@@ -114,15 +147,10 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     ustawKoloryDzialek(DBGrid3);
     dzLay->addWidget(DBGrid3, 1);
     dol->addWidget(dzialki);
-    dol->setStretchFactor(1, 2);
-    pion->addWidget(dol);
-    pion->setStretchFactor(0, 3);
-    pion->setStretchFactor(1, 2);
-    lay->insertWidget(1, pion, 1);
+}
 
-    connect(DBGrid2, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid2, c); });
-    connect(DBGrid3, &ui::DbGrid::titleClicked, this, [this](int c) { sortujTytulem(DBGrid3, c); });
-
+void Tform_kontrah::ustawKolumnyListy()
+{
     setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kth."), 60, false},
                     {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
                     {"IMIE_OJCA", QStringLiteral("Imię ojca"), 90, false},
@@ -134,7 +162,10 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
                     {"NIP", QStringLiteral("NIP"), 90, false},
                     {"TELEFON", QStringLiteral("Telefon"), 90, false},
                     {"S_ZGODA", QStringLiteral("RODO Zgoda"), 70, false}});
+}
 
+void Tform_kontrah::polaczAkcje()
+{
     // "Sortuj" stands before "Odśwież"; then the filters and the sums.
     toolBar()->removeAction(AC_Sortuj);
     toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
@@ -152,15 +183,16 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun})
         DBGrid1->addAction(a);
+}
 
+void Tform_kontrah::polaczZapytania()
+{
     connect(q_kth, &Dataset::afterScroll, this, [this] { chronione([this] { q_kthAfterScroll(); }); });
     connect(q_kth, &Dataset::dataChanged, this, [this] {
         DBMemo1->setPlainText(q_kth->isActive() && !q_kth->isEmpty() ? q_kth->value(QStringLiteral("UWAGI")).toString()
                                                                      : QString());
     });
     connect(q_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { q_spolkiAfterScroll(); }); });
-
-    FormCreate();
 }
 
 Tform_kontrah::~Tform_kontrah()

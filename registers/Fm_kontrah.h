@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <memory>
 
+class QSplitter;
+
 class Tform_kontrah : public orven::ListWindow {
     Q_OBJECT
 public:
@@ -50,6 +52,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The constructor's parts, in their order.
+    void utworzZapytania();
+    void budujUklad();
+    void budujPanelSpolek(QSplitter* dol);
+    void budujPanelDzialek(QSplitter* dol);
+    void ustawKolumnyListy();
+    void polaczAkcje();
+    void polaczZapytania();
     void pokazOkres();
     orven::Connection* m_conn = nullptr;
     bool m_tworzenie = false;

@@ -216,6 +216,7 @@ bool Tform_zlicz::Przygotuj(QWidget* okno)
     if (m_zrodlo->session() && !m_zrodlo->sql().isEmpty()) {
         q_zrodlo->setSession(m_zrodlo->session());
         q_zrodlo->setSql(m_zrodlo->sql());
+        q_zrodlo->afterFetch = m_zrodlo->afterFetch; // a list completed on the client is completed alike
         for (const QString& p : m_zrodlo->params().names())
             q_zrodlo->params().set(p, m_zrodlo->params().value(p));
         q_zrodlo->open();

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -74,6 +75,7 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
     AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(EditWindow::Usun); });
     AC_Odswiez = addListAction("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
     AC_Sortuj = addListAction("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
+    QTimer::singleShot(0, this, [this] { m_swiezo = false; });
 }
 
 ListWindow::~ListWindow() { m_list->close(); }
@@ -239,6 +241,13 @@ void ListWindow::showEvent(QShowEvent* e)
             }
             if (isActive && !wasActive && std::exchange(m_ramaNieaktywna, false))
                 return;
+            const bool swiezo = isActive != wasActive && std::exchange(m_swiezo, false);
+            // Opened and shown in one go (the main window's menu): its rows are current already.
+            if (isActive && !wasActive && swiezo) {
+                if (m_behaviour.activate == OnActivate::RefreshActionsOn)
+                    m_suspended = false;
+                return;
+            }
             if (isActive && !wasActive)
                 chronione([this] { windowActivated(); });
             else if (!isActive && wasActive)

@@ -125,6 +125,9 @@ protected:
     bool m_suspended = false;
     QMdiSubWindow* m_subWindow = nullptr;
     bool m_ramaNieaktywna = false; // the frame lost the focus while this child was active
+    // Until the first event after the creation: the lists were just read, and the activation
+    // that comes with the window's first showing does not read them again.
+    bool m_swiezo = true;
 };
 
 // Entries of an index field list with their explicit suffix kept ('A', 'D' or 0 for none).

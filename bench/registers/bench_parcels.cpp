@@ -61,7 +61,7 @@ void BM_OpenParcelRegister(benchmark::State& state)
     int rows = 0, all = 0;
     double zapytania = 0, konstrukcja = 0;
     for (auto _ : state) {
-        // Reference: the three queries alone, fetched whole by the data layer.
+        // Reference: the three queries alone, fetched whole by the data layer, the parcels completed.
         {
             const auto z0 = Clock::now();
             Transaction tr(*dm->ADConnection1);
@@ -77,7 +77,10 @@ void BM_OpenParcelRegister(benchmark::State& state)
             const char* const* f = rejestrDzialek::parametryFiltru();
             for (int i = 0; i < rejestrDzialek::kLiczbaFiltrow; ++i)
                 d.bind(QString::fromLatin1(f[i]), Value(1));
-            benchmark::DoNotOptimize(d.fetchAll().rows.size());
+            RowStore wiersze;
+            QVector<FieldDef> pola = d.fetchAll(wiersze);
+            rejestrDzialek::uzupelnijDzialki(tr, pola, wiersze); // the names and places, as the window completes them
+            benchmark::DoNotOptimize(wiersze.size());
             tr.commit();
             zapytania += msSince(z0);
         }

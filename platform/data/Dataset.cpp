@@ -1,4 +1,5 @@
 #include "Dataset.h"
+#include "DatasetSort.h"
 #include "KodyBledow.h"
 #include "DatasetFilter.h"
 #include "SideBySide.h"
@@ -405,6 +406,25 @@ struct Dataset::SortScratch {
     std::vector<SortColumn> columns;
     std::vector<int> spare; // the merge's second buffer
 };
+
+QVector<int> sortedRowOrder(const RowStore& rows, const QVector<QPair<int, bool>>& columns)
+{
+    QVector<int> order(rows.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<SortColumn> keys;
+    buildSortColumns(rows, columns, keys);
+    std::vector<int> spare;
+    stableSortParallel(order, spare, [&](int a, int b) {
+        for (const SortColumn& k : keys) {
+            const int c = k.compare(rows, a, b);
+            if (c != 0)
+                return k.desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return order;
+}
 
 QVector<QPair<QString, bool>> parseIndexFieldNames(const QString& order)
 {

@@ -1,5 +1,7 @@
 #include "Kontrahenci.h"
 #include "AdresCzlonka.h"
+#include "SlownikWierszy.h"
+#include "platform/data/DatasetSort.h"
 #include "platform/data/Dataset.h"
 #include <QRegularExpression>
 #include <cerrno>
@@ -51,21 +53,91 @@ const Pole kPolaTekstowe[] = {
 
 QString sqlRejestrKontrahentow()
 {
-    // A firm has no first name: its name stays in the list (the plain concatenation
-    // would leave it empty).
-    return QStringLiteral("SELECT k.ID_KONTRAH, "
-                          "CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
-                          "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, "
-                          "CAST(")
-        + adresy::sql("k", "m")
-        + QStringLiteral(" AS VARCHAR(208)) ADRES, "
-                         "CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
-                         "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, "
-                         "k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
-                         "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA "
-                         "FROM KONTRAH k ")
-        + QString::fromUtf8(kAdresKody).arg(QStringLiteral("k.ID_KODY"))
-        + QStringLiteral("ORDER BY k.NAZWISKO, k.IMIE");
+    // The members bare, in storage order: joined to their places and ordered by the
+    // engine, every member costs four index look-ups and the name index is walked
+    // record by record. uzupelnijRejestrKontrahentow completes and orders them.
+    return QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, k.ADR_NR_DOMU, "
+                          "k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, k.ZGODA FROM KONTRAH k");
+}
+
+namespace {
+
+// Blanks only, as the engine's TRIM takes them.
+QStringView bezSpacji(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.mid(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
+{
+    enum We { ID, NAZWISKO, IMIE, UZYTY, ID_KODY, ULICA, DOM, LOKAL, PESEL, NIP, IMIE_OJCA, TELEFON, UWAGI, ZGODA };
+    const SlownikWierszy miejsca(
+        s,
+        QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO FROM REJ_MIEJSCOWOSCI m "
+                       "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                       "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+                       "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"));
+    enum Miejsce { M_MIEJSCOWOSC = 1, M_GMINA, M_POWIAT, M_WOJEWODZTWO };
+    const QVector<FieldDef> nowe {pola.at(ID),
+                                  poleTekstowe(QStringLiteral("NAZWISKO_IMIE"), 101),
+                                  poleTekstowe(QStringLiteral("S_UZYTY"), 3),
+                                  poleTekstowe(QStringLiteral("ADRES"), 208),
+                                  poleTekstowe(QStringLiteral("GMINA"), 100),
+                                  poleTekstowe(QStringLiteral("POWIAT"), 100),
+                                  poleTekstowe(QStringLiteral("WOJEWODZTWO"), 100),
+                                  pola.at(PESEL),
+                                  pola.at(NIP),
+                                  pola.at(IMIE_OJCA),
+                                  pola.at(TELEFON),
+                                  pola.at(UWAGI),
+                                  poleTekstowe(QStringLiteral("S_ZGODA"), 5)};
+    // ORDER BY NAZWISKO, IMIE in the database's collation.
+    const QVector<int> kolejnosc = sortedRowOrder(wiersze, {{NAZWISKO, false}, {IMIE, false}});
+    RowStore wynik(nowe);
+    wynik.reserve(wiersze.size());
+    QString bufor;
+    auto tekstLubNull = [&](qsizetype w, int kol, qsizetype m, int mkol) {
+        if (miejsca.pusty(m, mkol))
+            wynik.setNull(w, kol);
+        else
+            wynik.setText(w, kol, miejsca.wiersze.text(m, mkol));
+    };
+    for (const int z : kolejnosc) {
+        const qsizetype w = wynik.appendRow();
+        auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
+        przepiszWartosc(wynik, w, 0, wiersze, z, ID);
+        if (wiersze.isNull(z, NAZWISKO)) {
+            wynik.setNull(w, 1);
+        } else {
+            bufor.clear();
+            bufor.append(t(NAZWISKO)).append(u' ').append(t(IMIE));
+            wynik.setText(w, 1, bezSpacji(bufor));
+        }
+        const bool uzyty = !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1;
+        wynik.setText(w, 2, uzyty ? QStringView(u"Tak") : QStringView(u""));
+        const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
+        bufor.clear();
+        adresy::dopisz(bufor, miejsca.tekst(m, M_MIEJSCOWOSC), t(ULICA), t(DOM), t(LOKAL));
+        wynik.setText(w, 3, bufor);
+        tekstLubNull(w, 4, m, M_GMINA);
+        tekstLubNull(w, 5, m, M_POWIAT);
+        tekstLubNull(w, 6, m, M_WOJEWODZTWO);
+        przepiszWartosc(wynik, w, 7, wiersze, z, PESEL);
+        przepiszWartosc(wynik, w, 8, wiersze, z, NIP);
+        przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);
+        przepiszWartosc(wynik, w, 10, wiersze, z, TELEFON);
+        przepiszWartosc(wynik, w, 11, wiersze, z, UWAGI);
+        const bool zgoda = !wiersze.isNull(z, ZGODA) && wiersze.integer(z, ZGODA) == 1;
+        wynik.setText(w, 12, zgoda ? QStringView(u"Zgoda") : QStringView(u"-"));
+    }
+    pola = nowe;
+    wiersze = std::move(wynik);
 }
 
 QString sqlRejestrSpolki()

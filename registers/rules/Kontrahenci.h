@@ -2,6 +2,7 @@
 // Members (KONTRAH): the queries of the member register and card, the delete test,
 // the checks a member row passes before it is written, the address line and the
 // colours of a parcel list. No widgets here.
+#include "platform/data/RowStore.h"
 #include "platform/data/Sql.h"
 #include <QDate>
 #include <QString>
@@ -15,6 +16,10 @@ namespace kontrahenci {
 // Register: the member list, the companies (ONLY_ACT), the periods of a company
 // (ID_SPOLKI, left join) and a member's parcels in a company and period.
 QString sqlRejestrKontrahentow();
+// Replaces the bare members by the register's columns, in the order of NAZWISKO, IMIE:
+// ID_KONTRAH, NAZWISKO_IMIE, S_UZYTY, ADRES, GMINA, POWIAT, WOJEWODZTWO, PESEL, NIP,
+// IMIE_OJCA, TELEFON, UWAGI, S_ZGODA. The places are read in `s`.
+void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze);
 QString sqlRejestrSpolki();
 QString sqlRejestrOkresy();
 QString sqlRejestrDzialki();

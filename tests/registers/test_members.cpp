@@ -10,6 +10,7 @@
 #include "window/WindowRegistry.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"
+#include "registers/rules/AdresCzlonka.h"
 #include "registers/rules/Kontrahenci.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
@@ -622,6 +623,57 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     z.q_wynik->setIndexFieldNames("GMINA");
     ASSERT_EQ(z.q_wynik->rowCount(), 1);
     EXPECT_EQ(z.q_wynik->valueAt(0, 0).toString(), QStringLiteral("Gąbin"));
+}
+
+// The members completed and ordered on the client read as the select joining their places
+// and ordering them gave them: names that differ in case and Polish letters, a firm
+// without a first name, a member without a place, blanks around a name, a street and a flat.
+TEST_F(Czlonkowie, RegisterRowsReadAsTheJoinedOrderedSelect)
+{
+    exec("UPDATE KONTRAH SET ADR_ULICA = 'Polna', ADR_NR_LOKALU = '3', TELEFON = '123', UZYTY = 1, UWAGI = 'uwaga' "
+         "WHERE ID_KONTRAH = 2");
+    for (auto [id, nazwisko, imie, kody] : {std::tuple {4, "Łukasik", "Ewa", "1000"},
+                                            {5, "lis", "Olga", "NULL"},
+                                            {6, "Lis", "Adam", "1002"},
+                                            {7, " Żak ", "NULL", "1001"},
+                                            {8, "Lis", "NULL", "1000"},
+                                            {9, "Ćwik", "Zenon", "1000"},
+                                            {10, "Nowak", "Ania", "1001"}})
+        exec(QStringLiteral("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) "
+                            "VALUES (%1, '%2', %3, %4, '9')")
+                 .arg(id)
+                 .arg(QString::fromUtf8(nazwisko),
+                      qstrcmp(imie, "NULL") ? QStringLiteral("'%1'").arg(QString::fromUtf8(imie)) : "NULL",
+                      QLatin1String(kody)));
+    Tform_kontrah rejestr(dm->kontekst, nullptr);
+    Query q(
+        *rejestr.tr_kth,
+        "SELECT k.ID_KONTRAH, CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
+        "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, CAST("
+            + adresy::sql("k", "m")
+            + " AS VARCHAR(208)) ADRES, CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
+              "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
+              "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA FROM KONTRAH k "
+              "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+              "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+              "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY k.NAZWISKO, k.IMIE");
+    const ResultSet oczekiwane = q.fetchAll();
+    ASSERT_EQ(oczekiwane.rows.size(), 10);
+    Dataset* lista = rejestr.list();
+    ASSERT_EQ(lista->rowCount(), oczekiwane.rows.size());
+    ASSERT_EQ(lista->fields().size(), oczekiwane.fields.size());
+    for (int c = 0; c < lista->fields().size(); ++c) {
+        const FieldDef& f = lista->fields()[c];
+        EXPECT_EQ(f.name, oczekiwane.fields[c].name);
+        EXPECT_EQ(f.type, oczekiwane.fields[c].type) << f.name.toStdString();
+        EXPECT_EQ(f.size, oczekiwane.fields[c].size) << f.name.toStdString();
+        for (int r = 0; r < lista->rowCount(); ++r) {
+            const Value v = lista->valueAt(r, c), w = oczekiwane.rows[r][c];
+            EXPECT_TRUE(v.isNull() == w.isNull() && v.toString() == w.toString())
+                << f.name.toStdString() << " in row " << r << ": \"" << v.toString().toStdString() << "\" against \""
+                << w.toString().toStdString() << "\"";
+        }
+    }
 }
 
 TEST_F(Czlonkowie, ParcelPrintoutThroughTheReportEngine)

@@ -185,6 +185,66 @@ TEST_F(ParcelRegister, RowColoursColumnsAndLandType)
     EXPECT_EQ(okno.q_dzialki->value("POW").toMoney(), ha("3"));
 }
 
+// The names, places and document numbers completed on the client read as the select
+// joining them gave them, row for row: the fixture's parcels and a few with the odd
+// cases (a firm without first names, no place, a lessee named on a parcel not leased).
+TEST_F(ParcelRegister, CompletedRowsReadAsTheJoinedSelect)
+{
+    exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Firma Rol', NULL, '1')");
+    exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, IMIE_OJCA, ID_KODY, ADR_NR_DOMU) "
+         "VALUES (4, 'Zając', 'Ewa', 'Piotr', 1000, '2')");
+    for (auto [id, wl, dz, dzierzawa, kody] :
+         {std::tuple {20, 3, 4, 0, "NULL"}, {21, 4, 3, 1, "1001"}, {22, 3, 0, 1, "NULL"}, {23, 4, 4, 1, "1000"}})
+        exec(QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, "
+                            "PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
+                            "VALUES (%1, %2, %3, %4, %4, '%1/1', %5, 1, 1, 1, 1, 2, 0)")
+                 .arg(id)
+                 .arg(wl)
+                 .arg(dz ? QString::number(dz) : QStringLiteral("NULL"))
+                 .arg(dzierzawa)
+                 .arg(QLatin1String(kody)));
+    Tform_dzialki okno(dm->kontekst);
+    Query q(*okno.trs,
+            "SELECT d.ID_DZIALKI, d.NR_DZIALKI, d.POW_M, d.POW_D, d.POW, "
+            "TRIM(CASE WHEN d.SPRZEDANA = 1 THEN 'Tak' ELSE '' END) SPRZ, "
+            "CAST(kw.NAZWISKO || ' ' || COALESCE(kw.IMIE, '') || COALESCE('(' || kw.IMIE_OJCA || ')', '') "
+            "AS VARCHAR(160)) WL_NAZWISKO, "
+            "CAST(CASE WHEN d.DZIERZAWA = 1 THEN COALESCE(kd.NAZWISKO, '') || ' ' || COALESCE(kd.IMIE, '') ELSE '' END "
+            "|| COALESCE('(' || kd.IMIE_OJCA || ')', '') AS VARCHAR(160)) DZIER, "
+            "TRIM(CASE WHEN d.DZIERZAWA = 1 THEN 'Tak' ELSE '' END) DZIEZAWA, m.MIEJSCOWOSC LOKALIZACJA, g.GMINA, "
+            "TRIM(CASE WHEN d.PLATNIK_DZIERZAWCA = 1 THEN 'Dzierżawca' ELSE 'Właściciel' END) PLATNIK, "
+            "CAST(COALESCE(t.KOD || ' ' || dk.NR_DOK, '') AS VARCHAR(60)) NR_DOK, "
+            "TRIM(CASE WHEN dk.ROZLICZONY IS NULL OR dk.ROZLICZONY = 0 THEN '' WHEN dk.ROZLICZONY = 1 THEN "
+            "'Częściowo' ELSE 'Tak' END) ROZLICZ, dk.ID_DOK, TRIM(CASE WHEN d.AKTYWNA = 1 THEN 'Tak' ELSE '' END) "
+            "SAKTYWNA, d.DATA_ZAKUPU, d.DATA_SPRZEDARZY, "
+            "CASE WHEN d.DZIERZAWA = 1 THEN md.MIEJSCOWOSC ELSE mw.MIEJSCOWOSC END MIEJ_OPLAC_SKL "
+            "FROM DZIALKI d LEFT JOIN KONTRAH kw ON kw.ID_KONTRAH = d.ID_KONTRAH_WL "
+            "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = d.ID_KONTRAH_DZ "
+            "LEFT JOIN REJ_MIEJSCOWOSCI mw ON mw.ID_KODY = kw.ID_KODY "
+            "LEFT JOIN REJ_MIEJSCOWOSCI md ON md.ID_KODY = kd.ID_KODY "
+            "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = d.ID_KODY LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+            "LEFT JOIN DOK_POZ dp ON dp.ID_DZIALKI = d.ID_DZIALKI AND dp.ID_OKRES = 1 AND dp.ID_DOK_TYP_DOK = 1 "
+            "LEFT JOIN DOK dk ON dk.ID_DOK = dp.ID_DOK LEFT JOIN DOK_TYPY t ON t.ID_DOK_TYP = dk.ID_DOK_TYP "
+            "WHERE d.ID_SPOLKI = 1 AND d.ID_DZIALKI NOT IN (7, 8) ORDER BY d.ID_DZIALKI");
+    const ResultSet oczekiwane = q.fetchAll();
+    ASSERT_EQ(oczekiwane.rows.size(), 10);
+    okno.q_dzialki->setIndexFieldNames("ID_DZIALKI");
+    ASSERT_EQ(okno.q_dzialki->rowCount(), oczekiwane.rows.size());
+    const auto& pola = okno.q_dzialki->fields();
+    ASSERT_EQ(pola.size(), oczekiwane.fields.size());
+    for (int c = 0; c < pola.size(); ++c) {
+        EXPECT_EQ(pola[c].name, oczekiwane.fields[c].name);
+        EXPECT_EQ(pola[c].type, oczekiwane.fields[c].type) << pola[c].name.toStdString();
+        EXPECT_EQ(pola[c].size, oczekiwane.fields[c].size) << pola[c].name.toStdString();
+        for (int r = 0; r < okno.q_dzialki->rowCount(); ++r) {
+            const Value v = okno.q_dzialki->valueAt(r, c), w = oczekiwane.rows[r][c];
+            EXPECT_TRUE(v.isNull() == w.isNull() && v.toString() == w.toString())
+                << pola[c].name.toStdString() << " of parcel " << oczekiwane.rows[r][0].toInt() << ": \""
+                << v.toString().toStdString() << "\" against \"" << w.toString().toStdString() << "\"";
+        }
+    }
+}
+
 TEST_F(ParcelRegister, SearchShowSoldParcelAndTheSoldRegister)
 {
     ui::ScriptedModal modal;

@@ -6,6 +6,7 @@
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
 #include "registers/rules/AdresCzlonka.h"
+#include "window/EditWindow.h"
 #include "window/Fm_zlicz.h"
 #include "window/PickerCommon.h"
 #include "window/WindowRegistry.h"
@@ -720,7 +721,7 @@ void Tform_dok::AC_PokazExecute()
     if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
         return;
     tr_dok->ensureActive();
-    oknoDokumentu(*this, 1, idWiersza(q_dok, "ID_DOK"), 0);
+    oknoDokumentu(*this, orven::EditWindow::Pokaz, idWiersza(q_dok, "ID_DOK"), 0);
     odswiez();
 }
 
@@ -736,7 +737,7 @@ void Tform_dok::AC_PoprawExecute()
     if (id < 1)
         return;
     tr_dok->ensureActive();
-    oknoDokumentu(*this, 2, id, 0);
+    oknoDokumentu(*this, orven::EditWindow::Popraw, id, 0);
     odswiez();
     q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
 }
@@ -755,7 +756,7 @@ void Tform_dok::AC_DodajExecute()
     if (!p->Wybrano)
         return;
     tr_dok->ensureActive();
-    oknoDokumentu(*this, 3, 0, p->IdDokTyp);
+    oknoDokumentu(*this, orven::EditWindow::Dodaj, 0, p->IdDokTyp);
     odswiez();
 }
 

@@ -179,13 +179,7 @@ std::optional<DokumentEdycja> WczytajDokumentBo(SqlSession& s, int idDok)
 
 DokumentEdycja NowyDokumentBo(Transaction& tr, int idSpolki, int idOkres, int idKontrah, const QDate& dzis)
 {
-    DokumentEdycja d;
-    d.idDok = NowyIdDokumentu(tr);
-    d.idDokTyp = BoNaleznosc;
-    d.idSpolki = idSpolki;
-    d.idOkres = idOkres;
-    d.idKontrah = idKontrah;
-    d.dataDok = d.dataWpr = dzis;
+    DokumentEdycja d = NowyNaglowekDokumentu(tr, BoNaleznosc, idOkres, idSpolki, idKontrah, dzis);
     d.czyKwota = true;
     d.nal = 1;
     d.rozliczony = Otwarty;

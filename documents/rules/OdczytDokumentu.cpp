@@ -52,13 +52,8 @@ WczytanyDokument NowyDokument(Transaction& trs, int idDokTyp, int idOkres, int i
                               const QDate& dzis)
 {
     WczytanyDokument w;
+    w.dok = NowyNaglowekDokumentu(trs, idDokTyp, idOkres, idSpolki, idKontrah, dzis);
     DokumentEdycja& d = w.dok;
-    d.idDok = NowyIdDokumentu(trs);
-    d.idDokTyp = idDokTyp;
-    d.idOkres = idOkres;
-    d.idSpolki = idSpolki;
-    d.idKontrah = idKontrah;
-    d.dataDok = d.dataWpr = dzis;
     if (idDokTyp == Skladka) {
         QDate platnosc = DataPlatnosciOkresu(trs, idOkres);
         if (!platnosc.isValid() || platnosc < d.dataDok)

@@ -272,6 +272,19 @@ int NowyIdDokumentu(Transaction& trs)
     return q.fetchOne().value(0).toInt();
 }
 
+DokumentEdycja NowyNaglowekDokumentu(Transaction& trs, int idDokTyp, int idOkres, int idSpolki, int idKontrah,
+                                     const QDate& dzis)
+{
+    DokumentEdycja d;
+    d.idDok = NowyIdDokumentu(trs);
+    d.idDokTyp = idDokTyp;
+    d.idOkres = idOkres;
+    d.idSpolki = idSpolki;
+    d.idKontrah = idKontrah;
+    d.dataDok = d.dataWpr = dzis;
+    return d;
+}
+
 NumerDokumentu NadajNumerDokumentu(Connection& c, int idDokTyp, int idOkres, int idSpolki)
 {
     UnitOfWork tr(c);

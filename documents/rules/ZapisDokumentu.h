@@ -95,6 +95,9 @@ void ZapiszDokument(Transaction& trs, DokumentEdycja& d, bool dodawanie, const D
 
 // A new document id (SP_GEN_DOK_ID) read in `trs`.
 int NowyIdDokumentu(Transaction& trs);
+// A new document's head: its id, type, company, period and member, dated and entered today.
+DokumentEdycja NowyNaglowekDokumentu(Transaction& trs, int idDokTyp, int idOkres, int idSpolki, int idKontrah,
+                                     const QDate& dzis);
 // GEN_NR_DOK in a transaction of its own, committed at once: the number is used up
 // even when the document is cancelled, and never held back by an open document.
 struct NumerDokumentu {

@@ -118,6 +118,25 @@ protected:
         r.AC_DOK_DodajExecute();
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
+
+    // Contribution 501 of 100 zł, half of it open, for a receipt to settle.
+    void skladkaDoRozliczenia()
+    {
+        exec(
+            QStringLiteral(
+                "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
+                "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
+                "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
+                .arg(kRok));
+    }
+    // The receipt `dok` of 50 zł settles contribution 501.
+    void rozliczSkladke(int dok)
+    {
+        exec(QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
+                            "ID_SPOLKI) VALUES (1, 501, %1, 50, CURRENT_DATE, 1, 1)")
+                 .arg(dok));
+        exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(dok));
+    }
 };
 
 } // namespace
@@ -473,11 +492,7 @@ TEST_F(RaportyOkno, ReceiptSettlesAContributionThroughTheSettleWindow)
 
 TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
 {
-    exec(QStringLiteral(
-             "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
-             "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
-             "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
-             .arg(kRok));
+    skladkaDoRozliczenia();
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
     dodajDokument(*kasa, 102, QStringLiteral("10"));
@@ -485,10 +500,7 @@ TEST_F(RaportyOkno, DeletingADocumentTakesItsPostingsAndSettlements)
     const int dok = kasa->idDokumentu();
     ASSERT_GT(dok, 0);
     // The receipt of 50 settled half of the contribution.
-    exec(QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
-                        "ID_SPOLKI) VALUES (1, 501, %1, 50, CURRENT_DATE, 1, 1)")
-             .arg(dok));
-    exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(dok));
+    rozliczSkladke(dok);
     ASSERT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok)), 1);
     EXPECT_EQ(kasa->l_stan->text(), QStringLiteral("60,00 zł"));
     const QString pytanie
@@ -623,20 +635,13 @@ TEST_F(RaportyOkno, CancelledCloseUndoesItsTotalsAndAClosedReportReopensAtOnce)
 // "Rezygnuj" undoes only what was typed after it and gives the lock back.
 TEST_F(RaportyOkno, CancelledEditKeepsTheUnpinningAndFreesTheLock)
 {
-    exec(QStringLiteral(
-             "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, DATA_PLATNOSCI, "
-             "DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, CZY_KWOTA, ROZLICZONY) VALUES (501, 1, 10, 1, 1, '1/%1', "
-             "'%1-01-02', '%1-12-31', '%1-12-31', 100, 50, 1, 1)")
-             .arg(kRok));
+    skladkaDoRozliczenia();
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
     dodajDokument(*kasa, 102, QStringLiteral("50"));
     const int dok = kasa->idDokumentu();
     ASSERT_GT(dok, 0);
-    exec(QStringLiteral("INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, "
-                        "ID_SPOLKI) VALUES (1, 501, %1, 50, CURRENT_DATE, 1, 1)")
-             .arg(dok));
-    exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 2, KWOTA_DO_ROZL = 0 WHERE ID_DOK = %1").arg(dok));
+    rozliczSkladke(dok);
     kasa->AC_OdswiezExecute();
     kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
     ui::ScriptedMessages msg;

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace orven::report {
 
@@ -392,9 +395,32 @@ void PreparedReport::drawText(QPainter& p, const DrawOp& o, const QRectF& r, Tex
         p.restore();
 }
 
+namespace {
+
+// Qt's PDF engine compresses every page through buffers of megabytes that it takes and
+// gives back page by page. At glibc's starting thresholds each is mapped, or the heap
+// top grown and trimmed again, for every page, which costs a long report more than
+// drawing it. glibc raises these thresholds by itself once such a block was freed, so
+// only the first export of a session paid it; they are set once, before the first
+// page, to the highest values glibc would raise them to.
+void keepPageBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+} // namespace
+
 // Every page on a paged device (PDF or printer), each page with its own paper.
 void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const
 {
+    keepPageBuffersInHeap();
     auto layout = [](QSizeF mm) {
         return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     };

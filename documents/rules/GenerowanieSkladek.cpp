@@ -134,13 +134,19 @@ QHash<int, QVector<Dzialka>> dzialkiWgPlatnika(Transaction& tr, const ParametryS
     return wgPlatnika;
 }
 
-// The paying members in postal order; those without a locality are charged too (last).
-QVector<int> platnicyWKolejnosci(Transaction& tr, const QHash<int, QVector<Dzialka>>& wgPlatnika)
+// The paying members in postal order; those without a locality are charged too (last),
+// members alike in every sorted column by their id. Only the company's payers are read
+// and sorted, not every member of the register once per company.
+QVector<int> platnicyWKolejnosci(Transaction& tr, int idSpolki, const QHash<int, QVector<Dzialka>>& wgPlatnika)
 {
     Query kth(tr,
               QStringLiteral(
-                  "SELECT K.ID_KONTRAH FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-                  "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU"));
+                  "SELECT K.ID_KONTRAH FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ "
+                  "ELSE D.ID_KONTRAH_WL END AS PLATNIK FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI) P "
+                  "JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                  "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, "
+                  "K.ID_KONTRAH"));
+    kth.bind("ID_SPOLKI", idSpolki);
     QVector<int> czlonkowie;
     for (const Row& r : kth.fetchAll().rows) {
         const int id = r.value(0).toInt();
@@ -241,7 +247,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
         Transaction& tr = run;
         ZablokujGenerowanie(tr, Skladka, p.idOkres, p.idSpolki, QStringLiteral("składek"));
         const QHash<int, QVector<Dzialka>> wgPlatnika = dzialkiWgPlatnika(tr, p, s.dataDo);
-        const QVector<int> czlonkowie = platnicyWKolejnosci(tr, wgPlatnika);
+        const QVector<int> czlonkowie = platnicyWKolejnosci(tr, p.idSpolki, wgPlatnika);
         ZapisSkladek zapis(tr, p, s);
         const int wszyscy = int(czlonkowie.size());
         int zrobione = 0;

@@ -296,6 +296,14 @@ QRectF unitRect(const DrawOp& o)
     return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
 }
 
+// The pen of a line or a frame; made only where one is drawn, not for every text.
+QPen linePen(const DrawOp& o)
+{
+    QPen pen(QColor::fromRgb(o.color));
+    pen.setWidthF(o.penWidth * kUnitsPerMm);
+    return pen;
+}
+
 void drawFrame(QPainter& p, const QRectF& r, quint8 frame, const QPen& pen)
 {
     p.setPen(pen);
@@ -329,11 +337,9 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
 void PreparedReport::drawOp(QPainter& p, const DrawOp& o, TextShapes& shapes) const
 {
     const QRectF r = unitRect(o);
-    QPen pen(QColor::fromRgb(o.color));
-    pen.setWidthF(o.penWidth * kUnitsPerMm);
     switch (o.kind) {
     case DrawOp::Line:
-        p.setPen(pen);
+        p.setPen(linePen(o));
         p.drawLine(r.topLeft(), r.bottomRight());
         break;
     case DrawOp::Picture: p.drawImage(r, m_images.at(o.image)); break;
@@ -344,7 +350,7 @@ void PreparedReport::drawOp(QPainter& p, const DrawOp& o, TextShapes& shapes) co
         if (o.kind == DrawOp::Text && !o.text.isEmpty())
             drawText(p, o, r, shapes);
         if (o.frame)
-            drawFrame(p, r, o.frame, pen);
+            drawFrame(p, r, o.frame, linePen(o));
         break;
     }
 }

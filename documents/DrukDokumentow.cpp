@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <unordered_map>
+#include <vector>
 
 namespace orven::dok {
 
@@ -49,7 +50,7 @@ public:
 
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override
     {
-        auto& wpis = m_zapytania[sql];
+        Wpis& wpis = znajdz(sql);
         if (wpis.wypozyczone)
             return m_tr.prepare(sql);
         if (!wpis.polecenie)
@@ -63,6 +64,18 @@ private:
         std::unique_ptr<PreparedStatement> polecenie;
         bool wypozyczone = false;
     };
+    // The queries hand over the same shared text for every document: known by its
+    // data before the long text is hashed.
+    Wpis& znajdz(const QString& sql)
+    {
+        for (const auto& [tekst, wpis] : m_ostatnie)
+            if (tekst.constData() == sql.constData() && tekst.size() == sql.size())
+                return *wpis;
+        Wpis& wpis = m_zapytania[sql]; // nodes stay where they are as the map grows
+        if (m_ostatnie.size() < 16)
+            m_ostatnie.emplace_back(sql, &wpis);
+        return wpis;
+    }
     class Wypozyczone : public PreparedStatement {
     public:
         explicit Wypozyczone(Wpis& w) : m_w(w) { m_w.wypozyczone = true; }
@@ -88,6 +101,7 @@ private:
 
     Transaction& m_tr;
     std::unordered_map<QString, Wpis> m_zapytania;
+    std::vector<std::pair<QString, Wpis*>> m_ostatnie;
 };
 
 Money kwota(const Dataset& d, const char* f)

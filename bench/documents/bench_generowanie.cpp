@@ -5,7 +5,8 @@
 // (BM_GenerowanieExecuteBlock), its document numbers drawn from a running counter per
 // company (started from the highest number written, stored once at the end) instead
 // of the numbering procedure per document; each run on a fresh copy of the same
-// database. Compare the two times of one run.
+// database. Compare the two times of one run, or BM_GenerowanieNaPrzemian, which runs
+// them in turns and gives the ratio of each round.
 // Also: the register's document list opened on the generated period (the dataset
 // alone, all rows fetched and sorted by name; no reference).
 #include "bench/common/DemoDokumentow.h"
@@ -14,8 +15,11 @@
 #include "platform/data/Dataset.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace orven;
 
@@ -218,6 +222,39 @@ void BM_GenerowanieExecuteBlock(benchmark::State& state)
     state.counters["dokumenty"] = n;
 }
 BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The two side by side: each round writes a fresh copy with the program, then another
+// with the block, so a change of the machine's load falls on both; the ratio of each
+// round is the program's time over the block's, reported as the median and the spread.
+void BM_GenerowanieNaPrzemian(benchmark::State& state)
+{
+    auto& d = demo();
+    std::vector<double> ilorazy;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString pp = d.kopia("program.fdb");
+        const QString pb = d.kopia("blok.fdb");
+        auto cp = std::make_unique<Connection>();
+        cp->open(schema::demoParams(pp));
+        auto cb = std::make_unique<Connection>();
+        cb->open(schema::demoParams(pb));
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        n = generujProgramem(*cp, d.okres);
+        const double program = double(t.nsecsElapsed());
+        t.restart();
+        generujBlokiem(*cb, d.okres);
+        ilorazy.push_back(program / double(t.nsecsElapsed()));
+    }
+    std::sort(ilorazy.begin(), ilorazy.end());
+    state.counters["dokumenty"] = n;
+    state.counters["do_bloku_mediana"] = ilorazy[ilorazy.size() / 2];
+    state.counters["do_bloku_min"] = ilorazy.front();
+    state.counters["do_bloku_max"] = ilorazy.back();
+}
+BENCHMARK(BM_GenerowanieNaPrzemian)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The register's document list of the company with the most documents, opened
 // (all rows fetched) on the generated period.

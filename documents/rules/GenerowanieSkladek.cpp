@@ -107,6 +107,132 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
     return w;
 }
 
+namespace {
+
+// Every parcel the period still has to charge, grouped by its payer.
+QHash<int, QVector<Dzialka>> dzialkiWgPlatnika(Transaction& tr, const ParametrySkladek& p, const QDate& dataDo)
+{
+    Query dz(
+        tr,
+        QStringLiteral(
+            "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END, "
+            "D.ID_DZIALKI, COALESCE(D.POW_M, 0), COALESCE(D.POW_D, 0) "
+            "FROM DZIALKI D "
+            "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0 "
+            "AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO) "
+            "AND EXISTS (SELECT 1 FROM SPOLKI_OKR SO WHERE SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES) "
+            "AND NOT EXISTS (SELECT 1 FROM DOK_POZ P JOIN DOK K ON K.ID_DOK = P.ID_DOK "
+            "  WHERE P.ID_DZIALKI = D.ID_DZIALKI AND P.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 "
+            "  AND K.ID_OKRES = :ID_OKRES)"));
+    dz.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DO", dataDo);
+    QHash<int, QVector<Dzialka>> wgPlatnika;
+    for (const Row& r : dz.fetchAll().rows) {
+        if (r.value(0).isNull())
+            continue; // a lessee pays but none is named: nobody to charge
+        wgPlatnika[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toMoney()});
+    }
+    return wgPlatnika;
+}
+
+// The paying members in postal order; those without a locality are charged too (last),
+// members alike in every sorted column by their id. Only the company's payers are read
+// and sorted, not every member of the register once per company.
+QVector<int> platnicyWKolejnosci(Transaction& tr, int idSpolki, const QHash<int, QVector<Dzialka>>& wgPlatnika)
+{
+    Query kth(tr,
+              QStringLiteral(
+                  "SELECT K.ID_KONTRAH FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ "
+                  "ELSE D.ID_KONTRAH_WL END AS PLATNIK FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI) P "
+                  "JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                  "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, "
+                  "K.ID_KONTRAH"));
+    kth.bind("ID_SPOLKI", idSpolki);
+    QVector<int> czlonkowie;
+    for (const Row& r : kth.fetchAll().rows) {
+        const int id = r.value(0).toInt();
+        if (wgPlatnika.contains(id))
+            czlonkowie.append(id);
+    }
+    return czlonkowie;
+}
+
+// What every document of the run shares.
+NowyDokument wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
+{
+    NowyDokument nowy;
+    nowy.idDokTyp = Skladka;
+    nowy.idOkres = p.idOkres;
+    nowy.idSpolki = p.idSpolki;
+    nowy.czyKwota = true;
+    nowy.dataWpr = p.dzis;
+    nowy.dataDok = p.dataDok;
+    nowy.dataPlatnosci = p.dataPlatnosci;
+    nowy.dataOdsetek = p.dataOdsetek;
+    nowy.opis = QStringLiteral("Składka za okres: ") + s.okres;
+    nowy.idDekret = p.idDekret;
+    return nowy;
+}
+
+// Writes one run's documents: a member's document, its positions and postings.
+class ZapisSkladek {
+public:
+    ZapisSkladek(Transaction& tr, const ParametrySkladek& p, const SpolkaOkresSkladek& s)
+        : m_p(p), m_s(s), m_zapis(tr), m_kodTypu(m_zapis.kodTypu(Skladka)), m_nowy(wzorDokumentu(p, s)), m_dekrety(tr)
+    {
+    }
+
+    // The member's document when its amount is above zero; the id and the number are
+    // drawn before the amount is known, as every document kind draws them, and a
+    // cancelled document does not give them back.
+    void dokumentCzlonka(int idKth, const QVector<Dzialka>& dzialki, GenerowanieSkladek::Wynik& w)
+    {
+        const int id = m_zapis.nowyId();
+        const NumerDokumentu nr = m_zapis.numer(Skladka, m_p.idOkres, m_p.idSpolki);
+        const Money kwota = kwotaDokumentu(dzialki);
+        if (kwota <= Money())
+            return;
+        m_nowy.idKontrah = idKth;
+        m_nowy.kwota = m_nowy.kwotaDoRozl = kwota;
+        m_zapis.dokument(id, nr, m_nowy);
+        for (const Dzialka& d : dzialki) {
+            if ((d.powM + d.powD) > Money()) {
+                m_zapis.pozycja(
+                    id, m_nowy,
+                    {d.id, -1, KwotaPozycjiSkladki(d.powM, d.powD, m_s.stawkaM, m_s.stawkaD, m_s.zaokr), {}, {}});
+                ++w.pozycje;
+            }
+        }
+        ZmienneDekretu z;
+        z.kthNr = idKth;
+        z.dokTyp = m_kodTypu;
+        z.dokNr = nr.nrDok;
+        m_dekrety.generujNowy(id, m_p.idDekret, z, kwota);
+        ++w.dokumenty;
+    }
+
+private:
+    Money kwotaDokumentu(const QVector<Dzialka>& dzialki) const
+    {
+        Money sumaM, sumaD;
+        for (const Dzialka& d : dzialki) {
+            if ((d.powM + d.powD) > Money()) {
+                sumaM += d.powM;
+                sumaD += d.powD;
+            }
+        }
+        return KwotaDokumentuSkladki(sumaM, sumaD, m_s.stawkaM, m_s.stawkaD, m_s.zaokr, m_s.minimum);
+    }
+
+    const ParametrySkladek& m_p;
+    const SpolkaOkresSkladek& m_s;
+    ZapisGenerowanych m_zapis;
+    QString m_kodTypu;
+    NowyDokument m_nowy;
+    GeneratorDekretow m_dekrety;
+};
+
+} // namespace
+
 GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const ParametrySkladek& p,
                                                       const std::function<bool(int, int)>& postep)
 {
@@ -120,92 +246,13 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
     try {
         Transaction& tr = run;
         ZablokujGenerowanie(tr, Skladka, p.idOkres, p.idSpolki, QStringLiteral("składek"));
-
-        // Every parcel the period still has to charge, grouped by its payer.
-        Query dz(
-            tr,
-            QStringLiteral(
-                "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END, "
-                "D.ID_DZIALKI, COALESCE(D.POW_M, 0), COALESCE(D.POW_D, 0) "
-                "FROM DZIALKI D "
-                "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0 "
-                "AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO) "
-                "AND EXISTS (SELECT 1 FROM SPOLKI_OKR SO WHERE SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = :ID_OKRES) "
-                "AND NOT EXISTS (SELECT 1 FROM DOK_POZ P JOIN DOK K ON K.ID_DOK = P.ID_DOK "
-                "  WHERE P.ID_DZIALKI = D.ID_DZIALKI AND P.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 "
-                "  AND K.ID_OKRES = :ID_OKRES)"));
-        dz.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DO", s.dataDo);
-        QHash<int, QVector<Dzialka>> wgPlatnika;
-        for (const Row& r : dz.fetchAll().rows) {
-            if (r.value(0).isNull())
-                continue; // a lessee pays but none is named: nobody to charge
-            wgPlatnika[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toMoney()});
-        }
-
-        // Members in postal order; those without a locality are charged too (last).
-        Query kth(
-            tr,
-            QStringLiteral(
-                "SELECT K.ID_KONTRAH FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-                "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU"));
-        QVector<int> czlonkowie;
-        for (const Row& r : kth.fetchAll().rows) {
-            const int id = r.value(0).toInt();
-            if (wgPlatnika.contains(id))
-                czlonkowie.append(id);
-        }
-
-        ZapisGenerowanych zapis(tr);
-        const QString kodTypu = zapis.kodTypu(Skladka);
-        NowyDokument nowy;
-        nowy.idDokTyp = Skladka;
-        nowy.idOkres = p.idOkres;
-        nowy.idSpolki = p.idSpolki;
-        nowy.czyKwota = true;
-        nowy.dataWpr = p.dzis;
-        nowy.dataDok = p.dataDok;
-        nowy.dataPlatnosci = p.dataPlatnosci;
-        nowy.dataOdsetek = p.dataOdsetek;
-        nowy.opis = QStringLiteral("Składka za okres: ") + s.okres;
-        nowy.idDekret = p.idDekret;
-        GeneratorDekretow dekrety(tr);
-
+        const QHash<int, QVector<Dzialka>> wgPlatnika = dzialkiWgPlatnika(tr, p, s.dataDo);
+        const QVector<int> czlonkowie = platnicyWKolejnosci(tr, p.idSpolki, wgPlatnika);
+        ZapisSkladek zapis(tr, p, s);
         const int wszyscy = int(czlonkowie.size());
         int zrobione = 0;
         for (int idKth : czlonkowie) {
-            const QVector<Dzialka>& dzialki = wgPlatnika[idKth];
-            // The id and the number are drawn before the amount is known, as every
-            // document kind draws them; a cancelled document does not give them back.
-            const int id = zapis.nowyId();
-            const NumerDokumentu nr = zapis.numer(Skladka, p.idOkres, p.idSpolki);
-
-            Money sumaM, sumaD;
-            for (const Dzialka& d : dzialki) {
-                if ((d.powM + d.powD) > Money()) {
-                    sumaM += d.powM;
-                    sumaD += d.powD;
-                }
-            }
-            const Money kwota = KwotaDokumentuSkladki(sumaM, sumaD, s.stawkaM, s.stawkaD, s.zaokr, s.minimum);
-            if (kwota > Money()) {
-                nowy.idKontrah = idKth;
-                nowy.kwota = nowy.kwotaDoRozl = kwota;
-                zapis.dokument(id, nr, nowy);
-                for (const Dzialka& d : dzialki) {
-                    if ((d.powM + d.powD) > Money()) {
-                        zapis.pozycja(
-                            id, nowy,
-                            {d.id, -1, KwotaPozycjiSkladki(d.powM, d.powD, s.stawkaM, s.stawkaD, s.zaokr), {}, {}});
-                        ++w.pozycje;
-                    }
-                }
-                ZmienneDekretu z;
-                z.kthNr = idKth;
-                z.dokTyp = kodTypu;
-                z.dokNr = nr.nrDok;
-                dekrety.generujNowy(id, p.idDekret, z, kwota);
-                ++w.dokumenty;
-            }
+            zapis.dokumentCzlonka(idKth, wgPlatnika[idKth], w);
             ++zrobione;
             if (postep && !postep(zrobione, wszyscy))
                 return Wynik {0, 0, true}; // the run's unit undoes it all

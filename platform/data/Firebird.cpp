@@ -327,6 +327,12 @@ private:
     // A text value in the character set a parameter of the message carries.
     QByteArray encodeParam(unsigned i, const QString& text, unsigned charSet) const;
     void buildInput(const QVector<Value>& values);
+    void planParameter(unsigned i, const Value& v, unsigned textParamCharSet);
+    void planText(unsigned i, const Value& v, unsigned textParamCharSet);
+    void planInteger(unsigned i, const Value& v, int scale, unsigned textParamCharSet);
+    void planTemporal(unsigned i, const Value& v, unsigned baseType, unsigned textParamCharSet);
+    void buildInputMetadata();
+    void writeInput(const QVector<Value>& values);
     void decodeRow(Row& row);
     void decodeInto(RowStore& store);
     QByteArray readBlob(ISC_QUAD id);
@@ -590,6 +596,25 @@ QByteArray FbStatement::encodeParam(unsigned i, const QString& text, unsigned ch
     return out;
 }
 
+namespace {
+
+// An untyped parameter (e.g. "? IS NULL") travels as the value's own type.
+unsigned untypedType(const Value& v, int& scale)
+{
+    switch (v.type()) {
+    case FieldType::Integer: scale = 0; return SQL_INT64;
+    case FieldType::Numeric: scale = -v.toDecimal().scale; return SQL_INT64;
+    case FieldType::Double: return SQL_DOUBLE;
+    case FieldType::Boolean: return SQL_BOOLEAN;
+    case FieldType::Date: return SQL_TYPE_DATE;
+    case FieldType::Time: return SQL_TYPE_TIME;
+    case FieldType::Timestamp: return SQL_TIMESTAMP;
+    default: return SQL_VARYING;
+    }
+}
+
+} // namespace
+
 void FbStatement::buildInput(const QVector<Value>& values)
 {
     Connection::Impl& c = conn();
@@ -602,156 +627,156 @@ void FbStatement::buildInput(const QVector<Value>& values)
     // (text to dates or numbers) and reports what it cannot. Every text is coded here,
     // before the first BLOB is written, so a text the database cannot hold writes nothing.
     const unsigned textParamCharSet = c.text == ClientText::Win1250 ? kCsWin1250 : kCsUtf8;
-    std::vector<InType>& inTypes = m_runTypes;
-    std::vector<Enc>& enc = m_runEnc;
-    std::vector<std::int64_t>& ints = m_runInts;
-    std::vector<QByteArray>& bytes = m_runBytes;
-    inTypes.resize(count);
-    enc.resize(count);
-    ints.resize(count);
-    bytes.resize(count);
+    m_runTypes.resize(count);
+    m_runEnc.resize(count);
+    m_runInts.resize(count);
+    m_runBytes.resize(count);
+    for (unsigned i = 0; i < count; ++i)
+        planParameter(i, values[int(i)], textParamCharSet);
+    if (!m_inMeta || m_runTypes != m_inTypes)
+        buildInputMetadata();
+    writeInput(values);
+}
+
+void FbStatement::planParameter(unsigned i, const Value& v, unsigned textParamCharSet)
+{
+    const ColumnInfo& col = m_inCols[i];
+    InType& s = m_runTypes[i];
+    s = InType {col.type, col.length, col.scale, col.subType, col.charSet};
+    if (v.isNull()) {
+        m_runEnc[i] = Enc::Null;
+        if (col.type == SQL_NULL)
+            s = InType {SQL_VARYING, 1, 0, 0, textParamCharSet};
+        return;
+    }
+    int scale = col.scale;
+    const unsigned baseType = col.type == SQL_NULL ? untypedType(v, scale) : col.type;
+    switch (baseType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: planInteger(i, v, scale, textParamCharSet); break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        if (isNumberValue(v) || exactNumber(v)) {
+            m_runEnc[i] = Enc::Double;
+            s = InType {SQL_DOUBLE, 8, 0, 0, 0};
+        } else {
+            planText(i, v, textParamCharSet);
+        }
+        break;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP: planTemporal(i, v, baseType, textParamCharSet); break;
+    case SQL_BOOLEAN:
+        if (isNumberValue(v)) {
+            m_runEnc[i] = Enc::Bool;
+            s = InType {SQL_BOOLEAN, 1, 0, 0, 0};
+        } else {
+            planText(i, v, textParamCharSet);
+        }
+        break;
+    case SQL_BLOB:
+        m_runEnc[i] = Enc::Blob;
+        m_runBytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes()
+                                                                          : encodeParam(i, v.toString(), col.charSet);
+        s = InType {SQL_BLOB, 8, 0, col.subType, col.charSet};
+        break;
+    default: planText(i, v, textParamCharSet); break;
+    }
+}
+
+void FbStatement::planText(unsigned i, const Value& v, unsigned textParamCharSet)
+{
+    const ColumnInfo& col = m_inCols[i];
+    const bool textColumn = col.type == SQL_TEXT || col.type == SQL_VARYING;
+    const unsigned cs = textColumn ? col.charSet : textParamCharSet;
+    m_runEnc[i] = Enc::Text;
+    m_runBytes[i] = v.type() == FieldType::Blob ? v.toBytes() : encodeParam(i, v.toString(), cs);
+    const unsigned declared = textColumn ? col.length : 0;
+    m_runTypes[i] = InType {SQL_VARYING, std::max<unsigned>({declared, unsigned(m_runBytes[i].size()), 1u}), 0, 0, cs};
+}
+
+void FbStatement::planInteger(unsigned i, const Value& v, int scale, unsigned textParamCharSet)
+{
+    const auto d = exactNumber(v);
+    if (!d) {
+        planText(i, v, textParamCharSet);
+        return;
+    }
+    const __int128 u = detail::rescale(d->unscaled, d->scale, -scale);
+    if (u > std::numeric_limits<std::int64_t>::max() || u < std::numeric_limits<std::int64_t>::min())
+        conn().raise(
+            DbError(QStringLiteral("Parametr %1: wartość %2 jest poza zakresem.").arg(i + 1).arg(v.toString())));
+    m_runEnc[i] = Enc::Int64;
+    m_runInts[i] = std::int64_t(u);
+    m_runTypes[i] = InType {SQL_INT64, 8, scale, 0, 0};
+}
+
+void FbStatement::planTemporal(unsigned i, const Value& v, unsigned baseType, unsigned textParamCharSet)
+{
+    const FieldType t = v.type();
+    const bool temporal
+        = t == FieldType::Date || t == FieldType::Timestamp || (t == FieldType::Time && baseType == SQL_TYPE_TIME);
+    if (!temporal) {
+        planText(i, v, textParamCharSet);
+        return;
+    }
+    m_runEnc[i] = baseType == SQL_TYPE_DATE ? Enc::Date : baseType == SQL_TYPE_TIME ? Enc::Time : Enc::Timestamp;
+    m_runTypes[i] = InType {baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
+}
+
+// The input message's metadata for the types of this run, with its offsets and buffer.
+void FbStatement::buildInputMetadata()
+{
+    Connection::Impl& c = conn();
+    const unsigned count = unsigned(m_runTypes.size());
+    Status st;
+    IMessageMetadata* base = m_stmt->getInputMetadata(&st);
+    if (st.failed())
+        c.raise(st);
+    IMetadataBuilder* b = base->getBuilder(&st);
+    base->release();
+    if (st.failed())
+        c.raise(st);
     for (unsigned i = 0; i < count; ++i) {
-        const ColumnInfo& col = m_inCols[i];
-        const Value& v = values[int(i)];
-        InType& s = inTypes[i];
-        s = InType {col.type, col.length, col.scale, col.subType, col.charSet};
-        auto asText = [&] {
-            enc[i] = Enc::Text;
-            const unsigned cs = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.charSet : textParamCharSet;
-            bytes[i] = v.type() == FieldType::Blob ? v.toBytes() : encodeParam(i, v.toString(), cs);
-            const unsigned declared = (col.type == SQL_TEXT || col.type == SQL_VARYING) ? col.length : 0;
-            s = InType {SQL_VARYING, std::max<unsigned>({declared, unsigned(bytes[i].size()), 1u}), 0, 0, cs};
-        };
-        if (v.isNull()) {
-            enc[i] = Enc::Null;
-            if (col.type == SQL_NULL)
-                s = InType {SQL_VARYING, 1, 0, 0, textParamCharSet};
-            continue;
-        }
-        unsigned baseType = col.type;
-        int scale = col.scale;
-        if (baseType == SQL_NULL) {
-            // Untyped parameter (e.g. "? IS NULL"): the value's own type.
-            switch (v.type()) {
-            case FieldType::Integer:
-                baseType = SQL_INT64;
-                scale = 0;
-                break;
-            case FieldType::Numeric:
-                baseType = SQL_INT64;
-                scale = -v.toDecimal().scale;
-                break;
-            case FieldType::Double: baseType = SQL_DOUBLE; break;
-            case FieldType::Boolean: baseType = SQL_BOOLEAN; break;
-            case FieldType::Date: baseType = SQL_TYPE_DATE; break;
-            case FieldType::Time: baseType = SQL_TYPE_TIME; break;
-            case FieldType::Timestamp: baseType = SQL_TIMESTAMP; break;
-            default: baseType = SQL_VARYING; break;
-            }
-        }
-        switch (baseType) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            const auto d = exactNumber(v);
-            if (!d) {
-                asText();
-                break;
-            }
-            const __int128 u = detail::rescale(d->unscaled, d->scale, -scale);
-            if (u > std::numeric_limits<std::int64_t>::max() || u < std::numeric_limits<std::int64_t>::min())
-                c.raise(DbError(
-                    QStringLiteral("Parametr %1: wartość %2 jest poza zakresem.").arg(i + 1).arg(v.toString())));
-            enc[i] = Enc::Int64;
-            ints[i] = std::int64_t(u);
-            s = InType {SQL_INT64, 8, scale, 0, 0};
-            break;
-        }
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            if (isNumberValue(v) || exactNumber(v)) {
-                enc[i] = Enc::Double;
-                s = InType {SQL_DOUBLE, 8, 0, 0, 0};
-            } else {
-                asText();
-            }
-            break;
-        case SQL_TYPE_DATE:
-        case SQL_TYPE_TIME:
-        case SQL_TIMESTAMP: {
-            const FieldType t = v.type();
-            const bool temporal = t == FieldType::Date || t == FieldType::Timestamp
-                || (t == FieldType::Time && baseType == SQL_TYPE_TIME);
-            if (!temporal) {
-                asText();
-                break;
-            }
-            enc[i] = baseType == SQL_TYPE_DATE ? Enc::Date : baseType == SQL_TYPE_TIME ? Enc::Time : Enc::Timestamp;
-            s = InType {baseType, baseType == SQL_TIMESTAMP ? 8u : 4u, 0, 0, 0};
-            break;
-        }
-        case SQL_BOOLEAN:
-            if (isNumberValue(v)) {
-                enc[i] = Enc::Bool;
-                s = InType {SQL_BOOLEAN, 1, 0, 0, 0};
-            } else {
-                asText();
-            }
-            break;
-        case SQL_BLOB:
-            enc[i] = Enc::Blob;
-            bytes[i] = (v.type() == FieldType::Blob || col.subType != 1) ? v.toBytes()
-                                                                         : encodeParam(i, v.toString(), col.charSet);
-            s = InType {SQL_BLOB, 8, 0, col.subType, col.charSet};
-            break;
-        default: asText(); break;
-        }
+        b->setType(&st, i, m_runTypes[i].type);
+        b->setLength(&st, i, m_runTypes[i].length);
+        b->setScale(&st, i, m_runTypes[i].scale);
+        b->setSubType(&st, i, m_runTypes[i].subType);
+        b->setCharSet(&st, i, m_runTypes[i].charSet);
     }
-
-    if (!m_inMeta || inTypes != m_inTypes) {
-        Status st;
-        IMessageMetadata* base = m_stmt->getInputMetadata(&st);
-        if (st.failed())
-            c.raise(st);
-        IMetadataBuilder* b = base->getBuilder(&st);
-        base->release();
-        if (st.failed())
-            c.raise(st);
-        for (unsigned i = 0; i < count; ++i) {
-            b->setType(&st, i, inTypes[i].type);
-            b->setLength(&st, i, inTypes[i].length);
-            b->setScale(&st, i, inTypes[i].scale);
-            b->setSubType(&st, i, inTypes[i].subType);
-            b->setCharSet(&st, i, inTypes[i].charSet);
-        }
-        IMessageMetadata* meta = b->getMetadata(&st);
-        b->release();
-        if (st.failed())
-            c.raise(st);
-        if (m_inMeta)
-            m_inMeta->release();
-        m_inMeta = meta;
-        m_inTypes = inTypes;
-        m_inOffsets.resize(count);
-        m_inNullOffsets.resize(count);
-        for (unsigned i = 0; i < count; ++i) {
-            m_inOffsets[i] = meta->getOffset(&st, i);
-            m_inNullOffsets[i] = meta->getNullOffset(&st, i);
-        }
-        m_inBuf.assign(meta->getMessageLength(&st), 0);
-        if (st.failed())
-            c.raise(st);
+    IMessageMetadata* meta = b->getMetadata(&st);
+    b->release();
+    if (st.failed())
+        c.raise(st);
+    if (m_inMeta)
+        m_inMeta->release();
+    m_inMeta = meta;
+    m_inTypes = m_runTypes;
+    m_inOffsets.resize(count);
+    m_inNullOffsets.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        m_inOffsets[i] = meta->getOffset(&st, i);
+        m_inNullOffsets[i] = meta->getNullOffset(&st, i);
     }
+    m_inBuf.assign(meta->getMessageLength(&st), 0);
+    if (st.failed())
+        c.raise(st);
+}
 
+// The values into the input message as planned.
+void FbStatement::writeInput(const QVector<Value>& values)
+{
     unsigned char* buf = m_inBuf.data();
+    const unsigned count = unsigned(m_runEnc.size());
     for (unsigned i = 0; i < count; ++i) {
         const Value& v = values[int(i)];
         unsigned char* p = buf + m_inOffsets[i];
-        writeAt<ISC_SHORT>(buf + m_inNullOffsets[i], enc[i] == Enc::Null ? -1 : 0);
-        switch (enc[i]) {
+        writeAt<ISC_SHORT>(buf + m_inNullOffsets[i], m_runEnc[i] == Enc::Null ? -1 : 0);
+        switch (m_runEnc[i]) {
         case Enc::Null: break;
-        case Enc::Int64: writeAt<std::int64_t>(p, ints[i]); break;
+        case Enc::Int64: writeAt<std::int64_t>(p, m_runInts[i]); break;
         case Enc::Double:
             writeAt<double>(
                 p, isNumberValue(v) ? v.toDouble() : v.toDecimal().unscaled / std::pow(10.0, v.toDecimal().scale));
@@ -766,14 +791,14 @@ void FbStatement::buildInput(const QVector<Value>& values)
             break;
         }
         case Enc::Text: {
-            const QByteArray& b = bytes[i];
+            const QByteArray& b = m_runBytes[i];
             writeAt<ISC_USHORT>(p, ISC_USHORT(b.size()));
             std::memcpy(p + 2, b.constData(), size_t(b.size()));
             break;
         }
         case Enc::Blob:
-            writeAt<ISC_QUAD>(p, writeBlob(bytes[i]));
-            bytes[i] = QByteArray(); // a large BLOB is not kept until the next run
+            writeAt<ISC_QUAD>(p, writeBlob(m_runBytes[i]));
+            m_runBytes[i] = QByteArray(); // a large BLOB is not kept until the next run
             break;
         }
     }

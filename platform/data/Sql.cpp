@@ -2,6 +2,7 @@
 #include "platform/data/SqlIdentifier.h"
 #include "RowStore.h"
 #include "ParameterNames.h"
+#include <array>
 
 namespace orven {
 
@@ -138,12 +139,38 @@ Query::Query(SqlSession& session, const QString& sql) : m_session(&session) { se
 
 Query::~Query() = default;
 
+namespace {
+
+// The last texts parsed on this thread, known by their shared data: a dataset
+// reopened for every document hands over the same string each time, and parsing a
+// long select again costs more than running it. A kept copy holds the data, so the
+// same data and length are the same text.
+ParsedSql parsedOnce(const QString& sql)
+{
+    struct Entry {
+        QString sql;
+        ParsedSql parsed;
+    };
+    constexpr size_t kEntries = 16;
+    thread_local std::array<Entry, kEntries> recent;
+    thread_local size_t next = 0;
+    for (const Entry& e : recent)
+        if (e.sql.constData() == sql.constData() && e.sql.size() == sql.size() && !e.sql.isNull())
+            return e.parsed;
+    Entry& e = recent[next++ % kEntries];
+    e.parsed = parseNamedParams(sql);
+    e.sql = sql;
+    return e.parsed;
+}
+
+} // namespace
+
 void Query::setSql(const QString& sql)
 {
     m_stmt.reset();
     m_row.clear();
     m_sql = sql;
-    m_parsed = parseNamedParams(sql);
+    m_parsed = parsedOnce(sql);
 }
 
 Query& Query::bind(const Params& p)
@@ -171,13 +198,15 @@ void Query::prepareIfNeeded()
 
 QVector<Value> Query::positional() const
 {
+    // One look-up per name: a missing name is told apart from a bound NULL only for a NULL.
     QVector<Value> out;
     out.reserve(m_parsed.names.size());
     for (const QString& n : m_parsed.names) {
-        if (!m_params.contains(n))
+        Value v = m_params.value(n);
+        if (v.isNull() && !m_params.contains(n))
             throw DbError(
                 QStringLiteral("Parametr :%1 nie ma wartości w poleceniu: %2").arg(n, m_sql.simplified().left(200)));
-        out.append(m_params.value(n));
+        out.append(std::move(v));
     }
     return out;
 }

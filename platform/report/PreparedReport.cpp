@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace orven::report {
 
@@ -229,6 +232,7 @@ struct PreparedReport::TextShapes {
     std::vector<QFont> fonts;
     std::vector<QFontMetricsF> metrics;
     QHash<QString, Line> lines, older; // key: font index, then the line's text
+    std::vector<Line> shaped; // one text's lines, copied: an insert may move the cache's entries
 
     explicit TextShapes(const std::vector<FontSpec>& specs)
     {
@@ -284,6 +288,37 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm) const
     renderPage(index, p, pxPerMm, shapes);
 }
 
+namespace {
+
+// An op's rectangle in layout units.
+QRectF unitRect(const DrawOp& o)
+{
+    return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
+}
+
+// The pen of a line or a frame; made only where one is drawn, not for every text.
+QPen linePen(const DrawOp& o)
+{
+    QPen pen(QColor::fromRgb(o.color));
+    pen.setWidthF(o.penWidth * kUnitsPerMm);
+    return pen;
+}
+
+void drawFrame(QPainter& p, const QRectF& r, quint8 frame, const QPen& pen)
+{
+    p.setPen(pen);
+    if (frame & FrameLeft)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame & FrameTop)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (frame & FrameRight)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (frame & FrameBottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+} // namespace
+
 void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const
 {
     const PreparedPage& pg = pageRef(index);
@@ -294,88 +329,104 @@ void PreparedReport::renderPage(int index, QPainter& p, double pxPerMm, TextShap
     // Draw in layout units so fonts keep the size they were measured at.
     double s = pxPerMm / kUnitsPerMm;
     p.scale(s, s);
-    auto R = [](const DrawOp& o) {
-        return QRectF(o.x * kUnitsPerMm, o.y * kUnitsPerMm, o.w * kUnitsPerMm, o.h * kUnitsPerMm);
-    };
-    std::vector<TextShapes::Line> shaped; // copies: an insert may move the cache's entries
-    for (const DrawOp& o : pg.ops) {
-        QRectF r = R(o);
-        QPen pen(QColor::fromRgb(o.color));
-        pen.setWidthF(o.penWidth * kUnitsPerMm);
-        switch (o.kind) {
-        case DrawOp::Line:
-            p.setPen(pen);
-            p.drawLine(r.topLeft(), r.bottomRight());
-            break;
-        case DrawOp::Picture: p.drawImage(r, m_images.at(o.image)); break;
-        case DrawOp::Rect:
-        case DrawOp::Text: {
-            if (o.fill)
-                p.fillRect(r, QColor::fromRgb(o.fill));
-            if (o.kind == DrawOp::Text && !o.text.isEmpty()) {
-                const QFontMetricsF& fm = shapes.metrics.at(o.font);
-                shaped.clear();
-                shapes.age();
-                for (QStringView l : QStringView(o.text).split(u'\n'))
-                    shaped.push_back(shapes.line(o.font, l));
-                const double lh = fm.lineSpacing();
-                const double pad = 0.5 * kUnitsPerMm;
-                const double total = lh * double(shaped.size());
-                double top = r.top() + pad * 0.4;
-                if (o.valign == 1)
-                    top = r.top() + (r.height() - total) / 2;
-                else if (o.valign == 2)
-                    top = r.bottom() - total - pad * 0.4;
-                const QRectF clip = r.adjusted(0, 0, 0.5, 0.5);
-                // A clip costs every PDF page a saved state and a path per object: set it
-                // only for a text that would reach out of its object.
-                bool fits = top >= clip.top() && top + total <= clip.bottom();
-                std::vector<double> xs(shaped.size());
-                for (size_t i = 0; i < shaped.size(); ++i) {
-                    const double w = shaped[i].width;
-                    double x = r.left() + pad;
-                    if (o.halign == 1)
-                        x = r.left() + (r.width() - w) / 2;
-                    else if (o.halign == 2)
-                        x = r.right() - pad - w;
-                    xs[i] = x;
-                    fits = fits && x >= clip.left() && x + w <= clip.right();
-                }
-                if (!fits) {
-                    p.save();
-                    p.setClipRect(clip);
-                }
-                // Text takes only the pen's colour: keeping the frames' pen of the same colour
-                // spares the PDF a pen state written before and after every text.
-                if (p.pen().style() == Qt::NoPen || p.pen().color().rgba() != o.color)
-                    p.setPen(QColor::fromRgb(o.color));
-                for (size_t i = 0; i < shaped.size(); ++i)
-                    for (const QGlyphRun& run : shaped[i].runs)
-                        p.drawGlyphRun(QPointF(xs[i], top + double(i) * lh), run);
-                if (!fits)
-                    p.restore();
-            }
-            if (o.frame) {
-                p.setPen(pen);
-                if (o.frame & FrameLeft)
-                    p.drawLine(r.topLeft(), r.bottomLeft());
-                if (o.frame & FrameTop)
-                    p.drawLine(r.topLeft(), r.topRight());
-                if (o.frame & FrameRight)
-                    p.drawLine(r.topRight(), r.bottomRight());
-                if (o.frame & FrameBottom)
-                    p.drawLine(r.bottomLeft(), r.bottomRight());
-            }
-            break;
-        }
-        }
-    }
+    for (const DrawOp& o : pg.ops)
+        drawOp(p, o, shapes);
     p.restore();
 }
+
+void PreparedReport::drawOp(QPainter& p, const DrawOp& o, TextShapes& shapes) const
+{
+    const QRectF r = unitRect(o);
+    switch (o.kind) {
+    case DrawOp::Line:
+        p.setPen(linePen(o));
+        p.drawLine(r.topLeft(), r.bottomRight());
+        break;
+    case DrawOp::Picture: p.drawImage(r, m_images.at(o.image)); break;
+    case DrawOp::Rect:
+    case DrawOp::Text:
+        if (o.fill)
+            p.fillRect(r, QColor::fromRgb(o.fill));
+        if (o.kind == DrawOp::Text && !o.text.isEmpty())
+            drawText(p, o, r, shapes);
+        if (o.frame)
+            drawFrame(p, r, o.frame, linePen(o));
+        break;
+    }
+}
+
+void PreparedReport::drawText(QPainter& p, const DrawOp& o, const QRectF& r, TextShapes& shapes)
+{
+    const QFontMetricsF& fm = shapes.metrics.at(o.font);
+    std::vector<TextShapes::Line>& shaped = shapes.shaped;
+    shaped.clear();
+    shapes.age();
+    for (QStringView l : QStringView(o.text).split(u'\n'))
+        shaped.push_back(shapes.line(o.font, l));
+    const double lh = fm.lineSpacing();
+    const double pad = 0.5 * kUnitsPerMm;
+    const double total = lh * double(shaped.size());
+    double top = r.top() + pad * 0.4;
+    if (o.valign == 1)
+        top = r.top() + (r.height() - total) / 2;
+    else if (o.valign == 2)
+        top = r.bottom() - total - pad * 0.4;
+    const QRectF clip = r.adjusted(0, 0, 0.5, 0.5);
+    // A clip costs every PDF page a saved state and a path per object: set it
+    // only for a text that would reach out of its object.
+    bool fits = top >= clip.top() && top + total <= clip.bottom();
+    std::vector<double> xs(shaped.size());
+    for (size_t i = 0; i < shaped.size(); ++i) {
+        const double w = shaped[i].width;
+        double x = r.left() + pad;
+        if (o.halign == 1)
+            x = r.left() + (r.width() - w) / 2;
+        else if (o.halign == 2)
+            x = r.right() - pad - w;
+        xs[i] = x;
+        fits = fits && x >= clip.left() && x + w <= clip.right();
+    }
+    if (!fits) {
+        p.save();
+        p.setClipRect(clip);
+    }
+    // Text takes only the pen's colour: keeping the frames' pen of the same colour
+    // spares the PDF a pen state written before and after every text.
+    if (p.pen().style() == Qt::NoPen || p.pen().color().rgba() != o.color)
+        p.setPen(QColor::fromRgb(o.color));
+    for (size_t i = 0; i < shaped.size(); ++i)
+        for (const QGlyphRun& run : shaped[i].runs)
+            p.drawGlyphRun(QPointF(xs[i], top + double(i) * lh), run);
+    if (!fits)
+        p.restore();
+}
+
+namespace {
+
+// Qt's PDF engine compresses every page through buffers of megabytes that it takes and
+// gives back page by page. At glibc's starting thresholds each is mapped, or the heap
+// top grown and trimmed again, for every page, which costs a long report more than
+// drawing it. glibc raises these thresholds by itself once such a block was freed, so
+// only the first export of a session paid it; they are set once, before the first
+// page, to the highest values glibc would raise them to.
+void keepPageBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+} // namespace
 
 // Every page on a paged device (PDF or printer), each page with its own paper.
 void PreparedReport::paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const
 {
+    keepPageBuffersInHeap();
     auto layout = [](QSizeF mm) {
         return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     };

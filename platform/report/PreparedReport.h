@@ -102,6 +102,8 @@ private:
 
     struct TextShapes;
     void renderPage(int index, QPainter& p, double pxPerMm, TextShapes& shapes) const;
+    void drawOp(QPainter& p, const DrawOp& o, TextShapes& shapes) const;
+    static void drawText(QPainter& p, const DrawOp& o, const QRectF& r, TextShapes& shapes);
     void writePdf(QIODevice* out, const QString& what) const;
     void paintPages(QPagedPaintDevice& dev, int resolution, const QString& failText) const;
 };

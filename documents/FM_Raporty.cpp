@@ -314,8 +314,8 @@ Tform_rap::~Tform_rap()
     for (Dataset* d : {q_poz, q_rap, q_stan_got, q_okr, q_rach, q_spolka})
         d->close();
     try {
-        if (trs->active())
-            trs->commit();
+        if (m_praca->open() && trs->active())
+            m_praca->commit();
     } catch (const std::exception&) {
     }
     if (form_kasa == this)

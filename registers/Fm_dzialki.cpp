@@ -200,8 +200,8 @@ Tform_dzialki::~Tform_dzialki()
     for (Dataset* d : {q_dzialki, q_okr, q_spolki})
         d->close();
     try {
-        if (trs->active())
-            trs->commit();
+        if (m_jednostka->open() && trs->active())
+            m_jednostka->commit();
     } catch (const std::exception&) {
     }
 }

@@ -201,8 +201,8 @@ Tform_kontrah::~Tform_kontrah()
     for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kth})
         d->close();
     try {
-        if (tr_kth->active())
-            tr_kth->commit();
+        if (m_jednostka->open() && tr_kth->active())
+            m_jednostka->commit();
     } catch (const std::exception&) {
     }
 }

@@ -62,8 +62,8 @@ Tform_lista_spolek::~Tform_lista_spolek()
 {
     chronione([this] { core::zapiszUkladSiatek(m_k, this); });
     q_spolki->close();
-    if (trs->active())
-        chronione([this] { trs->commit(); });
+    if (m_jednostka->open() && trs->active())
+        chronione([this] { m_jednostka->commit(); });
 }
 
 bool Tform_lista_spolek::event(QEvent* e)
@@ -86,8 +86,8 @@ void Tform_lista_spolek::FormActivate()
 
 void Tform_lista_spolek::FormDeactivate()
 {
-    if (trs->active())
-        trs->commit();
+    if (m_jednostka->open() && trs->active())
+        m_jednostka->commit();
 }
 
 void Tform_lista_spolek::BitBtn1Click()

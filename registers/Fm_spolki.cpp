@@ -95,9 +95,9 @@ Tform_spolki::~Tform_spolki()
     }
     q_spolki->close();
     q_okr->close();
-    if (tr_spolki && tr_spolki->active()) {
+    if (m_jednostka && m_jednostka->open() && tr_spolki->active()) {
         try {
-            tr_spolki->commit();
+            m_jednostka->commit();
         } catch (const DbError&) {
         }
     }

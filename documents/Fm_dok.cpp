@@ -511,8 +511,8 @@ Tform_dok::~Tform_dok()
     for (Dataset* d : {q_dok, q_okr, q_kth, q_spolki})
         d->close();
     try {
-        if (tr_dok->active())
-            tr_dok->commit();
+        if (m_praca->open() && tr_dok->active())
+            m_praca->commit();
     } catch (const std::exception&) {
     }
     if (form_dok == this)

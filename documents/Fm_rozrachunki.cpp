@@ -415,8 +415,8 @@ Tform_rozrachunki::~Tform_rozrachunki()
         d->close();
     // Whatever a settlement left behind was committed after it; nothing else is pending.
     try {
-        if (trs->active())
-            trs->commit();
+        if (m_praca->open() && trs->active())
+            m_praca->commit();
     } catch (const std::exception&) {
     }
 }

@@ -2,6 +2,7 @@
 #include "WydrukRaportu.h"
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
@@ -245,18 +246,16 @@ bool TFormRaportStaly::BitBtn1Click()
     const Parametry p = parametry();
     try {
         m_wydruk.reset();
-        if (trs->active())
-            trs->commit();
+        // Each printout reads in a fresh transaction; a failure leaves it to the unit.
+        UnitOfWork odczyt(*trs, UnitOfWork::TakeOver {});
         m_wydruk = std::make_unique<WydrukRaportu>(m_r, *trs);
         m_wydruk->przygotuj(p, m_wersja);
         // Every row is in memory: the read-only transaction can end.
-        trs->commit();
+        odczyt.commit();
         IniFile ini(m_plikIni);
         zapiszParametry(ini, m_r, p);
         ini.save();
     } catch (const std::exception& e) {
-        if (trs->active())
-            trs->rollback();
         ui::ShowException(QString::fromUtf8(e.what()));
         return false;
     }

@@ -71,63 +71,76 @@ QString sqlDzialki()
         "OR (CAST(:CZY_AKT_NIE AS INTEGER) = 1 AND COALESCE(d.AKTYWNA, 0) = 0))");
 }
 
-void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
-{
-    enum We {
-        ID_DZIALKI,
-        NR_DZIALKI,
-        POW_M,
-        POW_D,
-        POW,
-        SPRZ,
-        ID_WL,
-        ID_DZ,
-        DZIERZAWA,
-        DZIEZAWA,
-        ID_KODY,
-        PLATNIK,
-        ID_DOK_TYP,
-        NR_DOK,
-        ROZLICZ,
-        ID_DOK,
-        SAKTYWNA,
-        DATA_ZAKUPU,
-        DATA_SPRZEDARZY
-    };
-    const SlownikWierszy kontrahenci(s,
-                                     QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.IMIE_OJCA, k.ID_KODY "
-                                                    "FROM KONTRAH k"));
-    enum Kth { K_NAZWISKO = 1, K_IMIE, K_IMIE_OJCA, K_ID_KODY };
-    const SlownikWierszy miejsca(
-        s,
-        QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC LOKALIZACJA, g.GMINA FROM REJ_MIEJSCOWOSCI m "
-                       "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA"));
-    enum Miejsce { M_MIEJSCOWOSC = 1, M_GMINA };
-    const SlownikWierszy typy(s, QStringLiteral("SELECT t.ID_DOK_TYP, t.KOD FROM DOK_TYPY t"));
+namespace {
 
+// The columns of the parcels' query as it reads them bare.
+enum We {
+    ID_DZIALKI,
+    NR_DZIALKI,
+    POW_M,
+    POW_D,
+    POW,
+    SPRZ,
+    ID_WL,
+    ID_DZ,
+    DZIERZAWA,
+    DZIEZAWA,
+    ID_KODY,
+    PLATNIK,
+    ID_DOK_TYP,
+    NR_DOK,
+    ROZLICZ,
+    ID_DOK,
+    SAKTYWNA,
+    DATA_ZAKUPU,
+    DATA_SPRZEDARZY
+};
+// The columns the members' and places' dictionaries give.
+enum Kth { K_NAZWISKO = 1, K_IMIE, K_IMIE_OJCA, K_ID_KODY };
+enum Miejsce { M_MIEJSCOWOSC = 1, M_GMINA };
+
+// The register's columns: the parcel's own, the names and places filled in from the dictionaries.
+QVector<FieldDef> polaDzialek(const QVector<FieldDef>& pola, const SlownikWierszy& miejsca)
+{
     FieldDef miejscowosc = miejsca.pola.at(M_MIEJSCOWOSC);
     miejscowosc.name = miejscowosc.displayLabel = QStringLiteral("MIEJ_OPLAC_SKL");
     miejscowosc.origin.clear();
     miejscowosc.required = false;
-    const QVector<FieldDef> nowe {pola.at(ID_DZIALKI),
-                                  pola.at(NR_DZIALKI),
-                                  pola.at(POW_M),
-                                  pola.at(POW_D),
-                                  pola.at(POW),
-                                  pola.at(SPRZ),
-                                  poleTekstowe(QStringLiteral("WL_NAZWISKO"), 160),
-                                  poleTekstowe(QStringLiteral("DZIER"), 160),
-                                  pola.at(DZIEZAWA),
-                                  miejsca.pola.at(M_MIEJSCOWOSC),
-                                  miejsca.pola.at(M_GMINA),
-                                  pola.at(PLATNIK),
-                                  poleTekstowe(QStringLiteral("NR_DOK"), 60),
-                                  pola.at(ROZLICZ),
-                                  pola.at(ID_DOK),
-                                  pola.at(SAKTYWNA),
-                                  pola.at(DATA_ZAKUPU),
-                                  pola.at(DATA_SPRZEDARZY),
-                                  miejscowosc};
+    return {pola.at(ID_DZIALKI),
+            pola.at(NR_DZIALKI),
+            pola.at(POW_M),
+            pola.at(POW_D),
+            pola.at(POW),
+            pola.at(SPRZ),
+            poleTekstowe(QStringLiteral("WL_NAZWISKO"), 160),
+            poleTekstowe(QStringLiteral("DZIER"), 160),
+            pola.at(DZIEZAWA),
+            miejsca.pola.at(M_MIEJSCOWOSC),
+            miejsca.pola.at(M_GMINA),
+            pola.at(PLATNIK),
+            poleTekstowe(QStringLiteral("NR_DOK"), 60),
+            pola.at(ROZLICZ),
+            pola.at(ID_DOK),
+            pola.at(SAKTYWNA),
+            pola.at(DATA_ZAKUPU),
+            pola.at(DATA_SPRZEDARZY),
+            miejscowosc};
+}
+
+} // namespace
+
+void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
+{
+    const SlownikWierszy kontrahenci(s,
+                                     QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.IMIE_OJCA, k.ID_KODY "
+                                                    "FROM KONTRAH k"));
+    const SlownikWierszy miejsca(
+        s,
+        QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC LOKALIZACJA, g.GMINA FROM REJ_MIEJSCOWOSCI m "
+                       "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA"));
+    const SlownikWierszy typy(s, QStringLiteral("SELECT t.ID_DOK_TYP, t.KOD FROM DOK_TYPY t"));
+
+    const QVector<FieldDef> nowe = polaDzialek(pola, miejsca);
     // Straight copies: the output column of each input column.
     const std::pair<int, int> kopie[]
         = {{0, ID_DZIALKI}, {1, NR_DZIALKI},   {2, POW_M},           {3, POW_D},    {4, POW},

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMdiArea>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -250,17 +251,24 @@ void ListWindow::showEvent(QShowEvent* e)
             }
             if (isActive && !wasActive)
                 chronione([this] { windowActivated(); });
-            else if (!isActive && wasActive)
+            else if (!isActive && wasActive && !m_zamykane)
                 chronione([this] { windowDeactivated(); });
         });
         // Another child activated while the frame had no focus: this one is left now.
         if (QMdiArea* area = sub->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-                if (!w || w == m_subWindow || !std::exchange(m_ramaNieaktywna, false))
+                if (!w || w == m_subWindow || !std::exchange(m_ramaNieaktywna, false) || m_zamykane)
                     return;
                 chronione([this] { windowDeactivated(); });
             });
     }
+}
+
+void ListWindow::closeEvent(QCloseEvent* e)
+{
+    // A window that refuses to close decides so before calling this.
+    m_zamykane = true;
+    QWidget::closeEvent(e);
 }
 
 void ListWindow::wyczyscSzukanie()

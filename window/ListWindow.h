@@ -108,6 +108,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
     void wyczyscSzukanie();
     void szukaj(const QString& typed);
@@ -128,6 +129,8 @@ protected:
     // Until the first event after the creation: the lists were just read, and the activation
     // that comes with the window's first showing does not read them again.
     bool m_swiezo = true;
+    // Closing: the deactivation that comes with it reads nothing again.
+    bool m_zamykane = false;
 };
 
 // Entries of an index field list with their explicit suffix kept ('A', 'D' or 0 for none).

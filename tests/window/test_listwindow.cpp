@@ -229,6 +229,27 @@ TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
 // A register refreshes and suspends its actions when another child takes over, not when
 // a dialog comes over the frame or the user turns to another program with a card open
 // (its refresh would commit the transaction the card works in).
+// Closing a register deactivates it: that must not read its lists once more on the way out.
+TEST_F(ListFixture, ClosingTheRegisterReadsNothingAgain)
+{
+    QMainWindow rama;
+    auto* mdi = new QMdiArea(&rama);
+    rama.setCentralWidget(mdi);
+    auto* w = new UsersList(db);
+    QMdiSubWindow* sub = mdi->addSubWindow(w);
+    mdi->addSubWindow(new QWidget);
+    rama.show();
+    QApplication::setActiveWindow(&rama);
+    mdi->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mdi->activeSubWindow(), sub);
+    const int przed = w->refreshes;
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->refreshes, przed);
+}
+
 TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
 {
     QMainWindow rama;

@@ -2,6 +2,18 @@
 
 namespace orven {
 
+const QString& SesjaEdycji::tekstZmienione()
+{
+    static const QString t = QStringLiteral("Dane na formatce zostały zmienione.");
+    return t;
+}
+
+const QString& SesjaEdycji::tekstZablokowany()
+{
+    static const QString t = QStringLiteral("Rekord zablokowany przez innego użytkownika.");
+    return t;
+}
+
 SesjaEdycji::SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
     : m_k(&k), m_wlasciciel(wlasciciel), m_tabela(std::move(tabela)), m_kolumna(std::move(klucz))
 {

@@ -63,6 +63,10 @@ public:
     enum class Blokada { Zatwierdzona, WJednostce };
     RecordLock::Wynik zalozBlokade(const Value& klucz, Blokada jak = Blokada::Zatwierdzona);
     bool blokadaWlasna() const { return m_blokadaWlasna; }
+    // What the user is told of a lock not taken: the row gone or changed meanwhile, or
+    // held by another user.
+    static const QString& tekstZmienione();
+    static const QString& tekstZablokowany();
     const Value& kluczBlokady() const { return m_klucz; }
     // The window wrote the lock's release itself (with its row): nothing to release.
     void blokadaZwolnionaZapisem() { m_blokadaWlasna = false; }

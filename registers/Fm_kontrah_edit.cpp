@@ -547,12 +547,8 @@ void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
     const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
     switch (karta->otworz(tryb, k)) {
     case KartaKontrahenta::Otwarcie::Nic: return;
-    case KartaKontrahenta::Otwarcie::Zmieniony:
-        ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
-        return;
-    case KartaKontrahenta::Otwarcie::Zablokowany:
-        ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
-        return;
+    case KartaKontrahenta::Otwarcie::Zmieniony: ui::ShowMessage(SesjaEdycji::tekstZmienione()); return;
+    case KartaKontrahenta::Otwarcie::Zablokowany: ui::ShowMessage(SesjaEdycji::tekstZablokowany()); return;
     case KartaKontrahenta::Otwarcie::Pokaz: break;
     }
     if (tryb == KartaKontrahenta::Pokaz) {

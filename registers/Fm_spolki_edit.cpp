@@ -644,17 +644,13 @@ bool Tform_spolki_edit::trybPokaz()
 bool Tform_spolki_edit::trybPopraw()
 {
     if (t_spolki->isEmpty()) {
-        ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
+        ui::ShowMessage(SesjaEdycji::tekstZmienione());
         return false;
     }
     // Committed at once, so every other workstation sees the company held.
     switch (m_sesja.zalozBlokade(Value(m_id))) {
-    case RecordLock::Wynik::BrakRekordu:
-        ui::ShowMessage(QStringLiteral("Dane na formatce zostały zmienione."));
-        return false;
-    case RecordLock::Wynik::Zablokowana:
-        ui::ShowMessage(QStringLiteral("Rekord zablokowany przez innego użytkownika."));
-        return false;
+    case RecordLock::Wynik::BrakRekordu: ui::ShowMessage(SesjaEdycji::tekstZmienione()); return false;
+    case RecordLock::Wynik::Zablokowana: ui::ShowMessage(SesjaEdycji::tekstZablokowany()); return false;
     case RecordLock::Wynik::Zalozona: break;
     }
     t_spolki->refresh();

@@ -17,17 +17,9 @@ bool edytowany(const Dataset* ds)
 
 } // namespace
 
-const QString& EditWindow::tekstZmienione()
-{
-    static const QString t = QStringLiteral("Dane na formatce zostały zmienione.");
-    return t;
-}
+const QString& EditWindow::tekstZmienione() { return SesjaEdycji::tekstZmienione(); }
 
-const QString& EditWindow::tekstZablokowany()
-{
-    static const QString t = QStringLiteral("Rekord zablokowany przez innego użytkownika.");
-    return t;
-}
+const QString& EditWindow::tekstZablokowany() { return SesjaEdycji::tekstZablokowany(); }
 
 EditWindow::EditWindow(Kontekst& k, QWidget* owner)
     : QDialog(owner), m_kontekst(&k), m_sesja(k, this, QString(), QString())

@@ -75,7 +75,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
         break;
     case Popraw:
         if (!wczytaj(klucz)) {
-            m_komunikat = QStringLiteral("Dane na formatce zostały zmienione.");
+            m_komunikat = SesjaEdycji::tekstZmienione();
             return Otwarcie::Zmieniony;
         }
         // Sold or divided already: only shown, so it cannot be changed under its sale.

@@ -11,11 +11,6 @@ namespace orven::kontrahenci {
 
 namespace {
 
-const char* const kAdresKody = "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = %1 "
-                               "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-                               "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-                               "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ";
-
 // The state of the contribution document of a parcel. Texts chosen by CASE are
 // trimmed: as literals they come back blank-padded to the longest one.
 const char* const kRozlicz
@@ -77,13 +72,7 @@ QStringView bezSpacji(QStringView s)
 void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 {
     enum We { ID, NAZWISKO, IMIE, UZYTY, ID_KODY, ULICA, DOM, LOKAL, PESEL, NIP, IMIE_OJCA, TELEFON, UWAGI, ZGODA };
-    const SlownikWierszy miejsca(
-        s,
-        QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO FROM REJ_MIEJSCOWOSCI m "
-                       "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
-                       "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
-                       "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"));
-    enum Miejsce { M_MIEJSCOWOSC = 1, M_GMINA, M_POWIAT, M_WOJEWODZTWO };
+    const SlownikMiejsc miejsca(s);
     const QVector<FieldDef> nowe {pola.at(ID),
                                   poleTekstowe(QStringLiteral("NAZWISKO_IMIE"), 101),
                                   poleTekstowe(QStringLiteral("S_UZYTY"), 3),
@@ -102,12 +91,6 @@ void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowSto
     RowStore wynik(nowe);
     wynik.reserve(wiersze.size());
     QString bufor;
-    auto tekstLubNull = [&](qsizetype w, int kol, qsizetype m, int mkol) {
-        if (miejsca.pusty(m, mkol))
-            wynik.setNull(w, kol);
-        else
-            wynik.setText(w, kol, miejsca.wiersze.text(m, mkol));
-    };
     for (const int z : kolejnosc) {
         const qsizetype w = wynik.appendRow();
         auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
@@ -123,11 +106,11 @@ void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowSto
         wynik.setText(w, 2, uzyty ? QStringView(u"Tak") : QStringView(u""));
         const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
         bufor.clear();
-        adresy::dopisz(bufor, miejsca.tekst(m, M_MIEJSCOWOSC), t(ULICA), t(DOM), t(LOKAL));
+        adresy::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
         wynik.setText(w, 3, bufor);
-        tekstLubNull(w, 4, m, M_GMINA);
-        tekstLubNull(w, 5, m, M_POWIAT);
-        tekstLubNull(w, 6, m, M_WOJEWODZTWO);
+        miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
+        miejsca.przepiszTekst(wynik, w, 5, m, SlownikMiejsc::Powiat);
+        miejsca.przepiszTekst(wynik, w, 6, m, SlownikMiejsc::Wojewodztwo);
         przepiszWartosc(wynik, w, 7, wiersze, z, PESEL);
         przepiszWartosc(wynik, w, 8, wiersze, z, NIP);
         przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);

@@ -149,12 +149,6 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
     RowStore wynik(nowe);
     wynik.reserve(wiersze.size());
     QString bufor;
-    auto tekstLubNull = [&](qsizetype w, int kol, const SlownikWierszy& sl, qsizetype r, int skol) {
-        if (sl.pusty(r, skol))
-            wynik.setNull(w, kol);
-        else
-            wynik.setText(w, kol, sl.wiersze.text(r, skol));
-    };
     for (qsizetype z = 0; z < wiersze.size(); ++z) {
         const qsizetype w = wynik.appendRow();
         for (const auto& [dokad, skad] : kopie)
@@ -182,8 +176,8 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
         wynik.setText(w, 7, bufor);
 
         const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
-        tekstLubNull(w, 9, miejsca, m, M_MIEJSCOWOSC);
-        tekstLubNull(w, 10, miejsca, m, M_GMINA);
+        miejsca.przepiszTekst(wynik, w, 9, m, M_MIEJSCOWOSC);
+        miejsca.przepiszTekst(wynik, w, 10, m, M_GMINA);
 
         const qsizetype t = typy.znajdz(wiersze, z, ID_DOK_TYP);
         bufor.clear();
@@ -194,7 +188,7 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
         // The place of whoever pays: the lessee of a leased parcel, else the owner.
         const qsizetype platnik = dzierzawa ? dz : wl;
         const qsizetype mp = miejsca.znajdz(kontrahenci.wiersze, platnik, K_ID_KODY);
-        tekstLubNull(w, 18, miejsca, mp, M_MIEJSCOWOSC);
+        miejsca.przepiszTekst(wynik, w, 18, mp, M_MIEJSCOWOSC);
     }
     pola = nowe;
     wiersze = std::move(wynik);

@@ -30,6 +30,29 @@ struct SlownikWierszy {
     }
     bool pusty(qsizetype w, int kol) const { return w < 0 || wiersze.isNull(w, kol); }
     QStringView tekst(qsizetype w, int kol) const { return pusty(w, kol) ? QStringView() : wiersze.text(w, kol); }
+    // Text column `skol` of row `r` (NULL when missing) into column `kol` of row `w` of `do_`.
+    void przepiszTekst(RowStore& do_, qsizetype w, int kol, qsizetype r, int skol) const
+    {
+        if (pusty(r, skol))
+            do_.setNull(w, kol);
+        else
+            do_.setText(w, kol, wiersze.text(r, skol));
+    }
+};
+
+// The localities with their commune, district and voivodeship, read once: what a list of
+// members shows of each member's place.
+struct SlownikMiejsc : SlownikWierszy {
+    enum Kolumna { Miejscowosc = 1, Gmina, Powiat, Wojewodztwo };
+    explicit SlownikMiejsc(SqlSession& s)
+        : SlownikWierszy(
+            s,
+            QStringLiteral("SELECT m.ID_KODY, m.MIEJSCOWOSC, g.GMINA, p.POWIAT, w.WOJEWODZTWO FROM REJ_MIEJSCOWOSCI m "
+                           "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+                           "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+                           "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO"))
+    {
+    }
 };
 
 // One value of a fetched row into a completed one, without a Value for the plain kinds.

@@ -307,6 +307,13 @@ QPen linePen(const DrawOp& o)
 void drawFrame(QPainter& p, const QRectF& r, quint8 frame, const QPen& pen)
 {
     p.setPen(pen);
+    // A whole frame is one path: a quarter of the drawing of four lines in a PDF.
+    if ((frame & (FrameLeft | FrameTop | FrameRight | FrameBottom))
+        == (FrameLeft | FrameTop | FrameRight | FrameBottom)) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
     if (frame & FrameLeft)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (frame & FrameTop)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace orven::report {
 
@@ -18,6 +19,75 @@ namespace {
 constexpr double kEps = 0.001;
 constexpr double kPadMm = 0.5; // text inset left/right (see renderPage)
 constexpr double kVPadMm = 0.4; // top and bottom inset together
+
+constexpr int kAdvances = 0x180;
+
+// Advances of the Latin letters (Polish ones included) of a face, measured once per
+// process as they are met: kerning is off, so a line of them is as wide as their sum,
+// without shaping it.
+using Advances = std::array<float, kAdvances>;
+Advances& advancesOf(const FontSpec& f)
+{
+    thread_local QHash<QString, std::shared_ptr<Advances>> known;
+    const QString key
+        = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+    auto& a = known[key];
+    if (!a) {
+        a = std::make_shared<Advances>();
+        a->fill(-1.0f);
+    }
+    return *a;
+}
+
+// An expression whose value may differ between the counting pass and the printing pass.
+bool changesBetweenPasses(const ExprPtr& e)
+{
+    if (!e)
+        return false;
+    if (e->kind == Expr::Builtin_
+        && (e->index == int(Builtin::TotalPages) || e->index == int(Builtin::Date) || e->index == int(Builtin::Time)))
+        return true;
+    return std::any_of(e->args.begin(), e->args.end(), [](const ExprPtr& a) { return changesBetweenPasses(a); });
+}
+
+bool changesBetweenPasses(const Band& b)
+{
+    if (changesBetweenPasses(b.visible))
+        return true;
+    for (const ReportObject& o : b.objects) {
+        if (changesBetweenPasses(o.visible))
+            return true;
+        for (const TextPart& t : o.parts)
+            if (changesBetweenPasses(t.expr))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// What measuring the template's texts needs, kept by the report from one prepare to
+// the next: a serial print prepares the same template once per document, and the
+// words of its labels, names and places recur from one document to the next.
+struct TextMeasures {
+    std::vector<QFontMetricsF> metrics;
+    std::vector<double> lineMm;
+    std::vector<Advances*> advances;
+    QHash<QString, double> wordWidths; // key: font index, then the word
+    std::unordered_map<const Band*, bool> changing; // changesBetweenPasses, as first asked
+
+    explicit TextMeasures(const ReportTemplate& t)
+    {
+        for (const FontSpec& f : t.fonts) {
+            const QFontMetricsF fm(layoutFont(f));
+            metrics.push_back(fm);
+            lineMm.push_back(fm.lineSpacing() / kUnitsPerMm);
+            advances.push_back(&advancesOf(f));
+        }
+    }
+};
+
+namespace {
 
 struct Acc {
     Money sum;
@@ -59,7 +129,7 @@ struct DetailIndex {
 
 class Engine : public EvalContext {
 public:
-    Engine(Report& r) : m_r(r), m_t(*r.m_tmpl) { }
+    Engine(Report& r, TextMeasures& tm) : m_r(r), m_t(*r.m_tmpl), m_tm(tm) { }
     ~Engine()
     {
         for (auto& c : m_watch)
@@ -72,12 +142,6 @@ public:
         if (clearPrevious)
             m_r.m_prepared.clear();
         m_r.m_prepared.setTitle(m_t.title.isEmpty() ? m_t.name : m_t.title);
-        for (const FontSpec& f : m_t.fonts) {
-            const QFontMetricsF fm(layoutFont(f));
-            m_metrics.push_back(fm);
-            m_lineMm.push_back(fm.lineSpacing() / kUnitsPerMm);
-            m_advances.push_back(&advancesOf(f));
-        }
         int passes = m_t.usesTotalPages ? 2 : 1;
         m_progressTotal = 0;
         for (int root : m_t.roots)
@@ -85,6 +149,8 @@ public:
         m_progressDone = 0;
         for (int pass = 1; pass <= passes; ++pass) {
             m_dry = pass < passes;
+            m_memoAt = 0;
+            m_replay = !m_dry;
             runPass();
             m_runTotals = m_runPages;
         }
@@ -222,7 +288,7 @@ private:
         const Band& f = *m_t.pageFooter;
         if (!visible(f.visible))
             return;
-        Layout L = layout(f);
+        Layout L = bandLayout(f);
         put(L, m_t.paper.height() - m_t.margins.bottom() - f.height);
     }
 
@@ -244,45 +310,26 @@ private:
         QString key;
         key.reserve(word.size() + 1);
         key.append(QChar(ushort(font))).append(word);
-        auto it = m_wordWidths.constFind(key);
-        if (it != m_wordWidths.cend())
+        auto it = m_tm.wordWidths.constFind(key);
+        if (it != m_tm.wordWidths.cend())
             return *it;
-        const double w = m_metrics[size_t(font)].horizontalAdvance(word);
-        if (m_wordWidths.size() >= 8192)
-            m_wordWidths.clear(); // a long report's names each seen once
-        m_wordWidths.insert(key, w);
+        const double w = m_tm.metrics[size_t(font)].horizontalAdvance(word);
+        if (m_tm.wordWidths.size() >= 8192)
+            m_tm.wordWidths.clear(); // a long report's names each seen once
+        m_tm.wordWidths.insert(key, w);
         return w;
-    }
-
-    static constexpr int kAdvances = 0x180;
-
-    // Advances of the Latin letters (Polish ones included) of a face, measured once per
-    // process as they are met: kerning is off, so a line of them is as wide as their sum,
-    // without shaping it.
-    using Advances = std::array<float, kAdvances>;
-    static Advances& advancesOf(const FontSpec& f)
-    {
-        thread_local QHash<QString, std::shared_ptr<Advances>> known;
-        const QString key
-            = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
-        auto& a = known[key];
-        if (!a) {
-            a = std::make_shared<Advances>();
-            a->fill(-1.0f);
-        }
-        return *a;
     }
 
     double textWidth(int font, QStringView text) const
     {
-        Advances& adv = *m_advances[size_t(font)];
+        Advances& adv = *m_tm.advances[size_t(font)];
         double w = 0;
         for (QChar c : text) {
             if (c.unicode() >= kAdvances)
-                return m_metrics[size_t(font)].horizontalAdvance(text.toString());
+                return m_tm.metrics[size_t(font)].horizontalAdvance(text.toString());
             float& a = adv[c.unicode()];
             if (a < 0)
-                a = float(m_metrics[size_t(font)].horizontalAdvance(c));
+                a = float(m_tm.metrics[size_t(font)].horizontalAdvance(c));
             w += a;
         }
         return w;
@@ -290,7 +337,7 @@ private:
 
     QStringList wrap(const QString& text, int font, double widthMm) const
     {
-        const QFontMetricsF& fm = m_metrics[size_t(font)];
+        const QFontMetricsF& fm = m_tm.metrics[size_t(font)];
         const double width = std::max(1.0, widthMm * kUnitsPerMm);
         const double space = fm.horizontalAdvance(u' ');
         QStringList out;
@@ -397,7 +444,7 @@ private:
                         }
                     }
                 }
-                const double need = p.lines.size() * m_lineMm[size_t(o.font)] + kVPadMm;
+                const double need = p.lines.size() * m_tm.lineMm[size_t(o.font)] + kVPadMm;
                 if (need > p.h + kEps && (o.stretch || need > o.h + kEps)) {
                     p.h = need;
                     grown = true;
@@ -513,7 +560,7 @@ private:
             b.y = 0;
             b.h = p.h - a.h;
             if (p.o->kind == ReportObject::Text) {
-                double lh = m_lineMm[size_t(p.o->font)];
+                double lh = m_tm.lineMm[size_t(p.o->font)];
                 int fit = std::max(0, int(std::floor((a.h - kVPadMm) / lh + kEps)));
                 fit = std::min<int>(fit, int(p.lines.size()));
                 a.lines = p.lines.mid(0, fit);
@@ -533,11 +580,53 @@ private:
         return {std::move(first), std::move(rest)};
     }
 
+    // The counting pass's layouts are replayed by the printing pass: both walk the same
+    // rows in the same order, so a band whose texts cannot change between them lays out
+    // the same. They stay in step while every band laid out again (the one with the page
+    // count) keeps its shape; one that changes it stops the replay.
+    Layout bandLayout(const Band& b)
+    {
+        if (m_dry) {
+            Layout L = layout(b);
+            if (m_memo.size() < kMemoBands)
+                m_memo.push_back({&b, L});
+            return L;
+        }
+        if (m_replay && m_memoAt < m_memo.size() && m_memo[m_memoAt].band == &b) {
+            Memo& m = m_memo[m_memoAt++];
+            if (!changes(b))
+                return std::move(m.layout);
+            Layout L = layout(b);
+            m_replay = sameShape(L, m.layout);
+            return L;
+        }
+        m_replay = false;
+        return layout(b);
+    }
+
+    bool changes(const Band& b) const
+    {
+        auto [it, inserted] = m_tm.changing.try_emplace(&b, false);
+        if (inserted)
+            it->second = changesBetweenPasses(b);
+        return it->second;
+    }
+
+    static bool sameShape(const Layout& a, const Layout& b)
+    {
+        if (std::abs(a.height - b.height) > kEps || a.objs.size() != b.objs.size())
+            return false;
+        for (size_t i = 0; i < a.objs.size(); ++i)
+            if (std::abs(a.objs[i].y - b.objs[i].y) > kEps || std::abs(a.objs[i].h - b.objs[i].h) > kEps)
+                return false;
+        return true;
+    }
+
     void printBand(const Band& b)
     {
         if (!visible(b.visible))
             return;
-        Layout L = layout(b);
+        Layout L = bandLayout(b);
         if (!m_inPageStart && m_y + L.height > pageBottom() + kEps) {
             if (b.breakable) {
                 while (m_y + L.height > pageBottom() + kEps) {
@@ -554,7 +643,7 @@ private:
                 }
             } else if (!atPageTop()) {
                 newPage();
-                L = layout(b); // page numbers may have changed
+                L = bandLayout(b); // page numbers may have changed
             }
         }
         put(L, m_y);
@@ -758,10 +847,15 @@ private:
     std::vector<QMetaObject::Connection> m_watch;
     int m_progressDone = 0, m_progressTotal = 0;
     std::vector<int> m_fieldIdx;
-    std::vector<QFontMetricsF> m_metrics;
-    std::vector<std::array<float, kAdvances>*> m_advances;
-    mutable QHash<QString, double> m_wordWidths; // key: font index, then the word
-    std::vector<double> m_lineMm;
+    TextMeasures& m_tm;
+    struct Memo {
+        const Band* band;
+        Layout layout;
+    };
+    static constexpr size_t kMemoBands = 4096; // a long report's further bands are laid out twice
+    std::vector<Memo> m_memo;
+    size_t m_memoAt = 0;
+    bool m_replay = false;
     std::vector<std::vector<int>> m_aggByBlock;
     std::vector<int> m_curRow;
     std::vector<int> m_line;
@@ -807,6 +901,7 @@ void Report::loadFromFile(const QString& path)
 void Report::setTemplate(std::shared_ptr<const ReportTemplate> t)
 {
     m_tmpl = std::move(t);
+    m_measures.reset();
     m_datasets.assign(size_t(m_tmpl->datasets.size()), nullptr);
     clearVariables();
 }
@@ -856,7 +951,9 @@ void Report::prepare(bool clearPrevious)
     if (!m_tmpl)
         throw ReportError(QStringLiteral("Raport nie ma szablonu."));
     asReportError([&] {
-        Engine e(*this);
+        if (!m_measures)
+            m_measures = std::make_unique<TextMeasures>(*m_tmpl);
+        Engine e(*this, *m_measures);
         e.run(clearPrevious);
     });
 }

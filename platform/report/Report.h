@@ -16,6 +16,8 @@ class Dataset;
 
 namespace orven::report {
 
+struct TextMeasures;
+
 class Report : public QObject {
     Q_OBJECT
 public:
@@ -77,6 +79,7 @@ private:
     std::vector<Dataset*> m_datasets;
     std::vector<Value> m_vars;
     PreparedReport m_prepared;
+    std::unique_ptr<TextMeasures> m_measures; // the template's, made on the first prepare
 };
 
 } // namespace orven::report

@@ -219,6 +219,69 @@ TEST_F(ReportEngine, TwoPassesCountPagesAndResetPerGroup)
     EXPECT_TRUE(r.textDump().contains("=== page 3 ===\nGrupa B\n61\n"));
 }
 
+// The page count is known only after a first pass; what that pass laid out is used
+// again by the second only while it cannot differ. Each template is prepared beside a
+// twin that is handed the page count the first printed as a variable (one pass,
+// everything laid out afresh): every page, text and position must come out the same.
+TEST_F(ReportEngine, PageCountLaysOutAsIfKnownFromTheStart)
+{
+    struct Case {
+        const char* name;
+        const char* body; // %1: the page count, as the template reads it
+    } cases[] = {
+        {"only the footer counts pages", R"(
+  data D dataset=ds height=6
+    text 0 0 40 6 : [ds.NR]
+    text 50 0 90 6 wrap stretch : [IIF(ds.NR = 7, 'kilka słów, które się zawiną w wąskim polu', ds.GR)]
+  pagefooter height=6
+    text 0 0 100 6 : Strona [Page#], stron: [%1]
+)"},
+        {"a row grows once the count is known", R"(
+  data D dataset=ds height=6
+    text 0 0 40 6 : [ds.NR]
+    text 50 0 12 6 wrap stretch : [IIF(%1 > 1, 'jeden dwa trzy cztery pięć sześć', 'jeden')]
+  pagefooter height=6
+    text 0 0 100 6 : Strona [Page#], stron: [%1]
+)"},
+        {"a row grows and the rows after it move to later pages", R"(
+  data D dataset=ds height=6
+    text 0 0 40 6 : [ds.NR] na stronie [Page#]
+    child height=6 visible="ds.NR = 1"
+      text 50 0 12 6 wrap stretch : [IIF(%1 > 1, 'jeden dwa trzy cztery pięć sześć', 'jeden')]
+  summary height=6
+    text 0 0 40 6 : stron: [%1]
+)"},
+    };
+    auto ops = [](const Report& r) {
+        QString out;
+        for (int i = 0; i < r.pageCount(); ++i)
+            for (const DrawOp& o : r.prepared().page(i).ops)
+                out += QStringLiteral("%1: %2 %3 %4 %5 %6\n").arg(i).arg(o.x).arg(o.y).arg(o.w).arg(o.h).arg(o.text);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ds = rows(60);
+        Report counted;
+        counted.loadFromString(QStringLiteral("report name=P\n  dataset ds")
+                               + QString::fromUtf8(c.body).arg("TotalPages#"));
+        counted.bindDataset("ds", ds.get());
+        counted.prepare();
+        const QRegularExpression stopka(QStringLiteral("stron: (\\d+)"));
+        const auto policzone = stopka.match(counted.textDump());
+        ASSERT_TRUE(policzone.hasMatch());
+        ASSERT_GT(policzone.captured(1).toInt(), 1);
+
+        Report told;
+        told.loadFromString(QStringLiteral("report name=P\n  dataset ds\n  variable Strony")
+                            + QString::fromUtf8(c.body).arg("Strony"));
+        told.bindDataset("ds", ds.get());
+        told.setVariable("Strony", Value(policzone.captured(1).toInt()));
+        told.prepare();
+        EXPECT_EQ(ops(counted), ops(told));
+    }
+}
+
 TEST_F(ReportEngine, AppendedDocumentKeepsEarlierPages)
 {
     auto first = test::tableOf({{"NR", FieldType::String}}, {{Value("SKL 1/2024")}});

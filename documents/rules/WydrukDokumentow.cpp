@@ -124,6 +124,8 @@ QString SqlQrepSklPoz()
         "ORDER BY M.MIEJSCOWOSC, DZ.NR_DZIALKI, P.ID_DZIALKI");
 }
 
+// The member's own documents are few: the company and period are compared, not
+// looked up, or the engine would walk the whole period's documents for every print.
 QString SqlQRozKth()
 {
     return QStringLiteral(
@@ -132,7 +134,7 @@ QString SqlQRozKth()
         "  IIF(D.ID_DOK_TYP IN (101, 103), -D.KWOTA_DO_ROZL, 0))), 0) AS WPATY_BIEZACE, "
         "COALESCE(SUM(IIF(D.ID_DOK_TYP = 10, D.KWOTA_DO_ROZL, 0)), 0) AS NAL_ZALEGLE, "
         "COALESCE(SUM(IIF(D.ID_DOK_TYP = 11, D.KWOTA_DO_ROZL, 0)), 0) AS WPLATY_ZALEGLE "
-        "FROM DOK D WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND D.ID_KONTRAH = :ID_KONTRAH");
+        "FROM DOK D WHERE D.ID_KONTRAH = :ID_KONTRAH AND D.ID_SPOLKI + 0 = :ID_SPOLKI AND D.ID_OKRES + 0 = :ID_OKRES");
 }
 
 QString SqlQRepSpolkiAdr()

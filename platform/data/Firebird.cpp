@@ -239,15 +239,10 @@ template <typename T> void writeAt(unsigned char* p, T v) { std::memcpy(p, &v, s
 
 void setText(RowStore& store, qsizetype row, int col, const char* s, qsizetype len, unsigned charSet)
 {
-    if (textOfColumn(charSet) == ClientText::Utf8) {
+    if (textOfColumn(charSet) == ClientText::Utf8)
         store.setTextUtf8(row, col, s, len);
-        return;
-    }
-    thread_local std::vector<char16_t> buf;
-    if (buf.size() < size_t(len))
-        buf.resize(std::max<size_t>(size_t(len), 4096));
-    cp1250::decodeInto(buf.data(), s, len);
-    store.setText(row, col, QStringView(buf.data(), len));
+    else
+        store.setTextCp1250(row, col, s, len);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "RowStore.h"
+#include "platform/ini/CodePage1250.h"
 #include <QStringDecoder>
 #include <cstring>
 
@@ -177,6 +178,13 @@ void RowStore::setText(qsizetype row, int col, QStringView s)
     const qsizetype len = s.size();
     char16_t* out = textSpace(len);
     std::memcpy(out, s.utf16(), size_t(len) * sizeof(char16_t));
+    put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(len), 0);
+    m_text.resizeUninitialized(m_text.size() + size_t(len));
+}
+
+void RowStore::setTextCp1250(qsizetype row, int col, const char* s, qsizetype len)
+{
+    cp1250::decodeInto(textSpace(len), s, len);
     put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(len), 0);
     m_text.resizeUninitialized(m_text.size() + size_t(len));
 }

@@ -67,8 +67,9 @@ public:
         put(row, col, std::uint64_t(julianDay * kMsPerDay + msecs), 0);
     }
     void setText(qsizetype row, int col, QStringView s);
-    // UTF-8 decoded straight into the text block.
+    // UTF-8 and code page 1250 decoded straight into the text block.
     void setTextUtf8(qsizetype row, int col, const char* s, qsizetype len);
+    void setTextCp1250(qsizetype row, int col, const char* s, qsizetype len);
 
     // Rows as value vectors (callers that hand rows on, e.g. to SQLite).
     QVector<Row> toRows() const;

@@ -5,18 +5,33 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
+#include <cstring>
 
 namespace orven::cp1250 {
 
 // Byte -> UTF-16 unit; the five bytes the code page leaves undefined give U+FFFD.
 const char16_t* decodeTable();
 
-// Decodes len bytes into out, which holds at least len units.
+// Decodes len bytes into out, which holds at least len units. Eight bytes with no high
+// bit (most of any Polish text) are widened as they are, without the look-up.
 inline void decodeInto(char16_t* out, const char* s, qsizetype len)
 {
     const char16_t* t = decodeTable();
     const auto* u = reinterpret_cast<const unsigned char*>(s);
-    for (qsizetype i = 0; i < len; ++i)
+    qsizetype i = 0;
+    for (; i + 8 <= len; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, u + i, sizeof w);
+        if (w & 0x8080808080808080ull) {
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = t[u[i + k]];
+        } else {
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = char16_t(u[i + k]);
+        }
+    }
+    for (; i < len; ++i)
         out[i] = t[u[i]];
 }
 QString decode(const char* s, qsizetype len);

@@ -265,6 +265,18 @@ TEST_F(FirebirdDb, PolishTextInWin1250Columns)
     EXPECT_EQ(r[4].toInt(), 20);
     Query all(tr, "SELECT V, C, M FROM P");
     expectSameAsCompactFetch(all, all.fetchAll());
+    // Texts are decoded eight bytes at a time where none is a Polish letter: letters on
+    // either side of such a block, inside it and in the bytes after the last one.
+    for (const char* t :
+         {"abcdefgh", "abcdefghą", "ąbcdefgh12345678", "1234567Ż89", "Gmina Łęczna obręb 50", "abcdefgh12345678ó"}) {
+        Query(tr, "DELETE FROM P WHERE ID = 8").exec();
+        Query(tr, "INSERT INTO P (ID, V, M) VALUES (8, :V, :V)").bind("V", QString::fromUtf8(t)).exec();
+        const ResultSet back = Query(tr, "SELECT V, M FROM P WHERE ID = 8").fetchAll();
+        ASSERT_EQ(back.rows.size(), 1);
+        EXPECT_EQ(back.rows[0][0].toString(), QString::fromUtf8(t));
+        EXPECT_EQ(back.rows[0][1].toString(), QString::fromUtf8(t));
+    }
+    Query(tr, "DELETE FROM P WHERE ID = 8").exec();
     // The collation sorts by the Polish alphabet and a parameter compares through it.
     Query(tr, "INSERT INTO P (ID, V) VALUES (2, 'Łódź')").exec();
     Query(tr, "INSERT INTO P (ID, V) VALUES (3, 'Lublin')").exec();

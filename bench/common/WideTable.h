@@ -51,8 +51,9 @@ struct WideTable {
 };
 
 // The engine producing the rows of a select and nothing else: its own attachment (same
-// character set as ours), one prepared statement, every row fetched into one message
-// buffer that nobody reads. By default it calls the embedded engine's provider
+// character set as ours), a transaction of the kind every window reads in (read
+// committed, record versions), one prepared statement, every row fetched into one
+// message buffer that nobody reads. By default it calls the embedded engine's provider
 // directly, as our embedded connections do; `przezDyspozytor` goes through the client
 // library's dispatcher instead, which saves and restores the floating-point state
 // around every call (what a program using the plain client API waits for).
@@ -86,7 +87,12 @@ public:
                                            dpb->getBuffer(m_status.get()));
         dpb->dispose();
         check();
-        m_tra = m_att->startTransaction(m_status.get(), 0, nullptr);
+        IXpbBuilder* tpb = m_master->getUtilInterface()->getXpbBuilder(m_status.get(), IXpbBuilder::TPB, nullptr, 0);
+        for (unsigned char tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write, isc_tpb_nowait})
+            tpb->insertTag(m_status.get(), tag);
+        m_tra = m_att->startTransaction(m_status.get(), tpb->getBufferLength(m_status.get()),
+                                        tpb->getBuffer(m_status.get()));
+        tpb->dispose();
         check();
         m_stmt = m_att->prepare(m_status.get(), m_tra, 0, sql, SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
         check();

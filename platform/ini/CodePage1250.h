@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,22 +14,24 @@ namespace orven::cp1250 {
 // Byte -> UTF-16 unit; the five bytes the code page leaves undefined give U+FFFD.
 const char16_t* decodeTable();
 
-// Decodes len bytes into out, which holds at least len units. Eight bytes with no high
-// bit (most of any Polish text) are widened as they are, without the look-up.
+// Decodes len bytes into out, which holds at least len units. Eight bytes at a time are
+// widened as they are, and only those with the high bit (the Polish letters of a text,
+// a few in each word) are looked up.
 inline void decodeInto(char16_t* out, const char* s, qsizetype len)
 {
     const char16_t* t = decodeTable();
     const auto* u = reinterpret_cast<const unsigned char*>(s);
     qsizetype i = 0;
-    for (; i + 8 <= len; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, u + i, sizeof w);
-        if (w & 0x8080808080808080ull) {
-            for (int k = 0; k < 8; ++k)
-                out[i + k] = t[u[i + k]];
-        } else {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= len; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, u + i, sizeof w);
             for (int k = 0; k < 8; ++k)
                 out[i + k] = char16_t(u[i + k]);
+            for (std::uint64_t high = w & 0x8080808080808080ull; high; high &= high - 1) {
+                const int k = std::countr_zero(high) / 8;
+                out[i + k] = t[u[i + k]];
+            }
         }
     }
     for (; i < len; ++i)

@@ -307,9 +307,13 @@ QPen linePen(const DrawOp& o)
 void drawFrame(QPainter& p, const QRectF& r, quint8 frame, const QPen& pen)
 {
     p.setPen(pen);
-    // A whole frame is one path: a quarter of the drawing of four lines in a PDF.
+    // A whole frame is one path: a quarter of the drawing of four lines in a PDF. Its
+    // corners are mitred, as square as where the square ends of four lines meet.
     if ((frame & (FrameLeft | FrameTop | FrameRight | FrameBottom))
         == (FrameLeft | FrameTop | FrameRight | FrameBottom)) {
+        QPen mitred = pen;
+        mitred.setJoinStyle(Qt::MiterJoin);
+        p.setPen(mitred);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         return;

@@ -59,7 +59,11 @@ QString konfiguracjaSilnika()
                           "# database files. SuperClassic gives each process its engine and shares the\n"
                           "# page locks through the lock files (FIREBIRD_LOCK), so a row locked in one\n"
                           "# program is seen locked in the other. Super would keep a file for one process.\n"
-                          "ServerMode = SuperClassic\n");
+                          "ServerMode = SuperClassic\n"
+                          "# Each process caches its own pages. SuperClassic's 256 pages (2 MB) make a\n"
+                          "# register of tens of thousands of rows read pages again from the file system\n"
+                          "# while it is read; 2048 (16 MB, the server's default) hold them.\n"
+                          "DefaultDbCachePages = 2048\n");
 }
 
 QString przygotujSilnikWbudowany()

@@ -345,7 +345,8 @@ void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& we
         const QString s = okienko + QLatin1Char('.') + g->objectName();
         const QString sort = sortZKluczem(ini->readString(s, "Sort", ds->indexFieldNames()), gridKeyField(g));
         try {
-            ds->setIndexFieldNames(sort);
+            if (sort != ds->indexFieldNames()) // the same order is not sorted again
+                ds->setIndexFieldNames(sort);
         } catch (const DbError&) {
             // A stored sort naming a field the dataset lost keeps the current order.
         }

@@ -1,5 +1,6 @@
 #include "Kontrahenci.h"
 #include "AdresCzlonka.h"
+#include "ListaKontrahentow.h"
 #include "SlownikWierszy.h"
 #include "platform/data/DatasetSort.h"
 #include "platform/data/Dataset.h"
@@ -51,8 +52,7 @@ QString sqlRejestrKontrahentow()
     // The members bare, in storage order: joined to their places and ordered by the
     // engine, every member costs four index look-ups and the name index is walked
     // record by record. uzupelnijRejestrKontrahentow completes and orders them.
-    return QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, k.ADR_NR_DOMU, "
-                          "k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, k.ZGODA FROM KONTRAH k");
+    return QStringLiteral("SELECT ") + czlonek::sql() + QStringLiteral(", k.TELEFON, k.UWAGI, k.ZGODA FROM KONTRAH k");
 }
 
 namespace {
@@ -71,7 +71,8 @@ QStringView bezSpacji(QStringView s)
 
 void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 {
-    enum We { ID, NAZWISKO, IMIE, UZYTY, ID_KODY, ULICA, DOM, LOKAL, PESEL, NIP, IMIE_OJCA, TELEFON, UWAGI, ZGODA };
+    using namespace czlonek;
+    enum We { TELEFON = KOLUMN, UWAGI, ZGODA };
     const SlownikMiejsc miejsca(s);
     const QVector<FieldDef> nowe {pola.at(ID),
                                   poleTekstowe(QStringLiteral("NAZWISKO_IMIE"), 101),
@@ -104,16 +105,7 @@ void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowSto
         }
         const bool uzyty = !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1;
         wynik.setText(w, 2, uzyty ? QStringView(u"Tak") : QStringView(u""));
-        const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
-        bufor.clear();
-        adresy::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
-        wynik.setText(w, 3, bufor);
-        miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
-        miejsca.przepiszTekst(wynik, w, 5, m, SlownikMiejsc::Powiat);
-        miejsca.przepiszTekst(wynik, w, 6, m, SlownikMiejsc::Wojewodztwo);
-        przepiszWartosc(wynik, w, 7, wiersze, z, PESEL);
-        przepiszWartosc(wynik, w, 8, wiersze, z, NIP);
-        przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);
+        czlonek::wpiszAdresIDane(wynik, w, wiersze, z, miejsca, bufor);
         przepiszWartosc(wynik, w, 10, wiersze, z, TELEFON);
         przepiszWartosc(wynik, w, 11, wiersze, z, UWAGI);
         const bool zgoda = !wiersze.isNull(z, ZGODA) && wiersze.integer(z, ZGODA) == 1;

@@ -4,10 +4,35 @@
 
 namespace orven::kontrahenci {
 
+namespace czlonek {
+
+QString sql()
+{
+    return QStringLiteral("k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, k.ADR_NR_DOMU, "
+                          "k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA");
+}
+
+void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsizetype z, const SlownikMiejsc& miejsca,
+                     QString& bufor)
+{
+    auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
+    const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
+    bufor.clear();
+    adresy::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
+    wynik.setText(w, 3, bufor);
+    miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
+    miejsca.przepiszTekst(wynik, w, 5, m, SlownikMiejsc::Powiat);
+    miejsca.przepiszTekst(wynik, w, 6, m, SlownikMiejsc::Wojewodztwo);
+    przepiszWartosc(wynik, w, 7, wiersze, z, PESEL);
+    przepiszWartosc(wynik, w, 8, wiersze, z, NIP);
+    przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);
+}
+
+} // namespace czlonek
+
 QString sqlListaKontrahentow()
 {
-    return QStringLiteral("SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, k.ADR_NR_DOMU, "
-                          "k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA FROM KONTRAH k");
+    return QStringLiteral("SELECT ") + czlonek::sql() + QStringLiteral(" FROM KONTRAH k");
 }
 
 QString sqlListaKontrahentowZlaczona()
@@ -38,7 +63,7 @@ FieldDef tekst(const QString& nazwa, int rozmiar, const QString& zrodlo)
 
 void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 {
-    enum We { ID, NAZWISKO, IMIE, UZYTY, ID_KODY, ULICA, DOM, LOKAL, PESEL, NIP, IMIE_OJCA };
+    using namespace czlonek;
     const SlownikMiejsc miejsca(s);
 
     QVector<FieldDef> nowe {pola.at(ID),
@@ -66,17 +91,7 @@ void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore
         wynik.setText(
             w, 2, !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1 ? QStringView(u"Tak") : QStringView());
 
-        const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
-        bufor.clear();
-        adresy::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
-        wynik.setText(w, 3, bufor);
-
-        miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
-        miejsca.przepiszTekst(wynik, w, 5, m, SlownikMiejsc::Powiat);
-        miejsca.przepiszTekst(wynik, w, 6, m, SlownikMiejsc::Wojewodztwo);
-        przepiszWartosc(wynik, w, 7, wiersze, z, PESEL);
-        przepiszWartosc(wynik, w, 8, wiersze, z, NIP);
-        przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);
+        wpiszAdresIDane(wynik, w, wiersze, z, miejsca, bufor);
     }
     pola = std::move(nowe);
     wiersze = std::move(wynik);

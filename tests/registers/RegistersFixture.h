@@ -140,4 +140,24 @@ protected:
     std::unique_ptr<TDataModule1> dm;
 };
 
+// A list completed on the client against the select that once joined it in the engine:
+// every column's name, type and size, every value and the row order.
+inline void expectSameAsJoined(const Dataset& lista, const ResultSet& oczekiwane)
+{
+    ASSERT_EQ(lista.rowCount(), oczekiwane.rows.size());
+    ASSERT_EQ(lista.fields().size(), oczekiwane.fields.size());
+    for (int c = 0; c < lista.fields().size(); ++c) {
+        const FieldDef& f = lista.fields()[c];
+        EXPECT_EQ(f.name, oczekiwane.fields[c].name);
+        EXPECT_EQ(f.type, oczekiwane.fields[c].type) << f.name.toStdString();
+        EXPECT_EQ(f.size, oczekiwane.fields[c].size) << f.name.toStdString();
+        for (int r = 0; r < lista.rowCount(); ++r) {
+            const Value v = lista.valueAt(r, c), w = oczekiwane.rows[r][c];
+            EXPECT_TRUE(v.isNull() == w.isNull() && v.toString() == w.toString())
+                << f.name.toStdString() << " in row " << r << " (key " << oczekiwane.rows[r][0].toString().toStdString()
+                << "): \"" << v.toString().toStdString() << "\" against \"" << w.toString().toStdString() << "\"";
+        }
+    }
+}
+
 } // namespace orven::regtest

@@ -659,21 +659,7 @@ TEST_F(Czlonkowie, RegisterRowsReadAsTheJoinedOrderedSelect)
               "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY k.NAZWISKO, k.IMIE");
     const ResultSet oczekiwane = q.fetchAll();
     ASSERT_EQ(oczekiwane.rows.size(), 10);
-    Dataset* lista = rejestr.list();
-    ASSERT_EQ(lista->rowCount(), oczekiwane.rows.size());
-    ASSERT_EQ(lista->fields().size(), oczekiwane.fields.size());
-    for (int c = 0; c < lista->fields().size(); ++c) {
-        const FieldDef& f = lista->fields()[c];
-        EXPECT_EQ(f.name, oczekiwane.fields[c].name);
-        EXPECT_EQ(f.type, oczekiwane.fields[c].type) << f.name.toStdString();
-        EXPECT_EQ(f.size, oczekiwane.fields[c].size) << f.name.toStdString();
-        for (int r = 0; r < lista->rowCount(); ++r) {
-            const Value v = lista->valueAt(r, c), w = oczekiwane.rows[r][c];
-            EXPECT_TRUE(v.isNull() == w.isNull() && v.toString() == w.toString())
-                << f.name.toStdString() << " in row " << r << ": \"" << v.toString().toStdString() << "\" against \""
-                << w.toString().toStdString() << "\"";
-        }
-    }
+    expectSameAsJoined(*rejestr.list(), oczekiwane);
 }
 
 TEST_F(Czlonkowie, ParcelPrintoutThroughTheReportEngine)

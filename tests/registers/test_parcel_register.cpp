@@ -229,20 +229,7 @@ TEST_F(ParcelRegister, CompletedRowsReadAsTheJoinedSelect)
     const ResultSet oczekiwane = q.fetchAll();
     ASSERT_EQ(oczekiwane.rows.size(), 10);
     okno.q_dzialki->setIndexFieldNames("ID_DZIALKI");
-    ASSERT_EQ(okno.q_dzialki->rowCount(), oczekiwane.rows.size());
-    const auto& pola = okno.q_dzialki->fields();
-    ASSERT_EQ(pola.size(), oczekiwane.fields.size());
-    for (int c = 0; c < pola.size(); ++c) {
-        EXPECT_EQ(pola[c].name, oczekiwane.fields[c].name);
-        EXPECT_EQ(pola[c].type, oczekiwane.fields[c].type) << pola[c].name.toStdString();
-        EXPECT_EQ(pola[c].size, oczekiwane.fields[c].size) << pola[c].name.toStdString();
-        for (int r = 0; r < okno.q_dzialki->rowCount(); ++r) {
-            const Value v = okno.q_dzialki->valueAt(r, c), w = oczekiwane.rows[r][c];
-            EXPECT_TRUE(v.isNull() == w.isNull() && v.toString() == w.toString())
-                << pola[c].name.toStdString() << " of parcel " << oczekiwane.rows[r][0].toInt() << ": \""
-                << v.toString().toStdString() << "\" against \"" << w.toString().toStdString() << "\"";
-        }
-    }
+    expectSameAsJoined(*okno.q_dzialki, oczekiwane);
 }
 
 TEST_F(ParcelRegister, SearchShowSoldParcelAndTheSoldRegister)

@@ -226,9 +226,6 @@ TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
     EXPECT_EQ(w.calls.size(), 1);
 }
 
-// A register refreshes and suspends its actions when another child takes over, not when
-// a dialog comes over the frame or the user turns to another program with a card open
-// (its refresh would commit the transaction the card works in).
 // Closing a register deactivates it: that must not read its lists once more on the way out.
 TEST_F(ListFixture, ClosingTheRegisterReadsNothingAgain)
 {
@@ -250,6 +247,9 @@ TEST_F(ListFixture, ClosingTheRegisterReadsNothingAgain)
     EXPECT_EQ(w->refreshes, przed);
 }
 
+// A register refreshes and suspends its actions when another child takes over, not when
+// a dialog comes over the frame or the user turns to another program with a card open
+// (its refresh would commit the transaction the card works in).
 TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
 {
     QMainWindow rama;

@@ -1,4 +1,5 @@
 #include "FM_RaportMain_Edit.h"
+#include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "window/KontekstOkien.h"
@@ -134,23 +135,24 @@ void Tform_raport_edit::pokaz()
 
 bool Tform_raport_edit::pobierz()
 {
-    const auto od = dataZTekstu(e_data_od->text());
-    const auto do_ = dataZTekstu(e_data_do->text());
+    const OdczytDaty od = odczytajDate(e_data_od->text(), QStringLiteral("Data otwarcia"));
+    const OdczytDaty do_ = odczytajDate(e_data_do->text(), QStringLiteral("Data zamknięcia"));
     if (!od || !do_) {
-        ui::ShowMessage(QStringLiteral("Błędna data: ") + (!od ? e_data_od->text() : e_data_do->text()));
+        ui::ShowMessage(!od ? od.blad : do_.blad);
         (!od ? e_data_od : e_data_do)->setFocus();
         return false;
     }
-    const QString t = e_bo->text().trimmed();
-    const auto bo = t.isEmpty() ? std::optional<Money>(Money()) : parseTypedAmount(t);
+    // An empty opening balance is zero; an overdrawn account may open below it.
+    const OdczytLiczby bo
+        = odczytajLiczbe(e_bo->text(), PoleLiczbowe::kwota(QStringLiteral("Bilans otwarcia")).zUjemnymi());
     if (!bo) {
-        ui::ShowMessage(QStringLiteral("Błędna kwota: ") + e_bo->text());
+        ui::ShowMessage(bo.blad);
         e_bo->setFocus();
         return false;
     }
-    m_raport.dataOd = *od;
-    m_raport.dataDo = *do_;
-    m_raport.bo = bo->roundToGrosze();
+    m_raport.dataOd = od.data;
+    m_raport.dataDo = do_.data;
+    m_raport.bo = bo.wartosc;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "FM_Raporty_Edit.h"
+#include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "window/KontekstOkien.h"
@@ -44,11 +45,13 @@ QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
     return e;
 }
 
-// An empty amount is zero here.
-std::optional<Money> kwotaZTekstu(const QString& t)
+// An empty amount is zero here (refused on saving with its own message).
+OdczytLiczby kwotaZTekstu(const QString& t)
 {
-    return t.trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedAmount(t);
+    return odczytajLiczbe(t, PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi());
 }
+
+OdczytDaty dataDokumentu(const QString& t) { return odczytajDate(t, QStringLiteral("Data dokumentu")); }
 
 Money suma(const QVector<RozliczeniePozycji>& roz)
 {
@@ -420,13 +423,13 @@ bool Tform_rap_edit::pobierzKwote()
 {
     if (!kwotaEdytowalna())
         return true;
-    const auto k = kwotaZTekstu(DBEdit5->text());
+    const OdczytLiczby k = kwotaZTekstu(DBEdit5->text());
     if (!k) {
-        ui::ShowMessage(QStringLiteral("Błędna kwota: ") + DBEdit5->text());
+        ui::ShowMessage(k.blad);
         DBEdit5->setFocus();
         return false;
     }
-    m_poz.kwota = *k;
+    m_poz.kwota = k.wartosc;
     return true;
 }
 
@@ -434,8 +437,13 @@ bool Tform_rap_edit::pobierz()
 {
     if (!pobierzKwote())
         return false;
-    const QString t = DBEdit4->text().trimmed();
-    m_poz.dataDok = (t.isEmpty() || t == QStringLiteral("--")) ? QDate() : QDate::fromString(t, kFormatDaty);
+    const OdczytDaty d = dataDokumentu(DBEdit4->text());
+    if (!d) {
+        ui::ShowMessage(d.blad);
+        DBEdit4->setFocus();
+        return false;
+    }
+    m_poz.dataDok = d.data;
     m_poz.opis = e_opis->text();
     m_poz.idDekret = cb_dekret->currentData().toInt();
     return true;
@@ -453,8 +461,8 @@ void Tform_rap_edit::DBEdit5Exit()
 {
     if (!kwotaEdytowalna())
         return;
-    if (const auto k = kwotaZTekstu(DBEdit5->text()))
-        m_poz.kwota = *k;
+    if (const OdczytLiczby k = kwotaZTekstu(DBEdit5->text()))
+        m_poz.kwota = k.wartosc;
     m_poz.kwotaDoRozl = m_poz.kwota;
     e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());
 }
@@ -464,8 +472,13 @@ void Tform_rap_edit::DBEdit4Exit()
     // Only while the document is edited: a shown document never holds the focus.
     if (!m_edycja || DBEdit4->isReadOnly())
         return;
-    const QDate d = QDate::fromString(DBEdit4->text().trimmed(), kFormatDaty);
-    if (const auto t = SprawdzDatePozycji(d, DataOd, DataDo)) {
+    const OdczytDaty d = dataDokumentu(DBEdit4->text());
+    if (!d) {
+        ui::ShowMessage(d.blad);
+        DBEdit4->setFocus();
+        return;
+    }
+    if (const auto t = SprawdzDatePozycji(d.data, DataOd, DataDo)) {
         ui::ShowMessage(*t);
         DBEdit4->setFocus();
     }

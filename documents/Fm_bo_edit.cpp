@@ -1,4 +1,5 @@
 #include "Fm_bo_edit.h"
+#include "common/OdczytPol.h"
 #include "documents/PoleDaty.h"
 #include "documents/rules/DokTypy.h"
 #include "platform/data/DbError.h"
@@ -241,36 +242,37 @@ void Tform_bo_edit::tylkoPokaz()
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Przeglądanie)"));
 }
 
+namespace {
+
+// The position's amount as the document's amount column holds it; a balance carried
+// over may be below zero, as it always could.
+PoleLiczbowe poleKwoty() { return PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi().wymagane_(); }
+
+} // namespace
+
 void Tform_bo_edit::opuszczonaKwota()
 {
     if (!m_edycja)
         return;
-    if (const auto m = parseTypedAmount(E_Kwota->text()))
-        E_KwotaDoRozl->setText(m->toDisplay());
+    if (const OdczytLiczby m = odczytajLiczbe(E_Kwota->text(), poleKwoty()))
+        E_KwotaDoRozl->setText(m.wartosc.toDisplay());
 }
 
 bool Tform_bo_edit::pobierzZFormy()
 {
-    const auto dataDok = dataZTekstu(E_DataDok->text());
-    if (!dataDok) {
-        ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataDok->text());
-        return false;
-    }
-    const auto platnosc = dataZTekstu(E_DataPlatnosci->text());
-    if (!platnosc) {
-        ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataPlatnosci->text());
-        return false;
-    }
-    const auto kwota = parseTypedAmount(E_Kwota->text());
-    if (!kwota) {
-        ui::ShowMessage(QStringLiteral("'%1' nie jest poprawną liczbą").arg(E_Kwota->text()));
-        return false;
-    }
+    const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"));
+    const OdczytDaty platnosc = odczytajDate(E_DataPlatnosci->text(), QStringLiteral("Termin płatności"));
+    const OdczytLiczby kwota = odczytajLiczbe(E_Kwota->text(), poleKwoty());
+    for (const QString& blad : {dataDok.blad, platnosc.blad, kwota.blad})
+        if (!blad.isEmpty()) {
+            ui::ShowMessage(blad);
+            return false;
+        }
     if (m_tryb == int(TrybBo::Dodaj) && CB_Typ->currentIndex() >= 0)
         m_dok.idDokTyp = CB_Typ->currentData().toInt();
-    m_dok.dataDok = *dataDok;
-    m_dok.dataPlatnosci = *platnosc;
-    m_dok.kwota = *kwota;
+    m_dok.dataDok = dataDok.data;
+    m_dok.dataPlatnosci = platnosc.data;
+    m_dok.kwota = kwota.wartosc;
     m_dok.opis = E_Opis->text();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Fm_dok.h"
+#include "common/OdczytPol.h"
 #include "Fm_lista_typ_dok.h"
 #include "Fm_param_gen_skl.h"
 #include "Fm_pokaz_dekret.h"
@@ -27,6 +28,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace orven;
 
@@ -890,17 +892,18 @@ void Tform_dok::AC_Gen_SklExecute()
     dok::ParametrySkladek p;
     p.idSpolki = q_spolki->value(QStringLiteral("ID_SPOLKI")).toInt();
     p.idOkres = q_okr->value(QStringLiteral("ID_OKRES")).toInt();
-    for (auto [pole, cel] : {std::pair {d->e_data_dok, &p.dataDok}, std::pair {d->e_data_plat, &p.dataPlatnosci},
-                             std::pair {d->e_data_ods, &p.dataOdsetek}}) {
-        const std::optional<QDate> v = Tform_param_gen_skl::data(pole);
+    const std::tuple<QLineEdit*, QDate*, const char*> daty[]
+        = {{d->e_data_dok, &p.dataDok, "Datę utworzonych dokumentów"},
+           {d->e_data_plat, &p.dataPlatnosci, "Datę płatności dokumentów"},
+           {d->e_data_ods, &p.dataOdsetek, "Datę naliczania odsetek"}};
+    for (const auto& [pole, cel, etykieta] : daty) {
+        const OdczytDaty v = odczytajDate(pole->text(), QString::fromUtf8(etykieta), true);
         if (!v) {
-            ui::MessageDlg(QStringLiteral("'") + pole->text()
-                               + QStringLiteral("' nie jest poprawną datą.\n\n"
-                                                "Generowanie dokumenów składek przerwane."),
-                           ui::DlgType::Error, {ui::Ok});
+            ui::MessageDlg(v.blad + QStringLiteral("\n\nGenerowanie dokumenów składek przerwane."), ui::DlgType::Error,
+                           {ui::Ok});
             return;
         }
-        *cel = *v;
+        *cel = v.data;
     }
     p.idDekret = d->wybranyDekret();
     const QString odmowa = gen.sprawdz(p);

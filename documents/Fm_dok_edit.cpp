@@ -1,4 +1,5 @@
 #include "Fm_dok_edit.h"
+#include "common/OdczytPol.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
@@ -490,25 +491,26 @@ void Tform_dok_edit::pokazOkno()
 
 bool Tform_dok_edit::pobierzZFormy()
 {
-    const auto dataDok = dataZTekstu(E_DataDok->text());
-    const auto dataPlatnosci = dataZTekstu(E_DataPlatnosci->text());
+    const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"));
+    const OdczytDaty dataPlatnosci = odczytajDate(E_DataPlatnosci->text(), QStringLiteral("Termin płatności"));
     if (!dataDok || !dataPlatnosci) {
-        ui::ShowMessage(QStringLiteral("Błędna data: ") + (!dataDok ? E_DataDok->text() : E_DataPlatnosci->text()));
+        ui::ShowMessage(!dataDok ? dataDok.blad : dataPlatnosci.blad);
         (!dataDok ? E_DataDok : E_DataPlatnosci)->setFocus();
         return false;
     }
     if (!E_Kwota->isReadOnly()) {
-        // The unlocked write-off amount: a number with at most two decimals.
-        const auto k = parseTypedAmount(E_Kwota->text());
+        // The unlocked write-off amount.
+        const OdczytLiczby k
+            = odczytajLiczbe(E_Kwota->text(), PoleLiczbowe::kwota(QStringLiteral("Kwota")).wymagane_());
         if (!k) {
-            ui::ShowMessage(QStringLiteral("Błędna kwota: ") + E_Kwota->text());
+            ui::ShowMessage(k.blad);
             E_Kwota->setFocus();
             return false;
         }
-        m_dok.kwota = *k;
+        m_dok.kwota = k.wartosc;
     }
-    m_dok.dataDok = *dataDok;
-    m_dok.dataPlatnosci = *dataPlatnosci;
+    m_dok.dataDok = dataDok.data;
+    m_dok.dataPlatnosci = dataPlatnosci.data;
     m_dok.terminPlatnosci = E_Termin->value();
     m_dok.opis = E_Opis->text();
     m_dok.idDekret = CB_Dekret->currentData().toInt();
@@ -612,8 +614,8 @@ void Tform_dok_edit::opuszczonaDataDok()
     // Only while the document is being changed: a shown document keeps no one in its edit.
     if (!m_edycja || E_DataDok->isReadOnly())
         return;
-    if (!dataZTekstu(E_DataDok->text())) {
-        ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataDok->text());
+    if (const OdczytDaty d = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu")); !d) {
+        ui::ShowMessage(d.blad);
         E_DataDok->setFocus();
     }
 }

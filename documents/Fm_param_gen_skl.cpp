@@ -40,11 +40,3 @@ Tform_param_gen_skl::~Tform_param_gen_skl() { }
 int Tform_param_gen_skl::wybranyDekret() const { return dok::wybranySchemat(cbx_dekret, IdDekretow); }
 
 QString Tform_param_gen_skl::tekstDaty(const QDate& d) { return formatDate(d); }
-
-std::optional<QDate> Tform_param_gen_skl::data(const QLineEdit* e)
-{
-    const std::optional<QDate> d = parseTypedDate(e->text());
-    if (!d || !d->isValid())
-        return std::nullopt;
-    return d;
-}

@@ -27,7 +27,6 @@ public:
     // The id of the chosen template; 0 when none is chosen.
     int wybranyDekret() const;
 
-    // Dates are written and read as yyyy-MM-dd; nullopt for a text that is no date.
+    // Dates are written as yyyy-MM-dd (and read by the one date reader).
     static QString tekstDaty(const QDate& d);
-    static std::optional<QDate> data(const QLineEdit* e);
 };

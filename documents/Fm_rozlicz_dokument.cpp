@@ -137,7 +137,7 @@ void Tform_rozlicz_dok::FormShow()
     core::ustawFormatke(m_k, this, tylkoOdczyt);
     koloruj(m_k, e_data_sp);
     koloruj(m_k, e_suma_splaty);
-    OdsetkiWyliczone = KwotaZTekstu(e_odsetki->text()).value_or(Money());
+    OdsetkiWyliczone = OdsetkiZTekstu(e_odsetki->text()).value_or(Money());
     e_kwota_sp->setFocus();
 }
 
@@ -163,9 +163,9 @@ void Tform_rozlicz_dok::e_kwota_spExit()
 
 void Tform_rozlicz_dok::e_odsetkiExit()
 {
-    if (!KwotaZTekstu(e_odsetki->text())) {
+    if (!OdsetkiZTekstu(e_odsetki->text())) {
         OcenaKwot o;
-        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
+        o.odmowa = NieprawidlowaWartosc(PoleKwot::Odsetki);
         o.pole = PoleKwot::Odsetki;
         zastosuj(o);
         return;

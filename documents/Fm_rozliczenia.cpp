@@ -290,8 +290,9 @@ void Tform_pozycje_roz::DBGrid1DblClick()
         KwotaDoRozliczenia = para.kwotaDoRozliczenia();
 
         const PropozycjaRozliczenia p = para.propozycja();
-        // With two decimals, as the dialog writes every amount it shows later.
-        auto pokazana = [this](Money m) { return TekstKwoty2(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
+        // The proposal as a plain number ("700", "12,34"); the dialog writes what it
+        // shows later with two decimals.
+        auto pokazana = [this](Money m) { return TekstKwoty(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
         dialog.e_kwota_sp->setText(pokazana(p.kwotaSplaty));
         dialog.e_odsetki->setText(pokazana(p.odsetki));
         dialog.e_suma_splaty->setText(pokazana(p.suma));

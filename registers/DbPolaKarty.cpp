@@ -1,6 +1,5 @@
 #include "DbPolaKarty.h"
 #include "platform/ui/DatasetModel.h"
-#include "platform/data/DecimalText.h"
 #include "platform/data/DisplayText.h"
 #include "registers/rules/PolaFormularza.h"
 #include <QButtonGroup>
@@ -18,19 +17,6 @@ bool edytowany(const Dataset* ds)
 }
 
 bool maWiersz(const Dataset* ds) { return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert); }
-
-// A number as shown ("1 234,50 zł") typed back: the masks' own text is no part of it.
-QString bezTekstuMaski(const QString& t, const QStringList& maski)
-{
-    for (const QString& m : maski) {
-        if (m.isEmpty())
-            continue;
-        const NumberMask nm = NumberMask::parse(m);
-        if (const auto d = parseMasked(t, nm))
-            return detail::formatDecimal(d->unscaled, d->scale, QLatin1Char('.'), false);
-    }
-    return t;
-}
 
 // While a window writes its fields, what the user typed stays as typed.
 int g_zapisywanie = 0;
@@ -88,21 +74,14 @@ bool DbPole::zapisz(QString* blad)
     std::optional<Value> v;
     switch (f.type) {
     case FieldType::Numeric:
-        v = kwotaZTekstu(bezTekstuMaski(t, {m_maskaEdycji, f.displayFormat}), f.scale > 0 ? f.scale : 2, m_label, blad);
+        v = liczbaZTekstu(
+            t, m_liczba ? *m_liczba : PoleLiczbowe::kwota(m_label, 15, f.scale > 0 ? f.scale : 2).zUjemnymi(), blad);
         break;
-    case FieldType::Integer: {
-        if (t.trimmed().isEmpty()) {
-            v = Value::null(FieldType::Integer);
-            break;
-        }
-        bool ok = false;
-        const int n = t.trimmed().toInt(&ok);
-        if (ok)
-            v = Value(n);
-        else if (blad)
-            *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest liczbą całkowitą.").arg(m_label, t.trimmed());
+    case FieldType::Integer:
+        v = liczbaZTekstu(
+            t, m_liczba ? *m_liczba : PoleLiczbowe::calkowita(m_label, f.bytes == 2 ? 32767 : 2147483647).zUjemnymi(),
+            blad);
         break;
-    }
     case FieldType::Date: v = dataZTekstu(t, m_label, blad); break;
     default:
         if (f.size > 0 && t.size() > f.size) {

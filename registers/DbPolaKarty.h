@@ -3,6 +3,7 @@
 // number, amount, date) is written into the row only when the window saves, after
 // it was checked, so a bad value leaves the row untouched and the typed text in
 // place; check boxes and radio groups write their choice at once.
+#include "common/OdczytPol.h"
 #include "platform/data/Dataset.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,6 +35,9 @@ public:
         m_maskaEdycji = maska;
         pokaz();
     }
+    // A figure other than an amount of NUMERIC(15, scale), or with a tighter bound
+    // (a rate whose product with an area must fit a document).
+    void ustawLiczbe(const PoleLiczbowe& p) { m_liczba = p; }
 
 protected:
     virtual QString tekst() const = 0;
@@ -43,6 +47,7 @@ protected:
     QString m_field;
     QString m_label;
     QString m_maskaEdycji;
+    std::optional<PoleLiczbowe> m_liczba;
 };
 
 class DbPoleEdit : public QLineEdit, public DbPole {

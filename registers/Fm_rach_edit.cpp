@@ -80,6 +80,8 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     e_bo = pole(ds, "BO", QStringLiteral("Bilans otwarcia"));
     ds->setDisplayFormat({QStringLiteral("BO")}, QStringLiteral("#,###,###.00 zł"));
     e_bo->ustawMaskeEdycji(QStringLiteral("#.00"));
+    // Carried into a report's opening balance, NUMERIC(15,2); an overdrawn account opens below zero.
+    e_bo->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Bilans otwarcia")).zUjemnymi());
     e_databo = pole(ds, "DATABO", QStringLiteral("Data bilansu otwarcia"));
     e_databo->setInputMask(QStringLiteral("0000-00-00;_"));
     cbx_aktywny = new DbWybor(QStringLiteral("Aktywny"), ds, QStringLiteral("AKTYWNY"), this);

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/RachunkiSpolki.h"
+#include "registers/rules/Spolki.h"
 #include "registers/rules/ZamykanieOkresu.h"
 #include <QApplication>
 #include <QFormLayout>
@@ -1051,6 +1052,7 @@ void Tform_spolki_edit::AC_SkladkiExecute()
         // The minimum follows the box on the card, saved or not.
         const bool min = t_spolki->value("CZY_MIN_KWOTA").toInt() == 1;
         Tform_spolki_skladki dlg(m_k, this, t_spolki_okr, n1, n2, okres, false, min);
+        dlg.ustawNajwiekszaStawke(najwiekszaStawkaSpolki(transakcja(), m_id));
         if (ui::execModal(&dlg) == QDialog::Accepted && edytowany(t_spolki_okr)) {
             t_spolki_okr->post();
             m_zmianyZakladek = true;

@@ -50,6 +50,11 @@ Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset*
     e_koszty = pole("KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"));
     e_odsetki = pole("ODSETKI", QStringLiteral("Oprocentowanie odsetek"));
     e_min = pole("MIN_KWOTA_SKL", QStringLiteral("Wartość minimalnej składki"));
+    // The reminder cost and the minimum go into a document's amounts; none of the rates is below zero.
+    e_koszty->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Koszty upomnienia")));
+    e_odsetki->ustawLiczbe(PoleLiczbowe::procent(QStringLiteral("Oprocentowanie odsetek")));
+    e_min->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Wartość minimalnej składki")));
+    ustawNajwiekszaStawke(najwiekszaStawka(najwiekszaWartosc(15, 2), Money()));
     lay->addLayout(g);
     BitBtn1 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -67,6 +72,12 @@ Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset*
         e_min->setReadOnly(!minimumEdytowalne);
         e_kwota_m->setFocus();
     }
+}
+
+void Tform_spolki_skladki::ustawNajwiekszaStawke(Money m)
+{
+    e_kwota_m->ustawLiczbe(PoleLiczbowe::stawka(QStringLiteral("Składka za 1 ha powierzchni zmeliorowanej"), m));
+    e_kwota_d->ustawLiczbe(PoleLiczbowe::stawka(QStringLiteral("Składka za 1 ha powierzchni zdrenowanej"), m));
 }
 
 void Tform_spolki_skladki::Zapisz()

@@ -19,6 +19,9 @@ public:
     orven::DbPoleEdit* e_min;
     QPushButton* BitBtn1; // "Zapisz" / "Zamknij"
     void Zapisz();
+    // The largest rate per hectare the company's area allows (at most the largest
+    // document amount, as for a company of one hectare, until it is set).
+    void ustawNajwiekszaStawke(orven::Money m);
 
 private:
     orven::Dataset* m_ds;

@@ -5,6 +5,7 @@
 #include "window/SortKey.h"
 #include "window/SzukanieWSiatce.h"
 #include "platform/ui/Messages.h"
+#include "common/OdczytPol.h"
 #include "window/PickerCommon.h"
 #include <QApplication>
 #include <QFocusEvent>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 #include <utility>
 
 namespace orven {
@@ -288,15 +290,24 @@ void ListWindow::szukaj(const QString& typed)
         int fi = m_list->fieldIndex(field);
         FieldType t = fi >= 0 ? m_list->fields()[fi].type : FieldType::String;
         Value v(SzukanyTekst);
-        if (t == FieldType::Integer) {
-            bool ok = false;
-            v = Value(std::int64_t(SzukanyTekst.toLongLong(&ok)));
-            if (!ok)
-                throw DbError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą").arg(SzukanyTekst));
-        } else if (t == FieldType::Numeric || t == FieldType::Double) {
-            auto m = Money::parse(SzukanyTekst);
-            if (!m)
-                throw DbError(QStringLiteral("'%1' nie jest poprawną liczbą").arg(SzukanyTekst));
+        if (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double) {
+            // A figure searched for is read as the column's cards read it, refused by its label.
+            const FieldDef& f = m_list->fields()[fi];
+            const int kolumna = DBGrid1->selectedColumn();
+            const auto kolumny = DBGrid1->columns();
+            const QString etykieta = kolumna >= 0 && kolumna < kolumny.size() && !kolumny[kolumna].title.isEmpty()
+                ? kolumny[kolumna].title
+                : f.displayLabel;
+            PoleLiczbowe p = t == FieldType::Integer
+                ? PoleLiczbowe::calkowita(etykieta, std::numeric_limits<std::int64_t>::max() / Money::kOne)
+                : f.scale == 4 ? PoleLiczbowe::powierzchnia(etykieta)
+                               : PoleLiczbowe::kwota(etykieta, 18, Money::kScale);
+            p.zUjemnymi();
+            const OdczytLiczby w = odczytajLiczbe(SzukanyTekst, p);
+            if (!w)
+                throw DbError(w.blad);
+            if (t == FieldType::Integer)
+                v = Value(w.wartosc.units() / Money::kOne);
         }
         if (t == FieldType::Integer)
             m_list->locate(field, v, 0);

@@ -1,4 +1,5 @@
 #include "GenerowanieWezwan.h"
+#include "common/OdczytPol.h"
 #include "Dekrety.h"
 #include "DokTypy.h"
 #include <QHash>
@@ -12,15 +13,6 @@ namespace {
 QString przerwane(bool wezwania)
 {
     return QStringLiteral("\n\nGenerowanie dokumenów ") + SlowoWezwan(wezwania) + QStringLiteral(" przerwane.");
-}
-
-// Digits only, as the dialog's fields accept them; no sign, no separators.
-std::optional<qint64> cyfry(const QString& tekst)
-{
-    static const QRegularExpression wzor(QStringLiteral("^[0-9]{1,9}$"));
-    if (!wzor.match(tekst.trimmed()).hasMatch())
-        return std::nullopt;
-    return tekst.trimmed().toLongLong();
 }
 
 // A receivable is overdue when its payment date plus N days is on or before the
@@ -49,14 +41,17 @@ int TypWezwan(bool wezwania) { return wezwania ? Wezwanie : Upomnienie; }
 
 std::optional<QString> CzytajLiczbyWezwan(const QString& dni, const QString& kwota, ParametryWezwan& p)
 {
-    const std::optional<qint64> n = cyfry(dni);
+    // Digits only, as the edits take them: a comma is refused, never dropped.
+    const OdczytLiczby n
+        = odczytajLiczbe(dni, PoleLiczbowe::calkowita(QString::fromUtf8(kEtykietaDni), 999999999).wymagane_());
     if (!n)
-        return QStringLiteral("'") + dni + QStringLiteral("' nie jest poprawną liczbą dni.") + przerwane(p.wezwania);
-    const std::optional<qint64> k = cyfry(kwota);
+        return n.blad + przerwane(p.wezwania);
+    const OdczytLiczby k
+        = odczytajLiczbe(kwota, PoleLiczbowe::calkowita(QString::fromUtf8(kEtykietaProgu), 999999999).wymagane_());
     if (!k)
-        return QStringLiteral("'") + kwota + QStringLiteral("' nie jest poprawną kwotą.") + przerwane(p.wezwania);
-    p.ilDni = int(*n);
-    p.kwota = Money::fromInt(*k);
+        return k.blad + przerwane(p.wezwania);
+    p.ilDni = int(n.wartosc.units() / Money::kOne);
+    p.kwota = k.wartosc;
     return std::nullopt;
 }
 
@@ -76,9 +71,11 @@ QString GenerowanieWezwan::sprawdz(const ParametryWezwan& p)
         return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.")
             + przerwane(p.wezwania);
     if (p.ilDni < 0)
-        return QStringLiteral("'%1' nie jest poprawną liczbą dni.").arg(p.ilDni) + przerwane(p.wezwania);
+        return odmowaPola(QString::fromUtf8(kEtykietaDni), QStringLiteral("liczba nie może być ujemna."))
+            + przerwane(p.wezwania);
     if (p.kwota < Money())
-        return QStringLiteral("'%1' nie jest poprawną kwotą.").arg(p.kwota.toString(2)) + przerwane(p.wezwania);
+        return odmowaPola(QString::fromUtf8(kEtykietaProgu), QStringLiteral("liczba nie może być ujemna."))
+            + przerwane(p.wezwania);
     return {};
 }
 

@@ -37,6 +37,10 @@ struct ParametryWezwan {
 QString SlowoWezwan(bool wezwania);
 int TypWezwan(bool wezwania);
 
+// The labels of the dialog's two counts, as its refusals name them.
+inline const char kEtykietaDni[] = "Przeterminowane więcej niż (dni)";
+inline const char kEtykietaProgu[] = "Kwota zaległości większa niż";
+
 // The dialog's two counts as typed (digits only, whole złoty for the amount) into
 // `p`; the refusal's text for an empty or other text, nothing set then.
 std::optional<QString> CzytajLiczbyWezwan(const QString& dni, const QString& kwota, ParametryWezwan& p);

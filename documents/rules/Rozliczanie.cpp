@@ -1,4 +1,5 @@
 #include "Rozliczanie.h"
+#include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "DokTypy.h"
 #include "OkresZamkniety.h"
@@ -268,16 +269,26 @@ QString TekstKwoty(Money m)
 
 QString TekstKwoty2(Money m) { return detail::formatDecimal(m.toScaled(2), 2, QLatin1Char(','), false); }
 
-std::optional<Money> KwotaZTekstu(const QString& tekst)
+namespace {
+
+const char* etykietaPola(PoleKwot p) { return p == PoleKwot::Splata ? "Kwota spłaty" : "Odsetki"; }
+
+std::optional<Money> kwotaPola(const QString& tekst, PoleKwot pole, bool zaokraglaj)
 {
-    const QString t = tekst.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // The same reading as every amount field: grosze at most, never rounded here.
-    const auto m = parseTypedAmount(t);
-    if (!m || *m < Money())
-        return std::nullopt;
-    return m;
+    PoleLiczbowe p = PoleLiczbowe::kwota(QString::fromUtf8(etykietaPola(pole))).wymagane_();
+    p.zaokraglaj = zaokraglaj;
+    const OdczytLiczby w = odczytajLiczbe(tekst, p);
+    return w ? std::optional<Money>(w.wartosc) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<Money> KwotaZTekstu(const QString& tekst) { return kwotaPola(tekst, PoleKwot::Splata, false); }
+std::optional<Money> OdsetkiZTekstu(const QString& tekst) { return kwotaPola(tekst, PoleKwot::Odsetki, true); }
+
+QString NieprawidlowaWartosc(PoleKwot pole)
+{
+    return odmowaPola(QString::fromUtf8(etykietaPola(pole)), QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa));
 }
 
 OcenaKwot SprawdzWyjscie(const QString& tekstSplaty, const QString& tekstOdsetek, Money kwotaDokSplaty,
@@ -286,7 +297,7 @@ OcenaKwot SprawdzWyjscie(const QString& tekstSplaty, const QString& tekstOdsetek
     OcenaKwot o;
     const auto splata = KwotaZTekstu(tekstSplaty);
     if (!splata) {
-        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
+        o.odmowa = NieprawidlowaWartosc(PoleKwot::Splata);
         o.pole = PoleKwot::Splata;
         return o;
     }
@@ -296,9 +307,9 @@ OcenaKwot SprawdzWyjscie(const QString& tekstSplaty, const QString& tekstOdsetek
         o.nowaSplata = kwotaDokNaleznosci;
         return o;
     }
-    const auto odsetki = KwotaZTekstu(tekstOdsetek);
+    const auto odsetki = OdsetkiZTekstu(tekstOdsetek);
     if (!odsetki) {
-        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
+        o.odmowa = NieprawidlowaWartosc(PoleKwot::Odsetki);
         o.pole = PoleKwot::Odsetki;
         return o;
     }
@@ -317,10 +328,10 @@ OcenaKwot SprawdzRozlicz(const QString& tekstSplaty, const QString& tekstOdsetek
 {
     OcenaKwot o;
     const auto splata = KwotaZTekstu(tekstSplaty);
-    const auto odsetki = KwotaZTekstu(tekstOdsetek);
+    const auto odsetki = OdsetkiZTekstu(tekstOdsetek);
     if (!splata || !odsetki) {
-        o.odmowa = QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa);
         o.pole = !splata ? PoleKwot::Splata : PoleKwot::Odsetki;
+        o.odmowa = NieprawidlowaWartosc(o.pole);
         return o;
     }
     // The sum is the two fields' own sum, not the text last shown in its field.
@@ -360,7 +371,7 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
 {
     using namespace komunikatRozliczenia;
     if (kwotaSplaty < Money() || odsetki < Money())
-        throw OdmowaRozliczenia(QString::fromUtf8(kNieprawidlowa));
+        throw OdmowaRozliczenia(NieprawidlowaWartosc(kwotaSplaty < Money() ? PoleKwot::Splata : PoleKwot::Odsetki));
 
     UnitOfWork jednostka(m_trs);
 

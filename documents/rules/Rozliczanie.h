@@ -92,12 +92,17 @@ Money ZPoprawka(Money kwota, float poprawka);
 QString TekstKwoty(Money m);
 // "700,00": two decimals with the decimal comma, no grouping.
 QString TekstKwoty2(Money m);
-// A typed amount: digits with a decimal comma (or point), spaces ignored; nothing for
-// any other text and for a negative amount. Rounded to grosze (the columns hold two).
+// A typed repayment: digits with a decimal comma (or point), spaces ignored, grosze at
+// most; nothing for any other text, an empty one and a negative amount.
 std::optional<Money> KwotaZTekstu(const QString& tekst);
+// A typed interest: read as a repayment, but more decimals are rounded to grosze
+// (half to even) rather than refused.
+std::optional<Money> OdsetkiZTekstu(const QString& tekst);
 
 // The dialog's field an answer concerns.
 enum class PoleKwot { Splata, Odsetki };
+// 'Pole "Kwota spłaty": Nieprawidłowa wartość.' (or "Odsetki").
+QString NieprawidlowaWartosc(PoleKwot pole);
 
 // The outcome of a check of the dialog's amounts.
 struct OcenaKwot {

@@ -1,4 +1,5 @@
 #include "ZapisDokumentu.h"
+#include "common/OdczytPol.h"
 #include "Dekrety.h"
 #include "DokTypy.h"
 #include "platform/data/DbError.h"
@@ -173,12 +174,8 @@ QDate DataOdsetekDokumentu(int idDokTyp, const QDate& dataPlatnosci, const QDate
 
 std::optional<QString> SprawdzKwote(Money kwota, const QString& pole)
 {
-    if (kwota.truncate(2) != kwota)
-        return QStringLiteral("Pole \"%1\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze).")
-            .arg(pole);
-    if (!fitsNumeric(kwota, 15, 2))
-        return QStringLiteral("Kwota w polu \"%1\" jest za duża: najwyżej 9 999 999 999 999,99.").arg(pole);
-    return std::nullopt;
+    const QString o = sprawdzWartosc(kwota, PoleLiczbowe::kwota(pole).zUjemnymi());
+    return o.isEmpty() ? std::nullopt : std::optional<QString>(o);
 }
 
 std::optional<QString> SprawdzDokument(DokumentEdycja& d, bool dodawanie, const DatyDokumentu& daty)

@@ -1,4 +1,5 @@
 #include "registers/rules/Dzialki.h"
+#include "common/OdczytPol.h"
 
 namespace orven::dzialki {
 
@@ -14,29 +15,13 @@ WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu)
 
 std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& etykieta, QString* blad)
 {
-    QString t = tekst.trimmed();
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    if (t.endsWith(QLatin1String("ha")))
-        t = t.chopped(2).trimmed();
-    if (t.isEmpty())
-        return Money {};
-    auto odmowa = [&](const QString& powod) -> std::optional<Money> {
+    const OdczytLiczby w = odczytajLiczbe(tekst, PoleLiczbowe::powierzchnia(etykieta));
+    if (!w) {
         if (blad)
-            *blad = QStringLiteral("Pole \"%1\": %2").arg(etykieta, powod);
+            *blad = w.blad;
         return std::nullopt;
-    };
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const int kropka = t.indexOf(QLatin1Char('.'));
-    // Counted on the text: parsing would round a fifth decimal away unnoticed.
-    if (kropka >= 0 && t.size() - kropka - 1 > 4)
-        return odmowa(QStringLiteral("powierzchnia może mieć najwyżej 4 miejsca po przecinku."));
-    const std::optional<Money> m = Money::parse(t);
-    if (!m)
-        return odmowa(QStringLiteral("\"%1\" nie jest poprawną powierzchnią.").arg(tekst.trimmed()));
-    if (*m < Money {})
-        return odmowa(QStringLiteral("powierzchnia nie może być ujemna."));
-    return m;
+    }
+    return w.wartosc;
 }
 
 WynikZapisu sprawdzZapis(const StanZapisu& s)

@@ -1,41 +1,36 @@
 #include "registers/rules/PolaFormularza.h"
-#include "platform/data/DisplayText.h"
 
 namespace orven {
 
+std::optional<Value> liczbaZTekstu(const QString& tekst, const PoleLiczbowe& pole, QString* blad)
+{
+    const OdczytLiczby w = odczytajLiczbe(tekst, pole);
+    if (!w) {
+        if (blad)
+            *blad = w.blad;
+        return std::nullopt;
+    }
+    if (w.pusty)
+        return Value::null(pole.rodzaj == RodzajLiczby::Calkowita ? FieldType::Integer : FieldType::Numeric);
+    if (pole.rodzaj == RodzajLiczby::Calkowita)
+        return Value(w.wartosc.units() / Money::kOne);
+    return Value(w.wartosc);
+}
+
 std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QString& etykieta, QString* blad)
 {
-    const QString t = tekst.trimmed();
-    if (t.isEmpty())
-        return Value::null(FieldType::Numeric);
-    const std::optional<Money> m = Money::parse(t);
-    if (!m) {
-        if (blad)
-            *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest poprawną kwotą.").arg(etykieta, t);
-        return std::nullopt;
-    }
-    if (m->truncate(miejsca) != *m) {
-        if (blad)
-            *blad = QStringLiteral("Pole \"%1\": kwota może mieć najwyżej %2 miejsca po przecinku.")
-                        .arg(etykieta)
-                        .arg(miejsca);
-        return std::nullopt;
-    }
-    return Value(*m);
+    return liczbaZTekstu(tekst, PoleLiczbowe::kwota(etykieta, 15, miejsca), blad);
 }
 
 std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, QString* blad)
 {
-    const std::optional<QDate> d = parseTypedDate(tekst);
-    if (d && !d->isValid())
-        return Value::null(FieldType::Date);
-    if (!d) {
+    const OdczytDaty w = odczytajDate(tekst, etykieta);
+    if (!w) {
         if (blad)
-            *blad = QStringLiteral("Pole \"%1\": \"%2\" nie jest poprawną datą (rrrr-mm-dd).")
-                        .arg(etykieta, tekst.trimmed());
+            *blad = w.blad;
         return std::nullopt;
     }
-    return Value(*d);
+    return w.data.isValid() ? Value(w.data) : Value::null(FieldType::Date);
 }
 
 QString zaDlugiTekst(const Dataset& ds)

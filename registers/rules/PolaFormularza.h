@@ -3,6 +3,7 @@
 // amount that is not a number or has more decimals than its column, a text longer
 // than its column, a date that is no date. Each gives the message shown; the
 // window then stays open with what was typed.
+#include "common/OdczytPol.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -10,8 +11,10 @@
 
 namespace orven {
 
-// An amount with at most `miejsca` decimals; empty text is NULL. On a refusal,
-// `blad` gets the message naming the field by its label.
+// A figure of a data-aware field, read by the one reader of its kind; empty text is
+// NULL. On a refusal, `blad` gets the message naming the field by its label.
+std::optional<Value> liczbaZTekstu(const QString& tekst, const PoleLiczbowe& pole, QString* blad);
+// An amount of NUMERIC(15, miejsca).
 std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QString& etykieta, QString* blad);
 // A date typed as yyyy-MM-dd or yyyy/MM/dd (blanks and "_" of the mask ignored); empty is NULL.
 std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, QString* blad);

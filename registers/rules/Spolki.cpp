@@ -1,4 +1,5 @@
 #include "registers/rules/Spolki.h"
+#include "common/OdczytPol.h"
 
 namespace orven {
 
@@ -22,6 +23,15 @@ QString sqlListaSpolek()
         "  ON T.ID_SPOLKI = S.ID_SPOLKI "
         "WHERE (:ONLY_ACT = 0 OR S.AKTYWNA = 1) "
         "ORDER BY S.NAZWA1");
+}
+
+Money najwiekszaStawkaSpolki(SqlSession& s, int idSpolki)
+{
+    Query q(s, QStringLiteral("SELECT SUM(POW) FROM DZIALKI WHERE ID_SPOLKI = :ID_SPOLKI AND AKTYWNA = 1"));
+    q.bind("ID_SPOLKI", Value(idSpolki));
+    const Row r = q.fetchOne();
+    const Money pow = r.isEmpty() || r[0].isNull() ? Money() : r[0].toMoney();
+    return najwiekszaStawka(najwiekszaWartosc(15, 2), pow);
 }
 
 } // namespace orven

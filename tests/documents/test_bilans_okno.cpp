@@ -189,6 +189,33 @@ TEST_F(BilansOkno, AddChangeUnderTheLockAndDelete)
         auto* e = static_cast<Tform_bo_edit*>(d);
         EXPECT_EQ(blokada("DOK", "ID_DOK", nowy), 1);
         EXPECT_FALSE(e->CB_Typ->isEnabled());
+        // Bad figures and an impossible date are refused by the field's label; the window stays.
+        const QString k = QStringLiteral("Pole \"Kwota\": ");
+        const struct {
+            QString kwota, data, komunikat;
+        } zle[] = {
+            {"5,555", "", k + "kwota może mieć najwyżej 2 miejsca po przecinku."},
+            {"12 345,678", "", k + "kwota może mieć najwyżej 2 miejsca po przecinku."},
+            {"1e3", "", k + "\"1e3\" nie jest poprawną kwotą."},
+            {"-0", "", k + "\"-0\" nie jest poprawną kwotą."},
+            {"100000000000000", "", k + "kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+            {"abc", "", k + "\"abc\" nie jest poprawną kwotą."},
+            {"\U0001F600", "", k + "\"\U0001F600\" nie jest poprawną kwotą."},
+            {"", "", QStringLiteral("Pole \"Kwota\" nie może pozostać puste.")},
+            {"80", QStringLiteral("%1-02-30").arg(kRok),
+             QStringLiteral("Pole \"Data dokumentu\": Błędna data: %1-02-30").arg(kRok)},
+        };
+        const QString data = e->E_DataDok->text();
+        for (const auto& z : zle) {
+            e->E_Kwota->setText(z.kwota);
+            e->E_DataDok->setText(z.data.isEmpty() ? data : z.data);
+            e->B_Zapisz->click();
+            EXPECT_EQ(msgs.last(), z.komunikat) << z.kwota.toStdString();
+            EXPECT_TRUE(e->isVisible() || e->result() == 0) << z.kwota.toStdString();
+        }
+        e->E_DataDok->setText(data);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA FROM DOK WHERE ID_DOK = %1").arg(nowy)).toMoney(),
+                  Money::fromScaled(15025, 2));
         e->E_Kwota->setText(QStringLiteral("80"));
         emit e->E_Kwota->editingFinished();
         EXPECT_EQ(e->E_KwotaDoRozl->text(), QStringLiteral("80,00"));

@@ -226,7 +226,8 @@ TEST_F(GenerowanieOkna, RemindersAndDemandLettersThroughTheirDialog)
     dialog(false, QString(), QStringLiteral("0"));
     r->AC_Gen_Upomnienia->trigger();
     EXPECT_EQ(msgs.last(),
-              QStringLiteral("'' nie jest poprawną liczbą dni.\n\nGenerowanie dokumenów upomnień przerwane."));
+              QStringLiteral("Pole \"Przeterminowane więcej niż (dni)\" nie może pozostać puste.\n\n"
+                             "Generowanie dokumenów upomnień przerwane."));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 0"), 0);
 
     // Member 3 owes 50 zł: above a threshold of 49, not of 50.

@@ -299,12 +299,45 @@ INSTANTIATE_TEST_SUITE_P(
                                "Podana data dokumentu nie zawiera się w wybranym okresie."},
                       ZleDane {"payment before the document", QDate(2026, 7, 1), QDate(2026, 6, 30), "14", "0",
                                "Podana data płatności musi być większa lub równa dacie dokumentu."},
-                      ZleDane {"days empty", kData, kData, "", "0", "'' nie jest poprawną liczbą dni."},
-                      ZleDane {"days not a number", kData, kData, "1a", "0", "'1a' nie jest poprawną liczbą dni."},
-                      ZleDane {"days negative", kData, kData, "-1", "0", "'-1' nie jest poprawną liczbą dni."},
-                      ZleDane {"threshold empty", kData, kData, "14", "", "'' nie jest poprawną kwotą."},
+                      ZleDane {"days empty", kData, kData, "", "0",
+                               "Pole \"Przeterminowane więcej niż (dni)\" nie może pozostać puste."},
+                      ZleDane {"days not a number", kData, kData, "1a", "0",
+                               "Pole \"Przeterminowane więcej niż (dni)\": \"1a\" nie jest poprawną liczbą całkowitą."},
+                      ZleDane {"days negative", kData, kData, "-1", "0",
+                               "Pole \"Przeterminowane więcej niż (dni)\": liczba nie może być ujemna."},
+                      ZleDane {"threshold empty", kData, kData, "14", "",
+                               "Pole \"Kwota zaległości większa niż\" nie może pozostać puste."},
+                      // Whole złoty: a comma is refused, never dropped (5,555 is no 5555).
                       ZleDane {"threshold with grosze", kData, kData, "14", "12,50",
-                               "'12,50' nie jest poprawną kwotą."}));
+                               "Pole \"Kwota zaległości większa niż\": \"12,50\" nie jest poprawną liczbą "
+                               "całkowitą."},
+                      ZleDane {"threshold with a comma of thousands", kData, kData, "14", "5,555",
+                               "Pole \"Kwota zaległości większa niż\": \"5,555\" nie jest poprawną liczbą "
+                               "całkowitą."}));
+
+TEST(LiczbyWezwan, AnythingButDigitsIsRefusedByLabelAndNothingIsSet)
+{
+    const QString prog = QStringLiteral("Pole \"Kwota zaległości większa niż\"");
+    const QString przerwane = QStringLiteral("\n\nGenerowanie dokumenów wezwań przerwane.");
+    const struct {
+        QString tekst, komunikat;
+    } przypadki[] = {
+        {"1e3", prog + ": \"1e3\" nie jest poprawną liczbą całkowitą."},
+        {"-0", prog + ": \"-0\" nie jest poprawną liczbą całkowitą."},
+        {"100000000000000", prog + ": liczba może wynosić najwyżej 999 999 999."},
+        {"12 345,678", prog + ": \"12 345,678\" nie jest poprawną liczbą całkowitą."},
+        {"abc", prog + ": \"abc\" nie jest poprawną liczbą całkowitą."},
+        {"\U0001F600", prog + ": \"\U0001F600\" nie jest poprawną liczbą całkowitą."},
+    };
+    for (const auto& c : przypadki) {
+        ParametryWezwan p;
+        p.wezwania = true;
+        p.ilDni = 3;
+        EXPECT_EQ(CzytajLiczbyWezwan(QStringLiteral("14"), c.tekst, p).value_or(QString()), c.komunikat + przerwane);
+        EXPECT_EQ(p.ilDni, 3) << c.tekst.toStdString();
+        EXPECT_EQ(p.kwota, Money()) << c.tekst.toStdString();
+    }
+}
 
 TEST(LiczbyWezwan, DigitsAreRead)
 {

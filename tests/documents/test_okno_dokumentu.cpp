@@ -217,7 +217,7 @@ TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1); // a demand letter may be worth 0
     ASSERT_EQ(komunikaty.size(), 2);
-    EXPECT_EQ(komunikaty[0], QStringLiteral("Błędna data: 2026-13-45"));
+    EXPECT_EQ(komunikaty[0], QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-13-45"));
     EXPECT_EQ(komunikaty[1],
               QStringLiteral("Data dokumentu nie zawiera się w wybranym okresie.\nNależy poprawić dokument."));
     EXPECT_EQ(dokumentow, 1);
@@ -342,8 +342,10 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
         EXPECT_TRUE(o->E_Kwota->isReadOnly());
         kliknij(o->B_Odblokuj);
         EXPECT_FALSE(o->E_Kwota->isReadOnly());
-        for (const char* zle : {"12,345", "abc", ""}) {
-            o->E_Kwota->setText(QString::fromUtf8(zle));
+        for (const QString& zle : {QStringLiteral("12,345"), QStringLiteral("abc"), QString(), QStringLiteral("5,555"),
+                                   QStringLiteral("1e3"), QStringLiteral("-0"), QStringLiteral("100000000000000"),
+                                   QStringLiteral("12 345,678"), QStringLiteral("\U0001F600"), QStringLiteral("-5")}) {
+            o->E_Kwota->setText(zle);
             kliknij(o->B_Zapisz);
             komunikaty << msgs.last();
         }
@@ -355,8 +357,16 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
     okno.ustawTransakcje(&tr);
     okno.Otworz(3, QVariant(), 4, 10, 1, kOd, kDo, kOdsetkiOd, 1);
     EXPECT_EQ(komunikaty,
-              (QStringList {QStringLiteral("Błędna kwota: 12,345"), QStringLiteral("Błędna kwota: abc"),
-                            QStringLiteral("Błędna kwota: ")}));
+              (QStringList {QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
+                            QStringLiteral("Pole \"Kwota\": \"abc\" nie jest poprawną kwotą."),
+                            QStringLiteral("Pole \"Kwota\" nie może pozostać puste."),
+                            QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
+                            QStringLiteral("Pole \"Kwota\": \"1e3\" nie jest poprawną kwotą."),
+                            QStringLiteral("Pole \"Kwota\": \"-0\" nie jest poprawną kwotą."),
+                            QStringLiteral("Pole \"Kwota\": kwota może wynosić najwyżej 9 999 999 999 999,99 zł."),
+                            QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
+                            QStringLiteral("Pole \"Kwota\": \"\U0001F600\" nie jest poprawną kwotą."),
+                            QStringLiteral("Pole \"Kwota\": kwota nie może być ujemna.")}));
     EXPECT_EQ(
         test::scalarCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 101")).toMoney(),
         Money::fromInt(35));
@@ -571,7 +581,7 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
         if (tryb == 1)
             EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
         else
-            EXPECT_EQ(komunikaty, QStringList {QStringLiteral("Błędna data: 2026-02-30")});
+            EXPECT_EQ(komunikaty, QStringList {QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-02-30")});
     }
     EXPECT_EQ(blokada(), 0);
 }

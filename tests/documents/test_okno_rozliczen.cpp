@@ -90,9 +90,10 @@ TEST_F(OknoRozliczen, SettlesAsProposed)
 
     rozlicz(okno, modal, [&](Tform_rozlicz_dok* r) {
         EXPECT_EQ(r->windowTitle(), QStringLiteral("Nr dok.: SKL 1/2026"));
-        EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("288,00"));
-        EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("12,00"));
-        EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("300,00"));
+        // The first proposal in plain form; what the dialog writes later has two decimals.
+        EXPECT_EQ(r->e_kwota_sp->text(), QStringLiteral("288"));
+        EXPECT_EQ(r->e_odsetki->text(), QStringLiteral("12"));
+        EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("300"));
         EXPECT_EQ(r->e_data_sp->text(), QStringLiteral("2026-05-31"));
         EXPECT_EQ(r->OdsetkiWyliczone, kw("12"));
         EXPECT_EQ(r->KwotaDokSplaty, kw("300"));
@@ -189,7 +190,7 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
              EXPECT_FALSE(r->Rozliczono);
              r->reject();
          },
-         {QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa)},
+         {QStringLiteral("Pole \"Odsetki\": Nieprawidłowa wartość.")},
          nullptr,
          nullptr},
         {"not a number",
@@ -199,8 +200,29 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
              r->B_Rozlicz->click();
              r->reject();
          },
-         {QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa),
-          QString::fromUtf8(komunikatRozliczenia::kNieprawidlowa)},
+         {QStringLiteral("Pole \"Kwota spłaty\": Nieprawidłowa wartość."),
+          QStringLiteral("Pole \"Kwota spłaty\": Nieprawidłowa wartość.")},
+         nullptr,
+         nullptr},
+        {"interest typed with more decimals is rounded to grosze",
+         [](Tform_rozlicz_dok* r) {
+             r->e_kwota_sp->setText(QStringLiteral("100"));
+             r->e_odsetki->setText(QStringLiteral("5,555"));
+             r->e_odsetkiExit();
+             EXPECT_EQ(r->e_suma_splaty->text(), QStringLiteral("105,56"));
+             r->B_Rozlicz->click();
+         },
+         {},
+         "100",
+         "5.56"},
+        {"a repayment below a grosz stays refused",
+         [](Tform_rozlicz_dok* r) {
+             r->e_kwota_sp->setText(QStringLiteral("100,001"));
+             r->B_Rozlicz->click();
+             EXPECT_FALSE(r->Rozliczono);
+             r->reject();
+         },
+         {QStringLiteral("Pole \"Kwota spłaty\": Nieprawidłowa wartość.")},
          nullptr,
          nullptr},
         {"a sum field left stale is not trusted",

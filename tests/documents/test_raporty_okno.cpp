@@ -667,3 +667,106 @@ TEST_F(RaportyOkno, CancelledEditKeepsTheUnpinningAndFreesTheLock)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(OPIS, '') FROM DOK WHERE ID_DOK = %1").arg(dok)).toString(),
               QString());
 }
+
+namespace {
+
+// The rows a refused figure must leave alone, as text: every column of every row.
+QString zrzut(Connection& c, const QStringList& tabele)
+{
+    QString s;
+    for (const QString& t : tabele) {
+        const ResultSet r = test::rowsCommitted(c, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(t));
+        s += t + QLatin1Char('\n');
+        for (const Row& w : r.rows) {
+            QStringList pola;
+            for (const Value& v : w)
+                pola << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            s += pola.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+// Bad figures and impossible dates typed in the cash position and the report header:
+// each refused with its field's label, the window left open, nothing written.
+TEST_F(RaportyOkno, BadFiguresAndDatesAreRefusedByLabelAndNothingIsWritten)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    ASSERT_GT(kasa->idDokumentu(), 0);
+    const QStringList tabele = {"DOK", "DOK_POZ", "DOK_DEKRETY", "ROZRACHUNKI", "RAPORTY"};
+    const QString przed = zrzut(*inna, tabele);
+    const QString dwieCyfry = QStringLiteral("kwota może mieć najwyżej 2 miejsca po przecinku.");
+    const QString zakres = QStringLiteral("kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł.");
+    const QString niemozliwa = QStringLiteral("%1-02-30").arg(kRok);
+    enum Karta { Pozycja, Naglowek };
+    struct Przypadek {
+        Karta karta;
+        const char* pole; // the edit typed into
+        QString tekst;
+        QString komunikat;
+    };
+    auto kwota = [](const char* etykieta, const QString& powod) {
+        return QStringLiteral("Pole \"%1\": ").arg(QString::fromUtf8(etykieta)) + powod;
+    };
+    auto nieKwota = [&](const char* etykieta, const QString& t) {
+        return kwota(etykieta, QStringLiteral("\"%1\" nie jest poprawną kwotą.").arg(t));
+    };
+    const QString emoji = QStringLiteral("\U0001F600");
+    const Przypadek przypadki[] = {
+        // The cash position: "Kwota" and "Data dokumentu".
+        {Pozycja, "DBEdit5", "5,555", kwota("Kwota", dwieCyfry)},
+        {Pozycja, "DBEdit5", "12 345,678", kwota("Kwota", dwieCyfry)},
+        {Pozycja, "DBEdit5", "1e3", nieKwota("Kwota", "1e3")},
+        {Pozycja, "DBEdit5", "-0", nieKwota("Kwota", "-0")},
+        {Pozycja, "DBEdit5", "100000000000000", kwota("Kwota", zakres)},
+        {Pozycja, "DBEdit5", "dużo", nieKwota("Kwota", "dużo")},
+        {Pozycja, "DBEdit5", emoji, nieKwota("Kwota", emoji)},
+        // An empty amount is no amount at all: the position's own answer.
+        {Pozycja, "DBEdit5", "", QStringLiteral("Podaj kwotę dokumentu.")},
+        {Pozycja, "DBEdit4", niemozliwa, QStringLiteral("Pole \"Data dokumentu\": Błędna data: ") + niemozliwa},
+        // The report header: "Bilans otwarcia", "Data otwarcia" and "Data zamknięcia".
+        {Naglowek, "e_bo", "5,555", kwota("Bilans otwarcia", dwieCyfry)},
+        {Naglowek, "e_bo", "12 345,678", kwota("Bilans otwarcia", dwieCyfry)},
+        {Naglowek, "e_bo", "1e3", nieKwota("Bilans otwarcia", "1e3")},
+        {Naglowek, "e_bo", "-0", nieKwota("Bilans otwarcia", "-0")},
+        {Naglowek, "e_bo", "100000000000000", kwota("Bilans otwarcia", zakres)},
+        {Naglowek, "e_bo", "abc", nieKwota("Bilans otwarcia", "abc")},
+        {Naglowek, "e_bo", emoji, nieKwota("Bilans otwarcia", emoji)},
+        {Naglowek, "e_data_od", niemozliwa, QStringLiteral("Pole \"Data otwarcia\": Błędna data: ") + niemozliwa},
+        {Naglowek, "e_data_do", niemozliwa, QStringLiteral("Pole \"Data zamknięcia\": Błędna data: ") + niemozliwa},
+    };
+    for (const Przypadek& c : przypadki) {
+        SCOPED_TRACE(std::string(c.pole) + " '" + c.tekst.toStdString() + "'");
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        bool otwarte = false;
+        modal.push([&](QDialog* d) {
+            auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(c.pole));
+            EXPECT_NE(e, nullptr);
+            if (!e)
+                return int(QDialog::Rejected);
+            e->setText(c.tekst);
+            if (c.karta == Pozycja)
+                static_cast<Tform_rap_edit*>(d)->AC_ZapiszExecute();
+            else
+                static_cast<Tform_raport_edit*>(d)->AC_ZapiszExecute();
+            otwarte = d->result() == 0;
+            EXPECT_EQ(msg.texts(), QStringList {c.komunikat});
+            if (c.karta == Pozycja)
+                static_cast<Tform_rap_edit*>(d)->AC_RezygnujExecute();
+            else
+                static_cast<Tform_raport_edit*>(d)->AC_RezygnujExecute();
+            return d->result();
+        });
+        if (c.karta == Pozycja)
+            kasa->AC_DOK_PoprawExecute();
+        else
+            kasa->AC_RAP_PoprawExecute();
+        EXPECT_TRUE(otwarte);
+        EXPECT_EQ(zrzut(*inna, tabele), przed);
+    }
+}

@@ -59,6 +59,10 @@ TEST(Propozycja, ShownWithTheCorrectionAndWithoutTrailingZeros)
     EXPECT_EQ(TekstKwoty2(Money()), QStringLiteral("0,00"));
 }
 
+// The dialog's refusal of a text that is no amount, naming its field.
+const char kZlaSplata[] = "Pole \"Kwota spłaty\": Nieprawidłowa wartość.";
+const char kZleOdsetki[] = "Pole \"Odsetki\": Nieprawidłowa wartość.";
+
 TEST(KwotyDialogu, LeavingTheRepaymentField)
 {
     const Money P = kw("300"), N = kw("700");
@@ -71,19 +75,28 @@ TEST(KwotyDialogu, LeavingTheRepaymentField)
         const char* suma;
     } cases[] = {
         {"typed repayment and interest", "100", "5,5", nullptr, PoleKwot::Splata, "105.50"},
-        // Read as every amount field reads them: grosze at most, nothing rounded.
-        {"interest with more decimals than grosze", "100", "5,555", komunikatRozliczenia::kNieprawidlowa,
-         PoleKwot::Odsetki, nullptr},
-        {"repayment of a tenth of a grosz", "0,001", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata,
-         nullptr},
-        {"repayment with a point and three decimals", "1.234", "0", komunikatRozliczenia::kNieprawidlowa,
-         PoleKwot::Splata, nullptr},
+        // The repayment is read as every amount field reads it: grosze at most. The
+        // interest is rounded to grosze, half to even, as typed.
+        {"interest with more decimals is rounded up", "100", "5,555", nullptr, PoleKwot::Odsetki, "105.56"},
+        {"interest half way rounds to the even grosz", "100", "5,545", nullptr, PoleKwot::Odsetki, "105.54"},
+        {"repayment of a tenth of a grosz", "0,001", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"repayment with a point and three decimals", "1.234", "0", kZlaSplata, PoleKwot::Splata, nullptr},
         {"repayment in the display form", "123,40 zł", "0", nullptr, PoleKwot::Splata, "123.40"},
-        {"not a number", "abc", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
-        {"empty", "", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
-        {"negative", "-5", "0", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Splata, nullptr},
+        {"not a number", "abc", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"empty", "", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"negative", "-5", "0", kZlaSplata, PoleKwot::Splata, nullptr},
         {"above the receivable", "700,01", "0", komunikatRozliczenia::kSplataPonadNaleznosc, PoleKwot::Splata, nullptr},
-        {"interest not a number", "100", "x", komunikatRozliczenia::kNieprawidlowa, PoleKwot::Odsetki, nullptr},
+        {"interest not a number", "100", "x", kZleOdsetki, PoleKwot::Odsetki, nullptr},
+        {"interest empty", "100", "", kZleOdsetki, PoleKwot::Odsetki, nullptr},
+        // The figures no amount field takes.
+        {"repayment below a grosz", "5,555", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"exponent", "1e3", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"minus zero", "-0", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"ten to the fourteenth", "100000000000000", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"grouped with three decimals", "12 345,678", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"emoji", "\U0001F600", "0", kZlaSplata, PoleKwot::Splata, nullptr},
+        {"interest of ten to the fourteenth", "100", "100000000000000", kZleOdsetki, PoleKwot::Odsetki, nullptr},
+        {"interest in exponent form", "100", "1e3", kZleOdsetki, PoleKwot::Odsetki, nullptr},
         {"sum above the payment", "290", "10,01", komunikatRozliczenia::kSumaPonadSplate, PoleKwot::Odsetki, nullptr},
     };
     for (const Case& c : cases) {
@@ -115,8 +128,9 @@ TEST(KwotyDialogu, RozliczReadsTheFieldsThemselves)
         {"sum above the payment", "290", "12,34", "700", komunikatRozliczenia::kSumaWieksza},
         {"repayment above the shown document", "250", "0", "200", komunikatRozliczenia::kSplataWieksza},
         {"repayment above the receivable though the shown payment is larger", "290", "0", "1000", nullptr},
-        {"negative interest", "100", "-1", "700", komunikatRozliczenia::kNieprawidlowa},
-        {"not a number", "1.2.3", "0", "700", komunikatRozliczenia::kNieprawidlowa},
+        {"interest rounded to grosze", "287,66", "12,335", "700", nullptr},
+        {"negative interest", "100", "-1", "700", kZleOdsetki},
+        {"not a number", "1.2.3", "0", "700", kZlaSplata},
     };
     for (const Case& c : cases) {
         const OcenaKwot o
@@ -129,6 +143,10 @@ TEST(KwotyDialogu, RozliczReadsTheFieldsThemselves)
             EXPECT_EQ(o.suma, o.kwotaSplaty + o.odsetki) << c.name;
         }
     }
+    // What is written is the interest rounded, and the sum with it.
+    const OcenaKwot r = SprawdzRozlicz(QStringLiteral("287,66"), QStringLiteral("12,335"), P, N, kw("700"));
+    EXPECT_EQ(r.odsetki, kw("12.34"));
+    EXPECT_EQ(r.suma, kw("300"));
     // A receivable smaller than the repayment is refused even when the shown payment is larger.
     const OcenaKwot o = SprawdzRozlicz(QStringLiteral("250"), QStringLiteral("0"), kw("300"), kw("200"), kw("300"));
     ASSERT_TRUE(o.odmowa);
@@ -333,7 +351,7 @@ TEST_F(Rozliczanie, RefusalsWriteNothing)
     } cases[] = {
         {"repayment above the open amount", "730.01", "0", 0, "Kwota pozostała do rozliczenia dokumentu SKL 1/2026"},
         {"sum above the payment", "730", "270.01", 0, "Kwota pozostała do rozliczenia dokumentu BP 201/2026"},
-        {"negative repayment", "-1", "0", 0, komunikatRozliczenia::kNieprawidlowa},
+        {"negative repayment", "-1", "0", 0, kZlaSplata},
         {"interest document in a closed period", "730", "12", kOkresZamkniety, komunikatRozliczenia::kOkresZamkniety},
     };
     for (const Case& c : cases) {

@@ -269,12 +269,13 @@ TEST_F(ZapisDb, AmountsBeyondGroszeOrTheColumnAreRefused)
         const char* koszty;
         const char* poczatek;
     } przypadki[] = {
-        {"0.0001", "0", "Pole \"Kwota\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
-        {"100.005", "0", "Pole \"Kwota\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
-        {"10", "0.001",
-         "Pole \"Koszty upomnienia\" może zawierać kwotę najwyżej z dwoma miejscami po przecinku (grosze)."},
-        {"10000000000000", "0", "Kwota w polu \"Kwota\" jest za duża: najwyżej 9 999 999 999 999,99."},
-        {"-10000000000000", "0", "Kwota w polu \"Kwota\" jest za duża: najwyżej 9 999 999 999 999,99."},
+        {"0.0001", "0", "Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."},
+        {"100.005", "0", "Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."},
+        {"10", "0.001", "Pole \"Koszty upomnienia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
+        {"10000000000000", "0",
+         "Pole \"Kwota\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+        {"-10000000000000", "0",
+         "Pole \"Kwota\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
     };
     for (const Przypadek& c : przypadki) {
         Transaction tr(*conn);

@@ -205,6 +205,63 @@ TEST_F(CompanyCard, RatesRefuseBadAmountsAndWaitForTheCardsSave)
     EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_OKRES = 1").toMoney(), Money::parse("25.50").value());
 }
 
+// A rate per hectare is bounded by what the company's area makes of it: charged over
+// all its 1 000 ha it must still fit a document's amount, so 10^14 zł per hectare (which
+// the rate's own column would hold) is refused with the largest rate allowed.
+TEST_F(CompanyCard, RatesAreBoundSoTheirContributionFitsADocument)
+{
+    // Member 1 of the fixture holds them.
+    exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW) "
+         "VALUES (1, 1, '1/1', 1, 1, 600, 100, 700)");
+    exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW) "
+         "VALUES (2, 1, '1/2', 1, 1, 300, 0, 300)");
+    // An inactive parcel is charged nothing and bounds nothing.
+    exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW) "
+         "VALUES (3, 1, '1/3', 1, 0, 9000, 0, 9000)");
+    const QString najwyzej = QStringLiteral("kwota może wynosić najwyżej 9 999 999 999,99 zł.");
+    QStringList odmowy;
+    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+        modal.push([&](QDialog* d) {
+            auto* okno = static_cast<Tform_spolki_skladki*>(d);
+            for (const char* pole : {"e_KWOTA_M", "e_KWOTA_D"}) {
+                wpiszPole(d, pole, QStringLiteral("100000000000000"));
+                okno->BitBtn1->click();
+                odmowy << msg.last();
+                wpiszPole(d, pole, QStringLiteral("10 000 000 000"));
+                okno->BitBtn1->click();
+                odmowy << msg.last();
+                wpiszPole(d, pole, QStringLiteral("25,50"));
+            }
+            for (const QString& zle :
+                 {QStringLiteral("5,555"), QStringLiteral("1e3"), QStringLiteral("-0"), QStringLiteral("-5"),
+                  QStringLiteral("12 345,678"), QStringLiteral("abc"), QStringLiteral("\U0001F600")}) {
+                wpiszPole(d, "e_KOSZTY_UPOMNIENIA", zle);
+                okno->BitBtn1->click();
+                odmowy << msg.last();
+            }
+            wpiszPole(d, "e_KOSZTY_UPOMNIENIA", QStringLiteral("11,60"));
+            wpiszPole(d, "e_KWOTA_M", QStringLiteral("9 999 999 999,99 zł"));
+            okno->BitBtn1->click();
+            return d->result();
+        });
+        k.AC_Skladki->trigger();
+        EXPECT_EQ(k.q_skladki->value("KWOTA_M").toMoney(), Money::parse("9999999999.99").value());
+        k.BitBtn1->click(); // "Rezygnuj"
+    });
+    const QString m = QStringLiteral("Pole \"Składka za 1 ha powierzchni zmeliorowanej\": ") + najwyzej;
+    const QString d = QStringLiteral("Pole \"Składka za 1 ha powierzchni zdrenowanej\": ") + najwyzej;
+    const QString koszty = QStringLiteral("Pole \"Koszty upomnienia\": ");
+    EXPECT_EQ(odmowy,
+              (QStringList {m, m, d, d, koszty + QStringLiteral("kwota może mieć najwyżej 2 miejsca po przecinku."),
+                            koszty + QStringLiteral("\"1e3\" nie jest poprawną kwotą."),
+                            koszty + QStringLiteral("\"-0\" nie jest poprawną kwotą."),
+                            koszty + QStringLiteral("kwota nie może być ujemna."),
+                            koszty + QStringLiteral("kwota może mieć najwyżej 2 miejsca po przecinku."),
+                            koszty + QStringLiteral("\"abc\" nie jest poprawną kwotą."),
+                            koszty + QStringLiteral("\"\U0001F600\" nie jest poprawną kwotą.")}));
+    EXPECT_EQ(scalar("SELECT KWOTA_M FROM SPOLKI_OKR WHERE ID_OKRES = 1").toMoney(), Money::parse("25.50").value());
+}
+
 TEST_F(CompanyCard, AccountsAddWithBadInputThenDeleteOnlyAfterConfirmation)
 {
     exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, AKTYWNY, CZY_DOK) VALUES (1, '11 1111', 1, 0)");

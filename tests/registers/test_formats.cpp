@@ -91,7 +91,7 @@ TEST(PolaKarty, NoNumberOrNoDateIsRefusedAndNothingWritten)
     } cases[] = {
         {"12,345", "2027-01-01", "Pole \"Bilans otwarcia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
         {"12 ha", "2027-01-01", "Pole \"Bilans otwarcia\": \"12 ha\" nie jest poprawną kwotą."},
-        {"5", "2027-02-30", "Pole \"Data bilansu otwarcia\": \"2027-02-30\" nie jest poprawną datą (rrrr-mm-dd)."},
+        {"5", "2027-02-30", "Pole \"Data bilansu otwarcia\": Błędna data: 2027-02-30"},
     };
     for (const auto& c : cases) {
         Rachunek r;

@@ -108,6 +108,15 @@ TEST(ParcelAreas, LandTypeAndTypedAreas)
         {"1.23456", nullptr, "Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."},
         {"-0.5", nullptr, "Pole \"Powierzchnia dreny\": powierzchnia nie może być ujemna."},
         {"dwa", nullptr, "Pole \"Powierzchnia dreny\": \"dwa\" nie jest poprawną powierzchnią."},
+        {"1e3", nullptr, "Pole \"Powierzchnia dreny\": \"1e3\" nie jest poprawną powierzchnią."},
+        {"-0", nullptr, "Pole \"Powierzchnia dreny\": \"-0\" nie jest poprawną powierzchnią."},
+        {"\U0001F600", nullptr, "Pole \"Powierzchnia dreny\": \"\U0001F600\" nie jest poprawną powierzchnią."},
+        {"12 345,67891", nullptr,
+         "Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."},
+        // What NUMERIC(15,4) holds, and no more.
+        {"99 999 999 999,9999 ha", "99999999999.9999", ""},
+        {"100000000000000", nullptr,
+         "Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej 99 999 999 999,9999 ha."},
     };
     for (const A& a : przypadki) {
         QString blad;
@@ -574,7 +583,7 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
             EXPECT_EQ(o->e_spolka->text(), QStringLiteral("Spółka Wodna Gąbin"));
             EXPECT_FALSE(o->DBCheckBox1->isEnabled());
             wpisz(o->e_nr, QStringLiteral("77/1"));
-            for (const char* zle : {"1.23456", "-2", "dużo"}) {
+            for (const char* zle : {"1.23456", "-2", "dużo", "1e3", "-0", "100000000000000"}) {
                 wyczysc(o->e_pow_d);
                 wpisz(o->e_pow_d, QString::fromUtf8(zle));
                 o->BitBtn2->click();
@@ -602,10 +611,14 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
               (QStringList {QStringLiteral(
                                 "Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."),
                             QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia nie może być ujemna."),
-                            QStringLiteral("Pole \"Powierzchnia dreny\": \"dużo\" nie jest poprawną powierzchnią.")})
+                            QStringLiteral("Pole \"Powierzchnia dreny\": \"dużo\" nie jest poprawną powierzchnią."),
+                            QStringLiteral("Pole \"Powierzchnia dreny\": \"1e3\" nie jest poprawną powierzchnią."),
+                            QStringLiteral("Pole \"Powierzchnia dreny\": \"-0\" nie jest poprawną powierzchnią."),
+                            QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej "
+                                           "99 999 999 999,9999 ha.")})
                   .join("|")
                   .toStdString());
-    EXPECT_EQ(msgs.texts().size(), 3) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(msgs.texts().size(), 6) << msgs.texts().join("|").toStdString();
     EXPECT_EQ(
         scalar("SELECT POW FROM DZIALKI WHERE NR_DZIALKI = '77/1' AND ID_KONTRAH_WL = 1 AND ID_SPOLKI = 1").toMoney(),
         ha("1.7345"));

@@ -92,6 +92,14 @@ TEST(PolaKarty, NoNumberOrNoDateIsRefusedAndNothingWritten)
         {"12,345", "2027-01-01", "Pole \"Bilans otwarcia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
         {"12 ha", "2027-01-01", "Pole \"Bilans otwarcia\": \"12 ha\" nie jest poprawną kwotą."},
         {"5", "2027-02-30", "Pole \"Data bilansu otwarcia\": Błędna data: 2027-02-30"},
+        {"5,555", "2027-01-01", "Pole \"Bilans otwarcia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
+        {"12 345,678", "2027-01-01", "Pole \"Bilans otwarcia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
+        {"1e3", "2027-01-01", "Pole \"Bilans otwarcia\": \"1e3\" nie jest poprawną kwotą."},
+        {"-0", "2027-01-01", "Pole \"Bilans otwarcia\": \"-0\" nie jest poprawną kwotą."},
+        {"100000000000000", "2027-01-01",
+         "Pole \"Bilans otwarcia\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+        {"dużo", "2027-01-01", "Pole \"Bilans otwarcia\": \"dużo\" nie jest poprawną kwotą."},
+        {"\U0001F600", "2027-01-01", "Pole \"Bilans otwarcia\": \"\U0001F600\" nie jest poprawną kwotą."},
     };
     for (const auto& c : cases) {
         Rachunek r;

@@ -117,6 +117,24 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
                 wybierzKontrahenta(2);
                 l->SpeedButton1->click();
                 EXPECT_TRUE(l->e_wl->text().startsWith(QStringLiteral("(Nr 2) Nowak Anna")));
+                // A figure no area field takes is refused by the field's label and writes nothing.
+                const QString pole = QStringLiteral("Pole \"Nowa pow. zdren.\": ");
+                const struct {
+                    const char* tekst;
+                    QString komunikat;
+                } zle[] = {
+                    {"1,23456", pole + "powierzchnia może mieć najwyżej 4 miejsca po przecinku."},
+                    {"1e3", pole + "\"1e3\" nie jest poprawną powierzchnią."},
+                    {"-0", pole + "\"-0\" nie jest poprawną powierzchnią."},
+                    {"100000000000000", pole + "powierzchnia może wynosić najwyżej 99 999 999 999,9999 ha."},
+                    {"dwa", pole + "\"dwa\" nie jest poprawną powierzchnią."},
+                };
+                for (const auto& z : zle) {
+                    wpiszPow(l->e_pow_d, z.tekst);
+                    l->BitBtn2->click();
+                    EXPECT_EQ(msgs.last(), z.komunikat) << z.tekst;
+                    EXPECT_EQ(linieWKarcie(k), 0) << z.tekst;
+                }
                 wpiszPow(l->e_pow_d, "5");
                 EXPECT_EQ(l->e_pow->text(), QStringLiteral("7,5000"));
                 l->e_nr->setText(QStringLiteral("12/5"));

@@ -284,8 +284,8 @@ public:
             if (t == QLatin1String("...") && widoczny(b) && b->isEnabled())
                 b->click();
         }
-        for (const char* a :
-             {"AC_Sortuj", "AC_Obliczenia", "AC_Zliczanie", "AC_Zlicz", "AC_FiltrLista", "AC_Filtr", "AC_Gen_Odsetki"})
+        for (const char* a : {"AC_Sortuj", "AC_Obliczenia", "AC_Zliczanie", "AC_Zlicz", "AC_FiltrLista", "AC_Filtr",
+                              "AC_Gen_Odsetki", "AC_PozPokaz"})
             for (QAction* akcja : w->findChildren<QAction*>(QLatin1String(a)))
                 if (akcja->isEnabled())
                     akcja->trigger();

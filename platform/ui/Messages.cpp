@@ -129,10 +129,11 @@ public:
         }
         // Raised and activated before its loop: a window manager may otherwise keep it
         // behind until the next input event.
+        poszerzDoTytulu(box);
         box.show();
         box.raise();
         box.activateWindow();
-        pokaz(box);
+        execModal(&box);
         for (auto& [b, id] : map)
             if (b == box.clickedButton())
                 return id;

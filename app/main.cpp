@@ -20,6 +20,7 @@ int main(int argc, char** argv)
 {
     // Before any thread or database: the signal ends the program, with its work rolled back.
     orven::ui::zakonczNaSygnal([] { orven::RecordLock::zwolnijTrzymane(); });
+    orven::ui::ustawJezykPolski();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));

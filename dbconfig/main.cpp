@@ -9,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     orven::ui::zakonczNaSygnal();
+    orven::ui::ustawJezykPolski();
     orven::Aplikacja app(argc, argv);
     orven::ui::przygotujProgram(app);
     try {

@@ -169,6 +169,7 @@ void Tform_rap::budujPanelDokumentow(QSplitter* dzielnik)
     l_stan->setFont(l_szamk->font()); // bold, as the period's state
     gora->addWidget(l_stan_opis);
     gora->addWidget(l_stan);
+    gora->setContentsMargins(0, 0, 16, 0); // the amount stays clear of the window's edge
     pLay->addLayout(gora);
     DBGrid2 = new ui::DbGrid(prawy);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));

@@ -148,6 +148,9 @@ void Tform_dekrety_poz_edit::pokaz()
     e_opis->setText(t_poz->value(QStringLiteral("OPIS")).toString());
     e_konto_wn->setText(t_poz->value(QStringLiteral("KONTO_WN")).toString());
     e_konto_ma->setText(t_poz->value(QStringLiteral("KONTO_MA")).toString());
+    // A text longer than its edit shows from its start, as it is read.
+    for (QLineEdit* e : {e_opis, e_konto_wn, e_konto_ma})
+        e->setCursorPosition(0);
     cbx_konto_wn->setChecked(t_poz->value(QStringLiteral("CZY_KONTO_WN")).toInt() == 1);
     cbx_konto_ma->setChecked(t_poz->value(QStringLiteral("CZY_KONTO_MA")).toString().trimmed() == QStringLiteral("1"));
     const int i = cbx_kwota->findText(t_poz->value(QStringLiteral("KWOTA_STR")).toString());

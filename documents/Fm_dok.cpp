@@ -400,6 +400,7 @@ void Tform_dok::budujLicznikIMenu()
     m_toolBar->addWidget(odstep);
     l_licznik = new QLabel(m_toolBar);
     l_licznik->setObjectName(QStringLiteral("l_licznik"));
+    l_licznik->setContentsMargins(0, 0, 12, 0); // clear of the window's edge
     m_toolBar->addWidget(l_licznik);
 
     // The document grid's menu, in its order.

@@ -35,6 +35,9 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
     QFont f = naglowek->font();
     f.setBold(true);
     naglowek->setFont(f);
+    // Centred with room on both sides: the heading is the dialog's widest line.
+    naglowek->setAlignment(Qt::AlignCenter);
+    naglowek->setContentsMargins(8, 0, 8, 0);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("Kontrahenci"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

@@ -1,4 +1,5 @@
 #include "Fm_rozrachunki.h"
+#include "platform/ui/ColumnsWidth.h"
 #include "Fm_pokazrozliczenia.h"
 #include "Fm_rozliczenia.h"
 #include "Fm_wplaty.h"
@@ -142,6 +143,7 @@ void Tform_rozrachunki::budujSiatki()
                             {"NAZWISKO_IMIE", QStringLiteral("Nazwisko imię"), 170, false},
                             {"NAL", QStringLiteral("Należności"), 80, false},
                             {"SPL", QStringLiteral("Spłaty"), 80, false}});
+    ui::showColumnsWhole(DBGrid_kth);
     setListColumns({{"OKRES", QStringLiteral("Okres"), 50, false},
                     {"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
                     {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
@@ -172,7 +174,7 @@ void Tform_rozrachunki::budujSiatki()
                                        {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty up. dok."), 80, false},
                                        {"ODSETKI", QStringLiteral("Odsetki dok."), 80, false},
                                        {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczenia"), 90, false},
-                                       {"KOD_SP", QStringLiteral("Spółka"), 50, false},
+                                       {"KOD_SP", QStringLiteral("Spółka"), 60, false},
                                        {"KOD", QStringLiteral("Kod dok."), 50, false}});
 }
 

@@ -37,6 +37,7 @@ void ustawStyl(QApplication& app)
 int main(int argc, char** argv)
 {
     orven::ui::zakonczNaSygnal();
+    orven::ui::ustawJezykPolski();
     orven::Aplikacja app(argc, argv);
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);

@@ -1,4 +1,5 @@
 #include "Fm_dzialki.h"
+#include "platform/ui/ColumnsWidth.h"
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_rejestr_sprzed.h"
 #include "SiatkiKontrahentow.h"
@@ -122,6 +123,7 @@ void Tform_dzialki::budujUklad(QWidget* panel)
                               {"SUMA_POW_M", QStringLiteral("Suma pow. zmeliorowanej"), 110, false},
                               {"SUMA_POW_D", QStringLiteral("Suma pow. zdrenowanej"), 110, false},
                               {"SUMA_POW", QStringLiteral("Suma powierzchni"), 110, false}});
+    ui::showColumnsWhole(DBGridSpolki);
     spLay->addWidget(DBGridSpolki, 1);
     lewa->addWidget(spolki);
     auto* okresy = new QWidget(lewa);

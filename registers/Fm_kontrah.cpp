@@ -1,4 +1,5 @@
 #include "Fm_kontrah.h"
+#include "platform/ui/ColumnsWidth.h"
 #include "window/EditWindow.h"
 #include "Fm_kontrah_edit.h"
 #include "Fm_lista_okresow.h"
@@ -103,6 +104,7 @@ void Tform_kontrah::budujPanelSpolek(QSplitter* dol)
     DBGrid2->setDataset(q_spolki);
     DBGrid2->setColumns({{"NAZWA1", QStringLiteral("Nazwa"), 200, false},
                          {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 120, false}});
+    ui::showColumnsWhole(DBGrid2);
     spLay->addWidget(DBGrid2, 1);
     dol->addWidget(spolki);
 }

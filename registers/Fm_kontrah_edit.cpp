@@ -1,4 +1,5 @@
 #include "Fm_kontrah_edit.h"
+#include "platform/ui/ColumnsWidth.h"
 #include "window/PickerCommon.h"
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_kontah_dz_sprz.h"
@@ -163,6 +164,7 @@ QWidget* Tform_kontrah_edit::budujListySpolek()
     DBGrid1->setDataset(q_spolki);
     DBGrid1->setColumns({{"NAZWA1", QStringLiteral("Nazwa Spółki"), 180, false},
                          {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 120, false}});
+    ui::showColumnsWhole(DBGrid1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid5 = new ui::DbGrid(this);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));

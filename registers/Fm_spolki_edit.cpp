@@ -1,4 +1,5 @@
 #include "Fm_spolki_edit.h"
+#include "platform/ui/ColumnsWidth.h"
 #include "window/PickerCommon.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_rach_edit.h"
@@ -499,6 +500,7 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
         grid->setObjectName(QStringLiteral("DBGrid_") + g.ds->objectName());
         grid->setDataset(g.ds);
         grid->setColumns({{"OPIS", QStringLiteral("Opis raportu"), 240, false}});
+        ui::showColumnsWhole(grid);
         l->addWidget(grid, 1);
         auto* p = new QHBoxLayout;
         const int zrodlo = g.zrodlo;

@@ -3,6 +3,8 @@
 #include "Style.h"
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,6 +38,29 @@ QString buttonText(Button b)
     return {};
 }
 
+// A message box sizes itself to its text and buttons and fixes that size when shown:
+// a short text would have the title bar cut its caption. An empty item as wide as the
+// caption needs, laid over the buttons' row, widens it without adding height.
+void poszerzDoTytulu(QMessageBox& box)
+{
+    auto* siatka = qobject_cast<QGridLayout*>(box.layout());
+    auto* przyciski = box.findChild<QDialogButtonBox*>();
+    if (!siatka || !przyciski || siatka->indexOf(przyciski) < 0)
+        return;
+    int wiersz = 0, kolumna = 0, wierszy = 0, kolumn = 0;
+    siatka->getItemPosition(siatka->indexOf(przyciski), &wiersz, &kolumna, &wierszy, &kolumn);
+    const QMargins m = siatka->contentsMargins();
+    const int szerokosc = szerokoscNaTytul(box.windowTitle()) - m.left() - m.right();
+    siatka->addItem(new QSpacerItem(szerokosc, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), wiersz, 0, 1,
+                    siatka->columnCount());
+}
+
+int pokaz(QMessageBox& box)
+{
+    poszerzDoTytulu(box);
+    return execModal(&box);
+}
+
 class WidgetMessages : public MessageService, public MessageServiceOver {
 public:
     void showMessage(const QString& text) override
@@ -43,7 +68,7 @@ public:
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::NoButton,
                         QApplication::activeWindow());
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.exec();
+        pokaz(box);
     }
 
     int messageDlg(const QString& text, DlgType type, const Buttons& buttons) override
@@ -62,7 +87,7 @@ public:
             map.insert(box.addButton(buttonText(b),
                                      b == Cancel || b == No ? QMessageBox::RejectRole : QMessageBox::AcceptRole),
                        b);
-        box.exec();
+        pokaz(box);
         if (auto* clicked = box.clickedButton(); clicked && map.contains(clicked))
             return map.value(clicked);
         return buttons.contains(Cancel) ? Cancel : (buttons.contains(No) ? No : Ok);
@@ -104,10 +129,11 @@ public:
         }
         // Raised and activated before its loop: a window manager may otherwise keep it
         // behind until the next input event.
+        poszerzDoTytulu(box);
         box.show();
         box.raise();
         box.activateWindow();
-        box.exec();
+        execModal(&box);
         for (auto& [b, id] : map)
             if (b == box.clickedButton())
                 return id;

@@ -12,6 +12,33 @@
 
 namespace orven::ui {
 
+void ustawJezykPolski()
+{
+    // Qt reads the machine's language from these variables once, at its first question to
+    // the system locale (the file dialogs ask it, not the default). They are set only for that
+    // reading: the C library, and the programs this one starts, keep the machine's own.
+    struct Zmienna {
+        const char* nazwa;
+        bool ustawiona;
+        QByteArray wartosc;
+    };
+    QList<Zmienna> byly;
+    for (const char* z : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+        byly.append({z, qEnvironmentVariableIsSet(z), qgetenv(z)});
+        qunsetenv(z);
+    }
+    qputenv("LC_ALL", "pl_PL.UTF-8");
+    qputenv("LANGUAGE", "pl");
+    (void)QLocale::system();
+    for (const Zmienna& z : byly) {
+        if (z.ustawiona)
+            qputenv(z.nazwa, z.wartosc);
+        else
+            qunsetenv(z.nazwa);
+    }
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+}
+
 bool zaladujTlumaczeniaQt(QApplication& app)
 {
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

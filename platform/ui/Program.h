@@ -8,6 +8,11 @@ class QImage;
 
 namespace orven::ui {
 
+// Makes Polish the program's language whatever the machine's: the default locale and the
+// one Qt takes for the machine's, so the standard dialogs' sizes and dates and every text
+// formatted by a locale read as in Poland. Call first, before the application object.
+void ustawJezykPolski();
+
 // Call right after the application object, before any window or database call.
 void przygotujProgram(QApplication& app);
 

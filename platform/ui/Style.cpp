@@ -52,8 +52,10 @@ void applyTurquoiseGrayStyle(QApplication& app)
 
 namespace {
 
-// Wine's Tahoma lies outside fontconfig's folders.
-const char* const kPlikiTahomy[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+// Wine's Tahoma lies outside fontconfig's folders. Its bold file is only wider, its strokes
+// as thin as the regular's: without it the bold is drawn by emboldening the regular face,
+// visibly heavier and no wider than the texts the layouts were measured for.
+const char* const kPlikiTahomy[] = {"/usr/share/wine/fonts/tahoma.ttf"};
 
 void zaladujTahome()
 {
@@ -95,7 +97,11 @@ QFont czcionkaOkien()
 
 int szerokoscNaTytul(const QString& tytul)
 {
+    // A title bar is drawn in the desktop's face, not ours: a Linux desktop's bold sans is
+    // DejaVu's, much wider than Tahoma.
     QFont f = QApplication::font();
+    if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
+        f.setFamilies({QStringLiteral("DejaVu Sans")});
     f.setPointSize(10);
     f.setBold(true);
     constexpr int kIkonaIPrzyciski = 100;

@@ -1,6 +1,7 @@
 // Every window the main menu opens, and the cards, pickers and list tools they open,
 // laid out in the windows' face over the demo data: no column title, caption, label or
-// button text is cut, no "..." button is blank, read-only fields show their text whole.
+// button text, grid cell, message box or picker caption is cut, no "..." button is blank,
+// fields open showing the start of their text, and no text runs into the window's edge.
 // With ORVEN_ZRZUTY set to a folder, each window looked at is also saved there as a PNG.
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -15,6 +16,12 @@
 #include "tests/support/TestApp.h"
 #include "users/Fm_users.h"
 #include "registers/Okna.h"
+#include "registers/Fm_dost_okr.h"
+#include "window/UslugiPodsystemow.h"
+#include <QAbstractItemDelegate>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QAbstractButton>
 #include <QAction>
@@ -59,6 +66,14 @@ QString nazwa(const QWidget* w)
     if (n.isEmpty())
         n = QString::fromLatin1(w->metaObject()->className());
     return n;
+}
+
+// A desktop's title bar: its own bold sans (DejaVu's on a Linux desktop, much wider than
+// the windows' Tahoma) at 10 points, beside the icon and three buttons.
+int naPasekTytulu(const QString& tytul)
+{
+    QFont f(QStringLiteral("DejaVu Sans"), 10, QFont::Bold);
+    return QFontMetrics(f).horizontalAdvance(tytul) + 100;
 }
 
 // What is cut in one shown window, one line each.
@@ -127,14 +142,59 @@ QStringList obciete(QWidget* okno)
             if (h->sectionSize(i) < h->sectionSizeHint(i))
                 zle(h->parentWidget(), QStringLiteral("column \"%1\"").arg(t), h->sectionSizeHint(i),
                     h->sectionSize(i));
+            // A grid narrow enough to share the window with another shows its columns whole;
+            // a wider one scrolls.
+            const int koniec = h->sectionViewportPosition(i) + h->sectionSize(i);
+            if (h->orientation() == Qt::Horizontal && h->length() <= okno->width() / 2
+                && koniec > h->viewport()->width())
+                zle(h->parentWidget(), QStringLiteral("column \"%1\" at the grid's edge").arg(t), koniec,
+                    h->viewport()->width());
         }
     }
-    for (QLineEdit* e : okno->findChildren<QLineEdit*>()) {
-        if (!widoczny(e) || !e->isReadOnly() || e->text().isEmpty() || !e->inputMask().isEmpty())
+    // The cells in view: a text the grid or list would elide.
+    for (QAbstractItemView* v : okno->findChildren<QAbstractItemView*>()) {
+        if (!widoczny(v) || !v->model()
+            || !(qobject_cast<QTableView*>(v) || qobject_cast<QTreeView*>(v) || qobject_cast<QListView*>(v)))
             continue;
-        // The start of the text shows, and all of it where the field was laid out for it.
+        const QRect widok = v->viewport()->rect();
+        QStyleOptionViewItem opcje;
+        opcje.initFrom(v);
+        opcje.font = v->font();
+        opcje.features = QStyleOptionViewItem::HasDisplay;
+        const QModelIndex korzen = v->rootIndex();
+        for (int r = 0; r < std::min(v->model()->rowCount(korzen), 200); ++r)
+            for (int c = 0; c < v->model()->columnCount(korzen); ++c) {
+                const QModelIndex i = v->model()->index(r, c, korzen);
+                const QRect komorka = v->visualRect(i);
+                if (!komorka.isValid() || !komorka.intersects(widok) || i.data().toString().isEmpty())
+                    continue;
+                const int potrzeba = v->itemDelegateForIndex(i)->sizeHint(opcje, i).width();
+                if (komorka.width() < potrzeba)
+                    zle(v, QStringLiteral("cell \"%1\"").arg(i.data().toString()), potrzeba, komorka.width());
+            }
+    }
+    for (QLineEdit* e : okno->findChildren<QLineEdit*>()) {
+        if (!widoczny(e) || e->text().isEmpty() || !e->inputMask().isEmpty())
+            continue;
+        // The start of the text shows, and all of it where a read-only field was laid out for it.
         if (e->cursorPosition() != 0 && e->fontMetrics().horizontalAdvance(e->text()) > e->width() - 8)
             out << QStringLiteral("%1: %2 shows the end of \"%3\"").arg(nazwa(okno), nazwa(e), e->text());
+    }
+    // A text drawn up to the window's right edge reads as cut: a frame's margin stays free.
+    for (QLabel* l : okno->findChildren<QLabel*>()) {
+        if (!widoczny(l) || l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text())
+            || (l->alignment() & Qt::AlignRight))
+            continue;
+        int tekst = 0;
+        for (const QString& linia : bezSkrotu(l->text()).split(QLatin1Char('\n')))
+            tekst = std::max(tekst, l->fontMetrics().horizontalAdvance(linia));
+        const QRect z = l->contentsRect();
+        const int poczatek = (l->alignment() & Qt::AlignHCenter) ? z.center().x() - tekst / 2
+                                                                 : z.left() + std::max(0, l->indent()) + l->margin();
+        const int koniec = l->mapTo(okno, QPoint(poczatek + tekst, 0)).x();
+        constexpr int kMargines = 14;
+        if (koniec > okno->width() - kMargines)
+            zle(l, QStringLiteral("right edge \"%1\"").arg(l->text()), koniec + kMargines, okno->width());
     }
     // Nothing hangs over the edge of the window or of the pane it stands in.
     for (QWidget* c : okno->findChildren<QWidget*>()) {
@@ -148,8 +208,8 @@ QStringList obciete(QWidget* okno)
         if (!przewijany && widac.width() < c->width())
             zle(c, QStringLiteral("edge"), c->width(), widac.width());
     }
-    if (okno->isWindow() && !okno->windowTitle().isEmpty() && okno->width() < ui::szerokoscNaTytul(okno->windowTitle()))
-        zle(okno, QStringLiteral("caption \"%1\"").arg(okno->windowTitle()), ui::szerokoscNaTytul(okno->windowTitle()),
+    if (okno->isWindow() && !okno->windowTitle().isEmpty() && okno->width() < naPasekTytulu(okno->windowTitle()))
+        zle(okno, QStringLiteral("caption \"%1\"").arg(okno->windowTitle()), naPasekTytulu(okno->windowTitle()),
             okno->width());
     return out;
 }
@@ -224,8 +284,8 @@ public:
             if (t == QLatin1String("...") && widoczny(b) && b->isEnabled())
                 b->click();
         }
-        for (const char* a :
-             {"AC_Sortuj", "AC_Obliczenia", "AC_Zliczanie", "AC_Zlicz", "AC_FiltrLista", "AC_Filtr", "AC_Gen_Odsetki"})
+        for (const char* a : {"AC_Sortuj", "AC_Obliczenia", "AC_Zliczanie", "AC_Zlicz", "AC_FiltrLista", "AC_Filtr",
+                              "AC_Gen_Odsetki", "AC_PozPokaz"})
             for (QAction* akcja : w->findChildren<QAction*>(QLatin1String(a)))
                 if (akcja->isEnabled())
                     akcja->trigger();
@@ -324,6 +384,16 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
             sub->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // The pickers the cards open, as the cards open them.
+        Kontekst& k = dm->kontekst;
+        uslugi::wybierzKontrahenta(main.get(), k);
+        uslugi::wybierzSpolke(main.get(), k, 0);
+        uslugi::wybierzOkres(main.get(), k, 0);
+        uslugi::wybierzMiejsce(main.get(), k, 0, 0);
+        {
+            Tform_dost_okr okresy(k, main.get());
+            ui::execModal(&okresy);
+        }
         main.reset();
         form_main = nullptr;
         delete DM_Raporty;
@@ -333,6 +403,61 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
     EXPECT_GT(obchod.obejrzane.size(), 40) << obchod.obejrzane.join(' ').toStdString();
     for (const QString& b : obchod.bledy)
         ADD_FAILURE() << b.toStdString();
+}
+
+// A message box as short as its text would have the title bar cut its caption.
+TEST_F(NapisyOkien, MessageBoxesShowTheirCaptionWhole)
+{
+    Obchod obchod;
+    ui::ModalSeam* poprzedni = ui::setModalSeam(&obchod);
+    const QString nazwaProgramu = QApplication::applicationName();
+    // The captions the programs' boxes carry: the programs' names and the fixed ones.
+    for (const QString& program : {QStringLiteral("Orven"), QStringLiteral("Orven_DBConfig")}) {
+        QApplication::setApplicationName(program);
+        ui::ShowMessage(QStringLiteral("OK"));
+    }
+    QApplication::setApplicationName(nazwaProgramu);
+    for (auto typ : {ui::DlgType::Warning, ui::DlgType::Error, ui::DlgType::Information, ui::DlgType::Confirmation})
+        ui::MessageDlg(QStringLiteral("Tak?"), typ, {ui::Yes, ui::No});
+    for (const QString& tytul : {QStringLiteral("Informacja"), QStringLiteral("Pytanie"),
+                                 QStringLiteral("Usuwanie !!!"), QStringLiteral("Orven_DBConfig")})
+        ui::MessageBox(QStringLiteral("OK"), tytul, ui::MB_OK);
+    ui::setModalSeam(poprzedni);
+    EXPECT_EQ(obchod.obejrzane.size(), 10);
+    for (const QString& b : obchod.bledy)
+        ADD_FAILURE() << b.toStdString();
+}
+
+// Ink of a text drawn in a font: how dark it looks.
+long long atrament(const QFont& f, const QString& tekst)
+{
+    QImage obraz(QFontMetrics(f).horizontalAdvance(tekst) + 20, QFontMetrics(f).height() + 10, QImage::Format_RGB32);
+    obraz.fill(Qt::white);
+    QPainter p(&obraz);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(5, QFontMetrics(f).ascent() + 5), tekst);
+    p.end();
+    long long suma = 0;
+    for (int y = 0; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x)
+            suma += 255 - qGray(obraz.pixel(x, y));
+    return suma;
+}
+
+// The captions the layouts set bold look bold: heavier strokes, not merely wider letters.
+TEST_F(NapisyOkien, BoldCaptionsLookBold)
+{
+    for (int punkty : {8, 10}) {
+        QFont zwykla = QApplication::font();
+        zwykla.setPointSize(punkty);
+        QFont pogrubiona = zwykla;
+        pogrubiona.setBold(true);
+        for (const QString& t : {QStringLiteral("Program dla Spółek wodnych"), QStringLiteral("Gmina Zbójno")}) {
+            const double ile = double(atrament(pogrubiona, t)) / double(atrament(zwykla, t));
+            EXPECT_GT(ile, 1.25) << t.toStdString() << " at " << punkty << " points";
+        }
+    }
 }
 
 } // namespace

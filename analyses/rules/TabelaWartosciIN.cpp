@@ -11,26 +11,16 @@ namespace {
 // The longest text a value may have: the most UTF-8 characters one column holds.
 constexpr int kDlugoscTekstu = 8191;
 
-// Every column that may hold a list's values has its own index with the key, so a
-// lookup per row of the outer query stays short; texts are compared with the
-// collation of the query's own column, which no index of ours has.
-const char* const kDdl = "CREATE GLOBAL TEMPORARY TABLE ORVEN_WARTOSCI_IN (\n"
-                         "  KLUCZ BIGINT NOT NULL,\n"
-                         "  W_LICZBA BIGINT,\n"
-                         "  W_DZIESIETNA NUMERIC(18,4),\n"
-                         "  W_ZMIENNOPRZECINKOWA DOUBLE PRECISION,\n"
-                         "  W_DATA DATE,\n"
-                         "  W_CZAS TIME,\n"
-                         "  W_ZNACZNIK TIMESTAMP,\n"
-                         "  W_TEKST VARCHAR(8191) CHARACTER SET UTF8\n"
-                         ") ON COMMIT DELETE ROWS;\n"
-                         "CREATE INDEX ORVEN_WARTOSCI_IN_LICZBA ON ORVEN_WARTOSCI_IN (KLUCZ, W_LICZBA);\n"
-                         "CREATE INDEX ORVEN_WARTOSCI_IN_DZIES ON ORVEN_WARTOSCI_IN (KLUCZ, W_DZIESIETNA);\n"
-                         "CREATE INDEX ORVEN_WARTOSCI_IN_ZMIENNE ON ORVEN_WARTOSCI_IN (KLUCZ, W_ZMIENNOPRZECINKOWA);\n"
-                         "CREATE INDEX ORVEN_WARTOSCI_IN_DATA ON ORVEN_WARTOSCI_IN (KLUCZ, W_DATA);\n"
-                         "CREATE INDEX ORVEN_WARTOSCI_IN_CZAS ON ORVEN_WARTOSCI_IN (KLUCZ, W_CZAS);\n"
-                         "CREATE INDEX ORVEN_WARTOSCI_IN_ZNACZNIK ON ORVEN_WARTOSCI_IN (KLUCZ, W_ZNACZNIK);\n"
-                         "GRANT SELECT, INSERT, DELETE ON ORVEN_WARTOSCI_IN TO PUBLIC;\n";
+// One table per kind of value, each with the one index its lookups use, so that a
+// written value updates one index only. A text is compared through an expression,
+// which no index serves, so its table's index holds the key alone.
+QString ddl(const QString& tabela, const QString& typ, bool indeksWartosci)
+{
+    return QStringLiteral("CREATE GLOBAL TEMPORARY TABLE %1 (KLUCZ BIGINT NOT NULL, W %2) ON COMMIT DELETE ROWS;\n"
+                          "CREATE INDEX %1_W ON %1 (KLUCZ%3);\n"
+                          "GRANT SELECT, INSERT, DELETE ON %1 TO PUBLIC;\n")
+        .arg(tabela, typ, indeksWartosci ? QStringLiteral(", W") : QString());
+}
 
 // A key no other list of this process's transactions has.
 qint64 nowyKlucz()
@@ -40,7 +30,8 @@ qint64 nowyKlucz()
 }
 
 struct Kolumna {
-    QString nazwa; // the column written
+    QString tabela; // the table written
+    QString typ; // its value column's type
     QString wybor; // what the select gives
 };
 
@@ -60,38 +51,44 @@ QString zestawLiteralu(const ConnectionParams& p)
 // (which collation wins depends on the two character sets).
 Kolumna kolumnaDla(FieldType t, const ConnectionParams& p)
 {
+    const auto k = [](const char* rodzaj, const char* typ) {
+        return Kolumna {TabelaWartosciIN::kTabela + QLatin1Char('_') + QLatin1String(rodzaj), QLatin1String(typ),
+                        QStringLiteral("W")};
+    };
     switch (t) {
     case FieldType::Integer:
     case FieldType::Boolean:
-    case FieldType::Unknown: return {QStringLiteral("W_LICZBA"), QStringLiteral("W_LICZBA")};
-    case FieldType::Numeric: return {QStringLiteral("W_DZIESIETNA"), QStringLiteral("W_DZIESIETNA")};
-    case FieldType::Double: return {QStringLiteral("W_ZMIENNOPRZECINKOWA"), QStringLiteral("W_ZMIENNOPRZECINKOWA")};
-    case FieldType::Date: return {QStringLiteral("W_DATA"), QStringLiteral("W_DATA")};
-    case FieldType::Time: return {QStringLiteral("W_CZAS"), QStringLiteral("W_CZAS")};
-    case FieldType::Timestamp: return {QStringLiteral("W_ZNACZNIK"), QStringLiteral("W_ZNACZNIK")};
-    default:
-        return {
-            QStringLiteral("W_TEKST"),
-            QStringLiteral("cast(W_TEKST as varchar(%1) character set %2)").arg(kDlugoscTekstu).arg(zestawLiteralu(p))};
+    case FieldType::Unknown: return k("LICZBY", "BIGINT");
+    case FieldType::Numeric: return k("DZIESIETNE", "NUMERIC(18,4)");
+    case FieldType::Double: return k("ZMIENNOPRZECINKOWE", "DOUBLE PRECISION");
+    case FieldType::Date: return k("DATY", "DATE");
+    case FieldType::Time: return k("CZASY", "TIME");
+    case FieldType::Timestamp: return k("ZNACZNIKI", "TIMESTAMP");
+    default: {
+        Kolumna tekst = k("TEKSTY", "VARCHAR(8191) CHARACTER SET UTF8");
+        tekst.wybor
+            = QStringLiteral("cast(W as varchar(%1) character set %2)").arg(kDlugoscTekstu).arg(zestawLiteralu(p));
+        return tekst;
+    }
     }
 }
 
 } // namespace
 
-bool TabelaWartosciIN::istnieje()
+bool TabelaWartosciIN::istnieje(const QString& tabela)
 {
     return !Query(m_tr, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :N"))
-                .bind(QStringLiteral("N"), kTabela)
+                .bind(QStringLiteral("N"), tabela)
                 .fetchAll()
                 .rows.isEmpty();
 }
 
-void TabelaWartosciIN::utworz()
+void TabelaWartosciIN::utworz(const QString& skrypt)
 {
     // Its own transaction: the definition is committed before the query's transaction writes.
     Transaction ddl(m_tr.connection());
     ddl.start();
-    runScript(ddl, QString::fromLatin1(kDdl));
+    runScript(ddl, skrypt);
     if (ddl.active())
         ddl.commit();
 }
@@ -119,28 +116,26 @@ QString TabelaWartosciIN::wartosciPodzapytaniem(const QString& makro, const Fiel
     for (const Value& v : wartosci) {
         if (v.isNull())
             continue;
-        if (k.nazwa == QLatin1String("W_DZIESIETNA") && v.toDecimal().scale > 4)
+        if (v.type() == FieldType::Numeric && v.toDecimal().scale > 4)
             throw odmowa(QStringLiteral("Wartość %1 ma więcej niż 4 miejsca po przecinku.").arg(v.toString()));
-        if (k.nazwa == QLatin1String("W_TEKST") && v.toString().size() > kDlugoscTekstu)
+        if (v.type() == FieldType::String && v.toString().size() > kDlugoscTekstu)
             throw odmowa(
                 QStringLiteral("Tekst dłuższy niż %1 znaków nie może być wartością listy.").arg(kDlugoscTekstu));
-        if (k.nazwa == QLatin1String("W_TEKST") && v.type() == FieldType::Blob)
+        if (v.type() == FieldType::Blob)
             throw odmowa(QStringLiteral("Pole %1 nie ma wartości, które można porównać.").arg(pole.name));
     }
     const qint64 klucz = nowyKlucz();
     try {
         m_tr.ensureActive();
-        if (!istnieje()) {
+        if (!istnieje(k.tabela)) {
             try {
-                utworz();
+                utworz(ddl(k.tabela, k.typ, k.wybor == QLatin1String("W")));
             } catch (const std::exception&) {
-                if (!istnieje()) // another workstation may have made it meanwhile
+                if (!istnieje(k.tabela)) // another workstation may have made it meanwhile
                     throw;
             }
         }
-        Query ins(m_tr,
-                  QStringLiteral("insert into ") + kTabela + QStringLiteral(" (KLUCZ, ") + k.nazwa
-                      + QStringLiteral(") values (:K, :W)"));
+        Query ins(m_tr, QStringLiteral("insert into ") + k.tabela + QStringLiteral(" (KLUCZ, W) values (:K, :W)"));
         ins.bind(QStringLiteral("K"), Value(std::int64_t(klucz)));
         for (const Value& v : wartosci) {
             Value w = v;
@@ -153,11 +148,11 @@ QString TabelaWartosciIN::wartosciPodzapytaniem(const QString& makro, const Fiel
     } catch (const std::exception& e) {
         throw odmowa(QStringLiteral("Dłuższej listy nie można przekazać, bo w tej bazie nie można utworzyć tabeli "
                                     "tymczasowej %1 ani do niej pisać:\n")
-                         .arg(kTabela)
+                         .arg(k.tabela)
                      + QString::fromUtf8(e.what()));
     }
     const QString podzapytanie
-        = QStringLiteral(" (select %1 from %2 where KLUCZ = %3) ").arg(k.wybor, kTabela).arg(klucz);
+        = QStringLiteral(" (select %1 from %2 where KLUCZ = %3) ").arg(k.wybor, k.tabela).arg(klucz);
     m_napisane.insert(makro, podzapytanie);
     return podzapytanie;
 }

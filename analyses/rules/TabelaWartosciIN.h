@@ -12,8 +12,9 @@ namespace orven::analizy {
 
 class TabelaWartosciIN : public CelListyIN {
 public:
-    // The table the values go into: rows private to the transaction that writes them,
-    // gone at its end; created, with its indexes, the first time a database needs it.
+    // The tables the values go into, one per kind of value, named from this: rows
+    // private to the transaction that writes them, gone at its end; each created, with
+    // its index, the first time a database needs it.
     static const QString kTabela;
 
     // tr: the transaction the query runs in; zapytanie: its NAZWA_Q for the refusal.
@@ -25,8 +26,8 @@ public:
     QString wartosciPodzapytaniem(const QString& makro, const FieldDef& pole, const QVector<Value>& wartosci) override;
 
 private:
-    bool istnieje();
-    void utworz(); // throws what the engine said
+    bool istnieje(const QString& tabela);
+    void utworz(const QString& skrypt); // throws what the engine said
 
     Transaction& m_tr;
     QString m_zapytanie;

@@ -3,6 +3,7 @@
 #include "analyses/rules/MakraSql.h"
 #include "analyses/rules/PakietXml.h"
 #include "analyses/rules/ParametryObliczane.h"
+#include "analyses/rules/TabelaWartosciIN.h"
 #include "analyses/rules/TabelaWynikowa.h"
 #include "platform/data/UnitOfWork.h"
 
@@ -596,17 +597,27 @@ void TDM_An::otworzZapytanie(ZapytanieAnalizy& z)
 
 bool TDM_An::RozwinMakroIN(int indeks, bool odswiez)
 {
-    return rozwinMakro(indeks, odswiez, rozwinIN, QLatin1String("<IN:"));
+    ZapytanieAnalizy& z = *Zapytania.at(size_t(indeks));
+    // A registered database takes a list only so long; a local query's SQLite takes any.
+    std::optional<TabelaWartosciIN> cel;
+    if (z.baza)
+        cel.emplace(*z.baza->transakcja, z.NAZWA_Q);
+    return rozwinMakro(
+        indeks, odswiez,
+        [&](QStringList& linie, const SzukajZrodla& szukaj) { return rozwinIN(linie, szukaj, cel ? &*cel : nullptr); },
+        QLatin1String("<IN:"));
 }
 
 bool TDM_An::RozwinMakroPSTR(int indeks, bool odswiez)
 {
-    return rozwinMakro(indeks, odswiez, rozwinPSTR, QLatin1String("<PSTR:"));
+    return rozwinMakro(
+        indeks, odswiez, [](QStringList& linie, const SzukajZrodla& szukaj) { return rozwinPSTR(linie, szukaj); },
+        QLatin1String("<PSTR:"));
 }
 
 // On a refresh the text is expanded again from the definition, when it held macros at all;
 // false while a macro of that kind is left unexpanded.
-bool TDM_An::rozwinMakro(int indeks, bool odswiez, bool (*rozwin)(QStringList&, const SzukajZrodla&),
+bool TDM_An::rozwinMakro(int indeks, bool odswiez, const std::function<bool(QStringList&, const SzukajZrodla&)>& rozwin,
                          QLatin1String znacznik)
 {
     ZapytanieAnalizy& z = *Zapytania.at(size_t(indeks));

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -207,7 +208,7 @@ private:
     void wykonajZapytaniaWynikowe();
     void podlaczZbioryRaportu();
     void zapiszDoTabeli(int glowny);
-    bool rozwinMakro(int indeks, bool odswiez, bool (*rozwin)(QStringList&, const SzukajZrodla&),
+    bool rozwinMakro(int indeks, bool odswiez, const std::function<bool(QStringList&, const SzukajZrodla&)>& rozwin,
                      QLatin1String znacznik);
     QString bezHasel(QString tekst) const;
     void zapiszLog(const QString* blad);

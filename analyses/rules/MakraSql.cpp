@@ -43,14 +43,40 @@ QString tekstPola(const Value& v)
     return v.toString();
 }
 
-bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj)
+namespace {
+
+// One IN macro found in the text: where it stands and what it lists.
+struct MakroIN {
+    int linia = 0, poczatek = 0, koniec = 0; // koniec: just past ":IN>"
+    QString tekst; // "<IN:Tabela.Pole:IN>" as written
+    FieldDef pole;
+    QVector<Value> wartosci;
+    QString lista; // the bracketed list of literals
+    bool podzapytanie = false;
+};
+
+QString listaLiteralow(const QVector<Value>& wartosci)
+{
+    if (wartosci.isEmpty())
+        return QStringLiteral(" (-999999999) ");
+    QStringList teksty;
+    teksty.reserve(wartosci.size());
+    for (const Value& v : wartosci)
+        teksty << literalSql(v);
+    return QStringLiteral(" (") + teksty.join(QStringLiteral(", ")) + QStringLiteral(") ");
+}
+
+// Every macro of the lines in order; a failure is raised for the first faulty one.
+QVector<MakroIN> znajdzMakraIN(const QStringList& linie, const SzukajZrodla& szukaj)
 {
     const QString otw = QStringLiteral("<IN:"), zam = QStringLiteral(":IN>");
-    bool rozwinieto = false;
-    for (QString& linia : linie) {
-        for (;;) {
-            const int a = int(linia.indexOf(otw));
-            if (a < 0 || !linia.contains(zam))
+    QVector<MakroIN> makra;
+    for (int l = 0; l < linie.size(); ++l) {
+        const QString& linia = linie[l];
+        // The search goes on after each macro, so a value's text is never taken for one.
+        for (int od = 0;;) {
+            const int a = int(linia.indexOf(otw, od));
+            if (a < 0 || linia.indexOf(zam, od) < 0)
                 break;
             const int b = int(linia.indexOf(zam, a + otw.size()));
             if (b < 0) // the closing marker only before the opening one
@@ -72,21 +98,64 @@ bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj)
             if (p < 0)
                 throw BladMakra(QStringLiteral("Błędna wartość parametru <IN::IN>\nBrak podanego pola ") + pole
                                 + QStringLiteral(" w tabeli") + tabela);
-            QString lista;
-            if (zr->wiersze.isEmpty()) {
-                lista = QStringLiteral(" (-999999999) ");
-            } else {
-                QStringList wartosci;
-                wartosci.reserve(zr->wiersze.size());
-                for (const Row& r : zr->wiersze)
-                    wartosci << literalSql(r.value(p));
-                lista = QStringLiteral(" (") + wartosci.join(QStringLiteral(", ")) + QStringLiteral(") ");
-            }
-            linia.replace(a, b + zam.size() - a, lista);
-            rozwinieto = true;
+            MakroIN m;
+            m.linia = l;
+            m.poczatek = a;
+            m.koniec = b + int(zam.size());
+            m.tekst = linia.mid(a, m.koniec - a);
+            m.pole = (*zr->pola)[p];
+            m.wartosci.reserve(zr->wiersze.size());
+            for (const Row& r : zr->wiersze)
+                m.wartosci << r.value(p);
+            m.lista = listaLiteralow(m.wartosci);
+            makra << m;
+            od = m.koniec;
         }
     }
-    return rozwinieto;
+    return makra;
+}
+
+// Bytes of the statement once every list is in place (UTF-8: never fewer than the
+// engine counts in a single-byte character set).
+qint64 dlugoscPo(const QStringList& linie, const QVector<MakroIN>& makra, int podzapytanie)
+{
+    qint64 n = linie.size() - 1;
+    for (const QString& l : linie)
+        n += l.toUtf8().size();
+    for (const MakroIN& m : makra)
+        n += (m.podzapytanie ? podzapytanie : m.lista.toUtf8().size()) - m.tekst.toUtf8().size();
+    return n;
+}
+
+} // namespace
+
+bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj, CelListyIN* cel)
+{
+    QVector<MakroIN> makra = znajdzMakraIN(linie, szukaj);
+    if (makra.isEmpty())
+        return false;
+    if (cel) {
+        for (MakroIN& m : makra)
+            m.podzapytanie = m.wartosci.size() > cel->maksWartosci();
+        // Then the longest lists, until the statement is short enough.
+        while (dlugoscPo(linie, makra, cel->dlugoscPodzapytania()) > cel->maksBajtow()) {
+            MakroIN* najdluzsza = nullptr;
+            for (MakroIN& m : makra)
+                if (!m.podzapytanie && !m.wartosci.isEmpty()
+                    && (!najdluzsza || m.lista.size() > najdluzsza->lista.size()))
+                    najdluzsza = &m;
+            if (!najdluzsza)
+                break; // the text itself is too long: the engine says so
+            najdluzsza->podzapytanie = true;
+        }
+        for (MakroIN& m : makra)
+            if (m.podzapytanie)
+                m.lista = cel->wartosciPodzapytaniem(m.tekst, m.pole, m.wartosci);
+    }
+    // From the last, so that the places found stay valid.
+    for (auto m = makra.crbegin(); m != makra.crend(); ++m)
+        linie[m->linia].replace(m->poczatek, m->koniec - m->poczatek, m->lista);
+    return true;
 }
 
 bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj)

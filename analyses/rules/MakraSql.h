@@ -35,9 +35,25 @@ QString literalSql(const Value& v);
 // yyyy-MM-dd), before the whole argument is quoted.
 QString tekstPola(const Value& v);
 
+// What the database a query runs in takes of an IN list. Firebird 3 takes at most
+// 1 500 values in one bracketed list and 64 kB of statement text; a longer list is
+// handed over another way, which must mean the same after IN and NOT IN alike.
+class CelListyIN {
+public:
+    virtual ~CelListyIN() = default;
+    virtual int maksWartosci() const = 0; // values of one bracketed list
+    virtual int maksBajtow() const = 0; // bytes of the whole statement
+    // Longest text that wartosciPodzapytaniem returns.
+    virtual int dlugoscPodzapytania() const = 0;
+    // Hands the values of `makro` over where the statement can read them and returns the
+    // bracketed select that stands for the list; BladMakra when the database cannot.
+    virtual QString wartosciPodzapytaniem(const QString& makro, const FieldDef& pole, const QVector<Value>& wartosci)
+        = 0;
+};
+
 // Expand every macro of their kind in the lines; true when at least one was replaced.
-// Throw BladMakra with the user's text.
-bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj);
+// Throw BladMakra with the user's text. Without a target the IN lists have no limit.
+bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj, CelListyIN* cel = nullptr);
 bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj);
 
 } // namespace orven::analizy

@@ -1,9 +1,11 @@
 // The analysis engine on real UDX_SYS, UDX_WYN and ORVEN fixture databases, with
 // SQLite for local SQL; the parameter window and the result viewer are scripted.
 #include "tests/analyses/SilnikTest.h"
+#include "analyses/rules/TabelaWartosciIN.h"
 #include "analyses/rules/TabelaWynikowa.h"
 
 #include <QThread>
+#include <algorithm>
 
 using namespace orven;
 using namespace orven::analizy;
@@ -524,4 +526,158 @@ TEST_F(Silnik, GraphicAnalysisWithoutTheProgramsDrawingFailsWithALine)
     EXPECT_FALSE(an->Uruchom(14, 6, 3, true, 7, true));
     EXPECT_EQ(an->Komunikat, QString::fromUtf8("Wydruk analizy graficznej nie jest dostępny."));
     EXPECT_EQ(przegladarka.pokazano, 0);
+}
+
+namespace {
+
+// T_DUZA: rows 1 to 60 500, row i named "Łąck i" (every thousandth "O'Brien i"),
+// dated 2000-01-01 + i days, with the amount i / 100; the analyses take its first rows
+// as their source. T_PROBA: a copy of the rows kProba of it and a row of NULLs, the rows
+// the analyses look for in that source (a short list takes time in proportion to the
+// rows it is matched against). T_NAZWY: names in a column that compares them without
+// regard to case, which a quoted WIN1250 text does not use: "o'brien 1000" never
+// matches "O'Brien 1000"; two names among the first 1 501 rows' names, a NULL.
+const QVector<int> kProba {1, 2, 10, 11, 1000, 1500, 1501, 1502, 60000, 60001, 60500};
+
+void wypelnijDuza(const QString& baza)
+{
+    Connection c;
+    c.open(embeddedParams(baza));
+    Transaction t(c);
+    runScript(t,
+              "CREATE TABLE T_CYFRY (D INTEGER);\n"
+              "CREATE TABLE T_DUZA (ID INTEGER, NAZWA VARCHAR(20), DATA DATE, KWOTA NUMERIC(15,2));\n"
+              "CREATE TABLE T_PROBA (ID INTEGER, NAZWA VARCHAR(20), DATA DATE, KWOTA NUMERIC(15,2));\n"
+              "CREATE TABLE T_NAZWY (NAZWA VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI);\n");
+    t.start();
+    for (int d = 0; d < 10; ++d)
+        Query(t, "insert into t_cyfry values (:D)").bind("D", d).exec();
+    Query(t,
+          QString::fromUtf8("insert into t_duza select n, trim(iif(mod(n, 1000) = 0, 'O''Brien', 'Łąck')) || ' ' || "
+                            "n, date '2000-01-01' + n, n / 100.00 from (select a.d + 10 * b.d + 100 * c.d + 1000 * "
+                            "e.d + 10000 * f.d + 1 as n from t_cyfry a, t_cyfry b, t_cyfry c, t_cyfry e, t_cyfry f) "
+                            "where n <= 60500"))
+        .exec();
+    for (int id : kProba)
+        Query(t, "insert into t_proba select * from t_duza where id = :ID").bind("ID", id).exec();
+    Query(t, "insert into t_proba values (null, null, null, null)").exec();
+    for (const char* n : {"Łąck 5", "o'brien 1000", "Łąck 1501", "Łąck 60001"})
+        Query(t, "insert into t_nazwy values (:N)").bind("N", QString::fromUtf8(n)).exec();
+    Query(t, "insert into t_nazwy values (null)").exec();
+    t.commit();
+}
+
+// Counts over T_PROBA and T_NAZWY of the rows in and not in the source's values.
+const char* const kLiczniki
+    = "select\n"
+      " (select count(*) from t_proba where id in <IN:ZRODLO.ID:IN>) as w_liscie,\n"
+      " (select count(*) from t_proba where id not in <IN:ZRODLO.ID:IN>) as poza_lista,\n"
+      " (select count(*) from t_proba where id in <IN:ZRODLO.ID_N:IN>) as w_liscie_z_null,\n"
+      " (select count(*) from t_proba where id not in <IN:ZRODLO.ID_N:IN>) as poza_z_null,\n"
+      " (select count(*) from t_proba where data in <IN:ZRODLO.DATA:IN>) as daty,\n"
+      " (select count(*) from t_proba where kwota not in <IN:ZRODLO.KWOTA:IN>) as poza_kwotami,\n"
+      " (select count(*) from t_nazwy where nazwa in <IN:ZRODLO.NAZWA:IN>) as nazwy\n"
+      "from rdb$database";
+
+const char* const kZrodlo = "select id, nullif(id, 1) as id_n, nazwa, data, kwota from t_duza where id <= :ILE";
+
+AnalizaDef analizaDuza(int id, int baza)
+{
+    AnalizaDef a;
+    a.id = id;
+    a.nazwa = "Duże źródło";
+    a.idZapytaniaWyn = id * 10 + 2;
+    a.bazy = {baza};
+    a.parametry = {{id * 10 + 1, "Ile wierszy", "ILE", 2}};
+    a.zapytania = {
+        {id * 10 + 1, 1, baza, 0, "ZRODLO", kZrodlo},
+        {id * 10 + 2, 1, baza, 1, "WYNIK", kLiczniki, 1},
+    };
+    return a;
+}
+
+} // namespace
+
+// The same analysis over 10, 1 500, 1 501 and 60 000 source rows gives what the list of
+// the Part's expansion means, after IN and NOT IN, with a NULL among the values or not: a
+// list the database takes stays a list, a longer one is handed over as a whole.
+TEST_F(Silnik, InMacroOverAnyNumberOfRowsGivesWhatAShortListGives)
+{
+    wypelnijDuza(orven);
+    zapisz(analizaDuza(40, 2));
+    SkryptPrzegladarki przegladarka;
+    for (int ile : {10, 1500, 1501, 60000}) {
+        SCOPED_TRACE(ile);
+        auto an = silnik();
+        an->WczytajParametry(40);
+        an->UstawParametr("ILE", true, Value(ile));
+        ASSERT_TRUE(an->Uruchom(40, 0, 3, true, 7, false)) << an->Komunikat.left(2000).toStdString();
+        const QString sql = an->Zapytania[1]->sql.join("\n");
+        // Lists of 1 500 values are taken; the statement is kept within 64 kB.
+        if (ile == 10 || ile > 1500) {
+            EXPECT_EQ(sql.contains(TabelaWartosciIN::kTabela), ile > 1500) << sql.left(300).toStdString();
+        }
+        EXPECT_LE(sql.toUtf8().size(), 65535);
+
+        // Rows 1 to ile are the source; row 1's ID_N is NULL. The row of NULLs is never
+        // in a list nor out of it.
+        const std::int64_t w = std::count_if(kProba.begin(), kProba.end(), [&](int id) { return id <= ile; });
+        const std::int64_t poza = kProba.size() - w;
+        const std::int64_t nazwy = ile >= 1501 ? 2 : 1;
+        const QVector<std::int64_t> oczekiwane {w, poza, w - 1, 0, w, poza, nazwy};
+        ASSERT_EQ(przegladarka.wiersze.size(), 1);
+        const Row& wynik = przegladarka.wiersze[0];
+        ASSERT_EQ(wynik.size(), oczekiwane.size());
+        for (int i = 0; i < wynik.size(); ++i)
+            EXPECT_EQ(wynik[i].toInt64(), oczekiwane[i]) << i;
+        an->Zwolnij();
+    }
+}
+
+// A user who may not make the temporary table runs short lists as before and is told,
+// naming the query, the macro and the limit, when a list is too long; once the table
+// exists, made by a user who may, that user's long lists run too.
+TEST_F(Silnik, LongInListWhereNoTemporaryTableMayBeMadeIsRefusedBeforeTheQueryRuns)
+{
+    wypelnijDuza(orven);
+    {
+        Connection c;
+        c.open(embeddedParams(orven));
+        execCommitted(c, "grant select on t_duza to gosc");
+        execCommitted(c, "grant select on t_nazwy to gosc");
+        execCommitted(c, "grant select on t_proba to gosc");
+    }
+    wykonajSys([&](Transaction& t) {
+        Query(t,
+              "insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, db_protocol, "
+              "db_server, db_character_set) values (5, 'TYLKO_ODCZYT', 1, 'IB', :DB, 'GOSC', '', '', '', 'WIN1250')")
+            .bind("DB", orven)
+            .exec();
+    });
+    zapisz(analizaDuza(41, 5));
+    zapisz(analizaDuza(42, 2));
+    SkryptPrzegladarki przegladarka;
+    const auto uruchom = [&](int id, int ile) {
+        auto an = silnik();
+        an->WczytajParametry(id);
+        an->UstawParametr("ILE", true, Value(ile));
+        const bool ok = an->Uruchom(id, 0, 3, true, 7, true);
+        return std::make_pair(ok, an->Komunikat);
+    };
+    const int pokazano = przegladarka.pokazano;
+    EXPECT_TRUE(uruchom(41, 1000).first);
+    const auto [ok, komunikat] = uruchom(41, 1501);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(komunikat.startsWith(QString::fromUtf8(
+        "Błąd wykonania zapytania wynikowego: WYNIK\nZapytanie WYNIK: makro <IN:ZRODLO.ID:IN> daje 1501 wartości, a "
+        "baza przyjmuje w jednej liście IN najwyżej 1500 wartości i najwyżej 64 kB tekstu zapytania. Dłuższej listy "
+        "nie można przekazać, bo w tej bazie nie można utworzyć tabeli tymczasowej ORVEN_WARTOSCI_IN")))
+        << komunikat.toStdString();
+    EXPECT_EQ(przegladarka.pokazano, pokazano + 1);
+
+    EXPECT_TRUE(uruchom(42, 1501).first); // the owner makes the table
+    const auto [okPotem, komunikatPotem] = uruchom(41, 1501);
+    EXPECT_TRUE(okPotem) << komunikatPotem.toStdString();
+    ASSERT_EQ(przegladarka.wiersze.size(), 1);
+    EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 7); // the rows of kProba up to 1 501
 }

@@ -25,6 +25,10 @@ struct Zrodla {
     };
     QVector<FieldDef> polaPusta {pole("ID", FieldType::Integer)};
     QVector<Row> wierszePusta;
+    QVector<Row> wierszeTrzy {{Value(1)}, {Value(2)}, {Value(3)}}; // fields as PUSTA
+    // A text that reads like a macro: pasted as a value, never expanded again.
+    QVector<Row> wierszeZnacznik {
+        {Value(7), Value("<IN:T.ID:IN>"), Value::null(FieldType::Numeric), Value::null(FieldType::Date)}};
 
     SzukajZrodla szukaj()
     {
@@ -34,6 +38,10 @@ struct Zrodla {
                 return ZrodloMakra {true, &polaT, wierszeT};
             if (n == "PUSTA")
                 return ZrodloMakra {true, &polaPusta, wierszePusta};
+            if (n == "TRZY")
+                return ZrodloMakra {true, &polaPusta, wierszeTrzy};
+            if (n == "ZNACZNIK")
+                return ZrodloMakra {true, &polaT, wierszeZnacznik};
             if (n == "POZNIEJ")
                 return ZrodloMakra {}; // defined, not open yet
             return std::nullopt;
@@ -78,6 +86,10 @@ TEST(MakraSql, InAsSqlLiterals)
          {},
          "Błędna wartość parametru <IN::IN>\nBrak podanego pola BRAK w tabeliT"},
         {"markers out of order", {"x :IN> y <IN:T.ID"}, {}, "Błędna wartość parametru <IN::IN>: T.ID"},
+        {"a value reading like a macro stays a value",
+         {"n in <IN:ZNACZNIK.NAZWA:IN>"},
+         {"n in  ('<IN:T.ID:IN>') "},
+         {}},
     };
     for (const auto& p : przypadki) {
         Zrodla z;
@@ -155,5 +167,49 @@ TEST(MakraSql, PstrPacksOneQuotedText)
                 EXPECT_EQ(e.text(), p.blad) << p.nazwa;
             }
         }
+    }
+}
+
+// A database that takes at most two values in one list and 60 bytes of statement;
+// what it is handed instead of a list shows as " (Sn) ", n the number of values.
+struct CelProby : CelListyIN {
+    int maksWartosci() const override { return 2; }
+    int maksBajtow() const override { return 60; }
+    int dlugoscPodzapytania() const override { return 6; }
+    QString wartosciPodzapytaniem(const QString& makro, const FieldDef&, const QVector<Value>& w) override
+    {
+        oddane << makro;
+        return QStringLiteral(" (S%1) ").arg(w.size());
+    }
+    QStringList oddane;
+};
+
+TEST(MakraSql, InListsTheDatabaseCannotTakeAreHandedOverWhole)
+{
+    struct PrzypadekCelu {
+        const char* nazwa;
+        QStringList wejscie, wynik, oddane;
+    };
+    const PrzypadekCelu przypadki[] = {
+        {"a list the database takes", {"id in <IN:T.ID:IN>"}, {"id in  (1, 2) "}, {}},
+        {"more values than one list takes", {"id not in <IN:TRZY.ID:IN>"}, {"id not in  (S3) "}, {"<IN:TRZY.ID:IN>"}},
+        {"an empty source keeps its one value", {"id in <IN:PUSTA.ID:IN>"}, {"id in  (-999999999) "}, {}},
+        // 65 bytes with both lists; handing the longer one over leaves 52.
+        {"a statement too long hands its longest list over",
+         {"select * from a where n in <IN:T.NAZWA:IN>", "and id in <IN:T.ID:IN>"},
+         {"select * from a where n in  (S2) ", "and id in  (1, 2) "},
+         {"<IN:T.NAZWA:IN>"}},
+        {"each macro on a line on its own",
+         {"a in <IN:T.ID:IN> or b in <IN:TRZY.ID:IN>"},
+         {"a in  (1, 2)  or b in  (S3) "},
+         {"<IN:TRZY.ID:IN>"}},
+    };
+    for (const auto& p : przypadki) {
+        Zrodla z;
+        CelProby cel;
+        QStringList linie = p.wejscie;
+        EXPECT_TRUE(rozwinIN(linie, z.szukaj(), &cel)) << p.nazwa;
+        EXPECT_EQ(linie, p.wynik) << p.nazwa;
+        EXPECT_EQ(cel.oddane, p.oddane) << p.nazwa;
     }
 }

@@ -436,7 +436,8 @@ bool Tform_rap_edit::pobierz()
         return false;
     const QString t = DBEdit4->text().trimmed();
     m_poz.dataDok = (t.isEmpty() || t == QStringLiteral("--")) ? QDate() : QDate::fromString(t, kFormatDaty);
-    m_poz.opis = e_opis->text();
+    if (e_opis->text() != m_poz.opis) // an empty text shown for a NULL keeps it
+        m_poz.opis = e_opis->text();
     m_poz.idDekret = cb_dekret->currentData().toInt();
     return true;
 }

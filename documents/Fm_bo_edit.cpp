@@ -271,7 +271,8 @@ bool Tform_bo_edit::pobierzZFormy()
     m_dok.dataDok = *dataDok;
     m_dok.dataPlatnosci = *platnosc;
     m_dok.kwota = *kwota;
-    m_dok.opis = E_Opis->text();
+    if (E_Opis->text() != m_dok.opis) // an empty text shown for a NULL keeps it
+        m_dok.opis = E_Opis->text();
     return true;
 }
 

@@ -444,7 +444,8 @@ bool Tform_rap_edit::pobierz()
         return false;
     }
     m_poz.dataDok = d.data;
-    m_poz.opis = e_opis->text();
+    if (e_opis->text() != m_poz.opis) // an empty text shown for a NULL keeps it
+        m_poz.opis = e_opis->text();
     m_poz.idDekret = cb_dekret->currentData().toInt();
     return true;
 }

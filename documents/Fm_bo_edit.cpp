@@ -273,7 +273,8 @@ bool Tform_bo_edit::pobierzZFormy()
     m_dok.dataDok = dataDok.data;
     m_dok.dataPlatnosci = platnosc.data;
     m_dok.kwota = kwota.wartosc;
-    m_dok.opis = E_Opis->text();
+    if (E_Opis->text() != m_dok.opis) // an empty text shown for a NULL keeps it
+        m_dok.opis = E_Opis->text();
     return true;
 }
 

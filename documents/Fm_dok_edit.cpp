@@ -512,7 +512,9 @@ bool Tform_dok_edit::pobierzZFormy()
     m_dok.dataDok = dataDok.data;
     m_dok.dataPlatnosci = dataPlatnosci.data;
     m_dok.terminPlatnosci = E_Termin->value();
-    m_dok.opis = E_Opis->text();
+    // What the edit merely showed is not written back: an empty text keeps a NULL.
+    if (E_Opis->text() != m_dok.opis)
+        m_dok.opis = E_Opis->text();
     m_dok.idDekret = CB_Dekret->currentData().toInt();
     return true;
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -193,14 +194,16 @@ void Tform_kth_dzialki::polaczPola()
         DBCheckBox4->setChecked(edycja.wiersz().sprzedana != 0);
         ui::MessageBox(dzialki::tekstSprzedanaWModule(), QStringLiteral("Informacja"), ui::MB_OK);
     });
-    connect(e_pow_d, &QLineEdit::textChanged, this, [this] {
+    // Only what the user types is read back: while the card fills its edits, the one not
+    // filled yet would be read as 0 and written over the row's area.
+    const auto przelicz = [this] {
+        if (m_wypelnia || !edycja.edycja())
+            return;
         wczytajPola();
         e_pow->setText(ha(edycja.wiersz().pow));
-    });
-    connect(e_pow_m, &QLineEdit::textChanged, this, [this] {
-        wczytajPola();
-        e_pow->setText(ha(edycja.wiersz().pow));
-    });
+    };
+    connect(e_pow_d, &QLineEdit::textChanged, this, przelicz);
+    connect(e_pow_m, &QLineEdit::textChanged, this, przelicz);
 }
 
 void Tform_kth_dzialki::polaczWybory()
@@ -300,6 +303,7 @@ void Tform_kth_dzialki::pokaz()
 {
     const auto& w = edycja.wiersz();
     const bool ed = edycja.edycja();
+    const QScopedValueRollback<bool> wypelnia(m_wypelnia, true);
     pokazOsoby();
     cb_koniec->setChecked(w.czyKoniecDzier == 1);
     e_data_do->setText(formatDate(w.dataDzierzawyDo));

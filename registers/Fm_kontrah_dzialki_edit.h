@@ -95,6 +95,7 @@ private:
 
     orven::SqlSession* m_s;
     bool m_zapisano = false;
+    bool m_wypelnia = false; // the card is filling its edits from the row
     GrupaOsoby m_wl {};
     GrupaOsoby m_dz {};
     // A member the card is still adding, shown from the card's own data.

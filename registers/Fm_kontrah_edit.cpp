@@ -532,13 +532,9 @@ void Tform_kontrah_edit::pokazPolaWlasne()
 
 std::function<QString(const DbError&)> Tform_kontrah_edit::opisBledu()
 {
-    // Engine errors get the shared Polish wording; the card's own checks are worded.
-    return [this](const DbError& e) {
-        QString tekst = e.text();
-        if (e.sqlCode() != 0)
-            tekst = core::przetlumaczony(e, t_kth).text();
-        return tekst;
-    };
+    // Engine errors and the data layer's empty-field refusal get the shared Polish wording,
+    // naming the card's label; the card's own checks are worded and stay as they are.
+    return [this](const DbError& e) { return core::przetlumaczony(e, t_kth).text(); };
 }
 
 void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)

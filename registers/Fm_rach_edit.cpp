@@ -46,10 +46,7 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
             Zapisz();
         } catch (const DbError& e) {
             // The dialog stays open with what was typed.
-            QString t = e.text();
-            if (e.sqlCode() != 0)
-                t = core::przetlumaczony(e, t_rach).text();
-            ui::ShowException(t);
+            ui::ShowException(core::przetlumaczony(e, t_rach).text());
         }
     });
 }

@@ -67,12 +67,8 @@ private:
 
 std::function<QString(const DbError&)> Tform_spolki_edit::opisBledu()
 {
-    return [this](const DbError& e) {
-        QString t = e.text();
-        if (e.sqlCode() != 0)
-            t = core::przetlumaczony(e, t_spolki).text();
-        return t;
-    };
+    // The card's own checks are worded already; the translator leaves them as they are.
+    return [this](const DbError& e) { return core::przetlumaczony(e, t_spolki).text(); };
 }
 
 Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)

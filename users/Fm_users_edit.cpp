@@ -136,12 +136,16 @@ bool Tform_users_edit::przedZapisem()
         dbe_identyfikator->setFocus();
         return false;
     }
-    auto tekst
-        = [](const QLineEdit* e) { return e->text().isEmpty() ? Value::null(FieldType::String) : Value(e->text()); };
-    t_users->setValue("IDENTYFIKATOR", ident.isEmpty() ? Value::null(FieldType::String) : Value(ident));
-    t_users->setValue("IMIE", tekst(dbe_imie));
-    t_users->setValue("NAZWISKO", tekst(dbe_nazwisko));
-    t_users->setValue("ADRES_EMAIL", tekst(dbe_email));
+    // A text is written only when it differs from what the edit showed of the row, so an
+    // untouched field keeps its value (an empty text stays NULL or empty as it was).
+    auto wpisz = [this](const char* pole, const QString& t) {
+        if (t != t_users->value(pole).toString())
+            t_users->setValue(pole, t.isEmpty() ? Value::null(FieldType::String) : Value(t));
+    };
+    wpisz("IDENTYFIKATOR", ident);
+    wpisz("IMIE", dbe_imie->text());
+    wpisz("NAZWISKO", dbe_nazwisko->text());
+    wpisz("ADRES_EMAIL", dbe_email->text());
     t_users->setValue("AKTYWNY", cbx_aktywny->isChecked() ? 1 : 0);
     // Only a salted hash is stored; a new user always gets one.
     if (!dbe_haslo->text().isEmpty() || t_users->state() == Dataset::State::Insert)

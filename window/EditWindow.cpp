@@ -92,10 +92,8 @@ std::function<QString(const DbError&)> EditWindow::opisBledu() const
 
 DbError EditWindow::tlumaczony(const DbError& e) const
 {
-    // Engine errors (they carry an SQLCODE) get the shared Polish wording; the
-    // data-access layer's own refusals are worded already.
-    if (e.sqlCode() == 0)
-        return e;
+    // Engine errors and the data layer's empty-field refusal get the shared Polish wording
+    // with the card's label; refusals worded already pass through unchanged.
     return core::przetlumaczony(e, m_tabela);
 }
 

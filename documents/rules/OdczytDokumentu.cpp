@@ -43,6 +43,7 @@ std::optional<WczytanyDokument> WczytajDokument(SqlSession& s, int idDok)
     d.nal = r.value(21).toInt();
     d.opis = r.value(22).toString();
     d.idDekret = r.value(23).toInt();
+    d.bezDekretu = r.value(23).isNull();
     w.blokada = r.value(24).toInt();
     w.kod = r.value(25).toString();
     return w;

@@ -180,7 +180,8 @@ std::optional<OdmowaPozycji> ZapiszPozycje(Transaction& trs, PozycjaRaportu& p, 
     w.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(p.dataPlatnosci));
     w.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(p.dataOdsetek));
     w.bind(QStringLiteral("KWOTA"), p.kwota).bind(QStringLiteral("KWOTA_DO_ROZL"), p.kwotaDoRozl);
-    w.bind(QStringLiteral("ROZLICZONY"), p.rozliczony).bind(QStringLiteral("OPIS"), p.opis);
+    w.bind(QStringLiteral("ROZLICZONY"), p.rozliczony)
+        .bind(QStringLiteral("OPIS"), p.opis.isNull() ? Value::null(FieldType::String) : Value(p.opis));
     w.bind(QStringLiteral("ID_RAPORT"), p.idRaport);
     w.bind(QStringLiteral("ID_DEKRET"), p.idDekret ? Value(p.idDekret) : Value::null(FieldType::Integer));
     w.exec();

@@ -142,7 +142,9 @@ void zapiszWiersz(Transaction& trs, const DokumentEdycja& d)
     q.bind(QStringLiteral("NR_DOK_PELNY"), d.nrDokPelny);
     q.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(d.dataPlatnosci));
     q.bind(QStringLiteral("TERMIN_PLATNOSCI"), d.terminPlatnosci);
-    q.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(d.dataOdsetek)).bind(QStringLiteral("ID_DEKRET"), d.idDekret);
+    q.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(d.dataOdsetek));
+    q.bind(QStringLiteral("ID_DEKRET"),
+           d.idDekret == 0 && d.bezDekretu ? Value::null(FieldType::Integer) : Value(d.idDekret));
     q.bind(QStringLiteral("CZY_KWOTA"), int(d.czyKwota));
     q.bind(QStringLiteral("CZY_KOSZTY_UPOMNIENIA"), int(d.czyKosztyUpomnienia));
     q.bind(QStringLiteral("CZY_ODSETKI"), int(d.czyOdsetki));

@@ -31,6 +31,7 @@ struct DokumentEdycja {
     int nal = 0;
     QString opis;
     int idDekret = 0;
+    bool bezDekretu = false; // the row holds no template (NULL): kept while none is chosen
 };
 
 // The window's dates: the period the document date must lie in, and the earliest interest date.

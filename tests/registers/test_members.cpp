@@ -345,8 +345,7 @@ TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
         QString komunikat;
     };
     const Przypadek przypadki[] = {
-        {"no house number", [](Tform_kontrah_edit*) {},
-         QStringLiteral("Pole \"ADR_NR_DOMU\" nie może pozostać puste.")},
+        {"no house number", [](Tform_kontrah_edit*) {}, QStringLiteral("Pole \"Nr domu\" nie może pozostać puste.")},
         {"outside WIN1250",
          [](Tform_kontrah_edit* k) {
              k->t_kth->setValue("ADR_NR_DOMU", Value(QStringLiteral("1")));

@@ -3,6 +3,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "window/KontekstOkien.h"
+#include "window/OpuszczeniePola.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/OdczytDokumentu.h"
 #include "documents/rules/OkresZamkniety.h"
@@ -610,7 +611,7 @@ void Tform_dok_edit::zmienionaDataPlatnosci()
 void Tform_dok_edit::opuszczonaDataDok()
 {
     // Only while the document is being changed: a shown document keeps no one in its edit.
-    if (!m_edycja || E_DataDok->isReadOnly())
+    if (!m_edycja || E_DataDok->isReadOnly() || odchodziDoRezygnacji(B_Rezygnuj))
         return;
     if (!dataZTekstu(E_DataDok->text())) {
         ui::ShowMessage(QStringLiteral("Błędna data: ") + E_DataDok->text());

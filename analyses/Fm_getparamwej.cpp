@@ -167,14 +167,20 @@ QWidget* kontrolkaParametru(UkladParametrow& u, int i)
 void rozmiescPrzyciski(const UkladParametrow& u)
 {
     auto* okno = u.okno;
-    const int yPrz = okno->height() - u.an.WysokoscPrzycisku - 20 + 10;
+    int yPrz = okno->height() - u.an.WysokoscPrzycisku - 20 + 10;
+    // The table choice of a graphic analysis takes the row after the last parameter and
+    // the buttons go under it, the window growing by as much: never over an edit.
+    okno->cbx_rap_tab->setGeometry(10, u.r, 250, u.th + 5);
+    if (!okno->cbx_rap_tab->isHidden() && yPrz < u.r + u.th + 15) {
+        okno->resize(okno->width(), okno->height() + u.r + u.th + 15 - yPrz);
+        yPrz = u.r + u.th + 15;
+    }
     const int szOk = u.fm.horizontalAdvance(QStringLiteral("   OK   ")) + 15;
     okno->BitBtn1->setGeometry(u.w - u.fm.horizontalAdvance(QStringLiteral("   OK   ")) - 45, yPrz, szOk, u.th + 15);
     const int szInf = u.fm.horizontalAdvance(QStringLiteral(" Informacja o analizie ")) + 15;
     okno->BitBtn2->setGeometry(10, yPrz, szInf, u.th + 15);
     if (10 + szInf >= okno->BitBtn1->x())
         okno->BitBtn2->hide();
-    okno->cbx_rap_tab->setGeometry(10, yPrz - u.th - 10, 250, u.th + 5);
     okno->resize(u.w, okno->height());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "window/KontekstOkien.h"
+#include "window/OpuszczeniePola.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "documents/rules/Rozliczanie.h"
@@ -471,7 +472,7 @@ void Tform_rap_edit::DBEdit5Exit()
 void Tform_rap_edit::DBEdit4Exit()
 {
     // Only while the document is edited: a shown document never holds the focus.
-    if (!m_edycja || DBEdit4->isReadOnly())
+    if (!m_edycja || DBEdit4->isReadOnly() || odchodziDoRezygnacji(BitBtn1))
         return;
     const OdczytDaty d = dataDokumentu(DBEdit4->text());
     if (!d) {

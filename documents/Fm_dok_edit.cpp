@@ -4,6 +4,7 @@
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
 #include "window/KontekstOkien.h"
+#include "window/OpuszczeniePola.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/OdczytDokumentu.h"
 #include "documents/rules/OkresZamkniety.h"
@@ -614,7 +615,7 @@ void Tform_dok_edit::zmienionaDataPlatnosci()
 void Tform_dok_edit::opuszczonaDataDok()
 {
     // Only while the document is being changed: a shown document keeps no one in its edit.
-    if (!m_edycja || E_DataDok->isReadOnly())
+    if (!m_edycja || E_DataDok->isReadOnly() || odchodziDoRezygnacji(B_Rezygnuj))
         return;
     if (const OdczytDaty d = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu")); !d) {
         ui::ShowMessage(d.blad);

@@ -4,6 +4,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/rules/Dzialki.h"
 #include "window/KontekstOkien.h"
+#include "window/OpuszczeniePola.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -216,7 +217,7 @@ void Tform_dzialki_sprz::SpeedButton3Click()
 
 void Tform_dzialki_sprz::zmianaPowierzchni(QLineEdit* e, Money& pole, Money pozostala)
 {
-    if (m_tylkoPokaz)
+    if (m_tylkoPokaz || odchodziDoRezygnacji(BitBtn1))
         return;
     QString blad;
     const auto v = dzialki::powierzchniaZTekstu(e->text(), QString(), &blad);

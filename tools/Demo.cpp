@@ -581,8 +581,11 @@ void drawMemberIdentity(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneD
         const QString surname = QString::fromUtf8(rng.pick(kSurnames));
         k.nazwisko = male ? surname : feminine(surname);
         k.imie = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+        // A second name is never the first one again ("Urszula Urszula").
         if (rng.chance(30))
-            k.imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+            do
+                k.imie2 = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames));
+            while (k.imie2 == k.imie);
         if (rng.chance(65))
             k.imieOjca = QString::fromUtf8(rng.pick(kMaleNames));
         const QDate born = rng.date(1938, 2002);

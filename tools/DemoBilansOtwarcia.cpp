@@ -54,7 +54,8 @@ int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today)
         d.idDokTyp = pozycje[i].typ;
         d.kwota = *Money::parse(QString::fromLatin1(pozycje[i].kwota));
         d.opis = QString::fromUtf8(pozycje[i].opis);
-        d.dataPlatnosci = okres.dataOd.addDays(-1);
+        // Due on the day it is carried in: a clerk never dates a payment before its document.
+        d.dataPlatnosci = dataDok;
         dok::ZapiszDokumentBo(tr, d, true, okres.dataOd, okres.dataDo);
         ++n;
     }

@@ -22,22 +22,23 @@ const Wydruk kWydruki[] = {
     {903, 3, "Upomnienie", "UPOMNIENIE", {9031, 0}, {"Wzór z kosztami", nullptr}},
 };
 
-QString szablon(const char* tytul, bool skrocony)
+// The preview is captioned with the print's name, as the clerk chose it.
+QString szablon(const char* nazwa, const char* tytul, bool skrocony)
 {
     QString t
-        = QStringLiteral(
-              "report name=W title=\"W\" paper=A4 orientation=portrait margins=15,15,15,15 size=10 language=PascalScript\n"
-              "  dataset _WYNIK\n"
-              "  variable NAZWA1\n  variable NAZWA\n  variable NR_DOK\n  variable DATA_DOK\n"
-              "  title height=40\n"
-              "    text 0 0 180 8 : [NAZWA1]\n"
-              "    text 0 12 180 10 : %1 nr [NR_DOK]\n"
-              "    text 0 24 180 6 : z dnia [DATA_DOK], okres [NAZWA]\n"
-              "  data D dataset=_WYNIK height=30\n"
-              "    text 0 0 180 6 : [_WYNIK.\"NAZWISKO_IMIE\"]\n"
-              "    text 0 7 180 6 : [_WYNIK.\"ADRES\"]\n"
-              "    text 0 16 180 6 format=\"# ### ##0.00 zł\" : Kwota: [_WYNIK.\"KWOTA_DO_ROZL\"]\n")
-              .arg(QString::fromUtf8(tytul));
+        = QStringLiteral("report name=Wydruk title=\"%2\" paper=A4 orientation=portrait margins=15,15,15,15 size=10 "
+                         "language=PascalScript\n"
+                         "  dataset _WYNIK\n"
+                         "  variable NAZWA1\n  variable NAZWA\n  variable NR_DOK\n  variable DATA_DOK\n"
+                         "  title height=40\n"
+                         "    text 0 0 180 8 : [NAZWA1]\n"
+                         "    text 0 12 180 10 : %1 nr [NR_DOK]\n"
+                         "    text 0 24 180 6 : z dnia [DATA_DOK], okres [NAZWA]\n"
+                         "  data D dataset=_WYNIK height=30\n"
+                         "    text 0 0 180 6 : [_WYNIK.\"NAZWISKO_IMIE\"]\n"
+                         "    text 0 7 180 6 : [_WYNIK.\"ADRES\"]\n"
+                         "    text 0 16 180 6 format=\"# ### ##0.00 zł\" : Kwota: [_WYNIK.\"KWOTA_DO_ROZL\"]\n")
+              .arg(QString::fromUtf8(tytul), QString::fromUtf8(nazwa));
     if (!skrocony)
         t += QStringLiteral("    text 0 23 180 6 : Termin płatności: [_WYNIK.\"DATA_PLATNOSCI\"]\n");
     return t;
@@ -76,7 +77,7 @@ void wypelnijWydrukiUdx(Transaction& tr, int idOrven)
                        {w.idAn * 10 + 5, QStringLiteral("Okres"), QStringLiteral("NAZWA"), 6}};
         a.idRaportu = w.raporty[0];
         a.nazwaRaportu = QString::fromUtf8(w.nazwyRaportow[0]);
-        a.raport = szablon(w.tytul, false);
+        a.raport = szablon(w.nazwa, w.tytul, false);
         zapiszAnalize(tr, a);
         if (w.raporty[1])
             Query(tr,
@@ -85,7 +86,7 @@ void wypelnijWydrukiUdx(Transaction& tr, int idOrven)
                 .bind(QStringLiteral("ID"), w.raporty[1])
                 .bind(QStringLiteral("A"), w.idAn)
                 .bind(QStringLiteral("N"), QString::fromUtf8(w.nazwyRaportow[1]))
-                .bind(QStringLiteral("R"), szablon(w.tytul, true))
+                .bind(QStringLiteral("R"), szablon(w.nazwa, w.tytul, true))
                 .exec();
     }
 }

@@ -327,11 +327,13 @@ void Tform_zlicz::BitBtn1Click()
 {
     if (!el_Conn)
         return;
-    QString sql = m_sqlWyniku;
+    QString sql = m_sqlWyniku, porzadek = m_porzadekWyniku;
     try {
         const ZapytanieSumy z = zbudujSqlSumy(operacje(), grupy(), m_pola);
-        if (z.maOperacje)
+        if (z.maOperacje) {
             sql = z.sql;
+            porzadek = z.porzadek;
+        }
     } catch (const DbError& e) {
         // A schema that names a column the table lacks: said plainly, nothing is run.
         ui::ShowMessage(e.text());
@@ -344,11 +346,14 @@ void Tform_zlicz::BitBtn1Click()
     d->setSql(sql);
     try {
         d->open();
+        if (!porzadek.isEmpty())
+            d->setIndexFieldNames(porzadek);
     } catch (...) {
         delete d;
         throw;
     }
     m_sqlWyniku = sql;
+    m_porzadekWyniku = porzadek;
     pokazWynik(d);
 }
 

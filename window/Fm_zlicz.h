@@ -91,6 +91,7 @@ private:
     orven::Dataset* m_zrodlo = nullptr; // the calling grid's dataset
     QVector<orven::FieldDef> m_pola; // usable fields, in field order
     QString m_sqlWyniku = QStringLiteral("select * from q_zrodlo");
+    QString m_porzadekWyniku; // the groups of m_sqlWyniku, shown in the lists' order
     QString m_sekcja;
 };
 

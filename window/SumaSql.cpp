@@ -91,7 +91,9 @@ ZapytanieSumy zbudujSqlSumy(const QVector<WierszSumy>& wierszeOperacji, const QV
         for (const WierszSumy& w : wierszeGrup) {
             if (w.pole.isEmpty())
                 continue;
-            grupy << identyfikator(poleWymagane(pola, w).name);
+            const QString nazwa = poleWymagane(pola, w).name;
+            grupy << identyfikator(nazwa);
+            z.porzadek += nazwa + QLatin1Char(';');
         }
     }
     if (!wierszeOperacji.isEmpty() && !wierszeOperacji.first().pole.isEmpty()) {

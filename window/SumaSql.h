@@ -30,6 +30,9 @@ struct ZapytanieSumy {
     QString sql;
     bool maOperacje = false; // only then does the text replace the result query's
     bool maGrupy = false;
+    // The groups as an index field list ("G1;G2;"): the result is shown in the Polish
+    // order the lists use, which the local engine's own order is not.
+    QString porzadek;
 };
 
 // "Select G1, G2, SUM(F) as SUM_F ... from q_zrodlo group by G1, G2". Every field

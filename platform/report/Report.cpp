@@ -453,8 +453,10 @@ private:
             templateBottom = std::max(templateBottom, o.y + std::max(0.0, o.h));
             L.objs.push_back(std::move(p));
         }
-        if (grown)
+        if (grown) {
+            growRows(L.objs);
             pushDown(L.objs);
+        }
         for (const Placed& p : L.objs)
             bottom = std::max(bottom, p.y + std::max(0.0, p.h));
         if (b.stretch)
@@ -464,6 +466,20 @@ private:
         else
             L.height = b.height;
         return L;
+    }
+
+    // The framed or filled cells of one row (the same top and height in the template)
+    // grow as one: a cell taking another line never leaves its neighbours short.
+    static void growRows(std::vector<Placed>& objs)
+    {
+        const auto boxed = [](const ReportObject& o) { return o.kind != ReportObject::Line && (o.frame || o.hasFill); };
+        for (Placed& a : objs) {
+            if (!boxed(*a.o))
+                continue;
+            for (const Placed& b : objs)
+                if (boxed(*b.o) && std::abs(a.o->y - b.o->y) < kEps && std::abs(a.o->h - b.o->h) < kEps)
+                    a.h = std::max(a.h, b.h);
+        }
     }
 
     // Objects starting below a grown one, in the columns it covers, move down by its

@@ -313,3 +313,22 @@ TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
     EXPECT_TRUE(wydruki[0].contains(r.value(3).toString()));
     EXPECT_TRUE(wydruki[0].contains(QStringLiteral("Kwota: ")));
 }
+
+// The demo's print templates caption their preview with the print's own name.
+TEST_F(DrukPrzezAnalize, DemoPrintTemplatesAreCaptionedWithTheirName)
+{
+    Connection c;
+    c.open(demoParams(files->udxSys));
+    Transaction t(c);
+    t.start();
+    const ResultSet rs = Query(t,
+                               "select a.nazwa, r.raport from def_an_raporty r join def_an a on a.id_an = r.id_an "
+                               "where a.id_an_typ = 2 and a.id_an in (901, 902, 903)")
+                             .fetchAll();
+    ASSERT_GE(rs.rows.size(), 3);
+    for (const Row& r : rs.rows) {
+        report::Report raport;
+        raport.loadFromString(r.value(1).toString());
+        EXPECT_EQ(raport.reportTemplate()->title, r.value(0).toString());
+    }
+}

@@ -84,6 +84,29 @@ protected:
               "update def_an_zapyt set czy_warunek_koloru = 1, warunek_koloru = 'JEŻELI(KWOTA>1000;255;(-1))', "
               "warunek_koloru_cz = '0' where id_zapytania = 91")
             .exec();
+        // A graphic analysis asking what the demo's prints ask: a document, its number and
+        // date, the company and the period.
+        AnalizaDef g;
+        g.id = 8;
+        g.typ = 2;
+        g.grupa = 1;
+        g.nazwa = QStringLiteral("Wydruk z parametrami");
+        g.idZapytaniaWyn = 81;
+        g.bazy = {kDemoOrvenRegistryId};
+        g.zapytania = {{81, 1, kDemoOrvenRegistryId, 1, QStringLiteral("WYNIK"),
+                        QStringLiteral("select 1 as a from rdb$database"), 1}};
+        g.parametry = {{801, QStringLiteral("Dokument"), QStringLiteral("ID_DOK"), 2},
+                       {802, QStringLiteral("Numer"), QStringLiteral("NR_DOK"), 6},
+                       {803, QStringLiteral("Data"), QStringLiteral("DATA_DOK"), 5},
+                       {804, QStringLiteral("Spółka"), QStringLiteral("NAZWA1"), 6},
+                       {805, QStringLiteral("Okres"), QStringLiteral("NAZWA"), 6}};
+        g.idRaportu = 801;
+        g.nazwaRaportu = QStringLiteral("Wzór");
+        g.raport = QStringLiteral("report name=Wydruk title=\"Wydruk z parametrami\" paper=A4\n"
+                                  "  dataset _WYNIK\n"
+                                  "  data D dataset=_WYNIK height=6\n"
+                                  "    text 0 0 50 6 : [_WYNIK.\"A\"]\n");
+        zapiszAnalize(tr, g);
         tr.commit();
     }
     static void TearDownTestSuite()
@@ -254,6 +277,47 @@ TEST_F(Launcher, CancelledParametersShowTheEnginesText)
     EXPECT_EQ(msg.last(), QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
 }
 
+// The parameter window of a graphic analysis: each control stands apart from the others,
+// the table choice under the last parameter, all within the window.
+TEST_F(Launcher, GraphicAnalysisParametersStandApart)
+{
+    Tform_an_run w(dm->kontekst, nullptr, 1);
+    w.FormActivate();
+    ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Wydruk z parametrami")));
+    ui::ScriptedModal modal;
+    ui::ScriptedMessages msg;
+    QStringList nakladki;
+    int kontrolek = 0;
+    modal.push([&](QDialog* d) {
+        d->show();
+        QList<QWidget*> widoczne;
+        for (QWidget* k : d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (k->isVisible())
+                widoczne << k;
+        kontrolek = int(widoczne.size());
+        const auto nazwa = [](const QWidget* k) {
+            if (const auto* l = qobject_cast<const QLabel*>(k))
+                return l->text();
+            if (const auto* c = qobject_cast<const QAbstractButton*>(k))
+                return c->text();
+            return k->objectName();
+        };
+        for (int a = 0; a < widoczne.size(); ++a) {
+            if (!d->rect().contains(widoczne[a]->geometry()))
+                nakladki << nazwa(widoczne[a]) + QStringLiteral(" poza oknem");
+            for (int b = a + 1; b < widoczne.size(); ++b)
+                if (widoczne[a]->geometry().intersects(widoczne[b]->geometry()))
+                    nakladki << nazwa(widoczne[a]) + QStringLiteral(" na ") + nazwa(widoczne[b]);
+        }
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(w.ACT_RUNExecute());
+    // Five labels and five values, the table choice and two buttons (no description: one).
+    EXPECT_GE(kontrolek, 12);
+    EXPECT_TRUE(nakladki.isEmpty()) << nakladki.join(u'\n').toStdString();
+}
+
 TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
 {
     {
@@ -307,6 +371,42 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     Tform_lista brak(dm->kontekst, nullptr);
     EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99)); // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
+}
+
+// A click on a column title sorts in the Polish order the lists use, whether the column
+// came typed (a table's column) or typed by its values (a local query's expression).
+TEST(Przegladarka, TitleClickSortsInPolishOrder)
+{
+    test::ensureApp();
+    const QStringList miejscowosci = {QStringLiteral("Łąck"),  QStringLiteral("Goniądz"), QStringLiteral("Mława"),
+                                      QStringLiteral("Gąbin"), QStringLiteral("Lipno"),   QStringLiteral("Żabno")};
+    const std::string polskie = "Gąbin, Goniądz, Lipno, Łąck, Mława, Żabno";
+    for (const FieldType typ : {FieldType::String, FieldType::Unknown}) {
+        SCOPED_TRACE(int(typ));
+        ResultSet rs;
+        FieldDef m;
+        m.name = "MIEJSCOWOSC";
+        m.type = typ;
+        m.size = 40;
+        rs.fields = {m};
+        for (const QString& t : miejscowosci)
+            rs.rows << Row {Value(t)};
+        Dataset ds;
+        ds.openFrom(rs);
+        Kontekst kontekst;
+        Tform_wynik okno(kontekst, nullptr);
+        auto* g = okno.DodajZakladke(&ds, "Wynik", "Opis", 0, QString(), QString());
+        emit g->titleClicked(0);
+        QStringList kolejnosc;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            kolejnosc << ds.valueAt(r, 0).toString();
+        EXPECT_EQ(kolejnosc.join(", ").toStdString(), polskie);
+        emit g->titleClicked(0);
+        kolejnosc.clear();
+        for (int r = ds.rowCount() - 1; r >= 0; --r)
+            kolejnosc << ds.valueAt(r, 0).toString();
+        EXPECT_EQ(kolejnosc.join(", ").toStdString(), polskie); // the second click: descending
+    }
 }
 
 TEST(Przegladarka, SaveAsCsvAndAColourRuleWithASyntaxErrorReportedOnce)

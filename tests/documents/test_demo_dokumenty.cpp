@@ -1,6 +1,7 @@
 // The document side of the demo: a template for every kind, and each company's
 // current period charged through the contribution run, every document posted.
 #include "tools/Demo.h"
+#include "tools/DemoBilansOtwarcia.h"
 #include "tools/DemoDokumenty.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/rules/DokTypy.h"
@@ -74,7 +75,8 @@ TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
 }
 
 // What a clerk opening the demo on a given day finds: that day inside an open period,
-// no interest document, reminder or demand dated later, demands with time to pay, and
+// no interest document, reminder or demand dated later, demands with time to pay, an
+// opening balance not due before its date, and
 // the contribution run's default dates (today; the company's interest day and month in
 // the period's year) accepted as they stand.
 TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
@@ -92,7 +94,10 @@ TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
         ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
         schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
         schema::fillDemoDocuments(schema::demoParams(files.orven), dzis);
+        EXPECT_GT(schema::demoBilansOtwarcia(schema::demoParams(files.orven), dzis), 0);
         const Params p {{"D", Value(dzis)}};
+        // The opening balance carried in today falls due no earlier than its own date.
+        EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE BO = 1 AND DATA_PLATNOSCI < DATA_DOK").toInt(), 0);
         for (int typ : {dok::Upomnienie, dok::Odsetki, dok::Wezwanie}) {
             EXPECT_GT(
                 scalarCommitted(c, QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = %1").arg(typ)).toInt(),

@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WyjscieMysza.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -584,6 +585,47 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
             EXPECT_EQ(komunikaty, QStringList {QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-02-30")});
     }
     EXPECT_EQ(blokada(), 0);
+}
+
+// A date that is no date is named when the user goes on to another field; a click on
+// "Rezygnuj" leaves the document unsaved at once, the lock given back.
+TEST_F(OknoDokumentu, RezygnujClickedLeavesADateThatIsNoDate)
+{
+    struct Przypadek {
+        const char* dokad;
+        bool rezygnuj;
+    };
+    for (const Przypadek p : {Przypadek {"Opis", false}, Przypadek {"Rezygnuj", true}}) {
+        SCOPED_TRACE(p.dokad);
+        Transaction tr(*conn);
+        tr.start();
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        bool otwarte = false;
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_dok_edit*>(d);
+            test::wpiszIKliknij(o, o->E_DataDok, QStringLiteral("2026-02-30"),
+                                p.rezygnuj ? static_cast<QWidget*>(o->B_Rezygnuj) : o->E_Opis);
+            otwarte = o->isVisible();
+            if (otwarte)
+                kliknij(o->B_Rezygnuj);
+            return o->result();
+        });
+        Tform_dok_edit okno(kontekst);
+        okno.ustawTransakcje(&tr);
+        okno.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        tr.commit();
+        if (p.rezygnuj) {
+            EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(u'|').toStdString();
+            EXPECT_FALSE(otwarte);
+        } else {
+            EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Błędna data: 2026-02-30")});
+            EXPECT_TRUE(otwarte);
+        }
+        EXPECT_EQ(blokada(), 0);
+        EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT DATA_DOK FROM DOK WHERE ID_DOK = 101")).toDate(),
+                  QDate(2026, 2, 1));
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "documents/rules/Dekrety.h"
 #include "registers/Fm_lista_kth.h"
 #include "tests/registers/RegistersFixture.h"
+#include "tests/support/WyjscieMysza.h"
 #include "window/WindowRegistry.h"
 #include <QComboBox>
 #include <QLabel>
@@ -768,5 +769,47 @@ TEST_F(RaportyOkno, BadFiguresAndDatesAreRefusedByLabelAndNothingIsWritten)
             kasa->AC_RAP_PoprawExecute();
         EXPECT_TRUE(otwarte);
         EXPECT_EQ(zrzut(*inna, tabele), przed);
+    }
+}
+ }
+
+// A date outside the report is refused when the user goes on to another field, but a
+// click on "Rezygnuj" leaves the document unsaved at once, the lock given back.
+TEST_F(RaportyOkno, RezygnujClickedLeavesADateOutsideTheReport)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    struct Przypadek {
+        const char* dokad;
+        bool rezygnuj;
+    };
+    for (const Przypadek p : {Przypadek {"Opis", false}, Przypadek {"Rezygnuj", true}}) {
+        SCOPED_TRACE(p.dokad);
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        bool otwarte = false;
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_rap_edit*>(d);
+            test::wpiszIKliknij(w, w->DBEdit4, QStringLiteral("2000-01-01"),
+                                p.rezygnuj ? static_cast<QWidget*>(w->BitBtn1) : w->e_opis);
+            otwarte = w->isVisible();
+            if (otwarte)
+                w->AC_RezygnujExecute();
+            return d->result();
+        });
+        kasa->AC_DOK_PoprawExecute();
+        if (p.rezygnuj) {
+            EXPECT_TRUE(msg.texts().isEmpty());
+            EXPECT_FALSE(otwarte);
+        } else {
+            ASSERT_EQ(msg.texts().size(), 1);
+            EXPECT_TRUE(
+                msg.texts().front().startsWith(QStringLiteral("Data dokumentu musi zawierać się w przedziale")));
+            EXPECT_TRUE(otwarte);
+        }
+        EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 0);
     }
 }

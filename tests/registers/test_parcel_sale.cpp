@@ -9,6 +9,7 @@
 #include "registers/Fm_kontah_dz_sprz.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/Fm_lista_kth.h"
+#include "tests/support/WyjscieMysza.h"
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -260,4 +261,49 @@ TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
         k->AC_Dz_Sprzedaz->trigger();
     });
     EXPECT_EQ(modal.shown.count(QStringLiteral("form_dost_okr")), 1);
+}
+
+// Too large an area is cut back, with a word, when the user goes on to another field;
+// a click on "Rezygnuj" leaves the new line at once and adds nothing.
+TEST_F(ParcelSale, RezygnujClickedLeavesATooLargeArea)
+{
+    struct Przypadek {
+        const char* dokad;
+        bool rezygnuj;
+    };
+    for (const Przypadek p : {Przypadek {"Nowy numer działki", false}, Przypadek {"Rezygnuj", true}}) {
+        SCOPED_TRACE(p.dokad);
+        msgs.clear();
+        bool otwarte = false;
+        int linie = -1;
+        naKarcie(2, [&](Tform_kontrah_edit* k) {
+            wybierzOkres();
+            modal.push([&](QDialog* d) -> int {
+                auto* w = static_cast<Tform_kontrah_dz_sprz*>(d);
+                modal.push([&](QDialog* d2) -> int {
+                    auto* l = static_cast<Tform_dzialki_sprz*>(d2);
+                    test::wpiszIKliknij(l, l->e_pow_d, QStringLiteral("10"),
+                                        p.rezygnuj ? static_cast<QWidget*>(l->BitBtn1) : l->e_nr);
+                    otwarte = l->isVisible();
+                    if (otwarte)
+                        l->BitBtn1->click();
+                    return l->result();
+                });
+                w->AC_Dodaj->trigger();
+                linie = w->q_kth_new->rowCount();
+                return 0;
+            });
+            k->AC_Dz_Sprzedaz->trigger();
+        });
+        EXPECT_EQ(linie, 0);
+        if (p.rezygnuj) {
+            EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(u'|').toStdString();
+            EXPECT_FALSE(otwarte);
+        } else {
+            EXPECT_EQ(
+                msgs.texts(),
+                QStringList {QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia.")});
+            EXPECT_TRUE(otwarte);
+        }
+    }
 }

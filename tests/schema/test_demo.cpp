@@ -120,6 +120,9 @@ TEST(Demo, DataHoldTogether)
                 "select count(*) from spolki s where not exists (select 1 from wyst_sp_rach w where w.id_spolki = s.id_spolki)"),
             0);
         EXPECT_EQ(count("select count(*) from kontrah where pesel is not null and char_length(pesel) <> 11"), 0);
+        // A second name, when there is one, is another name ("Urszula Urszula" is no one's).
+        EXPECT_GT(count("select count(*) from kontrah where imie2 is not null"), 0);
+        EXPECT_EQ(count("select count(*) from kontrah where imie2 = imie"), 0);
         EXPECT_EQ(
             count(
                 "select count(*) from rej_miejscowosci where char_length(kod_pocztowy) <> 6 or substring(kod_pocztowy from 3 for 1) <> '-'"),

@@ -266,6 +266,38 @@ TEST_F(Sums, GroupAndSumOverTheCopiedRows)
     EXPECT_EQ(z->q_wynik->rowCount(), 3);
 }
 
+// Groups come in the Polish order the lists use, not in the local engine's byte order
+// (which puts "Goniądz" before "Gąbin" and "Łąck" after "Żabno").
+TEST_F(Sums, GroupsComeInPolishOrder)
+{
+    ResultSet rs = czlonkowie();
+    const char* gminy[] = {"Łąck", "Goniądz", "Żabno", "Gąbin", "Lipno", "Gąbin"};
+    rs.rows.clear();
+    for (int i = 0; i < int(std::size(gminy)); ++i)
+        rs.rows << Row {Value(i + 1),
+                        Value(QStringLiteral("Nowak Anna")),
+                        Value(QString::fromUtf8(gminy[i])),
+                        Value(Decimal {100, 2}),
+                        Value(QDate(2024, 1, 1)),
+                        Value(i + 1)};
+    z.reset(); // a child of the fixture's list: gone before it
+    okno = std::make_unique<Rejestr>(rs);
+    okno->show();
+    okno->grid()->setFocus();
+    z = std::make_unique<Tform_zlicz>(kontekstTestu(), okno.get());
+    z->PlikSchematow = dir.filePath("ORVEN_SUMY.INI");
+    ASSERT_TRUE(z->Przygotuj(okno.get()));
+    addGroup("Gmina");
+    addOp("Kwota", "Suma");
+    z->BitBtn1->click();
+    QStringList kolejnosc;
+    for (int r = 0; r < z->q_wynik->rowCount(); ++r)
+        kolejnosc << z->q_wynik->valueAt(r, 0).toString();
+    EXPECT_EQ(kolejnosc.join(", ").toStdString(), "Gąbin, Goniądz, Lipno, Łąck, Żabno");
+    EXPECT_EQ(z->q_wynik->valueAt(0, 1).toDouble(), 2.0); // both "Gąbin" rows in one group
+    EXPECT_TRUE(msgs.entries.isEmpty());
+}
+
 TEST_F(Sums, LongTextColumnsAreNarrowed)
 {
     ResultSet rs = czlonkowie();

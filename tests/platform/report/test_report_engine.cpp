@@ -282,6 +282,41 @@ TEST_F(ReportEngine, PageCountLaysOutAsIfKnownFromTheStart)
     }
 }
 
+// A framed cell taking another line takes its row with it: every framed cell of the
+// row as tall as the grown one and the next row under them all; a text without a
+// frame beside them keeps its height.
+TEST_F(ReportEngine, FramedRowGrowsAsOne)
+{
+    auto ds = test::tableOf({{"OPIS", FieldType::String}, {"KWOTA", FieldType::String}},
+                            {{Value("Składka członkowska na konserwację urządzeń"), Value("12,50 zł")},
+                             {Value("Odsetki"), Value("1,00 zł")}});
+    Report r;
+    r.loadFromString(R"(report name=W
+  dataset ds
+  data D dataset=ds height=6
+    text 0 0 30 6 frame=all wrap : [ds.OPIS]
+    text 30 0 20 6 frame=all align=right : [ds.KWOTA]
+    text 50 0 20 6 fill=#e6e6e6 : szare
+    text 80 0 20 6 : bez ramki
+)");
+    r.bindDataset("ds", ds.get());
+    r.prepare();
+    const auto op = [&](const char* poczatek) {
+        for (const DrawOp& o : r.prepared().page(0).ops)
+            if (o.kind == DrawOp::Text && o.text.startsWith(QString::fromUtf8(poczatek)))
+                return o;
+        ADD_FAILURE() << poczatek;
+        return DrawOp {};
+    };
+    const DrawOp opis = op("Składka");
+    EXPECT_GT(opis.h, 6.5);
+    EXPECT_FLOAT_EQ(op("12,50 zł").h, opis.h);
+    EXPECT_FLOAT_EQ(op("szare").h, opis.h);
+    EXPECT_FLOAT_EQ(op("bez ramki").h, 6);
+    EXPECT_FLOAT_EQ(op("Odsetki").y, opis.y + opis.h);
+    EXPECT_FLOAT_EQ(op("1,00 zł").y, opis.y + opis.h);
+}
+
 TEST_F(ReportEngine, AppendedDocumentKeepsEarlierPages)
 {
     auto first = test::tableOf({{"NR", FieldType::String}}, {{Value("SKL 1/2024")}});

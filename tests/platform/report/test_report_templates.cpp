@@ -1,16 +1,19 @@
 // Every template of the program laid out with long values (long names and addresses,
 // amounts and areas in the millions, every optional part shown): no text object
 // reaches into another, none is cut by its object or the paper, so no digit of a
-// number is lost.
+// number is lost; no text's lines touch a frame or line not their own, and a row of
+// framed cells stays one row when a cell takes more lines.
 #include "ReportTestData.h"
 #include "platform/report/Report.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace orven;
 using namespace orven::report;
@@ -153,9 +156,95 @@ QString opis(const DrawOp& o)
         .arg(o.h, 0, 'f', 1);
 }
 
+// The box a drawn object stands in: its frame or its fill.
+bool wRamce(const DrawOp& o) { return o.kind != DrawOp::Line && (o.frame || o.fill); }
+
+// The lines of a frame or a drawn line, each from (x1, y1) to (x2, y2).
+struct Kreska {
+    double x1, y1, x2, y2;
+};
+std::vector<Kreska> kreski(const DrawOp& o)
+{
+    if (o.kind == DrawOp::Line)
+        return {{o.x, o.y, o.x + o.w, o.y + o.h}};
+    std::vector<Kreska> k;
+    if (o.kind == DrawOp::Picture)
+        return k;
+    if (o.frame & FrameLeft)
+        k.push_back({o.x, o.y, o.x, o.y + o.h});
+    if (o.frame & FrameTop)
+        k.push_back({o.x, o.y, o.x + o.w, o.y});
+    if (o.frame & FrameRight)
+        k.push_back({o.x + o.w, o.y, o.x + o.w, o.y + o.h});
+    if (o.frame & FrameBottom)
+        k.push_back({o.x, o.y + o.h, o.x + o.w, o.y + o.h});
+    return k;
+}
+
+// Where a text's lines stand on the page, as the preview draws them (0.5 mm in from
+// the sides, 0.2 mm from the top or bottom).
+QRectF tusz(const DrawOp& o, const QFontMetricsF& m)
+{
+    const QStringList linie = o.text.split(u'\n');
+    const double lh = m.lineSpacing() / kUnitsPerMm;
+    const double wys = lh * double(linie.size());
+    double gora = o.y + 0.2;
+    if (o.valign == 1)
+        gora = o.y + (o.h - wys) / 2;
+    else if (o.valign == 2)
+        gora = o.y + o.h - wys - 0.2;
+    double lewo = o.x + o.w, prawo = o.x;
+    for (const QString& l : linie) {
+        const double w = m.horizontalAdvance(l) / kUnitsPerMm;
+        double x = o.x + 0.5;
+        if (o.halign == 1)
+            x = o.x + (o.w - w) / 2;
+        else if (o.halign == 2)
+            x = o.x + o.w - 0.5 - w;
+        lewo = std::min(lewo, x);
+        prawo = std::max(prawo, x + w);
+    }
+    return QRectF(QPointF(lewo, gora), QPointF(std::max(lewo, prawo), gora + wys));
+}
+
+// The rows of framed cells a template draws: the widths of two cells side by side,
+// framed or filled, of the same top and height in one band, and that height.
+using Sasiedzi = std::set<std::tuple<long, long, long>>;
+long mm100(double v) { return std::lround(v * 100); }
+void wiersze(const Band& b, Sasiedzi& out)
+{
+    const auto wRamce = [](const ReportObject& o) { return o.kind != ReportObject::Line && (o.frame || o.hasFill); };
+    for (const ReportObject& a : b.objects)
+        for (const ReportObject& c : b.objects)
+            if (wRamce(a) && wRamce(c) && mm100(a.y) == mm100(c.y) && mm100(a.h) == mm100(c.h)
+                && mm100(a.x + a.w) == mm100(c.x))
+                out.insert({mm100(a.w), mm100(c.w), mm100(a.h)});
+    for (const auto& c : b.children)
+        wiersze(*c, out);
+}
+Sasiedzi wiersze(const ReportTemplate& t)
+{
+    Sasiedzi out;
+    for (const BandPtr& b : {t.titleBand, t.pageHeader, t.pageFooter, t.summary})
+        if (b)
+            wiersze(*b, out);
+    for (const DataBlock& d : t.blocks) {
+        wiersze(d.band, out);
+        for (const BandPtr& b : {d.header, d.footer})
+            if (b)
+                wiersze(*b, out);
+        for (const Group& g : d.groups)
+            for (const BandPtr& b : {g.header, g.footer})
+                if (b)
+                    wiersze(*b, out);
+    }
+    return out;
+}
+
 // Checks one page: every text's lines within its object and the paper, no two texts
-// on top of each other.
-void sprawdzStrone(const PreparedReport& pr, int i, const QString& nazwa, QStringList& bledy)
+// on top of each other, no text's lines on another object's frame or line, and the
+// cells of a row of the template as tall as each other.
+void sprawdzStrone(const PreparedReport& pr, int i, const QString& nazwa, const Sasiedzi& sasiedzi, QStringList& bledy)
 {
     const PreparedPage pg = pr.page(i);
     std::vector<QFontMetricsF> fm;
@@ -183,6 +272,53 @@ void sprawdzStrone(const PreparedReport& pr, int i, const QString& nazwa, QStrin
         if (o.x < -tol || o.y < -tol || o.x + o.w > pg.paper.width() + tol || o.y + o.h > pg.paper.height() + tol)
             bledy << QStringLiteral("%1 s.%2: poza papierem %3").arg(nazwa).arg(i + 1).arg(opis(o));
     }
+    // A text's lines keep off every frame and line but those of its own box (where
+    // its insets keep them): 0.3 mm beside and below them, where the descenders
+    // reach, is what the eye needs to see them apart; above them the line's own
+    // leading keeps a line under which the text starts clear.
+    constexpr double odstep = 0.3;
+    for (const DrawOp* t : teksty) {
+        const QRectF r = tusz(*t, fm.at(t->font)).adjusted(-odstep, 0, odstep, odstep);
+        const auto naSwoim = [&](const Kreska& k) {
+            const bool pozioma = std::abs(k.y1 - k.y2) < tol;
+            const bool pionowa = std::abs(k.x1 - k.x2) < tol;
+            const bool wzdluz = pozioma ? std::min(k.x1, k.x2) < t->x + t->w - tol && std::max(k.x1, k.x2) > t->x + tol
+                                        : std::min(k.y1, k.y2) < t->y + t->h - tol && std::max(k.y1, k.y2) > t->y + tol;
+            if (pozioma && wzdluz)
+                return ((t->frame & FrameTop) && std::abs(k.y1 - t->y) < tol)
+                    || ((t->frame & FrameBottom) && std::abs(k.y1 - (t->y + t->h)) < tol);
+            if (pionowa && wzdluz)
+                return ((t->frame & FrameLeft) && std::abs(k.x1 - t->x) < tol)
+                    || ((t->frame & FrameRight) && std::abs(k.x1 - (t->x + t->w)) < tol);
+            return false;
+        };
+        const auto naLinii = [&](const Kreska& k) {
+            const QRectF kr = QRectF(QPointF(std::min(k.x1, k.x2), std::min(k.y1, k.y2)),
+                                     QPointF(std::max(k.x1, k.x2), std::max(k.y1, k.y2)));
+            return kr.left() < r.right() && kr.right() > r.left() && kr.top() < r.bottom() && kr.bottom() > r.top();
+        };
+        const auto dotyka = std::find_if(pg.ops.begin(), pg.ops.end(), [&](const DrawOp& o) {
+            if (&o == t)
+                return false;
+            const std::vector<Kreska> ko = kreski(o);
+            return std::any_of(ko.begin(), ko.end(), [&](const Kreska& k) { return !naSwoim(k) && naLinii(k); });
+        });
+        if (dotyka != pg.ops.end())
+            bledy << QStringLiteral("%1 s.%2: tekst %3 na linii %4").arg(nazwa).arg(i + 1).arg(opis(*t), opis(*dotyka));
+    }
+    // Two cells of a row of the template side by side on the page, one of them as high
+    // as the row was drawn: when the other is taller, it has left its row.
+    for (const DrawOp& a : pg.ops)
+        for (const DrawOp& b : pg.ops) {
+            if (!wRamce(a) || !wRamce(b) || std::abs(a.y - b.y) > tol || std::abs(a.h - b.h) <= tol
+                || std::abs(a.x + a.w - b.x) > tol)
+                continue;
+            if (!sasiedzi.count({mm100(a.w), mm100(b.w), mm100(a.h)})
+                && !sasiedzi.count({mm100(a.w), mm100(b.w), mm100(b.h)}))
+                continue;
+            bledy
+                << QStringLiteral("%1 s.%2: wiersz rozerwany: %3 obok %4").arg(nazwa).arg(i + 1).arg(opis(a), opis(b));
+        }
     for (size_t a = 0; a < teksty.size(); ++a)
         for (size_t b = a + 1; b < teksty.size(); ++b) {
             const QRectF ra(teksty[a]->x, teksty[a]->y, teksty[a]->w, teksty[a]->h);
@@ -256,8 +392,9 @@ TEST(ReportTemplates, EveryTemplateWithLongValuesPrintsWholeAndApart)
             continue;
         }
         EXPECT_GT(r.pageCount(), 0) << nazwa.toStdString();
+        const Sasiedzi sasiedzi = wiersze(t);
         for (int i = 0; i < r.pageCount(); ++i)
-            sprawdzStrone(r.prepared(), i, nazwa, bledy);
+            sprawdzStrone(r.prepared(), i, nazwa, sasiedzi, bledy);
     }
     EXPECT_TRUE(bledy.isEmpty()) << bledy.join(u'\n').toStdString();
 }

@@ -771,7 +771,6 @@ TEST_F(RaportyOkno, BadFiguresAndDatesAreRefusedByLabelAndNothingIsWritten)
         EXPECT_EQ(zrzut(*inna, tabele), przed);
     }
 }
-}
 
 // A date outside the report is refused when the user goes on to another field, but a
 // click on "Rezygnuj" leaves the document unsaved at once, the lock given back.

@@ -619,7 +619,7 @@ TEST_F(OknoDokumentu, RezygnujClickedLeavesADateThatIsNoDate)
             EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(u'|').toStdString();
             EXPECT_FALSE(otwarte);
         } else {
-            EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Błędna data: 2026-02-30")});
+            EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-02-30")});
             EXPECT_TRUE(otwarte);
         }
         EXPECT_EQ(blokada(), 0);

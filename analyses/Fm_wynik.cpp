@@ -432,7 +432,8 @@ void Tform_wynik::SpeedButton7Click()
     }
     const auto n = OdswiezanieAuto::interwal(e_interwal->text());
     if (!n)
-        throw DbError(QStringLiteral("'") + e_interwal->text() + QStringLiteral("' is not a valid integer value"));
+        throw DbError(QStringLiteral("'") + e_interwal->text()
+                      + QStringLiteral("' nie jest prawidłową wartością całkowitą"));
     if (*n <= 0)
         return;
     Timer1->setInterval(OdswiezanieAuto::milisekundy(*n));

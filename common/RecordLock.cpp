@@ -31,6 +31,8 @@ void RecordLock::trzymana(const void* wlasciciel, Connection& c, const QString& 
 
 void RecordLock::oddana(const void* wlasciciel) { trzymane().remove(wlasciciel); }
 
+void RecordLock::usunWszystkie(SqlSession& s) { Query(s, QStringLiteral("EXECUTE PROCEDURE USUN_BLOKADY")).exec(); }
+
 int RecordLock::zwolnijTrzymane()
 {
     int n = 0;

@@ -26,6 +26,10 @@ public:
     // True for the engine's errors of a row another transaction is writing.
     static bool konfliktBlokady(const DbError& e);
 
+    // USUN_BLOKADY: every lock of every table cleared, whoever holds it. Nothing is
+    // committed here.
+    static void usunWszystkie(SqlSession& s);
+
     // Locks committed for an open window (`wlasciciel`), remembered so that an end on a
     // signal gives them back; the window forgets its lock when it releases it.
     static void trzymana(const void* wlasciciel, Connection& c, const QString& tabela, const QString& klucz,

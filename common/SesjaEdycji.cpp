@@ -21,6 +21,13 @@ SesjaEdycji::SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QS
 
 SesjaEdycji::~SesjaEdycji()
 {
+    if (m_zapisNieudany) {
+        try {
+            porzuc();
+        } catch (const DbError&) {
+            // USUN_BLOKADY clears a lock left behind.
+        }
+    }
     RecordLock::oddana(m_wlasciciel);
     // A savepoint of a lent transaction is undone, the owner's work stays; a
     // transaction of the window's own is rolled back.
@@ -49,6 +56,7 @@ void SesjaEdycji::rozpocznij()
     m_jednostka.reset();
     m_blokadaWlasna = false;
     m_blokadaZatwierdzona = false;
+    m_zapisNieudany = false;
     m_klucz = Value();
     if (m_pozyczona)
         m_jednostka = std::make_unique<UnitOfWork>(tr);
@@ -84,6 +92,16 @@ RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
 
 void SesjaEdycji::cofnij()
 {
+    if (m_zapisNieudany) {
+        // The failed commit's work goes; the release it carried with it too, so the
+        // lock committed at the opening is held again.
+        m_zapisNieudany = false;
+        m_jednostka.reset();
+        Transaction& tr = transakcja();
+        if (tr.active())
+            tr.rollback();
+        m_blokadaWlasna = m_blokadaZatwierdzona;
+    }
     if (m_pozyczona) {
         // The lock taken in the savepoint goes with it; the owner's write holds the row.
         // One committed with the owner's transaction stays.
@@ -138,6 +156,7 @@ std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const 
         return std::nullopt;
     }
     Transaction& tr = transakcja();
+    m_zapisNieudany = false;
     try {
         const bool jednostka = m_jednostka && m_jednostka->open();
         if (jednostka)
@@ -147,22 +166,43 @@ std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const 
             tr.commit();
         return std::nullopt;
     } catch (const DbError& e) {
-        m_jednostka.reset();
-        if (tr.active())
-            tr.rollback();
-        // The lock was committed when the window opened; the failed commit carried its
-        // release (written by the window or by zwolnijBlokade()), so it is released
-        // again in a unit of its own.
-        if (m_blokadaZatwierdzona && !m_klucz.isNull())
-            zwolnijWJednostceWlasnej();
-        m_blokadaWlasna = false;
-        m_blokadaZatwierdzona = false;
-        RecordLock::oddana(m_wlasciciel);
+        // The engine keeps a transaction whose commit failed: the work waits there for
+        // another try, and the lock committed at the opening keeps the row.
+        m_zapisNieudany = tr.active();
+        if (!m_zapisNieudany) {
+            m_jednostka.reset();
+            oddajZatwierdzona();
+        }
         return QStringLiteral("Zmiany nie zostały zapisane.\n") + (opis ? opis(e) : e.text());
     }
 }
 
-void SesjaEdycji::porzuc() { m_jednostka.reset(); }
+void SesjaEdycji::oddajZatwierdzona()
+{
+    // The failed commit carried the lock's release (written by the window or by
+    // zwolnijBlokade()), so it is released again in a unit of its own.
+    if (m_blokadaZatwierdzona && !m_klucz.isNull())
+        zwolnijWJednostceWlasnej();
+    m_blokadaWlasna = false;
+    m_blokadaZatwierdzona = false;
+    RecordLock::oddana(m_wlasciciel);
+}
+
+void SesjaEdycji::porzuc()
+{
+    m_jednostka.reset();
+    if (!m_zapisNieudany)
+        return;
+    m_zapisNieudany = false;
+    Transaction& tr = transakcja();
+    try {
+        if (tr.active())
+            tr.rollback();
+    } catch (const DbError&) {
+        // A lost connection has ended it already.
+    }
+    oddajZatwierdzona();
+}
 
 void SesjaEdycji::zapomnijBlokade()
 {

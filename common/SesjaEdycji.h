@@ -72,17 +72,23 @@ public:
     void blokadaZwolnionaZapisem() { m_blokadaWlasna = false; }
 
     // Undoes everything the window did since the lock was committed (or since
-    // rozpocznij()), and goes on in a fresh unit.
+    // rozpocznij()), also the work a failed commit left, and goes on in a fresh unit.
     void cofnij();
     // Writes the release of a held lock in the window's unit.
     void zwolnijBlokade();
 
     // Ends the window's work: its unit is committed (into the owner's transaction when
-    // lent). A failed commit is undone and the lock committed at the opening released
-    // in a unit of its own; the text for the user is returned then: "Zmiany nie
-    // zostały zapisane." over the error as `opis` words it.
+    // lent). A failed commit returns the text for the user: "Zmiany nie zostały
+    // zapisane." over the error as `opis` words it. The work stays pending in the
+    // transaction with the lock committed at the opening, so the window stays open:
+    // zatwierdz() tries the commit again, cofnij() goes back to the locked row and
+    // porzuc() gives everything up. A transaction the failure ended is undone and the
+    // lock released in a unit of its own.
     std::optional<QString> zatwierdz(const std::function<QString(const DbError&)>& opis = {});
+    // A failed commit left the window's work pending.
+    bool zapisNieudany() const { return m_zapisNieudany; }
     // Ends without keeping anything: the unit is undone (a committed lock stays held).
+    // After a failed commit the pending work is rolled back and the lock released.
     void porzuc();
     // The window no longer holds its lock (released and committed): an end on a signal
     // leaves it.
@@ -90,6 +96,8 @@ public:
 
 private:
     void zwolnijWJednostceWlasnej();
+    // The lock committed at the opening given up: released in a unit of its own.
+    void oddajZatwierdzona();
     // Commits the window's savepoint and the lent transaction under it; the next unit
     // starts the transaction afresh.
     void zatwierdzWlasciciela();
@@ -108,6 +116,7 @@ private:
     // Committed at the opening and not yet given up: what a failed commit releases.
     bool m_blokadaZatwierdzona = false;
     Value m_klucz;
+    bool m_zapisNieudany = false;
 };
 
 } // namespace orven

@@ -205,14 +205,7 @@ void TDataModule1::DataModuleCreate()
     // when the stored path is NULL).
     if (!con_an->isOpen())
         con_an->open();
-    UnitOfWork udx(*con_an);
-    Command cmd_udx(udx,
-                    "update def_db set db_name = :baza where db_name is distinct from :baza "
-                    "and ID_DEF_DB = :id_def_db");
-    cmd_udx.bind("baza", UstawieniaOrven.Baza);
-    cmd_udx.bind("id_def_db", IdBazyUdx);
-    cmd_udx.exec();
-    udx.commit();
+    updateUdxRegistryPath(*con_an, IdBazyUdx, UstawieniaOrven.Baza);
 }
 
 int TDataModule1::AktualizujBaze(int wersja)

@@ -133,13 +133,7 @@ void Tform_identi::BitBtn1Click()
         // where the column can hold one: a database left unconverted (HASLO still 20
         // characters) keeps it until it is converted, and the login goes on.
         UnitOfWork tr(*dm->ADConnection1);
-        if (passwordColumnHoldsHash(tr)) {
-            Command upd(tr,
-                        "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER "
-                        "AND HASLO IS NOT DISTINCT FROM :STARE");
-            upd.bind("HASLO", hashPassword(e_pass->text())).bind("ID_USER", idUser).bind("STARE", zapisane);
-            upd.exec();
-        }
+        replaceClearPassword(tr, idUser, e_pass->text(), zapisane);
         tr.commit();
     }
     dm->IdUzytkownika = idUser;

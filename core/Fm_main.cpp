@@ -5,6 +5,7 @@
 #include "Dm_main.h"
 #include "Fm_identi.h"
 #include "Fm_zmianahasla.h"
+#include "common/RecordLock.h"
 #include "schema/SchemaUpgrade.h"
 #include "window/WindowRegistry.h"
 #include "platform/ui/Messages.h"
@@ -414,7 +415,7 @@ void Tform_main::ACT_UsunBlokadyExecute()
         return;
     // A unit of its own: whatever a window has pending on another transaction is not committed here.
     UnitOfWork u(*DataModule1->ADConnection1);
-    execRaw(u, QStringLiteral("EXECUTE PROCEDURE USUN_BLOKADY"));
+    RecordLock::usunWszystkie(u);
     u.commit();
     ui::MessageDlg(QStringLiteral("Operacja zakończona."), ui::DlgType::Information, {ui::Ok});
 }

@@ -2,6 +2,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "Dm_main.h"
 #include "schema/Passwords.h"
+#include "schema/SchemaUpgrade.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,9 +63,7 @@ QString ZmienHaslo(TDataModule1& dm, int idUser, const QString& stare, const QSt
         return QStringLiteral("Błędne hasło.");
     if (nowe != nowe1)
         return QStringLiteral("Podane nowe hasło i potwierdzenie nowego hasła są rózne.");
-    Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER");
-    upd.bind("HASLO", hashPassword(nowe1)).bind("ID_USER", idUser);
-    upd.exec();
+    storePassword(tr, idUser, nowe1);
     tr.commit();
     return QStringLiteral("Hasło zostało zmienione.");
 }

@@ -1,5 +1,6 @@
 #include "Fm_dok.h"
 #include "common/OdczytPol.h"
+#include "Fm_dok_edit.h"
 #include "Fm_lista_typ_dok.h"
 #include "Fm_param_gen_skl.h"
 #include "Fm_pokaz_dekret.h"
@@ -39,8 +40,6 @@ namespace {
 
 // The wording of a database error this window's handlers show.
 QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
-
-constexpr int kUprawnienieGenerowania = 5; // "Generowanie dokumentów"
 
 const QString kZamknietyModyfikacja = QString::fromUtf8(dok::komunikatOkresu::kModyfikacja);
 const QString kZamknietyWprowadzanie = QString::fromUtf8(dok::komunikatOkresu::kWprowadzanie);
@@ -795,32 +794,15 @@ void Tform_dok::AC_RozepnijSplatyExecute()
         return;
     }
     const int id = idWiersza(q_dok, "ID_DOK");
-    if (id < 1)
+    if (id < 1 || !oknoDokumentu)
         return;
     if (tr_dok->active())
         m_praca->commitAndContinue();
     else
         tr_dok->start();
     try {
-        Query q(*tr_dok,
-                QStringLiteral("SELECT D.ROZLICZONY, T.KOD, D.NR_DOK FROM DOK D "
-                               "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE D.ID_DOK = :ID_DOK"));
-        q.bind(QStringLiteral("ID_DOK"), id);
-        const Row r = q.fetchOne();
-        q.close();
-        if (!r.isEmpty()) {
-            const QString nazwa = r.value(1).toString() + QStringLiteral(" ") + r.value(2).toString();
-            if (r.value(0).toInt() < 1) {
-                ui::MessageDlg(QStringLiteral("Dokument ") + nazwa + QStringLiteral(" nie wymaga rozpięcia spłat."),
-                               ui::DlgType::Confirmation, {ui::Ok});
-            } else if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa,
-                                      ui::DlgType::Confirmation, {ui::Yes, ui::No})
-                       == ui::Yes) {
-                Query p(*tr_dok, QStringLiteral("EXECUTE PROCEDURE DOK_ROZEPNIJ_SPLATY(:ID_DOK)"));
-                p.bind(QStringLiteral("ID_DOK"), id);
-                p.exec();
-            }
-        }
+        // The document window's own unpinning, so both ways in take back the same.
+        oknoDokumentu(*this, Tform_dok_edit::RozepnijSplaty, id, 0);
         m_praca->commitAndContinue();
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
@@ -833,25 +815,10 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     }
 }
 
-bool Tform_dok::sprawdzUprawnienie(int id)
-{
-    if (kontekst().maUprawnienie(id))
-        return true;
-    // The refusal the main window shows: the users' window when it is registered.
-    if (const auto& f = core::rejestrOkien().fabrykaBrakUprawnien()) {
-        std::unique_ptr<QDialog> d(f(this, kontekst(), id));
-        if (d)
-            ui::execModal(d.get());
-    } else {
-        ui::ShowMessage(QStringLiteral("Brak uprawnień na wykonanie operacji !!!"));
-    }
-    return false;
-}
-
+// The runs ask no permission of their own: "Generowanie dokumentów" gates nothing,
+// and the register is already behind "Dokumenty".
 void Tform_dok::AC_Gen_SklExecute()
 {
-    if (!sprawdzUprawnienie(kUprawnienieGenerowania))
-        return;
     if (q_spolki->isEmpty() || q_okr->isEmpty())
         return;
     const QString spolka = q_spolki->value(QStringLiteral("NAZWA1")).toString();

@@ -132,7 +132,6 @@ private:
     void pokazOkres();
     void pokazLicznik();
     void ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan);
-    bool sprawdzUprawnienie(int id);
     // The interest, demand-letter and reminder runs (their own source file).
     void polaczGenerowanie();
     std::function<bool(int, int)> pokazPostep();

@@ -522,6 +522,11 @@ bool Tform_dok_edit::pobierzZFormy()
 
 void Tform_dok_edit::AC_ZapiszExecute()
 {
+    // What the failed commit left is committed again, as it was written.
+    if (m_sesja.zapisNieudany()) {
+        zakoncz();
+        return;
+    }
     if (!m_edycja) {
         zamknij();
         return;
@@ -548,25 +553,46 @@ bool Tform_dok_edit::zapisz()
     return true;
 }
 
-// Commits what the window did with the caller's transaction; a failed commit is
-// undone, the lock released and the user told, and the window closes.
+// Commits what the window did with the caller's transaction. A failed commit is told
+// and the window stays open with its work and its lock: "Zapisz" tries again,
+// "Rezygnuj" gives the work up.
 void Tform_dok_edit::zakoncz()
 {
     const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
         return core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}});
     });
-    BlokadaWlasna = false;
-    m_sesja.zapomnijBlokade();
     if (blad) {
         ui::ShowMessage(*blad);
+        if (m_sesja.zapisNieudany()) {
+            if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
+                return;
+            m_sesja.porzuc();
+        }
+        BlokadaWlasna = false;
+        m_sesja.zapomnijBlokade();
         QDialog::done(QDialog::Rejected);
         return;
     }
+    BlokadaWlasna = false;
+    m_sesja.zapomnijBlokade();
     zamknij();
 }
 
 void Tform_dok_edit::AC_RezygnujExecute()
 {
+    if (m_sesja.zapisNieudany()) {
+        if (m_tryb == Dodaj) {
+            // Nothing of the new document stays.
+            m_sesja.porzuc();
+            QDialog::done(QDialog::Rejected);
+            return;
+        }
+        // Back to the document as it was locked, then its lock released.
+        m_sesja.cofnij();
+        m_sesja.zwolnijBlokade();
+        zakoncz();
+        return;
+    }
     if (!m_edycja) {
         zamknij();
         return;

@@ -123,6 +123,7 @@ private:
     QString m_kod;
     int m_tryb = 0;
     bool m_edycja = false; // the document is being changed or added
+    int m_nieudaneZamkniecia = 0;
     int m_blokada = 0;
     QString m_informacja; // the used-document notice, shown before the window's loop
 };

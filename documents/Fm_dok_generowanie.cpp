@@ -14,12 +14,6 @@
 
 using namespace orven;
 
-namespace {
-
-constexpr int kUprawnienieGenerowania = 5; // "Generowanie dokumentów"
-
-} // namespace
-
 void Tform_dok::polaczGenerowanie()
 {
     connect(AC_Gen_Odsetki, &QAction::triggered, this, [this] { AC_Gen_OdsetkiExecute(); });
@@ -76,7 +70,7 @@ void Tform_dok::komunikatPrzerwania(const QString& slowo)
 
 void Tform_dok::AC_Gen_OdsetkiExecute()
 {
-    if (m_biegnie || !sprawdzUprawnienie(kUprawnienieGenerowania))
+    if (m_biegnie)
         return;
     if (q_spolki->isEmpty() || q_okr->isEmpty())
         return;
@@ -133,7 +127,7 @@ void Tform_dok::AC_Gen_UpomnieniaExecute()
 
 void Tform_dok::AC_GenDOKExecute()
 {
-    if (m_biegnie || !sprawdzUprawnienie(kUprawnienieGenerowania))
+    if (m_biegnie)
         return;
     if (q_spolki->isEmpty() || q_okr->isEmpty())
         return;

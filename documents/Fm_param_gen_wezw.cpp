@@ -32,7 +32,7 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner) : QDialo
                        {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
                         {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
                         // The run takes receivables due at least this many days before the document date.
-                        {QStringLiteral("Przeterminowane co najmniej (dni)"), e_il_dni},
+                        {QStringLiteral("Przeterminowane więcej niż (dni)"), e_il_dni},
                         {QStringLiteral("Kwota zaległości większa niż"), e_kwota},
                         {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
                        Button1);

@@ -631,11 +631,7 @@ void Tform_rozrachunki::AC_RozliczExecute()
     const int dok = idWiersza(q_roz, "ID_DOK");
     trs->ensureActive();
     oknoRozliczenia(*this);
-    {
-        Query p(*trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID_DOK)"));
-        p.bind(QStringLiteral("ID_DOK"), dok);
-        p.exec();
-    }
+    dok::UstawRozliczenie(*trs, dok);
     m_praca->commitAndContinue();
     q_roz->refresh();
     q_roz->locate(QStringLiteral("ID_DOK"), Value(dok));

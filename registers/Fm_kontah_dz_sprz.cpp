@@ -270,7 +270,7 @@ void Tform_kontrah_dz_sprz::AC_UsunExecute()
             continue;
         if (l.wykonano != 0) {
             ui::MessageBox(sprzedaz::tekstLiniaWykonana(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
-        } else if (ui::MessageBox(sprzedaz::pytanieUsunieciaLinii(l), QStringLiteral("Pytanie"),
+        } else if (ui::MessageBox(sprzedaz::pytanieUsunieciaLinii(), QStringLiteral("Pytanie"),
                                   ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
                    == ui::IDYES) {
             const auto praca = m_kx.jednostka();

@@ -61,12 +61,14 @@ void Tform_kth_dzialki::budujOsobe(QFormLayout* f, GrupaOsoby& g, const char* pr
     auto poleOsoby = [&](const char* co) { return pole((p + QLatin1String(co)).toLatin1().constData(), true); };
     g.nazwisko = poleOsoby("nazwisko");
     g.imie = poleOsoby("imie");
+    g.imie2 = poleOsoby("imie2");
     wybierz = new QPushButton(QStringLiteral("..."), this);
     auto* r = new QHBoxLayout;
     r->addWidget(g.nazwisko);
     r->addWidget(wybierz);
     f->addRow(QStringLiteral("Nazwisko"), r);
     f->addRow(QStringLiteral("Imię"), g.imie);
+    f->addRow(QStringLiteral("Drugie imię"), g.imie2);
     g.poczta = poleOsoby("poczta");
     g.adres = poleOsoby("adres");
     g.woj = poleOsoby("woj");
@@ -85,6 +87,7 @@ QWidget* Tform_kth_dzialki::grupaWlasciciela()
     budujOsobe(fWl, m_wl, "e_wl_", b_wl);
     e_wl_nazwisko = m_wl.nazwisko;
     e_wl_imie = m_wl.imie;
+    e_wl_imie2 = m_wl.imie2;
     e_wl_poczta = m_wl.poczta;
     e_wl_adres = m_wl.adres;
     e_wl_woj = m_wl.woj;
@@ -109,6 +112,7 @@ QWidget* Tform_kth_dzialki::grupaDzierzawcy()
     budujOsobe(fDz, m_dz, "e_dz_", b_dz);
     e_dz_nazwisko = m_dz.nazwisko;
     e_dz_imie = m_dz.imie;
+    e_dz_imie2 = m_dz.imie2;
     e_dz_poczta = m_dz.poczta;
     e_dz_adres = m_dz.adres;
     e_dz_woj = m_dz.woj;
@@ -243,18 +247,20 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
     g.lPoczta->setText(zKarty ? QStringLiteral("Kod pocztowy") : QStringLiteral("Kod pocztowy/Poczta"));
     g.lAdres->setText(zKarty ? QStringLiteral("Poczta") : QStringLiteral("Adres"));
     g.lWoj->setText(zKarty ? QStringLiteral("Miejscowość") : QStringLiteral("Województwo / Powiat / Gmina"));
-    QString teksty[5];
+    QString teksty[6];
     if (zKarty) {
         // Not posted yet: what the card holds.
         teksty[0] = m_dodawany->nazwisko;
         teksty[1] = m_dodawany->imie;
-        teksty[2] = m_dodawany->kodPocztowy;
-        teksty[3] = m_dodawany->poczta;
-        teksty[4] = m_dodawany->miejscowosc;
+        teksty[2] = m_dodawany->imie2;
+        teksty[3] = m_dodawany->kodPocztowy;
+        teksty[4] = m_dodawany->poczta;
+        teksty[5] = m_dodawany->miejscowosc;
     } else if (jest && id != 0) {
         Query q(*m_s,
-                QStringLiteral("SELECT k.NAZWISKO, k.IMIE, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, k.ADR_ULICA, "
-                               "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA FROM KONTRAH k "
+                QStringLiteral("SELECT k.NAZWISKO, k.IMIE, k.IMIE2, m.KOD_POCZTOWY, m.POCZTA, m.MIEJSCOWOSC, "
+                               "k.ADR_ULICA, k.ADR_NR_DOMU, k.ADR_NR_LOKALU, w.WOJEWODZTWO, p.POWIAT, g.GMINA "
+                               "FROM KONTRAH k "
                                "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
                                "LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
                                "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = m.ID_POWIAT "
@@ -265,14 +271,15 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
         if (!r.isEmpty()) {
             teksty[0] = r[0].toString();
             teksty[1] = r[1].toString();
-            teksty[2] = (r[2].toString() + QLatin1Char(' ') + r[3].toString()).trimmed();
-            teksty[3] = kontrahenci::adres(r[4].toString(), r[5], r[6], r[7]);
-            const QStringList region {r[8].toString(), r[9].toString(), r[10].toString()};
-            teksty[4] = region.join(QLatin1Char(' ')).trimmed();
+            teksty[2] = r[2].toString();
+            teksty[3] = (r[3].toString() + QLatin1Char(' ') + r[4].toString()).trimmed();
+            teksty[4] = kontrahenci::adres(r[5].toString(), r[6], r[7], r[8]);
+            const QStringList region {r[9].toString(), r[10].toString(), r[11].toString()};
+            teksty[5] = region.join(QLatin1Char(' ')).trimmed();
         }
     }
-    QLineEdit* pola[5] = {g.nazwisko, g.imie, g.poczta, g.adres, g.woj};
-    for (int i = 0; i < 5; ++i)
+    QLineEdit* pola[6] = {g.nazwisko, g.imie, g.imie2, g.poczta, g.adres, g.woj};
+    for (int i = 0; i < 6; ++i)
         pola[i]->setText(teksty[i]);
 }
 
@@ -294,8 +301,8 @@ void Tform_kth_dzialki::pokazOsoby()
 void Tform_kth_dzialki::ustawDzierzawcow()
 {
     const bool on = edycja.wiersz().dzierzawa == 1 && edycja.edycja();
-    for (QWidget* w : std::initializer_list<QWidget*> {cb_koniec, e_data_do, e_dz_nazwisko, e_dz_imie, e_dz_poczta,
-                                                       e_dz_adres, e_dz_woj, b_dz})
+    for (QWidget* w : std::initializer_list<QWidget*> {cb_koniec, e_data_do, e_dz_nazwisko, e_dz_imie, e_dz_imie2,
+                                                       e_dz_poczta, e_dz_adres, e_dz_woj, b_dz})
         w->setEnabled(on);
 }
 

@@ -32,6 +32,7 @@ public:
 
     QLineEdit* e_wl_nazwisko = nullptr;
     QLineEdit* e_wl_imie = nullptr;
+    QLineEdit* e_wl_imie2 = nullptr;
     QLineEdit* e_wl_poczta = nullptr;
     QLineEdit* e_wl_adres = nullptr;
     QLineEdit* e_wl_woj = nullptr;
@@ -42,6 +43,7 @@ public:
     QLineEdit* e_data_do = nullptr;
     QLineEdit* e_dz_nazwisko = nullptr;
     QLineEdit* e_dz_imie = nullptr;
+    QLineEdit* e_dz_imie2 = nullptr;
     QLineEdit* e_dz_poczta = nullptr;
     QLineEdit* e_dz_adres = nullptr;
     QLineEdit* e_dz_woj = nullptr;
@@ -70,7 +72,7 @@ public:
 private:
     // One person group: the name, post, address and region edits with their labels.
     struct GrupaOsoby {
-        QLineEdit *nazwisko, *imie, *poczta, *adres, *woj;
+        QLineEdit *nazwisko, *imie, *imie2, *poczta, *adres, *woj;
         QLabel *lPoczta, *lAdres, *lWoj;
     };
     QLineEdit* pole(const char* nazwa, bool tylkoOdczyt);

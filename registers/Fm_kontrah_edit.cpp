@@ -1,5 +1,6 @@
 #include "Fm_kontrah_edit.h"
 #include "platform/ui/ColumnsWidth.h"
+#include "window/EditWindow.h"
 #include "window/PickerCommon.h"
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_kontah_dz_sprz.h"
@@ -620,20 +621,18 @@ void Tform_kontrah_edit::done(int r)
     }
     std::optional<QString> blad;
     if (chronione([this, &blad] { blad = karta->zamknij(opisBledu()); }, opisBledu(), ui::ShowMessage)) {
-        // A failed commit has been undone and the lock released: the card goes.
         if (blad)
             ui::ShowMessage(*blad);
-        m_zamknieta = true;
-        QDialog::done(r);
-        return;
+        // A failed commit keeps the card open with its work and its lock.
+        if (!karta->zapisNieudany()) {
+            m_zamknieta = true;
+            QDialog::done(r);
+            return;
+        }
     }
     // The close is refused and the card stays open; when it keeps failing (a lost
     // connection) the user may give up the changes instead of being held here.
-    if (++m_nieudaneZamkniecia < 2)
-        return;
-    const int odp = ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
-                                   ui::DlgType::Confirmation, {ui::Yes, ui::No});
-    if (odp != ui::Yes)
+    if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
         return;
     karta->porzuc();
     m_zamknieta = true;

@@ -1,5 +1,6 @@
 #include "Fm_spolki_edit.h"
 #include "platform/ui/ColumnsWidth.h"
+#include "window/EditWindow.h"
 #include "window/PickerCommon.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_rach_edit.h"
@@ -696,9 +697,13 @@ void Tform_spolki_edit::pokazModalnie()
 {
     core::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
     m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
     ui::execModal(this);
     if (!m_zamknieta)
         chronione([this] { FormClose(); }, opisBledu());
+    // Off the screen, nothing is left to try again.
+    if (!m_zamknieta)
+        porzucZapis();
 }
 
 bool Tform_spolki_edit::niezapisaneZmiany() const
@@ -737,7 +742,12 @@ void Tform_spolki_edit::AC_ZapiszExecute()
 
 void Tform_spolki_edit::AC_RezygnujExecute()
 {
-    if (edytowany(t_spolki)) {
+    if (m_sesja.zapisNieudany()) {
+        // What the failed commit held goes, then the lock is released as by any cancel.
+        m_sesja.cofnij();
+        m_sesja.zwolnijBlokade();
+        DoZatwierdzenia = true;
+    } else if (edytowany(t_spolki)) {
         const bool bylaEdycja = t_spolki->state() == Dataset::State::Edit;
         t_spolki->cancel();
         // Everything the card did since the lock was committed goes.
@@ -751,12 +761,27 @@ void Tform_spolki_edit::AC_RezygnujExecute()
 
 void Tform_spolki_edit::done(int r)
 {
-    if (!m_zamknieta)
-        chronione([this] { FormClose(); }, opisBledu());
+    if (!m_zamknieta) {
+        bool zostaje = false;
+        chronione([this, &zostaje] { zostaje = !FormClose(); }, opisBledu());
+        if (zostaje) {
+            if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
+                return;
+            porzucZapis();
+        }
+    }
     QDialog::done(r);
 }
 
-void Tform_spolki_edit::FormClose()
+void Tform_spolki_edit::porzucZapis()
+{
+    m_sesja.porzuc();
+    m_sesja.zapomnijBlokade();
+    m_zamknieta = true;
+    zamknijZbiory();
+}
+
+bool Tform_spolki_edit::FormClose()
 {
     m_zamknieta = true;
     if (DoZatwierdzenia) {
@@ -765,14 +790,20 @@ void Tform_spolki_edit::FormClose()
             m_sesja.cofnij();
         }
         m_sesja.zwolnijBlokade();
-        if (const auto blad = m_sesja.zatwierdz(opisBledu()))
+        if (const auto blad = m_sesja.zatwierdz(opisBledu())) {
             ui::ShowMessage(*blad);
+            if (m_sesja.zapisNieudany()) {
+                m_zamknieta = false;
+                return false;
+            }
+        }
     } else {
         // Show mode and an abandoned add leave nothing behind.
         m_sesja.porzuc();
     }
     m_sesja.zapomnijBlokade();
     zamknijZbiory();
+    return true;
 }
 
 void Tform_spolki_edit::zamknijZbiory()
@@ -1015,10 +1046,7 @@ void Tform_spolki_edit::AC_RACH_UsunExecute()
     case UsuwanieRachunku::MaDokumenty: ui::ShowMessage(tekstOdmowyUsuniecia(u, konto)); return;
     case UsuwanieRachunku::Mozliwe: break;
     }
-    if (ui::MessageBox(pytanieUsunieciaRachunku(konto), QStringLiteral("Usuwanie !!!"),
-                       ui::MB_YESNO | ui::MB_ICONQUESTION)
-        != ui::IDYES)
-        return;
+    // Pending in the card's unit until it is saved, so no further question.
     if (usunRachunek(transakcja(), m_id, id.toInt()) == UsuwanieRachunku::Mozliwe)
         m_zmianyZakladek = true;
     odswiezRachunki();

@@ -131,8 +131,12 @@ private:
     orven::Dataset* wybranaListaOsob();
     bool ustawOsobeZListy(orven::Dataset* lista);
     void zapiszOsobe(orven::Dataset* lista);
-    void FormClose();
+    // False when the commit failed: the card stays open with its work and its lock.
+    bool FormClose();
     void zamknijZbiory();
+    // Gives up what a failed commit left and lets the card go.
+    void porzucZapis();
+    int m_nieudaneZamkniecia = 0;
     // A database error as the shared guard shows it: the engine's in Polish.
     std::function<QString(const orven::DbError&)> opisBledu();
 

@@ -650,6 +650,37 @@ int passwordColumnLength(Transaction& tr)
 
 bool passwordColumnHoldsHash(Transaction& tr) { return passwordColumnLength(tr) >= 128; }
 
+void storePassword(Transaction& tr, int idUser, const QString& password)
+{
+    Command upd(tr, "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER");
+    upd.bind("HASLO", hashPassword(password)).bind("ID_USER", idUser);
+    upd.exec();
+}
+
+bool replaceClearPassword(Transaction& tr, int idUser, const QString& password, const QString& stored)
+{
+    if (!passwordColumnHoldsHash(tr))
+        return false;
+    Command upd(tr,
+                "UPDATE USERS SET HASLO = :HASLO WHERE ID_USER = :ID_USER "
+                "AND HASLO IS NOT DISTINCT FROM :STARE");
+    upd.bind("HASLO", hashPassword(password)).bind("ID_USER", idUser).bind("STARE", stored);
+    upd.exec();
+    return true;
+}
+
+void updateUdxRegistryPath(Connection& udx, int idDefDb, const QString& path)
+{
+    UnitOfWork u(udx);
+    Command cmd(u,
+                "update def_db set db_name = :baza where db_name is distinct from :baza "
+                "and ID_DEF_DB = :id_def_db");
+    cmd.bind("baza", path);
+    cmd.bind("id_def_db", idDefDb);
+    cmd.exec();
+    u.commit();
+}
+
 void ensurePasswordColumn(Transaction& tr)
 {
     const int n = passwordColumnLength(tr);

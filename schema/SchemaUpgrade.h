@@ -76,6 +76,18 @@ void naprawIndeksyNumeracji(Connection& c);
 // True when USERS.HASLO is wide enough for a password hash.
 bool passwordColumnHoldsHash(Transaction& tr);
 
+// The user's password stored as a fresh hash of `password`. Nothing is committed.
+void storePassword(Transaction& tr, int idUser, const QString& password);
+
+// A clear password found at login replaced by its hash, where the column can hold one
+// and the row still holds `stored`; false when the column is too narrow. Nothing is
+// committed.
+bool replaceClearPassword(Transaction& tr, int idUser, const QString& password, const QString& stored);
+
+// The path of the UDX registry row `idDefDb` set to `path` where it differs (a NULL
+// path too), committed in a unit of its own on the UDX_SYS connection.
+void updateUdxRegistryPath(Connection& udx, int idDefDb, const QString& path);
+
 // USERS.HASLO widened to hold password hashes (a database converted by an older
 // program kept clear passwords in 20 characters). Commits on `tr`.
 void ensurePasswordColumn(Transaction& tr);

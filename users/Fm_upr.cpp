@@ -1,5 +1,5 @@
 #include "users/Fm_upr.h"
-#include "users/Uprawnienia.h"
+#include "common/Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include "window/PickerCommon.h"
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #include "users/Fm_upr_show.h"
-#include "users/Uprawnienia.h"
+#include "common/Uprawnienia.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>

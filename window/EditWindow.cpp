@@ -202,9 +202,13 @@ void EditWindow::pokazModalnie()
 {
     core::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
     m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
     ui::execModal(this);
     if (!m_zamknieta)
         chronione([this] { FormClose(); }, opisBledu());
+    // Off the screen, nothing is left to try again.
+    if (!m_zamknieta)
+        porzucZapis();
 }
 
 void EditWindow::AC_ZapiszExecute()
@@ -222,7 +226,13 @@ void EditWindow::AC_ZapiszExecute()
 
 void EditWindow::Ac_RezygnujExecute()
 {
-    if (edytowany(m_tabela)) {
+    if (m_sesja.zapisNieudany()) {
+        // What the failed commit held goes; the row's lock is then released as by
+        // any cancel.
+        m_sesja.cofnij();
+        m_sesja.zwolnijBlokade();
+        DoZatwierdzenia = true;
+    } else if (edytowany(m_tabela)) {
         const bool bylaEdycja = m_tabela->state() == Dataset::State::Edit;
         m_tabela->cancel();
         if (bylaEdycja) {
@@ -237,12 +247,28 @@ void EditWindow::Ac_RezygnujExecute()
 
 void EditWindow::done(int r)
 {
-    if (!m_zamknieta)
-        chronione([this] { FormClose(); }, opisBledu());
+    if (!m_zamknieta) {
+        bool zostaje = false;
+        chronione([this, &zostaje] { zostaje = !FormClose(); }, opisBledu());
+        if (zostaje) {
+            if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
+                return;
+            porzucZapis();
+        }
+    }
     QDialog::done(r);
 }
 
-void EditWindow::FormClose()
+void EditWindow::porzucZapis()
+{
+    m_sesja.porzuc();
+    BlokadaWlasna = false;
+    m_sesja.zapomnijBlokade();
+    m_zamknieta = true;
+    zamknijTabele();
+}
+
+bool EditWindow::FormClose()
 {
     m_zamknieta = true;
     if (DoZatwierdzenia) {
@@ -254,24 +280,40 @@ void EditWindow::FormClose()
             m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
             m_tabela->post();
         }
-        zatwierdzKoniec();
+        if (!zatwierdzKoniec()) {
+            m_zamknieta = false;
+            return false;
+        }
     } else if (pozyczona()) {
         // Shown only, or nothing to keep: the savepoint is undone, the owner's work stays.
         m_sesja.porzuc();
     }
     m_sesja.zapomnijBlokade();
     zamknijTabele();
+    return true;
 }
 
-void EditWindow::zatwierdzKoniec()
+bool EditWindow::zatwierdzKoniec()
 {
     const auto blad = m_sesja.zatwierdz(opisBledu());
     if (!blad)
-        return;
+        return true;
+    ui::ShowMessage(*blad);
+    if (m_sesja.zapisNieudany())
+        return false;
     BlokadaWlasna = false;
     if (m_tabela->isActive())
         m_tabela->close();
-    ui::ShowMessage(*blad);
+    return true;
+}
+
+bool wycofacPoNieudanymZamknieciu(int& nieudane)
+{
+    if (++nieudane < 2)
+        return false;
+    return ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
+                          ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        == ui::Yes;
 }
 
 void EditWindow::zamknijTabele()

@@ -85,7 +85,8 @@ protected:
     // Deleting a row that is there, before it is locked: false deletes nothing.
     virtual bool potwierdzUsuniecie() { return true; }
 
-    void FormClose();
+    // False when the commit failed: the window stays open with its work and its lock.
+    bool FormClose();
     Value kluczBiezacy() const;
     // A database error as the user sees it.
     DbError tlumaczony(const DbError& e) const;
@@ -100,8 +101,12 @@ private:
     // The transaction, the unit and the lock of the edited row.
     SesjaEdycji m_sesja;
 
-    // Commits the window's work; a failure is shown, undone and the lock released.
-    void zatwierdzKoniec();
+    // Commits the window's work; a failure is shown and false returned when the work
+    // is still pending (a failure that ended the transaction has undone it).
+    bool zatwierdzKoniec();
+    // Gives up what a failed commit left and lets the window go.
+    void porzucZapis();
+    int m_nieudaneZamkniecia = 0;
     void otworzTabele(const Value& klucz);
     bool znajdz(const Value& klucz);
     // Locates the row and takes its lock; a missing or held row is reported and false returned.
@@ -113,5 +118,10 @@ private:
     // The shared guard's wording of a database error: translated as tlumaczony() does.
     std::function<QString(const DbError&)> opisBledu() const;
 };
+
+// A close whose commit keeps failing (a lost connection) must not hold the user
+// for ever: from the second failure on, "Nie można zapisać zmian.\n\nCzy wycofać
+// zmiany i zamknąć okno?" is asked; true when the changes are to be given up.
+bool wycofacPoNieudanymZamknieciu(int& nieudane);
 
 } // namespace orven

@@ -3,7 +3,7 @@
 // a client-side filter expression for the list's dataset, optionally stored under a
 // name in VRK_FILTR / VKQ_FILTR_POZ with placeholders for the asked values.
 #include "window/FiltrBuilder.h"
-#include "window/FiltryZapisane.h"
+#include "common/FiltryZapisane.h"
 #include "platform/data/Dataset.h"
 #include "common/Kontekst.h"
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "window/Fm_lista_filtr.h"
 #include "window/FiltrBuilder.h"
-#include "window/FiltryZapisane.h"
+#include "common/FiltryZapisane.h"
 #include "window/Fm_filtr_zapytaj.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"

@@ -4,6 +4,7 @@
 #include "analyses/rules/PakietXml.h"
 #include "analyses/rules/ParametryObliczane.h"
 #include "analyses/rules/TabelaWartosciIN.h"
+#include "analyses/rules/TVrkParser.h"
 #include "analyses/rules/TabelaWynikowa.h"
 #include "platform/data/UnitOfWork.h"
 
@@ -494,6 +495,12 @@ std::unique_ptr<ZapytanieAnalizy> TDM_An::zapytanieZDefinicji(const ResultSet& z
     z->NAZWA_WYS = tekst(zap, r, "NAZWA_WYS");
     if (z->CZY_WARUNEK_KOLORU && (z->WARUNEK_KOLORU.isEmpty() || z->WARUNEK_KOLORU_CZ.isEmpty()))
         z->CZY_WARUNEK_KOLORU = false;
+    // Both rules are tokenised now: one the parser cannot read ends the preparation
+    // with the parser's message, before any query runs.
+    if (z->CZY_WARUNEK_KOLORU) {
+        TVrkParser().Rozbierz(z->WARUNEK_KOLORU);
+        TVrkParser().Rozbierz(z->WARUNEK_KOLORU_CZ);
+    }
     z->RAPORT = liczba(zap, r, "RAPORT") == 1;
     return z;
 }

@@ -105,9 +105,9 @@ std::optional<Value> wartoscZEdycji(int typ, const QString& tekst)
 
 QString bladWartosci(const ParametrWejsciowy& p, const QString& tekst)
 {
-    // The conversion's own text, as the platform words it.
-    const QString konwersja = p.Typ == 3 ? QStringLiteral("' is not a valid floating point value")
-                                         : QStringLiteral("' is not a valid integer value");
+    // The conversion's text in the wording the expression parser uses.
+    const QString konwersja = p.Typ == 3 ? QStringLiteral("' nie jest prawidłową wartością zmiennoprzecinkową")
+                                         : QStringLiteral("' nie jest prawidłową wartością całkowitą");
     return QStringLiteral("Parametr \"") + p.NazwaWyswietlana + QStringLiteral("\"\nBłąd:\n'") + tekst.trimmed()
         + konwersja;
 }

@@ -134,17 +134,18 @@ QHash<int, QVector<Dzialka>> dzialkiWgPlatnika(Transaction& tr, const ParametryS
     return wgPlatnika;
 }
 
-// The paying members in postal order; those without a locality are charged too (last),
-// members alike in every sorted column by their id. Only the company's payers are read
-// and sorted, not every member of the register once per company.
+// The paying members in postal order, members alike in every sorted column by their id.
+// A member without a locality is not reached, so nothing is charged to an address the
+// documents could not be sent to. Only the company's payers are read and sorted, not
+// every member of the register once per company.
 QVector<int> platnicyWKolejnosci(Transaction& tr, int idSpolki, const QHash<int, QVector<Dzialka>>& wgPlatnika)
 {
     Query kth(tr,
               QStringLiteral(
                   "SELECT K.ID_KONTRAH FROM (SELECT DISTINCT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ "
                   "ELSE D.ID_KONTRAH_WL END AS PLATNIK FROM DZIALKI D WHERE D.ID_SPOLKI = :ID_SPOLKI) P "
-                  "JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
-                  "ORDER BY M.KOD_POCZTOWY NULLS LAST, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, "
+                  "JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
+                  "ORDER BY M.KOD_POCZTOWY, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, "
                   "K.ID_KONTRAH"));
     kth.bind("ID_SPOLKI", idSpolki);
     QVector<int> czlonkowie;

@@ -421,6 +421,11 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
     return w;
 }
 
+void UstawRozliczenie(Transaction& trs, int idDok)
+{
+    wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), idDok);
+}
+
 WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
 {
     UnitOfWork jednostka(trs);

@@ -164,6 +164,10 @@ private:
     Money m_odsetki;
 };
 
+// SET_ROZLICZENIE_DOK: the document's open amount and settlement state read again
+// from its settlements, in the caller's transaction. Nothing is committed.
+void UstawRozliczenie(Transaction& trs, int idDok);
+
 // What unpinning did to the automatic interest documents.
 struct WynikRozpiecia {
     QVector<int> usunieteOdsetki; // removed with their position

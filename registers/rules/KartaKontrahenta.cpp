@@ -87,8 +87,9 @@ KontekstKarty KartaKontrahenta::kontekst() const
                 ? d->value(QString::fromLatin1(pole)).toString()
                 : QString();
         };
-        k.ustawDodawanego(DaneCzlonka {tekst(t_kth, "NAZWISKO"), tekst(t_kth, "IMIE"), tekst(q_kody, "KOD_POCZTOWY"),
-                                       tekst(q_kody, "POCZTA"), tekst(q_kody, "MIEJSCOWOSC")});
+        k.ustawDodawanego(DaneCzlonka {tekst(t_kth, "NAZWISKO"), tekst(t_kth, "IMIE"), tekst(t_kth, "IMIE2"),
+                                       tekst(q_kody, "KOD_POCZTOWY"), tekst(q_kody, "POCZTA"),
+                                       tekst(q_kody, "MIEJSCOWOSC")});
     }
     return k;
 }
@@ -297,6 +298,15 @@ void KartaKontrahenta::zapisz()
 
 void KartaKontrahenta::rezygnuj()
 {
+    if (m_sesja.zapisNieudany()) {
+        // What the failed commit held goes, then the lock is released as by any cancel.
+        if (edytowany())
+            t_kth->cancel();
+        m_sesja.cofnij();
+        m_sesja.zwolnijBlokade();
+        DoZatwierdzenia = true;
+        return;
+    }
     if (!edytowany())
         return;
     const bool bylaEdycja = t_kth->state() == Dataset::State::Edit;
@@ -318,6 +328,9 @@ std::optional<QString> KartaKontrahenta::zamknij(const std::function<QString(con
         }
         m_sesja.zwolnijBlokade();
         blad = m_sesja.zatwierdz(opis);
+        // Not committed: the card stays with its work and its lock, to try again.
+        if (m_sesja.zapisNieudany())
+            return blad;
         DoZatwierdzenia = false;
     }
     m_sesja.zapomnijBlokade();

@@ -22,6 +22,7 @@ namespace orven {
 struct DaneCzlonka {
     QString nazwisko;
     QString imie;
+    QString imie2;
     QString kodPocztowy;
     QString poczta;
     QString miejscowosc;
@@ -126,12 +127,15 @@ public:
     // The input checks, then BLOKADA 0 and post. Throws DbError: nothing written
     // and the row stays in edit.
     void zapisz();
-    // Drops the row's changes and everything done in the card's transaction.
+    // Drops the row's changes and everything done in the card's transaction (also what
+    // a failed commit left).
     void rezygnuj();
     // The close handler: ends what is left, releases the lock, commits. A release that
     // fails leaves (the card stays, nothing undone, to be tried again or given up); a
-    // failed commit is undone, the lock released and the user's text returned.
+    // failed commit returns the user's text and keeps the work and the lock pending
+    // (zapisNieudany()) for another close, rezygnuj() or porzuc().
     std::optional<QString> zamknij(const std::function<QString(const DbError&)>& opis = {});
+    bool zapisNieudany() const { return m_sesja.zapisNieudany(); }
     // After a close that cannot commit: rolls back what it can and gives up
     // the transaction, so that the card can go. Errors are swallowed.
     void porzuc();

@@ -49,11 +49,6 @@ QString tekstOdmowyUsuniecia(UsuwanieRachunku u, const QString& konto)
     }
 }
 
-QString pytanieUsunieciaRachunku(const QString& konto)
-{
-    return QStringLiteral("Czy usunąć rachunek bankowy ") + konto + QStringLiteral("?");
-}
-
 UsuwanieRachunku usunRachunek(SqlSession& s, int idSpolki, int idRachunek)
 {
     const UsuwanieRachunku u = sprawdzUsuniecieRachunku(s, idRachunek);

@@ -19,8 +19,6 @@ enum class UsuwanieRachunku { Mozliwe, BrakRachunku, MaRaporty, MaDokumenty };
 UsuwanieRachunku sprawdzUsuniecieRachunku(SqlSession& s, int idRachunek, QString* konto = nullptr);
 // The refusal's text (empty for Mozliwe and BrakRachunku).
 QString tekstOdmowyUsuniecia(UsuwanieRachunku u, const QString& konto);
-// The question asked before a delete.
-QString pytanieUsunieciaRachunku(const QString& konto);
 
 // Deletes the account and the company's link to it, after checking again that
 // it may go; returns what the check found (the delete happened only for Mozliwe).

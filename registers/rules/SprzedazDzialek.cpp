@@ -217,11 +217,7 @@ const QString& tekstLiniaWykonana()
     return t;
 }
 
-QString pytanieUsunieciaLinii(const Linia& l)
-{
-    return QStringLiteral("Czy usunąć pozycję sprzedaży / podziału (nowa działka nr %1, pow. %2 ha)?")
-        .arg(l.nrDzialki, formatMasked(Decimal {l.powNew.units(), Money::kScale}, QStringLiteral("0.0000")));
-}
+QString pytanieUsunieciaLinii() { return QStringLiteral("Czy usunąć kontrahenta?"); }
 
 bool usunLinie(SqlSession& s, const Linia& l)
 {

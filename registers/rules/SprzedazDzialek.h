@@ -66,7 +66,7 @@ QString zapiszLinie(SqlSession& s, Linia& l, const Pozostale& p, bool nowa);
 
 // Deleting a line.
 const QString& tekstLiniaWykonana();
-QString pytanieUsunieciaLinii(const Linia& l);
+QString pytanieUsunieciaLinii();
 bool usunLinie(SqlSession& s, const Linia& l); // false when carried out (nothing deleted)
 
 // Do the lines of the sale add up to the parcel, exactly to the fourth decimal?

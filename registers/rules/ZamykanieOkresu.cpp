@@ -119,8 +119,8 @@ const QString& ZamykanieOkresu::tekstJuzZamkniety()
 
 const QString& ZamykanieOkresu::tekstZamykanyGdzieIndziej()
 {
-    static const QString t
-        = QStringLiteral("Okres jest w tej chwili zamykany na innym stanowisku.\n\nSpróbuj ponownie za chwilę.");
+    static const QString t = QStringLiteral(
+        "Okres jest w tej chwili zmieniany lub zamykany na innym stanowisku.\n\nSpróbuj ponownie za chwilę.");
     return t;
 }
 

@@ -316,6 +316,52 @@ TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
     EXPECT_EQ(przegladarka.pokazano, 0);
 }
 
+// A colour rule the parser cannot tokenise ends the preparation with the parser's
+// message before anything runs; one it can read lets the run go on.
+TEST_F(Silnik, ColourRuleThatCannotBeTokenisedEndsThePreparation)
+{
+    struct Przypadek {
+        const char* nazwa;
+        const char* tlo;
+        const char* czcionka;
+        const char* komunikat; // empty: the run succeeds
+    };
+    const Przypadek przypadki[] = {
+        {"background with an open bracket", "(ID", "0", "Błędna ilość nawiasów \"\""},
+        {"font with an unsupported character", "0", "ID^2", "Nieobsługiwany znak w wyrażeniu arytmetycznym. \"^\""},
+        {"both readable", "JEŻELI(ID>1;255;-1)", "-1", ""},
+    };
+    SkryptPrzegladarki przegladarka;
+    int id = 30;
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        AnalizaDef a = prosta(++id);
+        zapisz(a);
+        wykonajSys([&](Transaction& t) {
+            Query(t,
+                  "update def_an_zapyt set czy_warunek_koloru = 1, warunek_koloru = :T, warunek_koloru_cz = :C "
+                  "where id_zapytania = :ID")
+                .bind("T", QString::fromUtf8(p.tlo))
+                .bind("C", QString::fromUtf8(p.czcionka))
+                .bind("ID", a.idZapytaniaWyn)
+                .exec();
+        });
+        const int przed = przegladarka.pokazano;
+        auto an = silnik();
+        an->WczytajParametry(id);
+        an->UstawParametr("ID_MIN", true, Value(1));
+        const bool ok = an->Uruchom(id, 0, 3, true, 7, true);
+        if (*p.komunikat) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(an->Komunikat.contains(QString::fromUtf8(p.komunikat))) << an->Komunikat.toStdString();
+            EXPECT_EQ(przegladarka.pokazano, przed);
+        } else {
+            EXPECT_TRUE(ok) << an->Komunikat.toStdString();
+            EXPECT_EQ(przegladarka.pokazano, przed + 1);
+        }
+    }
+}
+
 TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
 {
     AnalizaDef a = prosta(7, "select id from t_dane");

@@ -251,13 +251,24 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
         EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Wyłącz automatyczne odświeżanie"));
         v->SpeedButton7Click();
         EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Włącz automatyczne odświeżanie co 10 sek."));
+        // An interval that is no integer is refused in the parser's Polish wording.
+        v->e_interwal->setText(QStringLiteral("1x"));
+        try {
+            v->SpeedButton7Click();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("'1x' nie jest prawidłową wartością całkowitą"));
+        }
+        EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Włącz automatyczne odświeżanie co 10 sek."));
+        v->e_interwal->setText(QStringLiteral("10"));
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(w.ACT_RUNExecute()) << msg.last().toStdString();
     EXPECT_EQ(
         bledy,
-        (QStringList {QStringLiteral("Parametr \"Liczba A\"\nBłąd:\n'99999999999' is not a valid integer value"),
-                      QStringLiteral("Parametr \"Kwota B\"\nBłąd:\n'1200.5' is not a valid floating point value")}));
+        (QStringList {
+            QStringLiteral("Parametr \"Liczba A\"\nBłąd:\n'99999999999' nie jest prawidłową wartością całkowitą"),
+            QStringLiteral("Parametr \"Kwota B\"\nBłąd:\n'1200.5' nie jest prawidłową wartością zmiennoprzecinkową")}));
     ASSERT_EQ(tla.size(), 2);
     EXPECT_EQ(tla[0].value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(tla[1].isValid());

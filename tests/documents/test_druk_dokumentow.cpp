@@ -27,6 +27,12 @@ protected:
         orven::test::ensureApp();
         SkladkiDb::SetUp();
         GenerowanieSkladek(*conn).generuj(parametrySkladek(dekret));
+        // The run does not reach a member without a locality: his contribution comes from
+        // a second run with a locality lent to him, so the printouts still meet a member
+        // without an address.
+        execCommitted(*conn, "UPDATE KONTRAH SET ID_KODY = 1 WHERE ID_KONTRAH = 3");
+        GenerowanieSkladek(*conn).generuj(parametrySkladek(dekret));
+        execCommitted(*conn, "UPDATE KONTRAH SET ID_KODY = NULL WHERE ID_KONTRAH = 3");
         const char* sql[] = {
             "UPDATE SPOLKI SET NAZWA2 = 'w Alfie', ADR_ULICA = 'Polna', ADR_NR_DOMU = '3', ADR_NR_LOKALU = '',"
             " RODO_INFO = 'Administratorem danych jest Spółka.', DRUKUJ_PRZELEW = 0, DRUKUJ_PRZELEW_WEZW = 0,"

@@ -41,36 +41,36 @@ TEST_P(KwotyCzlonkow, OneDocumentPerPayingMember)
 
 // Member 1: two parcels of 0.3333 ha meliorated (10 zł/ha): 6.666. Member 2:
 // 1 ha meliorated and 0.5 ha drained (5 zł/ha): 12.50. Member 3, without a
-// locality: 2 ha drained: 10.00. Member 4: a leased parcel where the lessee pays
-// (0.2 ha) and an own parcel leased out where the owner pays (0.1 ha): 3.00.
-// Member 6 has only parcels without area, member 7 only sold or inactive ones.
+// locality, is never reached: his 2 ha drained stay uncharged. Member 4: a leased
+// parcel where the lessee pays (0.2 ha) and an own parcel leased out where the
+// owner pays (0.1 ha): 3.00. Member 6 has only parcels without area, member 7 only
+// sold or inactive ones.
 INSTANTIATE_TEST_SUITE_P(
     Zaokraglenia, KwotyCzlonkow,
-    ::testing::Values(
-        Zasady {"grosze", -2, 0, "0", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "3.00"}}},
-        Zasady {"whole złoty, 12.5 to the even 12", 0, 0, "0", {{1, "7.00"}, {2, "12.00"}, {3, "10.00"}, {4, "3.00"}}},
-        Zasady {"tens of złoty: 3 becomes 0, no document", 1, 0, "0", {{1, "10.00"}, {2, "10.00"}, {3, "10.00"}}},
-        Zasady {"minimum 5", -2, 1, "5", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "5.00"}}},
-        Zasady {"minimum 11", -2, 1, "11", {{1, "11.00"}, {2, "12.50"}, {3, "11.00"}, {4, "11.00"}}},
-        Zasady {"minimum set but switched off", -2, 0, "11", {{1, "6.67"}, {2, "12.50"}, {3, "10.00"}, {4, "3.00"}}}));
+    ::testing::Values(Zasady {"grosze", -2, 0, "0", {{1, "6.67"}, {2, "12.50"}, {4, "3.00"}}},
+                      Zasady {"whole złoty, 12.5 to the even 12", 0, 0, "0", {{1, "7.00"}, {2, "12.00"}, {4, "3.00"}}},
+                      Zasady {"tens of złoty: 3 becomes 0, no document", 1, 0, "0", {{1, "10.00"}, {2, "10.00"}}},
+                      Zasady {"minimum 5", -2, 1, "5", {{1, "6.67"}, {2, "12.50"}, {4, "5.00"}}},
+                      Zasady {"minimum 11", -2, 1, "11", {{1, "11.00"}, {2, "12.50"}, {4, "11.00"}}},
+                      Zasady {"minimum set but switched off", -2, 0, "11", {{1, "6.67"}, {2, "12.50"}, {4, "3.00"}}}));
 
 TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
 {
     GenerowanieSkladek g(*conn);
     const auto w = g.generuj(parametrySkladek(dekret));
-    EXPECT_EQ(w.dokumenty, 4);
-    EXPECT_EQ(w.pozycje, 6);
+    EXPECT_EQ(w.dokumenty, 3);
+    EXPECT_EQ(w.pozycje, 5);
 
-    // Postal order, then name; the member without a locality last. The zero-area
-    // member (Wójcik) draws a number that is not given back.
+    // Postal order, then name; the member without a locality is not reached. The
+    // zero-area member (Wójcik, last) draws a number that is not given back.
     const ResultSet d = rowsCommitted(
         *conn,
         "SELECT ID_KONTRAH, NR_DOK_L, NR_DOK, ID_DOK_TYP, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI, CZY_KOSZTY_UPOMNIENIA, NAL, "
         "LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, OPIS, ODSETKI, "
         "KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET, ID_SPOLKI, ID_OKRES, ID_DOK FROM DOK ORDER BY NR_DOK_L");
-    ASSERT_EQ(d.rows.size(), 4);
-    const int kolejnosc[][2] = {{2, 1}, {4, 2}, {1, 3}, {3, 5}};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(d.rows.size(), 3);
+    const int kolejnosc[][2] = {{2, 1}, {4, 2}, {1, 3}};
+    for (int i = 0; i < 3; ++i) {
         const Row& r = d.rows[i];
         EXPECT_EQ(r.value(0).toInt(), kolejnosc[i][0]);
         EXPECT_EQ(r.value(1).toInt(), kolejnosc[i][1]);
@@ -102,8 +102,7 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
         *conn,
         "SELECT P.ID_DZIALKI, P.KWOTA, P.ID_DOK_TYP_DOK, P.ID_DOK_TYP_POZ, P.ID_SPOLKI, P.ID_OKRES, D.ID_KONTRAH "
         "FROM DOK_POZ P JOIN DOK D ON D.ID_DOK = P.ID_DOK ORDER BY P.ID_DZIALKI");
-    const QStringList oczekiwane
-        = {"101:3.33:1", "102:3.33:1", "103:12.50:2", "104:10.00:3", "105:2.00:4", "106:1.00:4"};
+    const QStringList oczekiwane = {"101:3.33:1", "102:3.33:1", "103:12.50:2", "105:2.00:4", "106:1.00:4"};
     QStringList jest;
     for (const Row& r : p.rows) {
         jest << QStringLiteral("%1:%2:%3")
@@ -122,8 +121,8 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
         = rowsCommitted(*conn,
                         "SELECT D.ID_KONTRAH, D.NR_DOK, DD.OPIS, DD.KONTO_WN, DD.KONTO_MA, DD.KWOTA, D.KWOTA "
                         "FROM DOK_DEKRETY DD JOIN DOK D ON D.ID_DOK = DD.ID_DOK ORDER BY D.NR_DOK_L, DD.ID_DEKRET_POZ");
-    ASSERT_EQ(k.rows.size(), 8);
-    for (int i = 0; i < 8; i += 2) {
+    ASSERT_EQ(k.rows.size(), 6);
+    for (int i = 0; i < 6; i += 2) {
         const Row& a = k.rows[i];
         const Row& b = k.rows[i + 1];
         const QString nr = a.value(1).toString();
@@ -141,8 +140,8 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
     EXPECT_EQ(w2.dokumenty, 0);
     EXPECT_EQ(GenerowanieSkladek::komunikatKonca(w2.dokumenty),
               QStringLiteral("Dla wszystkich działek zostały już wystawione dokumenty składek."));
-    EXPECT_EQ(GenerowanieSkladek::komunikatKonca(w.dokumenty), QStringLiteral("Wygenerowano 4 dokumentów składek."));
-    EXPECT_EQ(ile("DOK"), 4);
+    EXPECT_EQ(GenerowanieSkladek::komunikatKonca(w.dokumenty), QStringLiteral("Wygenerowano 3 dokumentów składek."));
+    EXPECT_EQ(ile("DOK"), 3);
 
     // A new parcel of a member already charged gets a document of its own.
     execCommitted(
@@ -163,9 +162,9 @@ TEST_F(SkladkiDb, WithoutTemplateNoPostings)
     const auto s = g.szablony();
     ASSERT_EQ(s.nazwy, QStringList({QStringLiteral("Składki"), QStringLiteral("Alternatywny")}));
     EXPECT_EQ(s.id.front(), dekret);
-    EXPECT_EQ(g.generuj(parametrySkladek(0)).dokumenty, 4);
+    EXPECT_EQ(g.generuj(parametrySkladek(0)).dokumenty, 3);
     EXPECT_EQ(ile("DOK_DEKRETY"), 0);
-    EXPECT_EQ(scalarCommitted(*conn, "SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = 0").toInt(), 4);
+    EXPECT_EQ(scalarCommitted(*conn, "SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = 0").toInt(), 3);
 }
 
 struct Odmowa {
@@ -239,7 +238,7 @@ TEST(DataOdsetek, ImpossibleDatesAreNoneNotAFailure)
     EXPECT_TRUE(KomunikatZlejDatyOdsetek(QStringLiteral("SWA"), 2026, 31, 4).contains(QStringLiteral("(31)")));
 }
 
-// A failure half-way (the last member's position refused by the database) leaves
+// A failure half-way (the last charged member's position refused by the database) leaves
 // nothing of the run; work another window has pending in its own transaction is
 // neither committed nor discarded by it, also after a run that succeeds.
 TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
@@ -247,7 +246,7 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
     execCommitted(*conn, "CREATE EXCEPTION E_TEST 'wstrzyknięty błąd'");
     execCommitted(*conn,
                   "CREATE TRIGGER T_TEST FOR DOK_POZ BEFORE INSERT AS BEGIN "
-                  "IF (NEW.ID_DZIALKI = 104) THEN EXCEPTION E_TEST; END");
+                  "IF (NEW.ID_DZIALKI = 102) THEN EXCEPTION E_TEST; END");
 
     Transaction okno(*conn);
     okno.start();
@@ -265,28 +264,28 @@ TEST_F(SkladkiDb, FailureHalfWayLeavesNothingAndOthersWorkPending)
         EXPECT_TRUE(e.text().contains(QStringLiteral("wstrzyknięty błąd"))) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QStringLiteral("Nic nie zostało zapisane."))) << e.text().toStdString();
     }
-    EXPECT_EQ(ostatni, 4); // three members done before the failing one
+    EXPECT_EQ(ostatni, 2); // two members done before the failing one
     EXPECT_EQ(ile("DOK"), 0);
     EXPECT_EQ(ile("DOK_POZ"), 0);
     EXPECT_EQ(ile("DOK_DEKRETY"), 0);
     EXPECT_TRUE(okno.active());
 
     execCommitted(*conn, "DROP TRIGGER T_TEST");
-    EXPECT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 4);
+    EXPECT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 3);
     EXPECT_TRUE(okno.active());
     EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(),
               QStringLiteral("Adam"));
     okno.rollback();
     EXPECT_EQ(scalarCommitted(*conn, "SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 7").toString(),
               QStringLiteral("Adam"));
-    EXPECT_EQ(ile("DOK"), 4);
+    EXPECT_EQ(ile("DOK"), 3);
 }
 
 TEST_F(SkladkiDb, StoppedFromTheProgressBarWritesNothing)
 {
     GenerowanieSkladek g(*conn);
     const auto w = g.generuj(parametrySkladek(dekret), [](int n, int wszystkie) {
-        EXPECT_EQ(wszystkie, 5); // paying members with a parcel to charge (Adamska pays none)
+        EXPECT_EQ(wszystkie, 4); // paying members with a locality and a parcel to charge (Adamska pays none)
         return n < 3;
     });
     EXPECT_TRUE(w.przerwano);
@@ -299,7 +298,7 @@ TEST_F(SkladkiDb, RunsInTheCallersUnitAndLeavesTheCommitToIt)
     GenerowanieSkladek g(*conn);
     {
         UnitOfWork u(*conn);
-        EXPECT_EQ(g.generuj(u, parametrySkladek(dekret)).dokumenty, 4);
+        EXPECT_EQ(g.generuj(u, parametrySkladek(dekret)).dokumenty, 3);
         EXPECT_EQ(ile("DOK"), 0); // not committed by the run
     }
     EXPECT_EQ(ile("DOK"), 0); // the caller's unit ended without a commit

@@ -129,37 +129,61 @@ TEST_F(OknoDokumentu, ModifySaveCommitsTheChangeAndReleasesTheLock)
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(OknoDokumentu, FailedCommitOfTheSaveIsToldAndLeavesNoLock)
+// A commit the engine refuses is told and the window stays open with the document
+// written and held; "Zapisz" once the cause is gone saves it, "Rezygnuj" gives it up.
+TEST_F(OknoDokumentu, FailedCommitOfTheSaveKeepsTheWindowWithItsWorkAndLock)
 {
-    // The engine refuses the commit of any transaction that holds this description.
-    test::execCommitted(*conn, QStringLiteral("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'"));
-    test::execCommitted(*conn,
-                        QStringLiteral("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
-                                       "IF (EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Odrzucony')) THEN "
-                                       "EXCEPTION E_ODRZUCONY; END"));
-    // A connection that sees the new trigger.
-    Connection polaczenie;
-    polaczenie.open(test::embeddedParams(sciezka));
-    Kontekst k = kontekst;
-    k.orven = &polaczenie;
-    Transaction tr(polaczenie);
-    ui::ScriptedMessages msgs;
-    ui::ScriptedModal modal;
-    modal.push([&](QDialog* d) {
-        auto* o = static_cast<Tform_dok_edit*>(d);
-        o->E_Opis->setText(QStringLiteral("Odrzucony"));
-        kliknij(o->B_Zapisz);
-        return o->result();
-    });
-    Tform_dok_edit okno(k);
-    okno.IdUzytkownika = 7;
-    okno.ustawTransakcje(&tr);
-    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
-    ASSERT_EQ(msgs.entries.size(), 1);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
-    EXPECT_EQ(okno.result(), int(QDialog::Rejected));
-    EXPECT_EQ(blokada(), 0);
-    EXPECT_TRUE(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).isNull());
+    // While AWARIA has a row, the engine refuses the commit of any transaction that holds this description.
+    for (const char* sql :
+         {"CREATE TABLE AWARIA (X INTEGER)", "CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'",
+          "CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 FROM AWARIA) AND "
+          "EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Odrzucony')) THEN EXCEPTION E_ODRZUCONY; END"})
+        test::execCommitted(*conn, QString::fromLatin1(sql));
+    for (const bool ponow : {true, false}) {
+        SCOPED_TRACE(ponow ? "Zapisz again" : "Rezygnuj");
+        test::execCommitted(*conn, QStringLiteral("DELETE FROM AWARIA"));
+        test::execCommitted(*conn, QStringLiteral("UPDATE DOK SET OPIS = NULL WHERE ID_DOK = 101"));
+        test::execCommitted(*conn, QStringLiteral("INSERT INTO AWARIA (X) VALUES (1)"));
+        // A connection that sees the new trigger.
+        Connection polaczenie;
+        polaczenie.open(test::embeddedParams(sciezka));
+        Kontekst k = kontekst;
+        k.orven = &polaczenie;
+        Transaction tr(polaczenie);
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_dok_edit*>(d);
+            bool zamkniete = false;
+            QObject::connect(d, &QDialog::finished, [&] { zamkniete = true; });
+            o->E_Opis->setText(QStringLiteral("Odrzucony"));
+            kliknij(o->B_Zapisz);
+            EXPECT_FALSE(zamkniete);
+            EXPECT_EQ(msgs.entries.size(), 1);
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                << msgs.last().toStdString();
+            EXPECT_EQ(blokada(), 7);
+            EXPECT_EQ(o->E_Opis->text(), QStringLiteral("Odrzucony"));
+            if (ponow)
+                test::execCommitted(*conn, QStringLiteral("DELETE FROM AWARIA"));
+            kliknij(ponow ? o->B_Zapisz : o->B_Rezygnuj);
+            EXPECT_TRUE(zamkniete);
+            return o->result();
+        });
+        Tform_dok_edit okno(k);
+        okno.IdUzytkownika = 7;
+        okno.ustawTransakcje(&tr);
+        okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(blokada(), 0);
+        const Value opis = test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101"));
+        if (ponow) {
+            EXPECT_EQ(opis.toString(), QStringLiteral("Odrzucony"));
+        } else {
+            EXPECT_TRUE(opis.isNull());
+        }
+    }
+    test::execCommitted(*conn, QStringLiteral("DELETE FROM AWARIA"));
 }
 
 TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)

@@ -2,6 +2,7 @@
 // settling as proposed, the dialog's buttons and refusals, the caller's values,
 // and two workstations settling one receivable.
 #include "RozliczeniaFixture.h"
+#include "documents/Fm_dok.h"
 #include "documents/Fm_dok_edit.h"
 #include "documents/Fm_rozlicz_dokument.h"
 #include "documents/Fm_rozliczenia.h"
@@ -457,5 +458,58 @@ TEST_F(OknoRozliczen, DocumentWindowsUnpinningTakesTheInterestDocumentBack)
     EXPECT_EQ(stan(kNaleznosc).otwarte, kw("730"));
     EXPECT_EQ(stan(201).otwarte, kw("300"));
 }
+
+// The register's "Rozepnij spłaty dokumentu" and the document window's unpinning are
+// one rule: over the same settled contribution both take back the automatic interest
+// document with its settlement and leave the payment wholly open.
+struct DrogaRozpiecia {
+    const char* nazwa;
+    bool zRejestru;
+};
+
+class Rozpinanie : public OknoRozliczen, public ::testing::WithParamInterface<DrogaRozpiecia> { };
+
+TEST_P(Rozpinanie, TakesTheInterestDocumentBackWhicheverWayIn)
+{
+    // 300,00 paid: 288,00 of the contribution and 12,00 of interest, on its own document.
+    wplata(201, "300", "2026-05-31");
+    {
+        Transaction tr(*conn);
+        tr.start();
+        RozliczeniePary para(tr);
+        para.przygotuj(*WczytajDokumentRozliczany(tr, 201), *WczytajDokumentRozliczany(tr, kNaleznosc), 0);
+        para.rozlicz(kw("288"), kw("12"));
+        tr.commit();
+    }
+    ASSERT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE AUTO_ODSETKI = 1")), 1);
+    ASSERT_EQ(stan(201).otwarte, Money());
+
+    ui::ScriptedMessages msgs; // "Czy rozpiąć spłaty dokumentu?": yes
+    if (GetParam().zRejestru) {
+        Tform_dok rejestr(kontekst);
+        ASSERT_TRUE(rejestr.q_dok->locate(QStringLiteral("ID_DOK"), Value(kNaleznosc)));
+        rejestr.AC_RozepnijSplaty->trigger();
+    } else {
+        Transaction tr(*conn);
+        tr.start();
+        Tform_dok_edit okno(kontekst);
+        okno.ustawTransakcje(&tr);
+        okno.Otworz(Tform_dok_edit::RozepnijSplaty, kNaleznosc, 0, 0, 0, QDate(2026, 1, 1), QDate(2026, 12, 31),
+                    QDate(2026, 3, 31), 0);
+        tr.commit();
+    }
+    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026")});
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE AUTO_ODSETKI = 1")), 0);
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")), 0);
+    EXPECT_EQ(stan(201).otwarte, kw("300"));
+    EXPECT_EQ(stan(201).rozliczony, 0);
+    EXPECT_EQ(stan(kNaleznosc).otwarte, kw("730"));
+    EXPECT_EQ(stan(kNaleznosc).rozliczony, 0);
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE BLOKADA <> 0")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ObieDrogi, Rozpinanie,
+                         ::testing::Values(DrogaRozpiecia {"DocumentWindow", false}, DrogaRozpiecia {"Register", true}),
+                         [](const auto& i) { return std::string(i.param.nazwa); });
 
 } // namespace

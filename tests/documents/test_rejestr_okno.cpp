@@ -6,6 +6,7 @@
 #include "window/WindowServices.h"
 #include "documents/Okna.h"
 #include "documents/Fm_dok.h"
+#include "documents/Fm_dok_edit.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_param_gen_skl.h"
 #include "documents/Fm_pokaz_dekret.h"
@@ -316,8 +317,12 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
 {
     wygeneruj();
     QVector<QVector<int>> wywolania;
-    Tform_dok::oknoDokumentu = [&](Tform_dok&, int tryb, int id, int typ) {
-        wywolania << QVector<int> {tryb, id, typ};
+    // Unpinning runs in the real document window; the other modes are recorded.
+    Tform_dok::oknoDokumentu = [&](Tform_dok& rejestr, int tryb, int id, int typ) {
+        if (tryb == Tform_dok_edit::RozepnijSplaty)
+            otworzDokumentRejestru(rejestr, tryb, id, typ);
+        else
+            wywolania << QVector<int> {tryb, id, typ};
     };
     Tform_dok r(DataModule1->kontekst, nullptr);
     EXPECT_TRUE(r.AC_Dodaj->isEnabled());
@@ -392,14 +397,8 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     auto* r = qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
     ASSERT_NE(r, nullptr);
 
-    // Without "Generowanie dokumentów" nothing is asked.
+    // "Generowanie dokumentów" gates nothing: a clerk without it generates all the same.
     exec("UPDATE UPRAWNIENIA SET UPR = 0 WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 5");
-    zaloguj();
-    msgs.clear();
-    r->AC_Gen_Skl->trigger();
-    EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Brak uprawnień na wykonanie operacji !!!")});
-    EXPECT_EQ(modal.shown.filter(QStringLiteral("form_param_gen_skl")).size(), 0);
-    exec("UPDATE UPRAWNIENIA SET UPR = 1 WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 5");
     zaloguj();
 
     // The dialog's defaults and templates; a date outside the period is refused.

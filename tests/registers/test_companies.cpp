@@ -241,6 +241,30 @@ TEST_F(CompanyRules, ClosingUsesAnExistingNextPeriod)
               Money::fromInt(30));
 }
 
+// The period's row is held as much by rates another workstation has not saved yet
+// as by a closing under way; the refusal names both.
+TEST_F(CompanyRules, PendingRatesElsewhereRefuseTheClosingAtOnce)
+{
+    Connection b;
+    ConnectionParams p = test::embeddedParams(orvenPath);
+    p.lockTimeoutSeconds = 1;
+    b.open(p);
+    Transaction tb(b);
+    tb.start();
+    Query(tb, "UPDATE SPOLKI_OKR SET KWOTA_M = 99 WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").exec();
+
+    ZamykanieOkresu a(*dm->ADConnection1);
+    Rozmowa ra;
+    EXPECT_EQ(a.zamknij(kPoprawianie, 1, 1, ra), ZamykanieOkresu::Wynik::ZamykanyGdzieIndziej);
+    ASSERT_FALSE(ra.zapis.isEmpty());
+    EXPECT_EQ(ra.zapis.last(),
+              QStringLiteral("i:Okres jest w tej chwili zmieniany lub zamykany na innym stanowisku.\n\n"
+                             "Spróbuj ponownie za chwilę."));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK_OKRES").toInt(), 1);
+    tb.rollback();
+    EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toInt(), 0);
+}
+
 // Two workstations closing at once, each on its own connection: one closes, the
 // other is told why it did not, and the next period is made once.
 TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)

@@ -111,30 +111,57 @@ TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
     EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
 }
 
-TEST_F(CompanyCard, FailedFinalCommitIsToldAndLeavesNoLock)
+// A commit the engine refuses is told and the card stays open with its work and its
+// lock; "Zapisz" once the cause is gone saves it, "Rezygnuj" gives it up.
+TEST_F(CompanyCard, FailedFinalCommitKeepsTheCardWithItsWorkAndLock)
 {
-    // The engine refuses the commit of any transaction that holds this street.
+    // While AWARIA has a row, the engine refuses the commit of any transaction that holds this street.
+    exec("CREATE TABLE AWARIA (X INTEGER)");
     exec("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'");
     exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
-         "IF (EXISTS (SELECT 1 FROM SPOLKI WHERE ADR_ULICA = 'Odrzucona')) THEN EXCEPTION E_ODRZUCONY; END");
-    // The card is given a context whose connection sees the new trigger.
-    Connection polaczenie;
-    polaczenie.open(test::embeddedParams(orvenPath));
-    Kontekst kontekst = dm->kontekst;
-    kontekst.orven = &polaczenie;
-    Tform_spolki_edit k(kontekst);
-    modal.push([&](QDialog*) {
-        EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 1);
-        wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Odrzucona"));
-        k.BitBtn2->click();
-        return k.result();
-    });
-    k.Otworz(Tform_spolki_edit::Popraw, Value(1));
-    ASSERT_EQ(msg.entries.size(), 1);
-    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msg.last().toStdString();
-    // The save carried the lock's release: it is released again after the failure.
-    EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
-    EXPECT_TRUE(scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1").isNull());
+         "IF (EXISTS (SELECT 1 FROM AWARIA) AND EXISTS (SELECT 1 FROM SPOLKI WHERE ADR_ULICA = 'Odrzucona')) THEN "
+         "EXCEPTION E_ODRZUCONY; END");
+    for (const bool ponow : {true, false}) {
+        SCOPED_TRACE(ponow ? "Zapisz again" : "Rezygnuj");
+        exec("DELETE FROM AWARIA");
+        exec("UPDATE SPOLKI SET ADR_ULICA = NULL WHERE ID_SPOLKI = 1");
+        exec("INSERT INTO AWARIA (X) VALUES (1)");
+        msg.clear();
+        // The card is given a context whose connection sees the new trigger.
+        Connection polaczenie;
+        polaczenie.open(test::embeddedParams(orvenPath));
+        Kontekst kontekst = dm->kontekst;
+        kontekst.orven = &polaczenie;
+        Tform_spolki_edit k(kontekst);
+        modal.push([&](QDialog*) {
+            bool zamknieta = false;
+            QObject::connect(&k, &QDialog::finished, [&] { zamknieta = true; });
+            EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 1);
+            wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Odrzucona"));
+            k.BitBtn2->click();
+            EXPECT_FALSE(zamknieta);
+            EXPECT_EQ(msg.entries.size(), 1);
+            EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                << msg.last().toStdString();
+            EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 1);
+            EXPECT_EQ(k.t_spolki->value("ADR_ULICA").toString(), QStringLiteral("Odrzucona"));
+            if (ponow)
+                exec("DELETE FROM AWARIA");
+            (ponow ? k.BitBtn2 : k.BitBtn1)->click();
+            EXPECT_TRUE(zamknieta);
+            return k.result();
+        });
+        k.Otworz(Tform_spolki_edit::Popraw, Value(1));
+        EXPECT_EQ(msg.entries.size(), 1) << msg.texts().join("|").toStdString();
+        EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+        const Value ulica = scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1");
+        if (ponow) {
+            EXPECT_EQ(ulica.toString(), QStringLiteral("Odrzucona"));
+        } else {
+            EXPECT_TRUE(ulica.isNull());
+        }
+    }
+    exec("DELETE FROM AWARIA");
 }
 
 TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)
@@ -295,15 +322,11 @@ TEST_F(CompanyCard, AccountsAddWithBadInputThenDeleteOnlyAfterConfirmation)
         });
         k.AC_RACH_Popraw->trigger();
 
-        // The new one: No keeps it, Yes deletes it with its link.
+        // The new one goes with its link without a further question.
         ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(11)));
-        msg.answer(ui::IDNO);
+        msg.clear();
         k.AC_RACH_Usun->trigger();
-        EXPECT_EQ(msg.entries.last().caption, QStringLiteral("Usuwanie !!!"));
-        EXPECT_EQ(k.q_rachunki->rowCount(), 2);
-        ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(11)));
-        msg.answer(ui::IDYES);
-        k.AC_RACH_Usun->trigger();
+        EXPECT_TRUE(msg.entries.isEmpty()) << msg.last().toStdString();
         EXPECT_EQ(k.q_rachunki->rowCount(), 1);
         k.BitBtn2->click();
     });

@@ -249,36 +249,83 @@ TEST_F(Blokada, UpdateConflictIsReportedInPolish)
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
 }
 
-TEST_F(Blokada, FailedFinalCommitIsToldAndLeavesNoLock)
+// A commit the engine refuses is told and the window stays open with what was typed
+// and its lock: "Zapisz" tries again, "Rezygnuj" gives the change up, and a commit
+// that keeps failing offers to roll back and close.
+TEST_F(Blokada, FailedFinalCommitKeepsTheWindowWithItsWorkAndLock)
 {
-    // The engine refuses the commit of any transaction that holds this name.
+    // While AWARIA has a row, the engine refuses the commit of any transaction that holds this name.
+    exec("CREATE TABLE AWARIA (X INTEGER)");
     exec("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'");
     exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
-         "IF (EXISTS (SELECT 1 FROM REJ_GMIN WHERE GMINA = 'Odrzucona')) THEN EXCEPTION E_ODRZUCONY; END");
+         "IF (EXISTS (SELECT 1 FROM AWARIA) AND EXISTS (SELECT 1 FROM REJ_GMIN WHERE GMINA = 'Odrzucona')) THEN "
+         "EXCEPTION E_ODRZUCONY; END");
     const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();
-    // The window is given a context whose connection sees the new trigger.
-    Connection polaczenie;
-    polaczenie.open(test::embeddedParams(orvenPath));
-    Kontekst kontekst = dm->kontekst;
-    kontekst.orven = &polaczenie;
+    const QString kPytanie = QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?");
 
-    ui::ScriptedMessages msgs;
-    ui::ScriptedModal modal;
-    modal.push([&](QDialog* d) {
-        auto* w = static_cast<Tform_gmina_edit*>(d);
-        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
-        wyczysc(w->DBEdit1);
-        wpisz(w->DBEdit1, QStringLiteral("Odrzucona"));
-        w->BitBtn2->click();
-        return d->result();
-    });
-    Tform_gmina_edit okno(kontekst, nullptr);
-    okno.Otworz(2, Value(101));
+    enum class Potem { ZapiszPoNaprawie, Rezygnuj, ZapiszZnowuNieudane };
+    struct Przypadek {
+        const char* nazwa;
+        Potem potem;
+        bool zapisane;
+        int komunikaty; // the failures told, then the question
+    };
+    const Przypadek przypadki[] = {
+        {"saved again once the cause is gone", Potem::ZapiszPoNaprawie, true, 1},
+        {"given up with Rezygnuj", Potem::Rezygnuj, false, 1},
+        {"failing again: asked, and Yes gives up", Potem::ZapiszZnowuNieudane, false, 3},
+    };
+    for (const Przypadek& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        exec("DELETE FROM AWARIA");
+        exec("UPDATE REJ_GMIN SET GMINA = :G WHERE ID_GMINA = 101", {{"G", przed}});
+        exec("INSERT INTO AWARIA (X) VALUES (1)");
+        // The window is given a context whose connection sees the new trigger.
+        Connection polaczenie;
+        polaczenie.open(test::embeddedParams(orvenPath));
+        Kontekst kontekst = dm->kontekst;
+        kontekst.orven = &polaczenie;
 
-    ASSERT_EQ(msgs.entries.size(), 1);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
-    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
-    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_gmina_edit*>(d);
+            bool zamkniete = false;
+            QObject::connect(d, &QDialog::finished, [&] { zamkniete = true; });
+            wyczysc(w->DBEdit1);
+            wpisz(w->DBEdit1, QStringLiteral("Odrzucona"));
+            w->BitBtn2->click();
+            EXPECT_FALSE(zamkniete);
+            EXPECT_EQ(msgs.entries.size(), 1);
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                << msgs.last().toStdString();
+            EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("Odrzucona"));
+            // Other workstations still see the row held, and the old name.
+            EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+            EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
+            switch (c.potem) {
+            case Potem::ZapiszPoNaprawie:
+                exec("DELETE FROM AWARIA");
+                w->BitBtn2->click();
+                break;
+            case Potem::Rezygnuj: w->BitBtn1->click(); break;
+            case Potem::ZapiszZnowuNieudane: w->BitBtn2->click(); break; // asked; the scripted answer is Yes
+            }
+            EXPECT_TRUE(zamkniete);
+            return d->result();
+        });
+        Tform_gmina_edit okno(kontekst, nullptr);
+        okno.Otworz(2, Value(101));
+
+        EXPECT_EQ(msgs.entries.size(), c.komunikaty) << msgs.texts().join("|").toStdString();
+        if (c.komunikaty > 1) {
+            EXPECT_EQ(msgs.last(), kPytanie);
+        }
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+        EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(),
+                  c.zapisane ? QStringLiteral("Odrzucona") : przed);
+    }
+    exec("DELETE FROM AWARIA");
 }
 
 TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)

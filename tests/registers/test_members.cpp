@@ -3,7 +3,7 @@
 // workstations and after a failed commit, the delete refusals, bad input, the
 // filters and sums on the register's rows, and the parcel printout.
 #include "RegistersFixture.h"
-#include "window/FiltryZapisane.h"
+#include "common/FiltryZapisane.h"
 #include "window/Fm_filtr.h"
 #include "window/Fm_lista_filtr.h"
 #include "window/Fm_zlicz.h"
@@ -499,35 +499,58 @@ TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)
     EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"), QStringLiteral("Kowalski"));
 }
 
-TEST_F(Czlonkowie, FailedFinalCommitIsToldAndLeavesNoLock)
+// A commit the engine refuses is told and the card stays open with its work and its
+// lock; "Zapisz" once the cause is gone saves it, "Rezygnuj" gives it up.
+TEST_F(Czlonkowie, FailedFinalCommitKeepsTheCardWithItsWorkAndLock)
 {
-    // The engine refuses the commit of any transaction that holds this name.
+    // While AWARIA has a row, the engine refuses the commit of any transaction that holds this name.
+    exec("CREATE TABLE AWARIA (X INTEGER)");
     exec("CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'");
     exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
-         "IF (EXISTS (SELECT 1 FROM KONTRAH WHERE NAZWISKO = 'Odrzucony')) THEN EXCEPTION E_ODRZUCONY; END");
-    // The card is given a context whose connection sees the new trigger.
-    Connection polaczenie;
-    polaczenie.open(test::embeddedParams(orvenPath));
-    Kontekst kontekst = dm->kontekst;
-    kontekst.orven = &polaczenie;
-    ui::ScriptedModal modal;
-    modal.push([&](QDialog* d) -> int {
-        auto* k = static_cast<Tform_kontrah_edit*>(d);
-        EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 1);
-        wyczysc(k->e_nazwisko);
-        wpisz(k->e_nazwisko, QStringLiteral("Odrzucony"));
-        k->BitBtn2->click();
-        return k->result();
-    });
-    {
-        Tform_kontrah_edit karta(kontekst, nullptr);
-        karta.Otworz(2, Value(1));
+         "IF (EXISTS (SELECT 1 FROM AWARIA) AND EXISTS (SELECT 1 FROM KONTRAH WHERE NAZWISKO = 'Odrzucony')) THEN "
+         "EXCEPTION E_ODRZUCONY; END");
+    for (const bool ponow : {true, false}) {
+        SCOPED_TRACE(ponow ? "Zapisz again" : "Rezygnuj");
+        exec("DELETE FROM AWARIA");
+        exec("UPDATE KONTRAH SET NAZWISKO = 'Kowalski' WHERE ID_KONTRAH = 1");
+        exec("INSERT INTO AWARIA (X) VALUES (1)");
+        msgs.clear();
+        // The card is given a context whose connection sees the new trigger.
+        Connection polaczenie;
+        polaczenie.open(test::embeddedParams(orvenPath));
+        Kontekst kontekst = dm->kontekst;
+        kontekst.orven = &polaczenie;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) -> int {
+            auto* k = static_cast<Tform_kontrah_edit*>(d);
+            bool zamknieta = false;
+            QObject::connect(d, &QDialog::finished, [&] { zamknieta = true; });
+            EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 1);
+            wyczysc(k->e_nazwisko);
+            wpisz(k->e_nazwisko, QStringLiteral("Odrzucony"));
+            k->BitBtn2->click();
+            EXPECT_FALSE(zamknieta);
+            EXPECT_EQ(msgs.entries.size(), 1);
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                << msgs.last().toStdString();
+            EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 1);
+            EXPECT_EQ(k->e_nazwisko->text(), QStringLiteral("Odrzucony"));
+            if (ponow)
+                exec("DELETE FROM AWARIA");
+            (ponow ? k->BitBtn2 : k->BitBtn1)->click();
+            EXPECT_TRUE(zamknieta);
+            return k->result();
+        });
+        {
+            Tform_kontrah_edit karta(kontekst, nullptr);
+            karta.Otworz(2, Value(1));
+        }
+        EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join("|").toStdString();
+        EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
+        EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"),
+                  ponow ? QStringLiteral("Odrzucony") : QStringLiteral("Kowalski"));
     }
-    // Told once, and the card went: nothing is left to try again.
-    ASSERT_EQ(msgs.entries.size(), 1);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane."))) << msgs.last().toStdString();
-    EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
-    EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"), QStringLiteral("Kowalski"));
+    exec("DELETE FROM AWARIA");
 }
 
 TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)

@@ -218,6 +218,17 @@ TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
             w->AC_Dodaj->trigger();
             EXPECT_EQ(w->q_kth_new->rowCount(), 1);
 
+            // Deleting a prepared line asks about the member; only Yes deletes.
+            for (const int odpowiedz : {ui::IDCANCEL, ui::IDNO}) {
+                msgs.clear();
+                msgs.answer(odpowiedz);
+                w->AC_Usun->trigger();
+                EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Czy usunąć kontrahenta?")});
+                for (const auto& e : msgs.entries)
+                    EXPECT_EQ(e.caption, QStringLiteral("Pytanie"));
+                EXPECT_EQ(w->q_kth_new->rowCount(), 1);
+            }
+
             // Short by 0.0001 ha: both sale buttons refuse.
             modal.push([&](QDialog* d2) -> int {
                 auto* l = static_cast<Tform_dzialki_sprz*>(d2);

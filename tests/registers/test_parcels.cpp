@@ -319,9 +319,7 @@ TEST_F(Parcels, LineChecksInTheirOrder)
     EXPECT_EQ(ls[0].platnikNew, 0);
     EXPECT_EQ(ls[0].powNew, ha("7.5"));
 
-    // The delete asks about the line, and a prepared line goes.
-    EXPECT_EQ(sprzedaz::pytanieUsunieciaLinii(ls[0]),
-              QStringLiteral("Czy usunąć pozycję sprzedaży / podziału (nowa działka nr 12/4, pow. 7,5000 ha)?"));
+    // A prepared line goes.
     EXPECT_TRUE(sprzedaz::usunLinie(*tr, ls[0]));
     EXPECT_EQ(wTr("SELECT COUNT(*) FROM DZIALKI_SPRZ").toInt(), 0);
 }
@@ -635,14 +633,16 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     struct Grupa {
-        QString nazwisko, imie, poczta, adres, woj;
+        QString nazwisko, imie, imie2, poczta, adres, woj;
     };
     const auto grupa = [](Tform_kth_dzialki* o, bool wlasciciel) {
-        return wlasciciel ? Grupa {o->e_wl_nazwisko->text(), o->e_wl_imie->text(), o->e_wl_poczta->text(),
-                                   o->e_wl_adres->text(), o->e_wl_woj->text()}
-                          : Grupa {o->e_dz_nazwisko->text(), o->e_dz_imie->text(), o->e_dz_poczta->text(),
-                                   o->e_dz_adres->text(), o->e_dz_woj->text()};
+        return wlasciciel ? Grupa {o->e_wl_nazwisko->text(), o->e_wl_imie->text(),  o->e_wl_imie2->text(),
+                                   o->e_wl_poczta->text(),   o->e_wl_adres->text(), o->e_wl_woj->text()}
+                          : Grupa {o->e_dz_nazwisko->text(), o->e_dz_imie->text(),  o->e_dz_imie2->text(),
+                                   o->e_dz_poczta->text(),   o->e_dz_adres->text(), o->e_dz_woj->text()};
     };
+    // Second names told apart from the first ones: the owner has one, the lessee not.
+    exec("UPDATE KONTRAH SET IMIE2 = 'Maria' WHERE ID_KONTRAH = 1");
     const auto etykiety = [](QDialog* d) {
         QStringList t;
         for (QLabel* l : d->findChildren<QLabel*>())
@@ -661,11 +661,14 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
                 const Grupa wl = grupa(o, true), dz = grupa(o, false);
                 EXPECT_EQ(wl.nazwisko, QStringLiteral("Kowalski"));
                 EXPECT_EQ(wl.imie, QStringLiteral("Jan"));
+                EXPECT_EQ(wl.imie2, QStringLiteral("Maria"));
                 EXPECT_EQ(wl.poczta, QStringLiteral("09-530 Gąbin"));
                 EXPECT_EQ(wl.adres, QStringLiteral("Gąbin 5"));
                 EXPECT_EQ(wl.woj, QStringLiteral("mazowieckie płocki Gąbin"));
                 EXPECT_EQ(dz.nazwisko, QStringLiteral("Wiśniewski"));
                 EXPECT_EQ(dz.imie, QStringLiteral("Piotr"));
+                EXPECT_EQ(dz.imie2, QString());
+                EXPECT_EQ(etykiety(d2).count(QStringLiteral("Drugie imię")), 2);
                 EXPECT_FALSE(etykiety(d2).contains(QStringLiteral("Miejscowość")));
                 return int(QDialog::Rejected);
             });
@@ -683,15 +686,17 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
         EXPECT_TRUE(k->karta->wybierzSpolke(1));
         wpisz(k->e_nazwisko, QStringLiteral("Nowicki"));
         k->t_kth->setValue("IMIE", Value(QStringLiteral("Jerzy")));
+        k->t_kth->setValue("IMIE2", Value(QStringLiteral("Stefan")));
         k->karta->ustawMiejscowosc(false, 1001);
-        const Grupa karty {QStringLiteral("Nowicki"), QStringLiteral("Jerzy"), QStringLiteral("09-500"),
-                           QStringLiteral("Gostynin"), QStringLiteral("Sokołów")};
+        const Grupa karty {QStringLiteral("Nowicki"), QStringLiteral("Jerzy"),    QStringLiteral("Stefan"),
+                           QStringLiteral("09-500"),  QStringLiteral("Gostynin"), QStringLiteral("Sokołów")};
         for (bool wlasciciel : {true, false}) {
             modal.push([&, wlasciciel](QDialog* d2) -> int {
                 auto* o = static_cast<Tform_kth_dzialki*>(d2);
                 const Grupa g = grupa(o, wlasciciel), inna = grupa(o, !wlasciciel);
                 EXPECT_EQ(g.nazwisko, karty.nazwisko);
                 EXPECT_EQ(g.imie, karty.imie);
+                EXPECT_EQ(g.imie2, karty.imie2);
                 EXPECT_EQ(g.poczta, karty.poczta);
                 EXPECT_EQ(g.adres, karty.adres);
                 EXPECT_EQ(g.woj, karty.woj);

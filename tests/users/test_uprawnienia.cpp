@@ -6,7 +6,7 @@
 #include "users/Fm_upr_show.h"
 #include "users/Fm_users.h"
 #include "users/Okna.h"
-#include "users/Uprawnienia.h"
+#include "common/Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include <QLineEdit>
 #include <QMdiArea>

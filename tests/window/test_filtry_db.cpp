@@ -2,7 +2,7 @@
 // rollback, the builder's load and overwrite, the picker with its asked values, and
 // the list window's filter toggle.
 #include "ListsTest.h"
-#include "window/FiltryZapisane.h"
+#include "common/FiltryZapisane.h"
 #include "window/Fm_filtr.h"
 #include "window/Fm_filtr_zapytaj.h"
 #include "window/Fm_lista_filtr.h"

@@ -1,4 +1,4 @@
-#include "users/Uprawnienia.h"
+#include "common/Uprawnienia.h"
 #include "platform/data/UnitOfWork.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "window/FiltryZapisane.h"
+#include "common/FiltryZapisane.h"
 #include "platform/data/UnitOfWork.h"
 
 namespace orven {

@@ -281,7 +281,10 @@ void Tform_rap::budujMenu()
     pm_dok->setObjectName(QStringLiteral("pm_dok"));
     pm_dok->addActions({AC_DOK_Pokaz, AC_DOK_Dodaj, AC_DOK_Popraw, AC_DOK_Drukuj, AC_DOK_Rozliczenia, AC_DOK_Usun,
                         AC_PokazDekret, AC_Dekretuj});
-    for (auto [siatka, menu] : {std::pair {DBGrid1, pm_rap}, std::pair {DBGrid2, pm_dok}}) {
+    for (const auto& para : {std::pair {DBGrid1, pm_rap}, std::pair {DBGrid2, pm_dok}}) {
+        // Plain variables: clang before 16 cannot capture structured bindings in a lambda.
+        auto* siatka = para.first;
+        auto* menu = para.second;
         siatka->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(siatka, &QWidget::customContextMenuRequested, this,
                 [siatka, menu](const QPoint& p) { menu->popup(siatka->viewport()->mapToGlobal(p)); });

@@ -21,9 +21,8 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     setWindowTitle(QStringLiteral("Dekret"));
     ustawTabele(QStringLiteral("t_dekrety"), {"DEKRETY", "ID_DEKRET", "SP_GEN_DEKRETY_ID", ""});
     t_dekrety = m_tabela;
-    // Its own transaction: the positions written here stay undone until "Zapisz".
-    m_wlasna = std::make_unique<Transaction>(k.polaczenie());
-    ustawTransakcje(m_wlasna.get(), false);
+    // It works on a transaction of its own, the edit session's (which outlives the
+    // session's unit): the positions written here stay undone until "Zapisz".
 
     budujPola();
     QToolBar* pasek = budujPozycje();

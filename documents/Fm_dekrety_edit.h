@@ -49,7 +49,6 @@ private:
     QAction* akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst, const QKeySequence& klawisz,
                           std::optional<Tryb> tryb);
 
-    std::unique_ptr<orven::Transaction> m_wlasna;
     // What is written while the window is shown (the positions), undone together.
     std::unique_ptr<orven::UnitOfWork> m_zmiany;
     int m_grupa;

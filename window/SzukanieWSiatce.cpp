@@ -49,7 +49,7 @@ SzukanieWSiatkach::SzukanieWSiatkach(QString& tekst, QLabel* pasek, QObject* par
 
 void SzukanieWSiatkach::dodaj(ui::DbGrid* siatka)
 {
-    m_siatki << siatka;
+    m_siatki << Siatka {siatka, siatka->viewport(), siatka};
     siatka->installEventFilter(this);
     siatka->viewport()->installEventFilter(this);
 }
@@ -63,10 +63,11 @@ void SzukanieWSiatkach::wyczysc()
 
 bool SzukanieWSiatkach::eventFilter(QObject* watched, QEvent* event)
 {
-    for (const QPointer<ui::DbGrid>& g : std::as_const(m_siatki)) {
-        if (!g)
+    for (const Siatka& s : std::as_const(m_siatki)) {
+        if (!s.obiekt)
             continue;
-        if (watched == g->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QObject* g = s.obiekt.data();
+        if (watched == s.widok.data() && event->type() == QEvent::MouseButtonPress) {
             wyczysc();
         } else if (watched == g && event->type() == QEvent::FocusIn) {
             // Coming back from another window or a popup is not entering the grid.
@@ -85,7 +86,7 @@ bool SzukanieWSiatkach::eventFilter(QObject* watched, QEvent* event)
                 m_tekst += ke->text();
                 if (m_pasek)
                     m_pasek->setText(m_tekst);
-                szukajWKolumnie(*g, m_tekst);
+                szukajWKolumnie(*s.siatka, m_tekst);
                 return true;
             case KlawiszSzukania::Inny: break;
             }

@@ -42,9 +42,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A grid and its viewport are told apart from their events as plain objects: events
+    // reach the filter while the grid is being destroyed, when it is a grid no more.
+    struct Siatka {
+        QPointer<QObject> obiekt;
+        QPointer<QObject> widok;
+        ui::DbGrid* siatka;
+    };
     QString& m_tekst;
     QPointer<QLabel> m_pasek;
-    QList<QPointer<ui::DbGrid>> m_siatki;
+    QList<Siatka> m_siatki;
 };
 
 } // namespace orven

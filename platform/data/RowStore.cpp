@@ -177,7 +177,9 @@ void RowStore::setText(qsizetype row, int col, QStringView s)
 {
     const qsizetype len = s.size();
     char16_t* out = textSpace(len);
-    std::memcpy(out, s.utf16(), size_t(len) * sizeof(char16_t));
+    // An empty text may have no storage (a null pointer), which memcpy must never get.
+    if (len)
+        std::memcpy(out, s.utf16(), size_t(len) * sizeof(char16_t));
     put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(len), 0);
     m_text.resizeUninitialized(m_text.size() + size_t(len));
 }

@@ -1,16 +1,19 @@
 #include "window/ListWindow.h"
+#include "window/SzukanieWSiatce.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -45,10 +48,16 @@ public:
     }
     QList<QPair<int, Value>> calls;
     int refreshes = 0;
+    int* refreshesOutside = nullptr; // counts on after a window that deletes itself on close
 
 protected:
     void otworzEdycje(int mode, const Value& key) override { calls << qMakePair(mode, key); }
-    void przedOdswiezeniem() override { ++refreshes; }
+    void przedOdswiezeniem() override
+    {
+        ++refreshes;
+        if (refreshesOutside)
+            ++*refreshesOutside;
+    }
 };
 
 struct ListFixture : ::testing::Test {
@@ -240,11 +249,12 @@ TEST_F(ListFixture, ClosingTheRegisterReadsNothingAgain)
     mdi->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
     ASSERT_EQ(mdi->activeSubWindow(), sub);
-    const int przed = w->refreshes;
+    int odswiezenia = 0; // the register deletes itself on close
+    w->refreshesOutside = &odswiezenia;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->refreshes, przed);
+    EXPECT_EQ(odswiezenia, 0);
 }
 
 // A register refreshes and suspends its actions when another child takes over, not when
@@ -400,4 +410,48 @@ TEST_F(ListFixture, GridKeepsTheCursorRowThroughPostedAndDeletedRows)
     EXPECT_EQ(g->model()->rowCount(), 4);
     EXPECT_EQ(g->currentIndex().row(), w.list()->recNo());
     EXPECT_EQ(surname(w), QStringLiteral("Nowy"));
+}
+
+// A card whose grids share one search, made as the member card makes it: the search
+// last, so the card's grids are destroyed before it while it still filters their
+// events. One grid gone, the other still searches; then the whole card goes (the
+// sanitizer build catches a grid used as one while it is being destroyed).
+TEST_F(ListFixture, SharedSearchOutlivesItsGrids)
+{
+    QString tekst;
+    Dataset ds;
+    ds.setSession(&db);
+    ds.setSql("select NAZWISKO from USERS order by ID_USER");
+    ds.open();
+    {
+        QWidget karta;
+        auto* uklad = new QVBoxLayout(&karta);
+        auto* pierwsza = new ui::DbGrid(&karta);
+        auto* druga = new ui::DbGrid(&karta);
+        druga->setDataset(&ds);
+        druga->setColumns({{"NAZWISKO", QStringLiteral("Nazwisko"), 200}});
+        auto* pasek = new QLabel(&karta);
+        uklad->addWidget(pierwsza);
+        uklad->addWidget(druga);
+        uklad->addWidget(pasek);
+        auto* szukanie = new SzukanieWSiatkach(tekst, pasek, &karta);
+        szukanie->dodaj(pierwsza);
+        szukanie->dodaj(druga);
+        karta.show();
+        QApplication::setActiveWindow(&karta);
+        pierwsza->setFocus();
+        QApplication::processEvents();
+
+        delete pierwsza; // destroyed with the focus in it
+        druga->setFocus();
+        druga->setCurrentIndex(druga->model()->index(0, 0));
+        QTest::keyClicks(druga, "ko");
+        EXPECT_EQ(tekst, "ko");
+        EXPECT_EQ(pasek->text(), "ko");
+        EXPECT_EQ(ds.value("NAZWISKO").toString(), QStringLiteral("Kowalska"));
+        QTest::mouseClick(druga->viewport(), Qt::LeftButton);
+        EXPECT_TRUE(tekst.isEmpty());
+        QTest::keyClicks(druga, "n");
+        EXPECT_EQ(tekst, "n");
+    }
 }

@@ -68,6 +68,24 @@ TEST(RowStore, ValuesComeBackExactly)
     EXPECT_TRUE(st.isNull(r, 0));
 }
 
+// An empty text has no characters to copy: neither a null QString nor a store that
+// holds no text yet has storage to copy from or into.
+TEST(RowStore, EmptyTextsStayEmptyNotNull)
+{
+    RowStore st({fd("S", FieldType::String), fd("T", FieldType::String)});
+    st.append({QString(), QString("")});
+    st.append({QString(""), QString()});
+    st.setValue(0, 0, QString());
+    st.setRow(1, {QString(), QString::fromUtf8("ą")});
+    const QString want[2][2] = {{"", ""}, {"", QString::fromUtf8("ą")}};
+    for (qsizetype r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_FALSE(st.isNull(r, c)) << "row " << r << " col " << c;
+            EXPECT_EQ(st.value(r, c).type(), FieldType::String) << "row " << r << " col " << c;
+            EXPECT_EQ(st.text(r, c), want[r][c]) << "row " << r << " col " << c;
+        }
+}
+
 TEST(RowStore, ValueOfAnotherKindKeepsItsType)
 {
     RowStore st({fd("I", FieldType::Integer), fd("S", FieldType::String)});

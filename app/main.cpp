@@ -4,24 +4,22 @@
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "core/Okna.h"
+#include "documents/DM_Raporty.h"
+#include "platform/ui/Aplikacja.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
 #include "common/RecordLock.h"
-#include <QApplication>
 #include <memory>
-#ifdef ORVEN_HAS_DM_RAPORTY
-#include "documents/DM_Raporty.h"
-#include "documents/Okna.h"
-#endif
 
 int main(int argc, char** argv)
 {
     // Before any thread or database: the signal ends the program, with its work rolled back.
     orven::ui::zakonczNaSygnal([] { orven::RecordLock::zwolnijTrzymane(); });
     orven::ui::ustawJezykPolski();
-    QApplication app(argc, argv);
+    // An exception escaping the message loop is shown and ends the program.
+    orven::Aplikacja app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
     orven::ui::applyTurquoiseGrayStyle(app);
@@ -40,16 +38,12 @@ int main(int argc, char** argv)
             orven::ui::ShowException(QString::fromUtf8(e.what()));
         }
         std::unique_ptr<Tform_main> okno(new Tform_main(nullptr));
-        form_main = okno.get();
         if (okno->Zakonczony())
             return 0;
-#ifdef ORVEN_HAS_DM_RAPORTY
-        DM_Raporty = new TDM_Raporty(&app, dm->ADConnection1);
-#endif
+        // Bound to the ORVEN connection, so it comes after the data module.
+        dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1);
         okno->showMaximized();
-        const int kod = app.exec();
-        form_main = nullptr;
-        return kod;
+        return app.exec();
     } catch (const std::exception& e) {
         orven::ui::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,14 +1,13 @@
 #pragma once
 // What windows and rules are given instead of reaching into the data module:
-// the connections, the logged-in user, the settings and the message service.
+// the connections, the logged-in user, the settings and the print data module.
+// Messages go through the one service of platform/ui/Messages.h.
 // Header only and free of widgets, so the rules libraries can take it too.
 #include "platform/data/Firebird.h"
 #include <QString>
 #include <functional>
 
-namespace orven::ui {
-class MessageService;
-}
+class TDM_Raporty;
 
 // Connection settings of one database.
 struct UstawieniaBazy {
@@ -48,8 +47,8 @@ struct Kontekst {
     Uzytkownik uzytkownik;
     Ustawienia ustawienia;
     Wyglad wyglad;
-    // nullptr: the service in force (ui::messages()); a test or a batch run may set its own.
-    ui::MessageService* komunikaty = nullptr;
+    // The documents' print data module, made by the program at start-up; nullptr: none.
+    TDM_Raporty* raporty = nullptr;
     // The logged-in user's right to one node; nullptr: none granted.
     std::function<bool(int idUprawnienia)> uprawnienie;
 

@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox* AboutBox = nullptr;
-
 QFrame* PanelProgramu(QWidget* parent, QLabel** l_ver, QLabel** l_udx)
 {
     auto* panel = new QFrame(parent);

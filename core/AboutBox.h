@@ -21,5 +21,3 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
 };
-
-extern TAboutBox* AboutBox;

@@ -2,7 +2,6 @@
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowServices.h"
 #include "common/SystemSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -34,8 +33,6 @@ QString TDataModule1::SciezkaUstawien(const QStringList& args)
     }
     return path;
 }
-
-QString TDataModule1::SciezkaLokalna(const QString& path) { return orven::core::sciezkaLokalna(path); }
 
 QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 {
@@ -117,7 +114,7 @@ void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
 
 int TDataModule1::WczytajUstawienia(const QString& path)
 {
-    const QString plik = SciezkaLokalna(path);
+    const QString plik = orven::core::sciezkaLokalna(path);
     SystemSettings s;
     try {
         s = SystemSettings::load(plik, SettingsReader::MainProgram);
@@ -226,32 +223,6 @@ int TDataModule1::AktualizujBaze(int wersja)
     }
     return 1;
 }
-
-// ---------------------------------------------------------------------------
-// Window services: thin members over the plain functions of WindowServices.h.
-
-void TDataModule1::UstawFormatke(QWidget* okno, bool tylkoOdczyt)
-{
-    orven::core::ustawFormatke(okno, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
-}
-void TDataModule1::UstawGrupe(QWidget* grupa, bool tylkoOdczyt)
-{
-    orven::core::ustawGrupe(grupa, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
-}
-void TDataModule1::UstawPanel(QWidget* panel, bool tylkoOdczyt)
-{
-    orven::core::ustawPanel(panel, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
-}
-void TDataModule1::UstawZakladki(QWidget* zakladki, bool tylkoOdczyt)
-{
-    orven::core::ustawZakladki(zakladki, tylkoOdczyt, KolorTylkoDoOdczytu, KolorPrzyciskow);
-}
-
-void TDataModule1::WczytajUkladSiatek(QWidget* okno) { orven::core::wczytajUkladSiatek(kontekst, okno); }
-
-void TDataModule1::ZapiszUkladSiatek(QWidget* okno) { orven::core::zapiszUkladSiatek(kontekst, okno); }
-
-void TDataModule1::TlumaczBladBazy(QObject* sender, const DbError& e) { throw orven::core::przetlumaczony(e, sender); }
 
 bool TDataModule1::MaUprawnienie(int idUprawnienia)
 {

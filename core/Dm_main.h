@@ -1,7 +1,7 @@
 #pragma once
 // The central data module of the main program: settings, the two shared
-// connections, the version check and upgrade, the logged-in user, and the
-// services every window uses (styling, grid layouts, colours, error texts, rights).
+// connections, the version check and upgrade, the logged-in user and their rights.
+// Windows get their services over the context (window/KontekstOkien.h).
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "schema/SchemaUpgrade.h"
@@ -10,12 +10,6 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
-
-class QWidget;
-
-namespace orven::ui {
-class DbGrid;
-}
 
 class TDataModule1 : public QObject {
     Q_OBJECT
@@ -68,16 +62,7 @@ public:
     void DataModuleCreate();
     int AktualizujBaze(int wersja);
 
-    // Window services.
-    void UstawFormatke(QWidget* okno, bool tylkoOdczyt);
-    void UstawGrupe(QWidget* grupa, bool tylkoOdczyt);
-    void UstawPanel(QWidget* panel, bool tylkoOdczyt);
-    void UstawZakladki(QWidget* zakladki, bool tylkoOdczyt);
-    void WczytajUkladSiatek(QWidget* okno);
-    void ZapiszUkladSiatek(QWidget* okno);
-    // Throws the translated error (the body of the tables' error handler).
-    [[noreturn]] void TlumaczBladBazy(QObject* sender, const orven::DbError& e);
-    [[noreturn]] void t_dok_dekError(QObject* sender, const orven::DbError& e) { TlumaczBladBazy(sender, e); }
+    // The logged-in user's right to one node (the context's permission test).
     bool MaUprawnienie(int idUprawnienia);
 
     // The connection parameter list in the main program's order.
@@ -85,8 +70,6 @@ public:
 
     // The settings path the command line names (".\Orven_SYS.ini" without "/INISYS:").
     static QString SciezkaUstawien(const QStringList& args);
-    // Maps the settings file's Windows-style relative paths (".\x") onto this platform.
-    static QString SciezkaLokalna(const QString& path);
 
 private:
     void init(const QStringList& args);

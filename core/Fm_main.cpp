@@ -27,8 +27,6 @@
 
 using namespace orven;
 
-Tform_main* form_main = nullptr;
-
 namespace {
 
 enum class Rodzaj { Mdi, Modalne, Wlasne };
@@ -438,7 +436,5 @@ void Tform_main::ACT_PassExecute()
 void Tform_main::MNI_OprogramieClick()
 {
     std::unique_ptr<TAboutBox> d(new TAboutBox(this));
-    AboutBox = d.get();
     ui::execModal(d.get());
-    AboutBox = nullptr;
 }

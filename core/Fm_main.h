@@ -52,5 +52,3 @@ private:
     bool m_zakonczony = false;
     bool m_pokazany = false;
 };
-
-extern Tform_main* form_main;

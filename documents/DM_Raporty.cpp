@@ -4,8 +4,6 @@
 #include "platform/report/Report.h"
 #include "documents/rules/WydrukDokumentow.h"
 
-TDM_Raporty* DM_Raporty = nullptr;
-
 static void initReportResources() { Q_INIT_RESOURCE(reports); }
 
 namespace {
@@ -192,8 +190,6 @@ void TDM_Raporty::qrep_dokOtwarty()
 
 TDM_Raporty::~TDM_Raporty()
 {
-    if (DM_Raporty == this)
-        DM_Raporty = nullptr;
     // The queries go before the transaction they may stand on.
     delete q_rozl_sp_dok;
     delete q_rozl_sp;

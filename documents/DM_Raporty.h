@@ -1,6 +1,7 @@
 #pragma once
 // The print data module: the report templates of the documents subsystem with the
-// queries that feed them. Created once after the main window, lives to the end.
+// queries that feed them. The program makes one after the main window and hands it to
+// the windows in their context (Kontekst::raporty); it lives to the end.
 #include <QObject>
 #include <memory>
 #include <vector>
@@ -61,5 +62,3 @@ private:
     void q_rozl_spAfterScroll();
     void qrep_dokOtwarty();
 };
-
-extern TDM_Raporty* DM_Raporty;

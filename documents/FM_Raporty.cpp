@@ -23,9 +23,6 @@
 using namespace orven;
 using namespace orven::dok;
 
-Tform_rap* form_kasa = nullptr;
-Tform_rap* form_rap = nullptr;
-
 namespace {
 
 QString tekst(const char* t) { return QString::fromUtf8(t); }
@@ -40,7 +37,6 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
 {
     // The component name first: the stored grid layouts are found by it.
     setObjectName(Kasa == 1 ? QStringLiteral("form_kasa") : QStringLiteral("form_rap"));
-    (Kasa == 1 ? form_kasa : form_rap) = this;
     setWindowTitle(Kasa == 1 ? QStringLiteral("Raporty kasowe") : QStringLiteral("Wyciągi bankowe"));
     m_conn = &k.polaczenie();
     m_praca = std::make_unique<UnitOfWork>(*m_conn);
@@ -322,10 +318,6 @@ Tform_rap::~Tform_rap()
             m_praca->commit();
     } catch (const std::exception&) {
     }
-    if (form_kasa == this)
-        form_kasa = nullptr;
-    if (form_rap == this)
-        form_rap = nullptr;
 }
 
 void Tform_rap::showEvent(QShowEvent* e)

@@ -118,6 +118,3 @@ private:
     bool m_tworzenie = true;
     orven::Connection* m_conn = nullptr;
 };
-
-extern Tform_rap* form_kasa;
-extern Tform_rap* form_rap;

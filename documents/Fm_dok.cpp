@@ -91,7 +91,6 @@ QCheckBox* pudelko(QWidget* w, const QString& tekst, const QString& nazwa, bool 
 
 Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
-    form_dok = this;
     setObjectName(QStringLiteral("form_dok"));
     setWindowTitle(QStringLiteral("Dokumenty składek"));
     m_conn = &k.polaczenie();
@@ -517,8 +516,6 @@ Tform_dok::~Tform_dok()
             m_praca->commit();
     } catch (const std::exception&) {
     }
-    if (form_dok == this)
-        form_dok = nullptr;
 }
 
 void Tform_dok::showEvent(QShowEvent* e)
@@ -704,12 +701,13 @@ void Tform_dok::AC_SortujExecute()
 
 void Tform_dok::drukuj(const std::function<void(dok::DrukDokumentow&)>& co)
 {
-    if (!DM_Raporty || q_dok->rowCount() == 0)
+    TDM_Raporty* raporty = kontekst().raporty;
+    if (!raporty || q_dok->rowCount() == 0)
         return;
     tr_dok->ensureActive();
     const int id = idWiersza(q_dok, "ID_DOK");
     try {
-        dok::DrukDokumentow druk(kontekst(), *DM_Raporty, *tr_dok, this);
+        dok::DrukDokumentow druk(kontekst(), *raporty, *tr_dok, this);
         co(druk);
     } catch (const std::exception& e) {
         ui::ShowMessage(QString::fromUtf8(e.what()));

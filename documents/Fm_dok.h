@@ -148,8 +148,6 @@ private:
     bool m_tworzenie = true;
 };
 
-extern Tform_dok* form_dok;
-
 // The document window over the register's transaction and dates (the default of
 // Tform_dok::oknoDokumentu).
 void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp);

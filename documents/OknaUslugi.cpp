@@ -13,11 +13,11 @@ namespace orven::documents {
 namespace {
 
 // The print data module's settlement report over the caller's transaction; a module
-// of its own when the program has none.
-void drukujRozliczenie(QWidget* owner, Kontekst&, Transaction& tr, int idOkres)
+// of its own when the context holds none.
+void drukujRozliczenie(QWidget* owner, Kontekst& k, Transaction& tr, int idOkres)
 {
     std::unique_ptr<TDM_Raporty> wlasny;
-    TDM_Raporty* dm = DM_Raporty;
+    TDM_Raporty* dm = k.raporty;
     if (!dm) {
         wlasny = std::make_unique<TDM_Raporty>();
         dm = wlasny.get();

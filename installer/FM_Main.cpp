@@ -23,8 +23,6 @@
 using namespace orven::ui;
 using namespace orven::installer;
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // A page: its background is a picture stretched over the whole client area.

@@ -69,5 +69,3 @@ private:
     QStackedLayout* m_strony;
     qint64 m_dzielnik = 1; // progress in units the bar's int range holds
 };
-
-extern TForm1* Form1;

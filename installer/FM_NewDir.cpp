@@ -4,8 +4,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tform_new_dir* form_new_dir = nullptr;
-
 Tform_new_dir::Tform_new_dir(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("form_new_dir"));

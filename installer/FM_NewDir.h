@@ -19,5 +19,3 @@ public:
 public slots:
     void BitBtn1Click();
 };
-
-extern Tform_new_dir* form_new_dir;

@@ -1,6 +1,5 @@
 // OrvenInstall: installs ORVEN from OrvenInstall.DAT into a chosen folder.
 #include "FM_Main.h"
-#include "FM_NewDir.h"
 #include "platform/ui/Aplikacja.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Termination.h"
@@ -42,11 +41,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);
     orven::ui::przygotujProgram(app);
-    Form1 = new TForm1;
-    form_new_dir = new Tform_new_dir; // created as the original did; never shown
-    Form1->show();
-    const int rc = app.exec();
-    delete form_new_dir;
-    delete Form1;
-    return rc;
+    TForm1 okno;
+    okno.show();
+    return app.exec();
 }

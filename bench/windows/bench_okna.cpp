@@ -145,13 +145,12 @@ struct Stanowisko {
         dm->DataModuleCreate();
         seam.haslo = dm->HasloAdministratora;
         main = std::make_unique<Tform_main>(nullptr, QStringList {"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
-        form_main = main.get();
         if (main->Zakonczony()) {
             blad = QStringLiteral("login refused");
             return;
         }
         raporty = new TDM_Raporty(qApp);
-        DM_Raporty = raporty;
+        dm->kontekst.raporty = raporty;
         main->resize(1400, 900);
         main->show();
         QApplication::processEvents();
@@ -164,10 +163,10 @@ struct Stanowisko {
             main->mdi->closeAllSubWindows();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form_main = nullptr;
         main.reset();
+        if (dm)
+            dm->kontekst.raporty = nullptr;
         delete raporty;
-        DM_Raporty = nullptr;
         engine.reset();
         dm.reset();
         if (poprzedni || !blad.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 // Exact fixed-point amount with four decimals (money and areas in memory).
+#include "Decimal.h"
 #include <QString>
 #include <cstdint>
 #include <compare>
@@ -69,5 +70,7 @@ public:
 private:
     std::int64_t m_units = 0;
 };
+
+inline Money Decimal::toMoney() const { return Money::fromScaled(unscaled, scale); }
 
 } // namespace orven

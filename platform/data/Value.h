@@ -1,5 +1,6 @@
 #pragma once
 // One database value: exact types, NULL kept apart from every value.
+#include "Decimal.h"
 #include "Money.h"
 #include <QByteArray>
 #include <QDate>
@@ -13,14 +14,6 @@
 namespace orven {
 
 enum class FieldType { Unknown, Integer, Numeric, Double, Date, Time, Timestamp, String, Blob, Boolean };
-
-// NUMERIC/DECIMAL as the engine holds it: an unscaled integer and its scale.
-struct Decimal {
-    std::int64_t unscaled = 0;
-    int scale = 0; // digits after the point, 0..18
-    Money toMoney() const { return Money::fromScaled(unscaled, scale); }
-    bool operator==(const Decimal&) const = default;
-};
 
 class Value {
 public:

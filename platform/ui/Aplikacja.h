@@ -1,7 +1,7 @@
 #pragma once
-// The application object of the configuration program and the installer: an
-// exception that escapes an event handler is shown by the application's exception
-// display and the program ends, instead of unwinding through Qt's event loop.
+// The application object of every ORVEN program: an exception that escapes an event
+// handler is shown by the application's exception display and the program ends,
+// instead of unwinding through Qt's event loop.
 #include <QApplication>
 
 namespace orven {

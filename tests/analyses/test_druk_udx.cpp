@@ -119,7 +119,8 @@ protected:
         const QString ini = test::writeTestSettings(tmp->path(), files->orven, files->udxSys, files->udxWyn);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->WersjaProgramu = QStringLiteral("1.16.0");
-        DM_Raporty = new TDM_Raporty();
+        raporty = std::make_unique<TDM_Raporty>();
+        dm->kontekst.raporty = raporty.get();
         tr = std::make_unique<Transaction>(*dm->ADConnection1);
         tr->start();
         // The first company prints its contributions through the analysis.
@@ -149,8 +150,7 @@ protected:
     {
         report::Report::setDirectPrintTarget(poprzedni);
         tr.reset();
-        delete DM_Raporty;
-        DM_Raporty = nullptr;
+        raporty.reset();
         dm.reset();
     }
     // What the print should show for a document: its own, its company's and its period's values.
@@ -173,6 +173,7 @@ protected:
     static DemoFiles* files;
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<Transaction> tr;
+    std::unique_ptr<TDM_Raporty> raporty;
     int spolka = 0;
     QVector<int> dokumenty;
     QStringList wydruki;
@@ -189,7 +190,7 @@ TEST_F(DrukPrzezAnalize, SerialPrintRunsTheAnalysisPerDocumentWithoutPreview)
     ASSERT_EQ(dokumenty.size(), 2);
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(dokumenty);
     EXPECT_TRUE(modal.shown.isEmpty()) << modal.shown.join(',').toStdString();
@@ -222,7 +223,7 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
         podglad = d->objectName();
         return int(QDialog::Accepted);
     });
-    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     EXPECT_TRUE(druk.drukujDokument(dokumenty[0]));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_TRUE(wydruki.isEmpty());
@@ -245,7 +246,7 @@ TEST_F(DrukPrzezAnalize, FailedRunShowsTheEnginesTextAndPrintsNothing)
         .exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(QVector<int> {dokumenty[0]});
     EXPECT_TRUE(wydruki.isEmpty());
@@ -267,7 +268,6 @@ TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
         return w->result();
     });
     auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, QStringLiteral("/opt/orven/Orven"));
-    form_main = main.get();
     ASSERT_FALSE(main->Zakonczony()) << komunikaty.texts().join('\n').toStdString();
     auto* akcja = main->findChild<QAction*>(QStringLiteral("AC_MN_AnalizyUDX"));
     ASSERT_NE(akcja, nullptr);
@@ -283,7 +283,6 @@ TEST_F(DrukPrzezAnalize, MainWindowOffersTheAnalysisLauncherToALoggedInUser)
     ASSERT_NE(okno, nullptr);
     EXPECT_EQ(main->mdi->subWindowList().size(), 1);
     EXPECT_EQ(okno->windowTitle(), QStringLiteral("Analizy UDX"));
-    form_main = nullptr;
 }
 
 // The demo's own print definitions: a company that prints its contributions through
@@ -302,7 +301,7 @@ TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
     Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", r.value(1)).exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(dm->kontekst, *DM_Raporty, *tr);
+    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(QVector<int> {r.value(0).toInt()});
     EXPECT_TRUE(modal.shown.isEmpty());

@@ -330,9 +330,9 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
         dm->PlikIni = dir.filePath("ORVEN.INI");
         dm->DataModuleCreate();
         auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-        form_main = main.get();
         ASSERT_FALSE(main->Zakonczony());
-        DM_Raporty = new TDM_Raporty;
+        auto raporty = std::make_unique<TDM_Raporty>();
+        dm->kontekst.raporty = raporty.get();
         main->resize(1280, 960);
         main->show();
         obchod.pokaz(main.get());
@@ -395,9 +395,7 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
             ui::execModal(&okresy);
         }
         main.reset();
-        form_main = nullptr;
-        delete DM_Raporty;
-        DM_Raporty = nullptr;
+        dm->kontekst.raporty = nullptr;
     }
     ui::setModalSeam(poprzedni);
     EXPECT_GT(obchod.obejrzane.size(), 40) << obchod.obejrzane.join(' ').toStdString();

@@ -56,15 +56,12 @@ protected:
     void TearDown() override
     {
         main.reset();
-        form_main = nullptr;
         Stanowisko::TearDown();
     }
     std::unique_ptr<Tform_main> otworzGlowne()
     {
         zalogujJakoAdmin(modal);
-        auto m = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-        form_main = m.get();
-        return m;
+        return std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
     }
     // "Bilans otwarcia" from the menu, the company chosen in the picker.
     Tform_bo* otworzBilans()

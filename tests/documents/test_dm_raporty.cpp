@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        delete DM_Raporty;
+        raporty.reset();
         tr.reset();
         conn.close();
     }
@@ -130,23 +130,24 @@ protected:
     ConnectionParams params;
     Connection conn;
     std::unique_ptr<Transaction> tr;
+    std::unique_ptr<TDM_Raporty> raporty;
 };
 
 } // namespace
 
 TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled)
 {
-    DM_Raporty = new TDM_Raporty();
-    DM_Raporty->q_rozl_sp->setSession(tr.get());
-    DM_Raporty->q_rozl_sp_dok->setSession(tr.get());
-    DM_Raporty->q_rozl_sp->params().set("ID_OKRES", 5);
-    DM_Raporty->q_rozl_sp->open();
-    DM_Raporty->q_rozl_sp_dok->open();
-    ASSERT_EQ(DM_Raporty->q_rozl_sp->rowCount(), 2);
-    EXPECT_EQ(DM_Raporty->q_rozl_sp->value("GMINA_ZARZ").toString(), "Nowe Miasto");
-    EXPECT_EQ(DM_Raporty->q_rozl_sp->value("SLADKI_BIEZACE").toMoney(), Money::fromInt(200));
+    raporty = std::make_unique<TDM_Raporty>();
+    raporty->q_rozl_sp->setSession(tr.get());
+    raporty->q_rozl_sp_dok->setSession(tr.get());
+    raporty->q_rozl_sp->params().set("ID_OKRES", 5);
+    raporty->q_rozl_sp->open();
+    raporty->q_rozl_sp_dok->open();
+    ASSERT_EQ(raporty->q_rozl_sp->rowCount(), 2);
+    EXPECT_EQ(raporty->q_rozl_sp->value("GMINA_ZARZ").toString(), "Nowe Miasto");
+    EXPECT_EQ(raporty->q_rozl_sp->value("SLADKI_BIEZACE").toMoney(), Money::fromInt(200));
 
-    DM_Raporty->frxRep_RozlSp->prepare();
+    raporty->frxRep_RozlSp->prepare();
     const QStringList want = {
         "=== page 1 ===",
         "Raport: Rozliczenia spółek",
@@ -186,9 +187,9 @@ TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled)
         "KP | Kasa przyjmie | 1 000,00 zł  | 1 000,00 zł  | 0,00 zł ",
         "Razem: | 1 000,00 zł  | 1 000,00 zł  | 0,00 zł ",
     };
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->textDump().split('\n', Qt::SkipEmptyParts), want)
-        << qPrintable(DM_Raporty->frxRep_RozlSp->textDump());
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->prepared().page(0).paper, QSizeF(297, 210));
+    EXPECT_EQ(raporty->frxRep_RozlSp->textDump().split('\n', Qt::SkipEmptyParts), want)
+        << qPrintable(raporty->frxRep_RozlSp->textDump());
+    EXPECT_EQ(raporty->frxRep_RozlSp->prepared().page(0).paper, QSizeF(297, 210));
 
     // The register's road: show the preview, which returns when closed.
     ui::ScriptedModal modal;
@@ -197,21 +198,21 @@ TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled)
         EXPECT_TRUE(pv && pv->windowTitle() == "Raport: Rozliczenia spółek");
         return int(QDialog::Accepted);
     });
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->showReport(), QDialog::Accepted);
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->pageCount(), 2); // the preview cleared the earlier pages
+    EXPECT_EQ(raporty->frxRep_RozlSp->showReport(), QDialog::Accepted);
+    EXPECT_EQ(raporty->frxRep_RozlSp->pageCount(), 2); // the preview cleared the earlier pages
 }
 
 TEST_F(RozlSp, PeriodWithoutDocumentsPrintsOnlyTheHeader)
 {
-    DM_Raporty = new TDM_Raporty();
-    DM_Raporty->q_rozl_sp->setSession(tr.get());
-    DM_Raporty->q_rozl_sp_dok->setSession(tr.get());
-    DM_Raporty->q_rozl_sp->params().set("ID_OKRES", 77);
-    DM_Raporty->q_rozl_sp->open();
-    DM_Raporty->q_rozl_sp_dok->open();
-    EXPECT_TRUE(DM_Raporty->q_rozl_sp_dok->isEmpty());
-    DM_Raporty->frxRep_RozlSp->prepare();
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->textDump(), "=== page 1 ===\nRaport: Rozliczenia spółek\n");
+    raporty = std::make_unique<TDM_Raporty>();
+    raporty->q_rozl_sp->setSession(tr.get());
+    raporty->q_rozl_sp_dok->setSession(tr.get());
+    raporty->q_rozl_sp->params().set("ID_OKRES", 77);
+    raporty->q_rozl_sp->open();
+    raporty->q_rozl_sp_dok->open();
+    EXPECT_TRUE(raporty->q_rozl_sp_dok->isEmpty());
+    raporty->frxRep_RozlSp->prepare();
+    EXPECT_EQ(raporty->frxRep_RozlSp->textDump(), "=== page 1 ===\nRaport: Rozliczenia spółek\n");
 }
 
 #ifdef ORVEN_HAVE_TESTDB
@@ -227,15 +228,15 @@ TEST_F(RozlSp, QueriesStandOnTheModulesOwnTransactionByDefault)
             + "\nDatabase_WYN=wyn.fdb\n");
     f.close();
     TDataModule1 dm(nullptr, QStringList {"/INISYS:" + ini});
-    DM_Raporty = new TDM_Raporty(nullptr, dm.ADConnection1);
-    ASSERT_NE(DM_Raporty->tr_rap, nullptr);
-    EXPECT_EQ(&DM_Raporty->tr_rap->connection(), dm.ADConnection1);
-    DM_Raporty->q_rozl_sp->params().set("ID_OKRES", 5);
-    DM_Raporty->q_rozl_sp->open();
-    DM_Raporty->q_rozl_sp_dok->open();
-    EXPECT_EQ(DM_Raporty->q_rozl_sp->rowCount(), 2);
-    DM_Raporty->frxRep_RozlSp->prepare();
-    EXPECT_EQ(DM_Raporty->frxRep_RozlSp->pageCount(), 2);
-    delete DM_Raporty;
+    raporty = std::make_unique<TDM_Raporty>(nullptr, dm.ADConnection1);
+    ASSERT_NE(raporty->tr_rap, nullptr);
+    EXPECT_EQ(&raporty->tr_rap->connection(), dm.ADConnection1);
+    raporty->q_rozl_sp->params().set("ID_OKRES", 5);
+    raporty->q_rozl_sp->open();
+    raporty->q_rozl_sp_dok->open();
+    EXPECT_EQ(raporty->q_rozl_sp->rowCount(), 2);
+    raporty->frxRep_RozlSp->prepare();
+    EXPECT_EQ(raporty->frxRep_RozlSp->pageCount(), 2);
+    raporty.reset();
 }
 #endif

@@ -51,11 +51,11 @@ protected:
         skladka = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 2 AND ID_DOK_TYP = 1").toInt();
         tr = std::make_unique<Transaction>(*conn);
         tr->start();
-        DM_Raporty = new TDM_Raporty();
+        raporty = std::make_unique<TDM_Raporty>();
     }
     void TearDown() override
     {
-        delete DM_Raporty;
+        raporty.reset();
         tr.reset();
         SkladkiDb::TearDown();
     }
@@ -99,7 +99,7 @@ protected:
     DrukDokumentow druk()
     {
         kontekst.orven = conn.get();
-        DrukDokumentow d(kontekst, *DM_Raporty, *tr);
+        DrukDokumentow d(kontekst, *raporty, *tr);
         d.wersja = "3.1.0";
         d.uzytkownik = "Anna Kowalska";
         d.podglad = false;
@@ -117,6 +117,7 @@ protected:
     }
 
     std::unique_ptr<Transaction> tr;
+    std::unique_ptr<TDM_Raporty> raporty;
     Kontekst kontekst;
     int skladka = 0;
 };
@@ -175,8 +176,8 @@ TEST_F(Druk, ContributionWithBalanceTransferFormAndDrainedColumnOnly)
         "11 1020 0000 0000 0000 0000 0001",
         "ORVEN ver. 3.1.0 - system rozliczeń spółek wodnych | Strona: 1 z 1",
     };
-    EXPECT_EQ(dump(DM_Raporty->frxReport_Skl), want) << qPrintable(DM_Raporty->frxReport_Skl->textDump());
-    EXPECT_EQ(DM_Raporty->frxReport_Skl->prepared().page(0).paper, QSizeF(210, 297));
+    EXPECT_EQ(dump(raporty->frxReport_Skl), want) << qPrintable(raporty->frxReport_Skl->textDump());
+    EXPECT_EQ(raporty->frxReport_Skl->prepared().page(0).paper, QSizeF(210, 297));
 }
 
 // The second template: both area columns, no rates or values, the minimum basis.
@@ -189,8 +190,8 @@ TEST_F(Druk, SecondContributionTemplateByTheCompanysSetting)
                   " MIN_KWOTA_SKL_PODSTAWA = 'Uchwała nr 5 [Page#] #SPOLKA_NAZWA#' WHERE ID_SPOLKI = 1");
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(skladka));
-    EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
-    const QStringList l = dump(DM_Raporty->frxReport_Skl1);
+    EXPECT_EQ(raporty->frxReport_Skl->pageCount(), 0);
+    const QStringList l = dump(raporty->frxReport_Skl1);
     EXPECT_TRUE(l.contains("zdrenowany | zmeliorowany")) << qPrintable(l.join('\n'));
     EXPECT_TRUE(l.contains("Beta | 12/3 | 0,5000 | 1,0000"));
     EXPECT_TRUE(l.contains("Do zapłaty: | 0,00 zł  | Anna Kowalska"));
@@ -214,7 +215,7 @@ TEST_F(Druk, ReminderWithLegalTexts)
                           {"P2", QStringLiteral("Koszt upomnienia: #KOSZT_UPOMNIENIA# zł [Wersja]")}});
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(960));
-    const QStringList l = dump(DM_Raporty->frxReport_UpPoz);
+    const QStringList l = dump(raporty->frxReport_UpPoz);
     const QString all = l.join(' ');
     EXPECT_TRUE(all.contains("UP 960/X")) << qPrintable(l.join(QLatin1Char(10)));
     EXPECT_TRUE(all.contains("ZA POTWIERDZENIEM ODBIORU"));
@@ -235,8 +236,8 @@ TEST_F(Druk, ReminderWithLegalTexts)
     // Without legal texts the blocks are empty.
     execCommitted(*conn, "UPDATE SPOLKI SET PODSTAWA_PRAWNA_1 = NULL, PODSTAWA_PRAWNA_2 = '' WHERE ID_SPOLKI = 1");
     ASSERT_TRUE(d.drukujDokument(960));
-    EXPECT_FALSE(DM_Raporty->frxReport_UpPoz->textDump().contains("Uchwała"));
-    EXPECT_FALSE(DM_Raporty->frxReport_UpPoz->textDump().contains("Koszt upomnienia:"));
+    EXPECT_FALSE(raporty->frxReport_UpPoz->textDump().contains("Uchwała"));
+    EXPECT_FALSE(raporty->frxReport_UpPoz->textDump().contains("Koszt upomnienia:"));
 }
 
 // A demand letter over three documents: one carried over from an opening balance
@@ -260,7 +261,7 @@ TEST_F(Druk, DemandLetterWithCarriedOverSourceAndOpenItems)
     execCommitted(*conn, "UPDATE SPOLKI SET DRUKUJ_PRZELEW_WEZW = 1 WHERE ID_SPOLKI = 1");
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(970));
-    const QStringList l = dump(DM_Raporty->frxReport_Wez);
+    const QStringList l = dump(raporty->frxReport_Wez);
     const QString all = l.join(' ');
     EXPECT_TRUE(l.contains("WEZWANIE")) << qPrintable(l.join('\n'));
     EXPECT_TRUE(l.contains("Numer wezwania: 970/X"));
@@ -299,7 +300,7 @@ TEST_F(Druk, WriteOffWithoutFormOrLegalTexts)
                   " WHERE ID_SPOLKI = 1");
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(980));
-    const QStringList l = dump(DM_Raporty->frxReport_Um);
+    const QStringList l = dump(raporty->frxReport_Um);
     EXPECT_TRUE(l.contains("Umorzenie")) << qPrintable(l.join('\n'));
     EXPECT_TRUE(l.contains("Numer: 980/X"));
     EXPECT_TRUE(l.contains("Składka członkowska | 2026 | 12,50 zł | 12,50 zł | 5,00 zł | SKL 1/2026"));
@@ -353,12 +354,12 @@ TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
         EXPECT_FALSE(w.przerwane);
         EXPECT_EQ(postep, 7);
         EXPECT_EQ(p.log, (QStringList {"Składka", "Upomnienie", "Wezwanie do zapłaty"}));
-        const QString skl = DM_Raporty->frxReport_Skl->textDump();
-        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 3);
+        const QString skl = raporty->frxReport_Skl->textDump();
+        EXPECT_EQ(raporty->frxReport_Skl->pageCount(), 3);
         EXPECT_TRUE(skl.indexOf("Kowalski Jan") < skl.indexOf("Nowak Anna")
                     && skl.indexOf("Nowak Anna") < skl.indexOf("Bezdomny Piotr"));
-        EXPECT_EQ(DM_Raporty->frxReport_UpPoz->pageCount(), 1);
-        EXPECT_EQ(DM_Raporty->frxReport_Um->pageCount(), 0);
+        EXPECT_EQ(raporty->frxReport_UpPoz->pageCount(), 1);
+        EXPECT_EQ(raporty->frxReport_Um->pageCount(), 0);
     }
     {
         // Enter held once two documents are done: the pages so far are shown.
@@ -370,7 +371,7 @@ TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
         EXPECT_TRUE(w.przerwane);
         EXPECT_EQ(w.przejrzane, 2);
         EXPECT_EQ(p.log, (QStringList {"Składka", "Upomnienie"}));
-        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 1); // the earlier run's pages are gone
+        EXPECT_EQ(raporty->frxReport_Skl->pageCount(), 1); // the earlier run's pages are gone
     }
     {
         // One document after another: each preview starts from empty pages.
@@ -378,9 +379,9 @@ TEST_F(Druk, SerialPrintInOrderAndStoppedByTheStopKey)
         p.czekaj(2);
         EXPECT_TRUE(d.drukujDokument(s1));
         EXPECT_TRUE(d.drukujDokument(skladka));
-        EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 1);
-        EXPECT_TRUE(DM_Raporty->frxReport_Skl->textDump().contains("Nowak Anna"));
-        EXPECT_FALSE(DM_Raporty->frxReport_Skl->textDump().contains("Kowalski Jan"));
+        EXPECT_EQ(raporty->frxReport_Skl->pageCount(), 1);
+        EXPECT_TRUE(raporty->frxReport_Skl->textDump().contains("Nowak Anna"));
+        EXPECT_FALSE(raporty->frxReport_Skl->textDump().contains("Kowalski Jan"));
         EXPECT_EQ(p.log.size(), 2);
     }
     // Kinds without a template and missing documents print nothing.
@@ -408,7 +409,7 @@ TEST_F(Druk, EnvelopesAndAcknowledgementsGroupedByMember)
 
     auto d = druk();
     d.drukujKoperty(lista, kSpolka);
-    report::Report* k = DM_Raporty->frxRep_koperty;
+    report::Report* k = raporty->frxRep_koperty;
     ASSERT_EQ(k->pageCount(), 5) << qPrintable(k->textDump());
     EXPECT_EQ(k->prepared().page(0).paper, QSizeF(148, 105));
     EXPECT_EQ(strona(k, 3),
@@ -420,7 +421,7 @@ TEST_F(Druk, EnvelopesAndAcknowledgementsGroupedByMember)
     EXPECT_EQ(strona(k, 1).mid(4, 1), QStringList {"Bezdomny Piotr"});
 
     d.drukujPotwierdzeniaOdbioru(lista);
-    report::Report* a = DM_Raporty->frxRep_PotwOdb;
+    report::Report* a = raporty->frxRep_PotwOdb;
     EXPECT_EQ(a->pageCount(), 4); // the two Anna Nowaks next to each other share one
     EXPECT_EQ(a->prepared().page(0).paper, QSizeF(160, 100));
     EXPECT_EQ(strona(a, 3),
@@ -436,7 +437,7 @@ TEST_F(Druk, MissingAccountAndAddressLeaveEmptyPlaces)
     const int s3 = scalarCommitted(*conn, "SELECT ID_DOK FROM DOK WHERE ID_KONTRAH = 3 AND ID_DOK_TYP = 1").toInt();
     auto d = druk();
     ASSERT_TRUE(d.drukujDokument(s3));
-    const QStringList l = dump(DM_Raporty->frxReport_Skl);
+    const QStringList l = dump(raporty->frxReport_Skl);
     EXPECT_TRUE(l.contains("Nazwa banku | Numer rachunku")) << qPrintable(l.join(QLatin1Char(10)));
     EXPECT_TRUE(l.contains("Do zapłaty: | 10,00 zł  | Anna Kowalska"));
     EXPECT_TRUE(l.contains("Kwota: 10,00"));
@@ -467,7 +468,7 @@ TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
     EXPECT_EQ(msg.last(),
               "Konfiguracja wydruków dokumentów dla spółki: \"Spółka Wodna Alfa\"\nBrak definicji wydruków UDX.");
     EXPECT_TRUE(uruchomione.isEmpty());
-    EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
+    EXPECT_EQ(raporty->frxReport_Skl->pageCount(), 0);
 
     const char* def
         = "INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (:Z, :S, :A, :R, :O)";
@@ -502,6 +503,6 @@ TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
     d.drukujDokumenty(QVector<int> {skladka, s1});
     EXPECT_EQ(opisy, (QStringList {"Składka A", "Składka B"}));
     EXPECT_EQ(uruchomione, QStringList {QStringLiteral("%1:901/9011 bez podglądu").arg(skladka)});
-    EXPECT_EQ(DM_Raporty->frxReport_Skl->pageCount(), 0);
+    EXPECT_EQ(raporty->frxReport_Skl->pageCount(), 0);
     przezAnalize = {};
 }

@@ -56,11 +56,6 @@ protected:
         p.dataDok = p.dataPlatnosci = p.dataOdsetek = QDate(kRok, 1, 1);
         dok::GenerowanieSkladek(*inna).generuj(p);
     }
-    void TearDown() override
-    {
-        form_main = nullptr;
-        Stanowisko::TearDown();
-    }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
 
     // The register opened from the main menu, logged in as ADMIN.
@@ -68,7 +63,6 @@ protected:
     {
         zalogujJakoAdmin(modal);
         main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-        form_main = main.get();
         main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
         return qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
     }

@@ -70,7 +70,6 @@ protected:
     void TearDown() override
     {
         Tform_dok::oknoDokumentu = otworzDokumentRejestru;
-        form_main = nullptr;
         Stanowisko::TearDown();
     }
     // The contributions of the current period, made by the run itself.
@@ -107,7 +106,8 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     auto* r = qobject_cast<Tform_dok*>(okno.get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->windowTitle(), QStringLiteral("Dokumenty składek"));
-    EXPECT_EQ(form_dok, r);
+    // The main window and the stored grid layouts find the register by this name.
+    EXPECT_EQ(r->objectName(), QStringLiteral("form_dok"));
 
     // The current period (today's), its state and the documents with their display columns.
     EXPECT_EQ(r->IdOkres, 10);
@@ -392,7 +392,6 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     // The main window, logged in as ADMIN.
     zalogujJakoAdmin(modal);
     auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-    form_main = main.get();
     main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
     auto* r = qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
     ASSERT_NE(r, nullptr);

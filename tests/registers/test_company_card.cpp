@@ -466,7 +466,7 @@ TEST_F(CompanyCard, RegisterReportCoversEveryCompanyOfThePeriod)
     dokument(1, 1, 1, "80.00", "30.00", 1);
     dokument(2, 1, 1, "12.00", "12.00", 0, 2); // the inactive company
     TDM_Raporty rap;
-    DM_Raporty = &rap;
+    dm->kontekst.raporty = &rap;
     Tform_spolki r(dm->kontekst);
     QString strony;
     modal.push([&](QDialog* d) {
@@ -474,7 +474,7 @@ TEST_F(CompanyCard, RegisterReportCoversEveryCompanyOfThePeriod)
         return d->result();
     });
     r.AC_Raport->trigger();
-    DM_Raporty = nullptr;
+    dm->kontekst.raporty = nullptr;
     EXPECT_TRUE(strony.contains(QStringLiteral("Spółka Wodna Gąbin"))) << strony.toStdString();
     EXPECT_TRUE(strony.contains(QStringLiteral("Bractwo Nieczynne")));
     EXPECT_FALSE(rap.q_rozl_sp->isActive());

@@ -282,7 +282,6 @@ TEST_F(Editor, MenuEntryPassesTheGateAndOwnRightsApplyAtOnce)
         return int(QDialog::Accepted);
     });
     auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-    form_main = main.get();
     main->Wykonaj("ACT_Users");
     EXPECT_EQ(modal.shown, QStringList({"form_identi", "form_upr_show"}));
     EXPECT_EQ(path, QString("- ORVEN\n  - Użytkownicy"));
@@ -321,5 +320,4 @@ TEST_F(Editor, MenuEntryPassesTheGateAndOwnRightsApplyAtOnce)
     users->AC_NadajUprawnienia->trigger();
     EXPECT_EQ(modal.shown.last(), "form_upr_show");
     main->mdi->closeAllSubWindows();
-    form_main = nullptr;
 }

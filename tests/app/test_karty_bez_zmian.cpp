@@ -193,13 +193,14 @@ protected:
         dm->q_upr->close();
         dm->q_upr->params().set(QStringLiteral("ID_USER"), 1);
         dm->q_upr->open();
-        DM_Raporty = new TDM_Raporty;
+        raporty = std::make_unique<TDM_Raporty>();
+        dm->kontekst.raporty = raporty.get();
     }
 
     void TearDown() override
     {
-        delete DM_Raporty;
-        DM_Raporty = nullptr;
+        dm->kontekst.raporty = nullptr;
+        raporty.reset();
         dm.reset();
         inna.reset();
     }
@@ -207,6 +208,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Connection> inna;
     std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<TDM_Raporty> raporty;
 };
 
 // A register of the menu, its row `klucz` made current (by `przygotuj` where the register

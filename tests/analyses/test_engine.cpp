@@ -645,7 +645,7 @@ AnalizaDef analizaDuza(int id, int baza)
 } // namespace
 
 // The same analysis over 10, 1 500, 1 501 and 60 000 source rows gives what the list of
-// the Part's expansion means, after IN and NOT IN, with a NULL among the values or not: a
+// the macro's plain expansion means, after IN and NOT IN, with a NULL among the values or not: a
 // list the database takes stays a list, a longer one is handed over as a whole.
 TEST_F(Silnik, InMacroOverAnyNumberOfRowsGivesWhatAShortListGives)
 {

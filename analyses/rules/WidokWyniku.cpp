@@ -3,6 +3,7 @@
 #include "platform/data/Sql.h"
 #include "platform/ini/IniFile.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace orven::analizy {
@@ -101,14 +102,23 @@ std::optional<int> OdswiezanieAuto::interwal(const QString& tekst)
 QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
                               const std::function<int(const QString&)>& szerokosc)
 {
+    // One font measures every column, and a large result repeats its texts (names,
+    // places): each distinct text is shaped once, the widths stay the same.
+    QHash<QString, int> zmierzone;
+    auto zmierz = [&](const QString& t) {
+        auto it = zmierzone.constFind(t);
+        if (it == zmierzone.cend())
+            it = zmierzone.insert(t, szerokosc(t));
+        return it.value();
+    };
     QVector<int> w(kolumny.size(), 0);
     for (int k = 0; k < kolumny.size(); ++k)
-        w[k] = std::max(w[k], szerokosc(kolumny[k].tytul) + 15);
+        w[k] = std::max(w[k], zmierz(kolumny[k].tytul) + 15);
     const QVector<int> pola = indeksyPol(ds, kolumny);
     const int n = ds.rowCount();
     for (int r = 0; r < n; ++r)
         for (int k = 0; k < pola.size(); ++k)
-            w[k] = std::max(w[k], szerokosc(tekstPola(ds, r, pola[k])) + 15);
+            w[k] = std::max(w[k], zmierz(tekstPola(ds, r, pola[k])) + 15);
     if (n > 0)
         ds.moveTo(0);
     return w;

@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <QDate>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -193,6 +194,30 @@ TEST(WidokWyniku, ClipboardAndCsvByteForByte)
               QByteArray("\"Nazwa\";\"Kwota z\xB3\";\r\nJan;12,5;\r\n\xA3\xF3"
                          "d\x9F \xAF\xF3\xB3w;-3;"));
     EXPECT_EQ(linieCsv(ds, k, true), (QStringList {"Jan;12,5;", QStringLiteral("Łódź Żółw;-3;")}));
+}
+
+// Each column as wide as its widest text (title or value) + 15, the cursor back on the
+// first row; a text repeated down the rows is measured once, as a large result repeats
+// its names and places.
+TEST(WidokWyniku, ColumnsAsWideAsTheirWidestTextMeasuredOnce)
+{
+    Dataset ds;
+    wypelnij(ds,
+             {{QStringLiteral("Gąbin"), 1.0},
+              {QStringLiteral("Łąck"), 22.5},
+              {QStringLiteral("Gąbin"), 1.0},
+              {QStringLiteral("Goniądz"), 1.0}});
+    const QVector<KolumnaWyniku> k = {{"NAZWA", "Miejscowość"}, {"KWOTA", "Kwota"}};
+    QStringList mierzone;
+    const QVector<int> w = SzerokosciKolumn(ds, k, [&mierzone](const QString& t) {
+        mierzone << t;
+        return int(t.size()) * 10;
+    });
+    EXPECT_EQ(w, (QVector<int> {110 + 15, 50 + 15}));
+    EXPECT_EQ(mierzone.size(), QSet<QString>(mierzone.begin(), mierzone.end()).size())
+        << mierzone.join(u'|').toStdString();
+    EXPECT_TRUE(mierzone.contains(QStringLiteral("Goniądz")));
+    EXPECT_EQ(ds.recNo(), 0);
 }
 
 TEST(WidokWyniku, FilterIsLiteral)

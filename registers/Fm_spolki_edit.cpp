@@ -761,15 +761,10 @@ void Tform_spolki_edit::AC_RezygnujExecute()
 
 void Tform_spolki_edit::done(int r)
 {
-    if (!m_zamknieta) {
-        bool zostaje = false;
-        chronione([this, &zostaje] { zostaje = !FormClose(); }, opisBledu());
-        if (zostaje) {
-            if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
-                return;
-            porzucZapis();
-        }
-    }
+    if (!m_zamknieta
+        && !zamknieciePozwolone([this] { return FormClose(); }, opisBledu(), m_nieudaneZamkniecia,
+                                [this] { porzucZapis(); }))
+        return;
     QDialog::done(r);
 }
 

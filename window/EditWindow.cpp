@@ -247,15 +247,10 @@ void EditWindow::Ac_RezygnujExecute()
 
 void EditWindow::done(int r)
 {
-    if (!m_zamknieta) {
-        bool zostaje = false;
-        chronione([this, &zostaje] { zostaje = !FormClose(); }, opisBledu());
-        if (zostaje) {
-            if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
-                return;
-            porzucZapis();
-        }
-    }
+    if (!m_zamknieta
+        && !zamknieciePozwolone([this] { return FormClose(); }, opisBledu(), m_nieudaneZamkniecia,
+                                [this] { porzucZapis(); }))
+        return;
     QDialog::done(r);
 }
 
@@ -314,6 +309,19 @@ bool wycofacPoNieudanymZamknieciu(int& nieudane)
     return ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
                           ui::DlgType::Confirmation, {ui::Yes, ui::No})
         == ui::Yes;
+}
+
+bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
+                         int& nieudane, const std::function<void()>& porzuc)
+{
+    bool zostaje = false;
+    chronione([&] { zostaje = !formClose(); }, opis);
+    if (!zostaje)
+        return true;
+    if (!wycofacPoNieudanymZamknieciu(nieudane))
+        return false;
+    porzuc();
+    return true;
 }
 
 void EditWindow::zamknijTabele()

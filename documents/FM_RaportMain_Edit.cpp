@@ -156,21 +156,24 @@ bool Tform_raport_edit::pobierz()
     return true;
 }
 
-void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
-                               const QDate& DATA_OD, const QDate& DATA_DO)
+void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
 {
-    if (tryb != Popraw && tryb != Dodaj && tryb != Zamknij)
+    const TrybEdycji tryb = o.tryb;
+    if (tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj)
         return;
-    DataOd = DATA_OD;
-    DataDo = DATA_DO;
+    const int ID_SPOLKI = o.idSpolki, ID_OKRES = o.idOkres, ID_RACHUNEK = o.idRachunek;
+    const bool kasa = o.kasa;
+    DataOd = o.dataOd;
+    DataDo = o.dataDo;
     Tryb = tryb;
+    Zamykany = o.zamknij && tryb == TrybEdycji::Popraw;
     m_sesja.rozpocznij();
     Transaction& trs = m_sesja.jednostka().transaction();
     Kasa = kasa;
     const int rachunek = kasa ? 0 : ID_RACHUNEK;
     if (kasa)
         ukladKasy();
-    if (tryb == Dodaj) {
+    if (tryb == TrybEdycji::Dodaj) {
         const auto nowy = NowyRaport(trs, ID_SPOLKI, ID_OKRES, rachunek, kasa);
         if (!nowy) {
             ui::MessageDlg(QString::fromUtf8(komunikat::kOtwarteRaporty), ui::DlgType::Information, {ui::Ok});
@@ -194,7 +197,7 @@ void Tform_raport_edit::Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_
             e_saldo->setText(zl(n->bz));
         }
         m_raport = *r;
-        if (tryb == Zamknij) {
+        if (Zamykany) {
             const auto z = PrzygotujZamkniecie(trs, r->idRaport);
             if (!z) {
                 m_sesja.porzuc();
@@ -227,7 +230,7 @@ void Tform_raport_edit::AC_ZapiszExecute()
         return;
     Transaction& trs = m_sesja.jednostka().transaction();
     std::optional<QDate> najpozniejszy;
-    if (Tryb != Dodaj)
+    if (Tryb != TrybEdycji::Dodaj)
         najpozniejszy = NajpozniejszyDokument(trs, m_raport.idRaport);
     const SprawdzenieRaportu s = SprawdzRaport(m_raport, Tryb, DataOd, DataDo, najpozniejszy);
     if (s.rodzaj == SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych) {
@@ -242,7 +245,7 @@ void Tform_raport_edit::AC_ZapiszExecute()
         return;
     }
     try {
-        ZapiszRaport(trs, m_raport, Tryb == Dodaj);
+        ZapiszRaport(trs, m_raport, Tryb == TrybEdycji::Dodaj);
     } catch (const DbError& e) {
         ui::ShowException(core::opisBleduBazy(e, QList<core::PoleTekstu> {}));
         return;

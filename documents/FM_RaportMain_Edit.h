@@ -18,7 +18,16 @@ class Tform_raport_edit : public QDialog {
     orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    enum Tryb_ : int { Popraw = 2, Dodaj = 3, Zamknij = 5 };
+    // What the report is opened for and from which register.
+    struct Otwarcie {
+        orven::TrybEdycji tryb = orven::TrybEdycji::Popraw; // Popraw or Dodaj; others do nothing
+        bool zamknij = false; // with Popraw: the report is totalled and closed
+        int idSpolki = 0;
+        int idOkres = 0;
+        int idRachunek = 0;
+        bool kasa = false;
+        QDate dataOd, dataDo; // the period
+    };
 
     explicit Tform_raport_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_raport_edit() override;
@@ -29,12 +38,12 @@ public:
     // The header of a new report, shown from the register's sources.
     void ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto, const QString& okres);
 
-    // Modes 2, 3 and 5 show the window modally and return when it has closed; any
-    // other mode does nothing. Mode 3 returns the new report's key in `klucz`.
-    void Otworz(int tryb, QVariant& klucz, int ID_SPOLKI, int ID_OKRES, int ID_RACHUNEK, bool kasa,
-                const QDate& DATA_OD, const QDate& DATA_DO);
+    // Shows the window modally and returns when it has closed. Adding returns the new
+    // report's key in `klucz`.
+    void Otworz(const Otwarcie& o, QVariant& klucz);
 
-    int Tryb = 0;
+    orven::TrybEdycji Tryb = orven::TrybEdycji::Popraw;
+    bool Zamykany = false;
     bool Kasa = false;
     QDate DataOd, DataDo;
     bool DoZatwierdzenia = false;

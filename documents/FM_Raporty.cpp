@@ -29,6 +29,21 @@ QString tekst(const char* t) { return QString::fromUtf8(t); }
 
 void informacja(const char* t) { ui::MessageDlg(tekst(t), ui::DlgType::Information, {ui::Ok}); }
 
+// The report window opened from the register's company, period and account.
+Tform_raport_edit::Otwarcie otwarcieRaportu(const Tform_rap& r, TrybEdycji tryb, bool zamknij)
+{
+    Tform_raport_edit::Otwarcie o;
+    o.tryb = tryb;
+    o.zamknij = zamknij;
+    o.idSpolki = r.IdSpolki;
+    o.idOkres = r.IdOkres;
+    o.idRachunek = r.IdRachunek;
+    o.kasa = r.Kasa == 1;
+    o.dataOd = r.q_okr->value(QStringLiteral("DATA_OD")).toDate();
+    o.dataDo = r.q_okr->value(QStringLiteral("DATA_DO")).toDate();
+    return o;
+}
+
 } // namespace
 
 std::function<void(QWidget*, const QString&, const QString&)> Tform_rap::podgladWydruku;
@@ -475,8 +490,7 @@ void Tform_rap::AC_RAP_OtworzExecute()
         w->ustawNaglowek(l_spolka->text(),
                          q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(),
                          l_rach->text(), l_okres->text());
-        w->Otworz(Tform_raport_edit::Dodaj, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
-                  q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+        w->Otworz(otwarcieRaportu(*this, TrybEdycji::Dodaj, false), klucz);
     }
     przedOdswiezeniem();
     q_rap->refresh();
@@ -496,9 +510,7 @@ void Tform_rap::AC_RAP_PoprawExecute()
             std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
             if (!q_poz->isEmpty())
                 w->e_data_od->setReadOnly(true);
-            w->Otworz(Tform_raport_edit::Popraw, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
-                      q_okr->value(QStringLiteral("DATA_OD")).toDate(),
-                      q_okr->value(QStringLiteral("DATA_DO")).toDate());
+            w->Otworz(otwarcieRaportu(*this, TrybEdycji::Popraw, false), klucz);
         }
     } else if (okresZamkniety()) {
         informacja(komunikat::kOkresZamknietyModyfikacja);
@@ -533,8 +545,7 @@ void Tform_rap::AC_RAP_ZamknijExecute()
     {
         QVariant klucz(raport);
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
-        w->Otworz(Tform_raport_edit::Zamknij, klucz, IdSpolki, IdOkres, IdRachunek, Kasa == 1,
-                  q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
+        w->Otworz(otwarcieRaportu(*this, TrybEdycji::Popraw, true), klucz);
     }
     AC_OdswiezExecute();
 }
@@ -547,7 +558,7 @@ QDate Tform_rap::ostatniDzien() const
     return KoniecMiesiaca(q_rap->value(QStringLiteral("DATA_OD")).toDate());
 }
 
-void Tform_rap::oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDnia)
+void Tform_rap::oknoPozycji(TrybEdycji tryb, int idDok, int idDokTyp, const QDate& doDnia)
 {
     trs->ensureActive();
     std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
@@ -559,11 +570,11 @@ void Tform_rap::oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDn
     const int nowy = klucz.toInt();
     w.reset();
     trs->ensureActive();
-    if (tryb == Tform_rap_edit::Dodaj || tryb == Tform_rap_edit::Pokaz) {
+    if (tryb == TrybEdycji::Dodaj || tryb == TrybEdycji::Pokaz) {
         const int raport = idRaportu();
         q_rap->refresh();
         q_rap->locate(QStringLiteral("ID_RAPORT"), Value(raport));
-        if (tryb == Tform_rap_edit::Dodaj && nowy)
+        if (tryb == TrybEdycji::Dodaj && nowy)
             q_poz->locate(QStringLiteral("ID_DOK"), Value(nowy));
     } else {
         AC_OdswiezExecute();
@@ -575,7 +586,7 @@ void Tform_rap::AC_DOK_PokazExecute()
     const int dok = idDokumentu();
     if (dok < 1)
         return;
-    oknoPozycji(Tform_rap_edit::Pokaz, dok, idWiersza(q_poz, "ID_DOK_TYP"),
+    oknoPozycji(TrybEdycji::Pokaz, dok, idWiersza(q_poz, "ID_DOK_TYP"),
                 q_okr->value(QStringLiteral("DATA_DO")).toDate());
 }
 
@@ -600,7 +611,7 @@ void Tform_rap::AC_DOK_DodajExecute()
         return;
     const int typ = p->IdDokTyp;
     p.reset();
-    oknoPozycji(Tform_rap_edit::Dodaj, 0, typ, ostatniDzien());
+    oknoPozycji(TrybEdycji::Dodaj, 0, typ, ostatniDzien());
 }
 
 bool Tform_rap::odmowaZmianyDokumentu()
@@ -623,7 +634,7 @@ void Tform_rap::AC_DOK_PoprawExecute()
     const int dok = idDokumentu();
     if (dok < 1)
         return;
-    oknoPozycji(Tform_rap_edit::Popraw, dok, idWiersza(q_poz, "ID_DOK_TYP"), ostatniDzien());
+    oknoPozycji(TrybEdycji::Popraw, dok, idWiersza(q_poz, "ID_DOK_TYP"), ostatniDzien());
 }
 
 void Tform_rap::AC_DOK_UsunExecute()
@@ -637,7 +648,7 @@ void Tform_rap::AC_DOK_UsunExecute()
         return;
     if (odmowaZmianyDokumentu())
         return;
-    oknoPozycji(Tform_rap_edit::Usun, dok, idWiersza(q_poz, "ID_DOK_TYP"), ostatniDzien());
+    oknoPozycji(TrybEdycji::Usun, dok, idWiersza(q_poz, "ID_DOK_TYP"), ostatniDzien());
 }
 
 void Tform_rap::AC_PokazDekretExecute()

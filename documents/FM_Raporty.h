@@ -113,7 +113,7 @@ private:
     void pokazWybrane(orven::Dataset* q, const char* parametr, int id);
     // A document of a closed report or period is neither changed nor deleted: says so and returns true.
     bool odmowaZmianyDokumentu();
-    void oknoPozycji(int tryb, int idDok, int idDokTyp, const QDate& doDnia);
+    void oknoPozycji(orven::TrybEdycji tryb, int idDok, int idDokTyp, const QDate& doDnia);
     QDate ostatniDzien() const;
     bool m_tworzenie = true;
     orven::Connection* m_conn = nullptr;

@@ -302,23 +302,22 @@ void Tform_rap_edit::tylkoPokaz()
     SpeedButton4->setEnabled(false);
 }
 
-void Tform_rap_edit::Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
-                            int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
+void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT,
+                            int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
 {
-    if (tryb < Pokaz || tryb > Usun)
-        return;
     // The caller gives its transaction; the window never takes the program's own.
     if (!m_danaTransakcja)
         return;
     DataOd = DATA_OD;
     DataDo = DATA_DO;
     m_tryb = tryb;
-    if (tryb == Usun) {
+    if (tryb == TrybEdycji::Usun) {
         usun(klucz.toInt());
         return;
     }
-    const bool pokazac = tryb == Dodaj ? dodaj(ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, klucz)
-                                       : otworzIstniejacy(klucz.toInt());
+    const bool pokazac = tryb == TrybEdycji::Dodaj
+        ? dodaj(ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, klucz)
+        : otworzIstniejacy(klucz.toInt());
     if (!pokazac)
         return;
     DoZatwierdzenia = true;
@@ -381,13 +380,13 @@ bool Tform_rap_edit::dodaj(int idDokTyp, int idOkres, int idRaport, int idRachun
 
 bool Tform_rap_edit::otworzIstniejacy(int idDok)
 {
-    if (m_tryb == Popraw)
+    if (m_tryb == TrybEdycji::Popraw)
         m_sesja.rozpocznij();
     else
         tr().ensureActive();
     if (!wczytaj(idDok))
         return false;
-    if (m_tryb == Popraw && !doEdycji())
+    if (m_tryb == TrybEdycji::Popraw && !doEdycji())
         return false;
     if (!m_edycja)
         tylkoPokaz();
@@ -402,7 +401,7 @@ bool Tform_rap_edit::doEdycji()
     }
     if (m_poz.rozliczony > 0) {
         if (!rozpiac(QStringLiteral("przejść do edycji"))) {
-            m_tryb = Pokaz;
+            m_tryb = TrybEdycji::Pokaz;
             return true;
         }
         dok::RozepnijSplaty(tr(), m_poz.idDok);
@@ -521,7 +520,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
             return;
         // A saved document is unpinned by the settle rule, which also takes back the
         // interest documents its settlements made; a new one has only its pairs to undo.
-        if (m_tryb == Dodaj) {
+        if (m_tryb == TrybEdycji::Dodaj) {
             UsunRozliczeniaPozycji(tr(), m_poz, m_typ.naleznosc);
         } else {
             dok::RozepnijSplaty(tr(), m_poz.idDok);
@@ -591,7 +590,7 @@ void Tform_rap_edit::AC_ZapiszExecute()
         return;
     std::optional<OdmowaPozycji> odmowa;
     try {
-        odmowa = ZapiszPozycje(tr(), m_poz, m_tryb == Dodaj, DataOd, DataDo);
+        odmowa = ZapiszPozycje(tr(), m_poz, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
     } catch (const DbError& e) {
         ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}}));
         return;

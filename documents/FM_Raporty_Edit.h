@@ -23,13 +23,6 @@ class Tform_rap_edit : public QDialog {
     orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    // The edit windows' modes.
-    using Tryb = orven::EditWindow::Tryb;
-    static constexpr Tryb Pokaz = orven::EditWindow::Pokaz;
-    static constexpr Tryb Popraw = orven::EditWindow::Popraw;
-    static constexpr Tryb Dodaj = orven::EditWindow::Dodaj;
-    static constexpr Tryb Usun = orven::EditWindow::Usun;
-
     explicit Tform_rap_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;
 
@@ -40,8 +33,8 @@ public:
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 
-    void Otworz(int tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK, int ID_SPOLKI,
-                const QDate& DATA_OD, const QDate& DATA_DO);
+    void Otworz(orven::TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
+                int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
 
     QDate DataOd, DataDo;
     bool DoZatwierdzenia = false;
@@ -61,7 +54,7 @@ public:
 
     const orven::dok::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }
-    int tryb() const { return m_tryb; }
+    orven::TrybEdycji tryb() const { return m_tryb; }
 
     // Controls, for the tests.
     QLineEdit* e_nazwisko = nullptr;
@@ -126,6 +119,6 @@ private:
     orven::dok::PozycjaRaportu m_poz;
     orven::dok::TypPozycji m_typ;
     QVector<orven::dok::RozliczeniePozycji> m_roz;
-    int m_tryb = 0;
+    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
     bool m_edycja = false;
 };

@@ -224,9 +224,9 @@ bool Tform_bo::zamkniety()
     return WczytajSpolkeBo(*tr_bo, IdSpolki).zamkniete;
 }
 
-int Tform_bo::edytuj(int tryb, int idDok)
+int Tform_bo::edytuj(TrybEdycji tryb, int idDok)
 {
-    if (const auto odmowa = OdmowaZamknietego(zamkniety(), static_cast<TrybBo>(tryb))) {
+    if (const auto odmowa = OdmowaZamknietego(zamkniety(), tryb)) {
         ui::ShowMessage(*odmowa);
         return 0;
     }
@@ -235,7 +235,7 @@ int Tform_bo::edytuj(int tryb, int idDok)
     e->ustawTransakcje(tr_bo);
     e->IdSpolki = IdSpolki;
     e->IdOkres = IdOkres;
-    if (tryb != int(TrybBo::Usun)) {
+    if (tryb != TrybEdycji::Usun) {
         e->DataOd = q_okresy->value(QStringLiteral("DATA_OD")).toDate();
         e->DataDo = q_okresy->value(QStringLiteral("DATA_DO")).toDate();
     }
@@ -257,7 +257,7 @@ int Tform_bo::edytuj(int tryb, int idDok)
 
 void Tform_bo::AC_DodajExecute()
 {
-    const int nowy = edytuj(int(TrybBo::Dodaj), 0);
+    const int nowy = edytuj(TrybEdycji::Dodaj, 0);
     odswiez();
     if (nowy)
         q_bo->locate(QStringLiteral("ID_DOK"), Value(nowy));
@@ -265,14 +265,14 @@ void Tform_bo::AC_DodajExecute()
 
 void Tform_bo::AC_PoprawExecute()
 {
-    edytuj(int(TrybBo::Popraw), currentKey().toInt());
+    edytuj(TrybEdycji::Popraw, currentKey().toInt());
     odswiez();
 }
 
 void Tform_bo::AC_UsunExecute()
 {
     const int id = currentKey().toInt();
-    if (edytuj(int(TrybBo::Usun), id) && q_bo->isActive() && !q_bo->isEmpty()) {
+    if (edytuj(TrybEdycji::Usun, id) && q_bo->isActive() && !q_bo->isEmpty()) {
         // The next row is the one to stay on.
         q_bo->next();
         if (currentKey().toInt() == id)

@@ -59,7 +59,7 @@ private:
     void otworzNaStart();
     // Runs the edit window in a mode; returns the document when the window asks for a
     // commit (0 otherwise).
-    int edytuj(int tryb, int idDok);
+    int edytuj(orven::TrybEdycji tryb, int idDok);
     void pokazNaglowek();
     void odswiezSumy();
     bool zamkniety();

@@ -118,15 +118,14 @@ void Tform_bo_edit::ustawTransakcje(Transaction* trs)
         m_sesja.ustawTransakcje(trs, true);
 }
 
-void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
+void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
 {
     if (!m_sesja.pozyczona())
         throw DbError(QStringLiteral("Okno bilansu otwarcia nie ma transakcji."));
     m_tryb = tryb;
     m_sesja.rozpocznij();
-    const auto trybBo = static_cast<TrybBo>(tryb);
 
-    if (tryb == int(TrybBo::Dodaj)) {
+    if (tryb == TrybEdycji::Dodaj) {
         const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
@@ -139,18 +138,18 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
         ui::execModal(this);
         return;
     }
-    if (tryb != int(TrybBo::Pokaz) && tryb != int(TrybBo::Popraw) && tryb != int(TrybBo::Usun))
+    if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Usun)
         return;
 
     const auto d = WczytajDokumentBo(tr(), ID_DOK.toInt());
     if (!d)
         return;
     m_dok = *d;
-    if (const auto odmowa = OdmowaRozliczonego(m_dok.rozliczony, trybBo)) {
+    if (const auto odmowa = OdmowaRozliczonego(m_dok.rozliczony, tryb)) {
         ui::MessageBox(*odmowa, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
-    if (tryb == int(TrybBo::Pokaz)) {
+    if (tryb == TrybEdycji::Pokaz) {
         tylkoPokaz();
         pokaz();
         ui::execModal(this);
@@ -160,7 +159,7 @@ void Tform_bo_edit::Otworz(int tryb, QVariant& ID_DOK)
     // Changed and deleted like every other document: under the record lock.
     if (!zalozBlokade())
         return;
-    if (tryb == int(TrybBo::Usun)) {
+    if (tryb == TrybEdycji::Usun) {
         if (ui::MessageBox(PytanieUsunieciaBo(m_dok.idDokTyp, m_dok.nrDok), QStringLiteral("Pytanie"),
                            ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
             == ui::IDYES) {
@@ -268,7 +267,7 @@ bool Tform_bo_edit::pobierzZFormy()
             ui::ShowMessage(blad);
             return false;
         }
-    if (m_tryb == int(TrybBo::Dodaj) && CB_Typ->currentIndex() >= 0)
+    if (m_tryb == TrybEdycji::Dodaj && CB_Typ->currentIndex() >= 0)
         m_dok.idDokTyp = CB_Typ->currentData().toInt();
     m_dok.dataDok = dataDok.data;
     m_dok.dataPlatnosci = platnosc.data;
@@ -287,7 +286,7 @@ void Tform_bo_edit::AC_ZapiszExecute()
     if (!pobierzZFormy())
         return;
     try {
-        ZapiszDokumentBo(tr(), m_dok, m_tryb == int(TrybBo::Dodaj), DataOd, DataDo);
+        ZapiszDokumentBo(tr(), m_dok, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
     } catch (const OdmowaZapisu& e) {
         ui::ShowMessage(e.tekst());
         return;
@@ -314,7 +313,7 @@ void Tform_bo_edit::AC_RezygnujExecute()
         m_edycja = false;
         Zapisano = true;
         m_sesja.porzuc();
-        if (m_tryb == int(TrybBo::Popraw))
+        if (m_tryb == TrybEdycji::Popraw)
             zwolnijBlokade();
     }
     QDialog::done(QDialog::Rejected);

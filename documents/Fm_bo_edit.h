@@ -26,7 +26,7 @@ public:
 
     // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
     // 4 delete (nothing shown).
-    void Otworz(int tryb, QVariant& ID_DOK);
+    void Otworz(orven::TrybEdycji tryb, QVariant& ID_DOK);
 
     int IdSpolki = 0;
     int IdOkres = 0;
@@ -77,6 +77,6 @@ private:
     // see the row held, while the work waits for the caller's commit.
     orven::SesjaEdycji m_blokada;
     orven::dok::DokumentEdycja m_dok;
-    int m_tryb = 0;
+    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
     bool m_edycja = false;
 };

@@ -105,14 +105,14 @@ Tform_dekrety::~Tform_dekrety()
         d->close();
 }
 
-void Tform_dekrety::otworzEdycje(int mode, const Value& key)
+void Tform_dekrety::otworzEdycje(TrybEdycji mode, const Value& key)
 {
-    if (mode != EditWindow::Dodaj && (key.isNull() || key.toInt() == 0))
+    if (mode != TrybEdycji::Dodaj && (key.isNull() || key.toInt() == 0))
         return;
     std::unique_ptr<Tform_dekrety_edit> e(
         new Tform_dekrety_edit(kontekst(), this, pole(q_grupy, "ID_DOK_GRUPY").toInt()));
     e->e_grupa->setText(pole(q_grupy, "NAZWA").toString());
     e->e_typ->setText(pole(q_typy, "NAZWA").toString());
     e->e_kod->setText(pole(q_typy, "KOD").toString());
-    e->Otworz(mode, mode == EditWindow::Dodaj ? Value() : key, pole(q_typy, "ID_DOK_TYP").toInt());
+    e->Otworz(mode, mode == TrybEdycji::Dodaj ? Value() : key, pole(q_typy, "ID_DOK_TYP").toInt());
 }

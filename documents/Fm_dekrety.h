@@ -19,5 +19,5 @@ public:
     orven::ui::DbGrid* DBGrid_typy = nullptr;
 
 protected:
-    void otworzEdycje(int mode, const orven::Value& key) override;
+    void otworzEdycje(orven::TrybEdycji mode, const orven::Value& key) override;
 };

@@ -77,15 +77,15 @@ QToolBar* Tform_dekrety_edit::budujPozycje()
                          {"KONTO_WN", QStringLiteral("Konto WN"), 110, false},
                          {"KONTO_MA", QStringLiteral("Konto MA"), 110, false}});
     auto* pasek = new QToolBar(this);
-    AC_PozPokaz = akcjaPozycji(pasek, "AC_PozPokaz", QStringLiteral("Pokaż"), Qt::Key_F2, Pokaz);
-    AC_PozDodaj = akcjaPozycji(pasek, "AC_PozDodaj", QStringLiteral("Dodaj"), Qt::Key_F3, Dodaj);
-    AC_PozPopraw = akcjaPozycji(pasek, "AC_PozPopraw", QStringLiteral("Popraw"), Qt::Key_F5, Popraw);
+    AC_PozPokaz = akcjaPozycji(pasek, "AC_PozPokaz", QStringLiteral("Pokaż"), Qt::Key_F2, TrybEdycji::Pokaz);
+    AC_PozDodaj = akcjaPozycji(pasek, "AC_PozDodaj", QStringLiteral("Dodaj"), Qt::Key_F3, TrybEdycji::Dodaj);
+    AC_PozPopraw = akcjaPozycji(pasek, "AC_PozPopraw", QStringLiteral("Popraw"), Qt::Key_F5, TrybEdycji::Popraw);
     AC_PozUsun = akcjaPozycji(pasek, "AC_PozUsun", QStringLiteral("Usuń"), Qt::Key_F8, std::nullopt);
     return pasek;
 }
 
 QAction* Tform_dekrety_edit::akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst,
-                                          const QKeySequence& klawisz, std::optional<Tryb> tryb)
+                                          const QKeySequence& klawisz, std::optional<TrybEdycji> tryb)
 {
     auto* a = new QAction(tekst, this);
     a->setObjectName(QLatin1String(nazwa));
@@ -106,7 +106,7 @@ QAction* Tform_dekrety_edit::akcjaPozycji(QToolBar* pasek, const char* nazwa, co
 
 Tform_dekrety_edit::~Tform_dekrety_edit() { q_poz->close(); }
 
-void Tform_dekrety_edit::Otworz(int tryb, const Value& idDekret, int idDokTyp)
+void Tform_dekrety_edit::Otworz(TrybEdycji tryb, const Value& idDekret, int idDokTyp)
 {
     m_typ = idDokTyp;
     EditWindow::Otworz(tryb, idDekret);
@@ -131,10 +131,10 @@ void Tform_dekrety_edit::otworzSlowniki()
 
 void Tform_dekrety_edit::zamknijSlowniki() { q_poz->close(); }
 
-void Tform_dekrety_edit::pozycja(Tryb tryb)
+void Tform_dekrety_edit::pozycja(TrybEdycji tryb)
 {
     const int id = q_poz->isEmpty() ? 0 : q_poz->value(QStringLiteral("ID_DEKRET_POZ")).toInt();
-    if (tryb != Dodaj && id == 0)
+    if (tryb != TrybEdycji::Dodaj && id == 0)
         return;
     std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(kontekst(), this, m_grupa));
     p->ustawTransakcje(transakcja());

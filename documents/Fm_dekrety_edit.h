@@ -18,7 +18,7 @@ public:
     ~Tform_dekrety_edit() override;
 
     // Pokaz, Popraw, Dodaj (a new template of the kind).
-    void Otworz(int tryb, const orven::Value& idDekret, int idDokTyp);
+    void Otworz(orven::TrybEdycji tryb, const orven::Value& idDekret, int idDokTyp);
 
     orven::Dataset* t_dekrety = nullptr;
     orven::Dataset* q_poz = nullptr;
@@ -34,7 +34,7 @@ public:
     QAction* AC_PozUsun = nullptr;
 
     // A position of the template in its window, on this window's transaction.
-    void pozycja(Tryb tryb);
+    void pozycja(orven::TrybEdycji tryb);
     void done(int r) override;
 
 protected:
@@ -47,7 +47,7 @@ private:
     void budujPola();
     QToolBar* budujPozycje();
     QAction* akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst, const QKeySequence& klawisz,
-                          std::optional<Tryb> tryb);
+                          std::optional<orven::TrybEdycji> tryb);
 
     // What is written while the window is shown (the positions), undone together.
     std::unique_ptr<orven::UnitOfWork> m_zmiany;

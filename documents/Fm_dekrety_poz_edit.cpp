@@ -105,20 +105,20 @@ void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
     t_poz->setSession(tr);
 }
 
-void Tform_dekrety_poz_edit::Otworz(EditWindow::Tryb tryb, int idDekretPoz, int idDekret)
+void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, int idDekretPoz, int idDekret)
 {
-    if (!m_dana || (tryb != EditWindow::Pokaz && tryb != EditWindow::Popraw && tryb != EditWindow::Dodaj))
+    if (!m_dana || (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj))
         return;
-    if (tryb != EditWindow::Pokaz)
+    if (tryb != TrybEdycji::Pokaz)
         m_sesja.rozpocznij();
-    if (tryb == EditWindow::Dodaj) {
+    if (tryb == TrybEdycji::Dodaj) {
         StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
         gen.execute();
         idDekretPoz = gen.output(QStringLiteral("ID")).toInt();
     }
     t_poz->params().set(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
     t_poz->open();
-    if (tryb == EditWindow::Dodaj) {
+    if (tryb == TrybEdycji::Dodaj) {
         t_poz->insert();
         t_poz->setValue(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
         t_poz->setValue(QStringLiteral("ID_DEKRET"), idDekret);
@@ -126,10 +126,10 @@ void Tform_dekrety_poz_edit::Otworz(EditWindow::Tryb tryb, int idDekretPoz, int 
         t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
         t_poz->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dok::kKwotaDokumentu));
     } else if (t_poz->isEmpty()) {
-        if (tryb == EditWindow::Popraw)
+        if (tryb == TrybEdycji::Popraw)
             ui::ShowMessage(EditWindow::tekstZmienione());
         return;
-    } else if (tryb == EditWindow::Popraw) {
+    } else if (tryb == TrybEdycji::Popraw) {
         t_poz->edit();
     } else {
         BitBtn1->hide();
@@ -138,8 +138,8 @@ void Tform_dekrety_poz_edit::Otworz(EditWindow::Tryb tryb, int idDekretPoz, int 
     pokaz();
     for (QWidget* w :
          std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
-        w->setEnabled(tryb != EditWindow::Pokaz);
-    core::ustawFormatke(m_k, this, tryb == EditWindow::Pokaz);
+        w->setEnabled(tryb != TrybEdycji::Pokaz);
+    core::ustawFormatke(m_k, this, tryb == TrybEdycji::Pokaz);
     ui::execModal(this);
 }
 

@@ -25,7 +25,7 @@ public:
     // position in it for the caller to commit, anything else leaves nothing.
     void ustawTransakcje(orven::Transaction* tr);
     // Pokaz, Popraw or Dodaj.
-    void Otworz(orven::EditWindow::Tryb tryb, int idDekretPoz, int idDekret);
+    void Otworz(orven::TrybEdycji tryb, int idDekretPoz, int idDekret);
 
     orven::Dataset* t_poz = nullptr;
     QLineEdit* e_opis = nullptr;

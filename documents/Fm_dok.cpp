@@ -721,7 +721,7 @@ void Tform_dok::AC_PokazExecute()
     if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
         return;
     tr_dok->ensureActive();
-    oknoDokumentu(*this, orven::EditWindow::Pokaz, idWiersza(q_dok, "ID_DOK"), 0);
+    oknoDokumentu(*this, int(TrybEdycji::Pokaz), idWiersza(q_dok, "ID_DOK"), 0);
     odswiez();
 }
 
@@ -737,7 +737,7 @@ void Tform_dok::AC_PoprawExecute()
     if (id < 1)
         return;
     tr_dok->ensureActive();
-    oknoDokumentu(*this, orven::EditWindow::Popraw, id, 0);
+    oknoDokumentu(*this, int(TrybEdycji::Popraw), id, 0);
     odswiez();
     q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
 }
@@ -756,7 +756,7 @@ void Tform_dok::AC_DodajExecute()
     if (!p->Wybrano)
         return;
     tr_dok->ensureActive();
-    oknoDokumentu(*this, orven::EditWindow::Dodaj, 0, p->IdDokTyp);
+    oknoDokumentu(*this, int(TrybEdycji::Dodaj), 0, p->IdDokTyp);
     odswiez();
 }
 
@@ -800,7 +800,7 @@ void Tform_dok::AC_RozepnijSplatyExecute()
         tr_dok->start();
     try {
         // The document window's own unpinning, so both ways in take back the same.
-        oknoDokumentu(*this, Tform_dok_edit::RozepnijSplaty, id, 0);
+        oknoDokumentu(*this, Tform_dok_edit::WpisRozepnijSplaty, id, 0);
         m_praca->commitAndContinue();
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));

@@ -82,7 +82,8 @@ public:
     int IdOkres = 0;
     bool CzyWezwania = true;
 
-    // The document window (mode 1 show, 2 modify, 3 add; document id; kind for an add);
+    // The document window (the edit mode's number, or the unpinning's entry number;
+    // document id; kind for an add);
     // a test puts a recorder here. "Pokaż", "Popraw" and "Dodaj" are disabled without it.
     static std::function<void(Tform_dok& rejestr, int tryb, int idDok, int idDokTyp)> oknoDokumentu;
 

@@ -339,10 +339,10 @@ void Tform_dok_edit::ustawTransakcje(Transaction* trs)
     m_dana = trs != nullptr;
 }
 
-void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI,
-                            const QDate& okresOd, const QDate& okresDo, const QDate& dataOdsetekOd, int ID_KONTRAH)
+void Tform_dok_edit::Otworz(const Otwarcie& o)
 {
-    if (tryb != Pokaz && tryb != Popraw && tryb != Dodaj && tryb != RozepnijSplaty)
+    const TrybEdycji tryb = o.tryb;
+    if (tryb == TrybEdycji::Usun && !o.rozepnijSplaty)
         return;
     // The caller lends its transaction; the window never takes the program's own.
     if (!m_dana)
@@ -350,17 +350,20 @@ void Tform_dok_edit::Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, in
     m_sesja.transakcja().ensureActive();
     m_sesja.ustawUzytkownika(IdUzytkownika);
     m_tryb = tryb;
-    OkresOd = okresOd;
-    OkresDo = okresDo;
-    DataOdsetekOd = dataOdsetekOd;
+    OkresOd = o.okresOd;
+    OkresDo = o.okresDo;
+    DataOdsetekOd = o.dataOdsetekOd;
+    if (o.rozepnijSplaty) {
+        rozepnijSplaty(o.idDok);
+        return;
+    }
 
     bool otwarte = false;
     switch (tryb) {
-    case RozepnijSplaty: rozepnijSplaty(ID_DOK.toInt()); return;
-    case Pokaz: otwarte = wczytaj(ID_DOK.toInt()) && otworzPokaz(); break;
-    case Popraw: otwarte = wczytaj(ID_DOK.toInt()) && otworzPopraw(); break;
-    case Dodaj: otwarte = otworzDodaj(ID_DOK_TYP, ID_OKRES, ID_SPOLKI, ID_KONTRAH); break;
-    default: break;
+    case TrybEdycji::Pokaz: otwarte = wczytaj(o.idDok) && otworzPokaz(); break;
+    case TrybEdycji::Popraw: otwarte = wczytaj(o.idDok) && otworzPopraw(); break;
+    case TrybEdycji::Dodaj: otwarte = otworzDodaj(o.idDokTyp, o.idOkres, o.idSpolki, o.idKontrah); break;
+    case TrybEdycji::Usun: break;
     }
     if (otwarte)
         pokazOkno();
@@ -476,7 +479,7 @@ bool Tform_dok_edit::otworzDodaj(int idDokTyp, int idOkres, int idSpolki, int id
 
 void Tform_dok_edit::pokazOkno()
 {
-    if (m_tryb != Dodaj && m_dok.idDokTyp != Umorzenie)
+    if (m_tryb != TrybEdycji::Dodaj && m_dok.idDokTyp != Umorzenie)
         B_Odblokuj->hide();
     pokazWartosci();
     wczytajPozycje();
@@ -541,7 +544,8 @@ void Tform_dok_edit::AC_ZapiszExecute()
 bool Tform_dok_edit::zapisz()
 {
     try {
-        ZapiszDokument(m_sesja.jednostka(), m_dok, m_tryb == Dodaj, {OkresOd, OkresDo, DataOdsetekOd}, m_pozycje);
+        ZapiszDokument(m_sesja.jednostka(), m_dok, m_tryb == TrybEdycji::Dodaj, {OkresOd, OkresDo, DataOdsetekOd},
+                       m_pozycje);
     } catch (const OdmowaZapisu& e) {
         pokazWartosci();
         ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
@@ -581,7 +585,7 @@ void Tform_dok_edit::zakoncz()
 void Tform_dok_edit::AC_RezygnujExecute()
 {
     if (m_sesja.zapisNieudany()) {
-        if (m_tryb == Dodaj) {
+        if (m_tryb == TrybEdycji::Dodaj) {
             // Nothing of the new document stays.
             m_sesja.porzuc();
             QDialog::done(QDialog::Rejected);

@@ -22,12 +22,21 @@ class Tform_dok_edit : public QDialog {
     orven::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    enum Tryb {
-        Pokaz = orven::EditWindow::Pokaz,
-        Popraw = orven::EditWindow::Popraw,
-        Dodaj = orven::EditWindow::Dodaj,
-        RozepnijSplaty = 6
+    // What the window is opened for. Showing, changing and adding show it modally;
+    // unpinning the document's payments shows nothing. Adding takes the type, period,
+    // company and member; the others the document.
+    struct Otwarcie {
+        orven::TrybEdycji tryb = orven::TrybEdycji::Pokaz;
+        bool rozepnijSplaty = false; // the register's silent "unpin payments"
+        int idDok = 0;
+        int idDokTyp = 0;
+        int idOkres = 0;
+        int idSpolki = 0;
+        int idKontrah = 0;
+        QDate okresOd, okresDo, dataOdsetekOd;
     };
+    // The number the register's entry for the unpinning is passed under.
+    static constexpr int WpisRozepnijSplaty = 6;
 
     explicit Tform_dok_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok_edit() override;
@@ -37,11 +46,8 @@ public:
     // with them; a cancelled addition undoes only what the window wrote.
     void ustawTransakcje(orven::Transaction* trs);
 
-    // Pokaz, Popraw and Dodaj show the window modally and return when it has closed;
-    // RozepnijSplaty unpins the document's payments without showing anything. Any
-    // other mode does nothing.
-    void Otworz(int tryb, const QVariant& ID_DOK, int ID_DOK_TYP, int ID_OKRES, int ID_SPOLKI, const QDate& OkresOd,
-                const QDate& OkresDo, const QDate& DataOdsetekOd, int ID_KONTRAH);
+    // Returns when the window has closed. Deleting does nothing here.
+    void Otworz(const Otwarcie& o);
 
     QDate OkresOd, OkresDo, DataOdsetekOd;
     bool DoZatwierdzenia = false;
@@ -56,7 +62,7 @@ public:
     void AC_ListaKthExecute(); // "...": another member through the member picker
 
     const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
-    int tryb() const { return m_tryb; }
+    orven::TrybEdycji tryb() const { return m_tryb; }
 
     // Controls, for the tests and the register.
     QLineEdit* E_DataDok = nullptr;
@@ -121,7 +127,7 @@ private:
     orven::dok::DokumentEdycja m_dok;
     QVector<orven::dok::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
-    int m_tryb = 0;
+    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
     bool m_edycja = false; // the document is being changed or added
     int m_nieudaneZamkniecia = 0;
     int m_blokada = 0;

@@ -32,13 +32,24 @@ void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp)
     const QDate do_ = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate();
     Tform_dok_edit okno(r.kontekst(), &r);
     okno.ustawTransakcje(r.tr_dok);
-    if (tryb == EditWindow::Dodaj) {
-        const int kontrah = r.cbx_czy_all_kth->isChecked() ? 0 : liczba(r.q_kth, "ID_KONTRAH");
-        okno.Otworz(Tform_dok_edit::Dodaj, QVariant(), idDokTyp, r.IdOkres, liczba(r.q_spolki, "ID_SPOLKI"), od, do_,
-                    dataOdsetekOd(r, QDate::currentDate().year()), kontrah);
+    Tform_dok_edit::Otwarcie o;
+    o.okresOd = od;
+    o.okresDo = do_;
+    if (tryb == int(TrybEdycji::Dodaj)) {
+        o.tryb = TrybEdycji::Dodaj;
+        o.idDokTyp = idDokTyp;
+        o.idOkres = r.IdOkres;
+        o.idSpolki = liczba(r.q_spolki, "ID_SPOLKI");
+        o.idKontrah = r.cbx_czy_all_kth->isChecked() ? 0 : liczba(r.q_kth, "ID_KONTRAH");
+        o.dataOdsetekOd = dataOdsetekOd(r, QDate::currentDate().year());
+        okno.Otworz(o);
         return;
     }
     const QDate dataDok = r.q_dok->value(QStringLiteral("DATA_DOK")).toDate();
     const int rok = dataDok.isValid() ? dataDok.year() : QDate::currentDate().year();
-    okno.Otworz(tryb, QVariant(idDok), 0, 0, 0, od, do_, dataOdsetekOd(r, rok), 0);
+    o.rozepnijSplaty = tryb == Tform_dok_edit::WpisRozepnijSplaty;
+    o.tryb = trybEdycji(tryb);
+    o.idDok = idDok;
+    o.dataOdsetekOd = dataOdsetekOd(r, rok);
+    okno.Otworz(o);
 }

@@ -23,7 +23,12 @@ void PokazDokument(Kontekst& k, QWidget* owner, const DokumentDoPokazania& d)
         // Without a cash-document window a cash document is shown in the document window.
         Tform_dok_edit okno(k, owner);
         okno.ustawTransakcje(&trs);
-        okno.Otworz(Tform_dok_edit::Pokaz, QVariant(d.idDok), 0, 0, 0, d.okresOd, d.okresDo, d.dataOdsetekOd, 0);
+        Tform_dok_edit::Otwarcie o;
+        o.idDok = d.idDok;
+        o.okresOd = d.okresOd;
+        o.okresDo = d.okresDo;
+        o.dataOdsetekOd = d.dataOdsetekOd;
+        okno.Otworz(o);
     }
     if (trs.active())
         trs.rollback();

@@ -20,7 +20,7 @@ void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const Do
     QVariant klucz(d.idDok);
     const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
     const QDate doDnia = q.value(QStringLiteral("DATA_DO")).toDate();
-    okno.Otworz(Tform_rap_edit::Pokaz, klucz, d.idDokTyp, q.value(QStringLiteral("ID_OKRES")).toInt(),
+    okno.Otworz(TrybEdycji::Pokaz, klucz, d.idDokTyp, q.value(QStringLiteral("ID_OKRES")).toInt(),
                 q.value(QStringLiteral("ID_RAPORT")).toInt(), q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
                 q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
                 doDnia.isValid() ? doDnia : d.okresDo);

@@ -320,7 +320,7 @@ void Tform_dzialki::AC_PokazExecute()
     } przywroc {DBGrid2, zaznaczanie, kolumna};
     const int klucz = int(currentKey().toInt64());
     Tform_kth_dzialki okno(kontekst(), this, *trs);
-    okno.Otworz(EdycjaDzialki::Pokaz, klucz);
+    okno.Otworz(TrybEdycji::Pokaz, klucz);
 }
 
 void Tform_dzialki::AC_SortujExecute()

@@ -320,7 +320,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
     int idOkres = kx.idOkres();
     bool natychmiast = true;
     // A sold parcel, or one whose sale was carried out, is only shown: it cannot be sold twice.
-    const bool doPracy = kx.doEdycji() && karta->karta->tryb() == KartaKontrahenta::Popraw
+    const bool doPracy = kx.doEdycji() && karta->karta->tryb() == TrybEdycji::Popraw
         && q->value(QStringLiteral("SAKTYWNA")).toString() == QStringLiteral("Tak")
         && !dzialki::tylkoDoPokazu(s, idDzialki);
     const std::optional<sprzedaz::Sprzedaz> byla = sprzedaz::istniejacaSprzedaz(s, idDzialki);

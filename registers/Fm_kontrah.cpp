@@ -173,7 +173,7 @@ void Tform_kontrah::polaczAkcje()
     toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
     replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
     replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Pokaz, [this] { otworzEdycje(EditWindow::Pokaz, currentKey()); });
+    replaceListAction(AC_Pokaz, [this] { otworzEdycje(TrybEdycji::Pokaz, currentKey()); });
     replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
     const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
     AC_FiltrLista = filtry.AC_FiltrLista;
@@ -274,17 +274,17 @@ void Tform_kontrah::AC_ZmienaOkresuExecute()
     q_kthAfterScroll();
 }
 
-void Tform_kontrah::otworzEdycje(int mode, const Value& key)
+void Tform_kontrah::otworzEdycje(TrybEdycji mode, const Value& key)
 {
     std::unique_ptr<Tform_kontrah_edit> karta(new Tform_kontrah_edit(kontekst(), this));
-    karta->Otworz(mode, mode == EditWindow::Dodaj ? Value(0) : key);
+    karta->Otworz(mode, mode == TrybEdycji::Dodaj ? Value(0) : key);
 }
 
 void Tform_kontrah::AC_PoprawExecute()
 {
     const Value key = currentKey();
     odswiez();
-    otworzEdycje(EditWindow::Popraw, key);
+    otworzEdycje(TrybEdycji::Popraw, key);
     odswiez();
 }
 

@@ -48,7 +48,7 @@ public:
     void q_spolkiAfterScroll();
 
 protected:
-    void otworzEdycje(int mode, const orven::Value& key) override;
+    void otworzEdycje(orven::TrybEdycji mode, const orven::Value& key) override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -334,7 +334,7 @@ void Tform_kth_dzialki::pokaz()
     rb_wl->setEnabled(ed);
     rb_dz->setEnabled(ed);
     // A leased parcel's lease ends only through "Wyczyść"; a new one as owner stays unleased.
-    DBCheckBox1->setEnabled(ed && edycja.tryb() == EdycjaDzialki::Popraw && w.dzierzawa != 1);
+    DBCheckBox1->setEnabled(ed && edycja.tryb() == TrybEdycji::Popraw && w.dzierzawa != 1);
     ustawDzierzawcow();
     BitBtn1->setVisible(ed);
     BitBtn2->setText(ed ? QStringLiteral("Zapisz") : QStringLiteral("Zamknij"));
@@ -417,18 +417,17 @@ void Tform_kth_dzialki::AC_Usun_Dzier()
     ustawDzierzawcow();
 }
 
-bool Tform_kth_dzialki::Otworz(int tryb, int klucz, const KontekstKarty* kontekst)
+bool Tform_kth_dzialki::Otworz(EdycjaDzialki::Otwieranie jak, int klucz, const KontekstKarty* kontekst)
 {
     m_dodawany.reset();
     m_idDodawanego = 0;
-    if (kontekst && kontekst->dodawany()
-        && (tryb == EdycjaDzialki::DodajJakoWl || tryb == EdycjaDzialki::DodajJakoDz)) {
+    if (kontekst && kontekst->dodawany() && jak.tryb == TrybEdycji::Dodaj) {
         m_dodawany = *kontekst->dodawany();
         m_idDodawanego = kontekst->idKontrah();
     }
     m_sesja.rozpocznij();
     const auto wynik = edycja.otworz(
-        tryb, klucz, kontekst,
+        jak, klucz, kontekst,
         [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },
         [](const QString& t) { ui::MessageBox(t, QStringLiteral("Informacja"), ui::MB_OK); });
     switch (wynik) {
@@ -456,19 +455,20 @@ bool Tform_kth_dzialki::zakoncz(bool zapisano)
 
 #include "registers/Fm_kontrah_edit.h"
 
-void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
+void dzialkaZKarty(Tform_kontrah_edit* karta, EdycjaDzialki::Otwieranie jak)
 {
+    const TrybEdycji tryb = jak.tryb;
     Dataset* q = karta->q_dzialki;
     const bool wiersz = q && q->isActive() && !q->isEmpty();
     const KontekstKarty kx = karta->kontekst();
-    if (tryb != EdycjaDzialki::Pokaz && !kx.doEdycji())
+    if (tryb != TrybEdycji::Pokaz && !kx.doEdycji())
         return;
-    if ((tryb == EdycjaDzialki::Pokaz || tryb == EdycjaDzialki::Popraw || tryb == EdycjaDzialki::Usun) && !wiersz)
+    if ((tryb == TrybEdycji::Pokaz || tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) && !wiersz)
         return;
     const int klucz = wiersz ? q->value("ID_DZIALKI").toInt() : 0;
-    if ((tryb == EdycjaDzialki::Popraw || tryb == EdycjaDzialki::Usun) && wiersz && !q->value("ID_DOK").isNull()
+    if ((tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) && wiersz && !q->value("ID_DOK").isNull()
         && q->value("ID_DOK").toInt() >= 1) {
-        ui::MessageBox(dzialki::tekstDokumentSkladkowy(tryb == EdycjaDzialki::Usun, q->value("NR_DOK").toString()),
+        ui::MessageBox(dzialki::tekstDokumentSkladkowy(tryb == TrybEdycji::Usun, q->value("NR_DOK").toString()),
                        QStringLiteral("Informacja"), ui::MB_OK);
         return;
     }
@@ -477,13 +477,13 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
         Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.transakcja());
         // The owner is chosen only where it is still to be chosen or may change.
         okno.b_wl->setEnabled(
-            tryb == EdycjaDzialki::DodajJakoDz
-            || (tryb == EdycjaDzialki::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
-        zmiana = okno.Otworz(tryb, klucz, &kx);
+            (tryb == TrybEdycji::Dodaj && jak.jakoDzierzawca)
+            || (tryb == TrybEdycji::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
+        zmiana = okno.Otworz(jak, klucz, &kx);
     }
     if (zmiana) {
         karta->karta->odswiezDzialki();
-        if (klucz && tryb != EdycjaDzialki::Usun)
+        if (klucz && tryb != TrybEdycji::Usun)
             q->locate(QStringLiteral("ID_DZIALKI"), Value(klucz));
     }
 }

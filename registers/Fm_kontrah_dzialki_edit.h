@@ -24,9 +24,9 @@ public:
     Tform_kth_dzialki(orven::Kontekst& k, QWidget* owner, orven::Transaction& pozyczona);
     ~Tform_kth_dzialki() override;
 
-    // Modes 1 show, 2 modify, 3 add as owner, 4 add as lessee (both need the
-    // card's context), 5 delete (not shown). True when something was written.
-    bool Otworz(int tryb, int klucz, const orven::KontekstKarty* kontekst = nullptr);
+    // Shows, modifies, adds as owner or as lessee (both need the card's context) or
+    // deletes (not shown). True when something was written.
+    bool Otworz(orven::EdycjaDzialki::Otwieranie jak, int klucz, const orven::KontekstKarty* kontekst = nullptr);
 
     orven::EdycjaDzialki edycja;
 
@@ -110,7 +110,7 @@ private:
 };
 
 class Tform_kontrah_edit;
-// The card's parcel actions: mode 1 in any state, the others only while the
+// The card's parcel actions: showing in any state, the others only while the
 // member is being modified or added; "Popraw"/"Usuń" refused on a parcel already
 // on a contribution document.
-void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb);
+void dzialkaZKarty(Tform_kontrah_edit* karta, orven::EdycjaDzialki::Otwieranie jak);

@@ -125,11 +125,11 @@ void Tform_kontrah_edit::polaczAkcje()
     chron(AC_Dok_Odswiez, [this] { karta->odswiezDokumenty(); });
     // In any state of the card: one not being modified opens the sale for viewing.
     chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(this); });
-    const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, EdycjaDzialki::Pokaz},
-                                                  {AC_Dz_Popraw, EdycjaDzialki::Popraw},
-                                                  {AC_Dz_DodajJakoWl, EdycjaDzialki::DodajJakoWl},
-                                                  {AC_Dz_DodajJakoDz, EdycjaDzialki::DodajJakoDz},
-                                                  {AC_Dz_Usun, EdycjaDzialki::Usun}};
+    const std::pair<QAction*, EdycjaDzialki::Otwieranie> dzialkowe[] = {{AC_Dz_Pokaz, TrybEdycji::Pokaz},
+                                                                        {AC_Dz_Popraw, TrybEdycji::Popraw},
+                                                                        {AC_Dz_DodajJakoWl, {TrybEdycji::Dodaj, false}},
+                                                                        {AC_Dz_DodajJakoDz, {TrybEdycji::Dodaj, true}},
+                                                                        {AC_Dz_Usun, TrybEdycji::Usun}};
     for (const auto& [a, tryb] : dzialkowe)
         chron(a, [this, t = tryb] { dzialkaZKarty(this, t); });
     chron(AC_Zapisz, [this] { AC_ZapiszExecute(); });
@@ -538,9 +538,9 @@ std::function<QString(const DbError&)> Tform_kontrah_edit::opisBledu()
     return [this](const DbError& e) { return core::przetlumaczony(e, t_kth).text(); };
 }
 
-void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
+void Tform_kontrah_edit::Otworz(TrybEdycji tryb, const Value& klucz)
 {
-    if (tryb < 1 || tryb > 3)
+    if (tryb == TrybEdycji::Usun)
         return;
     m_polaczone = false;
     const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
@@ -550,7 +550,7 @@ void Tform_kontrah_edit::Otworz(int tryb, const Value& klucz)
     case KartaKontrahenta::Otwarcie::Zablokowany: ui::ShowMessage(SesjaEdycji::tekstZablokowany()); return;
     case KartaKontrahenta::Otwarcie::Pokaz: break;
     }
-    if (tryb == KartaKontrahenta::Pokaz) {
+    if (tryb == TrybEdycji::Pokaz) {
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
     }

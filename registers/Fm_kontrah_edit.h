@@ -2,6 +2,7 @@
 // The member card: one member shown, modified or added, with its companies and
 // periods and its parcels in the selected ones. The card's rules and its
 // transaction are in KartaKontrahenta; the parcel and sale windows get its context.
+#include "common/TrybEdycji.h"
 #include "window/DbControls.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
@@ -32,7 +33,7 @@ public:
     ~Tform_kontrah_edit() override;
 
     // 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
-    void Otworz(int tryb, const orven::Value& klucz);
+    void Otworz(orven::TrybEdycji tryb, const orven::Value& klucz);
 
     // What the parcel and sale windows work in.
     orven::KontekstKarty kontekst() const { return karta->kontekst(); }

@@ -121,7 +121,7 @@ void Tform_spolki::przedOdswiezeniem()
     m_jednostka->commitAndContinue();
 }
 
-void Tform_spolki::otworzKarte(int tryb, const Value& klucz)
+void Tform_spolki::otworzKarte(TrybEdycji tryb, const Value& klucz)
 {
     Tform_spolki_edit karta(kontekst(), this);
     karta.Otworz(tryb, klucz);
@@ -131,12 +131,12 @@ void Tform_spolki::AC_PokazExecute()
 {
     if (q_spolki->isEmpty())
         return;
-    otworzKarte(Tform_spolki_edit::Pokaz, currentKey());
+    otworzKarte(TrybEdycji::Pokaz, currentKey());
 }
 
 void Tform_spolki::AC_DodajExecute()
 {
-    otworzKarte(Tform_spolki_edit::Dodaj, Value());
+    otworzKarte(TrybEdycji::Dodaj, Value());
     odswiez();
 }
 
@@ -146,7 +146,7 @@ void Tform_spolki::AC_PoprawExecute()
         return;
     const Value klucz = currentKey();
     odswiez();
-    otworzKarte(Tform_spolki_edit::Popraw, klucz);
+    otworzKarte(TrybEdycji::Popraw, klucz);
     odswiez();
     q_spolki->locate("ID_SPOLKI", klucz);
 }

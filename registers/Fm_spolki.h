@@ -1,6 +1,7 @@
 #pragma once
 // The company register: every company with the contribution totals of one period,
 // the company card to show, change or add a company, and the settlement report.
+#include "common/TrybEdycji.h"
 #include "window/ListWindow.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/UnitOfWork.h"
@@ -40,5 +41,5 @@ protected:
 
 private:
     void pokazOkres();
-    void otworzKarte(int tryb, const orven::Value& klucz);
+    void otworzKarte(orven::TrybEdycji tryb, const orven::Value& klucz);
 };

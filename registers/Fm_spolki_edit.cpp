@@ -569,21 +569,21 @@ void Tform_spolki_edit::odswiezRachunki()
     q_rachunki->open();
 }
 
-void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
+void Tform_spolki_edit::Otworz(TrybEdycji tryb, const Value& klucz)
 {
     m_tryb = tryb;
     m_sesja.rozpocznij();
     otworzKarte(tryb, klucz);
     switch (tryb) {
-    case Pokaz:
+    case TrybEdycji::Pokaz:
         if (trybPokaz())
             pokazModalnie();
         break;
-    case Popraw:
+    case TrybEdycji::Popraw:
         if (trybPopraw())
             pokazModalnie();
         break;
-    case Dodaj:
+    case TrybEdycji::Dodaj:
         trybDodaj();
         pokazModalnie();
         break;
@@ -591,10 +591,10 @@ void Tform_spolki_edit::Otworz(int tryb, const Value& klucz)
     }
 }
 
-void Tform_spolki_edit::otworzKarte(int tryb, const Value& klucz)
+void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
 {
-    m_id = tryb == Dodaj || klucz.isNull() ? 0 : klucz.toInt();
-    if (tryb == Dodaj) {
+    m_id = tryb == TrybEdycji::Dodaj || klucz.isNull() ? 0 : klucz.toInt();
+    if (tryb == TrybEdycji::Dodaj) {
         StoredProc gen(transakcja(), QStringLiteral("SP_GEN_SPOLKI_ID"), {});
         gen.execute();
         m_id = gen.output("ID").toInt();
@@ -608,7 +608,7 @@ void Tform_spolki_edit::otworzKarte(int tryb, const Value& klucz)
     for (const char* n :
          {"DBEdit_NAZWA1", "DBEdit_NAZWA2", "DBEdit_KOD", "DBEdit_NIP", "DBEdit_REGON", "DBEdit_KW_POZYCJA"})
         if (auto* e = findChild<DbPoleEdit*>(QLatin1String(n)))
-            e->setReadOnly(tryb != Dodaj);
+            e->setReadOnly(tryb != TrybEdycji::Dodaj);
 }
 
 // The names the required-field refusals give.
@@ -867,12 +867,12 @@ void Tform_spolki_edit::AC_OsobyDodajExecute()
     Dataset* lista = wybranaListaOsob();
     if (!lista)
         return;
-    if (m_tryb == Pokaz) {
+    if (m_tryb == TrybEdycji::Pokaz) {
         if (!lista->isEmpty() && lista->value("ID_SPOLKI_OSOBY").toInt() > 0)
             osobaDialog(lista, true);
         return;
     }
-    if (m_tryb != Popraw)
+    if (m_tryb != TrybEdycji::Popraw)
         return;
     const int n = lista->rowCount();
     // The key comes from the table's procedure: the row is complete before it is posted.
@@ -889,7 +889,7 @@ void Tform_spolki_edit::AC_OsobyDodajExecute()
 void Tform_spolki_edit::AC_OsobyPoprawExecute()
 {
     Dataset* lista = wybranaListaOsob();
-    if (!lista || m_tryb != Popraw || !ustawOsobeZListy(lista))
+    if (!lista || m_tryb != TrybEdycji::Popraw || !ustawOsobeZListy(lista))
         return;
     t_osoby->edit();
     zapiszOsobe(lista);
@@ -898,7 +898,7 @@ void Tform_spolki_edit::AC_OsobyPoprawExecute()
 void Tform_spolki_edit::AC_OsobyUsunExecute()
 {
     Dataset* lista = wybranaListaOsob();
-    if (!lista || m_tryb != Popraw || !ustawOsobeZListy(lista))
+    if (!lista || m_tryb != TrybEdycji::Popraw || !ustawOsobeZListy(lista))
         return;
     if (ui::MessageDlg(QStringLiteral("Czy usunąć z listy osobę?\n\n") + t_osoby->value("OSOBA").toString(),
                        ui::DlgType::Confirmation, {ui::Yes, ui::No})
@@ -916,7 +916,7 @@ std::unique_ptr<UnitOfWork> Tform_spolki_edit::jednostkaWydrukow()
 {
     // Modify mode: in the card's transaction, kept or dropped with the card. Show mode
     // ends with nothing of its own to keep: each change is a unit of work committed at once.
-    if (m_tryb == Pokaz)
+    if (m_tryb == TrybEdycji::Pokaz)
         return std::make_unique<UnitOfWork>(transakcja().connection());
     return std::make_unique<UnitOfWork>(m_sesja.jednostka());
 }
@@ -924,14 +924,14 @@ std::unique_ptr<UnitOfWork> Tform_spolki_edit::jednostkaWydrukow()
 void Tform_spolki_edit::zapisanoWydruki(UnitOfWork& zapis)
 {
     zapis.commit();
-    if (m_tryb != Pokaz)
+    if (m_tryb != TrybEdycji::Pokaz)
         m_zmianyZakladek = true;
 }
 
 void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
 {
     ZrodloRaportu = zrodlo;
-    if (m_tryb != Popraw && m_tryb != Pokaz)
+    if (m_tryb != TrybEdycji::Popraw && m_tryb != TrybEdycji::Pokaz)
         return;
     Connection* udx = m_k.udxSys;
     if (!udx)
@@ -965,7 +965,7 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
 void Tform_spolki_edit::AC_Usun_RPT_UDXExecute(int zrodlo)
 {
     ZrodloRaportu = zrodlo;
-    if (m_tryb != Popraw && m_tryb != Pokaz)
+    if (m_tryb != TrybEdycji::Popraw && m_tryb != TrybEdycji::Pokaz)
         return;
     Dataset* lista = listaUdx(zrodlo);
     if (!lista || lista->isEmpty() || lista->value("ID_RPT_UDX").toInt() == 0)
@@ -985,7 +985,7 @@ void Tform_spolki_edit::AC_Usun_RPT_UDXExecute(int zrodlo)
 
 void Tform_spolki_edit::cbx_rach_aktClick()
 {
-    if (m_tryb != Popraw) {
+    if (m_tryb != TrybEdycji::Popraw) {
         // In show mode the box changes nothing.
         cbx_rach_akt->setChecked(q_rachunki->params().value("CZY_AKT").toInt() == 1);
         return;
@@ -995,14 +995,14 @@ void Tform_spolki_edit::cbx_rach_aktClick()
 
 void Tform_spolki_edit::AC_RACH_DodajExecute()
 {
-    if (m_tryb == Pokaz) {
+    if (m_tryb == TrybEdycji::Pokaz) {
         if (q_rachunki->isEmpty() || q_rachunki->value("ID_RACHUNEK").toInt() < 1)
             return;
         Tform_rach_edit dlg(m_k, this, &transakcja());
         dlg.pokaz(q_rachunki);
         return;
     }
-    if (m_tryb != Popraw)
+    if (m_tryb != TrybEdycji::Popraw)
         return;
     Tform_rach_edit dlg(m_k, this, &transakcja());
     if (dlg.dodaj(m_id))
@@ -1013,7 +1013,7 @@ void Tform_spolki_edit::AC_RACH_DodajExecute()
 
 void Tform_spolki_edit::AC_RACH_PoprawExecute()
 {
-    if (m_tryb != Popraw || q_rachunki->isEmpty())
+    if (m_tryb != TrybEdycji::Popraw || q_rachunki->isEmpty())
         return;
     const int id = q_rachunki->value("ID_RACHUNEK").toInt();
     Tform_rach_edit dlg(m_k, this, &transakcja());
@@ -1025,7 +1025,7 @@ void Tform_spolki_edit::AC_RACH_PoprawExecute()
 
 void Tform_spolki_edit::AC_RACH_UsunExecute()
 {
-    if (m_tryb != Popraw || q_rachunki->isEmpty())
+    if (m_tryb != TrybEdycji::Popraw || q_rachunki->isEmpty())
         return;
     const Value id = q_rachunki->value("ID_RACHUNEK");
     odswiezRachunki();
@@ -1059,7 +1059,7 @@ void Tform_spolki_edit::AC_SkladkiExecute()
     const QString n1 = t_spolki->value("NAZWA1").toString(), n2 = t_spolki->value("NAZWA2").toString();
     const QString okres = q_skladki->value("NAZWA").toString();
     const Value idOkres = q_skladki->value("ID_OKRES");
-    if (q_skladki->value("ZAMKNIETY").toInt() == 1 || m_tryb != Popraw) {
+    if (q_skladki->value("ZAMKNIETY").toInt() == 1 || m_tryb != TrybEdycji::Popraw) {
         Tform_spolki_skladki dlg(m_k, this, q_skladki, n1, n2, okres, true, false);
         ui::execModal(&dlg);
         return;
@@ -1114,7 +1114,7 @@ void Tform_spolki_edit::AC_ZakmnijOkresExecute()
     ZamykanieOkresu zamykanie(m_k.polaczenie());
     RozmowaKarty rozmowa(this);
     // A show card holds no edits; a modify card's edits would be mixed up with a closing that commits on its own.
-    const ZamykanieOkresu::Warunki w {m_tryb != Pokaz && niezapisaneZmiany()};
+    const ZamykanieOkresu::Warunki w {m_tryb != TrybEdycji::Pokaz && niezapisaneZmiany()};
     const auto wynik = zamykanie.zamknij(w, m_id, idOkres.toInt(), rozmowa);
     if (wynik == ZamykanieOkresu::Wynik::Blad)
         ui::ShowException(zamykanie.blad());

@@ -6,6 +6,7 @@
 #include "DbPolaKarty.h"
 #include "common/Kontekst.h"
 #include "common/SesjaEdycji.h"
+#include "common/TrybEdycji.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
@@ -26,13 +27,12 @@ public:
     explicit Tform_spolki_edit(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_spolki_edit() override;
 
-    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3 };
     // Shows the card modally in a mode and returns when it has closed.
-    void Otworz(int tryb, const orven::Value& klucz);
+    void Otworz(orven::TrybEdycji tryb, const orven::Value& klucz);
 
     bool DoZatwierdzenia = false;
     int ZrodloRaportu = 0;
-    int tryb() const { return m_tryb; }
+    orven::TrybEdycji tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }
     // The card's transaction: the row, its lock and the rows of its tabs.
     orven::Transaction& transakcja() { return m_sesja.transakcja(); }
@@ -112,7 +112,7 @@ private:
     QWidget* zakladkaPodstawy();
     QWidget* zakladkaWydruki();
     // The company row (a new key drawn first when adding) and the lists of its tabs.
-    void otworzKarte(int tryb, const orven::Value& klucz);
+    void otworzKarte(orven::TrybEdycji tryb, const orven::Value& klucz);
     void ustawEtykiety();
     void otworzZbiory();
     void otworzKody();
@@ -140,7 +140,7 @@ private:
     // A database error as the shared guard shows it: the engine's in Polish.
     std::function<QString(const orven::DbError&)> opisBledu();
 
-    int m_tryb = 0;
+    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
     int m_id = 0;
     int m_grupaOsob = 0;
     bool m_zmianyZakladek = false; // rows of the tabs written into trs since the last commit

@@ -77,7 +77,7 @@ void SlownikLista::przedOdswiezeniem()
     m_list->open();
 }
 
-void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
+void SlownikLista::otworzEdycjeW(TrybEdycji tryb, const Value& klucz)
 {
     std::unique_ptr<EditWindow> okno(utworzEdycje());
     // A dictionary and its edit windows share the connection's default transaction.
@@ -85,11 +85,11 @@ void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
     okno->Otworz(tryb, klucz);
 }
 
-void SlownikLista::AC_PokazExecute() { otworzEdycjeW(EditWindow::Pokaz, currentKey()); }
+void SlownikLista::AC_PokazExecute() { otworzEdycjeW(TrybEdycji::Pokaz, currentKey()); }
 
 void SlownikLista::AC_DodajExecute()
 {
-    otworzEdycjeW(EditWindow::Dodaj, Value(0));
+    otworzEdycjeW(TrybEdycji::Dodaj, Value(0));
     // Returns to the row that was current before the add.
     odswiez();
 }
@@ -101,7 +101,7 @@ void SlownikLista::AC_PoprawExecute()
     if (m_opis.blokujSiatkePrzyPoprawie)
         DBGrid1->setEnabled(false);
     try {
-        otworzEdycjeW(EditWindow::Popraw, klucz);
+        otworzEdycjeW(TrybEdycji::Popraw, klucz);
     } catch (...) {
         DBGrid1->setEnabled(true);
         throw;
@@ -127,7 +127,7 @@ void SlownikLista::AC_UsunExecute()
     }
     if (ui::MessageBox(m_opis.pytanie, QStringLiteral("Usuwanie !!!"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return;
-    otworzEdycjeW(EditWindow::Usun, klucz);
+    otworzEdycjeW(TrybEdycji::Usun, klucz);
     m_list->refresh();
 }
 

@@ -42,7 +42,7 @@ protected:
     void FormCreate();
 
 private:
-    void otworzEdycjeW(int tryb, const Value& klucz);
+    void otworzEdycjeW(TrybEdycji tryb, const Value& klucz);
     Opis m_opis;
     bool m_utworzona = false;
 };

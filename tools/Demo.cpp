@@ -680,7 +680,7 @@ void addParcel(EdycjaDzialki& parcel, DemoState& st, const KontekstKarty& owner,
     const bool lesseePays = leased && rng.chance(50);
     const bool active = rng.chance(97);
     const QDate bought = rng.chance(40) ? rng.date(1975, st.lastYear - 1) : QDate();
-    if (parcel.otworz(EdycjaDzialki::DodajJakoWl, 0, &owner) != EdycjaDzialki::Otwarcie::Pokaz)
+    if (parcel.otworz({TrybEdycji::Dodaj, false}, 0, &owner) != EdycjaDzialki::Otwarcie::Pokaz)
         throw DbError(QStringLiteral("Nie można dodać działki."));
     EdycjaDzialki::Wiersz& w = parcel.wiersz();
     w.nrDzialki = nr;

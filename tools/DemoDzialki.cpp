@@ -82,12 +82,12 @@ int demoDzialki(const ConnectionParams& p)
     int zrobiono = 0;
     EdycjaDzialki e(tr);
     // An inactive parcel.
-    if (e.otworz(EdycjaDzialki::Popraw, dzialki[0].first) == EdycjaDzialki::Otwarcie::Pokaz) {
+    if (e.otworz(TrybEdycji::Popraw, dzialki[0].first) == EdycjaDzialki::Otwarcie::Pokaz) {
         e.wiersz().aktywna = 0;
         zrobiono += e.zapisz().isEmpty();
     }
     // A leased parcel whose lessee pays.
-    if (e.otworz(EdycjaDzialki::Popraw, dzialki[1].first) == EdycjaDzialki::Otwarcie::Pokaz) {
+    if (e.otworz(TrybEdycji::Popraw, dzialki[1].first) == EdycjaDzialki::Otwarcie::Pokaz) {
         const int dz = czlonkowie[0] == e.wiersz().idWl ? czlonkowie[1] : czlonkowie[0];
         e.ustawDzierzawe(1);
         e.wiersz().idDz = dz;

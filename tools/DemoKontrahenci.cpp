@@ -38,7 +38,7 @@ int demoKontrahenci(const ConnectionParams& p, int ile)
     for (int i = 0; i < n; ++i) {
         // Members spread over the list, each modified on its card as a clerk would.
         KartaKontrahenta karta(c, 1);
-        if (karta.otworz(KartaKontrahenta::Popraw, czlonkowie[i * krok]) != KartaKontrahenta::Otwarcie::Pokaz)
+        if (karta.otworz(TrybEdycji::Popraw, czlonkowie[i * krok]) != KartaKontrahenta::Otwarcie::Pokaz)
             continue;
         Dataset* k = karta.t_kth;
         // The correspondence address: a flat in another locality, used for letters by most.

@@ -44,7 +44,7 @@ Tform_users::Tform_users(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
         q_users->field("S_AKT").readOnly = true;
 }
 
-void Tform_users::otworzEdycje(int mode, const Value& key)
+void Tform_users::otworzEdycje(TrybEdycji mode, const Value& key)
 {
     std::unique_ptr<Tform_users_edit> okno(new Tform_users_edit(kontekst(), this));
     okno->Otworz(mode, key);

@@ -14,5 +14,5 @@ public:
     void AC_NadajUprawnieniaExecute();
 
 protected:
-    void otworzEdycje(int mode, const orven::Value& key) override;
+    void otworzEdycje(orven::TrybEdycji mode, const orven::Value& key) override;
 };

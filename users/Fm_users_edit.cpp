@@ -78,7 +78,7 @@ void Tform_users_edit::pokazModalnie()
     // The built-in user cannot be deactivated here.
     cbx_aktywny->setEnabled(kluczBiezacy().toInt() != 1);
     pokazRekord();
-    ustawEdycje(tryb() != Pokaz);
+    ustawEdycje(tryb() != TrybEdycji::Pokaz);
     EditWindow::pokazModalnie();
 }
 

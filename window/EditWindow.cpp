@@ -10,19 +10,68 @@ namespace orven {
 
 namespace {
 
-bool edytowany(const Dataset* ds)
+bool wEdycji(const Dataset* ds)
 {
     return ds && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert);
 }
 
 } // namespace
 
+// The single-table case of the driver's steps: the window's dataset over the one row.
+class EditWindow::Strona final : public StronaEdycji {
+public:
+    explicit Strona(EditWindow& w) : m_w(w) { }
+
+    void przygotuj(UnitOfWork&, const Value& klucz) override { m_w.otworzTabele(klucz); }
+    bool czytaj(UnitOfWork&, const Value& klucz) override
+    {
+        // Read again once locked: what another workstation committed meanwhile shows.
+        if (m_w.m_edycja.sesja().blokadaWlasna())
+            m_w.m_tabela->refresh();
+        return m_w.znajdz(klucz);
+    }
+    void edytuj() override { m_w.m_tabela->edit(); }
+    void nowy(UnitOfWork& u) override
+    {
+        Dataset* t = m_w.m_tabela;
+        t->insert();
+        if (!m_w.m_opis.flagaUzycia.isEmpty())
+            t->setValue(m_w.m_opis.flagaUzycia, Value(0));
+        if (!m_w.m_opis.procedura.isEmpty()) {
+            StoredProc gen(u.transaction(), m_w.m_opis.procedura, {});
+            gen.execute();
+            t->setValue(m_w.m_opis.klucz, gen.output("ID"));
+        }
+        m_w.nowyRekord();
+    }
+    void pokaz() override
+    {
+        if (m_w.m_tryb == TrybEdycji::Pokaz) {
+            m_w.BitBtn1->hide();
+            m_w.BitBtn2->setText(QStringLiteral("Zamknij"));
+        }
+        m_w.pokazModalnie();
+    }
+    bool edytowany() const override { return wEdycji(m_w.m_tabela); }
+    bool zFormularza() override { return m_w.przedZapisem(); }
+    // The user's changes and the release of the lock go in one write.
+    void zapisz(UnitOfWork&) override { m_w.m_edycja.zapiszZeZwolnieniem(*m_w.m_tabela); }
+    void odrzuc() override { m_w.m_tabela->cancel(); }
+    bool potwierdzUsuniecie() override { return m_w.potwierdzUsuniecie(); }
+    void usun(UnitOfWork&) override { m_w.m_tabela->remove(); }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+    QString tekstBlokady() const override { return m_w.tekstBlokady(); }
+
+private:
+    EditWindow& m_w;
+};
+
 const QString& EditWindow::tekstZmienione() { return SesjaEdycji::tekstZmienione(); }
 
 const QString& EditWindow::tekstZablokowany() { return SesjaEdycji::tekstZablokowany(); }
 
 EditWindow::EditWindow(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_kontekst(&k), m_sesja(k, this, QString(), QString())
+    : QDialog(owner), m_kontekst(&k), m_edycja(k, this, QString(), QString()), m_strona(std::make_unique<Strona>(*this))
 {
     AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);
     AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
@@ -45,13 +94,13 @@ EditWindow::~EditWindow()
 {
     // Whatever was left pending is dropped with the datasets, never committed here;
     // the session undoes what its unit holds.
-    if (m_tabela && edytowany(m_tabela))
+    if (m_tabela && wEdycji(m_tabela))
         m_tabela->cancel();
 }
 
 void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
 {
-    m_sesja.ustawTransakcje(tr, pozyczona);
+    m_edycja.sesja().ustawTransakcje(tr, pozyczona);
     if (m_tabela)
         m_tabela->setSession(tr);
 }
@@ -61,7 +110,7 @@ Kontekst& EditWindow::kontekst() const { return *m_kontekst; }
 void EditWindow::ustawTabele(const QString& nazwa, const Opis& opis)
 {
     m_opis = opis;
-    m_sesja.ustawTabele(opis.tabela, opis.klucz);
+    m_edycja.sesja().ustawTabele(opis.tabela, opis.klucz);
     m_tabela = new Dataset(this);
     m_tabela->setObjectName(nazwa);
     // Only the edited row is read; identifiers are the window's own constants.
@@ -118,82 +167,14 @@ bool EditWindow::znajdz(const Value& klucz)
     return !klucz.isNull() && m_tabela->locate(m_opis.klucz, Value(klucz.toInt64()));
 }
 
-void EditWindow::Otworz(int tryb, const Value& klucz)
+void EditWindow::Otworz(TrybEdycji tryb, const Value& klucz)
 {
     m_tryb = tryb;
-    m_sesja.rozpocznij();
-    otworzTabele(tryb == Dodaj ? Value() : klucz);
-    switch (tryb) {
-    case Pokaz:
-        if (!znajdz(klucz))
-            return;
-        BitBtn1->hide();
-        BitBtn2->setText(QStringLiteral("Zamknij"));
-        pokazModalnie();
-        break;
-    case Popraw: trybPopraw(klucz); break;
-    case Dodaj: trybDodaj(); break;
-    case Usun: trybUsun(klucz); break;
-    default: break;
-    }
-}
-
-bool EditWindow::zalozBlokade(const Value& klucz, SesjaEdycji::Blokada jak)
-{
-    if (!znajdz(klucz)) {
-        ui::ShowMessage(tekstZmienione());
-        return false;
-    }
-    switch (m_sesja.zalozBlokade(klucz, jak)) {
-    case RecordLock::Wynik::BrakRekordu: ui::ShowMessage(tekstZmienione()); return false;
-    case RecordLock::Wynik::Zablokowana: ui::ShowMessage(tekstBlokady()); return false;
-    case RecordLock::Wynik::Zalozona: break;
-    }
-    return true;
-}
-
-void EditWindow::trybPopraw(const Value& klucz)
-{
-    // Committed at once, so every other workstation sees the row held.
-    if (!zalozBlokade(klucz, SesjaEdycji::Blokada::Zatwierdzona))
-        return;
-    BlokadaWlasna = true;
-    DoZatwierdzenia = true;
-    m_tabela->refresh();
-    if (!znajdz(klucz)) {
-        ui::ShowMessage(tekstZmienione());
-        return;
-    }
-    m_tabela->edit();
-    pokazModalnie();
-}
-
-void EditWindow::trybDodaj()
-{
-    m_tabela->insert();
-    if (!m_opis.flagaUzycia.isEmpty())
-        m_tabela->setValue(m_opis.flagaUzycia, Value(0));
-    if (!m_opis.procedura.isEmpty()) {
-        StoredProc gen(*transakcja(), m_opis.procedura, {});
-        gen.execute();
-        m_tabela->setValue(m_opis.klucz, gen.output("ID"));
-    }
-    nowyRekord();
-    pokazModalnie();
-}
-
-void EditWindow::trybUsun(const Value& klucz)
-{
-    if (znajdz(klucz) && !potwierdzUsuniecie())
-        return;
-    // The lock keeps other workstations off the row until the delete commits.
-    if (!zalozBlokade(klucz, SesjaEdycji::Blokada::WJednostce))
-        return;
     try {
-        m_tabela->remove();
-        m_sesja.jednostka().commit();
+        m_edycja.otworz(*m_strona, tryb, klucz);
     } catch (const DbError& e) {
-        m_sesja.porzuc();
+        if (tryb != TrybEdycji::Usun)
+            throw;
         throw tlumaczony(e);
     }
 }
@@ -213,35 +194,13 @@ void EditWindow::pokazModalnie()
 
 void EditWindow::AC_ZapiszExecute()
 {
-    if (edytowany(m_tabela)) {
-        if (!przedZapisem())
-            return;
-        // The user's changes and the release of the lock go in one write.
-        m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
-        m_tabela->post();
-        DoZatwierdzenia = true;
-    }
-    accept();
+    if (m_edycja.zapisz(*m_strona))
+        accept();
 }
 
 void EditWindow::Ac_RezygnujExecute()
 {
-    if (m_sesja.zapisNieudany()) {
-        // What the failed commit held goes; the row's lock is then released as by
-        // any cancel.
-        m_sesja.cofnij();
-        m_sesja.zwolnijBlokade();
-        DoZatwierdzenia = true;
-    } else if (edytowany(m_tabela)) {
-        const bool bylaEdycja = m_tabela->state() == Dataset::State::Edit;
-        m_tabela->cancel();
-        if (bylaEdycja) {
-            m_tabela->edit();
-            m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
-            m_tabela->post();
-        }
-        DoZatwierdzenia = true;
-    }
+    m_edycja.rezygnuj(*m_strona);
     reject();
 }
 
@@ -256,9 +215,7 @@ void EditWindow::done(int r)
 
 void EditWindow::porzucZapis()
 {
-    m_sesja.porzuc();
-    BlokadaWlasna = false;
-    m_sesja.zapomnijBlokade();
+    m_edycja.porzuc(*m_strona);
     m_zamknieta = true;
     zamknijTabele();
 }
@@ -266,40 +223,21 @@ void EditWindow::porzucZapis()
 bool EditWindow::FormClose()
 {
     m_zamknieta = true;
-    if (DoZatwierdzenia) {
-        if (edytowany(m_tabela))
-            m_tabela->cancel();
-        if (BlokadaWlasna && m_tabela->isActive() && !m_tabela->isEmpty()
-            && RecordLock::zajety(m_tabela->value(QStringLiteral("BLOKADA")))) {
-            m_tabela->edit();
-            m_tabela->setValue(QStringLiteral("BLOKADA"), Value(0));
-            m_tabela->post();
-        }
-        if (!zatwierdzKoniec()) {
-            m_zamknieta = false;
-            return false;
-        }
-    } else if (pozyczona()) {
-        // Shown only, or nothing to keep: the savepoint is undone, the owner's work stays.
-        m_sesja.porzuc();
+    if (!zatwierdzKoniec()) {
+        m_zamknieta = false;
+        return false;
     }
-    m_sesja.zapomnijBlokade();
     zamknijTabele();
     return true;
 }
 
 bool EditWindow::zatwierdzKoniec()
 {
-    const auto blad = m_sesja.zatwierdz(opisBledu());
+    const auto blad = m_edycja.zamknij(*m_strona, opisBledu());
     if (!blad)
         return true;
     ui::ShowMessage(*blad);
-    if (m_sesja.zapisNieudany())
-        return false;
-    BlokadaWlasna = false;
-    if (m_tabela->isActive())
-        m_tabela->close();
-    return true;
+    return !m_edycja.zapisNieudany();
 }
 
 bool wycofacPoNieudanymZamknieciu(int& nieudane)
@@ -326,7 +264,7 @@ bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::func
 
 void EditWindow::zamknijTabele()
 {
-    if (edytowany(m_tabela))
+    if (wEdycji(m_tabela))
         m_tabela->cancel();
     m_tabela->close();
     zamknijSlowniki();

@@ -1,30 +1,29 @@
 #pragma once
-// The shape every edit window of the registers shares: Otworz(mode, key) with
-// 1 show, 2 modify (under the record lock), 3 add (new key from the table's
-// SP_GEN_*_ID procedure), 4 delete; "Zapisz" and "Rezygnuj"; a close handler that
-// drops what was not saved, releases the lock and commits.
+// The shape every edit window of the registers shares, the edit driver's single-table
+// case: Otworz(mode, key) with show, modify (under the record lock), add (new key from
+// the table's SP_GEN_*_ID procedure) and delete; "Zapisz" and "Rezygnuj"; a close
+// handler that drops what was not saved, releases the lock and commits.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "common/Kontekst.h"
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 
 namespace orven {
 
 class EditWindow : public QDialog {
     Q_OBJECT
 public:
-    enum Tryb : int { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
-
     explicit EditWindow(Kontekst& k, QWidget* owner = nullptr);
     ~EditWindow() override;
 
-    // Opens the window in a mode; modes 1 to 3 show it modally and return when it
+    // Opens the window in a mode; all but Usun show it modally and return when it
     // has closed. Errors before the window is shown leave this call.
-    void Otworz(int tryb, const Value& klucz);
+    void Otworz(TrybEdycji tryb, const Value& klucz);
 
     // The window works on a transaction of its own unless given one. A given
     // transaction that is not lent (pozyczona false) is the window's to restart and
@@ -32,15 +31,12 @@ public:
     // window works in a savepoint of it, kept by "Zapisz" for the owner to commit
     // and undone by "Rezygnuj"; its record lock is held by the owner's transaction.
     void ustawTransakcje(Transaction* tr, bool pozyczona);
-    Transaction* transakcja() { return &m_sesja.transakcja(); }
-    bool pozyczona() const { return m_sesja.pozyczona(); }
+    Transaction* transakcja() { return &m_edycja.sesja().transakcja(); }
+    bool pozyczona() const { return m_edycja.sesja().pozyczona(); }
 
     // The connections, user and settings the window works with (the data module's
     // unless set before Otworz).
     Kontekst& kontekst() const;
-
-    bool BlokadaWlasna = false;
-    bool DoZatwierdzenia = false;
 
     QAction* AC_Zapisz = nullptr;
     QAction* Ac_Rezygnuj = nullptr;
@@ -50,7 +46,7 @@ public:
     void AC_ZapiszExecute();
     void Ac_RezygnujExecute();
 
-    int tryb() const { return m_tryb; }
+    TrybEdycji tryb() const { return m_tryb; }
     Dataset* tabela() const { return m_tabela; }
 
     static const QString& tekstZmienione();
@@ -93,27 +89,24 @@ protected:
 
     Dataset* m_tabela = nullptr;
     Opis m_opis;
-    int m_tryb = 0;
+    TrybEdycji m_tryb = TrybEdycji::Pokaz;
     bool m_zamknieta = true;
 
 private:
+    class Strona;
+    friend class Strona;
     Kontekst* m_kontekst = nullptr;
-    // The transaction, the unit and the lock of the edited row.
-    SesjaEdycji m_sesja;
+    // The run of the edit over the transaction, the unit and the lock of the row.
+    EdycjaRekordu m_edycja;
+    std::unique_ptr<Strona> m_strona;
 
-    // Commits the window's work; a failure is shown and false returned when the work
-    // is still pending (a failure that ended the transaction has undone it).
+    // Shows a failed commit; false when the work is still pending.
     bool zatwierdzKoniec();
     // Gives up what a failed commit left and lets the window go.
     void porzucZapis();
     int m_nieudaneZamkniecia = 0;
     void otworzTabele(const Value& klucz);
     bool znajdz(const Value& klucz);
-    // Locates the row and takes its lock; a missing or held row is reported and false returned.
-    bool zalozBlokade(const Value& klucz, SesjaEdycji::Blokada jak);
-    void trybPopraw(const Value& klucz);
-    void trybDodaj();
-    void trybUsun(const Value& klucz);
     void zamknijTabele();
     // The shared guard's wording of a database error: translated as tlumaczony() does.
     std::function<QString(const DbError&)> opisBledu() const;

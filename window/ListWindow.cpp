@@ -71,11 +71,11 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
                     wyczyscSzukanie();
             });
 
-    AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(EditWindow::Pokaz); });
-    AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(EditWindow::Dodaj); });
+    AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(TrybEdycji::Pokaz); });
+    AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(TrybEdycji::Dodaj); });
     AC_Popraw
-        = addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(EditWindow::Popraw); });
-    AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(EditWindow::Usun); });
+        = addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(TrybEdycji::Popraw); });
+    AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(TrybEdycji::Usun); });
     AC_Odswiez = addListAction("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
     AC_Sortuj = addListAction("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
     QTimer::singleShot(0, this, [this] { m_swiezo = false; });
@@ -139,10 +139,10 @@ Value ListWindow::currentKey() const
     return Value(m_list->value(m_keyField).toInt64());
 }
 
-void ListWindow::edycja(int mode)
+void ListWindow::edycja(TrybEdycji mode)
 {
     // The list does not check for a selected row: an empty list hands key 0 on.
-    Value key = mode == EditWindow::Dodaj ? Value() : currentKey();
+    Value key = mode == TrybEdycji::Dodaj ? Value() : currentKey();
     otworzEdycje(mode, key);
     odswiez();
 }

@@ -2,6 +2,7 @@
 // The behaviour every register list shares: a grid over one dataset, the tool bar
 // actions on F2/F3/F5/F8/F4/F11, incremental search in the selected column, title-click
 // sorting and refresh that returns to the same row.
+#include "common/TrybEdycji.h"
 #include "platform/data/Dataset.h"
 #include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
@@ -94,9 +95,9 @@ public:
     static std::function<void(QWidget* owner, Dataset* ds, ui::DbGrid* grid)> sortDialog;
 
 protected:
-    // Opens the register's edit window in a mode (1 show, 2 modify, 3 add, 4 delete) and
-    // returns when it is closed. An empty key for "Dodaj".
-    virtual void otworzEdycje(int mode, const Value& key)
+    // Opens the register's edit window in a mode and returns when it is closed. An
+    // empty key for "Dodaj".
+    virtual void otworzEdycje(TrybEdycji mode, const Value& key)
     {
         Q_UNUSED(mode);
         Q_UNUSED(key);
@@ -104,7 +105,7 @@ protected:
     // What a register does with its transaction before the list is re-read.
     virtual void przedOdswiezeniem() { }
     // Runs an edit action: the edit window, then "Odśwież".
-    void edycja(int mode);
+    void edycja(TrybEdycji mode);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;

@@ -112,7 +112,7 @@ void BM_OpenMemberCard(benchmark::State& state)
             return d->result();
         });
         Tform_kontrah_edit karta(baza().kontekst, nullptr);
-        karta.Otworz(1, Value(id));
+        karta.Otworz(TrybEdycji::Pokaz, Value(id));
         id = id % 9000 + 37;
     }
 }

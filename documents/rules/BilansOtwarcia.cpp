@@ -101,26 +101,26 @@ SumyBo PoliczSumyBo(SqlSession& s, int idSpolki, int idOkres)
     return {r.value(0).toMoney(), r.value(1).toMoney(), r.value(2).toMoney(), r.value(3).toMoney()};
 }
 
-std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybBo tryb)
+std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybEdycji tryb)
 {
     if (!zamkniete)
         return std::nullopt;
     switch (tryb) {
-    case TrybBo::Dodaj: return QString::fromUtf8(komunikatBo::kDodawanie);
-    case TrybBo::Popraw: return QString::fromUtf8(komunikatBo::kModyfikacja);
-    case TrybBo::Usun: return QString::fromUtf8(komunikatBo::kUsuwanie);
-    case TrybBo::Pokaz: break;
+    case TrybEdycji::Dodaj: return QString::fromUtf8(komunikatBo::kDodawanie);
+    case TrybEdycji::Popraw: return QString::fromUtf8(komunikatBo::kModyfikacja);
+    case TrybEdycji::Usun: return QString::fromUtf8(komunikatBo::kUsuwanie);
+    case TrybEdycji::Pokaz: break;
     }
     return std::nullopt;
 }
 
-std::optional<QString> OdmowaRozliczonego(int rozliczony, TrybBo tryb)
+std::optional<QString> OdmowaRozliczonego(int rozliczony, TrybEdycji tryb)
 {
     if (rozliczony == Otwarty)
         return std::nullopt;
-    if (tryb == TrybBo::Popraw)
+    if (tryb == TrybEdycji::Popraw)
         return QString::fromUtf8(komunikatBo::kRozliczonyModyfikacja);
-    if (tryb == TrybBo::Usun)
+    if (tryb == TrybEdycji::Usun)
         return QString::fromUtf8(komunikatBo::kRozliczonyUsuwanie);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // period, their totals, the save of one document, and the one-way close of the
 // balance with its two questions. No widgets: the window asks through callbacks.
 #include "documents/rules/ZapisDokumentu.h"
+#include "common/TrybEdycji.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include "platform/data/UnitOfWork.h"
@@ -48,13 +49,12 @@ struct SumyBo {
 SumyBo PoliczSumyBo(SqlSession& s, int idSpolki, int idOkres);
 
 // Edit modes of the opening-balance window.
-enum class TrybBo : int { Pokaz = 1, Popraw = 2, Dodaj = 3, Usun = 4 };
 
 // The refusal of an edit action while the balance is closed; none while it is open
 // (and none for showing).
-std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybBo tryb);
+std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybEdycji tryb);
 // The refusal of changing or deleting a settled document (ROZLICZONY not 0).
-std::optional<QString> OdmowaRozliczonego(int rozliczony, TrybBo tryb);
+std::optional<QString> OdmowaRozliczonego(int rozliczony, TrybEdycji tryb);
 // "Czy usunąć dokument BO_N 5?" / "... BO_S ..."
 QString PytanieUsunieciaBo(int idDokTyp, const QString& nrDok);
 

@@ -131,14 +131,14 @@ SprawdzenieRaportu odmowa(const QString& tekst, std::optional<QDate> data = std:
 
 } // namespace
 
-SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& okresOd, const QDate& okresDo,
+SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, TrybEdycji tryb, const QDate& okresOd, const QDate& okresDo,
                                  const std::optional<QDate>& najpozniejszyDokument)
 {
     const QString okres
         = TekstDatyRaportu(okresOd) + QStringLiteral(" - ") + TekstDatyRaportu(okresDo) + QStringLiteral(".");
     if (!wOkresie(r.dataOd, okresOd, okresDo))
         return odmowa(QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres);
-    if (tryb != 2 && tryb != 5)
+    if (tryb == TrybEdycji::Dodaj)
         return {};
     if (najpozniejszyDokument && najpozniejszyDokument->isValid() && wczesniej(r.dataDo, *najpozniejszyDokument))
         return {SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),

@@ -3,6 +3,7 @@
 // the refusals of a new report, the date rules of a report header in their
 // order, and the header's writes (numbering, totals on closing, balances after
 // every save, reopening) in the caller's transaction.
+#include "common/TrybEdycji.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -92,10 +93,11 @@ struct SprawdzenieRaportu {
     bool dobrze() const { return rodzaj == Rodzaj::Dobrze; }
 };
 
-// The header's date rules in order. `tryb` 2 modify, 3 new, 5 close;
+// The header's date rules in order: a new report (Dodaj) has its opening date checked,
+// a changed or a closed one every rule;
 // `najpozniejszyDokument` the report's latest document date (none without documents).
 // Dates compare as calendar dates; an empty date is earlier than every date.
-SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, int tryb, const QDate& okresOd, const QDate& okresDo,
+SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, TrybEdycji tryb, const QDate& okresOd, const QDate& okresDo,
                                  const std::optional<QDate>& najpozniejszyDokument);
 
 // The report's header row, read in `trs`; none when it is missing.

@@ -62,25 +62,25 @@ void EdycjaDzialki::wczytajSpolke()
     m_typGruntu = r.isEmpty() ? Value() : r[2];
 }
 
-EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const KontekstKarty* k,
+EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const KontekstKarty* k,
                                               const std::function<bool(const QString&)>& pytaj,
                                               const std::function<void(const QString&)>& informuj)
 {
-    m_tryb = tryb;
+    m_tryb = jak.tryb;
     m_komunikat.clear();
-    switch (tryb) {
-    case Pokaz:
+    switch (jak.tryb) {
+    case TrybEdycji::Pokaz:
         if (!wczytaj(klucz))
             return Otwarcie::Nic;
         break;
-    case Popraw:
+    case TrybEdycji::Popraw:
         if (!wczytaj(klucz)) {
             m_komunikat = SesjaEdycji::tekstZmienione();
             return Otwarcie::Zmieniony;
         }
         // Sold or divided already: only shown, so it cannot be changed under its sale.
         if (dzialki::tylkoDoPokazu(*m_s, klucz)) {
-            m_tryb = Pokaz;
+            m_tryb = TrybEdycji::Pokaz;
             break;
         }
         if (m_w.dzierzawa != 1) {
@@ -88,8 +88,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
             m_w.idDz = 0;
         }
         break;
-    case DodajJakoWl:
-    case DodajJakoDz: {
+    case TrybEdycji::Dodaj: {
         if (!k)
             return Otwarcie::Nic;
         StoredProc gen(*m_s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
@@ -99,7 +98,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
         m_w.idDzialki = gen.output("ID").toInt();
         m_w.idSpolki = k->idSpolki();
         m_w.dataZakupu = k->dataOd();
-        if (tryb == DodajJakoWl) {
+        if (!jak.jakoDzierzawca) {
             m_w.idWl = k->idKontrah();
         } else {
             m_w.idDz = k->idKontrah();
@@ -108,7 +107,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
         }
         break;
     }
-    case Usun: {
+    case TrybEdycji::Usun: {
         QString nr;
         const dzialki::Usuwanie u = dzialki::sprawdzUsuniecie(*m_s, klucz, &nr);
         if (u == dzialki::Usuwanie::BrakDzialki)
@@ -123,7 +122,6 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(int tryb, int klucz, const Konteks
             return Otwarcie::Nic;
         return dzialki::usunDzialke(*m_s, klucz) == dzialki::Usuwanie::Mozliwe ? Otwarcie::Usunieto : Otwarcie::Odmowa;
     }
-    default: return Otwarcie::Nic;
     }
     wczytajSpolke();
     return Otwarcie::Pokaz;
@@ -175,7 +173,7 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     m_w.idDz = w.idDzierzawcy;
     m_w.pow = w.pow;
 
-    const bool nowa = m_tryb != Popraw;
+    const bool nowa = m_tryb != TrybEdycji::Popraw;
     Query q(*m_s,
             nowa ? QStringLiteral(
                 "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, "
@@ -208,7 +206,7 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     m_powDPrzed = Value(m_w.powD);
     m_powPrzed = Value(m_w.pow);
     if (nowa)
-        m_tryb = Popraw;
+        m_tryb = TrybEdycji::Popraw;
     return {};
 }
 

@@ -3,6 +3,7 @@
 // five modes on the opener's session (the member card's lent transaction, or
 // the parcel register's), checked and written there; nothing is committed or
 // rolled back here.
+#include "common/TrybEdycji.h"
 #include "platform/data/Money.h"
 #include "platform/data/Sql.h"
 #include "platform/data/Value.h"
@@ -17,7 +18,13 @@ class KontekstKarty;
 
 class EdycjaDzialki {
 public:
-    enum Tryb { Pokaz = 1, Popraw = 2, DodajJakoWl = 3, DodajJakoDz = 4, Usun = 5 };
+    // What a parcel is opened for: a mode and, when adding, whether the card's member
+    // becomes its owner or its lessee.
+    struct Otwieranie {
+        Otwieranie(TrybEdycji t, bool dzierzawca = false) : tryb(t), jakoDzierzawca(dzierzawca) { }
+        TrybEdycji tryb;
+        bool jakoDzierzawca;
+    };
     enum class Otwarcie { Pokaz, Nic, Zmieniony, Usunieto, Odmowa };
 
     struct Wiersz {
@@ -34,15 +41,15 @@ public:
 
     explicit EdycjaDzialki(SqlSession& s);
 
-    // Modes 3 and 4 need the card's member and company (`kontekst`). Mode 5
-    // asks through `pytaj` and tells refusals through `informuj`. A sold parcel,
+    // Adding needs the card's member and company (`kontekst`). Deleting asks
+    // through `pytaj` and tells refusals through `informuj`. A sold parcel,
     // or one with a carried-out sale line, opens for modify as show.
-    Otwarcie otworz(int tryb, int klucz, const KontekstKarty* kontekst = nullptr,
+    Otwarcie otworz(Otwieranie jak, int klucz, const KontekstKarty* kontekst = nullptr,
                     const std::function<bool(const QString&)>& pytaj = {},
                     const std::function<void(const QString&)>& informuj = {});
 
-    int tryb() const { return m_tryb; }
-    bool edycja() const { return m_tryb == Popraw || m_tryb == DodajJakoWl || m_tryb == DodajJakoDz; }
+    TrybEdycji tryb() const { return m_tryb; }
+    bool edycja() const { return m_tryb == TrybEdycji::Popraw || m_tryb == TrybEdycji::Dodaj; }
     Wiersz& wiersz() { return m_w; }
     const Wiersz& wiersz() const { return m_w; }
     const QString& komunikat() const { return m_komunikat; }
@@ -65,7 +72,7 @@ private:
     void wczytajSpolke();
 
     SqlSession* m_s;
-    int m_tryb = 0;
+    TrybEdycji m_tryb = TrybEdycji::Pokaz;
     Wiersz m_w;
     Value m_powDPrzed, m_powMPrzed, m_powPrzed;
     Value m_typGruntu;

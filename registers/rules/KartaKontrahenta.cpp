@@ -79,7 +79,7 @@ KontekstKarty KartaKontrahenta::kontekst() const
     const bool okres = idOkres() != 0;
     KontekstKarty k(const_cast<Transaction&>(trs), idKontrah(), idSpolki(), idOkres(),
                     okres ? q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate(),
-                    okres ? q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate(), m_tryb != Pokaz);
+                    okres ? q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate(), m_tryb != TrybEdycji::Pokaz);
     if (t_kth->state() == Dataset::State::Insert) {
         // Not in the database yet: the windows show the member from the card.
         const auto tekst = [](const Dataset* d, const char* pole) {
@@ -94,14 +94,15 @@ KontekstKarty KartaKontrahenta::kontekst() const
     return k;
 }
 
-KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, const QDate& dzis)
+KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, int kluczKth, const QDate& dzis)
 {
     m_tryb = tryb;
     for (Dataset* d : {t_kth, q_spolki, q_okr, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
     m_sesja.rozpocznij();
 
-    t_kth->params().set(QStringLiteral("KLUCZ"), tryb == Dodaj ? Value::null(FieldType::Integer) : Value(kluczKth));
+    t_kth->params().set(QStringLiteral("KLUCZ"),
+                        tryb == TrybEdycji::Dodaj ? Value::null(FieldType::Integer) : Value(kluczKth));
     t_kth->open();
     q_spolki->open();
     q_spolki->first();
@@ -113,12 +114,12 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
 
     const QString id = QStringLiteral("ID_KONTRAH");
     switch (tryb) {
-    case Pokaz:
+    case TrybEdycji::Pokaz:
         if (!t_kth->locate(id, Value(kluczKth)))
             return Otwarcie::Nic;
         otworzListy();
         return Otwarcie::Pokaz;
-    case Popraw: {
+    case TrybEdycji::Popraw: {
         if (!t_kth->locate(id, Value(kluczKth)))
             return Otwarcie::Zmieniony;
         if (!t_kth->value(QStringLiteral("BLOKADA")).isNull() && t_kth->value(QStringLiteral("BLOKADA")).toInt64() != 0)
@@ -137,7 +138,7 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
         t_kth->edit();
         return Otwarcie::Pokaz;
     }
-    case Dodaj: {
+    case TrybEdycji::Dodaj: {
         // Drawn on the connection's default transaction: the number is used up even
         // when the add is abandoned.
         Transaction& domyslna = m_conn->defaultTransaction();

@@ -9,6 +9,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "common/Kontekst.h"
 #include "common/SesjaEdycji.h"
+#include "common/TrybEdycji.h"
 #include <QDate>
 #include <QObject>
 #include <functional>
@@ -97,7 +98,6 @@ int dopiszDzialke(const KontekstKarty& kontekst, const NowaDzialka& d);
 
 class KartaKontrahenta : public QObject {
 public:
-    enum Tryb { Pokaz = 1, Popraw = 2, Dodaj = 3 };
     // What Otworz ends with: the card is to be shown, or not, with a message or none.
     enum class Otwarcie { Pokaz, Nic, Zmieniony, Zablokowany };
 
@@ -105,7 +105,7 @@ public:
     ~KartaKontrahenta() override;
 
     // The open steps before the card is shown (rows, lock, new key, lists).
-    Otwarcie otworz(int tryb, int klucz, const QDate& dzis = QDate::currentDate());
+    Otwarcie otworz(TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate());
 
     // Re-reads the lists that follow the selections.
     void spolkaZmieniona();
@@ -143,7 +143,7 @@ public:
     bool edytowany() const;
     KontekstKarty kontekst() const;
 
-    int tryb() const { return m_tryb; }
+    TrybEdycji tryb() const { return m_tryb; }
     int idKontrah() const;
     int idSpolki() const;
     int idOkres() const;
@@ -170,7 +170,7 @@ private:
     Kontekst m_kontekst;
     // trs as the card's own transaction, its unit and the member's lock.
     SesjaEdycji m_sesja;
-    int m_tryb = 0;
+    TrybEdycji m_tryb = TrybEdycji::Pokaz;
     int m_czyWl = 1;
     int m_czyD = 1;
 };

@@ -127,15 +127,15 @@ TEST_F(BilansOtwarcia, RefusalTexts)
         const char* oczekiwany; // nullptr: no refusal
     };
     const Przypadek przypadki[] = {
-        {OdmowaZamknietego(true, TrybBo::Dodaj), "Bilans otwarcia zamknięty.\nDodawanie zablokowane."},
-        {OdmowaZamknietego(true, TrybBo::Popraw), "Bilans otwarcia zamknięty.\nModyfikacja zablokowana."},
-        {OdmowaZamknietego(true, TrybBo::Usun), "Bilans otwarcia zamknięty.\nUsuwanie zablokowane."},
-        {OdmowaZamknietego(false, TrybBo::Dodaj), nullptr},
-        {OdmowaZamknietego(true, TrybBo::Pokaz), nullptr},
-        {OdmowaRozliczonego(Czesciowo, TrybBo::Popraw), "Dokument został rozliczony.\nModyfikacja zablokowana."},
-        {OdmowaRozliczonego(Rozliczony, TrybBo::Usun), "Dokument został rozliczony.\nUsuwanie zablokowana."},
-        {OdmowaRozliczonego(Otwarty, TrybBo::Usun), nullptr},
-        {OdmowaRozliczonego(Rozliczony, TrybBo::Pokaz), nullptr},
+        {OdmowaZamknietego(true, TrybEdycji::Dodaj), "Bilans otwarcia zamknięty.\nDodawanie zablokowane."},
+        {OdmowaZamknietego(true, TrybEdycji::Popraw), "Bilans otwarcia zamknięty.\nModyfikacja zablokowana."},
+        {OdmowaZamknietego(true, TrybEdycji::Usun), "Bilans otwarcia zamknięty.\nUsuwanie zablokowane."},
+        {OdmowaZamknietego(false, TrybEdycji::Dodaj), nullptr},
+        {OdmowaZamknietego(true, TrybEdycji::Pokaz), nullptr},
+        {OdmowaRozliczonego(Czesciowo, TrybEdycji::Popraw), "Dokument został rozliczony.\nModyfikacja zablokowana."},
+        {OdmowaRozliczonego(Rozliczony, TrybEdycji::Usun), "Dokument został rozliczony.\nUsuwanie zablokowana."},
+        {OdmowaRozliczonego(Otwarty, TrybEdycji::Usun), nullptr},
+        {OdmowaRozliczonego(Rozliczony, TrybEdycji::Pokaz), nullptr},
         {PytanieUsunieciaBo(BoNaleznosc, QStringLiteral("7/2026")), "Czy usunąć dokument BO_N 7/2026?"},
         {PytanieUsunieciaBo(BoSplata, QStringLiteral("8/2026")), "Czy usunąć dokument BO_S 8/2026?"},
     };

@@ -76,7 +76,8 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
         Tform_dok_edit drugie(kontekst);
         drugie.IdUzytkownika = 7; // the same user on another workstation is refused too
         drugie.ustawTransakcje(&tb);
-        drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        drugie.Otworz(
+            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
         drugieOdmowione = msgs.last() == kZablokowany;
         kliknij(a->B_Rezygnuj);
         return a->result();
@@ -84,7 +85,8 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
     Tform_dok_edit okno(kontekst);
     okno.IdUzytkownika = 7;
     okno.ustawTransakcje(&ta);
-    okno.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    okno.Otworz(
+        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_TRUE(drugieOdmowione);
     EXPECT_EQ(blokada(), 0);
 
@@ -98,7 +100,8 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
     Tform_dok_edit drugie(kontekst);
     drugie.IdUzytkownika = 8;
     drugie.ustawTransakcje(&tb);
-    drugie.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    drugie.Otworz(
+        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_TRUE(otwarte);
     EXPECT_EQ(blokada(), 0);
 }
@@ -121,7 +124,8 @@ TEST_F(OknoDokumentu, ModifySaveCommitsTheChangeAndReleasesTheLock)
     Tform_dok_edit okno(kontekst);
     okno.IdUzytkownika = 7;
     okno.ustawTransakcje(&tr);
-    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    okno.Otworz(
+        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(blokadaWOknie, 7);
     EXPECT_EQ(blokada(), 0);
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
@@ -173,7 +177,8 @@ TEST_F(OknoDokumentu, FailedCommitOfTheSaveKeepsTheWindowWithItsWorkAndLock)
         Tform_dok_edit okno(k);
         okno.IdUzytkownika = 7;
         okno.ustawTransakcje(&tr);
-        okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        okno.Otworz(
+            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
         EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(blokada(), 0);
         const Value opis = test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101"));
@@ -203,7 +208,14 @@ TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    okno.Otworz({.tryb = TrybEdycji::Dodaj,
+                 .idDokTyp = 3,
+                 .idOkres = 10,
+                 .idSpolki = 1,
+                 .idKontrah = 1,
+                 .okresOd = kOd,
+                 .okresDo = kDo,
+                 .dataOdsetekOd = kOdsetkiOd});
     EXPECT_FALSE(numer.isEmpty());
     ASSERT_TRUE(tr.active());
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).fetchOne().value(0).toString(),
@@ -240,7 +252,14 @@ TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1); // a demand letter may be worth 0
+    okno.Otworz({.tryb = TrybEdycji::Dodaj,
+                 .idDokTyp = 3,
+                 .idOkres = 10,
+                 .idSpolki = 1,
+                 .idKontrah = 1,
+                 .okresOd = kOd,
+                 .okresDo = kDo,
+                 .dataOdsetekOd = kOdsetkiOd}); // a demand letter may be worth 0
     ASSERT_EQ(komunikaty.size(), 2);
     EXPECT_EQ(komunikaty[0], QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-13-45"));
     EXPECT_EQ(komunikaty[1],
@@ -279,7 +298,14 @@ TEST_F(OknoDokumentu, CharacterOutsideTheCodePageIsNamedAndNothingWritten)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 3, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    okno.Otworz({.tryb = TrybEdycji::Dodaj,
+                 .idDokTyp = 3,
+                 .idOkres = 10,
+                 .idSpolki = 1,
+                 .idKontrah = 1,
+                 .okresOd = kOd,
+                 .okresDo = kDo,
+                 .dataOdsetekOd = kOdsetkiOd});
     tr.commit();
     EXPECT_TRUE(komunikat.contains(emoji)) << komunikat.toStdString();
     EXPECT_TRUE(komunikat.contains(QStringLiteral("Opis"), Qt::CaseInsensitive)) << komunikat.toStdString();
@@ -307,7 +333,7 @@ TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(1, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    okno.Otworz({.idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_TRUE(msgs.texts().isEmpty());
     EXPECT_EQ(blokada(), 0);
     EXPECT_EQ(okno.dokument().kwotaDoRozl, Money::fromInt(60));
@@ -331,13 +357,13 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     msgs.answer(ui::No);
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    okno.Otworz({.rozepnijSplaty = true, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(msgs.last(), QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026"));
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 1);
     msgs.answer(ui::Yes);
     Tform_dok_edit tak(kontekst);
     tak.ustawTransakcje(&tr);
-    tak.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    tak.Otworz({.rozepnijSplaty = true, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 0);
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(),
               1); // not committed here
@@ -348,7 +374,7 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     tr2.start();
     Tform_dok_edit otwarty(kontekst);
     otwarty.ustawTransakcje(&tr2);
-    otwarty.Otworz(6, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    otwarty.Otworz({.rozepnijSplaty = true, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(msgs.last(), QStringLiteral("Dokument SKL 1/2026 nie wymaga rozpięcia spłat."));
 }
 
@@ -380,7 +406,14 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 4, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    okno.Otworz({.tryb = TrybEdycji::Dodaj,
+                 .idDokTyp = 4,
+                 .idOkres = 10,
+                 .idSpolki = 1,
+                 .idKontrah = 1,
+                 .okresOd = kOd,
+                 .okresDo = kDo,
+                 .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(komunikaty,
               (QStringList {QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
                             QStringLiteral("Pole \"Kwota\": \"abc\" nie jest poprawną kwotą."),
@@ -408,7 +441,14 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
     });
     Tform_dok_edit skladka(kontekst);
     skladka.ustawTransakcje(&tr2);
-    skladka.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    skladka.Otworz({.tryb = TrybEdycji::Dodaj,
+                    .idDokTyp = 1,
+                    .idOkres = 10,
+                    .idSpolki = 1,
+                    .idKontrah = 1,
+                    .okresOd = kOd,
+                    .okresDo = kDo,
+                    .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(msgs.last(), QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
 }
 
@@ -440,7 +480,14 @@ TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    okno.Otworz({.tryb = TrybEdycji::Dodaj,
+                 .idDokTyp = 1,
+                 .idOkres = 10,
+                 .idSpolki = 1,
+                 .idKontrah = 1,
+                 .okresOd = kOd,
+                 .okresDo = kDo,
+                 .dataOdsetekOd = kOdsetkiOd});
     // 1.2345 ha x 10 + 0.5 ha x 5 = 14.845 -> 14.84 (half to even)
     EXPECT_EQ(wierszy, 1);
     EXPECT_EQ(kwota, QStringLiteral("14,84 zł"));
@@ -467,22 +514,30 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     struct Przypadek {
-        int tryb;
-        QVariant id;
+        TrybEdycji tryb;
+        int id;
         int typ;
         QString tekst;
     };
     const Przypadek przypadki[] = {
-        {3, QVariant(), 1, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
-        {3, QVariant(), 0, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
-        {2, 101, 0, QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.")},
+        {TrybEdycji::Dodaj, 0, 1, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
+        {TrybEdycji::Dodaj, 0, 0, QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.")},
+        {TrybEdycji::Popraw, 101, 0, QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.")},
     };
     for (const Przypadek& p : przypadki) {
         msgs.clear();
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz(p.tryb, p.id, p.typ, 10, 1, kOd, kDo, kOdsetkiOd, 1);
-        EXPECT_EQ(msgs.texts(), QStringList {p.tekst}) << p.tryb;
+        okno.Otworz({.tryb = p.tryb,
+                     .idDok = p.id,
+                     .idDokTyp = p.typ,
+                     .idOkres = 10,
+                     .idSpolki = 1,
+                     .idKontrah = 1,
+                     .okresOd = kOd,
+                     .okresDo = kDo,
+                     .dataOdsetekOd = kOdsetkiOd});
+        EXPECT_EQ(msgs.texts(), QStringList {p.tekst}) << int(p.tryb);
     }
     EXPECT_TRUE(modal.shown.isEmpty());
     EXPECT_EQ(blokada(), 0);
@@ -497,7 +552,7 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
     modal.push([&](QDialog* d) { return static_cast<Tform_dok_edit*>(d)->result(); });
     Tform_dok_edit pokaz(kontekst);
     pokaz.ustawTransakcje(&tr2);
-    pokaz.Otworz(1, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    pokaz.Otworz({.idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(modal.shown.size(), 1);
 }
 
@@ -563,7 +618,14 @@ TEST_F(OknoDokumentu, MemberChangeAsksAndRemovesTheListedPositions)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(3, QVariant(), 1, 10, 1, kOd, kDo, kOdsetkiOd, 1);
+    okno.Otworz({.tryb = TrybEdycji::Dodaj,
+                 .idDokTyp = 1,
+                 .idOkres = 10,
+                 .idSpolki = 1,
+                 .idKontrah = 1,
+                 .okresOd = kOd,
+                 .okresDo = kDo,
+                 .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(adresy,
               (QStringList {QStringLiteral("1"), QStringLiteral("Borki, ul. Polna 1"), QStringLiteral("09-530 Gąbin"),
                             QStringLiteral("mazowieckie płocki Gąbin"), QStringLiteral("1"), QStringLiteral("2"),
@@ -589,21 +651,21 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     // Show mode: a bad text on leaving the date says nothing and lets the window close.
-    for (int tryb : {1, 2}) {
+    for (TrybEdycji tryb : {TrybEdycji::Pokaz, TrybEdycji::Popraw}) {
         QStringList komunikaty;
         modal.push([&](QDialog* d) {
             auto* o = static_cast<Tform_dok_edit*>(d);
             o->E_DataDok->setText(QStringLiteral("2026-02-30"));
             emit o->E_DataDok->editingFinished();
             komunikaty = msgs.texts();
-            kliknij(tryb == 1 ? o->B_Zapisz : o->B_Rezygnuj);
+            kliknij(tryb == TrybEdycji::Pokaz ? o->B_Zapisz : o->B_Rezygnuj);
             return o->result();
         });
         msgs.clear();
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz(tryb, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
-        if (tryb == 1)
+        okno.Otworz({.tryb = tryb, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        if (tryb == TrybEdycji::Pokaz)
             EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
         else
             EXPECT_EQ(komunikaty, QStringList {QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-02-30")});
@@ -637,7 +699,8 @@ TEST_F(OknoDokumentu, RezygnujClickedLeavesADateThatIsNoDate)
         });
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz(2, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+        okno.Otworz(
+            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
         tr.commit();
         if (p.rezygnuj) {
             EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(u'|').toStdString();
@@ -700,7 +763,8 @@ TEST_F(OknoDokumentu, UsedDocumentNoticeStandsOverTheRegisterBeforeTheWindowOpen
     });
     Tform_dok_edit okno(kontekst, &rejestr);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(Tform_dok_edit::Popraw, 101, 0, 0, 0, kOd, kDo, kOdsetkiOd, 0);
+    okno.Otworz(
+        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
 
     ASSERT_EQ(msgs.pudelka.size(), 1);
     EXPECT_EQ(msgs.pudelka[0].text,

@@ -33,7 +33,7 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
     const QString okres = QStringLiteral("2026-01-01 - 2026-12-31.");
     struct Przypadek {
         const char* nazwa;
-        int tryb;
+        TrybEdycji tryb; // a close is checked as a change
         QDate od, do_;
         std::optional<QDate> dokument;
         R rodzaj;
@@ -41,9 +41,9 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
         std::optional<QDate> nowaData;
     };
     const Przypadek przypadki[] = {
-        {"new report opening in the period", 3, QDate(2026, 3, 2), {}, {}, R::Dobrze, {}, {}},
+        {"new report opening in the period", TrybEdycji::Dodaj, QDate(2026, 3, 2), {}, {}, R::Dobrze, {}, {}},
         {"new report opening before the period",
-         3,
+         TrybEdycji::Dodaj,
          QDate(2025, 12, 31),
          {},
          {},
@@ -51,7 +51,7 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
          QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres,
          {}},
         {"opening after the period, closing also checked later",
-         5,
+         TrybEdycji::Popraw,
          QDate(2027, 1, 1),
          QDate(2027, 1, 2),
          {},
@@ -59,7 +59,7 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
          QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres,
          {}},
         {"open report saved without a closing date",
-         2,
+         TrybEdycji::Popraw,
          QDate(2026, 3, 2),
          {},
          {},
@@ -67,7 +67,7 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
          QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."),
          {}},
         {"open report with documents and no closing date asks",
-         2,
+         TrybEdycji::Popraw,
          QDate(2026, 3, 2),
          {},
          QDate(2026, 3, 5),
@@ -75,7 +75,7 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
          QString::fromUtf8(komunikat::kPozniejszeDokumenty),
          QDate(2026, 3, 5)},
         {"closing before opening",
-         5,
+         TrybEdycji::Popraw,
          QDate(2026, 3, 2),
          QDate(2026, 3, 1),
          {},
@@ -83,27 +83,34 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
          QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."),
          {}},
         {"closing after the month's end puts the end in",
-         5,
+         TrybEdycji::Popraw,
          QDate(2026, 2, 10),
          QDate(2026, 3, 1),
          {},
          R::Odmowa,
          QStringLiteral("Data zamknięcia musi być mniejsza lub równa 2026-02-28."),
          QDate(2026, 2, 28)},
-        {"a document dated after the closing date asks first", 5, QDate(2026, 3, 2), QDate(2026, 3, 10),
-         QDate(2026, 3, 11), R::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),
-         QDate(2026, 3, 11)},
+        {"a document dated after the closing date asks first", TrybEdycji::Popraw, QDate(2026, 3, 2),
+         QDate(2026, 3, 10), QDate(2026, 3, 11), R::PytanieOPozniejszych,
+         QString::fromUtf8(komunikat::kPozniejszeDokumenty), QDate(2026, 3, 11)},
         {"a document on the closing date is fine",
-         5,
+         TrybEdycji::Popraw,
          QDate(2026, 3, 2),
          QDate(2026, 3, 10),
          QDate(2026, 3, 10),
          R::Dobrze,
          {},
          {}},
-        {"closing on the opening date", 2, QDate(2026, 3, 2), QDate(2026, 3, 2), {}, R::Dobrze, {}, {}},
+        {"closing on the opening date",
+         TrybEdycji::Popraw,
+         QDate(2026, 3, 2),
+         QDate(2026, 3, 2),
+         {},
+         R::Dobrze,
+         {},
+         {}},
         {"new report ignores the closing rules",
-         3,
+         TrybEdycji::Dodaj,
          QDate(2026, 3, 2),
          QDate(2026, 1, 1),
          QDate(2026, 4, 1),
@@ -119,8 +126,8 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
         EXPECT_EQ(s.nowaDataDo, p.nowaData);
     }
     // The closing date must lie in the period even within the opening month.
-    const SprawdzenieRaportu s
-        = SprawdzRaport(raport(QDate(2026, 3, 2), QDate(2026, 3, 20)), 5, kOd, QDate(2026, 3, 15), std::nullopt);
+    const SprawdzenieRaportu s = SprawdzRaport(raport(QDate(2026, 3, 2), QDate(2026, 3, 20)), TrybEdycji::Popraw, kOd,
+                                               QDate(2026, 3, 15), std::nullopt);
     EXPECT_EQ(s.tekst, QStringLiteral("Data zamknięcia musi zawierać się w okresie 2026-01-01 - 2026-03-15."));
 }
 

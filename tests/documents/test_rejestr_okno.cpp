@@ -319,7 +319,7 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     QVector<QVector<int>> wywolania;
     // Unpinning runs in the real document window; the other modes are recorded.
     Tform_dok::oknoDokumentu = [&](Tform_dok& rejestr, int tryb, int id, int typ) {
-        if (tryb == Tform_dok_edit::RozepnijSplaty)
+        if (tryb == Tform_dok_edit::WpisRozepnijSplaty)
             otworzDokumentRejestru(rejestr, tryb, id, typ);
         else
             wywolania << QVector<int> {tryb, id, typ};

@@ -33,7 +33,7 @@ const QString kPoprzedni = QString::number(kRok - 1);
 int zamknijPokazany(QDialog* d, QStringList& pokazane)
 {
     if (auto* r = qobject_cast<Tform_rap_edit*>(d)) {
-        EXPECT_EQ(r->tryb(), int(Tform_rap_edit::Pokaz));
+        EXPECT_EQ(r->tryb(), TrybEdycji::Pokaz);
         pokazane << QString::number(r->pozycja().idDok) + ":" + r->BitBtn2->text();
         r->BitBtn2->click();
         return r->result();
@@ -42,7 +42,7 @@ int zamknijPokazany(QDialog* d, QStringList& pokazane)
     EXPECT_NE(o, nullptr);
     if (!o)
         return 0;
-    EXPECT_EQ(o->tryb(), int(Tform_dok_edit::Pokaz));
+    EXPECT_EQ(o->tryb(), TrybEdycji::Pokaz);
     pokazane << QString::number(o->dokument().idDok) + ":" + o->B_Zapisz->text();
     o->B_Zapisz->click();
     return o->result();
@@ -540,7 +540,7 @@ TEST_F(Rozrachunki, MemberCardTabsAndShowOnlyWindows)
     modal.push(pokaz);
     {
         Tform_kontrah_edit karta(DataModule1->kontekst, nullptr);
-        karta.Otworz(2, Value(1));
+        karta.Otworz(TrybEdycji::Popraw, Value(1));
     }
     EXPECT_EQ(pokazane, (QStringList {"102:Zamknij", "101:Zamknij"}));
     // "Rezygnuj" undid the parcel change: showing documents committed none of it.

@@ -26,7 +26,7 @@ namespace {
 class CompanyCard : public SpolkiTest {
 protected:
     // Runs `body` while the card is open in a mode, then lets it close with `zamknij`.
-    void karta(int tryb, const std::function<void(Tform_spolki_edit&)>& body)
+    void karta(TrybEdycji tryb, const std::function<void(Tform_spolki_edit&)>& body)
     {
         Tform_spolki_edit k(dm->kontekst);
         modal.push([&](QDialog*) {
@@ -52,7 +52,7 @@ TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
 {
     int trzymana = -1;
     RecordLock::Wynik druga = RecordLock::Wynik::Zalozona;
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit&) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit&) {
         trzymana = blokada("SPOLKI", "ID_SPOLKI", 1);
         Transaction t(*inna);
         t.start();
@@ -60,7 +60,7 @@ TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
         t.rollback();
         // A second card on this workstation is refused as well.
         Tform_spolki_edit k2(dm->kontekst);
-        k2.Otworz(Tform_spolki_edit::Popraw, Value(1));
+        k2.Otworz(TrybEdycji::Popraw, Value(1));
     });
     EXPECT_EQ(trzymana, 1);
     EXPECT_EQ(druga, RecordLock::Wynik::Zablokowana);
@@ -70,7 +70,7 @@ TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
 
 TEST_F(CompanyCard, SaveWritesTheRowAndRefusesBadInputKeepingTheCardOpen)
 {
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         wpiszPole(&k, "DBEdit_ADR_ULICA", QString(81, QChar(u'ł')));
         k.BitBtn2->click();
         EXPECT_TRUE(msg.last().contains("Ulica")) << msg.last().toStdString();
@@ -89,7 +89,7 @@ TEST_F(CompanyCard, SaveWritesTheRowAndRefusesBadInputKeepingTheCardOpen)
 
 TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
 {
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         wpiszPole(&k, "DBEdit_ADR_ULICA", QStringLiteral("Nowa"));
         k.AC_ZakmnijOkres->trigger();
         EXPECT_EQ(msg.last(), ZamykanieOkresu::tekstNiezapisane());
@@ -99,7 +99,7 @@ TEST_F(CompanyCard, ClosingIsRefusedOverUnsavedEditsAndCommitsOnItsOwn)
     EXPECT_TRUE(scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1").isNull());
 
     msg.clear();
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         k.AC_ZakmnijOkres->trigger();
         // Committed at once, whatever the card does next.
         EXPECT_EQ(scalar("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_OKRES = 1").toInt(), 1);
@@ -151,7 +151,7 @@ TEST_F(CompanyCard, FailedFinalCommitKeepsTheCardWithItsWorkAndLock)
             EXPECT_TRUE(zamknieta);
             return k.result();
         });
-        k.Otworz(Tform_spolki_edit::Popraw, Value(1));
+        k.Otworz(TrybEdycji::Popraw, Value(1));
         EXPECT_EQ(msg.entries.size(), 1) << msg.texts().join("|").toStdString();
         EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
         const Value ulica = scalar("SELECT ADR_ULICA FROM SPOLKI WHERE ID_SPOLKI = 1");
@@ -178,7 +178,7 @@ TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)
     exec("INSERT INTO RPT_UDX (ID_RPT_ZRODLO, ID_SPOLKI, ID_AN, ID_AN_RAPORT, OPIS) VALUES (1, 1, 7, 70, 'Stary')");
     // Another workstation holds the company for modify.
     exec("UPDATE SPOLKI SET BLOKADA = 7 WHERE ID_SPOLKI = 1");
-    karta(Tform_spolki_edit::Pokaz, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Pokaz, [&](Tform_spolki_edit& k) {
         EXPECT_EQ(k.BitBtn2->text(), QStringLiteral("Zamknij"));
         EXPECT_TRUE(k.AC_ZakmnijOkres->isEnabled());
         k.AC_ZakmnijOkres->trigger();
@@ -210,7 +210,7 @@ TEST_F(CompanyCard, ShowModeClosesAndChangesPrintListsEachCommittedAtOnce)
 
 TEST_F(CompanyCard, RatesRefuseBadAmountsAndWaitForTheCardsSave)
 {
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         modal.push([&](QDialog* d) {
             wpiszPole(d, "e_KWOTA_M", "abc");
             static_cast<Tform_spolki_skladki*>(d)->BitBtn1->click();
@@ -247,7 +247,7 @@ TEST_F(CompanyCard, RatesAreBoundSoTheirContributionFitsADocument)
          "VALUES (3, 1, '1/3', 1, 0, 9000, 0, 9000)");
     const QString najwyzej = QStringLiteral("kwota może wynosić najwyżej 9 999 999 999,99 zł.");
     QStringList odmowy;
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         modal.push([&](QDialog* d) {
             auto* okno = static_cast<Tform_spolki_skladki*>(d);
             for (const char* pole : {"e_KWOTA_M", "e_KWOTA_D"}) {
@@ -296,7 +296,7 @@ TEST_F(CompanyCard, AccountsAddWithBadInputThenDeleteOnlyAfterConfirmation)
     exec(
         "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
     exec("SET GENERATOR GEN_RACHUNKI_ID TO 10");
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         modal.push([&](QDialog* d) {
             auto* r = static_cast<Tform_rach_edit*>(d);
             EXPECT_FALSE(r->e_kod->isReadOnly()); // a new account's code is open
@@ -344,7 +344,7 @@ TEST_F(CompanyCard, PrintDefinitionPickerRefusals)
                         "VALUES (5, 2, 1, 'Nakaz', 0, 1)");
     test::execCommitted(
         udx, "INSERT INTO DEF_AN_RAPORTY (ID_AN_RAPORT, ID_AN, NAZWA_RAP, AKTYWNY) VALUES (50, 5, 'Wzór', 1)");
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         k.AC_Dodaj_RPT_UDXExecute(ZrodloWezwania); // an empty group
         EXPECT_EQ(msg.last(), tekstBrakRaportow());
         for (int i = 0; i < 2; ++i) {
@@ -413,7 +413,7 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
         k.BitBtn2->click();
         return k.result();
     });
-    k.Otworz(Tform_spolki_edit::Dodaj, Value());
+    k.Otworz(TrybEdycji::Dodaj, Value());
     EXPECT_EQ(scalar("SELECT DATA_ODS_DZ * 1000 + DATA_ODS_MC * 100 + (ZAOKR_SKL + 2) * 10 + (ZAOKR_ODS + 2) "
                      "FROM SPOLKI WHERE KOD = 'SWS'")
                   .toInt(),
@@ -431,7 +431,7 @@ TEST_F(CompanyCard, PersonsGoToTheGridHoldingTheFocus)
 {
     exec("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA) VALUES (1, 1, 1, 1, 'Jan Zarządca')");
     exec("SET GENERATOR GEN_SPOLKI_OSOBY_ID TO 10");
-    karta(Tform_spolki_edit::Popraw, [&](Tform_spolki_edit& k) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         k.AC_OsobyDodaj->trigger();
         EXPECT_EQ(msg.last(), QStringLiteral("Należy krsor ustawić w tabeli Zarząd lub Komisja rewizyjna."));
         // The board panel's button with the focus in the audit committee's grid.

@@ -172,7 +172,7 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
     // Show of a row deleted meanwhile: nothing shown, nothing said.
     msgs.clear();
     Tform_gmina_edit pokaz(dm->kontekst, nullptr);
-    pokaz.Otworz(1, Value(101));
+    pokaz.Otworz(TrybEdycji::Pokaz, Value(101));
     EXPECT_TRUE(msgs.entries.isEmpty());
     EXPECT_TRUE(modal.shown.isEmpty());
 
@@ -209,7 +209,7 @@ TEST_F(Slowniki, ShowModeIsReadOnlyAndNeverCommitsALentTransaction)
     {
         Tform_woj_edit w(dm->kontekst, nullptr);
         w.ustawTransakcje(&lent, true);
-        w.Otworz(1, Value(1));
+        w.Otworz(TrybEdycji::Pokaz, Value(1));
     }
     ASSERT_EQ(modal.shown.size(), 1);
     EXPECT_TRUE(lent.active());
@@ -260,7 +260,7 @@ TEST_P(ZleDaneTest, MessageShownWindowStaysNothingSaved)
         return d->result();
     });
     Tform_gmina_edit w(dm->kontekst, nullptr);
-    w.Otworz(z.tryb, Value(z.tryb == 2 ? 101 : 0));
+    w.Otworz(trybEdycji(z.tryb), Value(z.tryb == 2 ? 101 : 0));
     ASSERT_EQ(msgs.entries.size(), 1);
     EXPECT_TRUE(msgs.last().startsWith(z.poczatek)) << msgs.last().toStdString();
     EXPECT_FALSE(zamknietePoBledzie);
@@ -300,7 +300,7 @@ TEST_F(Slowniki, NameAndVoivodeshipOfADistrictAreRequired)
         return d->result();
     });
     Tform_pow_edit w(dm->kontekst, nullptr);
-    w.Otworz(3, Value(0));
+    w.Otworz(TrybEdycji::Dodaj, Value(0));
     EXPECT_EQ(
         komunikaty,
         (QStringList {"Pole \"Powiat\" nie może pozostać puste.", "Pole \"Województwo\" nie może pozostać puste."}));
@@ -322,7 +322,7 @@ TEST_F(Slowniki, NameEditStopsAtTheColumnsSize)
         return d->result();
     });
     Tform_gmina_edit w(dm->kontekst, nullptr);
-    w.Otworz(2, Value(101));
+    w.Otworz(TrybEdycji::Popraw, Value(101));
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QString(100, QLatin1Char('x')));
 }

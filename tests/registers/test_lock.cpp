@@ -74,18 +74,18 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
         {
             Tform_gmina_edit drugie(dm->kontekst, nullptr);
             drugie.ustawTransakcje(&tb, false);
-            drugie.Otworz(2, Value(101));
+            drugie.Otworz(TrybEdycji::Popraw, Value(101));
             bOdmowiona = msgs.last() == QStringLiteral("Rekord zablokowany przez innego użytkownika.");
             // Deleting is refused the same way.
             msgs.clear();
-            drugie.Otworz(4, Value(101));
+            drugie.Otworz(TrybEdycji::Usun, Value(101));
             EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
         }
         a->BitBtn1->click(); // Rezygnuj
         return d->result();
     });
     Tform_gmina_edit okno(dm->kontekst, nullptr);
-    okno.Otworz(2, Value(101));
+    okno.Otworz(TrybEdycji::Popraw, Value(101));
     EXPECT_TRUE(bOdmowiona);
     EXPECT_EQ(modal.shown, QStringList {"form_gmina_edit"}); // B's window was never shown
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
@@ -104,7 +104,7 @@ TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
     });
     Tform_gmina_edit drugie(dm->kontekst, nullptr);
     drugie.ustawTransakcje(&tb, false);
-    drugie.Otworz(2, Value(101));
+    drugie.Otworz(TrybEdycji::Popraw, Value(101));
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin-Wieś"));
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
@@ -121,7 +121,7 @@ TEST_F(Blokada, ClosingTheWindowWithoutSaveReleasesTheLock)
         return d->result();
     });
     Tform_gmina_edit okno(dm->kontekst, nullptr);
-    okno.Otworz(2, Value(100));
+    okno.Otworz(TrybEdycji::Popraw, Value(100));
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 100), 0);
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 100").toString(), QStringLiteral("Gąbin"));
 }
@@ -141,7 +141,7 @@ TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
     ui::ScriptedModal modal;
     Tform_gmina_edit okno(dm->kontekst, nullptr);
     exec("UPDATE REJ_GMIN SET BLOKADA = 7 WHERE ID_GMINA = 100");
-    okno.Otworz(2, Value(100));
+    okno.Otworz(TrybEdycji::Popraw, Value(100));
     EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
     EXPECT_TRUE(modal.shown.isEmpty());
 
@@ -155,7 +155,7 @@ TEST_F(Blokada, CrashedWorkstationsLockClearedByUsunBlokady)
         return d->result();
     });
     Tform_gmina_edit znowu(dm->kontekst, nullptr);
-    znowu.Otworz(2, Value(100));
+    znowu.Otworz(TrybEdycji::Popraw, Value(100));
     EXPECT_TRUE(msgs.entries.isEmpty());
     EXPECT_EQ(modal.shown, QStringList {"form_gmina_edit"});
 }
@@ -185,13 +185,13 @@ TEST_F(Blokada, AttemptAnswersAtOnceWhileAnotherWorkstationWritesTheRow)
         {"modify window",
          [&] {
              Tform_gmina_edit okno(dm->kontekst, nullptr);
-             okno.Otworz(2, Value(101));
+             okno.Otworz(TrybEdycji::Popraw, Value(101));
              EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
          }},
         {"delete window",
          [&] {
              Tform_gmina_edit okno(dm->kontekst, nullptr);
-             okno.Otworz(4, Value(101));
+             okno.Otworz(TrybEdycji::Usun, Value(101));
              EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
          }},
     };
@@ -239,7 +239,7 @@ TEST_F(Blokada, UpdateConflictIsReportedInPolish)
     });
     Tform_gmina_edit okno(dm->kontekst, nullptr);
     okno.ustawTransakcje(&ta, false);
-    okno.Otworz(2, Value(101));
+    okno.Otworz(TrybEdycji::Popraw, Value(101));
     ASSERT_FALSE(msgs.entries.isEmpty());
     const QString tekst = msgs.entries.first().text;
     EXPECT_TRUE(tekst.startsWith(QStringLiteral("Rekord jest w tej chwili zmieniany przez innego użytkownika.")))
@@ -315,7 +315,7 @@ TEST_F(Blokada, FailedFinalCommitKeepsTheWindowWithItsWorkAndLock)
             return d->result();
         });
         Tform_gmina_edit okno(kontekst, nullptr);
-        okno.Otworz(2, Value(101));
+        okno.Otworz(TrybEdycji::Popraw, Value(101));
 
         EXPECT_EQ(msgs.entries.size(), c.komunikaty) << msgs.texts().join("|").toStdString();
         if (c.komunikaty > 1) {
@@ -348,7 +348,7 @@ TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
         {
             Tform_gmina_edit okno(dm->kontekst, nullptr);
             okno.ustawTransakcje(&lent, true);
-            okno.Otworz(2, Value(101));
+            okno.Otworz(TrybEdycji::Popraw, Value(101));
         }
         EXPECT_TRUE(msgs.entries.isEmpty());
         // Nothing is committed behind the owner's back.

@@ -147,7 +147,7 @@ TEST_F(Czlonkowie, CardCommitMatrixWithWorkInTheLentTransaction)
         });
         {
             Tform_kontrah_edit karta(dm->kontekst, nullptr);
-            karta.Otworz(p.tryb, Value(p.tryb == 2 ? 1 : 0));
+            karta.Otworz(trybEdycji(p.tryb), Value(p.tryb == 2 ? 1 : 0));
         }
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
         ASSERT_GT(idKarty, 0);
@@ -209,13 +209,13 @@ TEST_F(Czlonkowie, ShowModeCommitsNothingAndListsByPeriodAndRole)
         return k->result();
     });
     Tform_kontrah_edit karta(dm->kontekst, nullptr);
-    karta.Otworz(1, Value(1));
+    karta.Otworz(TrybEdycji::Pokaz, Value(1));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
 
     // A member gone: nothing shown, no message.
     Tform_kontrah_edit brak(dm->kontekst, nullptr);
-    brak.Otworz(1, Value(999));
+    brak.Otworz(TrybEdycji::Pokaz, Value(999));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
@@ -234,7 +234,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
         // The second workstation's card is refused and leaves the lock as it was.
         {
             Tform_kontrah_edit druga(kb, nullptr);
-            druga.Otworz(2, Value(1));
+            druga.Otworz(TrybEdycji::Popraw, Value(1));
         }
         EXPECT_EQ(msgs.last(), QStringLiteral("Rekord zablokowany przez innego użytkownika."));
         EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 1);
@@ -253,7 +253,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
     });
     {
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(2, Value(1));
+        karta.Otworz(TrybEdycji::Popraw, Value(1));
     }
     EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
 
@@ -266,7 +266,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
     });
     {
         Tform_kontrah_edit druga(kb, nullptr);
-        druga.Otworz(2, Value(1));
+        druga.Otworz(TrybEdycji::Popraw, Value(1));
     }
     EXPECT_TRUE(msgs.texts().isEmpty());
     EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
@@ -378,7 +378,7 @@ TEST_F(Czlonkowie, BadInputKeepsTheCardOpenAndStoresNothing)
             return k->result();
         });
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(3, Value(0));
+        karta.Otworz(TrybEdycji::Dodaj, Value(0));
         EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH"), kontrahentow);
         EXPECT_EQ(ile("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 700"), 0);
     }
@@ -398,7 +398,7 @@ TEST_F(Czlonkowie, PostalCodeOfTheDictionaryIsTakenAsItIs)
     });
     {
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(2, Value(2));
+        karta.Otworz(TrybEdycji::Popraw, Value(2));
     }
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
     EXPECT_EQ(tekst("SELECT TELEFON FROM KONTRAH WHERE ID_KONTRAH = 2"), QStringLiteral("600 100 200"));
@@ -415,7 +415,7 @@ TEST_F(Czlonkowie, PostalCodeOfTheDictionaryIsTakenAsItIs)
     });
     {
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(3, Value(0));
+        karta.Otworz(TrybEdycji::Dodaj, Value(0));
     }
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
     EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH WHERE NAZWISKO = 'Zielińska' AND ID_KODY = 1002"), 1);
@@ -471,7 +471,7 @@ TEST_F(Czlonkowie, CardGridsSearchAsTheyAreTypedIn)
     });
     {
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(1, Value(1));
+        karta.Otworz(TrybEdycji::Pokaz, Value(1));
     }
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
 }
@@ -493,7 +493,7 @@ TEST_F(Czlonkowie, CloseThatKeepsFailingOffersToRollBack)
         return k->result();
     });
     Tform_kontrah_edit karta(dm->kontekst, nullptr);
-    karta.Otworz(2, Value(1));
+    karta.Otworz(TrybEdycji::Popraw, Value(1));
     ASSERT_EQ(msgs.entries.size(), 3); // two failures, then the question
     EXPECT_EQ(msgs.entries[2].text, QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"));
     EXPECT_EQ(tekst("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1"), QStringLiteral("Kowalski"));
@@ -543,7 +543,7 @@ TEST_F(Czlonkowie, FailedFinalCommitKeepsTheCardWithItsWorkAndLock)
         });
         {
             Tform_kontrah_edit karta(kontekst, nullptr);
-            karta.Otworz(2, Value(1));
+            karta.Otworz(TrybEdycji::Popraw, Value(1));
         }
         EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join("|").toStdString();
         EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
@@ -699,7 +699,7 @@ TEST_F(Czlonkowie, ParcelPrintoutThroughTheReportEngine)
         return k->result();
     });
     Tform_kontrah_edit karta(dm->kontekst, nullptr);
-    karta.Otworz(1, Value(1));
+    karta.Otworz(TrybEdycji::Pokaz, Value(1));
     EXPECT_TRUE(strony.contains(QStringLiteral("GSW Gąbin"))) << strony.toStdString();
     EXPECT_TRUE(strony.contains(QStringLiteral("Kowalski Jan (Adam)")));
     EXPECT_TRUE(strony.contains(QStringLiteral("Sokołów 12/1")));

@@ -53,7 +53,7 @@ protected:
             return k->result();
         });
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(tryb, Value(1));
+        karta.Otworz(trybEdycji(tryb), Value(1));
     }
     void wybierzOkres()
     {

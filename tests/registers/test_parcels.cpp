@@ -438,7 +438,7 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
             "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
             "VALUES (2, 1, 'W2', 1, 1, 1, 1, 2, 0)");
         KartaKontrahenta karta(*dm->ADConnection1, 1);
-        ASSERT_EQ(karta.otworz(KartaKontrahenta::Popraw, 1), KartaKontrahenta::Otwarcie::Pokaz);
+        ASSERT_EQ(karta.otworz(TrybEdycji::Popraw, 1), KartaKontrahenta::Otwarcie::Pokaz);
         ASSERT_TRUE(karta.wybierzSpolke(1));
         const KontekstKarty kx = karta.kontekst();
         EdycjaDzialki e(kx.sesja());
@@ -446,8 +446,7 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
         switch (t.praca) {
         case DodajWl:
         case DodajDz: {
-            ASSERT_EQ(e.otworz(t.praca == DodajWl ? EdycjaDzialki::DodajJakoWl : EdycjaDzialki::DodajJakoDz, 0, &kx),
-                      EdycjaDzialki::Otwarcie::Pokaz);
+            ASSERT_EQ(e.otworz({TrybEdycji::Dodaj, t.praca != DodajWl}, 0, &kx), EdycjaDzialki::Otwarcie::Pokaz);
             e.wiersz().nrDzialki = QStringLiteral("N1");
             e.wiersz().powD = ha("0.5");
             if (t.praca == DodajDz) {
@@ -458,7 +457,7 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
             break;
         }
         case Popraw: {
-            ASSERT_EQ(e.otworz(EdycjaDzialki::Popraw, 2, &kx), EdycjaDzialki::Otwarcie::Pokaz);
+            ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 2, &kx), EdycjaDzialki::Otwarcie::Pokaz);
             e.wiersz().powM = ha("3.2501");
             bool notice = false;
             EXPECT_EQ(e.zapisz(&notice), QString());
@@ -466,7 +465,7 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
             break;
         }
         case Usun:
-            EXPECT_EQ(e.otworz(EdycjaDzialki::Usun, 2, &kx,
+            EXPECT_EQ(e.otworz(TrybEdycji::Usun, 2, &kx,
                                [&](const QString& q) {
                                    pytania << q;
                                    return true;
@@ -504,12 +503,12 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
 TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
 {
     EdycjaDzialki e(*tr);
-    EXPECT_EQ(e.otworz(EdycjaDzialki::Pokaz, 77), EdycjaDzialki::Otwarcie::Nic);
-    EXPECT_EQ(e.otworz(EdycjaDzialki::Popraw, 77), EdycjaDzialki::Otwarcie::Zmieniony);
+    EXPECT_EQ(e.otworz(TrybEdycji::Pokaz, 77), EdycjaDzialki::Otwarcie::Nic);
+    EXPECT_EQ(e.otworz(TrybEdycji::Popraw, 77), EdycjaDzialki::Otwarcie::Zmieniony);
     EXPECT_EQ(e.komunikat(), QStringLiteral("Dane na formatce zostały zmienione."));
 
     // A leased parcel saved without a lessee stays unsaved.
-    ASSERT_EQ(e.otworz(EdycjaDzialki::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
     EXPECT_EQ(e.nazwaSpolki(), QStringLiteral("Spółka Wodna Gąbin"));
     e.wiersz().idDz = 0;
     EXPECT_EQ(e.zapisz(), dzialki::tekstBrakDzierzawcy());
@@ -525,23 +524,23 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
     // An inactive parcel: "Wyczyść" refused; show mode: only modify offers it.
     Query u(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 0 WHERE ID_DZIALKI = 1"));
     u.exec();
-    ASSERT_EQ(e.otworz(EdycjaDzialki::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
     EXPECT_EQ(e.wyczyscDzierzawce(), dzialki::tekstNieaktywnaLubSprzedana());
-    ASSERT_EQ(e.otworz(EdycjaDzialki::Pokaz, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    ASSERT_EQ(e.otworz(TrybEdycji::Pokaz, 1), EdycjaDzialki::Otwarcie::Pokaz);
     EXPECT_EQ(e.wyczyscDzierzawce(), dzialki::tekstTylkoModyfikacja());
 
     // A sold parcel opens for modify as show.
     Query s(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 1, SPRZEDANA = 1 WHERE ID_DZIALKI = 1"));
     s.exec();
-    ASSERT_EQ(e.otworz(EdycjaDzialki::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
-    EXPECT_EQ(e.tryb(), EdycjaDzialki::Pokaz);
+    ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    EXPECT_EQ(e.tryb(), TrybEdycji::Pokaz);
 
     // Delete of a used parcel: the information, no question.
     Query us(*tr, QStringLiteral("UPDATE DZIALKI SET UZYTA = 1 WHERE ID_DZIALKI = 1"));
     us.exec();
     QStringList info;
     EXPECT_EQ(e.otworz(
-                  EdycjaDzialki::Usun, 1, nullptr,
+                  TrybEdycji::Usun, 1, nullptr,
                   [](const QString&) {
                       ADD_FAILURE();
                       return true;
@@ -603,7 +602,7 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
     });
     {
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(2, Value(1));
+        karta.Otworz(TrybEdycji::Popraw, Value(1));
     }
     EXPECT_EQ(zapisane.join("|").toStdString(),
               (QStringList {QStringLiteral(
@@ -677,7 +676,7 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
             return k->result();
         });
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(akcja == &Tform_kontrah_edit::AC_Dz_Pokaz ? 1 : 2, Value(1));
+        karta.Otworz(akcja == &Tform_kontrah_edit::AC_Dz_Pokaz ? TrybEdycji::Pokaz : TrybEdycji::Popraw, Value(1));
     }
 
     // A member being added: shown from the card as owner and as lessee.
@@ -713,7 +712,7 @@ TEST_F(Parcels, PersonGroupsShowTheStoredOrTheCardsOwnMember)
     });
     {
         Tform_kontrah_edit karta(dm->kontekst, nullptr);
-        karta.Otworz(3, Value(0));
+        karta.Otworz(TrybEdycji::Dodaj, Value(0));
     }
     EXPECT_EQ(modal.shown.count(QStringLiteral("form_kth_dzialki")), 4);
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();

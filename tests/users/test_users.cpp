@@ -147,7 +147,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     Tform_users_edit card(dm->kontekst, nullptr);
-    card.Otworz(4, Value(1));
+    card.Otworz(TrybEdycji::Usun, Value(1));
     EXPECT_EQ(msgs.last(), "Użytkownik został użyty.\n\nUsuwanie zablokowane.");
 
     bool aktywnyEnabled = true, readOnly = false;
@@ -158,7 +158,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
         return e->result();
     });
     Tform_users_edit card2(dm->kontekst, nullptr);
-    card2.Otworz(2, Value(1));
+    card2.Otworz(TrybEdycji::Popraw, Value(1));
     EXPECT_FALSE(aktywnyEnabled); // ADMIN cannot be deactivated here
 
     modal.push([&](QDialog* dlg) {
@@ -168,7 +168,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
         return e->result();
     });
     Tform_users_edit card3(dm->kontekst, nullptr);
-    card3.Otworz(1, Value(1));
+    card3.Otworz(TrybEdycji::Pokaz, Value(1));
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(modal.shown.size(), 2);
 
@@ -176,7 +176,7 @@ TEST_F(UsersList, BuiltInUserAndMissingRows)
     msgs.clear();
     for (int mode : {1, 2, 4}) {
         Tform_users_edit c(dm->kontekst, nullptr);
-        c.Otworz(mode, Value(0));
+        c.Otworz(trybEdycji(mode), Value(0));
     }
     EXPECT_EQ(msgs.texts(),
               QStringList({"Dane na formatce zostały zmienione.", "Dane na formatce zostały zmienione."}));

@@ -51,7 +51,7 @@ public:
     int* refreshesOutside = nullptr; // counts on after a window that deletes itself on close
 
 protected:
-    void otworzEdycje(int mode, const Value& key) override { calls << qMakePair(mode, key); }
+    void otworzEdycje(TrybEdycji mode, const Value& key) override { calls << qMakePair(int(mode), key); }
     void przedOdswiezeniem() override
     {
         ++refreshes;

@@ -1,0 +1,131 @@
+#include "common/EdycjaRekordu.h"
+
+namespace orven {
+
+EdycjaRekordu::EdycjaRekordu(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
+    : m_sesja(k, wlasciciel, std::move(tabela), std::move(klucz))
+{
+}
+
+void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
+{
+    m_tryb = tryb;
+    m_doZatwierdzenia = false;
+    m_sesja.rozpocznij();
+    UnitOfWork& u = m_sesja.jednostka();
+    s.przygotuj(u, tryb == TrybEdycji::Dodaj ? Value() : klucz);
+    switch (tryb) {
+    case TrybEdycji::Pokaz:
+        if (s.czytaj(u, klucz))
+            s.pokaz();
+        return;
+    case TrybEdycji::Popraw:
+        if (!zablokuj(s, klucz))
+            return;
+        m_doZatwierdzenia = true;
+        // Read again: what another workstation committed before the lock is shown.
+        if (!s.czytaj(m_sesja.jednostka(), klucz)) {
+            s.komunikat(SesjaEdycji::tekstZmienione());
+            return;
+        }
+        s.edytuj();
+        s.pokaz();
+        return;
+    case TrybEdycji::Dodaj:
+        s.nowy(u);
+        s.pokaz();
+        return;
+    case TrybEdycji::Usun:
+        if (s.czytaj(u, klucz) && !s.potwierdzUsuniecie())
+            return;
+        // The lock keeps other workstations off the row until the delete commits.
+        if (!zablokuj(s, klucz, SesjaEdycji::Blokada::WJednostce))
+            return;
+        try {
+            s.usun(m_sesja.jednostka());
+            m_sesja.jednostka().commit();
+        } catch (const DbError&) {
+            m_sesja.porzuc();
+            throw;
+        }
+        return;
+    }
+}
+
+bool EdycjaRekordu::zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::Blokada jak)
+{
+    if (klucz.isNull() || !s.czytaj(m_sesja.jednostka(), klucz)) {
+        s.komunikat(SesjaEdycji::tekstZmienione());
+        return false;
+    }
+    switch (m_sesja.zalozBlokade(klucz, jak)) {
+    case RecordLock::Wynik::BrakRekordu: s.komunikat(SesjaEdycji::tekstZmienione()); return false;
+    case RecordLock::Wynik::Zablokowana: s.komunikat(s.tekstBlokady()); return false;
+    case RecordLock::Wynik::Zalozona: break;
+    }
+    return true;
+}
+
+bool EdycjaRekordu::zapisz(StronaEdycji& s)
+{
+    if (!s.edytowany())
+        return true;
+    if (!s.zFormularza())
+        return false;
+    s.zapisz(m_sesja.jednostka());
+    m_doZatwierdzenia = true;
+    return true;
+}
+
+void EdycjaRekordu::zapiszZeZwolnieniem(Dataset& wiersz)
+{
+    if (wiersz.state() == Dataset::State::Browse)
+        wiersz.edit();
+    wiersz.setValue(QStringLiteral("BLOKADA"), Value(0));
+    wiersz.post();
+    m_sesja.blokadaZwolnionaZapisem();
+}
+
+void EdycjaRekordu::rezygnuj(StronaEdycji& s)
+{
+    if (!m_sesja.zapisNieudany() && !s.edytowany())
+        return;
+    if (s.edytowany())
+        s.odrzuc();
+    m_sesja.cofnij();
+    m_sesja.zwolnijBlokade();
+    m_doZatwierdzenia = true;
+}
+
+std::optional<QString> EdycjaRekordu::zamknij(StronaEdycji& s, const std::function<QString(const DbError&)>& opis)
+{
+    std::optional<QString> blad;
+    if (m_doZatwierdzenia) {
+        if (s.edytowany()) {
+            s.odrzuc();
+            m_sesja.cofnij();
+        }
+        m_sesja.zwolnijBlokade();
+        blad = m_sesja.zatwierdz(opis);
+        // Not committed: the window stays with its work and its lock, to try again.
+        if (m_sesja.zapisNieudany())
+            return blad;
+        m_doZatwierdzenia = false;
+    } else if (m_sesja.pozyczona()) {
+        // Shown only, or nothing to keep: the savepoint is undone, the owner's work stays.
+        m_sesja.porzuc();
+    }
+    m_sesja.zapomnijBlokade();
+    return blad;
+}
+
+void EdycjaRekordu::porzuc(StronaEdycji& s)
+{
+    if (s.edytowany())
+        s.odrzuc();
+    m_sesja.porzuc();
+    m_sesja.zapomnijBlokade();
+    m_doZatwierdzenia = false;
+}
+
+} // namespace orven

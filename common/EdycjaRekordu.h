@@ -1,0 +1,98 @@
+#pragma once
+// The run of an edit window written once: opened in a mode, the row locked, shown,
+// saved or given up, closed. The window fills the steps (StronaEdycji: read, show,
+// take from the form, write); the driver sequences them over its SesjaEdycji, which
+// keeps the transaction, the unit and the lock. No widgets: the close guard that asks
+// the user lives with the windows.
+#include "common/SesjaEdycji.h"
+#include "common/TrybEdycji.h"
+#include "platform/data/Dataset.h"
+#include <functional>
+#include <optional>
+
+namespace orven {
+
+// What a window gives the driver. The unit is the session's (the window's own
+// transaction, or a savepoint of a lent one).
+class StronaEdycji {
+public:
+    virtual ~StronaEdycji() = default;
+    // Opens what the window reads in its unit (lookups, the row's query) before the
+    // mode's step; `klucz` is null when adding.
+    virtual void przygotuj(UnitOfWork&, const Value& /*klucz*/) { }
+    // Reads the row `klucz` (again after its lock); false: it is not there.
+    virtual bool czytaj(UnitOfWork& u, const Value& klucz) = 0;
+    // Puts the locked row, read again, under edit.
+    virtual void edytuj() { }
+    // A new row: its key and defaults.
+    virtual void nowy(UnitOfWork&) { }
+    // Shows the window; for a modal one, returns when it is off the screen.
+    virtual void pokaz() = 0;
+    // The form holds edits not yet written.
+    virtual bool edytowany() const = 0;
+    // Takes the user's edits from the form; false keeps the window open, nothing written.
+    virtual bool zFormularza() { return true; }
+    // Writes the edits with the release of the row's lock in the same write
+    // (EdycjaRekordu::zapiszZeZwolnieniem for a dataset's row).
+    virtual void zapisz(UnitOfWork& u) = 0;
+    // Drops the form's edits not yet written.
+    virtual void odrzuc() = 0;
+    // Asked before a row that is there is locked for deleting; false deletes nothing.
+    virtual bool potwierdzUsuniecie() { return true; }
+    // Deletes the row under its lock.
+    virtual void usun(UnitOfWork&) { }
+    // Tells the user of a row gone or held (the lock's own texts unless reworded).
+    virtual void komunikat(const QString& tekst) = 0;
+    virtual QString tekstBlokady() const { return SesjaEdycji::tekstZablokowany(); }
+};
+
+class EdycjaRekordu {
+public:
+    EdycjaRekordu(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz);
+    EdycjaRekordu(const EdycjaRekordu&) = delete;
+    EdycjaRekordu& operator=(const EdycjaRekordu&) = delete;
+
+    // The protocol underneath, for the transaction, the unit and what a window does
+    // between the steps.
+    SesjaEdycji& sesja() { return m_sesja; }
+    const SesjaEdycji& sesja() const { return m_sesja; }
+    TrybEdycji tryb() const { return m_tryb; }
+
+    // Opens the row in a mode: Pokaz reads and shows; Popraw locks (committed at
+    // once), reads again and shows; Dodaj makes a new row and shows; Usun asks, locks
+    // in the unit, deletes and commits. A row gone or held is told and nothing shown.
+    // Errors of a delete leave this call with its work undone.
+    void otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz);
+    // Locks the row `klucz` (found by the caller) as otworz() does; false when it was
+    // gone or held and the user told so.
+    bool zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::Blokada jak = SesjaEdycji::Blokada::Zatwierdzona);
+
+    // "Zapisz": the form's edits written with the lock's release; false when the
+    // form refused them (the window stays open).
+    bool zapisz(StronaEdycji& s);
+    // "Rezygnuj": everything since the lock undone (also what a failed commit left)
+    // and the lock released, both to be committed by zamknij().
+    void rezygnuj(StronaEdycji& s);
+    // The one call that writes a dataset's row with its lock released.
+    void zapiszZeZwolnieniem(Dataset& wiersz);
+    // The work is to be committed at the close (set by the steps above; a window
+    // with writes of its own sets it too).
+    void doZatwierdzenia() { m_doZatwierdzenia = true; }
+    bool czekaNaZatwierdzenie() const { return m_doZatwierdzenia; }
+
+    // The close: edits still on the form are dropped, the held lock released and the
+    // work committed. A failed commit returns its text; when the work is still
+    // pending (zapisNieudany()) the window stays open to try again.
+    std::optional<QString> zamknij(StronaEdycji& s, const std::function<QString(const DbError&)>& opis = {});
+    bool zapisNieudany() const { return m_sesja.zapisNieudany(); }
+    // Gives everything up (a close the user abandons after failed commits, or an end
+    // off the screen): nothing kept, the lock released.
+    void porzuc(StronaEdycji& s);
+
+private:
+    SesjaEdycji m_sesja;
+    TrybEdycji m_tryb = TrybEdycji::Pokaz;
+    bool m_doZatwierdzenia = false;
+};
+
+} // namespace orven

@@ -34,7 +34,7 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
 } // namespace
 
 Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sesja(k, this, QString(), QString())
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QString(), QString())
 {
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));

@@ -3,7 +3,7 @@
 // modified (2) or closed (5). One save is one unit of work: committed after a
 // successful "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "documents/rules/RaportyKasowe.h"
 #include <QCheckBox>
 #include <QDialog>
@@ -79,7 +79,9 @@ private:
     void zakoncz();
 
     // The window's transaction (its own or lent) and the unit one save runs in.
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_sterownik;
+    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
     orven::dok::RaportEdycja m_raport;
     bool m_edycja = false;
 };

@@ -65,7 +65,7 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 } // namespace
 
 Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));

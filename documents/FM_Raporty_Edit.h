@@ -3,7 +3,7 @@
 // shown (1), modified under the record lock (2), added (3) or deleted (4), always
 // in the caller's transaction.
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "documents/rules/PozycjaRaportu.h"
 #include "window/EditWindow.h"
 #include <QDialog>
@@ -114,7 +114,9 @@ private:
     bool kwotaEdytowalna() const;
 
     // The caller's transaction, the unit of one edit and the document's record lock.
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_sterownik;
+    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
     bool m_danaTransakcja = false;
     orven::dok::PozycjaRaportu m_poz;
     orven::dok::TypPozycji m_typ;

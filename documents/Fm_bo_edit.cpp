@@ -39,8 +39,8 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 } // namespace
 
 Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sesja(k, this, QString(), QString()),
-      m_blokada(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QString(), QString()),
+      m_edycjaBlokady(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
     setObjectName(QStringLiteral("form_bo_edit"));
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));

@@ -2,7 +2,7 @@
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
 // deleted in the caller's transaction, which the caller commits when Zapisano is set.
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "documents/rules/BilansOtwarcia.h"
 #include <QDialog>
 #include <QVariant>
@@ -72,10 +72,13 @@ private:
     orven::Transaction& tr() { return m_sesja.transakcja(); }
 
     // The window's work, in the caller's transaction.
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_sterownik;
+    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
     // The record lock in a session of its own: committed at once, so other workstations
     // see the row held, while the work waits for the caller's commit.
-    orven::SesjaEdycji m_blokada;
+    orven::EdycjaRekordu m_edycjaBlokady;
+    orven::SesjaEdycji& m_blokada = m_edycjaBlokady.sesja();
     orven::dok::DokumentEdycja m_dok;
     orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
     bool m_edycja = false;

@@ -19,7 +19,7 @@ bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || 
 
 Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
     : QDialog(owner), m_k(k), m_grupa(idDokGrupy),
-      m_sesja(k, this, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ"))
+      m_sterownik(k, this, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ"))
 {
     setObjectName(QStringLiteral("form_dekrety_poz_edit"));
     setWindowTitle(QStringLiteral("Pozycja dekretu"));

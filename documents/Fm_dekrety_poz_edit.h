@@ -2,7 +2,7 @@
 // "Pozycja dekretu": one position of a posting template, on the template window's
 // transaction (the template's lock covers its positions).
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "window/EditWindow.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -50,6 +50,8 @@ private:
     void pokaz();
     int m_grupa;
     // The lent transaction and the window's savepoint of it; no lock of its own.
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_sterownik;
+    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
     bool m_dana = false; // a transaction was lent
 };

@@ -59,7 +59,7 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 } // namespace
 
 Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
     setWindowTitle(QStringLiteral("Dokument"));
     IdUzytkownika = k.uzytkownik.id;

@@ -2,7 +2,7 @@
 // The document window: one document of the register shown, changed or added,
 // and the register's silent "unpin payments" on a document.
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "documents/rules/ZapisDokumentu.h"
 #include "window/EditWindow.h"
 #include <QDialog>
@@ -122,7 +122,9 @@ private:
     void opuszczonaDataDok();
 
     // The lent transaction, the window's savepoint of it and the document's lock.
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_sterownik;
+    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
     bool m_dana = false; // a transaction was lent
     orven::dok::DokumentEdycja m_dok;
     QVector<orven::dok::PozycjaUmorzenia> m_pozycje;

@@ -29,7 +29,7 @@ QString haEdycja(Money m) { return formatMasked(Decimal {m.units(), Money::kScal
 
 Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, Transaction& pozyczona)
     : QDialog(owner), edycja(pozyczona), m_s(&pozyczona), m_k(k),
-      m_sesja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI"))
+      m_edycja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI"))
 {
     m_sesja.ustawTransakcje(&pozyczona, true);
     setObjectName(QStringLiteral("form_kth_dzialki"));

@@ -5,7 +5,7 @@
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -106,7 +106,9 @@ private:
 
 private:
     orven::Kontekst& m_k;
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_edycja;
+    orven::SesjaEdycji& m_sesja = m_edycja.sesja();
 };
 
 class Tform_kontrah_edit;

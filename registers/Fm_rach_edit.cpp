@@ -18,7 +18,7 @@ bool edytowany(const Dataset* ds)
 } // namespace
 
 Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
-    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK"))
+    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK"))
 {
     m_sesja.ustawTransakcje(tr, true);
     tr = &m_sesja.transakcja();

@@ -3,7 +3,7 @@
 // "Zapisz" keeps it for the card to commit, anything else undoes it.
 #include "DbPolaKarty.h"
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "platform/data/Firebird.h"
 #include <QDialog>
 #include <QPushButton>
@@ -44,5 +44,7 @@ private:
 
 private:
     orven::Kontekst& m_k;
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_edycja;
+    orven::SesjaEdycji& m_sesja = m_edycja.sesja();
 };

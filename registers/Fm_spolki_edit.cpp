@@ -82,7 +82,7 @@ Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
 }
 
 Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sesja(k, this, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"))
+    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"))
 {
     setObjectName(QStringLiteral("form_spolki_edit"));
     setWindowTitle(QStringLiteral("Spółka wodna"));
@@ -725,16 +725,14 @@ void Tform_spolki_edit::AC_ZapiszExecute()
             return;
         }
         // The user's changes and the release of the lock go in one write.
-        t_spolki->setValue("BLOKADA", Value(0));
         try {
-            t_spolki->post();
+            m_edycja.zapiszZeZwolnieniem(*t_spolki);
         } catch (const DbError&) {
             // The row stays in edit with the lock still held; the user corrects or cancels.
             if (!edytowany(t_spolki))
                 t_spolki->edit();
             throw;
         }
-        m_sesja.blokadaZwolnionaZapisem();
         DoZatwierdzenia = true;
     }
     accept();

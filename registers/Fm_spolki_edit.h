@@ -5,7 +5,7 @@
 #include "window/DbControls.h"
 #include "DbPolaKarty.h"
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "common/TrybEdycji.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
@@ -149,5 +149,7 @@ private:
 private:
     orven::Kontekst& m_k;
     // The transaction, its unit and the company's lock.
-    orven::SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    orven::EdycjaRekordu m_edycja;
+    orven::SesjaEdycji& m_sesja = m_edycja.sesja();
 };

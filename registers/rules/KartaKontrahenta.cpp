@@ -36,7 +36,7 @@ Kontekst kontekstKarty(Connection& c, int idUzytkownika)
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
     : QObject(parent), trs(c), m_conn(&c), m_idUzytkownika(idUzytkownika), m_kontekst(kontekstKarty(c, idUzytkownika)),
-      m_sesja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH"))
+      m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH"))
 {
     m_sesja.ustawTransakcje(&trs, false);
     t_kth = zbior(this, "t_kth", kontrahenci::sqlKartaKontrahent(), &trs);
@@ -291,9 +291,7 @@ void KartaKontrahenta::zapisz()
     if (!blad.isEmpty())
         throw DbError(blad);
     // The user's changes and the release of the lock go in one write.
-    t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
-    t_kth->post();
-    m_sesja.blokadaZwolnionaZapisem();
+    m_edycja.zapiszZeZwolnieniem(*t_kth);
     DoZatwierdzenia = true;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/data/Money.h"
 #include "platform/data/UnitOfWork.h"
 #include "common/Kontekst.h"
-#include "common/SesjaEdycji.h"
+#include "common/EdycjaRekordu.h"
 #include "common/TrybEdycji.h"
 #include <QDate>
 #include <QObject>
@@ -169,7 +169,9 @@ private:
     // The connection and user the card's edit session works for.
     Kontekst m_kontekst;
     // trs as the card's own transaction, its unit and the member's lock.
-    SesjaEdycji m_sesja;
+    // The edit driver; its session keeps the transaction, the unit and the lock.
+    EdycjaRekordu m_edycja;
+    SesjaEdycji& m_sesja = m_edycja.sesja();
     TrybEdycji m_tryb = TrybEdycji::Pokaz;
     int m_czyWl = 1;
     int m_czyD = 1;

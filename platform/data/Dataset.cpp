@@ -590,6 +590,16 @@ void Dataset::openFrom(const ResultSet& rs)
     announceOpened(wasActive);
 }
 
+void Dataset::openFrom(QVector<FieldDef> fields, RowStore&& rows)
+{
+    const bool wasActive = isActive();
+    if (wasActive && m_state != State::Browse)
+        cancel();
+    load(std::move(fields), std::move(rows));
+    m_openedBySql = false;
+    announceOpened(wasActive);
+}
+
 // Cursor on the first row, then the signals of a freshly opened dataset.
 void Dataset::announceOpened(bool wasActive)
 {

@@ -35,6 +35,8 @@ public:
     void open();
     // Rows from elsewhere (tests, local SQL). Without a session edits stay in memory.
     void openFrom(const ResultSet& rs);
+    // The same for rows fetched straight into a store (no row of values made on the way).
+    void openFrom(QVector<FieldDef> fields, RowStore&& rows);
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }

@@ -1,7 +1,8 @@
 #include "users/Fm_upr.h"
 #include "common/Uprawnienia.h"
+#include "platform/data/ReadTransaction.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,7 +107,8 @@ void Tform_upr::WczytajSchematUpr()
 {
     Zmieniono = false;
     TV->clear();
-    Transaction& tr = m_kontekst.polaczenie().defaultTransaction();
+    ReadTransaction odczyt(m_kontekst.polaczenie());
+    Transaction& tr = odczyt.transaction();
     const QVector<core::WezelSchematu> wiersze = core::uporzadkujSchemat(core::wczytajSchemat(tr), 0);
     const QVector<core::WezelDrzewa> drzewo = core::zbudujDrzewo(wiersze);
     QVector<QTreeWidgetItem*> elementy;

@@ -1,5 +1,5 @@
 #include "users/Fm_upr_show.h"
-#include "common/Uprawnienia.h"
+#include "users/rules/Uprawnienia.h"
 #include "platform/data/ReadTransaction.h"
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,6 +33,6 @@ Tform_upr_show::Tform_upr_show(Kontekst& k, QWidget* owner, int id) : QDialog(ow
     if (!k.orven)
         return;
     ReadTransaction odczyt(*k.orven);
-    const QVector<QVariant> nazwy = core::nazwySciezki(odczyt.transaction(), id);
-    m_sciezka->setPlainText(core::liniSciezki(nazwy).join(QLatin1Char('\n')));
+    const QVector<QVariant> nazwy = users::nazwySciezki(odczyt.transaction(), id);
+    m_sciezka->setPlainText(users::liniSciezki(nazwy).join(QLatin1Char('\n')));
 }

@@ -1,5 +1,5 @@
 #include "analyses/Fm_wynik.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "analyses/rules/WidokWyniku.h"
 #include "window/Fm_sort.h"

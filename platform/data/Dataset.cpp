@@ -1,7 +1,7 @@
 #include "Dataset.h"
 #include "DatasetSort.h"
 #include "KodyBledow.h"
-#include "DatasetFilter.h"
+#include "FilterExpression.h"
 #include "SideBySide.h"
 #include <QHash>
 #include <QSet>

@@ -9,7 +9,7 @@
 
 namespace orven {
 
-class FilterExpression; // compiled client-side filter (DatasetFilter.h)
+class FilterExpression; // compiled client-side filter (FilterExpression.h)
 
 class Dataset : public QObject {
     Q_OBJECT

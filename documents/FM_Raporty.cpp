@@ -31,8 +31,6 @@ void informacja(const char* t) { ui::MessageDlg(tekst(t), ui::DlgType::Informati
 
 } // namespace
 
-std::function<void(QWidget*, const QString&, const QString&)> Tform_rap::podgladWydruku;
-
 Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owner), Kasa(kasa)
 {
     // The component name first: the stored grid layouts are found by it.

@@ -1,4 +1,5 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
+#include "registers/DzialkiKarty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
@@ -454,13 +455,12 @@ bool Tform_kth_dzialki::zakoncz(bool zapisano)
     return zapisano;
 }
 
-#include "registers/Fm_kontrah_edit.h"
-
-void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
+void dzialkaZKarty(DzialkiKarty& karta, int tryb)
 {
-    Dataset* q = karta->q_dzialki;
+    KartaKontrahenta& czlonek = karta.kartaCzlonka();
+    Dataset* q = czlonek.q_dzialki;
     const bool wiersz = q && q->isActive() && !q->isEmpty();
-    const KontekstKarty kx = karta->kontekst();
+    const KontekstKarty kx = czlonek.kontekst();
     if (tryb != EdycjaDzialki::Pokaz && !kx.doEdycji())
         return;
     if ((tryb == EdycjaDzialki::Pokaz || tryb == EdycjaDzialki::Popraw || tryb == EdycjaDzialki::Usun) && !wiersz)
@@ -474,7 +474,7 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
     }
     bool zmiana = false;
     {
-        Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.transakcja());
+        Tform_kth_dzialki okno(karta.kontekstKarty(), karta.oknoKarty(), kx.transakcja());
         // The owner is chosen only where it is still to be chosen or may change.
         okno.b_wl->setEnabled(
             tryb == EdycjaDzialki::DodajJakoDz
@@ -482,7 +482,7 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb)
         zmiana = okno.Otworz(tryb, klucz, &kx);
     }
     if (zmiana) {
-        karta->karta->odswiezDzialki();
+        czlonek.odswiezDzialki();
         if (klucz && tryb != EdycjaDzialki::Usun)
             q->locate(QStringLiteral("ID_DZIALKI"), Value(klucz));
     }

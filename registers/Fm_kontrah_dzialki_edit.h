@@ -109,8 +109,8 @@ private:
     orven::SesjaEdycji m_sesja;
 };
 
-class Tform_kontrah_edit;
+class DzialkiKarty;
 // The card's parcel actions: mode 1 in any state, the others only while the
 // member is being modified or added; "Popraw"/"Usuń" refused on a parcel already
 // on a contribution document.
-void dzialkaZKarty(Tform_kontrah_edit* karta, int tryb);
+void dzialkaZKarty(DzialkiKarty& karta, int tryb);

@@ -124,14 +124,14 @@ void Tform_kontrah_edit::polaczAkcje()
     chron(AC_Roz_Odswiez, [this] { karta->odswiezRozrachunki(); });
     chron(AC_Dok_Odswiez, [this] { karta->odswiezDokumenty(); });
     // In any state of the card: one not being modified opens the sale for viewing.
-    chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(this); });
+    chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(*this); });
     const std::pair<QAction*, int> dzialkowe[] = {{AC_Dz_Pokaz, EdycjaDzialki::Pokaz},
                                                   {AC_Dz_Popraw, EdycjaDzialki::Popraw},
                                                   {AC_Dz_DodajJakoWl, EdycjaDzialki::DodajJakoWl},
                                                   {AC_Dz_DodajJakoDz, EdycjaDzialki::DodajJakoDz},
                                                   {AC_Dz_Usun, EdycjaDzialki::Usun}};
     for (const auto& [a, tryb] : dzialkowe)
-        chron(a, [this, t = tryb] { dzialkaZKarty(this, t); });
+        chron(a, [this, t = tryb] { dzialkaZKarty(*this, t); });
     chron(AC_Zapisz, [this] { AC_ZapiszExecute(); });
     chron(Ac_Rezygnuj, [this] { Ac_RezygnujExecute(); });
     chron(AC_ListaKodow, [this] { AC_ListaKodowExecute(false); });

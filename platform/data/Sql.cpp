@@ -1,6 +1,5 @@
 #include "Sql.h"
 #include "platform/data/SqlIdentifier.h"
-#include "RowStore.h"
 #include "ParameterNames.h"
 #include <array>
 
@@ -272,23 +271,6 @@ ResultSet Query::fetchAll()
         rs.rows.append(std::move(r));
     m_stmt->closeCursor();
     return rs;
-}
-
-QVector<FieldDef> Query::fetchAll(RowStore& store)
-{
-    open();
-    const QVector<FieldDef> fields = m_stmt->outputFields();
-    store.reset(fields);
-    m_stmt->fetchInto(store);
-    m_stmt->closeCursor();
-    return fields;
-}
-
-void PreparedStatement::fetchInto(RowStore& store)
-{
-    Row r;
-    while (fetch(r))
-        store.append(r);
 }
 
 Row Query::fetchOne()

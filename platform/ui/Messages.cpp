@@ -1,5 +1,4 @@
 #include "Messages.h"
-#include "MessageBoxOver.h"
 #include "Style.h"
 #include <QApplication>
 #include <QDialog>

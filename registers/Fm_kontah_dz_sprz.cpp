@@ -1,4 +1,5 @@
 #include "Fm_kontah_dz_sprz.h"
+#include "common/Odmowa.h"
 #include "Fm_dost_okr.h"
 #include "Fm_dzialki_sprz.h"
 #include "DzialkiKarty.h"
@@ -213,7 +214,7 @@ sprzedaz::Dzialka Tform_kontrah_dz_sprz::dzialka() const
 {
     sprzedaz::Dzialka dz;
     if (!sprzedaz::wczytajDzialke(m_kx.sesja(), m_idDzialki, dz))
-        throw DbError(QStringLiteral("Działka nie istnieje."));
+        throw Odmowa(QStringLiteral("Działka nie istnieje."));
     return dz;
 }
 

@@ -1,4 +1,5 @@
 #include "analyses/rules/Dm_analizy.h"
+#include "common/Odmowa.h"
 #include "platform/data/SqlIdentifier.h"
 #include "analyses/rules/MakraSql.h"
 #include "analyses/rules/PakietXml.h"
@@ -337,7 +338,7 @@ void TDM_An::UstawParametr(const QString& nazwa, bool wymagany, const Value& war
         }
     }
     if (wymagany)
-        throw DbError(QStringLiteral("Błąd ustawienia wartości dla parametru wymaganego: ") + nazwa);
+        throw Odmowa(QStringLiteral("Błąd ustawienia wartości dla parametru wymaganego: ") + nazwa);
 }
 
 void TDM_An::wczytajPakietWS()
@@ -457,7 +458,7 @@ void TDM_An::wczytajZapytania(const Params& id)
     for (const Row& r : zap.rows) {
         auto z = zapytanieZDefinicji(zap, r);
         if (nazwy.contains(z->NAZWA_Q.toUpper()))
-            throw DbError(QStringLiteral("Zapytanie o nazwie %1 już istnieje.").arg(z->NAZWA_Q));
+            throw Odmowa(QStringLiteral("Zapytanie o nazwie %1 już istnieje.").arg(z->NAZWA_Q));
         nazwy.insert(z->NAZWA_Q.toUpper());
         zwiazZapytanie(*z);
         Zapytania.push_back(std::move(z));

@@ -50,7 +50,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
 {
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
-        throw DbError(odmowa);
+        throw Odmowa(odmowa);
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     Wynik w;
     UnitOfWork run(u);

@@ -240,7 +240,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
     // The refusals hold whoever calls the run, not only the dialog.
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
-        throw DbError(odmowa);
+        throw Odmowa(odmowa);
     const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
     Wynik w;
     UnitOfWork run(u);

@@ -66,7 +66,7 @@ public:
         int pozycje = 0;
         bool przerwano = false; // the progress callback asked to stop; nothing written
     };
-    // Refuses with sprawdz()'s message (a DbError, nothing written) and throws
+    // Refuses with sprawdz()'s message (an Odmowa, nothing written) and throws
     // DbError (after undoing its own work) when anything fails. `postep(zrobione, wszystkie)`
     // returning false stops the run. Nothing is committed: that is the caller's unit's.
     Wynik generuj(UnitOfWork& u, const ParametrySkladek& p, const std::function<bool(int, int)>& postep = {});

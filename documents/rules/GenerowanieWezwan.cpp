@@ -188,7 +188,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const Paramet
 {
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
-        throw DbError(odmowa);
+        throw Odmowa(odmowa);
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     const int typ = TypWezwan(p.wezwania);
     Wynik w;

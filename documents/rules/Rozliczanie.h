@@ -5,6 +5,7 @@
 // document, the settlement rows and both documents' open amounts, all in the
 // caller's transaction. Also the unpinning of a document's settlements together
 // with the automatic interest documents they produced.
+#include "common/Odmowa.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -34,13 +35,10 @@ inline const char kBrakDokumentu[] = "Dokument nie istnieje.\n\nNic nie zostało
 } // namespace komunikatRozliczenia
 
 // A refusal of the settle step with the text the user sees; nothing has been written.
-class OdmowaRozliczenia : public std::runtime_error {
+class OdmowaRozliczenia : public Odmowa {
 public:
-    explicit OdmowaRozliczenia(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) { }
-    const QString& tekst() const { return m_tekst; }
-
-private:
-    QString m_tekst;
+    explicit OdmowaRozliczenia(const QString& tekst) : Odmowa(tekst) { }
+    const QString& tekst() const { return text(); }
 };
 
 // One side of a settlement as the settle step uses it (the source's q_dok, a row of

@@ -3,6 +3,7 @@
 // texts, the open amount and interest date, a write-off settled against the
 // receivables it lists, the DOK row and its postings, all in the caller's
 // transaction and all or nothing.
+#include "common/Odmowa.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -58,13 +59,10 @@ inline const char kBladZapisu[] = "Błąd zapisu dokumentu:\n\n%1\n\nDokument ni
 } // namespace komunikat
 
 // A refusal with the text the user sees; nothing has been written.
-class OdmowaZapisu : public std::runtime_error {
+class OdmowaZapisu : public Odmowa {
 public:
-    explicit OdmowaZapisu(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) { }
-    const QString& tekst() const { return m_tekst; }
-
-private:
-    QString m_tekst;
+    explicit OdmowaZapisu(const QString& tekst) : Odmowa(tekst) { }
+    const QString& tekst() const { return text(); }
 };
 
 // An amount at a rule's door as the documents' NUMERIC(15,2) columns hold it: whole

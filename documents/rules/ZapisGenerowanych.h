@@ -3,6 +3,7 @@
 // positions, all in the run's own transaction with the statements prepared once.
 // Contributions, interest documents, demand letters and reminders share it.
 #include "ZapisDokumentu.h"
+#include "common/Odmowa.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -45,9 +46,9 @@ struct OkresGenerowania {
 OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkres);
 
 // Another workstation runs the same generation (kind, company, period) right now.
-class GenerowanieZajete : public DbError {
+class GenerowanieZajete : public Odmowa {
 public:
-    using DbError::DbError;
+    using Odmowa::Odmowa;
 };
 
 // A run failed and was rolled back: the engine's error (`przyczyna`) inside the

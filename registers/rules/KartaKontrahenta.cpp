@@ -1,4 +1,5 @@
 #include "KartaKontrahenta.h"
+#include "common/Odmowa.h"
 #include "DokumentyKontrahenta.h"
 #include "Kontrahenci.h"
 #include "Okresy.h"
@@ -288,7 +289,7 @@ void KartaKontrahenta::zapisz()
         return;
     const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth);
     if (!blad.isEmpty())
-        throw DbError(blad);
+        throw Odmowa(blad);
     // The user's changes and the release of the lock go in one write.
     t_kth->setValue(QStringLiteral("BLOKADA"), Value(0));
     t_kth->post();

@@ -1,4 +1,5 @@
 #include "registers/rules/ZamykanieOkresu.h"
+#include "common/Odmowa.h"
 #include "AdresCzlonka.h"
 #include "platform/data/KodyBledow.h"
 #include "platform/data/UnitOfWork.h"
@@ -182,7 +183,7 @@ ZamykanieOkresu::ZamykanieOkresu(Connection& c) : m_c(&c)
     m_kroki.push_back({QStringLiteral("DZIALKI_SPRZ"), [](Transaction& tr, Przebieg& p) {
                            const QString b = sprzedaz::sprawdzOczekujace(tr, p.okres.idOkres, p.okres.idSpolki);
                            if (!b.isEmpty())
-                               throw std::runtime_error(b.toStdString());
+                               throw Odmowa(b);
                        }});
     m_kroki.push_back(
         {QStringLiteral("GEN_BILANS_ZAMKNIECIA"), [](Transaction& tr, Przebieg& p) {

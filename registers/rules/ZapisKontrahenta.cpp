@@ -1,4 +1,5 @@
 #include "registers/rules/ZapisKontrahenta.h"
+#include "common/Odmowa.h"
 #include "registers/rules/Kontrahenci.h"
 
 namespace orven::kontrahenci {
@@ -58,7 +59,7 @@ int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
     const QString blad = sprawdzKontrahenta(m_wiersz);
     m_wiersz.cancel();
     if (!blad.isEmpty())
-        throw DbError(blad);
+        throw Odmowa(blad);
     // Drawn on the connection's own transaction, as the card draws it.
     m_c->defaultTransaction().ensureActive();
     const int id = m_klucz->fetchOne().value(0).toInt();

@@ -1,6 +1,6 @@
 // A rule saying no arrives as Odmowa, a database that fails as DbError: a caller can
 // tell the two apart, and one that shows both the same way catches their base Error.
-#include "RozliczeniaFixture.h"
+#include "tests/documents/RozliczeniaFixture.h"
 #include "common/FiltryZapisane.h"
 #include "common/Odmowa.h"
 #include "documents/rules/DokTypy.h"

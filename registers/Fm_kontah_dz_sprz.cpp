@@ -5,7 +5,7 @@
 #include "DzialkiKarty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "registers/rules/Dzialki.h"
 #include "window/KontekstOkien.h"
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "Sql.h"
 #include "platform/data/SqlIdentifier.h"
-#include "ParameterNames.h"
+#include "RunningParameterNames.h"
 #include <array>
 
 namespace orven {

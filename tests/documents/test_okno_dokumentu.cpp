@@ -3,7 +3,7 @@
 #include "documents/Fm_dok_edit.h"
 #include "registers/Fm_lista_kth.h"
 #include "registers/OknaUslugi.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"

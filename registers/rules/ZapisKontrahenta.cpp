@@ -61,7 +61,8 @@ int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
         throw DbError(blad);
     // Drawn on the connection's own transaction, as the card draws it.
     m_c->defaultTransaction().ensureActive();
-    const int id = m_klucz->fetchOne().value(0).toInt();
+    m_klucz->fetchOne();
+    const int id = m_klucz->value(QStringLiteral("ID")).toInt();
     m_zapis->bind(QStringLiteral("ID"), id);
     for (const auto& p : pola)
         m_zapis->bind(p.first, p.second);

@@ -42,6 +42,7 @@ namespace {
 // The layout being built: the parameters stand one under another from the top, `r` is the next free row.
 struct UkladParametrow {
     TDM_An& an;
+    const OpcjePrezentacji& opcje;
     Tform_get_param_wej* okno;
     QFontMetrics fm;
     int th;
@@ -49,11 +50,11 @@ struct UkladParametrow {
     int r = 3;
 };
 
-void ustawCzcionkeKolektora(const TDM_An& an, Tform_get_param_wej* okno)
+void ustawCzcionkeKolektora(const OpcjePrezentacji& opcje, Tform_get_param_wej* okno)
 {
-    if (an.TrybEkranu.toUpper() == QLatin1String("KOLEKTOR")) {
+    if (opcje.kolektor()) {
         QFont f = okno->font();
-        f.setPointSize(an.RozmiarCzcionki);
+        f.setPointSize(opcje.RozmiarCzcionki);
         okno->setFont(f);
     }
 }
@@ -167,7 +168,7 @@ QWidget* kontrolkaParametru(UkladParametrow& u, int i)
 void rozmiescPrzyciski(const UkladParametrow& u)
 {
     auto* okno = u.okno;
-    int yPrz = okno->height() - u.an.WysokoscPrzycisku - 20 + 10;
+    int yPrz = okno->height() - u.opcje.WysokoscPrzycisku - 20 + 10;
     // The table choice of a graphic analysis takes the row after the last parameter and
     // the buttons go under it, the window growing by as much: never over an edit.
     okno->cbx_rap_tab->setGeometry(10, u.r, 250, u.th + 5);
@@ -186,11 +187,11 @@ void rozmiescPrzyciski(const UkladParametrow& u)
 
 } // namespace
 
-void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
+void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje)
 {
-    ustawCzcionkeKolektora(an, okno);
+    ustawCzcionkeKolektora(opcje, okno);
     const QFontMetrics fm(okno->font());
-    UkladParametrow u {an, okno, fm, fm.height(), szerokoscOkna(an, okno, fm)};
+    UkladParametrow u {an, opcje, okno, fm, fm.height(), szerokoscOkna(an, okno, fm)};
     okno->kontrolki = QVector<QWidget*>(qsizetype(an.Parametry.size()), nullptr);
     for (int i = 0; i < int(an.Parametry.size()); ++i) {
         auto& p = an.Parametry[size_t(i)];
@@ -204,13 +205,13 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno)
                 k->setFocus();
         }
         okno->kontrolki[i] = k;
-        if (okno->height() < u.r + an.WysokoscPrzycisku + 20)
-            okno->resize(okno->width(), u.r + an.WysokoscPrzycisku + 20);
+        if (okno->height() < u.r + opcje.WysokoscPrzycisku + 20)
+            okno->resize(okno->width(), u.r + opcje.WysokoscPrzycisku + 20);
     }
     rozmiescPrzyciski(u);
 }
 
-bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)
+bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje)
 {
     // Every value is read; each one that does not convert is reported on its own.
     bool wszystkie = true;
@@ -233,8 +234,8 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno)
             }
             const auto v = wartoscZEdycji(p.Typ, e->text());
             if (!v) {
-                PokazKomunikatDuzy(okno, bladWartosci(p, e->text()), 2, {ui::Ok}, an.RozmiarCzcionki,
-                                   an.RozmiarCzcionkiPrzycisku);
+                PokazKomunikatDuzy(okno, bladWartosci(p, e->text()), 2, {ui::Ok}, opcje.RozmiarCzcionki,
+                                   opcje.RozmiarCzcionkiPrzycisku);
                 wszystkie = false;
                 continue;
             }
@@ -249,11 +250,11 @@ bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)
     Tform_get_param_wej okno(m_k, nullptr, an.OpisAnalizy);
     okno.setWindowTitle(an.NazwaAnalizy);
     okno.cbx_rap_tab->setVisible(an.TypAnalizy == 2);
-    ZbudujOknoParametrow(an, &okno);
+    ZbudujOknoParametrow(an, &okno, m_opcje);
     for (;;) {
         if (ui::execModal(&okno) != QDialog::Accepted)
             return false;
-        if (OdczytajParametry(an, &okno))
+        if (OdczytajParametry(an, &okno, m_opcje))
             break;
     }
     an.RaportJakoTabela = an.TypAnalizy == 2 && okno.cbx_rap_tab->isChecked();

@@ -1,9 +1,11 @@
 #pragma once
 // The parameter window of an interactive run, built at run time from the analysis'
 // parameters, and the engine's parameter seam that shows it.
+#include "analyses/OpcjePrezentacji.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "common/Kontekst.h"
 #include <QDialog>
+#include <utility>
 
 class QCheckBox;
 class QPushButton;
@@ -27,20 +29,21 @@ namespace orven::analizy {
 
 // Builds the controls of every parameter (tags: parameter index on value controls,
 // the list source on list buttons).
-void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno);
+void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje = {});
 // Reads every value back; false when any did not convert (each one reported).
-bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno);
+bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje = {});
 
 // The program's parameter seam: the window, the defaults and the computed parameters.
 class ObslugaParametrowOkna : public ObslugaParametrow {
 public:
-    explicit ObslugaParametrowOkna(Kontekst& k) : m_k(k) { }
+    explicit ObslugaParametrowOkna(Kontekst& k, OpcjePrezentacji opcje = {}) : m_k(k), m_opcje(std::move(opcje)) { }
     bool pobierzWartosci(TDM_An& an) override;
     void wczytajDomyslne(TDM_An& an) override;
     void obliczParametry(TDM_An& an) override;
 
 private:
     Kontekst& m_k;
+    OpcjePrezentacji m_opcje;
 };
 
 } // namespace orven::analizy

@@ -521,17 +521,16 @@ namespace orven::analizy {
 bool PrzegladarkaOkna::pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka)
 {
     Tform_wynik okno(m_k, nullptr);
-    if (!an.NapisPrzycisku.isEmpty())
-        okno.BitBtn1->setText(an.NapisPrzycisku);
+    if (!m_opcje.NapisPrzycisku.isEmpty())
+        okno.BitBtn1->setText(m_opcje.NapisPrzycisku);
     okno.DodajZakladke(an, glowny);
-    if (an.TrybEkranu.toUpper() == QLatin1String("KOLEKTOR"))
-        okno.UstawKolektor(an.RozmiarCzcionki, an.RozmiarCzcionkiSiatki, an.RozmiarCzcionkiPrzycisku,
-                           an.WysokoscPrzycisku);
+    if (m_opcje.kolektor())
+        okno.UstawKolektor(m_opcje.RozmiarCzcionki, m_opcje.RozmiarCzcionkiSiatki, m_opcje.RozmiarCzcionkiPrzycisku,
+                           m_opcje.WysokoscPrzycisku);
     for (int s : strony)
         okno.DodajZakladke(an, s);
     okno.odswiez = [&an, &okno] {
         an.Odswiez();
-        an.LicznikPodgladu = 0;
         okno.LicznikPostepu = 0;
     };
     const int wynik = ui::execModal(&okno);

@@ -1,12 +1,14 @@
 #pragma once
 // "Wynik analizy": one tab per result query, with copy, sort, sum, save, filter,
 // refresh by hand or every N seconds, and the row choice; the engine's viewer seam.
+#include "analyses/OpcjePrezentacji.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "analyses/rules/RegulaKoloru.h"
 #include "common/Kontekst.h"
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QFileDialog;
@@ -101,11 +103,12 @@ namespace orven::analizy {
 
 class PrzegladarkaOkna : public PrzegladarkaWyniku {
 public:
-    explicit PrzegladarkaOkna(Kontekst& k) : m_k(k) { }
+    explicit PrzegladarkaOkna(Kontekst& k, OpcjePrezentacji opcje = {}) : m_k(k), m_opcje(std::move(opcje)) { }
     bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) override;
 
 private:
     Kontekst& m_k;
+    OpcjePrezentacji m_opcje;
 };
 
 } // namespace orven::analizy

@@ -6,6 +6,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/data/UnitOfWork.h"
+#include "users/rules/Uprawnienia.h"
 #include <QCoreApplication>
 
 using namespace orven;
@@ -72,16 +73,7 @@ void TDataModule1::init(const QStringList& args)
     q_upr_opis = new Dataset(this);
     q_upr_opis->setObjectName("q_upr_opis");
     q_upr_opis->setSession(ADTransaction1);
-    q_upr_opis->setSql(
-        "SELECT S1.ID_UPRAWNIENIA, S1.NAME N1, S2.NAME N2, S3.NAME N3, S4.NAME N4, S5.NAME N5, S6.NAME N6, "
-        "S7.NAME N7, S8.NAME N8 FROM UPRAWNIENIA_SCHEMAT S1 "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
-        "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT");
+    q_upr_opis->setSql(users::sqlSciezekUprawnien());
 
     t_users = new Dataset(this);
     t_users->setObjectName("t_users");

@@ -1,5 +1,5 @@
 #include "users/Fm_upr.h"
-#include "common/Uprawnienia.h"
+#include "users/rules/Uprawnienia.h"
 #include "platform/ui/Messages.h"
 #include "window/PickerCommon.h"
 #include <QCloseEvent>
@@ -107,11 +107,11 @@ void Tform_upr::WczytajSchematUpr()
     Zmieniono = false;
     TV->clear();
     Transaction& tr = m_kontekst.polaczenie().defaultTransaction();
-    const QVector<core::WezelSchematu> wiersze = core::uporzadkujSchemat(core::wczytajSchemat(tr), 0);
-    const QVector<core::WezelDrzewa> drzewo = core::zbudujDrzewo(wiersze);
+    const QVector<users::WezelSchematu> wiersze = users::uporzadkujSchemat(users::wczytajSchemat(tr), 0);
+    const QVector<users::WezelDrzewa> drzewo = users::zbudujDrzewo(wiersze);
     QVector<QTreeWidgetItem*> elementy;
-    for (const core::WezelDrzewa& w : drzewo) {
-        const core::WezelSchematu& s = wiersze[w.wiersz];
+    for (const users::WezelDrzewa& w : drzewo) {
+        const users::WezelSchematu& s = wiersze[w.wiersz];
         auto* it = w.rodzic < 0 ? new QTreeWidgetItem(TV) : new QTreeWidgetItem(elementy[w.rodzic]);
         it->setText(0, s.nazwa);
         it->setData(0, RolaId, s.id);
@@ -124,7 +124,7 @@ void Tform_upr::WczytajSchematUpr()
     if (!elementy.isEmpty())
         TV->setCurrentItem(elementy.first());
 
-    const QHash<int, int> upr = core::wczytajUprawnienia(tr, IdUzytkownikaEdytowanego);
+    const QHash<int, int> upr = users::wczytajUprawnienia(tr, IdUzytkownikaEdytowanego);
     for (QTreeWidgetItemIterator i(TV); *i; ++i)
         ustawStan(*i, upr.value(IdUprawnienia(*i), 0) == 1 ? 1 : 0);
 }
@@ -179,7 +179,7 @@ bool Tform_upr::ZapiszUprawnieniaExecute()
     for (QTreeWidgetItemIterator i(TV); *i; ++i)
         stany << qMakePair(IdUprawnienia(*i), Stan(*i) == 1);
     if (!stany.isEmpty())
-        core::zapiszUprawnienia(m_kontekst.polaczenie(), IdUzytkownikaEdytowanego, stany);
+        users::zapiszUprawnienia(m_kontekst.polaczenie(), IdUzytkownikaEdytowanego, stany);
     Zmieniono = false;
     m_zamykanie = true;
     accept();

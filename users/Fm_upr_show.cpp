@@ -1,5 +1,5 @@
 #include "users/Fm_upr_show.h"
-#include "common/Uprawnienia.h"
+#include "users/rules/Uprawnienia.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +31,6 @@ Tform_upr_show::Tform_upr_show(Kontekst& k, QWidget* owner, int id) : QDialog(ow
     m_sciezka->clear();
     if (!k.orven)
         return;
-    const QVector<QVariant> nazwy = core::nazwySciezki(k.orven->defaultTransaction(), id);
-    m_sciezka->setPlainText(core::liniSciezki(nazwy).join(QLatin1Char('\n')));
+    const QVector<QVariant> nazwy = users::nazwySciezki(k.orven->defaultTransaction(), id);
+    m_sciezka->setPlainText(users::liniSciezki(nazwy).join(QLatin1Char('\n')));
 }

@@ -123,10 +123,7 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
     BezPodgladu podglad;
     static Bazy bazy(int(state.range(0)));
     for (auto _ : state) {
-        TDM_An an(nullptr, QStringLiteral("bench"), 4, true, QStringLiteral("Database=") + bazy.sys,
-                  QStringLiteral("Database=") + bazy.wyn, QStringLiteral("User_Name=SYSDBA"),
-                  QStringLiteral("Password="), QStringLiteral("CharacterSet=WIN1250"), QStringLiteral("Protocol="),
-                  QStringLiteral("Server="), QStringLiteral("DriverID=IB"));
+        TDM_An an(Kontekst {}, PolaczeniaAnalizy {embedded(bazy.sys), embedded(bazy.wyn)});
         an.ustawPrzegladarkeWyniku(&podglad);
         if (!an.Uruchom(int(state.range(1)), 0, 3, true, 0, true))
             state.SkipWithError(an.Komunikat.toStdString().c_str());

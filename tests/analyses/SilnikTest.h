@@ -16,6 +16,23 @@ using namespace orven::schema;
 
 inline const QString kWersja = QStringLiteral("1.16.0(17)");
 
+// The program's context as far as the engine reads it: the version whose label is kWersja.
+inline Kontekst kontekstSilnika()
+{
+    Kontekst k;
+    k.ustawienia.wersjaProgramu = QStringLiteral("1.16.0");
+    return k;
+}
+
+// UDX_SYS and UDX_WYN as the program reaches them, here embedded files.
+inline PolaczeniaAnalizy polaczeniaSilnika(const QString& sys, const QString& wyn)
+{
+    const QStringList wspolne {"User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250",
+                               "Protocol=",        "Server=",   "DriverID=IB"};
+    return {ConnectionParams::fromList(QStringList {"Database=" + sys} + wspolne),
+            ConnectionParams::fromList(QStringList {"Database=" + wyn} + wspolne)};
+}
+
 // The scripted windows in force: every engine the fixture makes is given them.
 struct Skrypty {
     ObslugaParametrow* parametry = nullptr;
@@ -151,9 +168,7 @@ protected:
 
     std::unique_ptr<TDM_An> silnik()
     {
-        auto an = std::make_unique<TDM_An>(nullptr, kWersja, 4, true, "Database=" + sys, "Database=" + wyn,
-                                           "User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250",
-                                           "Protocol=", "Server=", "DriverID=IB");
+        auto an = std::make_unique<TDM_An>(kontekstSilnika(), polaczeniaSilnika(sys, wyn));
         an->ustawObslugeParametrow(skrypty().parametry);
         an->ustawPrzegladarkeWyniku(skrypty().przegladarka);
         return an;

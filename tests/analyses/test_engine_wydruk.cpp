@@ -100,8 +100,7 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     options.members = 40;
     fillDemo(demoParams(files.orven), demoParams(files.udxSys), options);
     auto run = [&](int id, int raport) {
-        TDM_An an(nullptr, kWersja, 4, true, "Database=" + files.udxSys, "Database=" + files.udxWyn, "User_Name=SYSDBA",
-                  "Password=", "CharacterSet=WIN1250", "Protocol=", "Server=", "DriverID=IB");
+        TDM_An an(kontekstSilnika(), polaczeniaSilnika(files.udxSys, files.udxWyn));
         wydruk(an);
         an.PokazWynik = false;
         EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();

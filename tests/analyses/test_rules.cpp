@@ -1,7 +1,8 @@
 // Rules of the parameter window and the result viewer without windows: computed
-// parameters, values typed into the window, colour rules, the clipboard and CSV forms,
-// the literal field filter and the refresh figures.
+// parameters, values typed into the window, the values a run binds by name, colour
+// rules, the clipboard and CSV forms, the literal field filter and the refresh figures.
 #include "analyses/rules/ParametryObliczane.h"
+#include "analyses/rules/PrzebiegAnalizy.h"
 #include "analyses/rules/RegulaKoloru.h"
 #include "analyses/rules/WidokWyniku.h"
 #include "platform/data/DbError.h"
@@ -137,6 +138,39 @@ TEST(ParametryObliczane, ValuesTypedIntoTheWindow)
     }
     EXPECT_EQ(wartoscDomyslna(5).toDate(), QDate::currentDate());
     EXPECT_EQ(wartoscDomyslna(7).toInt64(), 0);
+}
+
+// What a query or procedure parameter gets by its name; a later match wins.
+TEST(WartosciParametrow, BindingByNameAsATable)
+{
+    std::vector<ParametrWejsciowy> parametry {par("id_min", Value(5)), par("ID_KTH", Value(9)), par("X", Value(1)),
+                                              par("x", Value(2))};
+    parametry[0].TekstWyswietlany = QString::fromUtf8("pięć");
+    const int kluczHosta = 77;
+    struct Przypadek {
+        QString nazwa;
+        int tryb;
+        bool zera;
+        Value oczekiwana;
+    };
+    const QVector<Przypadek> przypadki {
+        {"TYP_URUCHOM", 3, false, Value(3)}, // the run's mode
+        {"ID_MIN", 0, false, Value(5)}, // NAZWA upper-cased
+        {"id_min", 0, false, Value(5)}, // the SQL name upper-cased too
+        {"S_ID_MIN", 0, false, Value(QString::fromUtf8("pięć"))}, // the display text
+        {"ID_KTH", 1, false, Value(kluczHosta)}, // the host's key in the web-service mode
+        {"ID_KTH", 3, false, Value(9)}, // the parameter in any other
+        {"X", 0, false, Value(2)}, // the later of two matches
+        {"NIEZNANY", 0, true, Value(0)}, // a before-procedure's unbound inputs
+        {"NIEZNANY", 0, false, Value()}, // any other's
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa.toStdString() + " mode " + std::to_string(p.tryb));
+        const Params w = wartosciParametrow({p.nazwa}, p.zera, parametry, p.tryb, kluczHosta);
+        const Value v = w.value(p.nazwa);
+        EXPECT_EQ(v.isNull(), p.oczekiwana.isNull());
+        EXPECT_EQ(v.toString(), p.oczekiwana.toString());
+    }
 }
 
 TEST(RegulaKoloru, RulesAsATable)

@@ -1,6 +1,6 @@
-// Parcel rules on a real database: areas by land type and typed areas, the
-// save and delete rules, sale and division as a table of area situations, and
-// the lines left for the period's end carried out (or refused) by the closing.
+// Parcel rules on a real database (those that need none are in rules/): the delete
+// rules, sale and division as a table of area situations, the lines left for the
+// period's end carried out (or refused) by the closing, and the parcel windows.
 #include "SpolkiFixture.h"
 #include "platform/data/Dataset.h"
 #include "registers/rules/Dzialki.h"
@@ -82,126 +82,6 @@ protected:
 };
 
 } // namespace
-
-TEST(ParcelAreas, LandTypeAndTypedAreas)
-{
-    struct T {
-        Value typ;
-        bool rowy, dreny;
-    };
-    for (const T& t :
-         {T {Value(), true, true}, T {Value(0), true, true}, T {Value(1), true, false}, T {Value(2), false, true}}) {
-        const auto w = dzialki::widocznePowierzchnie(t.typ);
-        EXPECT_EQ(w.rowy, t.rowy) << t.typ.toString().toStdString();
-        EXPECT_EQ(w.dreny, t.dreny) << t.typ.toString().toStdString();
-    }
-
-    struct A {
-        const char* tekst;
-        const char* wynik;
-        const char* blad;
-    };
-    const A przypadki[] = {
-        {"1,2345", "1.2345", ""},
-        {" 10 ha", "10", ""},
-        {"", "0", ""},
-        {"1.23456", nullptr, "Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."},
-        {"-0.5", nullptr, "Pole \"Powierzchnia dreny\": powierzchnia nie może być ujemna."},
-        {"dwa", nullptr, "Pole \"Powierzchnia dreny\": \"dwa\" nie jest poprawną powierzchnią."},
-        {"1e3", nullptr, "Pole \"Powierzchnia dreny\": \"1e3\" nie jest poprawną powierzchnią."},
-        {"-0", nullptr, "Pole \"Powierzchnia dreny\": \"-0\" nie jest poprawną powierzchnią."},
-        {"\U0001F600", nullptr, "Pole \"Powierzchnia dreny\": \"\U0001F600\" nie jest poprawną powierzchnią."},
-        {"12 345,67891", nullptr,
-         "Pole \"Powierzchnia dreny\": powierzchnia może mieć najwyżej 4 miejsca po przecinku."},
-        // What NUMERIC(15,4) holds, and no more.
-        {"99 999 999 999,9999 ha", "99999999999.9999", ""},
-        {"100000000000000", nullptr,
-         "Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej 99 999 999 999,9999 ha."},
-    };
-    for (const A& a : przypadki) {
-        QString blad;
-        const auto m
-            = dzialki::powierzchniaZTekstu(QString::fromUtf8(a.tekst), QStringLiteral("Powierzchnia dreny"), &blad);
-        if (a.wynik) {
-            ASSERT_TRUE(m.has_value()) << a.tekst;
-            EXPECT_EQ(*m, ha(a.wynik)) << a.tekst;
-        } else {
-            EXPECT_FALSE(m.has_value()) << a.tekst;
-            EXPECT_EQ(blad, QString::fromUtf8(a.blad)) << a.tekst;
-        }
-    }
-}
-
-TEST(ParcelAreas, SaveRules)
-{
-    struct T {
-        const char* opis;
-        dzialki::StanZapisu s;
-        bool zapisz, notice;
-        QString odmowa;
-        int platnik, dz;
-        const char* pow;
-    };
-    auto stan = [](Value d0, Value m0, Value p0, const char* d, const char* m, int dzierzawa, int idDz, int platnik) {
-        dzialki::StanZapisu s;
-        s.powDPrzed = d0;
-        s.powMPrzed = m0;
-        s.powPrzed = p0;
-        s.powD = ha(d);
-        s.powM = ha(m);
-        s.dzierzawa = dzierzawa;
-        s.idDzierzawcy = idDz;
-        s.platnik = platnik;
-        return s;
-    };
-    const Value n;
-    const T przypadki[] = {
-        {"new parcel, no notice", stan(n, n, n, "1.0001", "2.0002", 0, 0, 0), true, false, {}, 0, 0, "3.0003"},
-        {"lease without lessee", stan(n, n, n, "1", "1", 1, 0, 1), false, false, dzialki::tekstBrakDzierzawcy(), 0, 0,
-         "2"},
-        {"not leased, lessee as payer",
-         stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 0, 3, 1),
-         true,
-         false,
-         {},
-         0,
-         0,
-         "2"},
-        {"leased with lessee paying",
-         stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 1, 3, 1),
-         true,
-         false,
-         {},
-         1,
-         3,
-         "2"},
-        {"area changed: notice",
-         stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1.5", "1", 0, 0, 0),
-         true,
-         true,
-         {},
-         0,
-         0,
-         "2.5"},
-        {"negative area", stan(n, n, n, "-1", "1", 0, 0, 0), false, false,
-         QStringLiteral("Powierzchnia działki nie może być ujemna."), 0, 0, "0"},
-    };
-    for (const T& t : przypadki) {
-        const auto w = dzialki::sprawdzZapis(t.s);
-        EXPECT_EQ(w.zapisz, t.zapisz) << t.opis;
-        EXPECT_EQ(w.zmianaPowierzchni, t.notice) << t.opis;
-        EXPECT_EQ(w.odmowa, t.odmowa) << t.opis;
-        if (w.zapisz) {
-            EXPECT_EQ(w.platnik, t.platnik) << t.opis;
-            EXPECT_EQ(w.idDzierzawcy, t.dz) << t.opis;
-            EXPECT_EQ(w.pow, ha(t.pow)) << t.opis;
-        }
-    }
-    EXPECT_EQ(
-        dzialki::tekstDokumentSkladkowy(true, "SKL 12"),
-        QStringLiteral("Dla wybranej działki został już wystawiony dokument składkowy.\n\nUsuwanie zablokowane.\n\n"
-                       "Jeżeli chcesz usunąć działkę należy z dokumentu\nSKL 12 usunąć pozycję z tą działką."));
-}
 
 TEST_F(Parcels, DeleteIsRefusedWhileAnythingNamesTheParcel)
 {

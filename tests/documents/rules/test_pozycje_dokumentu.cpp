@@ -1,5 +1,5 @@
 // "Pobierz" and "Usuń pozycję": positions fetched per kind and the amounts they give.
-#include "SkladkiFixture.h"
+#include "tests/documents/SkladkiFixture.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/PozycjeDokumentu.h"
 

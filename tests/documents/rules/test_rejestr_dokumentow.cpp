@@ -2,7 +2,7 @@
 // table, its display columns, the delete results with their messages (a confirmed
 // deletion committed at once), and unpinning a reminder, also on a database whose
 // procedure predates the mend.
-#include "SkladkiFixture.h"
+#include "tests/documents/SkladkiFixture.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include <QSet>

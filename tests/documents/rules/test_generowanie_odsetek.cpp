@@ -1,7 +1,7 @@
 // The interest run on a real database: which receivables it charges, what an
 // interest document and its position hold, a rerun, one member, the refusals and
 // all-or-nothing in a transaction of its own.
-#include "NaleznosciFixture.h"
+#include "tests/documents/NaleznosciFixture.h"
 #include "documents/rules/GenerowanieOdsetek.h"
 #include <QMap>
 

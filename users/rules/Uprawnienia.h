@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace orven::core {
+namespace orven::users {
 
 // One row of UPRAWNIENIA_SCHEMAT.
 struct WezelSchematu {
@@ -53,12 +53,15 @@ QHash<int, int> wczytajUprawnienia(SqlSession& s, int idUzytkownika);
 // on an error nothing is written and the error is thrown.
 void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int, bool>>& stany);
 
-// The names of a node (N1) and its ancestors up to the seventh (N8), null where the chain
-// ends; empty when there is no such node.
+// The permission-path query: every node of UPRAWNIENIA_SCHEMAT (ID_UPRAWNIENIA) with its
+// own name (N1) and its ancestors' up to the seventh (N8), null where the chain ends.
+QString sqlSciezekUprawnien();
+
+// The names N1 .. N8 of one node's row of that query; empty when there is no such node.
 QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia);
 
 // The lines of the refused node's path from N1 (the node) .. N8 (its seventh
 // ancestor), null where the chain ends: root first, each line two blanks further in.
 QStringList liniSciezki(const QVector<QVariant>& n1DoN8);
 
-} // namespace orven::core
+} // namespace orven::users

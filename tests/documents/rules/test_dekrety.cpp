@@ -1,6 +1,6 @@
 // The posting generator on a real database: commit decision, report variables,
 // rebuilding after the template changed.
-#include "SkladkiFixture.h"
+#include "tests/documents/SkladkiFixture.h"
 
 using namespace orven;
 using namespace orven::dok;

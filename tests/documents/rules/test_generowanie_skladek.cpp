@@ -1,6 +1,6 @@
 // The contribution run on a real database: amounts per member, what a document
 // and its postings hold, the refusals, a rerun, and all-or-nothing.
-#include "SkladkiFixture.h"
+#include "tests/documents/SkladkiFixture.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include <QMap>
 

@@ -2,7 +2,7 @@
 // select (overdue by at least N days, the sum above the threshold), what the
 // documents, positions and postings hold, the reminder cost, a repeated reminder
 // run, the refusals and all-or-nothing.
-#include "NaleznosciFixture.h"
+#include "tests/documents/NaleznosciFixture.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieWezwan.h"
 #include <QMap>

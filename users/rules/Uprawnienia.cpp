@@ -1,8 +1,8 @@
-#include "common/Uprawnienia.h"
+#include "users/rules/Uprawnienia.h"
 #include "platform/data/UnitOfWork.h"
 #include <algorithm>
 
-namespace orven::core {
+namespace orven::users {
 
 namespace {
 qint64 waga(int poziom)
@@ -160,27 +160,31 @@ void zapiszUprawnienia(Connection& c, int idUzytkownika, const QVector<QPair<int
     tr.commit();
 }
 
+QString sqlSciezekUprawnien()
+{
+    return QStringLiteral(
+        "SELECT S1.ID_UPRAWNIENIA, S1.NAME N1, S2.NAME N2, S3.NAME N3, S4.NAME N4, S5.NAME N5, S6.NAME N6, "
+        "S7.NAME N7, S8.NAME N8 FROM UPRAWNIENIA_SCHEMAT S1 "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
+        "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT");
+}
+
 QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia)
 {
     s.ensureActive();
-    Query q(s,
-            "SELECT S1.NAME, S2.NAME, S3.NAME, S4.NAME, S5.NAME, S6.NAME, S7.NAME, S8.NAME "
-            "FROM UPRAWNIENIA_SCHEMAT S1 "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S2 ON S2.ID_UPRAWNIENIA = S1.ID_PARENT "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S3 ON S3.ID_UPRAWNIENIA = S2.ID_PARENT "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S4 ON S4.ID_UPRAWNIENIA = S3.ID_PARENT "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S5 ON S5.ID_UPRAWNIENIA = S4.ID_PARENT "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S6 ON S6.ID_UPRAWNIENIA = S5.ID_PARENT "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S7 ON S7.ID_UPRAWNIENIA = S6.ID_PARENT "
-            "LEFT JOIN UPRAWNIENIA_SCHEMAT S8 ON S8.ID_UPRAWNIENIA = S7.ID_PARENT "
-            "WHERE S1.ID_UPRAWNIENIA = :ID");
+    Query q(s, sqlSciezekUprawnien() + QStringLiteral(" WHERE S1.ID_UPRAWNIENIA = :ID"));
     q.bind("ID", idUprawnienia);
     const Row r = q.fetchOne();
     q.close();
     QVector<QVariant> nazwy;
     if (r.isEmpty())
         return nazwy;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 1; i <= 8; ++i)
         nazwy << (r.value(i).isNull() ? QVariant() : QVariant(r.value(i).toString()));
     return nazwy;
 }
@@ -198,4 +202,4 @@ QStringList liniSciezki(const QVector<QVariant>& n1DoN8)
     return linie;
 }
 
-} // namespace orven::core
+} // namespace orven::users

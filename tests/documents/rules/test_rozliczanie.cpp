@@ -1,6 +1,6 @@
 // Settling a payment against a receivable: the proposal and the amounts checks as
 // tables of cases, then the settle step and the unpinning on real databases.
-#include "RozliczeniaFixture.h"
+#include "tests/documents/RozliczeniaFixture.h"
 #include "documents/rules/Rozliczanie.h"
 #include "platform/data/UnitOfWork.h"
 

@@ -5,7 +5,7 @@
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 
 namespace orven::analizy {
 

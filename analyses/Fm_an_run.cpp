@@ -1,5 +1,5 @@
 #include "analyses/Fm_an_run.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"

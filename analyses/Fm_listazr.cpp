@@ -1,5 +1,6 @@
 #include "analyses/Fm_listazr.h"
 #include "platform/data/DbError.h"
+#include "platform/data/ReadTransaction.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -116,7 +117,9 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
              QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
              QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
              QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
-        q_lista->setSession(&con_lista->defaultTransaction());
+        // A list to pick from: the query reads, nothing it does is kept.
+        ReadTransaction odczyt(*con_lista);
+        q_lista->setSession(&odczyt.transaction());
         q_lista->setSql(pole("ZAPYTANIE"));
         q_lista->open();
         DBGrid1->setDataset(q_lista);
@@ -133,7 +136,7 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
             wynik = true;
         }
         q_lista->close();
-        con_lista->defaultTransaction().commit();
+        odczyt.end();
         con_lista->close();
     } catch (const std::exception& e) {
         if (q_lista->isActive())

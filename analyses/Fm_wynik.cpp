@@ -1,5 +1,5 @@
 #include "analyses/Fm_wynik.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "analyses/rules/WidokWyniku.h"
 #include "window/Fm_sort.h"
@@ -28,8 +28,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace orven;
 using namespace orven::analizy;
@@ -184,14 +186,33 @@ ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
     return g;
 }
 
+namespace {
+// A copy of the font that shares nothing with it: a plain copy shares the loaded font
+// data, which two threads must not fill at once. The style name set and put back
+// detaches the copy and leaves its request as it was.
+QFont osobnaKopia(const QFont& f)
+{
+    QFont kopia = f;
+    const QString styl = f.styleName();
+    kopia.setStyleName(styl + QLatin1Char('-'));
+    kopia.setStyleName(styl);
+    return kopia;
+}
+} // namespace
+
 void Tform_wynik::DopasujKolumny(ui::DbGrid* g)
 {
     QVector<KolumnaWyniku> kolumny;
     for (const auto& c : g->columns())
         kolumny << KolumnaWyniku {c.field, c.title};
-    const QFontMetrics fm(g->font());
-    const QVector<int> w
-        = SzerokosciKolumn(*g->dataset(), kolumny, [&fm](const QString& t) { return fm.horizontalAdvance(t); });
+    // A font caches what it has loaded in the thread that uses it: each worker measures
+    // with its own copy of the grid's font, the same font.
+    QVector<std::function<int(const QString&)>> mierniki;
+    for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i) {
+        auto fm = std::make_shared<const QFontMetrics>(osobnaKopia(g->font()));
+        mierniki << [fm](const QString& t) { return fm->horizontalAdvance(t); };
+    }
+    const QVector<int> w = SzerokosciKolumn(*g->dataset(), kolumny, mierniki);
     for (int i = 0; i < w.size(); ++i)
         g->setColumnWidth(i, w[i]);
 }

@@ -3,7 +3,7 @@
 #include "analyses/SilnikAnalizy.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "platform/ui/Messages.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include <memory>
 
 namespace orven::analyses {

@@ -74,7 +74,8 @@ void Tform_identi::build()
 
     q_user = new Dataset(this);
     q_user->setObjectName("q_user");
-    q_user->setSession(&DataModule1->kontekst.polaczenie().defaultTransaction());
+    m_odczyt = std::make_unique<ReadTransaction>(DataModule1->kontekst.polaczenie());
+    q_user->setSession(&m_odczyt->transaction());
     q_user->setSql("select * from users u where u.aktywny = 1");
 
     // In the middle of the screen: the main window behind it may not be shown yet.

@@ -1,8 +1,10 @@
 #pragma once
 // Login window: identifier and password checked against USERS.
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -30,4 +32,5 @@ public:
 private:
     void build();
     QWidget* m_fokus = nullptr;
+    std::unique_ptr<orven::ReadTransaction> m_odczyt; // the users
 };

@@ -1,5 +1,5 @@
 #include "Fm_main.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "platform/data/UnitOfWork.h"
 #include "AboutBox.h"
 #include "Dm_main.h"
@@ -7,7 +7,7 @@
 #include "Fm_zmianahasla.h"
 #include "common/RecordLock.h"
 #include "schema/SchemaUpgrade.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "documents/Okna.h"
 #include "registers/Okna.h"
 #include "analyses/Okna.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 
 namespace orven::core {
 

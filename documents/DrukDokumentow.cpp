@@ -5,7 +5,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/report/Report.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <unordered_map>

@@ -14,7 +14,7 @@
 #include "window/UslugiPodsystemow.h"
 #include "window/Fm_zlicz.h"
 #include "window/KluczWiersza.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QToolButton>
@@ -71,12 +71,12 @@ void Tform_rap::budujZbiory()
         d->setSql(sql);
         return d;
     };
-    q_rap = m_list;
+    q_rap = m_lista;
     q_rap->setObjectName(QStringLiteral("q_rap"));
     q_rap->setSession(trs);
     q_rap->setSql(SqlListyRaportow());
     q_rap->setDisplayFormat({"BO", "PRZYCHOD", "ROZCHOD", "BZ"}, kMoneyMask);
-    setKeyField(QStringLiteral("ID_RAPORT"));
+    ustawPoleKlucza(QStringLiteral("ID_RAPORT"));
     q_spolka = zbior("q_spolka", SqlSpolkiRaportu());
     q_okr = zbior("q_okr", SqlOkresuRaportu());
     q_rach = zbior("q_rach", SqlRachunkuRaportu());
@@ -90,7 +90,7 @@ QToolButton* Tform_rap::budujPanele()
 {
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->removeWidget(DBGrid1);
-    m_toolBar->hide();
+    m_pasekNarzedzi->hide();
     auto* dzielnik = new QSplitter(Qt::Horizontal, this);
     QToolButton* bRach = budujPanelRaportow(dzielnik);
     budujPanelDokumentow(dzielnik);
@@ -123,9 +123,9 @@ QToolButton* Tform_rap::budujPanelRaportow(QSplitter* dzielnik)
         b.setBold(true);
         wartosc->setFont(b);
         h->addWidget(wartosc, 1);
-        akcja = addListAction(QString::fromLatin1(akcjaNazwa), QStringLiteral("..."), {}, [this, f] { (this->*f)(); });
+        akcja = dodajAkcje(QString::fromLatin1(akcjaNazwa), QStringLiteral("..."), {}, [this, f] { (this->*f)(); });
         akcja->setToolTip(tekst(podpowiedz));
-        m_toolBar->removeAction(akcja);
+        m_pasekNarzedzi->removeAction(akcja);
         auto* b2 = new QToolButton(lewy);
         b2->setDefaultAction(akcja);
         h->addWidget(b2);
@@ -178,15 +178,15 @@ void Tform_rap::ustawKolumny()
 {
     const QString zl = QStringLiteral("# ### ##0.00 zł");
     Q_UNUSED(zl);
-    setListColumns({{"NR_STR", QStringLiteral("Numer raportu"), 110, false},
-                    {"DATA_OD", QStringLiteral("Data OD(2*)"), 80, true},
-                    {"DATA_DO", QStringLiteral("Data DO"), 80, false},
-                    {"R_ZAMK", QStringLiteral("Zamknięty(1*)"), 70, true},
-                    {"BO", QStringLiteral("BO"), 90, false},
-                    {"PRZYCHOD", QStringLiteral("Przychód"), 90, false},
-                    {"ROZCHOD", QStringLiteral("Rozchód"), 90, false},
-                    {"BZ", QStringLiteral("BZ"), 90, false},
-                    {"ID_RAPORT", QStringLiteral("ID_RAPORT"), 50, false}});
+    ustawKolumnySiatki({{"NR_STR", QStringLiteral("Numer raportu"), 110, false},
+                        {"DATA_OD", QStringLiteral("Data OD(2*)"), 80, true},
+                        {"DATA_DO", QStringLiteral("Data DO"), 80, false},
+                        {"R_ZAMK", QStringLiteral("Zamknięty(1*)"), 70, true},
+                        {"BO", QStringLiteral("BO"), 90, false},
+                        {"PRZYCHOD", QStringLiteral("Przychód"), 90, false},
+                        {"ROZCHOD", QStringLiteral("Rozchód"), 90, false},
+                        {"BZ", QStringLiteral("BZ"), 90, false},
+                        {"ID_RAPORT", QStringLiteral("ID_RAPORT"), 50, false}});
     DBGrid2->setColumns({{"ROZ", QStringLiteral("Rozliczony"), 70, false},
                          {"NR_DOK", QStringLiteral("Nr dokumentu"), 90, false},
                          {"DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
@@ -220,9 +220,9 @@ void Tform_rap::budujAkcje()
     };
     auto nowa = [this](const char* nazwa, const char* napis, const char* podpowiedz, const QKeySequence& k,
                        std::function<void()> f) {
-        QAction* a = addListAction(QString::fromLatin1(nazwa), QString::fromUtf8(napis), k, std::move(f));
+        QAction* a = dodajAkcje(QString::fromLatin1(nazwa), QString::fromUtf8(napis), k, std::move(f));
         a->setToolTip(QString::fromUtf8(podpowiedz));
-        m_toolBar->removeAction(a);
+        m_pasekNarzedzi->removeAction(a);
         return a;
     };
     AC_RAP_Otworz = nowa("AC_RAP_Otworz", "Dodaj", "Otwórz nowy raport", QKeySequence(Qt::CTRL | Qt::Key_F3),
@@ -235,16 +235,16 @@ void Tform_rap::budujAkcje()
                          [this] { AC_RAP_DrukujExecute(); });
     AC_DOK_Pokaz = AC_Pokaz;
     ustaw(AC_DOK_Pokaz, "AC_DOK_Pokaz", "Pokaż", "Pokaż pozycję raportu", Qt::Key_F2);
-    replaceListAction(AC_DOK_Pokaz, [this] { AC_DOK_PokazExecute(); });
+    zastapAkcje(AC_DOK_Pokaz, [this] { AC_DOK_PokazExecute(); });
     AC_DOK_Dodaj = AC_Dodaj;
     ustaw(AC_DOK_Dodaj, "AC_DOK_Dodaj", "Dodaj", "Dodaj pozycję raportu", Qt::Key_F3);
-    replaceListAction(AC_DOK_Dodaj, [this] { AC_DOK_DodajExecute(); });
+    zastapAkcje(AC_DOK_Dodaj, [this] { AC_DOK_DodajExecute(); });
     AC_DOK_Popraw = AC_Popraw;
     ustaw(AC_DOK_Popraw, "AC_DOK_Popraw", "Popraw", "Popraw pozycję raportu", Qt::Key_F5);
-    replaceListAction(AC_DOK_Popraw, [this] { AC_DOK_PoprawExecute(); });
+    zastapAkcje(AC_DOK_Popraw, [this] { AC_DOK_PoprawExecute(); });
     AC_DOK_Usun = AC_Usun;
     ustaw(AC_DOK_Usun, "AC_DOK_Usun", "Usuń", "Usuń pozycję raportu", Qt::Key_F8);
-    replaceListAction(AC_DOK_Usun, [this] { AC_DOK_UsunExecute(); });
+    zastapAkcje(AC_DOK_Usun, [this] { AC_DOK_UsunExecute(); });
     AC_DOK_Drukuj
         = nowa("AC_DOK_Drukuj", "Drukuj", "Drukuj pozycję raportu", Qt::Key_F9, [this] { AC_DOK_DrukujExecute(); });
     AC_DOK_Rozliczenia = nowa("AC_DOK_Rozliczenia", "Pokaż rozliczenia", "", QKeySequence(Qt::SHIFT | Qt::Key_F10),
@@ -254,20 +254,20 @@ void Tform_rap::budujAkcje()
     AC_Dekretuj
         = nowa("AC_Dekretuj", "Dekretuj", "Dekretuj pozycję raportu", Qt::Key_F7, [this] { AC_DekretujExecute(); });
     ustaw(AC_Sortuj, "AC_Sortuj", "Sortuj", "Sortuj", Qt::Key_F4);
-    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
+    zastapAkcje(AC_Sortuj, [this] { AC_SortujExecute(); });
     ustaw(AC_Odswiez, "AC_Odswiez", "Odśwież", "Odśwież dane", Qt::Key_F11);
-    replaceListAction(AC_Odswiez, [this] { AC_OdswiezExecute(); });
+    zastapAkcje(AC_Odswiez, [this] { AC_OdswiezExecute(); });
     AC_Zlicz = dodajAkcjeObliczen(this, QKeySequence(Qt::CTRL | Qt::Key_L));
     AC_Zlicz->setObjectName(QStringLiteral("AC_Zlicz"));
     AC_Zlicz->setText(QStringLiteral("AC_Zlicz"));
-    m_toolBar->removeAction(AC_Zlicz);
+    m_pasekNarzedzi->removeAction(AC_Zlicz);
 }
 
 // The tool bars and the context menus of both panels.
 void Tform_rap::budujMenu()
 {
-    for (QAction* a : m_toolBar->actions())
-        m_toolBar->removeAction(a);
+    for (QAction* a : m_pasekNarzedzi->actions())
+        m_pasekNarzedzi->removeAction(a);
     tb_rap->addActions({AC_RAP_Otworz, AC_RAP_Popraw, AC_RAP_Zamknij, AC_RAP_Drukuj});
     tb_dok->addActions({AC_DOK_Pokaz, AC_DOK_Dodaj, AC_DOK_Popraw, AC_DOK_Usun, AC_DOK_Drukuj, AC_Sortuj, AC_Odswiez});
     pm_rap = new QMenu(this);
@@ -407,13 +407,13 @@ void Tform_rap::AC_OdswiezExecute()
 
 void Tform_rap::AC_SortujExecute()
 {
-    if (!sortDialog)
+    if (!oknoSortowania)
         return;
     QWidget* f = focusWidget();
     if (f && (f == DBGrid1 || DBGrid1->isAncestorOf(f)))
-        sortDialog(this, q_rap, DBGrid1);
+        oknoSortowania(this, q_rap, DBGrid1);
     else if (f && (f == DBGrid2 || DBGrid2->isAncestorOf(f)))
-        sortDialog(this, q_poz, DBGrid2);
+        oknoSortowania(this, q_poz, DBGrid2);
 }
 
 void Tform_rap::ACT_ListaSpolekExecute()

@@ -6,7 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -59,12 +59,12 @@ void Tform_bo::budujZbiory()
     q_spolka = zbior("q_spolka", SqlSpolkiBo());
     q_okresy = zbior("q_okresy", SqlOkresowBo());
     q_bo_sumy = zbior("q_bo_sumy", SqlSumBo());
-    q_bo = m_list;
+    q_bo = m_lista;
     q_bo->setObjectName(QStringLiteral("q_bo"));
     q_bo->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_bo->setSession(tr_bo);
     q_bo->setSql(SqlListyBo());
-    setKeyField(QStringLiteral("ID_DOK"));
+    ustawPoleKlucza(QStringLiteral("ID_DOK"));
 }
 
 // The period, the balance's state and the company above the list.
@@ -113,18 +113,18 @@ void Tform_bo::budujSumy()
 
 void Tform_bo::ustawKolumny()
 {
-    setListColumns({{"DATA_DOK", QStringLiteral("Data dokumentu"), 85, false},
-                    {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
-                    {"KWOTA", QStringLiteral("Kwota"), 90, false},
-                    {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 90, false},
-                    {"DATA_PLATNOSCI", QStringLiteral("Termin płatności"), 85, false},
-                    {"ROZ", QStringLiteral("Rozliczony"), 75, false},
-                    {"ID_KONTRAH", QStringLiteral("Nr kontrah."), 70, false},
-                    {"KONTRAHENT", QStringLiteral("Kontrahent"), 200, false},
-                    {"KOD_POCZT", QStringLiteral("Kod poczt. kontrah."), 130, false},
-                    {"ADRES", QStringLiteral("Adres kontrah."), 200, false},
-                    {"OPIS", QStringLiteral("Opis"), 200, false},
-                    {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
+    ustawKolumnySiatki({{"DATA_DOK", QStringLiteral("Data dokumentu"), 85, false},
+                        {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
+                        {"KWOTA", QStringLiteral("Kwota"), 90, false},
+                        {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 90, false},
+                        {"DATA_PLATNOSCI", QStringLiteral("Termin płatności"), 85, false},
+                        {"ROZ", QStringLiteral("Rozliczony"), 75, false},
+                        {"ID_KONTRAH", QStringLiteral("Nr kontrah."), 70, false},
+                        {"KONTRAHENT", QStringLiteral("Kontrahent"), 200, false},
+                        {"KOD_POCZT", QStringLiteral("Kod poczt. kontrah."), 130, false},
+                        {"ADRES", QStringLiteral("Adres kontrah."), 200, false},
+                        {"OPIS", QStringLiteral("Opis"), 200, false},
+                        {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
     core::KolorujTypDokumentu(DBGrid1);
 }
 
@@ -132,14 +132,14 @@ void Tform_bo::ustawKolumny()
 void Tform_bo::budujAkcje()
 {
     AC_Pokaz->setVisible(false);
-    replaceListAction(AC_Pokaz, [] {});
-    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
-    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
-    AC_Drukuj = addListAction(
+    zastapAkcje(AC_Pokaz, [] {});
+    zastapAkcje(AC_Dodaj, [this] { AC_DodajExecute(); });
+    zastapAkcje(AC_Popraw, [this] { AC_PoprawExecute(); });
+    zastapAkcje(AC_Usun, [this] { AC_UsunExecute(); });
+    AC_Drukuj = dodajAkcje(
         QStringLiteral("AC_Drukuj"), QStringLiteral("Drukuj"), Qt::Key_F9, [this] { AC_DrukujExecute(); }, AC_Sortuj);
     AC_Zamknij
-        = addListAction(QStringLiteral("AC_Zamknij"), QStringLiteral("Zamknij"), {}, [this] { AC_ZamknijExecute(); });
+        = dodajAkcje(QStringLiteral("AC_Zamknij"), QStringLiteral("Zamknij"), {}, [this] { AC_ZamknijExecute(); });
     const std::pair<QAction*, const char*> podpowiedzi[] = {{AC_Dodaj, "Dodaj pozycję bilansu otwarcia"},
                                                             {AC_Popraw, "Popraw pozycję bilansu otwarcia"},
                                                             {AC_Usun, "Usuń pozycję bilansu otwarcia"},
@@ -265,17 +265,17 @@ void Tform_bo::AC_DodajExecute()
 
 void Tform_bo::AC_PoprawExecute()
 {
-    edytuj(int(TrybBo::Popraw), currentKey().toInt());
+    edytuj(int(TrybBo::Popraw), biezacyKlucz().toInt());
     odswiez();
 }
 
 void Tform_bo::AC_UsunExecute()
 {
-    const int id = currentKey().toInt();
+    const int id = biezacyKlucz().toInt();
     if (edytuj(int(TrybBo::Usun), id) && q_bo->isActive() && !q_bo->isEmpty()) {
         // The next row is the one to stay on.
         q_bo->next();
-        if (currentKey().toInt() == id)
+        if (biezacyKlucz().toInt() == id)
             q_bo->prior();
     }
     odswiez();

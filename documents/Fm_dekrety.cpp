@@ -1,8 +1,8 @@
 #include "Fm_dekrety.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "Fm_dekrety_edit.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include "platform/ui/Messages.h"
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -36,13 +36,13 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_typy = zbior("q_typy",
                    QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE ID_DOK_GRUPY = :ID_DOK_GRUPY "
                                   "ORDER BY ID_DOK_TYP"));
-    q_dekrety = m_list;
+    q_dekrety = m_lista;
     q_dekrety->setObjectName(QStringLiteral("q_dekrety"));
     q_dekrety->setSession(tr_dekrety.get());
     q_dekrety->setSql(
         QStringLiteral("SELECT ID_DEKRET, NAZWA, ID_DOK_TYP, DOMYSLNY FROM DEKRETY WHERE ID_DOK_TYP = :ID_DOK_TYP "
                        "ORDER BY NAZWA"));
-    setKeyField(QStringLiteral("ID_DEKRET"));
+    ustawPoleKlucza(QStringLiteral("ID_DEKRET"));
 
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->removeWidget(DBGrid1);
@@ -63,14 +63,14 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
          {static_cast<QWidget*>(DBGrid_grupy), static_cast<QWidget*>(DBGrid_typy), static_cast<QWidget*>(DBGrid1)})
         poziom->addWidget(w);
     lay->insertWidget(1, poziom, 1);
-    setListColumns({{"NAZWA", QStringLiteral("Nazwa dekretu"), 250, false}});
+    ustawKolumnySiatki({{"NAZWA", QStringLiteral("Nazwa dekretu"), 250, false}});
 
     // "Sortuj" and "Odśwież" do nothing here; templates are not deleted from this list.
-    replaceListAction(AC_Sortuj, [] {});
-    replaceListAction(AC_Odswiez, [] {});
+    zastapAkcje(AC_Sortuj, [] {});
+    zastapAkcje(AC_Odswiez, [] {});
     AC_Usun->setVisible(false);
-    m_behaviour.activate = OnActivate::Nothing;
-    m_behaviour.deactivate = OnDeactivate::Nothing;
+    m_zachowanie.aktywacja = PrzyAktywacji::Nic;
+    m_zachowanie.dezaktywacja = PrzyDezaktywacji::Nic;
 
     connect(q_grupy, &Dataset::afterScroll, this, [this] {
         chronione([this] {

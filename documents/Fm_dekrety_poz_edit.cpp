@@ -4,7 +4,7 @@
 #include "documents/rules/Dekrety.h"
 #include "platform/ui/Messages.h"
 #include "window/EditWindow.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -10,9 +10,9 @@
 #include "registers/rules/AdresCzlonka.h"
 #include "window/EditWindow.h"
 #include "window/Fm_zlicz.h"
-#include "window/PickerCommon.h"
-#include "window/WindowRegistry.h"
-#include "window/WindowServices.h"
+#include "window/CzesciWyboru.h"
+#include "window/RejestrOkien.h"
+#include "window/UslugiOkien.h"
 #include "window/KluczWiersza.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/GenerowanieSkladek.h"
@@ -109,12 +109,12 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 
 void Tform_dok::utworzZapytania()
 {
-    q_dok = m_list;
+    q_dok = m_lista;
     q_dok->setObjectName(QStringLiteral("q_dok"));
     q_dok->setSession(tr_dok);
     q_dok->setSql(dok::SqlListyDokumentow());
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
-    setKeyField(QStringLiteral("ID_DOK"));
+    ustawPoleKlucza(QStringLiteral("ID_DOK"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
 
     auto zbior = [this](const char* nazwa, const QString& sql, SqlSession* s) {
@@ -124,9 +124,9 @@ void Tform_dok::utworzZapytania()
         d->setSql(sql);
         return d;
     };
-    q_spolki = zbior("q_spolki", sqlSpolki(), &m_conn->defaultTransaction());
+    q_spolki = zbior("q_spolki", sqlSpolki(), &transakcjaOdczytu().transaction());
     q_okr = zbior("q_okr", sqlOkresy(), tr_dok);
-    q_kth = zbior("q_kth", sqlPlatnicy(), &m_conn->defaultTransaction());
+    q_kth = zbior("q_kth", sqlPlatnicy(), &transakcjaOdczytu().transaction());
 }
 
 void Tform_dok::budujUklad()
@@ -180,12 +180,12 @@ void Tform_dok::budujWierszOkresu(QWidget* dolny, QVBoxLayout* dLay)
     // The period's two actions have their buttons on this panel, not on the tool bar.
     auto naPanelu = [&](QAction* a) {
         a->setToolTip(QStringLiteral("Zmień okres"));
-        m_toolBar->removeAction(a);
+        m_pasekNarzedzi->removeAction(a);
         auto* b = new QToolButton(dolny);
         b->setDefaultAction(a);
         okr->addWidget(b);
     };
-    AC_Okr = addListAction(QStringLiteral("AC_Okr"), QStringLiteral("..."), {}, [this] { AC_OkrExecute(); });
+    AC_Okr = dodajAkcje(QStringLiteral("AC_Okr"), QStringLiteral("..."), {}, [this] { AC_OkrExecute(); });
     naPanelu(AC_Okr);
     e_data_od = new QDateEdit(dolny);
     e_data_od->setObjectName(QStringLiteral("e_data_od"));
@@ -196,7 +196,7 @@ void Tform_dok::budujWierszOkresu(QWidget* dolny, QVBoxLayout* dLay)
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         okr->addWidget(e);
     }
-    AC_DataOk = addListAction(QStringLiteral("AC_DataOk"), QStringLiteral("OK"), {}, [this] { AC_DataOkExecute(); });
+    AC_DataOk = dodajAkcje(QStringLiteral("AC_DataOk"), QStringLiteral("OK"), {}, [this] { AC_DataOkExecute(); });
     naPanelu(AC_DataOk);
     okr->addStretch(1);
     dLay->addLayout(okr);
@@ -286,34 +286,34 @@ void Tform_dok::budujPostep(QWidget* dolny, QVBoxLayout* dLay)
 
 void Tform_dok::ustawKolumnyListy()
 {
-    setListColumns({{"NR_PELNY", QStringLiteral("Nr dokumentu"), 110, false},
-                    {"KOD", QStringLiteral("Kod dok."), 50, false},
-                    {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false},
-                    {"DSATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-                    {"NAZWISKO_IMIE", QStringLiteral("Nazwa kontrahenta"), 180, true},
-                    {"ADRES", QStringLiteral("Adres kontrahenta"), 180, false},
-                    {"GMINA_ZARZ", QStringLiteral("Gmina kth."), 100, false},
-                    {"KWOTA", QStringLiteral("Kwota"), 90, false},
-                    {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
-                    {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"), 80, false},
-                    {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczeń"), 90, false},
-                    {"ROZ", QStringLiteral("Rozliczony"), 70, false},
-                    {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false},
-                    {"OPIS", QStringLiteral("Opis dokumentu"), 200, false}});
+    ustawKolumnySiatki({{"NR_PELNY", QStringLiteral("Nr dokumentu"), 110, false},
+                        {"KOD", QStringLiteral("Kod dok."), 50, false},
+                        {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false},
+                        {"DSATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                        {"NAZWISKO_IMIE", QStringLiteral("Nazwa kontrahenta"), 180, true},
+                        {"ADRES", QStringLiteral("Adres kontrahenta"), 180, false},
+                        {"GMINA_ZARZ", QStringLiteral("Gmina kth."), 100, false},
+                        {"KWOTA", QStringLiteral("Kwota"), 90, false},
+                        {"ODSETKI", QStringLiteral("Odsetki"), 80, false},
+                        {"KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"), 80, false},
+                        {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczeń"), 90, false},
+                        {"ROZ", QStringLiteral("Rozliczony"), 70, false},
+                        {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false},
+                        {"OPIS", QStringLiteral("Opis dokumentu"), 200, false}});
 }
 
 void Tform_dok::utworzAkcje()
 {
     // Actions: the list's own, then the register's.
-    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
-    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
-    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
-    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
-    AC_DrukujDOk = addListAction(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9, [this] {
+    zastapAkcje(AC_Pokaz, [this] { AC_PokazExecute(); });
+    zastapAkcje(AC_Dodaj, [this] { AC_DodajExecute(); });
+    zastapAkcje(AC_Popraw, [this] { AC_PoprawExecute(); });
+    zastapAkcje(AC_Usun, [this] { AC_UsunExecute(); });
+    zastapAkcje(AC_Sortuj, [this] { AC_SortujExecute(); });
+    AC_DrukujDOk = dodajAkcje(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9, [this] {
         drukuj([this](dok::DrukDokumentow& d) { d.drukujDokument(idWiersza(q_dok, "ID_DOK")); });
     });
-    if (QWidget* b = m_toolBar->widgetForAction(AC_DrukujDOk))
+    if (QWidget* b = m_pasekNarzedzi->widgetForAction(AC_DrukujDOk))
         if (auto* tb = qobject_cast<QToolButton*>(b))
             tb->setText(QStringLiteral("Drukuj"));
     AC_DrukujAll = new QAction(QStringLiteral("Dokumenty"), this);
@@ -329,11 +329,10 @@ void Tform_dok::utworzAkcje()
     AC_Filtr->setToolTip(QStringLiteral("Ustaw filtr"));
     AC_FiltrLista = filtry.AC_FiltrLista;
     przelacznikFiltru = filtry.przelacznik;
-    AC_PokazRozliczenia = addListAction(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
-                                        QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] {
-                                            Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_dok, "ID_DOK"));
-                                        });
-    AC_PokazDekret = addListAction(
+    AC_PokazRozliczenia = dodajAkcje(QStringLiteral("AC_PokazRozliczenia"), QStringLiteral("Pokaż rozliczenia"),
+                                     QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                                     [this] { Tform_pokaz_roz::Pokaz(kontekst(), this, idWiersza(q_dok, "ID_DOK")); });
+    AC_PokazDekret = dodajAkcje(
         QStringLiteral("AC_PokazDekret"), QStringLiteral("Pokaż dekret"), QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] {
             const int id = idWiersza(q_dok, "ID_DOK");
             if (id < 1)
@@ -345,11 +344,11 @@ void Tform_dok::utworzAkcje()
     AC_Dekretuj->setObjectName(QStringLiteral("AC_Dekretuj"));
     AC_Dekretuj->setShortcut(Qt::Key_F7);
     AC_Dekretuj->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    AC_RozepnijSplaty = addListAction(QStringLiteral("AC_RozepnijSplaty"), QStringLiteral("Rozepnij spłaty dokumentu"),
-                                      {}, [this] { AC_RozepnijSplatyExecute(); });
-    m_toolBar->removeAction(AC_RozepnijSplaty);
+    AC_RozepnijSplaty = dodajAkcje(QStringLiteral("AC_RozepnijSplaty"), QStringLiteral("Rozepnij spłaty dokumentu"), {},
+                                   [this] { AC_RozepnijSplatyExecute(); });
+    m_pasekNarzedzi->removeAction(AC_RozepnijSplaty);
     AC_Gen_Skl
-        = addListAction(QStringLiteral("AC_Gen_Skl"), QStringLiteral("Składki"), {}, [this] { AC_Gen_SklExecute(); });
+        = dodajAkcje(QStringLiteral("AC_Gen_Skl"), QStringLiteral("Składki"), {}, [this] { AC_Gen_SklExecute(); });
     AC_Gen_Skl->setToolTip(QStringLiteral("Genrtuj składki dla działek"));
     AC_Gen_Wezwania = new QAction(QStringLiteral("Wezwania"), this);
     AC_Gen_Wezwania->setObjectName(QStringLiteral("AC_Gen_Wezwania"));
@@ -359,12 +358,12 @@ void Tform_dok::utworzAkcje()
     AC_Gen_Odsetki = new QAction(QStringLiteral("Odsetki"), this);
     AC_Gen_Odsetki->setObjectName(QStringLiteral("AC_Gen_Odsetki"));
     AC_Gen_Odsetki->setToolTip(QStringLiteral("Generuj odsetki"));
-    m_toolBar->removeAction(AC_Gen_Skl);
+    m_pasekNarzedzi->removeAction(AC_Gen_Skl);
     pm_generuj = new QMenu(this);
     pm_generuj->setObjectName(QStringLiteral("pm_generuj"));
     pm_generuj->addActions({AC_Gen_Skl, AC_Gen_Wezwania, AC_Gen_Upomnienia, AC_Gen_Odsetki});
-    AC_Generuj = addListAction(QStringLiteral("AC_Generuj"), QStringLiteral("Generuj"), {},
-                               [this] { pm_generuj->popup(QCursor::pos()); });
+    AC_Generuj = dodajAkcje(QStringLiteral("AC_Generuj"), QStringLiteral("Generuj"), {},
+                            [this] { pm_generuj->popup(QCursor::pos()); });
 }
 
 void Tform_dok::polaczDrukIGenerowanie()
@@ -393,13 +392,13 @@ void Tform_dok::polaczDrukIGenerowanie()
 void Tform_dok::budujLicznikIMenu()
 {
     // The row counter at the right of the tool bar.
-    auto* odstep = new QWidget(m_toolBar);
+    auto* odstep = new QWidget(m_pasekNarzedzi);
     odstep->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolBar->addWidget(odstep);
-    l_licznik = new QLabel(m_toolBar);
+    m_pasekNarzedzi->addWidget(odstep);
+    l_licznik = new QLabel(m_pasekNarzedzi);
     l_licznik->setObjectName(QStringLiteral("l_licznik"));
     l_licznik->setContentsMargins(0, 0, 12, 0); // clear of the window's edge
-    m_toolBar->addWidget(l_licznik);
+    m_pasekNarzedzi->addWidget(l_licznik);
 
     // The document grid's menu, in its order.
     PopupMenu1 = new QMenu(this);
@@ -687,15 +686,15 @@ void Tform_dok::sortujTytulem(ui::DbGrid* siatka, int kolumna)
 
 void Tform_dok::AC_SortujExecute()
 {
-    if (!sortDialog)
+    if (!oknoSortowania)
         return;
     QWidget* f = focusWidget();
     if (f && (f == DBGrid_spolki || DBGrid_spolki->isAncestorOf(f)))
-        sortDialog(this, q_spolki, DBGrid_spolki);
+        oknoSortowania(this, q_spolki, DBGrid_spolki);
     else if (f && (f == DBGrid3 || DBGrid3->isAncestorOf(f)))
         return;
     else
-        sortDialog(this, q_dok, DBGrid1);
+        oknoSortowania(this, q_dok, DBGrid1);
     pokazLicznik();
 }
 

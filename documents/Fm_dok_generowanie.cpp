@@ -25,7 +25,7 @@ std::function<bool(int, int)> Tform_dok::pokazPostep()
 {
     m_przerwij = false;
     m_biegnie = true;
-    m_suspended = true;
+    m_akcjeWstrzymane = true;
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
     b_przerwij->setVisible(true);
@@ -41,7 +41,7 @@ void Tform_dok::ukryjPostep()
 {
     ProgressBar1->setVisible(false);
     b_przerwij->setVisible(false);
-    m_suspended = false;
+    m_akcjeWstrzymane = false;
     m_biegnie = false;
     q_dok->refresh();
     pokazLicznik();

@@ -1,15 +1,15 @@
 #include "Fm_lista_typ_dok.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k), m_odczyt(k.polaczenie())
 {
     setObjectName(QStringLiteral("form_lista_typ_dok"));
     setWindowTitle(QStringLiteral("Lista dostępnych typów dokumentów"));
     q_typ_dok = zapytanieWyboru(
-        m_k, this, "q_typ_dok",
+        m_odczyt, this, "q_typ_dok",
         QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE AKTYWNY = 1 AND ID_DOK_GRUPY = :ID_DOK_GRUPY "
                        "AND ID_DOK_TYP NOT IN (10, 11, 12, 13, 2)"));
     DBGrid1 = siatkaWierszy(
@@ -35,7 +35,7 @@ void Tform_lista_typ_dok::showEvent(QShowEvent* e)
     if (q_typ_dok->isActive())
         return;
     chronione([this] {
-        m_k.polaczenie().defaultTransaction().ensureActive();
+        m_odczyt.start();
         q_typ_dok->params().set(QStringLiteral("ID_DOK_GRUPY"), IdDokGrupy);
         q_typ_dok->open();
         q_typ_dok->setIndexFieldNames(QStringLiteral("KOD"));

@@ -2,6 +2,7 @@
 // Document-kind picker: the active kinds of one document group, by code.
 #include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 class Tform_lista_typ_dok : public QDialog {
     Q_OBJECT
     orven::Kontekst& m_k; // given by whoever opens the window
+    orven::ReadTransaction m_odczyt; // what the picker lists
 
 public:
     Tform_lista_typ_dok(orven::Kontekst& k, QWidget* owner);

@@ -23,7 +23,7 @@ QLabel* pole(QWidget* okno, const char* nazwa)
 } // namespace
 
 Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKontrah)
-    : QDialog(owner), m_k(k), IdKontrah(idKontrah)
+    : QDialog(owner), m_k(k), m_odczyt(k.polaczenie()), IdKontrah(idKontrah)
 {
     setObjectName(QStringLiteral("form_param_gen_ods"));
     setWindowTitle(QStringLiteral("Wyliczanie odsetek"));
@@ -85,7 +85,7 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
 
     q_kth = new Dataset(this);
     q_kth->setObjectName(QStringLiteral("q_kth"));
-    q_kth->setSession(&m_k.polaczenie().defaultTransaction());
+    q_kth->setSession(&m_odczyt.transaction());
     q_kth->setSql(
         QStringLiteral(
             "SELECT K.ID_KONTRAH, K.NAZWISKO || COALESCE(' ' || K.IMIE, '') || COALESCE('(' || K.IMIE_OJCA || ')', '') "

@@ -4,6 +4,7 @@
 #include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
+#include "platform/data/ReadTransaction.h"
 #include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 class Tform_param_gen_ods : public QDialog {
     Q_OBJECT
     orven::Kontekst& m_k; // given by whoever opens the window
+    orven::ReadTransaction m_odczyt; // the chosen member's name and address
 
 public:
     // `idKontrah`: the member shown at start (0: none).

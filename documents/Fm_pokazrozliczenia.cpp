@@ -5,7 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "window/DbControls.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
 #include "common/RecordLock.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

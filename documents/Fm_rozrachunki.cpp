@@ -15,9 +15,9 @@
 #include "window/UslugiPodsystemow.h"
 #include "registers/rules/Okresy.h"
 #include "window/KluczWiersza.h"
-#include "window/PickerCommon.h"
-#include "window/SzukanieWSiatce.h"
-#include "window/WindowServices.h"
+#include "window/CzesciWyboru.h"
+#include "window/SzukanieWSiatkach.h"
+#include "window/UslugiOkien.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,7 +97,7 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
 
 void Tform_rozrachunki::budujZbiory()
 {
-    SqlSession* lista = &m_conn->defaultTransaction();
+    SqlSession* lista = &transakcjaOdczytu().transaction();
 
     auto zbior = [this](const char* nazwa, const QString& sql, SqlSession* s) {
         auto* d = new Dataset(this);
@@ -106,12 +106,12 @@ void Tform_rozrachunki::budujZbiory()
         d->setSession(s);
         return d;
     };
-    q_roz = m_list;
+    q_roz = m_lista;
     q_roz->setObjectName(QStringLiteral("q_roz"));
     q_roz->setSql(dok::SqlRozNierozliczone());
     q_roz->setDisplayFormat({"KWOTA", "NAL", "SPL", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_roz->setSession(lista);
-    setKeyField(QStringLiteral("ID_DOK"));
+    ustawPoleKlucza(QStringLiteral("ID_DOK"));
     q_spolki = zbior("q_spolki", dok::SqlRozSpolki(), lista);
     q_kth = zbior("q_kth", dok::SqlRozKontrahenci(), lista);
     q_roz_sum = zbior("q_roz_sum", dok::SqlRozSumy(), lista);
@@ -144,17 +144,17 @@ void Tform_rozrachunki::budujSiatki()
                             {"NAL", QStringLiteral("Należności"), 80, false},
                             {"SPL", QStringLiteral("Spłaty"), 80, false}});
     ui::showColumnsWhole(DBGrid_kth);
-    setListColumns({{"OKRES", QStringLiteral("Okres"), 50, false},
-                    {"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
-                    {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
-                    {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false},
-                    {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
-                    {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
-                    {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
-                    {"NAL", QStringLiteral("Pozostało należności"), 90, false},
-                    {"SPL", QStringLiteral("Spłata"), 80, false},
-                    {"KOD", QStringLiteral("Kod dok."), 50, false},
-                    {"DOTYCZY", QStringLiteral("Dotyczy"), 90, false}});
+    ustawKolumnySiatki({{"OKRES", QStringLiteral("Okres"), 50, false},
+                        {"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
+                        {"SDATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
+                        {"SDATA_PLATNOSCI", QStringLiteral("Data płatności"), 80, false},
+                        {"KWOTA", QStringLiteral("Kwota dok."), 80, false},
+                        {"NR_PELNY", QStringLiteral("Nr dokumentu"), 90, false},
+                        {"DNI_PO_TERMINIE", QStringLiteral("Dni po terminie"), 60, false},
+                        {"NAL", QStringLiteral("Pozostało należności"), 90, false},
+                        {"SPL", QStringLiteral("Spłata"), 80, false},
+                        {"KOD", QStringLiteral("Kod dok."), 50, false},
+                        {"DOTYCZY", QStringLiteral("Dotyczy"), 90, false}});
     DBGrid_rozliczone = siatka("DBGrid_rozliczone", q_rozliczone);
     DBGrid_rozliczone->setColumns({{"NR_PELNY", QStringLiteral("Pełny nr dokumentu"), 100, false},
                                    {"S_DATA_DOK", QStringLiteral("Data dokumentu"), 80, false},
@@ -201,30 +201,30 @@ void Tform_rozrachunki::budujAkcje()
     AC_PokazDok = AC_Pokaz;
     AC_PokazDok->setObjectName(QStringLiteral("AC_PokazDok"));
     AC_PokazDok->setText(QStringLiteral("Pokaż dokument"));
-    replaceListAction(AC_PokazDok, [this] { AC_PokazDokExecute(); });
-    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
+    zastapAkcje(AC_PokazDok, [this] { AC_PokazDokExecute(); });
+    zastapAkcje(AC_Sortuj, [this] { AC_SortujExecute(); });
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun})
-        m_toolBar->removeAction(a);
+        m_pasekNarzedzi->removeAction(a);
     for (QAction* a : {AC_Dodaj, AC_Popraw, AC_Usun})
         a->setEnabled(false);
     AC_Odswiez->setToolTip(QStringLiteral("Odśwież dane"));
-    AC_Rozlicz = addListAction(QStringLiteral("AC_Rozlicz"), QStringLiteral("Rozlicz dokument"), Qt::Key_F10,
-                               [this] { AC_RozliczExecute(); });
-    AC_PokazRoz = addListAction(QStringLiteral("AC_PokazRoz"), QStringLiteral("Pokaż rozliczenia"),
-                                QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { AC_PokazRozExecute(); });
-    m_toolBar->removeAction(AC_PokazRoz);
-    AC_PokazWplaty = addListAction(QStringLiteral("AC_PokazWplaty"), QStringLiteral("Pokaż wpłaty"), {},
-                                   [this] { AC_PokazWplatyExecute(); });
+    AC_Rozlicz = dodajAkcje(QStringLiteral("AC_Rozlicz"), QStringLiteral("Rozlicz dokument"), Qt::Key_F10,
+                            [this] { AC_RozliczExecute(); });
+    AC_PokazRoz = dodajAkcje(QStringLiteral("AC_PokazRoz"), QStringLiteral("Pokaż rozliczenia"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { AC_PokazRozExecute(); });
+    m_pasekNarzedzi->removeAction(AC_PokazRoz);
+    AC_PokazWplaty = dodajAkcje(QStringLiteral("AC_PokazWplaty"), QStringLiteral("Pokaż wpłaty"), {},
+                                [this] { AC_PokazWplatyExecute(); });
     AC_PokazNierozliczWplaty
-        = addListAction(QStringLiteral("AC_PokazNierozliczWplaty"), QStringLiteral("Pokaż nierozliczone wpłaty"), {},
-                        [this] { AC_PokazNierozliczWplatyExecute(); });
-    AC_ListaOkresow = addListAction(QStringLiteral("AC_ListaOkresow"), QStringLiteral("..."), {},
-                                    [this] { AC_ListaOkresowExecute(); });
+        = dodajAkcje(QStringLiteral("AC_PokazNierozliczWplaty"), QStringLiteral("Pokaż nierozliczone wpłaty"), {},
+                     [this] { AC_PokazNierozliczWplatyExecute(); });
+    AC_ListaOkresow = dodajAkcje(QStringLiteral("AC_ListaOkresow"), QStringLiteral("..."), {},
+                                 [this] { AC_ListaOkresowExecute(); });
     AC_ListaOkresow->setToolTip(QStringLiteral("Zmień okres"));
-    m_toolBar->removeAction(AC_ListaOkresow);
+    m_pasekNarzedzi->removeAction(AC_ListaOkresow);
     // The tool bar in the view's order: "Sortuj", "Odśwież", then the view's own.
-    m_toolBar->removeAction(AC_Odswiez);
-    m_toolBar->insertAction(AC_Rozlicz, AC_Odswiez);
+    m_pasekNarzedzi->removeAction(AC_Odswiez);
+    m_pasekNarzedzi->insertAction(AC_Rozlicz, AC_Odswiez);
 
     pm_roz = new QMenu(this);
     pm_roz->setObjectName(QStringLiteral("pm_roz"));
@@ -619,8 +619,8 @@ void Tform_rozrachunki::AC_PokazDokExecute()
 
 void Tform_rozrachunki::AC_SortujExecute()
 {
-    if (AktywnaSiatka && ListWindow::sortDialog)
-        ListWindow::sortDialog(this, AktywnaSiatka->dataset(), AktywnaSiatka);
+    if (AktywnaSiatka && ListWindow::oknoSortowania)
+        ListWindow::oknoSortowania(this, AktywnaSiatka->dataset(), AktywnaSiatka);
 }
 
 void Tform_rozrachunki::AC_RozliczExecute()
@@ -661,7 +661,7 @@ void Tform_rozrachunki::AC_ListaOkresowExecute()
 
 void Tform_rozrachunki::AC_PokazWplatyExecute()
 {
-    std::unique_ptr<Tform_wplaty> okno(new Tform_wplaty(kontekst(), this, &m_conn->defaultTransaction()));
+    std::unique_ptr<Tform_wplaty> okno(new Tform_wplaty(kontekst(), this, &transakcjaOdczytu().transaction()));
     for (Dataset* d : {okno->q_wplaty, okno->q_dane_pom}) {
         d->params().set(QStringLiteral("ID_KONTRAH"), idWiersza(q_kth, "ID_KONTRAH"));
         d->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
@@ -690,7 +690,7 @@ void Tform_rozrachunki::AC_PokazNierozliczWplatyExecute(bool przygotujTylko)
 void Tform_rozrachunki::szukajW(ui::DbGrid* siatka, const QString& tekst)
 {
     SzukanyTekst += tekst;
-    m_statusText->setText(SzukanyTekst);
+    m_tekstStanu->setText(SzukanyTekst);
     szukajWKolumnie(*siatka, SzukanyTekst);
 }
 

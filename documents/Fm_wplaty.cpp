@@ -4,7 +4,7 @@
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "window/DbControls.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>

@@ -1,15 +1,16 @@
 #include "Fm_zmienne_dok.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy) : QDialog(owner), m_k(k)
+Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy)
+    : QDialog(owner), m_k(k), m_odczyt(k.polaczenie())
 {
     setObjectName(QStringLiteral("form_zmienne_dok"));
     setWindowTitle(QStringLiteral("Dostępne zmienne"));
     q_zmienne = zapytanieWyboru(
-        m_k, this, "q_zmienne",
+        m_odczyt, this, "q_zmienne",
         QStringLiteral(
             "SELECT ID_ZMIENNA, KOD, NAZWA FROM DEF_ZMIENNE_DEK WHERE ID_DOK_GRUPY = 0 OR ID_DOK_GRUPY = :ID_DOK_GRUPY "
             "ORDER BY ID_ZMIENNA"));
@@ -25,7 +26,7 @@ Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(BitBtn1);
     resize(380, 320);
-    m_k.polaczenie().defaultTransaction().ensureActive();
+    m_odczyt.start();
     q_zmienne->params().set(QStringLiteral("ID_DOK_GRUPY"), idDokGrupy);
     q_zmienne->open();
 }

@@ -2,6 +2,7 @@
 // The variables a posting pattern may use: those of one document group and of group 0.
 #include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 class Tform_zmienne_dok : public QDialog {
     Q_OBJECT
     orven::Kontekst& m_k; // given by whoever opens the window
+    orven::ReadTransaction m_odczyt; // what the picker lists
 
 public:
     Tform_zmienne_dok(orven::Kontekst& k, QWidget* owner, int idDokGrupy);

@@ -2,7 +2,7 @@
 // The documents subsystem's menu windows and its services for the other subsystems,
 // registered with the shell's window registry
 // at start-up (and by a test that opens them through the registry).
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 
 namespace orven::documents {
 

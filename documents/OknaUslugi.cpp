@@ -5,7 +5,7 @@
 #include "platform/data/Firebird.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include <memory>
 
 namespace orven::documents {

@@ -1,10 +1,10 @@
 #include "Fm_dost_okr.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_dost_okr::Tform_dost_okr(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_dost_okr::Tform_dost_okr(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k), m_odczyt(k.polaczenie())
 {
     setObjectName(QStringLiteral("form_dost_okr"));
     setWindowTitle(QStringLiteral("Wybierz okres sprzedaży"));
@@ -12,12 +12,11 @@ Tform_dost_okr::Tform_dost_okr(Kontekst& k, QWidget* owner) : QDialog(owner), m_
 
     // A period without a closed flag is not listed (NULL <> 1 is not true).
     q_dost_okr = zapytanieWyboru(
-        m_k, this, "q_dost_okr",
+        m_odczyt, this, "q_dost_okr",
         QStringLiteral(
             "SELECT o.ID_OKRES, o.NAZWA, o.DATA_OD, o.DATA_DO FROM SPOLKI_OKR so "
             "JOIN DOK_OKRES o ON o.ID_OKRES = so.ID_OKRES WHERE so.ID_SPOLKI = :ID_SPOLKI AND so.ZAMKNIETY <> 1 "
             "ORDER BY o.NAZWA"));
-    q_dost_okr->setSession(&m_k.polaczenie().defaultTransaction());
     q_dost_okr->params().set("ID_SPOLKI", Value::null(FieldType::Integer));
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_dost_okr, {{"NAZWA", QStringLiteral("Okres"), 208, false}});
 

@@ -2,6 +2,7 @@
 // Open-period picker of a parcel sale: the caller sets ID_SPOLKI of q_dost_okr,
 // opens it, and takes the OK result of "Wybierz" as the choice.
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
@@ -19,4 +20,5 @@ public:
     QPushButton* BitBtn2 = nullptr; // "Wybierz"
 private:
     orven::Kontekst& m_k;
+    orven::ReadTransaction m_odczyt; // what the picker lists
 };

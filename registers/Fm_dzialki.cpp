@@ -10,8 +10,8 @@
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
 #include "window/KluczWiersza.h"
-#include "window/PickerCommon.h"
-#include "window/SzukanieWSiatce.h"
+#include "window/CzesciWyboru.h"
+#include "window/SzukanieWSiatkach.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,10 +29,9 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     m_conn = k.orven;
     if (!m_conn)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    trs = std::make_unique<Transaction>(*m_conn);
-    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver {});
-    behaviour().activate = OnActivate::Refresh;
-    behaviour().deactivate = OnDeactivate::Nothing;
+    trs = &transakcjaOdczytu().transaction();
+    zachowanie().aktywacja = PrzyAktywacji::Odswiez;
+    zachowanie().dezaktywacja = PrzyDezaktywacji::Nic;
 
     utworzZapytania();
     QWidget* panel = budujPanelFiltrow();
@@ -48,21 +47,21 @@ Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 
 void Tform_dzialki::utworzZapytania()
 {
-    q_dzialki = m_list;
+    q_dzialki = m_lista;
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
-    q_dzialki->setSession(trs.get());
+    q_dzialki->setSession(trs);
     q_dzialki->setSql(rejestrDzialek::sqlDzialki());
     q_dzialki->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
         rejestrDzialek::uzupelnijDzialki(*q_dzialki->session(), pola, wiersze);
     };
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
-    setKeyField(QStringLiteral("ID_DZIALKI"));
+    ustawPoleKlucza(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
 
-    q_spolki = zapytanieRejestru(this, "q_spolki", trs.get(), rejestrDzialek::sqlSpolki());
+    q_spolki = zapytanieRejestru(this, "q_spolki", trs, rejestrDzialek::sqlSpolki());
     q_spolki->setDisplayFormat({"SUMA_POW_M", "SUMA_POW_D", "SUMA_POW"}, kAreaMask);
-    q_okr = zapytanieRejestru(this, "q_okr", trs.get(), rejestrDzialek::sqlOkresy());
+    q_okr = zapytanieRejestru(this, "q_okr", trs, rejestrDzialek::sqlOkresy());
 }
 
 QWidget* Tform_dzialki::budujPanelFiltrow()
@@ -156,22 +155,22 @@ void Tform_dzialki::polaczSzukanie()
 
 void Tform_dzialki::ustawKolumnyListy()
 {
-    setListColumns({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 110, false},
-                    {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
-                    {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
-                    {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false},
-                    {"POW", QStringLiteral("Pow. działki"), 90, false},
-                    {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false},
-                    {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
-                    {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false},
-                    {"GMINA", QStringLiteral("Gmina"), 100, false},
-                    {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
-                    {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false},
-                    {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
-                    {"SPRZ", QStringLiteral("Sprzedana"), 60, false},
-                    {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
-                    {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
-                    {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
+    ustawKolumnySiatki({{"LOKALIZACJA", QStringLiteral("Lokalizacja"), 110, false},
+                        {"NR_DZIALKI", QStringLiteral("Nr działki"), 70, false},
+                        {"POW_M", QStringLiteral("Pow. zmeliorowana"), 90, false},
+                        {"POW_D", QStringLiteral("Pow. zdrenowana"), 90, false},
+                        {"POW", QStringLiteral("Pow. działki"), 90, false},
+                        {"WL_NAZWISKO", QStringLiteral("Właściciel"), 170, false},
+                        {"DZIER", QStringLiteral("Dzierżawca"), 150, false},
+                        {"DZIEZAWA", QStringLiteral("Dzierżawca"), 60, false},
+                        {"GMINA", QStringLiteral("Gmina"), 100, false},
+                        {"PLATNIK", QStringLiteral("Kto opłaca składki"), 90, false},
+                        {"SAKTYWNA", QStringLiteral("Aktywna"), 50, false},
+                        {"NR_DOK", QStringLiteral("NR_DOK"), 90, false},
+                        {"SPRZ", QStringLiteral("Sprzedana"), 60, false},
+                        {"DATA_ZAKUPU", QStringLiteral("Data zakupu"), 80, false},
+                        {"DATA_SPRZEDARZY", QStringLiteral("Data sprzedaży"), 80, false},
+                        {"MIEJ_OPLAC_SKL", QStringLiteral("Miejscowość kth. (opl. skl.)"), 140, false}});
     ustawKoloryDzialek(DBGrid2);
 }
 
@@ -182,12 +181,12 @@ void Tform_dzialki::polaczAkcje()
         a->setVisible(false);
         a->setEnabled(false);
     }
-    toolBar()->removeAction(AC_Sortuj);
-    toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
-    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
-    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
-    AC_RejSprz = addListAction(QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {},
-                               [this] { AC_RejSprzExecute(); });
+    pasekNarzedzi()->removeAction(AC_Sortuj);
+    pasekNarzedzi()->insertAction(AC_Odswiez, AC_Sortuj);
+    zastapAkcje(AC_Pokaz, [this] { AC_PokazExecute(); });
+    zastapAkcje(AC_Sortuj, [this] { AC_SortujExecute(); });
+    AC_RejSprz = dodajAkcje(QStringLiteral("AC_RejSprz"), QStringLiteral("Rejestr sprz. działek"), {},
+                            [this] { AC_RejSprzExecute(); });
     AC_RejSprz->setToolTip(QStringLiteral("Rejestr sprzedanych / podzielonych działek"));
     const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
     AC_FiltrLista = filtry.AC_FiltrLista;
@@ -201,11 +200,6 @@ Tform_dzialki::~Tform_dzialki()
     core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dzialki, q_okr, q_spolki})
         d->close();
-    try {
-        if (m_jednostka->open() && trs->active())
-            m_jednostka->commit();
-    } catch (const std::exception&) {
-    }
 }
 
 int Tform_dzialki::idOkres() const { return idWiersza(q_okr, "ID_OKRES"); }
@@ -276,11 +270,10 @@ void Tform_dzialki::q_okrAfterScroll()
 
 void Tform_dzialki::przedOdswiezeniem()
 {
-    // "Odśwież" and every activation: a fresh transaction shows what others committed;
-    // the lists keep their parameters and rows. The parcels are re-read by the list after this.
+    // "Odśwież" and every activation, in the fresh reading transaction: the lists keep their
+    // parameters and rows. The parcels are re-read by the list after this.
     const Value spolka = kluczWiersza(q_spolki, "ID_SPOLKI");
     const Value okres = kluczWiersza(q_okr, "ID_OKRES");
-    m_jednostka->commitAndContinue();
     m_wstrzymane = true;
     try {
         q_spolki->refreshOrOpen();
@@ -318,29 +311,28 @@ void Tform_dzialki::AC_PokazExecute()
                 g->setCurrentIndex(g->model()->index(g->currentIndex().row(), k));
         }
     } przywroc {DBGrid2, zaznaczanie, kolumna};
-    const int klucz = int(currentKey().toInt64());
+    const int klucz = int(biezacyKlucz().toInt64());
     Tform_kth_dzialki okno(kontekst(), this, *trs);
     okno.Otworz(EdycjaDzialki::Pokaz, klucz);
 }
 
 void Tform_dzialki::AC_SortujExecute()
 {
-    if (!sortDialog)
+    if (!oknoSortowania)
         return;
     QWidget* f = focusWidget();
     auto w = [f](ui::DbGrid* g) { return f && (f == g || g->isAncestorOf(f)); };
     if (w(DBGrid2))
-        sortDialog(this, q_dzialki, DBGrid2);
+        oknoSortowania(this, q_dzialki, DBGrid2);
     else if (w(DBGridSpolki))
-        sortDialog(this, q_spolki, DBGridSpolki);
+        oknoSortowania(this, q_spolki, DBGridSpolki);
     else if (w(DBGrid3))
-        sortDialog(this, q_okr, DBGrid3);
+        oknoSortowania(this, q_okr, DBGrid3);
 }
 
 void Tform_dzialki::AC_RejSprzExecute()
 {
-    std::unique_ptr<Tform_rejestr_sprzed> okno(
-        new Tform_rejestr_sprzed(kontekst(), this, m_conn->defaultTransaction()));
+    std::unique_ptr<Tform_rejestr_sprzed> okno(new Tform_rejestr_sprzed(kontekst(), this, *trs));
     okno->l_okres->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("NAZWA")).toString()
                                                                   : QString());
     okno->l_spolka->setText(q_spolki->isActive() && !q_spolki->isEmpty()
@@ -369,7 +361,7 @@ bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
             case KlawiszSzukania::Ruch: wyczyscSzukanie(); return false;
             case KlawiszSzukania::Znak:
                 SzukanyTekst += ke->text();
-                m_statusText->setText(SzukanyTekst);
+                m_tekstStanu->setText(SzukanyTekst);
                 szukajWKolumnie(*g, SzukanyTekst);
                 return true;
             case KlawiszSzukania::Inny: break;

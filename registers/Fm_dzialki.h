@@ -3,7 +3,6 @@
 // of the period's contribution document, narrowed by nine filter boxes; a browsing
 // window (parcels are changed on the member card).
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include "window/ListWindow.h"
 #include "window/PrzelacznikFiltru.h"
 #include <QCheckBox>
@@ -16,9 +15,8 @@ public:
     explicit Tform_dzialki(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dzialki() override;
 
-    std::unique_ptr<orven::Transaction> trs;
-    // The window's own transaction, committed through this unit.
-    std::unique_ptr<orven::UnitOfWork> m_jednostka;
+    // The register's reading transaction.
+    orven::Transaction* trs = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
     orven::Dataset* q_dzialki = nullptr;

@@ -4,7 +4,7 @@
 #include "Fm_kontrah_edit.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "registers/rules/Dzialki.h"
 #include "window/KontekstOkien.h"
 #include <QAction>

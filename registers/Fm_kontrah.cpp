@@ -7,7 +7,7 @@
 #include "window/Fm_zlicz.h"
 #include "window/KluczWiersza.h"
 #include "window/KontekstOkien.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/Kontrahenci.h"
@@ -43,21 +43,20 @@ Tform_kontrah::Tform_kontrah(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 
 void Tform_kontrah::utworzZapytania()
 {
-    tr_kth = std::make_unique<Transaction>(*m_conn);
-    m_jednostka = std::make_unique<UnitOfWork>(*tr_kth, UnitOfWork::TakeOver {});
+    tr_kth = &transakcjaOdczytu().transaction();
 
-    q_kth = m_list;
+    q_kth = m_lista;
     q_kth->setObjectName(QStringLiteral("q_kth"));
-    q_kth->setSession(tr_kth.get());
+    q_kth->setSession(tr_kth);
     q_kth->setSql(kontrahenci::sqlRejestrKontrahentow());
     q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
         kontrahenci::uzupelnijRejestrKontrahentow(*q_kth->session(), pola, wiersze);
     };
-    setKeyField(QStringLiteral("ID_KONTRAH"));
+    ustawPoleKlucza(QStringLiteral("ID_KONTRAH"));
 
-    q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth.get(), kontrahenci::sqlRejestrSpolki());
-    q_okr = zapytanieRejestru(this, "q_okr", tr_kth.get(), kontrahenci::sqlRejestrOkresy());
-    q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth.get(), kontrahenci::sqlRejestrDzialki());
+    q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth, kontrahenci::sqlRejestrSpolki());
+    q_okr = zapytanieRejestru(this, "q_okr", tr_kth, kontrahenci::sqlRejestrOkresy());
+    q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth, kontrahenci::sqlRejestrDzialki());
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, QStringLiteral("# ##0.00 ha"));
 }
 
@@ -153,28 +152,28 @@ void Tform_kontrah::budujPanelDzialek(QSplitter* dol)
 
 void Tform_kontrah::ustawKolumnyListy()
 {
-    setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kth."), 60, false},
-                    {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
-                    {"IMIE_OJCA", QStringLiteral("Imię ojca"), 90, false},
-                    {"ADRES", QStringLiteral("Adres"), 220, false},
-                    {"GMINA", QStringLiteral("Gmina"), 110, false},
-                    {"POWIAT", QStringLiteral("Powiat"), 110, false},
-                    {"WOJEWODZTWO", QStringLiteral("Województwo"), 110, false},
-                    {"PESEL", QStringLiteral("PESEL"), 90, false},
-                    {"NIP", QStringLiteral("NIP"), 90, false},
-                    {"TELEFON", QStringLiteral("Telefon"), 90, false},
-                    {"S_ZGODA", QStringLiteral("RODO Zgoda"), 70, false}});
+    ustawKolumnySiatki({{"ID_KONTRAH", QStringLiteral("Nr kth."), 60, false},
+                        {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
+                        {"IMIE_OJCA", QStringLiteral("Imię ojca"), 90, false},
+                        {"ADRES", QStringLiteral("Adres"), 220, false},
+                        {"GMINA", QStringLiteral("Gmina"), 110, false},
+                        {"POWIAT", QStringLiteral("Powiat"), 110, false},
+                        {"WOJEWODZTWO", QStringLiteral("Województwo"), 110, false},
+                        {"PESEL", QStringLiteral("PESEL"), 90, false},
+                        {"NIP", QStringLiteral("NIP"), 90, false},
+                        {"TELEFON", QStringLiteral("Telefon"), 90, false},
+                        {"S_ZGODA", QStringLiteral("RODO Zgoda"), 70, false}});
 }
 
 void Tform_kontrah::polaczAkcje()
 {
     // "Sortuj" stands before "Odśwież"; then the filters and the sums.
-    toolBar()->removeAction(AC_Sortuj);
-    toolBar()->insertAction(AC_Odswiez, AC_Sortuj);
-    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
-    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Pokaz, [this] { otworzEdycje(EditWindow::Pokaz, currentKey()); });
-    replaceListAction(AC_Sortuj, [this] { AC_SortujExecute(); });
+    pasekNarzedzi()->removeAction(AC_Sortuj);
+    pasekNarzedzi()->insertAction(AC_Odswiez, AC_Sortuj);
+    zastapAkcje(AC_Usun, [this] { AC_UsunExecute(); });
+    zastapAkcje(AC_Popraw, [this] { AC_PoprawExecute(); });
+    zastapAkcje(AC_Pokaz, [this] { otworzEdycje(EditWindow::Pokaz, biezacyKlucz()); });
+    zastapAkcje(AC_Sortuj, [this] { AC_SortujExecute(); });
     const AkcjeFiltru filtry = dodajAkcjeFiltru(this);
     AC_FiltrLista = filtry.AC_FiltrLista;
     AC_Filtr = filtry.AC_Filtr;
@@ -202,11 +201,6 @@ Tform_kontrah::~Tform_kontrah()
     core::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kth})
         d->close();
-    try {
-        if (m_jednostka->open() && tr_kth->active())
-            m_jednostka->commit();
-    } catch (const std::exception&) {
-    }
 }
 
 void Tform_kontrah::FormCreate()
@@ -282,7 +276,7 @@ void Tform_kontrah::otworzEdycje(int mode, const Value& key)
 
 void Tform_kontrah::AC_PoprawExecute()
 {
-    const Value key = currentKey();
+    const Value key = biezacyKlucz();
     odswiez();
     otworzEdycje(EditWindow::Popraw, key);
     odswiez();
@@ -290,26 +284,26 @@ void Tform_kontrah::AC_PoprawExecute()
 
 void Tform_kontrah::AC_SortujExecute()
 {
-    if (!sortDialog)
+    if (!oknoSortowania)
         return;
     QWidget* f = focusWidget();
     if (f && (f == DBGrid3 || DBGrid3->isAncestorOf(f)))
-        sortDialog(this, q_dzialki, DBGrid3);
+        oknoSortowania(this, q_dzialki, DBGrid3);
     else if (f && (f == DBGrid2 || DBGrid2->isAncestorOf(f)))
-        sortDialog(this, q_spolki, DBGrid2);
+        oknoSortowania(this, q_spolki, DBGrid2);
     else
-        sortDialog(this, q_kth, DBGrid1);
+        oknoSortowania(this, q_kth, DBGrid1);
 }
 
 void Tform_kontrah::AC_UsunExecute()
 {
-    const int id = int(currentKey().toInt64());
+    const int id = int(biezacyKlucz().toInt64());
     q_kth->refresh();
     if (id == 0 || !q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(id))) {
         ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
-    m_jednostka->commitAndContinue();
+    transakcjaOdczytu().refresh();
     switch (kontrahenci::sprawdzUsuniecie(*tr_kth, id)) {
     case kontrahenci::Usuwanie::Brak:
         ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
@@ -327,7 +321,7 @@ void Tform_kontrah::AC_UsunExecute()
         != ui::IDYES)
         return;
     // A card opened elsewhere since the test holds the row: nothing is deleted then.
-    UnitOfWork usuwanie(*m_jednostka);
+    UnitOfWork usuwanie(*m_conn);
     if (!kontrahenci::usun(usuwanie.transaction(), id)) {
         const bool brak = kontrahenci::sprawdzUsuniecie(usuwanie.transaction(), id) == kontrahenci::Usuwanie::Brak;
         usuwanie.rollback();
@@ -336,6 +330,6 @@ void Tform_kontrah::AC_UsunExecute()
         return;
     }
     usuwanie.commit();
-    m_jednostka->commitAndContinue();
+    transakcjaOdczytu().refresh();
     q_kth->refresh();
 }

@@ -19,9 +19,8 @@ public:
     explicit Tform_kontrah(orven::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_kontrah() override;
 
-    std::unique_ptr<orven::Transaction> tr_kth;
-    // The window's own transaction, committed through this unit.
-    std::unique_ptr<orven::UnitOfWork> m_jednostka;
+    // The register's reading transaction; a delete goes in a unit of its own.
+    orven::Transaction* tr_kth = nullptr;
     orven::Dataset* q_kth = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;

@@ -1,7 +1,7 @@
 #include "Fm_kontrah_edit.h"
 #include "platform/ui/ColumnsWidth.h"
 #include "window/EditWindow.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "Fm_kontrah_dzialki_edit.h"
 #include "Fm_kontah_dz_sprz.h"
 #include "Fm_lista_miejsc.h"
@@ -9,8 +9,8 @@
 #include "SiatkiKontrahentow.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
-#include "window/WindowServices.h"
-#include "window/SzukanieWSiatce.h"
+#include "window/UslugiOkien.h"
+#include "window/SzukanieWSiatkach.h"
 #include <QMenu>
 #include "window/KontekstOkien.h"
 #include "window/ListWindow.h"
@@ -139,8 +139,8 @@ void Tform_kontrah_edit::polaczAkcje()
     chron(AC_ListaOkr, [this] { AC_ListaOkrExecute(); });
     chron(AC_Dz_Odswiez, [this] { karta->odswiezDzialki(); });
     chron(AC_Dz_Sortuj, [this] {
-        if (ListWindow::sortDialog)
-            ListWindow::sortDialog(this, q_dzialki, DBGrid2);
+        if (ListWindow::oknoSortowania)
+            ListWindow::oknoSortowania(this, q_dzialki, DBGrid2);
     });
     chron(AC_Drukuj, [this] { AC_DrukujExecute(); });
 }
@@ -477,8 +477,8 @@ ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, 
     connect(sortuj, &QAction::triggered, this, [this, ds, g] {
         chronione(
             [this, ds, g] {
-                if (ListWindow::sortDialog)
-                    ListWindow::sortDialog(this, ds, g);
+                if (ListWindow::oknoSortowania)
+                    ListWindow::oknoSortowania(this, ds, g);
             },
             opisBledu(), ui::ShowMessage);
     });

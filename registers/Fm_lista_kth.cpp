@@ -1,5 +1,5 @@
 #include "Fm_lista_kth.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
 #include "registers/rules/ListaKontrahentow.h"
 #include <QEvent>
@@ -13,26 +13,25 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     setWindowTitle(QStringLiteral("Lista kontrahentów"));
 
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_KONTRAH"));
-    q_kth = lista->list();
+    q_kth = lista->lista();
     q_kth->setObjectName(QStringLiteral("q_kth"));
-    q_kth->setSession(&m_k.polaczenie().defaultTransaction());
-    DBGrid1 = lista->grid();
+    DBGrid1 = lista->siatka();
 
     // The members bare; their places are looked up on the client (see ListaKontrahentow).
     q_kth->setSql(kontrahenci::sqlListaKontrahentow());
     q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
         kontrahenci::uzupelnijListeKontrahentow(*q_kth->session(), pola, wiersze);
     };
-    lista->setListColumns({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
-                           {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
-                           {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
-                           {"ADRES", QStringLiteral("Adres"), 250, false},
-                           {"GMINA", QStringLiteral("Gmina"), 150, false},
-                           {"POWIAT", QStringLiteral("Powiat"), 150, false},
-                           {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
-                           {"PESEL", QStringLiteral("PESEL"), 90, false},
-                           {"NIP", QStringLiteral("NIP"), 100, false},
-                           {"S_UZYTY", QStringLiteral("Użyty"), 50, false}});
+    lista->ustawKolumnySiatki({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
+                               {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
+                               {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
+                               {"ADRES", QStringLiteral("Adres"), 250, false},
+                               {"GMINA", QStringLiteral("Gmina"), 150, false},
+                               {"POWIAT", QStringLiteral("Powiat"), 150, false},
+                               {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
+                               {"PESEL", QStringLiteral("PESEL"), 90, false},
+                               {"NIP", QStringLiteral("NIP"), 100, false},
+                               {"S_UZYTY", QStringLiteral("Użyty"), 50, false}});
     // Sorted here on the client (in the Polish collation), so the query itself does not order.
     q_kth->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
 
@@ -72,7 +71,7 @@ void Tform_lista_kth::FormActivate()
 {
     if (q_kth->isActive())
         return;
-    m_k.polaczenie().defaultTransaction().ensureActive();
+    lista->transakcjaOdczytu().start();
     q_kth->open();
 }
 

@@ -1,5 +1,5 @@
 #include "Fm_lista_miejsc.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
 #include <QVBoxLayout>
 
@@ -12,10 +12,9 @@ Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina,
     setWindowTitle(QStringLiteral("Kody pocztowe"));
 
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_KODY"));
-    q_kody = lista->list();
+    q_kody = lista->lista();
     q_kody->setObjectName(QStringLiteral("q_kody"));
-    q_kody->setSession(&m_k.polaczenie().defaultTransaction());
-    DBGrid1 = lista->grid();
+    DBGrid1 = lista->siatka();
 
     // A locality whose commune row is missing is never listed: the commune id is
     // compared with itself, which is NULL for it.
@@ -27,13 +26,13 @@ Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina,
         "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = m.ID_WOJEWODZTWO "
         "WHERE (CASE WHEN CAST(:ID_GMINA AS INTEGER) = -1 THEN g.ID_GMINA ELSE CAST(:ID_GMINA AS INTEGER) END) = g.ID_GMINA"));
     // The three sorted columns start marked in key order, as the sort dialog marks them.
-    lista->setListColumns({{"KOD_POCZTOWY", QStringLiteral("Kod pocztowy(1)"), 90, true},
-                           {"POCZTA", QStringLiteral("Poczta(2)"), 150, true},
-                           {"MIEJSCOWOSC", QStringLiteral("Miejscowość(3)"), 150, true},
-                           {"GMINA", QStringLiteral("Gmina"), 150, false},
-                           {"POWIAT", QStringLiteral("Powiat"), 150, false},
-                           {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
-                           {"ULICA", QStringLiteral("Ulica"), 150, false}});
+    lista->ustawKolumnySiatki({{"KOD_POCZTOWY", QStringLiteral("Kod pocztowy(1)"), 90, true},
+                               {"POCZTA", QStringLiteral("Poczta(2)"), 150, true},
+                               {"MIEJSCOWOSC", QStringLiteral("Miejscowość(3)"), 150, true},
+                               {"GMINA", QStringLiteral("Gmina"), 150, false},
+                               {"POWIAT", QStringLiteral("Powiat"), 150, false},
+                               {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
+                               {"ULICA", QStringLiteral("Ulica"), 150, false}});
     // Sorted here on the client, so the query itself does not order.
     q_kody->setIndexFieldNames(QStringLiteral("KOD_POCZTOWY;POCZTA;MIEJSCOWOSC"));
 
@@ -51,7 +50,7 @@ Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina,
 
     // FormCreate: the commune, the query, the stored layout, the starting row.
     q_kody->params().set("ID_GMINA", Value(IdGmina));
-    m_k.polaczenie().defaultTransaction().ensureActive();
+    lista->transakcjaOdczytu().start();
     q_kody->open();
     core::wczytajUkladSiatek(m_k, this);
     q_kody->locate("ID_KODY", Value(IdKody));

@@ -1,25 +1,24 @@
 #include "Fm_lista_okresow.h"
 #include "registers/rules/Okresy.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDialog(owner), IdOkres(idOkres), m_k(k)
+Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres)
+    : QDialog(owner), IdOkres(idOkres), m_k(k), m_odczyt(k.polaczenie())
 {
     setObjectName(QStringLiteral("form_lista_okr"));
     setWindowTitle(QStringLiteral("Okresy rozliczeniowe"));
     setWindowFlag(Qt::Tool, true);
 
-    q_okresy = zapytanieWyboru(m_k, this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
+    q_okresy = zapytanieWyboru(m_odczyt, this, "q_okresy", QStringLiteral("SELECT * FROM DOK_OKRES ORDER BY DATA_OD"));
     q_spolki_okr = zapytanieWyboru(
-        m_k, this, "q_spolki_okr",
+        m_odczyt, this, "q_spolki_okr",
         QStringLiteral(
             "SELECT s.NAZWA1, CASE WHEN so.ZAMKNIETY = 1 THEN 'Tak' ELSE '' END SZAM "
             "FROM SPOLKI_OKR so JOIN SPOLKI s ON s.ID_SPOLKI = so.ID_SPOLKI WHERE so.ID_OKRES = :ID_OKRES ORDER BY s.NAZWA1"));
-    q_okresy->setSession(&m_k.polaczenie().defaultTransaction());
-    q_spolki_okr->setSession(&m_k.polaczenie().defaultTransaction());
 
     DBGrid1 = siatkaWierszy(this, "DBGrid1", q_okresy,
                             {{"NAZWA", QStringLiteral("Nazwa"), 120, false},
@@ -48,7 +47,7 @@ Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres) : QDi
     resize(420, 420);
 
     // FormCreate
-    m_k.polaczenie().defaultTransaction().ensureActive();
+    m_odczyt.start();
     q_okresy->open();
     pokazSpolki();
     q_okresy->locate("ID_OKRES", Value(IdOkres));

@@ -2,6 +2,7 @@
 // Period picker: the billing periods by start date, with the companies for which
 // the current one is closed.
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDate>
@@ -36,4 +37,5 @@ private:
 
 private:
     orven::Kontekst& m_k;
+    orven::ReadTransaction m_odczyt; // what the picker lists
 };

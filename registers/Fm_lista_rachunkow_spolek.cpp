@@ -1,10 +1,10 @@
 #include "Fm_lista_rachunkow_spolek.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QVBoxLayout>
 
 using namespace orven;
 
-Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k), m_odczyt(k.polaczenie())
 {
     setObjectName(QStringLiteral("form_lista_rach_sp"));
     setWindowTitle(QStringLiteral("Dostępne rachunki Spółki"));
@@ -13,11 +13,10 @@ Tform_lista_rach_sp::Tform_lista_rach_sp(Kontekst& k, QWidget* owner) : QDialog(
     bezAnulowania(this);
 
     q_rachunki = zapytanieWyboru(
-        m_k, this, "q_rachunki",
+        m_odczyt, this, "q_rachunki",
         QStringLiteral("SELECT r.ID_RACHUNEK, s.NAZWA1, s.NAZWA2, r.BANK, r.KONTO FROM WYST_SP_RACH wr "
                        "JOIN SPOLKI s ON s.ID_SPOLKI = wr.ID_SPOLKI JOIN RACHUNKI r ON r.ID_RACHUNEK = wr.ID_RACHUNEK "
                        "WHERE wr.ID_SPOLKI = :ID_SPOLKI AND r.AKTYWNY = 1"));
-    q_rachunki->setSession(&m_k.polaczenie().defaultTransaction());
     q_rachunki->params().set("ID_SPOLKI", Value::null(FieldType::Integer));
     q_rachunki->setIndexFieldNames(QStringLiteral("KONTO"));
 

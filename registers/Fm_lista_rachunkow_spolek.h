@@ -2,6 +2,7 @@
 // Bank-account picker: the active accounts of one company. The caller sets the
 // query's ID_SPOLKI and opens it before showing the picker.
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QDialog>
@@ -30,4 +31,5 @@ private:
 
 private:
     orven::Kontekst& m_k;
+    orven::ReadTransaction m_odczyt; // what the picker lists
 };

@@ -1,5 +1,5 @@
 #include "Fm_lista_spolek.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include <QEvent>
@@ -13,29 +13,26 @@ Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki
     setObjectName(QStringLiteral("form_lista_spolek"));
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
-    trs = std::make_unique<Transaction>(m_k.polaczenie());
-    m_jednostka = std::make_unique<UnitOfWork>(*trs, UnitOfWork::TakeOver {});
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_SPOLKI"));
-    lista->toolBar()->hide();
-    lista->statusBar()->hide();
+    lista->pasekNarzedzi()->hide();
+    lista->pasekStanu()->hide();
     lista->AC_Sortuj->setEnabled(false);
     lista->AC_Odswiez->setEnabled(false);
     lista->restartPrzyOdswiezeniu = false;
-    q_spolki = lista->list();
+    q_spolki = lista->lista();
     q_spolki->setObjectName(QStringLiteral("q_spolki"));
-    DBGrid1 = lista->grid();
+    DBGrid1 = lista->siatka();
     // Title clicks only: no search, the first click ascending, activation handled here.
-    auto& b = lista->behaviour();
-    b.search = ListWindow::SearchVariant::None;
-    b.clearOnCellClick = false;
-    b.title = ListWindow::TitleVariant::AscendingFirst;
+    auto& b = lista->zachowanie();
+    b.szukanie = ListWindow::WariantSzukania::Brak;
+    b.czyscPoKliknieciu = false;
+    b.tytul = ListWindow::WariantTytulu::NajpierwRosnaco;
 
-    q_spolki->setSession(trs.get());
     q_spolki->setSql(QStringLiteral(
         "SELECT ID_SPOLKI, KOD, NAZWA1, NAZWA2, ID_GMINA_ZARZ FROM SPOLKI WHERE AKTYWNA = 1 ORDER BY KOD"));
-    lista->setListColumns({{"KOD", QStringLiteral("Kod spółki"), 80, false},
-                           {"NAZWA1", QStringLiteral("Nazwa spółki"), 250, false},
-                           {"NAZWA2", QStringLiteral("Nazwa spółki cd."), 250, false}});
+    lista->ustawKolumnySiatki({{"KOD", QStringLiteral("Kod spółki"), 80, false},
+                               {"NAZWA1", QStringLiteral("Nazwa spółki"), 250, false},
+                               {"NAZWA2", QStringLiteral("Nazwa spółki cd."), 250, false}});
     connect(lista, &ListaWyboru::wybor, this, [this] { chronione([this] { BitBtn1Click(); }); });
     // Without a cancel button Esc leaves nothing; the close box does.
     bezAnulowania(this);
@@ -62,8 +59,6 @@ Tform_lista_spolek::~Tform_lista_spolek()
 {
     chronione([this] { core::zapiszUkladSiatek(m_k, this); });
     q_spolki->close();
-    if (m_jednostka->open() && trs->active())
-        chronione([this] { m_jednostka->commit(); });
 }
 
 bool Tform_lista_spolek::event(QEvent* e)
@@ -78,17 +73,13 @@ bool Tform_lista_spolek::event(QEvent* e)
 void Tform_lista_spolek::FormActivate()
 {
     // A fresh transaction each time, so the list is current when the window comes to the front.
-    m_jednostka->commitAndContinue();
+    lista->transakcjaOdczytu().refresh();
     q_spolki->close();
     q_spolki->open();
     q_spolki->locate("ID_SPOLKI", Value(IdSpolki));
 }
 
-void Tform_lista_spolek::FormDeactivate()
-{
-    if (m_jednostka->open() && trs->active())
-        m_jednostka->commit();
-}
+void Tform_lista_spolek::FormDeactivate() { lista->transakcjaOdczytu().end(); }
 
 void Tform_lista_spolek::BitBtn1Click()
 {

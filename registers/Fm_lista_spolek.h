@@ -1,9 +1,7 @@
 #pragma once
-// Company picker: the active companies, read in the picker's own transaction.
+// Company picker: the active companies, read in the picker's own reading transaction.
 #include "window/ListaWyboru.h"
 #include "common/Kontekst.h"
-#include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include <QDialog>
 #include <QPushButton>
 #include <memory>
@@ -20,9 +18,6 @@ public:
     int IdGminaZarz = -1;
     QString NazwaSpolki;
 
-    std::unique_ptr<orven::Transaction> trs;
-    // The window's own transaction, committed through this unit.
-    std::unique_ptr<orven::UnitOfWork> m_jednostka;
     orven::ListaWyboru* lista = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "registers/rules/RejestrDzialek.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 

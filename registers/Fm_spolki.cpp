@@ -6,7 +6,7 @@
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "registers/rules/Okresy.h"
 #include "registers/rules/Spolki.h"
 #include <QHBoxLayout>
@@ -20,33 +20,33 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     setObjectName(QStringLiteral("form_spolki"));
     setWindowTitle(QStringLiteral("Spółki wodne"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setKeyField(QStringLiteral("ID_SPOLKI"));
-    tr_spolki = std::make_unique<Transaction>(k.polaczenie());
-    q_spolki = m_list;
+    ustawPoleKlucza(QStringLiteral("ID_SPOLKI"));
+    tr_spolki = &transakcjaOdczytu().transaction();
+    q_spolki = m_lista;
     q_spolki->setObjectName(QStringLiteral("q_spolki"));
-    q_spolki->setSession(tr_spolki.get());
+    q_spolki->setSession(tr_spolki);
     q_spolki->setSql(sqlListaSpolek());
     q_spolki->setDisplayFormat({"WSZYSTKO", "POZOSTAO", "ZAPLACONE"}, QStringLiteral("# ### ### ##0.00"));
     q_okr = new Dataset(this);
     q_okr->setObjectName(QStringLiteral("q_okr"));
-    q_okr->setSession(tr_spolki.get());
+    q_okr->setSession(tr_spolki);
     q_okr->setSql(QStringLiteral("SELECT ID_OKRES, NAZWA, DATA_OD, DATA_DO FROM DOK_OKRES ORDER BY DATA_OD"));
-    setListColumns({{"NAZWA1", QStringLiteral("Nazwa"), 320, true},
-                    {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 180, false},
-                    {"WSZYSTKO", QStringLiteral("SKL bieżące"), 110, false},
-                    {"POZOSTAO", QStringLiteral("SKL do zapłaty"), 110, false},
-                    {"ZAPLACONE", QStringLiteral("SKL zapłacone"), 110, false},
-                    {"OKRES", QStringLiteral("Okres"), 140, false}});
-    auto& b = behaviour();
-    b.search = SearchVariant::First;
-    b.title = TitleVariant::AscendingFirst;
+    ustawKolumnySiatki({{"NAZWA1", QStringLiteral("Nazwa"), 320, true},
+                        {"GMINA_ZARZ", QStringLiteral("Gmina zarządzana"), 180, false},
+                        {"WSZYSTKO", QStringLiteral("SKL bieżące"), 110, false},
+                        {"POZOSTAO", QStringLiteral("SKL do zapłaty"), 110, false},
+                        {"ZAPLACONE", QStringLiteral("SKL zapłacone"), 110, false},
+                        {"OKRES", QStringLiteral("Okres"), 140, false}});
+    auto& b = zachowanie();
+    b.szukanie = WariantSzukania::Pierwszy;
+    b.tytul = WariantTytulu::NajpierwRosnaco;
 
-    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
-    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
-    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
-    AC_Raport = addListAction(QStringLiteral("AC_Raport"), QStringLiteral("Raport"), QKeySequence(),
-                              [this] { AC_RaportExecute(); });
+    zastapAkcje(AC_Pokaz, [this] { AC_PokazExecute(); });
+    zastapAkcje(AC_Dodaj, [this] { AC_DodajExecute(); });
+    zastapAkcje(AC_Popraw, [this] { AC_PoprawExecute(); });
+    zastapAkcje(AC_Usun, [this] { AC_UsunExecute(); });
+    AC_Raport = dodajAkcje(QStringLiteral("AC_Raport"), QStringLiteral("Raport"), QKeySequence(),
+                           [this] { AC_RaportExecute(); });
     AC_ListaOkresow = new QAction(QStringLiteral("..."), this);
     AC_ListaOkresow->setObjectName(QStringLiteral("AC_ListaOkresow"));
     AC_ListaOkresow->setIconText(AC_ListaOkresow->text()); // "..." kept on the tool button
@@ -68,13 +68,12 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     cbx_only_act->setChecked(true);
     connect(cbx_only_act, &QCheckBox::clicked, this, chroniony([this] { cbx_only_actClick(); }));
     l->addWidget(cbx_only_act);
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(okresy);
+    m_pasekNarzedzi->addSeparator();
+    m_pasekNarzedzi->addWidget(okresy);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBGrid1->addActions({AC_Pokaz, AC_Popraw, AC_Usun});
 
     // The current period among all periods, the same rule as the period picker's.
-    m_jednostka = std::make_unique<UnitOfWork>(*tr_spolki, UnitOfWork::TakeOver {});
     q_okr->open();
     IdOkres = BiezacyOkres(*q_okr);
     if (IdOkres > 0 && q_okr->locate("ID_OKRES", Value(IdOkres)))
@@ -95,12 +94,6 @@ Tform_spolki::~Tform_spolki()
     }
     q_spolki->close();
     q_okr->close();
-    if (m_jednostka && m_jednostka->open() && tr_spolki->active()) {
-        try {
-            m_jednostka->commit();
-        } catch (const DbError&) {
-        }
-    }
 }
 
 void Tform_spolki::showEvent(QShowEvent* e)
@@ -115,12 +108,6 @@ void Tform_spolki::pokazOkres()
                                                                            : QString());
 }
 
-void Tform_spolki::przedOdswiezeniem()
-{
-    // A fresh read of what others committed; this transaction holds nothing to keep.
-    m_jednostka->commitAndContinue();
-}
-
 void Tform_spolki::otworzKarte(int tryb, const Value& klucz)
 {
     Tform_spolki_edit karta(kontekst(), this);
@@ -131,7 +118,7 @@ void Tform_spolki::AC_PokazExecute()
 {
     if (q_spolki->isEmpty())
         return;
-    otworzKarte(Tform_spolki_edit::Pokaz, currentKey());
+    otworzKarte(Tform_spolki_edit::Pokaz, biezacyKlucz());
 }
 
 void Tform_spolki::AC_DodajExecute()
@@ -144,7 +131,7 @@ void Tform_spolki::AC_PoprawExecute()
 {
     if (q_spolki->isEmpty())
         return;
-    const Value klucz = currentKey();
+    const Value klucz = biezacyKlucz();
     odswiez();
     otworzKarte(Tform_spolki_edit::Popraw, klucz);
     odswiez();

@@ -3,7 +3,6 @@
 // the company card to show, change or add a company, and the settlement report.
 #include "window/ListWindow.h"
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <memory>
@@ -15,10 +14,8 @@ public:
     ~Tform_spolki() override;
 
     int IdOkres = 0;
-    // The register's own transaction: it only reads, so its refresh commits nothing of anybody else's.
-    std::unique_ptr<orven::Transaction> tr_spolki;
-    // The window's own transaction, committed through this unit.
-    std::unique_ptr<orven::UnitOfWork> m_jednostka;
+    // The register's reading transaction.
+    orven::Transaction* tr_spolki = nullptr;
     orven::Dataset* q_spolki;
     orven::Dataset* q_okr;
     QLineEdit* e_okres;
@@ -35,7 +32,6 @@ public:
     void AC_RaportExecute();
 
 protected:
-    void przedOdswiezeniem() override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "Fm_spolki_edit.h"
 #include "platform/ui/ColumnsWidth.h"
 #include "window/EditWindow.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "Fm_lista_miejsc.h"
 #include "Fm_rach_edit.h"
 #include "Fm_spolki_edit_osoby.h"

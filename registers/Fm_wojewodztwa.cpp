@@ -1,5 +1,5 @@
 #include "Fm_wojewodztwa.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 
 using namespace orven;
 
@@ -30,7 +30,7 @@ SlownikLista::Opis opis()
 
 Tform_woj::Tform_woj(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
-    behaviour().activate = OnActivate::Refresh;
+    zachowanie().aktywacja = PrzyAktywacji::Odswiez;
     core::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
     FormCreate();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The registers' windows the main menu opens, the company picker the shell asks for and
 // the registers' services for the other subsystems.
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 
 namespace orven::registers {
 

@@ -5,7 +5,7 @@
 #include "registers/Fm_lista_rachunkow_spolek.h"
 #include "registers/Fm_lista_spolek.h"
 #include "platform/ui/Messages.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include <memory>
 
 namespace orven::registers {

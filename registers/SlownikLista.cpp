@@ -1,8 +1,8 @@
 #include "SlownikLista.h"
 #include "window/KontekstOkien.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 
 namespace orven {
 
@@ -10,36 +10,36 @@ SlownikLista::SlownikLista(Kontekst& k, QWidget* owner, const Opis& opis) : List
 {
     setObjectName(opis.nazwa);
     setWindowTitle(opis.tytul);
-    setKeyField(opis.klucz);
-    m_list->setObjectName(opis.nazwa.mid(opis.nazwa.indexOf('_') + 1).prepend(QStringLiteral("q_")));
-    m_list->setSession(&kontekst().polaczenie().defaultTransaction());
-    m_list->setSql(opis.sql);
+    ustawPoleKlucza(opis.klucz);
+    m_lista->setObjectName(opis.nazwa.mid(opis.nazwa.indexOf('_') + 1).prepend(QStringLiteral("q_")));
+    m_lista->setSession(&transakcjaOdczytu().transaction());
+    m_lista->setSql(opis.sql);
     // Title clicks put back the field's display label: the labels are the plain titles.
-    setListColumns(opis.kolumny);
+    ustawKolumnySiatki(opis.kolumny);
 
-    auto& b = behaviour();
-    b.search = SearchVariant::Second;
-    b.clearOnCellClick = opis.wyczyscPrzyKolumnie;
-    b.clearOnEnter = false;
-    b.title = TitleVariant::AscendingFirst;
-    b.activate = OnActivate::Nothing;
-    b.deactivate = OnDeactivate::Nothing;
-    b.clearOnColumnEnter = opis.wyczyscPrzyKolumnie;
+    auto& b = zachowanie();
+    b.szukanie = WariantSzukania::Drugi;
+    b.czyscPoKliknieciu = opis.wyczyscPrzyKolumnie;
+    b.czyscPoEnter = false;
+    b.tytul = WariantTytulu::NajpierwRosnaco;
+    b.aktywacja = PrzyAktywacji::Nic;
+    b.dezaktywacja = PrzyDezaktywacji::Nic;
+    b.czyscPrzyZmianieKolumny = opis.wyczyscPrzyKolumnie;
 
     // The four edit actions of a dictionary differ from the plain list's.
-    replaceListAction(AC_Pokaz, [this] { AC_PokazExecute(); });
-    replaceListAction(AC_Dodaj, [this] { AC_DodajExecute(); });
-    replaceListAction(AC_Popraw, [this] { AC_PoprawExecute(); });
-    replaceListAction(AC_Usun, [this] { AC_UsunExecute(); });
+    zastapAkcje(AC_Pokaz, [this] { AC_PokazExecute(); });
+    zastapAkcje(AC_Dodaj, [this] { AC_DodajExecute(); });
+    zastapAkcje(AC_Popraw, [this] { AC_PoprawExecute(); });
+    zastapAkcje(AC_Usun, [this] { AC_UsunExecute(); });
     // Pokaż, Dodaj, Popraw, Usuń, a gap, then Sortuj, Odśwież.
-    m_toolBar->clear();
-    m_toolBar->addAction(AC_Pokaz);
-    m_toolBar->addAction(AC_Dodaj);
-    m_toolBar->addAction(AC_Popraw);
-    m_toolBar->addAction(AC_Usun);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(AC_Sortuj);
-    m_toolBar->addAction(AC_Odswiez);
+    m_pasekNarzedzi->clear();
+    m_pasekNarzedzi->addAction(AC_Pokaz);
+    m_pasekNarzedzi->addAction(AC_Dodaj);
+    m_pasekNarzedzi->addAction(AC_Popraw);
+    m_pasekNarzedzi->addAction(AC_Usun);
+    m_pasekNarzedzi->addSeparator();
+    m_pasekNarzedzi->addAction(AC_Sortuj);
+    m_pasekNarzedzi->addAction(AC_Odswiez);
 }
 
 SlownikLista::~SlownikLista()
@@ -53,9 +53,9 @@ SlownikLista::~SlownikLista()
 void SlownikLista::FormCreate()
 {
     if (!m_opis.indeks.isEmpty())
-        m_list->setIndexFieldNames(m_opis.indeks);
-    kontekst().polaczenie().defaultTransaction().ensureActive();
-    m_list->open();
+        m_lista->setIndexFieldNames(m_opis.indeks);
+    transakcjaOdczytu().start();
+    m_lista->open();
     orven::core::wczytajUkladSiatek(kontekst(), this);
     m_utworzona = true;
 }
@@ -63,29 +63,26 @@ void SlownikLista::FormCreate()
 void SlownikLista::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    orven::core::ustawFormatke(kontekst(), this, m_list->state() == Dataset::State::Browse);
+    orven::core::ustawFormatke(kontekst(), this, m_lista->state() == Dataset::State::Browse);
 }
 
 void SlownikLista::przedOdswiezeniem()
 {
     if (!m_opis.restartTransakcji)
         return;
-    Transaction& tr = kontekst().polaczenie().defaultTransaction();
-    m_list->close();
-    // The list only reads: a fresh transaction shows what others committed since.
-    UnitOfWork::startAfresh(tr);
-    m_list->open();
+    m_lista->close();
+    m_lista->open();
 }
 
 void SlownikLista::otworzEdycjeW(int tryb, const Value& klucz)
 {
     std::unique_ptr<EditWindow> okno(utworzEdycje());
-    // A dictionary and its edit windows share the connection's default transaction.
-    okno->ustawTransakcje(&kontekst().polaczenie().defaultTransaction(), false);
+    // The list's transaction only reads: the edit window locks and writes the row in a
+    // transaction of its own, committed before the list is read again.
     okno->Otworz(tryb, klucz);
 }
 
-void SlownikLista::AC_PokazExecute() { otworzEdycjeW(EditWindow::Pokaz, currentKey()); }
+void SlownikLista::AC_PokazExecute() { otworzEdycjeW(EditWindow::Pokaz, biezacyKlucz()); }
 
 void SlownikLista::AC_DodajExecute()
 {
@@ -96,7 +93,7 @@ void SlownikLista::AC_DodajExecute()
 
 void SlownikLista::AC_PoprawExecute()
 {
-    const Value klucz = currentKey();
+    const Value klucz = biezacyKlucz();
     odswiez();
     if (m_opis.blokujSiatkePrzyPoprawie)
         DBGrid1->setEnabled(false);
@@ -115,20 +112,20 @@ void SlownikLista::AC_PoprawExecute()
 
 void SlownikLista::AC_UsunExecute()
 {
-    const Value klucz = currentKey();
+    const Value klucz = biezacyKlucz();
     odswiez();
-    if (!m_list->locate(m_opis.klucz, klucz)) {
+    if (!m_lista->locate(m_opis.klucz, klucz)) {
         ui::ShowMessage(EditWindow::tekstZmienione());
         return;
     }
-    if (m_list->value(m_opis.kolumnaUzycia).toString().trimmed() == QLatin1String("Tak")) {
+    if (m_lista->value(m_opis.kolumnaUzycia).toString().trimmed() == QLatin1String("Tak")) {
         ui::ShowMessage(m_opis.odmowa);
         return;
     }
     if (ui::MessageBox(m_opis.pytanie, QStringLiteral("Usuwanie !!!"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return;
     otworzEdycjeW(EditWindow::Usun, klucz);
-    m_list->refresh();
+    m_lista->refresh();
 }
 
 } // namespace orven

@@ -1,7 +1,7 @@
 #pragma once
 // The list window of a territorial dictionary: the register list with its edit
 // window, the usage test before a delete and, for most of them, a refresh that
-// restarts the connection's default transaction.
+// reopens the list.
 #include "window/EditWindow.h"
 #include "window/ListWindow.h"
 #include <memory>
@@ -21,7 +21,7 @@ public:
         QString odmowa; // refusal for a used row
         QString indeks; // initial index field names (may be empty)
         QVector<ui::DbGrid::Column> kolumny;
-        bool restartTransakcji = true; // "Odśwież" rolls back and restarts the default transaction
+        bool restartTransakcji = true; // "Odśwież" closes the list and reopens it
         bool wyczyscPrzyKolumnie = false; // search text cleared by a cell click and a column change
         bool blokujSiatkePrzyPoprawie = false;
     };

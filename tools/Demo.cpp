@@ -616,7 +616,7 @@ void drawMemberAddress(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneDe
 
 // Members, each saved as the member card saves a new one: each lives in the area
 // of one company.
-void fillMembers(Connection& conn, Transaction& tr, DemoState& st)
+void fillMembers(Transaction& tr, DemoState& st)
 {
     const auto& comps = companies();
     int totalWeight = 0;
@@ -625,7 +625,7 @@ void fillMembers(Connection& conn, Transaction& tr, DemoState& st)
     st.memberCompany.reserve(size_t(st.members));
     Rng& rng = st.rng;
     tr.start();
-    kontrahenci::DodawanieKontrahentow card(conn, tr);
+    kontrahenci::DodawanieKontrahentow card(tr);
     for (int i = 1; i <= st.members; ++i) {
         int r = rng.below(totalWeight);
         size_t c = 0;
@@ -646,9 +646,6 @@ void fillMembers(Connection& conn, Transaction& tr, DemoState& st)
         st.companyMembers[c].push_back(id);
     }
     execBatchEnd(tr);
-    // The keys were drawn on the connection's own transaction.
-    if (conn.defaultTransaction().active())
-        conn.defaultTransaction().commit();
     st.sum.members = st.members;
 }
 
@@ -815,7 +812,7 @@ DemoSummary fillDemo(const ConnectionParams& orvenParams, const ConnectionParams
     Transaction tr(conn);
     fillTerritory(tr, st);
     fillCompanies(tr, st);
-    fillMembers(conn, tr, st);
+    fillMembers(tr, st);
     fillParcels(tr, st);
     conn.close();
     registerUdxDatabases(orvenParams, udxSysParams);

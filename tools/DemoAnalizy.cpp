@@ -67,7 +67,9 @@ AnalizaDef analizaSkladek(int idOrven)
 }
 
 // Members whose receivables are past their due date and not settled: the
-// receivables first, then the members named through the IN macro.
+// receivables first, then the members named through the IN macro. Nearly every
+// document is a receivable, so the grouping reads the table in its stored order and
+// sorts: walking the member index would visit each row's page again and again.
 AnalizaDef analizaZaleglych(int idOrven)
 {
     AnalizaDef zalegli;
@@ -83,7 +85,8 @@ AnalizaDef analizaZaleglych(int idOrven)
                         "  min(d.data_platnosci) as najstarszy_termin\n"
                         "from dok d\n"
                         "where d.nal = 1 and d.rozliczony = 0 and d.data_platnosci < current_date\n"
-                        "group by d.id_kontrah"),
+                        "group by d.id_kontrah\n"
+                        "plan sort (d natural)"),
          1, QStringLiteral("Należności po terminie"), QStringLiteral("Należności")},
         {22, 1, idOrven, 1, QStringLiteral("CZLONKOWIE"),
          QStringLiteral(

@@ -1,7 +1,8 @@
 #include "users/Fm_upr.h"
 #include "users/rules/Uprawnienia.h"
+#include "platform/data/ReadTransaction.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,7 +107,8 @@ void Tform_upr::WczytajSchematUpr()
 {
     Zmieniono = false;
     TV->clear();
-    Transaction& tr = m_kontekst.polaczenie().defaultTransaction();
+    ReadTransaction odczyt(m_kontekst.polaczenie());
+    Transaction& tr = odczyt.transaction();
     const QVector<users::WezelSchematu> wiersze = users::uporzadkujSchemat(users::wczytajSchemat(tr), 0);
     const QVector<users::WezelDrzewa> drzewo = users::zbudujDrzewo(wiersze);
     QVector<QTreeWidgetItem*> elementy;

@@ -1,5 +1,6 @@
 #include "users/Fm_upr_show.h"
 #include "users/rules/Uprawnienia.h"
+#include "platform/data/ReadTransaction.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@ Tform_upr_show::Tform_upr_show(Kontekst& k, QWidget* owner, int id) : QDialog(ow
     m_sciezka->clear();
     if (!k.orven)
         return;
-    const QVector<QVariant> nazwy = users::nazwySciezki(k.orven->defaultTransaction(), id);
+    ReadTransaction odczyt(*k.orven);
+    const QVector<QVariant> nazwy = users::nazwySciezki(odczyt.transaction(), id);
     m_sciezka->setPlainText(users::liniSciezki(nazwy).join(QLatin1Char('\n')));
 }

@@ -2,7 +2,7 @@
 #include "users/Fm_upr.h"
 #include "users/Fm_upr_show.h"
 #include "users/Fm_users_edit.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include <QLineEdit>
 #include <memory>
@@ -13,18 +13,18 @@ Tform_users::Tform_users(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
     setObjectName("form_users");
     setWindowTitle(QStringLiteral("Użytkownicy"));
-    q_users = m_list;
+    q_users = m_lista;
     q_users->setObjectName("q_users");
-    q_users->setSession(&k.polaczenie().defaultTransaction());
+    q_users->setSession(&transakcjaOdczytu().transaction());
     q_users->setSql(
         "SELECT ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, "
         "CASE WHEN AKTYWNY = 1 THEN CAST('Tak' AS VARCHAR(3)) ELSE CAST('' AS VARCHAR(3)) END AS S_AKT, BLOKADA "
         "FROM USERS ORDER BY IDENTYFIKATOR");
-    setKeyField("ID_USER");
+    ustawPoleKlucza("ID_USER");
 
     AC_Sort = AC_Sortuj;
     AC_Sort->setObjectName("AC_Sort");
-    AC_NadajUprawnienia = addListAction(
+    AC_NadajUprawnienia = dodajAkcje(
         "AC_NadajUprawnienia", QStringLiteral("&Uprawnienia"), QKeySequence(Qt::ALT | Qt::Key_U),
         [this] { AC_NadajUprawnieniaExecute(); }, AC_Odswiez);
     AC_NadajUprawnienia->setToolTip(QStringLiteral("Nadawanie uprawnień"));
@@ -54,7 +54,7 @@ void Tform_users::AC_NadajUprawnieniaExecute()
 {
     if (!core::sprawdzUprawnienie(this, kontekst(), 11))
         return;
-    const int id = currentKey().toInt();
+    const int id = biezacyKlucz().toInt();
     {
         std::unique_ptr<Tform_upr> okno(new Tform_upr(kontekst(), this));
         okno->IdUzytkownikaEdytowanego = id;

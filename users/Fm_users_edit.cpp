@@ -1,7 +1,7 @@
 #include "users/Fm_users_edit.h"
 #include "schema/Passwords.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>

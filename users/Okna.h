@@ -1,6 +1,6 @@
 #pragma once
 // The users subsystem's windows in the window registry.
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 
 namespace orven::users {
 

@@ -1,7 +1,7 @@
 #include "window/EditWindow.h"
 #include "common/RecordLock.h"
 #include "window/KontekstOkien.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "platform/ui/Messages.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>

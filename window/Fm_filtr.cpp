@@ -1,7 +1,7 @@
 #include "window/Fm_filtr.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QAction>
 #include <algorithm>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "window/Fm_lista_filtr.h"
-#include "window/FiltrBuilder.h"
+#include "window/BudowaFiltru.h"
 #include "common/FiltryZapisane.h"
 #include "window/Fm_filtr_zapytaj.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMap>

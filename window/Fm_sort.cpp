@@ -195,7 +195,7 @@ void Tform_sort::ZamknijExecute()
 
 void Tform_sort::Zainstaluj()
 {
-    ListWindow::sortDialog = [](QWidget* owner, Dataset* ds, ui::DbGrid* grid) {
+    ListWindow::oknoSortowania = [](QWidget* owner, Dataset* ds, ui::DbGrid* grid) {
         std::unique_ptr<Tform_sort> d(new Tform_sort(owner));
         d->Wczytaj(ds, grid);
         ui::execModal(d.get());

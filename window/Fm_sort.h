@@ -1,7 +1,7 @@
 #pragma once
 // "Sortowanie": orders one grid's rows by several columns, each ascending or
 // descending, and marks the sorted column titles.
-#include "window/SortKey.h"
+#include "window/KluczSortowania.h"
 #include <QDialog>
 #include <QListWidget>
 

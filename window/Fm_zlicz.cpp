@@ -5,7 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -460,8 +460,8 @@ void pokazObliczenia(Kontekst& k, QWidget* okno)
 
 QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz)
 {
-    return okno->addListAction(QStringLiteral("AC_Obliczenia"), QStringLiteral("Obliczenia"), klawisz,
-                               [okno] { pokazObliczenia(okno->kontekst(), okno); });
+    return okno->dodajAkcje(QStringLiteral("AC_Obliczenia"), QStringLiteral("Obliczenia"), klawisz,
+                            [okno] { pokazObliczenia(okno->kontekst(), okno); });
 }
 
 } // namespace orven

@@ -1,5 +1,5 @@
 #include "window/KontekstOkien.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 
 namespace orven::core {
 

@@ -2,11 +2,11 @@
 #include "window/KontekstOkien.h"
 #include "window/EditWindow.h"
 #include "BledyBazy.h"
-#include "window/SortKey.h"
-#include "window/SzukanieWSiatce.h"
+#include "window/KluczSortowania.h"
+#include "window/SzukanieWSiatkach.h"
 #include "platform/ui/Messages.h"
 #include "common/OdczytPol.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMdiArea>
@@ -25,7 +25,7 @@
 
 namespace orven {
 
-std::function<void(QWidget*, Dataset*, ui::DbGrid*)> ListWindow::sortDialog;
+std::function<void(QWidget*, Dataset*, ui::DbGrid*)> ListWindow::oknoSortowania;
 
 QVector<IndexEntry> splitIndexEntries(const QString& order)
 {
@@ -38,53 +38,60 @@ QVector<IndexEntry> splitIndexEntries(const QString& order)
 
 Kontekst& ListWindow::kontekst() const { return *m_kontekst; }
 
+ReadTransaction& ListWindow::transakcjaOdczytu()
+{
+    // Made at the first use: a list over another session needs no connection.
+    if (!m_odczyt)
+        m_odczyt = std::make_unique<ReadTransaction>(m_kontekst->polaczenie());
+    return *m_odczyt;
+}
+
 ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontekst(&k)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_list = new Dataset(this);
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_lista = new Dataset(this);
+    m_pasekNarzedzi = new QToolBar(this);
+    m_pasekNarzedzi->setToolButtonStyle(Qt::ToolButtonTextOnly);
     DBGrid1 = new ui::DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    m_statusText = new QLabel(StatusBar1);
-    StatusBar1->addWidget(m_statusText, 1);
+    m_tekstStanu = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_tekstStanu, 1);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    lay->addWidget(m_toolBar);
+    lay->addWidget(m_pasekNarzedzi);
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(StatusBar1);
 
-    DBGrid1->setDataset(m_list);
+    DBGrid1->setDataset(m_lista);
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& now, const QModelIndex& was) {
                 // A model reset passes through no column; only a move between columns counts.
-                if (m_behaviour.clearOnColumnEnter && m_behaviour.search != SearchVariant::None && was.isValid()
-                    && now.isValid())
+                if (m_zachowanie.czyscPrzyZmianieKolumny && m_zachowanie.szukanie != WariantSzukania::Brak
+                    && was.isValid() && now.isValid())
                     wyczyscSzukanie();
             });
 
-    AC_Pokaz = addListAction("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(EditWindow::Pokaz); });
-    AC_Dodaj = addListAction("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(EditWindow::Dodaj); });
-    AC_Popraw
-        = addListAction("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(EditWindow::Popraw); });
-    AC_Usun = addListAction("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(EditWindow::Usun); });
-    AC_Odswiez = addListAction("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
-    AC_Sortuj = addListAction("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
+    AC_Pokaz = dodajAkcje("AC_Pokaz", QStringLiteral("Pokaż"), Qt::Key_F2, [this] { edycja(EditWindow::Pokaz); });
+    AC_Dodaj = dodajAkcje("AC_Dodaj", QStringLiteral("Dodaj"), Qt::Key_F3, [this] { edycja(EditWindow::Dodaj); });
+    AC_Popraw = dodajAkcje("AC_Popraw", QStringLiteral("Popraw"), Qt::Key_F5, [this] { edycja(EditWindow::Popraw); });
+    AC_Usun = dodajAkcje("AC_Usun", QStringLiteral("Usuń"), Qt::Key_F8, [this] { edycja(EditWindow::Usun); });
+    AC_Odswiez = dodajAkcje("AC_Odswiez", QStringLiteral("Odśwież"), Qt::Key_F11, [this] { odswiez(); });
+    AC_Sortuj = dodajAkcje("AC_Sortuj", QStringLiteral("Sortuj"), Qt::Key_F4, [this] { sortuj(); });
     QTimer::singleShot(0, this, [this] { m_swiezo = false; });
 }
 
-ListWindow::~ListWindow() { m_list->close(); }
+ListWindow::~ListWindow() { m_lista->close(); }
 
-QAction* ListWindow::addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
-                                   std::function<void()> run, QAction* before)
+QAction* ListWindow::dodajAkcje(const QString& objectName, const QString& caption, const QKeySequence& key,
+                                std::function<void()> run, QAction* before)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(objectName);
@@ -96,133 +103,135 @@ QAction* ListWindow::addListAction(const QString& objectName, const QString& cap
         a->setShortcut(key);
     // Shortcuts of a register that is not the active window do nothing.
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_runs.insert(a, std::move(run));
+    m_dzialania.insert(a, std::move(run));
     connect(a, &QAction::triggered, this, [this, a] {
-        if (m_suspended)
+        if (m_akcjeWstrzymane)
             return;
         // Engine errors reach the user as the shared Polish sentence.
-        if (const auto f = m_runs.value(a))
+        if (const auto f = m_dzialania.value(a))
             chronione(f, [](const DbError& e) { return core::opisBleduBazy(e, nullptr); });
     });
     if (before) {
         insertAction(before, a);
-        m_toolBar->insertAction(before, a);
+        m_pasekNarzedzi->insertAction(before, a);
     } else {
         addAction(a);
-        m_toolBar->addAction(a);
+        m_pasekNarzedzi->addAction(a);
     }
     return a;
 }
 
-void ListWindow::replaceListAction(QAction* action, std::function<void()> run)
+void ListWindow::zastapAkcje(QAction* action, std::function<void()> run)
 {
-    if (!m_runs.contains(action))
-        throw std::logic_error("replaceListAction: not an action of this list");
-    m_runs[action] = std::move(run);
+    if (!m_dzialania.contains(action))
+        throw std::logic_error("zastapAkcje: not an action of this list");
+    m_dzialania[action] = std::move(run);
 }
 
-void ListWindow::setListColumns(const QVector<ui::DbGrid::Column>& columns)
+void ListWindow::ustawKolumnySiatki(const QVector<ui::DbGrid::Column>& columns)
 {
     static const QRegularExpression mark(QStringLiteral("\\((\\d+|\\*)\\)$"));
     for (const auto& c : columns) {
         QString label = c.title;
         label.remove(mark);
-        m_list->setDisplayLabel(c.field, label);
+        m_lista->setDisplayLabel(c.field, label);
     }
     DBGrid1->setColumns(columns);
 }
 
-Value ListWindow::currentKey() const
+Value ListWindow::biezacyKlucz() const
 {
-    if (m_keyField.isEmpty() || !m_list->isActive() || m_list->isEmpty())
+    if (m_poleKlucza.isEmpty() || !m_lista->isActive() || m_lista->isEmpty())
         return Value(0);
-    return Value(m_list->value(m_keyField).toInt64());
+    return Value(m_lista->value(m_poleKlucza).toInt64());
 }
 
 void ListWindow::edycja(int mode)
 {
     // The list does not check for a selected row: an empty list hands key 0 on.
-    Value key = mode == EditWindow::Dodaj ? Value() : currentKey();
+    Value key = mode == EditWindow::Dodaj ? Value() : biezacyKlucz();
     otworzEdycje(mode, key);
     odswiez();
 }
 
 void ListWindow::odswiez()
 {
-    if (!m_list->isActive())
+    if (!m_lista->isActive())
         return;
-    Value key = currentKey();
+    Value key = biezacyKlucz();
     // The rows stay where the user sees them, so the click that brought the window to
     // the front lands on the row under the pointer, not on one the refresh scrolled there.
     QScrollBar* pasek = DBGrid1->verticalScrollBar();
     const int przewiniecie = pasek->value();
+    if (m_odczyt && m_odczyt->active())
+        m_odczyt->refresh();
     przedOdswiezeniem();
-    m_list->refresh();
+    m_lista->refresh();
     // A list that knows its key is back on the row already; search only if it is not.
-    if (!m_keyField.isEmpty() && !key.isNull() && !(currentKey() == key))
-        m_list->locate(m_keyField, key);
+    if (!m_poleKlucza.isEmpty() && !key.isNull() && !(biezacyKlucz() == key))
+        m_lista->locate(m_poleKlucza, key);
     pasek->setValue(przewiniecie);
 }
 
 void ListWindow::sortujKolumne(int column)
 {
-    if (!m_list->isActive())
+    if (!m_lista->isActive())
         return;
     const QString field = DBGrid1->columnField(column);
     if (field.isEmpty())
         return;
     auto labelOf = [this](const QString& f) {
-        int i = m_list->fieldIndex(f);
-        return i >= 0 ? m_list->fields()[i].displayLabel : f;
+        int i = m_lista->fieldIndex(f);
+        return i >= 0 ? m_lista->fields()[i].displayLabel : f;
     };
     for (int c = 0; c < DBGrid1->columns().size(); ++c) {
         DBGrid1->setColumnTitleBold(c, false);
         DBGrid1->setColumnTitle(c, labelOf(DBGrid1->columnField(c)));
     }
     // Whole field names are compared: "ID_DOK" is not an entry of "ID_DOK_TYP:A;".
-    const char probe = m_behaviour.title == TitleVariant::AscendingFirst ? 'A' : 'D';
+    const char probe = m_zachowanie.tytul == WariantTytulu::NajpierwRosnaco ? 'A' : 'D';
     bool present = false;
-    for (const auto& e : splitIndexEntries(m_list->indexFieldNames()))
+    for (const auto& e : splitIndexEntries(m_lista->indexFieldNames()))
         if (e.field.compare(field, Qt::CaseInsensitive) == 0 && e.suffix == probe)
             present = true;
-    bool descending = m_behaviour.title == TitleVariant::AscendingFirst ? present : !present;
+    bool descending = m_zachowanie.tytul == WariantTytulu::NajpierwRosnaco ? present : !present;
     QString order;
     if (descending)
         order = field + QStringLiteral(":D;");
     else
-        order
-            = field + (m_behaviour.title == TitleVariant::AscendingFirst ? QStringLiteral(":A;") : QStringLiteral(";"));
-    m_list->setIndexFieldNames(order);
+        order = field
+            + (m_zachowanie.tytul == WariantTytulu::NajpierwRosnaco ? QStringLiteral(":A;") : QStringLiteral(";"));
+    m_lista->setIndexFieldNames(order);
     DBGrid1->setColumnTitle(column, labelOf(field) + (descending ? QStringLiteral("(*)") : QString()));
     DBGrid1->setColumnTitleBold(column, true);
 }
 
 void ListWindow::sortuj()
 {
-    if (sortDialog)
-        sortDialog(this, m_list, DBGrid1);
+    if (oknoSortowania)
+        oknoSortowania(this, m_lista, DBGrid1);
 }
 
-void ListWindow::windowActivated()
+void ListWindow::aktywacjaOkna()
 {
-    switch (m_behaviour.activate) {
-    case OnActivate::Nothing: break;
-    case OnActivate::Refresh: odswiez(); break;
-    case OnActivate::RefreshActionsOn:
+    switch (m_zachowanie.aktywacja) {
+    case PrzyAktywacji::Nic: break;
+    case PrzyAktywacji::Odswiez: odswiez(); break;
+    case PrzyAktywacji::OdswiezIWlaczAkcje:
         odswiez();
-        m_suspended = false;
+        m_akcjeWstrzymane = false;
         break;
     }
 }
 
-void ListWindow::windowDeactivated()
+void ListWindow::dezaktywacjaOkna()
 {
-    switch (m_behaviour.deactivate) {
-    case OnDeactivate::Nothing: break;
-    case OnDeactivate::Refresh: odswiez(); break;
-    case OnDeactivate::RefreshActionsSuspended:
+    switch (m_zachowanie.dezaktywacja) {
+    case PrzyDezaktywacji::Nic: break;
+    case PrzyDezaktywacji::Odswiez: odswiez(); break;
+    case PrzyDezaktywacji::OdswiezIWstrzymajAkcje:
         odswiez();
-        m_suspended = true;
+        m_akcjeWstrzymane = true;
         break;
     }
 }
@@ -231,8 +240,8 @@ void ListWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && sub != m_subWindow) {
-        m_subWindow = sub;
+    if (sub && sub != m_podokno) {
+        m_podokno = sub;
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
             bool wasActive = was.testFlag(Qt::WindowActive), isActive = now.testFlag(Qt::WindowActive);
             // Only another child taking over deactivates a register. A dialog or message
@@ -247,21 +256,21 @@ void ListWindow::showEvent(QShowEvent* e)
             const bool swiezo = isActive != wasActive && std::exchange(m_swiezo, false);
             // Opened and shown in one go (the main window's menu): its rows are current already.
             if (isActive && !wasActive && swiezo) {
-                if (m_behaviour.activate == OnActivate::RefreshActionsOn)
-                    m_suspended = false;
+                if (m_zachowanie.aktywacja == PrzyAktywacji::OdswiezIWlaczAkcje)
+                    m_akcjeWstrzymane = false;
                 return;
             }
             if (isActive && !wasActive)
-                chronione([this] { windowActivated(); });
+                chronione([this] { aktywacjaOkna(); });
             else if (!isActive && wasActive && !m_zamykane)
-                chronione([this] { windowDeactivated(); });
+                chronione([this] { dezaktywacjaOkna(); });
         });
         // Another child activated while the frame had no focus: this one is left now.
         if (QMdiArea* area = sub->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-                if (!w || w == m_subWindow || !std::exchange(m_ramaNieaktywna, false) || m_zamykane)
+                if (!w || w == m_podokno || !std::exchange(m_ramaNieaktywna, false) || m_zamykane)
                     return;
-                chronione([this] { windowDeactivated(); });
+                chronione([this] { dezaktywacjaOkna(); });
             });
     }
 }
@@ -276,23 +285,23 @@ void ListWindow::closeEvent(QCloseEvent* e)
 void ListWindow::wyczyscSzukanie()
 {
     SzukanyTekst.clear();
-    m_statusText->clear();
+    m_tekstStanu->clear();
 }
 
 void ListWindow::szukaj(const QString& typed)
 {
     SzukanyTekst += typed;
-    m_statusText->setText(SzukanyTekst);
+    m_tekstStanu->setText(SzukanyTekst);
     const QString field = DBGrid1->columnField(DBGrid1->selectedColumn());
-    if (field.isEmpty() || !m_list->isActive())
+    if (field.isEmpty() || !m_lista->isActive())
         return;
     try {
-        int fi = m_list->fieldIndex(field);
-        FieldType t = fi >= 0 ? m_list->fields()[fi].type : FieldType::String;
+        int fi = m_lista->fieldIndex(field);
+        FieldType t = fi >= 0 ? m_lista->fields()[fi].type : FieldType::String;
         Value v(SzukanyTekst);
         if (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double) {
             // A figure searched for is read as the column's cards read it, refused by its label.
-            const FieldDef& f = m_list->fields()[fi];
+            const FieldDef& f = m_lista->fields()[fi];
             const int kolumna = DBGrid1->selectedColumn();
             const auto kolumny = DBGrid1->columns();
             const QString etykieta = kolumna >= 0 && kolumna < kolumny.size() && !kolumny[kolumna].title.isEmpty()
@@ -310,32 +319,32 @@ void ListWindow::szukaj(const QString& typed)
                 v = Value(w.wartosc.units() / Money::kOne);
         }
         if (t == FieldType::Integer)
-            m_list->locate(field, v, 0);
+            m_lista->locate(field, v, 0);
         else
-            m_list->locate(field, Value(SzukanyTekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
+            m_lista->locate(field, Value(SzukanyTekst), Dataset::LocateCaseInsensitive | Dataset::LocatePartial);
     } catch (const std::exception& e) {
-        if (m_behaviour.search == SearchVariant::Second)
+        if (m_zachowanie.szukanie == WariantSzukania::Drugi)
             ui::ShowException(QString::fromUtf8(e.what()));
     }
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_behaviour.search != SearchVariant::None) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_zachowanie.szukanie != WariantSzukania::Brak) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         switch (rodzajKlawisza(*ke)) {
-        case KlawiszSzukania::Konczy: wyczyscSzukanie(); return !m_behaviour.passEnterEsc;
+        case KlawiszSzukania::Konczy: wyczyscSzukanie(); return !m_zachowanie.przepuszczaEnterEsc;
         case KlawiszSzukania::Ruch: wyczyscSzukanie(); return false;
         case KlawiszSzukania::Znak: szukaj(ke->text()); return true;
         case KlawiszSzukania::Inny: break;
         }
     } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        if (m_behaviour.clearOnCellClick)
+        if (m_zachowanie.czyscPoKliknieciu)
             wyczyscSzukanie();
     } else if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
         // Coming back from another window or a popup is not entering the grid.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (m_behaviour.clearOnEnter && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (m_zachowanie.czyscPoEnter && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             wyczyscSzukanie();
     }
     return QWidget::eventFilter(watched, event);

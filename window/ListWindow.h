@@ -3,6 +3,7 @@
 // actions on F2/F3/F5/F8/F4/F11, incremental search in the selected column, title-click
 // sorting and refresh that returns to the same row.
 #include "platform/data/Dataset.h"
+#include "platform/data/ReadTransaction.h"
 #include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QMdiSubWindow;
 
@@ -21,24 +23,24 @@ class ListWindow : public QWidget {
     Q_OBJECT
 public:
     // Search variant: the first swallows a locate error, the second shows it.
-    enum class SearchVariant { First, Second, None };
+    enum class WariantSzukania { Pierwszy, Drugi, Brak };
     // Title click: the first click sorts ascending ("F:A;") or descending ("F:D;" with "F;" for ascending).
-    enum class TitleVariant { AscendingFirst, DescendingFirst };
-    enum class OnActivate { Nothing, Refresh, RefreshActionsOn };
-    enum class OnDeactivate { Nothing, Refresh, RefreshActionsSuspended };
+    enum class WariantTytulu { NajpierwRosnaco, NajpierwMalejaco };
+    enum class PrzyAktywacji { Nic, Odswiez, OdswiezIWlaczAkcje };
+    enum class PrzyDezaktywacji { Nic, Odswiez, OdswiezIWstrzymajAkcje };
 
-    struct Behaviour {
-        SearchVariant search = SearchVariant::First;
-        bool clearOnCellClick = true;
-        bool clearOnEnter = true;
+    struct Zachowanie {
+        WariantSzukania szukanie = WariantSzukania::Pierwszy;
+        bool czyscPoKliknieciu = true;
+        bool czyscPoEnter = true;
         // Moving to another column clears the search text (the lists that clear on "entering a column").
-        bool clearOnColumnEnter = false;
+        bool czyscPrzyZmianieKolumny = false;
         // Enter and Esc clear the search text and go on to the window, so that a picker's
         // default and cancel buttons answer them.
-        bool passEnterEsc = false;
-        TitleVariant title = TitleVariant::AscendingFirst;
-        OnActivate activate = OnActivate::RefreshActionsOn;
-        OnDeactivate deactivate = OnDeactivate::RefreshActionsSuspended;
+        bool przepuszczaEnterEsc = false;
+        WariantTytulu tytul = WariantTytulu::NajpierwRosnaco;
+        PrzyAktywacji aktywacja = PrzyAktywacji::OdswiezIWlaczAkcje;
+        PrzyDezaktywacji dezaktywacja = PrzyDezaktywacji::OdswiezIWstrzymajAkcje;
     };
 
     explicit ListWindow(Kontekst& k, QWidget* parent = nullptr);
@@ -46,30 +48,34 @@ public:
 
     // The connections, user and settings the window works with.
     Kontekst& kontekst() const;
-    Dataset* list() const { return m_list; }
-    ui::DbGrid* grid() const { return DBGrid1; }
-    QStatusBar* statusBar() const { return StatusBar1; }
-    QToolBar* toolBar() const { return m_toolBar; }
+    // The register's reading transaction on the context's connection (started with the
+    // first read); "Odśwież" ends it and starts a fresh one. The register writes nothing
+    // in it: its edits and deletes go in units of work of their own.
+    ReadTransaction& transakcjaOdczytu();
+    Dataset* lista() const { return m_lista; }
+    ui::DbGrid* siatka() const { return DBGrid1; }
+    QStatusBar* pasekStanu() const { return StatusBar1; }
+    QToolBar* pasekNarzedzi() const { return m_pasekNarzedzi; }
     const QString& szukanyTekst() const { return SzukanyTekst; }
-    bool actionsSuspended() const { return m_suspended; }
-    Behaviour& behaviour() { return m_behaviour; }
+    bool akcjeWstrzymane() const { return m_akcjeWstrzymane; }
+    Zachowanie& zachowanie() { return m_zachowanie; }
 
     // The register's key field (an integer column).
-    void setKeyField(const QString& f) { m_keyField = f; }
-    const QString& keyField() const { return m_keyField; }
-    Value currentKey() const;
+    void ustawPoleKlucza(const QString& f) { m_poleKlucza = f; }
+    const QString& poleKlucza() const { return m_poleKlucza; }
+    Value biezacyKlucz() const;
 
     // Adds a tool bar action whose shortcut only works while this window is the active one;
     // its button stands before `before` (at the end without it).
-    QAction* addListAction(const QString& objectName, const QString& caption, const QKeySequence& key,
-                           std::function<void()> run, QAction* before = nullptr);
+    QAction* dodajAkcje(const QString& objectName, const QString& caption, const QKeySequence& key,
+                        std::function<void()> run, QAction* before = nullptr);
     // Gives an action of this list (a standard one or one added above) another effect,
     // with the same guard: nothing while suspended, errors shown.
-    void replaceListAction(QAction* action, std::function<void()> run);
+    void zastapAkcje(QAction* action, std::function<void()> run);
 
     // Sets the grid's columns and the dataset's display labels from their titles; a sort
     // mark at the end of a title ("(1)", "(*)") is not part of the label.
-    void setListColumns(const QVector<ui::DbGrid::Column>& columns);
+    void ustawKolumnySiatki(const QVector<ui::DbGrid::Column>& columns);
 
     // The standard actions (created by the constructor; a register hides what it lacks).
     QAction* AC_Pokaz = nullptr;
@@ -87,11 +93,11 @@ public:
     void sortuj();
 
     // Activation as an MDI child (also callable directly).
-    void windowActivated();
-    void windowDeactivated();
+    void aktywacjaOkna();
+    void dezaktywacjaOkna();
 
     // The sort dialog, installed by the module that provides it.
-    static std::function<void(QWidget* owner, Dataset* ds, ui::DbGrid* grid)> sortDialog;
+    static std::function<void(QWidget* owner, Dataset* ds, ui::DbGrid* grid)> oknoSortowania;
 
 protected:
     // Opens the register's edit window in a mode (1 show, 2 modify, 3 add, 4 delete) and
@@ -113,18 +119,19 @@ protected:
     void wyczyscSzukanie();
     void szukaj(const QString& typed);
 
-    Dataset* m_list;
+    Dataset* m_lista;
     ui::DbGrid* DBGrid1;
     QStatusBar* StatusBar1;
-    QLabel* m_statusText;
-    QToolBar* m_toolBar;
+    QLabel* m_tekstStanu;
+    QToolBar* m_pasekNarzedzi;
     QString SzukanyTekst;
-    QString m_keyField;
+    QString m_poleKlucza;
     Kontekst* m_kontekst = nullptr;
-    Behaviour m_behaviour;
-    QHash<QAction*, std::function<void()>> m_runs;
-    bool m_suspended = false;
-    QMdiSubWindow* m_subWindow = nullptr;
+    std::unique_ptr<ReadTransaction> m_odczyt;
+    Zachowanie m_zachowanie;
+    QHash<QAction*, std::function<void()>> m_dzialania;
+    bool m_akcjeWstrzymane = false;
+    QMdiSubWindow* m_podokno = nullptr;
     bool m_ramaNieaktywna = false; // the frame lost the focus while this child was active
     // Until the first event after the creation: the lists were just read, and the activation
     // that comes with the window's first showing does not read them again.

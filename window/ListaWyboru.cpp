@@ -1,5 +1,5 @@
 #include "window/ListaWyboru.h"
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 
 namespace orven {
 
@@ -7,23 +7,23 @@ ListaWyboru::ListaWyboru(Kontekst& k, QWidget* parent, const QString& keyField) 
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw, AC_Usun}) {
-        m_toolBar->removeAction(a);
+        m_pasekNarzedzi->removeAction(a);
         removeAction(a);
         a->setEnabled(false);
     }
-    m_toolBar->clear();
-    m_toolBar->addAction(AC_Sortuj);
-    m_toolBar->addAction(AC_Odswiez);
-    setKeyField(keyField);
-    m_list->setSession(&k.polaczenie().defaultTransaction());
+    m_pasekNarzedzi->clear();
+    m_pasekNarzedzi->addAction(AC_Sortuj);
+    m_pasekNarzedzi->addAction(AC_Odswiez);
+    ustawPoleKlucza(keyField);
+    m_lista->setSession(&transakcjaOdczytu().transaction());
 
-    m_behaviour.search = SearchVariant::Second;
-    m_behaviour.clearOnCellClick = true;
-    m_behaviour.clearOnEnter = false;
-    m_behaviour.passEnterEsc = true;
-    m_behaviour.title = TitleVariant::DescendingFirst;
-    m_behaviour.activate = OnActivate::Nothing;
-    m_behaviour.deactivate = OnDeactivate::Nothing;
+    m_zachowanie.szukanie = WariantSzukania::Drugi;
+    m_zachowanie.czyscPoKliknieciu = true;
+    m_zachowanie.czyscPoEnter = false;
+    m_zachowanie.przepuszczaEnterEsc = true;
+    m_zachowanie.tytul = WariantTytulu::NajpierwMalejaco;
+    m_zachowanie.aktywacja = PrzyAktywacji::Nic;
+    m_zachowanie.dezaktywacja = PrzyDezaktywacji::Nic;
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { emit wybor(); });
 }
 
@@ -31,8 +31,8 @@ void ListaWyboru::przedOdswiezeniem()
 {
     if (!restartPrzyOdswiezeniu)
         return;
-    m_list->close();
-    m_list->open();
+    m_lista->close();
+    m_lista->open();
 }
 
 QAction* ListaWyboru::dodajWybierz(QDialog* okno, std::function<void()> wybierz)

@@ -13,12 +13,10 @@ class ListaWyboru : public ListWindow {
 public:
     // Set up as the member and locality pickers work: the second search variant,
     // cleared by a cell click, first title click descending, nothing on activation,
-    // the list on the context's default transaction.
+    // the list in the picker's own reading transaction.
     ListaWyboru(Kontekst& k, QWidget* parent, const QString& keyField);
 
-    // "Odśwież" closes the list and reopens it. The transaction is read committed, so the
-    // reopened list shows what other workstations committed; it is not ended here, as
-    // other windows' work may be pending in it.
+    // "Odśwież" closes the list and reopens it (in a fresh reading transaction either way).
     bool restartPrzyOdswiezeniu = true;
 
     // The picker's "Wybierz" action (F10), also run by a double click in the grid.

@@ -91,15 +91,15 @@ void PrzelacznikFiltru::AC_FiltrListaExecute()
 AkcjeFiltru dodajAkcjeFiltru(ListWindow* okno, Dataset* zapytanie, ui::DbGrid* siatka)
 {
     AkcjeFiltru a;
-    auto* przel = new PrzelacznikFiltru(okno->kontekst(), okno, zapytanie ? zapytanie : okno->list(),
-                                        siatka ? siatka : okno->grid(), nullptr);
+    auto* przel = new PrzelacznikFiltru(okno->kontekst(), okno, zapytanie ? zapytanie : okno->lista(),
+                                        siatka ? siatka : okno->siatka(), nullptr);
     a.przelacznik = przel;
-    a.AC_FiltrLista = okno->addListAction(QStringLiteral("AC_FiltrLista"), QStringLiteral("Lista filtrów"), {},
-                                          [przel] { przel->AC_FiltrListaExecute(); });
-    a.AC_Filtr = okno->addListAction(QStringLiteral("AC_Filtr"), QStringLiteral("Wł. filtr"), {},
-                                     [przel] { przel->AC_FiltrExecute(); });
+    a.AC_FiltrLista = okno->dodajAkcje(QStringLiteral("AC_FiltrLista"), QStringLiteral("Lista filtrów"), {},
+                                       [przel] { przel->AC_FiltrListaExecute(); });
+    a.AC_Filtr = okno->dodajAkcje(QStringLiteral("AC_Filtr"), QStringLiteral("Wł. filtr"), {},
+                                  [przel] { przel->AC_FiltrExecute(); });
     przel->setAkcja(a.AC_Filtr);
-    przel->setPrzycisk(qobject_cast<QToolButton*>(okno->toolBar()->widgetForAction(a.AC_Filtr)));
+    przel->setPrzycisk(qobject_cast<QToolButton*>(okno->pasekNarzedzi()->widgetForAction(a.AC_Filtr)));
     return a;
 }
 

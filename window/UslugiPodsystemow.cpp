@@ -1,5 +1,5 @@
 #include "window/UslugiPodsystemow.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include <stdexcept>
 #include <string>
 

@@ -2,7 +2,6 @@
 #include "WydrukRaportu.h"
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"
@@ -48,7 +47,7 @@ TFormRaportStaly::TFormRaportStaly(Kontekst& k, QWidget* owner, Raport r)
     : QDialog(owner), NumerRaportu(numerRaportu(r)), m_r(r), m_k(k), m_conn(k.polaczenie()),
       m_plikIni(k.ustawienia.plikRaportow), m_wersja(k.ustawienia.wersjaProgramu)
 {
-    trs = std::make_unique<Transaction>(m_conn);
+    m_odczyt = std::make_unique<ReadTransaction>(m_conn);
     buduj();
     // Report 6 reads its keys each time it is shown, the others once here.
     if (m_r != Raport::Sprzedaz)
@@ -246,12 +245,12 @@ bool TFormRaportStaly::BitBtn1Click()
     const Parametry p = parametry();
     try {
         m_wydruk.reset();
-        // Each printout reads in a fresh transaction; a failure leaves it to the unit.
-        UnitOfWork odczyt(*trs, UnitOfWork::TakeOver {});
-        m_wydruk = std::make_unique<WydrukRaportu>(m_r, *trs);
+        // Each printout reads in a fresh transaction.
+        m_odczyt->refresh();
+        m_wydruk = std::make_unique<WydrukRaportu>(m_r, m_odczyt->transaction());
         m_wydruk->przygotuj(p, m_wersja);
-        // Every row is in memory: the read-only transaction can end.
-        odczyt.commit();
+        // Every row is in memory: the transaction can end.
+        m_odczyt->end();
         IniFile ini(m_plikIni);
         zapiszParametry(ini, m_r, p);
         ini.save();

@@ -2,6 +2,7 @@
 // What the seven fixed-report dialogs share: the company, period and locality
 // choices with their "..." buttons, the remembered parameters and "Wykonaj".
 #include "analyses/reports/rules/RaportyStale.h"
+#include "platform/data/ReadTransaction.h"
 #include <QDialog>
 #include <memory>
 
@@ -77,6 +78,6 @@ private:
     orven::Connection& m_conn;
     QString m_plikIni;
     QString m_wersja;
-    std::unique_ptr<orven::Transaction> trs;
+    std::unique_ptr<orven::ReadTransaction> m_odczyt; // what a printout reads
     std::unique_ptr<orven::raporty::WydrukRaportu> m_wydruk;
 };

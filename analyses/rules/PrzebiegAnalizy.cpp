@@ -255,12 +255,20 @@ void PrzebiegAnalizy::otworzZapytanie(ZapytanieAnalizy& z)
         importujZrodla(*z.poziomLokalny);
     Query q(*sesja, z.sql.join(QLatin1Char('\n')));
     q.bind(parametryDla(q.paramNames(), false));
-    ResultSet rs = q.fetchAll();
-    q.close();
-    uzupelnijTypy(rs.fields, rs.rows);
     if (!z.dane)
         z.dane = std::make_unique<Dataset>();
-    z.dane->openFrom(rs);
+    if (z.baza) {
+        // The engine types every field: the rows go straight into the store.
+        RowStore wiersze;
+        QVector<FieldDef> pola = q.fetchAll(wiersze);
+        q.close();
+        z.dane->openFrom(std::move(pola), std::move(wiersze));
+    } else {
+        ResultSet rs = q.fetchAll();
+        q.close();
+        uzupelnijTypy(rs.fields, rs.rows);
+        z.dane->openFrom(rs);
+    }
     ++z.otwarcia;
 }
 

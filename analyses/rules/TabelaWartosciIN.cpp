@@ -1,6 +1,8 @@
 #include "analyses/rules/TabelaWartosciIN.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace orven::analizy {
 
@@ -20,6 +22,27 @@ QString ddl(const QString& tabela, const QString& typ, bool indeksWartosci)
                           "CREATE INDEX %1_W ON %1 (KLUCZ%3);\n"
                           "GRANT SELECT, INSERT, DELETE ON %1 TO PUBLIC;\n")
         .arg(tabela, typ, indeksWartosci ? QStringLiteral(", W") : QString());
+}
+
+// Values written by one execute of a block of inserts: few executes, and the block's
+// inputs stay far within the engine's message and statement limits.
+constexpr int kWartosciNaRaz = 200;
+
+// The insert of `ile` values :W0, :W1, ... under the key: one plain insert, or a block
+// whose inputs take the values (its body names them quoted, as plain markers they would
+// be taken for the statement's own parameters).
+QString wstawienie(const QString& tabela, const QString& typ, qint64 klucz, int ile)
+{
+    if (ile == 1)
+        return QStringLiteral("insert into %1 (KLUCZ, W) values (%2, :W0)").arg(tabela).arg(klucz);
+    QStringList wejscia;
+    QString cialo;
+    for (int j = 0; j < ile; ++j) {
+        wejscia << QStringLiteral("P%1 %2 = :W%1").arg(j).arg(typ);
+        cialo += QStringLiteral("insert into %1 (KLUCZ, W) values (%2, :\"P%3\");\n").arg(tabela).arg(klucz).arg(j);
+    }
+    return QStringLiteral("execute block (") + wejscia.join(QStringLiteral(", ")) + QStringLiteral(") as begin\n")
+        + cialo + QStringLiteral("end");
 }
 
 // A key no other list of this process's transactions has.
@@ -135,13 +158,26 @@ QString TabelaWartosciIN::wartosciPodzapytaniem(const QString& makro, const Fiel
                     throw;
             }
         }
-        Query ins(m_tr, QStringLiteral("insert into ") + k.tabela + QStringLiteral(" (KLUCZ, W) values (:K, :W)"));
-        ins.bind(QStringLiteral("K"), Value(std::int64_t(klucz)));
-        for (const Value& v : wartosci) {
-            Value w = v;
-            if (v.type() == FieldType::Boolean)
-                w = v.isNull() ? Value::null(FieldType::Integer) : Value(std::int64_t(v.toBool() ? 1 : 0));
-            ins.bind(QStringLiteral("W"), w).exec();
+        // Many values per execute: a text's input is as long as the column, so texts
+        // go one at a time.
+        const int naRaz = k.wybor == QLatin1String("W") ? kWartosciNaRaz : 1;
+        QStringList nazwy;
+        for (int j = 0; j < naRaz; ++j)
+            nazwy << QStringLiteral("W%1").arg(j);
+        std::unique_ptr<Query> pelne, reszta;
+        for (qsizetype i = 0; i < wartosci.size();) {
+            const int ile = int(std::min<qsizetype>(naRaz, wartosci.size() - i));
+            std::unique_ptr<Query>& ins = ile == naRaz ? pelne : reszta;
+            if (!ins)
+                ins = std::make_unique<Query>(m_tr, wstawienie(k.tabela, k.typ, klucz, ile));
+            for (int j = 0; j < ile; ++j, ++i) {
+                const Value& v = wartosci[i];
+                ins->bind(nazwy[j],
+                          v.type() != FieldType::Boolean ? v
+                              : v.isNull()               ? Value::null(FieldType::Integer)
+                                                         : Value(std::int64_t(v.toBool() ? 1 : 0)));
+            }
+            ins->exec();
         }
     } catch (const BladMakra&) {
         throw;

@@ -4,7 +4,12 @@
 #include "platform/ini/IniFile.h"
 
 #include <QHash>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 
 namespace orven::analizy {
 
@@ -99,27 +104,95 @@ std::optional<int> OdswiezanieAuto::interwal(const QString& tekst)
     return int(std::clamp<qlonglong>(n, 0, kMaksSekund));
 }
 
+namespace {
+// The widest of one column: its title, then every record's text, each distinct text
+// measured once through `zmierz`.
+template <typename Zmierz> int szerokoscKolumny(const Dataset& ds, const QString& tytul, int pole, Zmierz&& zmierz)
+{
+    int w = zmierz(tytul) + 15;
+    const int n = ds.rowCount();
+    for (int r = 0; r < n; ++r)
+        w = std::max(w, zmierz(tekstPola(ds, r, pole)) + 15);
+    return w;
+}
+
+// Remembers what a measure gave, so a text repeated over the records is shaped once.
+class Pamiec {
+public:
+    explicit Pamiec(const std::function<int(const QString&)>& szerokosc) : m_szerokosc(szerokosc) { }
+    int operator()(const QString& t)
+    {
+        auto it = m_zmierzone.constFind(t);
+        if (it == m_zmierzone.cend())
+            it = m_zmierzone.insert(t, m_szerokosc(t));
+        return it.value();
+    }
+
+private:
+    const std::function<int(const QString&)>& m_szerokosc;
+    QHash<QString, int> m_zmierzone;
+};
+} // namespace
+
 QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
                               const std::function<int(const QString&)>& szerokosc)
 {
     // One font measures every column, and a large result repeats its texts (names,
     // places): each distinct text is shaped once, the widths stay the same.
-    QHash<QString, int> zmierzone;
-    auto zmierz = [&](const QString& t) {
-        auto it = zmierzone.constFind(t);
-        if (it == zmierzone.cend())
-            it = zmierzone.insert(t, szerokosc(t));
-        return it.value();
-    };
+    Pamiec zmierz(szerokosc);
+    const QVector<int> pola = indeksyPol(ds, kolumny);
     QVector<int> w(kolumny.size(), 0);
     for (int k = 0; k < kolumny.size(); ++k)
-        w[k] = std::max(w[k], zmierz(kolumny[k].tytul) + 15);
+        w[k] = szerokoscKolumny(ds, kolumny[k].tytul, pola[k], zmierz);
+    if (ds.rowCount() > 0)
+        ds.moveTo(0);
+    return w;
+}
+
+QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
+                              const QVector<std::function<int(const QString&)>>& mierniki)
+{
+    if (mierniki.size() <= 1 || kolumny.size() <= 1)
+        return SzerokosciKolumn(ds, kolumny, mierniki.value(0));
+    // Shaping a text is what costs: the columns are shared out among workers, each
+    // taking the next column not yet taken, with its own measure. The records are only
+    // read meanwhile.
     const QVector<int> pola = indeksyPol(ds, kolumny);
-    const int n = ds.rowCount();
-    for (int r = 0; r < n; ++r)
-        for (int k = 0; k < pola.size(); ++k)
-            w[k] = std::max(w[k], zmierz(tekstPola(ds, r, pola[k])) + 15);
-    if (n > 0)
+    QVector<int> w(kolumny.size(), 0);
+    int* szerokosci = w.data(); // each worker writes its own columns' slots
+    std::atomic<int> nastepna {0};
+    std::mutex blad;
+    std::exception_ptr pierwszyBlad;
+    const Dataset& dane = ds;
+    auto pracuj = [&](const std::function<int(const QString&)>& szerokosc) {
+        try {
+            Pamiec zmierz(szerokosc);
+            for (int k = nastepna++; k < kolumny.size(); k = nastepna++)
+                szerokosci[k] = szerokoscKolumny(dane, kolumny[k].tytul, pola[k], zmierz);
+        } catch (...) {
+            const std::lock_guard<std::mutex> l(blad);
+            if (!pierwszyBlad)
+                pierwszyBlad = std::current_exception();
+        }
+    };
+    // Helpers only where the pool has a thread free now; the caller works too, so the
+    // columns get measured even when none is free.
+    QSemaphore skonczone;
+    int pomocnicy = 0;
+    for (int i = 1; i < mierniki.size() && i < kolumny.size(); ++i) {
+        const auto& miernik = mierniki[i];
+        if (!QThreadPool::globalInstance()->tryStart([&pracuj, &miernik, &skonczone] {
+                pracuj(miernik);
+                skonczone.release();
+            }))
+            break;
+        ++pomocnicy;
+    }
+    pracuj(mierniki[0]);
+    skonczone.acquire(pomocnicy);
+    if (pierwszyBlad)
+        std::rethrow_exception(pierwszyBlad);
+    if (ds.rowCount() > 0)
         ds.moveTo(0);
     return w;
 }

@@ -58,6 +58,10 @@ struct OdswiezanieAuto {
 // cursor is put back on the first record. `szerokosc` measures a text in the grid's font.
 QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
                               const std::function<int(const QString&)>& szerokosc);
+// The same widths with the columns measured side by side: one measure per worker in
+// `mierniki`, each called from its worker's thread alone.
+QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
+                              const QVector<std::function<int(const QString&)>>& mierniki);
 
 // The "<-" / "->" buttons: the selected column one to the left or right, never beyond
 // the first or the last.

@@ -79,12 +79,12 @@ Kontekst& kontekstPomiaru()
 std::unique_ptr<ListWindow> openWindow()
 {
     auto w = std::make_unique<ListWindow>(kontekstPomiaru());
-    w->setKeyField("ID_USER");
-    w->grid()->setColumns({{"IDENTYFIKATOR", "Identyfikator", 112},
-                           {"NAZWISKO", "Nazwisko", 229},
-                           {"IMIE", QStringLiteral("Imię"), 246},
-                           {"S_AKT", "Aktywny", 64}});
-    w->list()->openFrom(rows());
+    w->ustawPoleKlucza("ID_USER");
+    w->siatka()->setColumns({{"IDENTYFIKATOR", "Identyfikator", 112},
+                             {"NAZWISKO", "Nazwisko", 229},
+                             {"IMIE", QStringLiteral("Imię"), 246},
+                             {"S_AKT", "Aktywny", 64}});
+    w->lista()->openFrom(rows());
     w->resize(900, 600);
     w->show();
     QApplication::processEvents();
@@ -96,7 +96,7 @@ void BM_OpenListWindow(benchmark::State& state)
     rows();
     for (auto _ : state) {
         auto w = openWindow();
-        benchmark::DoNotOptimize(w->list()->rowCount());
+        benchmark::DoNotOptimize(w->lista()->rowCount());
         state.PauseTiming();
         w.reset();
         QApplication::processEvents();
@@ -110,18 +110,18 @@ BENCHMARK(BM_OpenListWindow)->Unit(benchmark::kMillisecond);
 void BM_SearchKeystrokeToLastRow(benchmark::State& state)
 {
     auto w = openWindow();
-    w->grid()->setCurrentIndex(w->grid()->model()->index(0, 1));
+    w->siatka()->setCurrentIndex(w->siatka()->model()->index(0, 1));
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClick(w->grid(), Qt::Key_Escape);
-        w->list()->first();
+        QTest::keyClick(w->siatka(), Qt::Key_Escape);
+        w->lista()->first();
         QApplication::processEvents();
         state.ResumeTiming();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Ź"));
-        QApplication::sendEvent(w->grid(), &key);
+        QApplication::sendEvent(w->siatka(), &key);
         QApplication::processEvents();
     }
-    if (w->list()->recNo() != w->list()->rowCount() - 1)
+    if (w->lista()->recNo() != w->lista()->rowCount() - 1)
         state.SkipWithError("search did not reach the last row");
 }
 BENCHMARK(BM_SearchKeystrokeToLastRow)->Unit(benchmark::kMillisecond);
@@ -130,9 +130,9 @@ BENCHMARK(BM_SearchKeystrokeToLastRow)->Unit(benchmark::kMillisecond);
 void BM_SearchKeystrokeNoMatch(benchmark::State& state)
 {
     auto w = openWindow();
-    w->grid()->setCurrentIndex(w->grid()->model()->index(0, 1));
+    w->siatka()->setCurrentIndex(w->siatka()->model()->index(0, 1));
     for (auto _ : state) {
-        QTest::keyClicks(w->grid(), QStringLiteral("q"));
+        QTest::keyClicks(w->siatka(), QStringLiteral("q"));
         QApplication::processEvents();
     }
 }
@@ -142,7 +142,7 @@ BENCHMARK(BM_SearchKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 void BM_PostEditInOpenList(benchmark::State& state)
 {
     auto w = openWindow();
-    Dataset& ds = *w->list();
+    Dataset& ds = *w->lista();
     ds.moveTo(50000);
     int n = 0;
     for (auto _ : state) {
@@ -160,7 +160,7 @@ BENCHMARK(BM_PostEditInOpenList)->Unit(benchmark::kMillisecond);
 void BM_InsertThenDeleteInOpenList(benchmark::State& state)
 {
     auto w = openWindow();
-    Dataset& ds = *w->list();
+    Dataset& ds = *w->lista();
     ds.moveTo(50000);
     for (auto _ : state) {
         ds.insert();
@@ -198,21 +198,21 @@ void waitForPaint(ListWindow& w, PaintCounter& pc, int before)
 std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
 {
     auto w = std::make_unique<ListWindow>(kontekstPomiaru());
-    w->setKeyField("ID");
-    w->list()->setSession(&tr);
-    w->list()->setSql(QString::fromLatin1(bench::kWideSelect));
-    w->list()->setUpdateTable("WIERSZE", {"ID"});
-    w->grid()->setColumns({{"ID", "Nr", 60},
-                           {"A", "A", 50},
-                           {"B", "Kwota", 90},
-                           {"C", "Właściciel", 200},
-                           {"D", "Data", 80},
-                           {"E", "E", 60},
-                           {"F", "F", 80},
-                           {"G", "Gmina", 200},
-                           {"H", "Termin", 80},
-                           {"I", "I", 90}});
-    w->grid()->viewport()->installEventFilter(&pc);
+    w->ustawPoleKlucza("ID");
+    w->lista()->setSession(&tr);
+    w->lista()->setSql(QString::fromLatin1(bench::kWideSelect));
+    w->lista()->setUpdateTable("WIERSZE", {"ID"});
+    w->siatka()->setColumns({{"ID", "Nr", 60},
+                             {"A", "A", 50},
+                             {"B", "Kwota", 90},
+                             {"C", "Właściciel", 200},
+                             {"D", "Data", 80},
+                             {"E", "E", 60},
+                             {"F", "F", 80},
+                             {"G", "Gmina", 200},
+                             {"H", "Termin", 80},
+                             {"I", "I", 90}});
+    w->siatka()->viewport()->installEventFilter(&pc);
     w->resize(1200, 700);
     return w;
 }
@@ -253,7 +253,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         t0 = Clock::now();
         auto w = wideWindow(tr, pc);
         const double builtMs = msSince(t0);
-        w->list()->open();
+        w->lista()->open();
         const double openedMs = msSince(t0);
         w->show();
         waitForPaint(*w, pc, 0);
@@ -263,7 +263,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         windowCpu += cpuNow() - c0;
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
-        if (w->list()->rowCount() != bench::kWideRows)
+        if (w->lista()->rowCount() != bench::kWideRows)
             state.SkipWithError("window short of rows");
         w.reset();
         QApplication::processEvents();
@@ -288,12 +288,12 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     PaintCounter pc;
     auto w = wideWindow(tr, pc);
     if (state.range(0) != 0)
-        w->list()->setIndexFieldNames("G;C");
-    w->list()->open();
+        w->lista()->setIndexFieldNames("G;C");
+    w->lista()->open();
     w->show();
     waitForPaint(*w, pc, 0);
-    w->list()->moveTo(50000);
-    const Value key = w->currentKey();
+    w->lista()->moveTo(50000);
+    const Value key = w->biezacyKlucz();
     QApplication::processEvents();
     double engineMs = 0, refreshMs = 0, engineCpu = 0, refreshCpu = 0;
     for (auto _ : state) {
@@ -316,7 +316,7 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
         refreshCpu += cpuNow() - c0;
         refreshMs += ms;
         state.SetIterationTime(ms / 1000.0);
-        if (w->list()->recNo() != 50000 || !(w->currentKey() == key))
+        if (w->lista()->recNo() != 50000 || !(w->biezacyKlucz() == key))
             state.SkipWithError("refresh did not return to the same row");
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());

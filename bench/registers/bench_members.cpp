@@ -69,7 +69,7 @@ void BM_OpenMemberRegister(benchmark::State& state)
     baza();
     for (auto _ : state) {
         auto w = otworzRejestr();
-        benchmark::DoNotOptimize(w->list()->rowCount());
+        benchmark::DoNotOptimize(w->lista()->rowCount());
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -80,20 +80,20 @@ BENCHMARK(BM_OpenMemberRegister)->Unit(benchmark::kMillisecond);
 void BM_SearchKeystroke(benchmark::State& state)
 {
     auto w = otworzRejestr();
-    w->grid()->setFocus();
-    w->grid()->setCurrentIndex(w->grid()->model()->index(0, 1));
+    w->siatka()->setFocus();
+    w->siatka()->setCurrentIndex(w->siatka()->model()->index(0, 1));
     int i = 0;
     const QString litery = QStringLiteral("WKNZ");
     for (auto _ : state) {
         // Esc clears the search text; one letter then searches the whole list.
         state.PauseTiming();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(w->grid(), &esc);
-        w->list()->first();
+        QCoreApplication::sendEvent(w->siatka(), &esc);
+        w->lista()->first();
         QApplication::processEvents();
         state.ResumeTiming();
         QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(litery[i++ % litery.size()]));
-        QCoreApplication::sendEvent(w->grid(), &k);
+        QCoreApplication::sendEvent(w->siatka(), &k);
         QApplication::processEvents();
     }
 }

@@ -17,7 +17,7 @@
 #include "core/Fm_main.h"
 #include "core/Okna.h"
 #include "documents/DM_Raporty.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/data/SilnikWbudowany.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"

@@ -1,7 +1,7 @@
 #include "Dataset.h"
 #include "DatasetSort.h"
 #include "KodyBledow.h"
-#include "DatasetFilter.h"
+#include "FilterExpression.h"
 #include "SideBySide.h"
 #include <QHash>
 #include <QSet>
@@ -586,6 +586,16 @@ void Dataset::openFrom(const ResultSet& rs)
         cancel();
     ResultSet copy = rs;
     load(std::move(copy));
+    m_openedBySql = false;
+    announceOpened(wasActive);
+}
+
+void Dataset::openFrom(QVector<FieldDef> fields, RowStore&& rows)
+{
+    const bool wasActive = isActive();
+    if (wasActive && m_state != State::Browse)
+        cancel();
+    load(std::move(fields), std::move(rows));
     m_openedBySql = false;
     announceOpened(wasActive);
 }

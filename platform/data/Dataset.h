@@ -9,7 +9,7 @@
 
 namespace orven {
 
-class FilterExpression; // compiled client-side filter (DatasetFilter.h)
+class FilterExpression; // compiled client-side filter (FilterExpression.h)
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -35,6 +35,8 @@ public:
     void open();
     // Rows from elsewhere (tests, local SQL). Without a session edits stay in memory.
     void openFrom(const ResultSet& rs);
+    // The same for rows fetched straight into a store (no row of values made on the way).
+    void openFrom(QVector<FieldDef> fields, RowStore&& rows);
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }

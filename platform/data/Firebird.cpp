@@ -1,8 +1,9 @@
 #include "Firebird.h"
+#include "ReadTransaction.h"
 #include "KodyBledow.h"
 #include "RowStore.h"
 #include "DecimalText.h"
-#include "ParameterNames.h"
+#include "RunningParameterNames.h"
 #include "platform/ini/CodePage1250.h"
 
 #include <firebird/Interface.h>
@@ -1249,7 +1250,10 @@ void Transaction::start()
     start(d->connection().owner->params().lockTimeoutSeconds);
 }
 
-void Transaction::start(int timeout)
+namespace {
+
+// READ COMMITTED with record versions; a read-only one takes no write at all.
+void beginTransaction(Transaction::Impl* d, int timeout, bool readOnly)
 {
     if (d->tra)
         return;
@@ -1262,7 +1266,7 @@ void Transaction::start(int timeout)
         c.raise(st);
     b->insertTag(&st, isc_tpb_read_committed);
     b->insertTag(&st, isc_tpb_rec_version);
-    b->insertTag(&st, isc_tpb_write);
+    b->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
     if (timeout > 0) {
         b->insertTag(&st, isc_tpb_wait);
         b->insertInt(&st, isc_tpb_lock_timeout, timeout);
@@ -1278,6 +1282,17 @@ void Transaction::start(int timeout)
         d->tra = nullptr;
         c.raise(st);
     }
+}
+
+} // namespace
+
+void Transaction::start(int timeout) { beginTransaction(d, timeout, false); }
+
+void ReadTransaction::start()
+{
+    Impl* d = impl();
+    if (!d->tra)
+        beginTransaction(d, d->connection().owner->params().lockTimeoutSeconds, true);
 }
 
 void Transaction::Impl::end(int how)

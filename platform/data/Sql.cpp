@@ -1,7 +1,7 @@
 #include "Sql.h"
 #include "platform/data/SqlIdentifier.h"
 #include "RowStore.h"
-#include "ParameterNames.h"
+#include "RunningParameterNames.h"
 #include <array>
 
 namespace orven {

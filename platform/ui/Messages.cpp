@@ -1,5 +1,5 @@
 #include "Messages.h"
-#include "MessageBoxOver.h"
+#include "MessageServiceOver.h"
 #include "Style.h"
 #include <QApplication>
 #include <QDialog>

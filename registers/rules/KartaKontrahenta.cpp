@@ -35,7 +35,7 @@ Kontekst kontekstKarty(Connection& c, int idUzytkownika)
 } // namespace
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
-    : QObject(parent), trs(c), m_conn(&c), m_idUzytkownika(idUzytkownika), m_kontekst(kontekstKarty(c, idUzytkownika)),
+    : QObject(parent), trs(c), m_odczyt(c), m_idUzytkownika(idUzytkownika), m_kontekst(kontekstKarty(c, idUzytkownika)),
       m_sesja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH"))
 {
     m_sesja.ustawTransakcje(&trs, false);
@@ -48,8 +48,7 @@ KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* pa
     q_dzialki = zbior(this, "q_dzialki", kontrahenci::sqlKartaDzialki(), &trs);
     q_dok = zbior(this, "q_dok", kontrahenci::sqlDokumentyKontrahenta(), &trs);
     q_dok->setIndexFieldNames(kontrahenci::porzadekDokumentowKontrahenta());
-    // Open settlements as committed: the connection's own transaction.
-    q_roz = zbior(this, "q_roz", kontrahenci::sqlRozrachunkiKontrahenta(), &c.defaultTransaction());
+    q_roz = zbior(this, "q_roz", kontrahenci::sqlRozrachunkiKontrahenta(), &m_odczyt.transaction());
 }
 
 KartaKontrahenta::~KartaKontrahenta()
@@ -138,11 +137,9 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(int tryb, int kluczKth, cons
         return Otwarcie::Pokaz;
     }
     case Dodaj: {
-        // Drawn on the connection's default transaction: the number is used up even
-        // when the add is abandoned.
-        Transaction& domyslna = m_conn->defaultTransaction();
-        domyslna.ensureActive();
-        StoredProc gen(domyslna, QStringLiteral("SP_GEN_KONTRAH_ID"), {});
+        // A generator's number is used up even when the add is abandoned and the card's
+        // transaction rolled back.
+        StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_KONTRAH_ID"), {});
         gen.execute();
         t_kth->insert();
         t_kth->setValue(id, gen.output(QStringLiteral("ID")));

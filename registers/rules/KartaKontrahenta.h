@@ -6,6 +6,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
+#include "platform/data/ReadTransaction.h"
 #include "platform/data/UnitOfWork.h"
 #include "common/Kontekst.h"
 #include "common/SesjaEdycji.h"
@@ -149,6 +150,8 @@ public:
     int idOkres() const;
 
     Transaction trs;
+    // The open settlements as committed, apart from what the card holds uncommitted.
+    ReadTransaction m_odczyt;
     Dataset* t_kth;
     Dataset* q_kody;
     Dataset* q_kody_kor;
@@ -164,7 +167,6 @@ private:
     void otworzListy();
     void parametryDzialek();
 
-    Connection* m_conn;
     int m_idUzytkownika;
     // The connection and user the card's edit session works for.
     Kontekst m_kontekst;

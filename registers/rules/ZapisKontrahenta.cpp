@@ -9,7 +9,7 @@ Value tekst(const QString& t) { return t.isEmpty() ? Value::null(FieldType::Stri
 
 } // namespace
 
-DodawanieKontrahentow::DodawanieKontrahentow(Connection& c, Transaction& tr) : m_c(&c), m_tr(&tr)
+DodawanieKontrahentow::DodawanieKontrahentow(Transaction& tr) : m_tr(&tr)
 {
     m_tr->ensureActive();
     // The card's row without a member: its columns and sizes for the checks.
@@ -17,7 +17,7 @@ DodawanieKontrahentow::DodawanieKontrahentow(Connection& c, Transaction& tr) : m
     m_wiersz.setSession(m_tr);
     m_wiersz.params().set(QStringLiteral("KLUCZ"), Value::null(FieldType::Integer));
     m_wiersz.open();
-    m_klucz = std::make_unique<Query>(m_c->defaultTransaction(), QStringLiteral("EXECUTE PROCEDURE SP_GEN_KONTRAH_ID"));
+    m_klucz = std::make_unique<Query>(*m_tr, QStringLiteral("EXECUTE PROCEDURE SP_GEN_KONTRAH_ID"));
     // One statement for every member; the columns left empty are written as NULL,
     // as the card leaves them (only BLOKADA has a default, and it is written).
     m_zapis = std::make_unique<Query>(
@@ -59,8 +59,8 @@ int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
     m_wiersz.cancel();
     if (!blad.isEmpty())
         throw DbError(blad);
-    // Drawn on the connection's own transaction, as the card draws it.
-    m_c->defaultTransaction().ensureActive();
+    // In the caller's transaction: the generator's number is used up whatever becomes
+    // of it, and the procedure's check for a taken key sees the caller's own rows.
     m_klucz->fetchOne();
     const int id = m_klucz->value(QStringLiteral("ID")).toInt();
     m_zapis->bind(QStringLiteral("ID"), id);

@@ -28,7 +28,8 @@ struct NowyKontrahent {
 
 class DodawanieKontrahentow {
 public:
-    DodawanieKontrahentow(Connection& c, Transaction& tr);
+    // Writes in the caller's transaction, drawing the keys there too.
+    explicit DodawanieKontrahentow(Transaction& tr);
     ~DodawanieKontrahentow();
 
     // The card's "Zapisz" of a new member: its refusal as DbError (nothing
@@ -36,7 +37,6 @@ public:
     int dodaj(const NowyKontrahent& k);
 
 private:
-    Connection* m_c;
     Transaction* m_tr;
     Dataset m_wiersz; // the card's row, checked as the card checks it
     std::unique_ptr<Query> m_klucz;

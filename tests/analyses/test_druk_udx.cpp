@@ -16,7 +16,7 @@
 #include "documents/DrukDokumentow.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "tools/DefinicjeAnaliz.h"
 #include "tools/Demo.h"
 #include "tools/DemoDokumenty.h"

@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QSet>
+#include <QThread>
+#include <mutex>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -252,6 +254,46 @@ TEST(WidokWyniku, ColumnsAsWideAsTheirWidestTextMeasuredOnce)
         << mierzone.join(u'|').toStdString();
     EXPECT_TRUE(mierzone.contains(QStringLiteral("Goniądz")));
     EXPECT_EQ(ds.recNo(), 0);
+}
+
+// Columns measured side by side: the widths of one measure, each worker's measure
+// called from one thread only (a font's loaded data is not shared between threads),
+// and a failing measure reported to the caller.
+TEST(WidokWyniku, ColumnsMeasuredSideBySideAsWideAsOneByOne)
+{
+    Dataset ds;
+    QVector<std::pair<QString, double>> wiersze;
+    for (int i = 0; i < 3000; ++i)
+        wiersze.push_back({QStringLiteral("Miejscowość %1").arg(i % 97), i * 1.25});
+    wypelnij(ds, wiersze);
+    ds.moveTo(5);
+    // The same field twice, and a field the result lacks (measured as empty).
+    const QVector<KolumnaWyniku> k
+        = {{"NAZWA", "Miejscowość"}, {"KWOTA", "Kwota"}, {"NAZWA", "N"}, {"BRAK", "Kolumna bez pola"}};
+    const auto szerokosc = [](const QString& t) { return int(t.size()) * 7 + int(t.count(u'ś')) * 3; };
+    const QVector<int> poKolei = SzerokosciKolumn(ds, k, szerokosc);
+
+    std::mutex m;
+    QVector<QSet<Qt::HANDLE>> watki(4);
+    QVector<std::function<int(const QString&)>> mierniki;
+    for (int i = 0; i < watki.size(); ++i)
+        mierniki << [&, i](const QString& t) {
+            const std::lock_guard<std::mutex> l(m);
+            watki[i].insert(QThread::currentThreadId());
+            return szerokosc(t);
+        };
+    ds.moveTo(5);
+    EXPECT_EQ(SzerokosciKolumn(ds, k, mierniki), poKolei);
+    EXPECT_EQ(ds.recNo(), 0);
+    for (const auto& w : watki)
+        EXPECT_LE(w.size(), 1);
+
+    QVector<std::function<int(const QString&)>> zawodne(4, [](const QString& t) {
+        if (t == QLatin1String("3748,75"))
+            throw DbError(QStringLiteral("nie zmierzono"));
+        return int(t.size());
+    });
+    EXPECT_THROW(SzerokosciKolumn(ds, k, zawodne), DbError);
 }
 
 TEST(WidokWyniku, FilterIsLiteral)

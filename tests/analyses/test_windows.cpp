@@ -10,7 +10,7 @@
 #include "analyses/Fm_wynik.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "core/Dm_main.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "tools/DefinicjeAnaliz.h"

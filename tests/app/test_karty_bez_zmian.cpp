@@ -17,7 +17,7 @@
 #include "window/DbControls.h"
 #include "schema/Passwords.h"
 #include "window/ListWindow.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
@@ -229,7 +229,7 @@ void przezRejestr(Kontekst& k, const Rejestr& r, int tryb, int klucz)
     if (r.przygotuj)
         r.przygotuj(lista, klucz);
     else
-        ASSERT_TRUE(lista->list()->locate(lista->keyField(), Value(klucz))) << r.menu << " " << klucz;
+        ASSERT_TRUE(lista->lista()->locate(lista->poleKlucza(), Value(klucz))) << r.menu << " " << klucz;
     QAction* a = r.akcja ? r.akcja(lista, tryb) : (tryb == Popraw ? lista->AC_Popraw : lista->AC_Pokaz);
     ASSERT_TRUE(a && a->isEnabled()) << r.menu;
     a->trigger();
@@ -246,7 +246,7 @@ void dokumentWRejestrze(ListWindow* lista, int klucz)
     ASSERT_FALSE(d.isEmpty()) << klucz;
     ASSERT_TRUE(r->q_spolki->locate(QStringLiteral("ID_SPOLKI"), d[0]));
     ASSERT_TRUE(r->q_okr->locate(QStringLiteral("ID_OKRES"), d[1]));
-    ASSERT_TRUE(lista->list()->locate(QStringLiteral("ID_DOK"), Value(klucz))) << klucz;
+    ASSERT_TRUE(lista->lista()->locate(QStringLiteral("ID_DOK"), Value(klucz))) << klucz;
 }
 
 // The member card on a parcel of its tab: the parcel's company chosen, then a period in
@@ -283,7 +283,7 @@ void dekretWRejestrze(ListWindow* lista, int klucz)
     ASSERT_FALSE(d.isEmpty()) << klucz;
     ASSERT_TRUE(r->q_grupy->locate(QStringLiteral("ID_DOK_GRUPY"), d[0]));
     ASSERT_TRUE(r->q_typy->locate(QStringLiteral("ID_DOK_TYP"), d[1]));
-    ASSERT_TRUE(lista->list()->locate(QStringLiteral("ID_DEKRET"), Value(klucz))) << klucz;
+    ASSERT_TRUE(lista->lista()->locate(QStringLiteral("ID_DEKRET"), Value(klucz))) << klucz;
 }
 
 struct Karta {

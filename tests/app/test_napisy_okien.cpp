@@ -8,7 +8,7 @@
 #include "core/Fm_main.h"
 #include "core/Okna.h"
 #include "documents/DM_Raporty.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Style.h"
 #include "tools/Demo.h"

@@ -10,7 +10,7 @@
 #include "core/Fm_zmianahasla.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include <QFile>
 #include <QLabel>

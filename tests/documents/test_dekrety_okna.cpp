@@ -1,7 +1,7 @@
 // The posting-template windows, offscreen with the modal windows scripted: a
 // template changed under the record lock, its positions written on its own
 // transaction and undone by "Rezygnuj", variables inserted at the caret.
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "documents/Okna.h"
 #include "documents/Fm_dekrety.h"
 #include "documents/Fm_dekrety_edit.h"

@@ -11,7 +11,7 @@
 #include "platform/report/ReportPreview.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/ui/Messages.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "tests/support/TestApp.h"
 
 using namespace orven;

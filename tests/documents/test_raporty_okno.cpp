@@ -13,7 +13,7 @@
 #include "registers/Fm_lista_kth.h"
 #include "tests/registers/RegistersFixture.h"
 #include "tests/support/WyjscieMysza.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>

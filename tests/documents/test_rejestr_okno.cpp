@@ -2,8 +2,8 @@
 // with the messages and modal windows scripted, on a real embedded database.
 #include "core/Fm_main.h"
 #include "core/Fm_identi.h"
-#include "window/WindowRegistry.h"
-#include "window/WindowServices.h"
+#include "window/RejestrOkien.h"
+#include "window/UslugiOkien.h"
 #include "documents/Okna.h"
 #include "documents/Fm_dok.h"
 #include "documents/Fm_dok_edit.h"
@@ -123,7 +123,7 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     EXPECT_EQ(r->l_licznik->text(), QStringLiteral("2/3"));
     // Rows are coloured by their kind.
     if (const auto kolor = core::kolorTypuDokumentu(QStringLiteral("SKL"))) {
-        EXPECT_EQ(r->grid()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), kolor->tlo);
+        EXPECT_EQ(r->siatka()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), kolor->tlo);
     }
 
     // Actions with their keys; entries whose windows come later are present and disabled.

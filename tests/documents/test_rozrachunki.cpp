@@ -15,8 +15,8 @@
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/DokumentyKontrahenta.h"
 #include "tests/registers/RegistersFixture.h"
-#include "window/WindowRegistry.h"
-#include "window/WindowServices.h"
+#include "window/RejestrOkien.h"
+#include "window/UslugiOkien.h"
 #include <QToolBar>
 
 using namespace orven;

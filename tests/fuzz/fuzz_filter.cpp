@@ -1,7 +1,7 @@
 // The dataset filter language, parsed against a few typed fields and run on rows; the
 // rows are then kept in a row store of as many columns as the input's length picks.
 #include "FuzzInput.h"
-#include "platform/data/DatasetFilter.h"
+#include "platform/data/FilterExpression.h"
 #include "platform/data/RowStore.h"
 
 namespace {

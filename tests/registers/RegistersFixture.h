@@ -7,7 +7,7 @@
 #include "core/Fm_identi.h"
 #include "documents/OknaUslugi.h"
 #include "registers/OknaUslugi.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "registers/Okna.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"

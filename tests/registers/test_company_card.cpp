@@ -366,7 +366,7 @@ TEST_F(CompanyCard, RegisterRefreshLeavesOtherWindowsWorkPendingAndRefusesDelete
     ASSERT_EQ(r.q_spolki->rowCount(), 1); // only active companies
     EXPECT_EQ(r.q_spolki->value("ZAPLACONE").toMoney(), Money::fromInt(50));
     Query(*dm->ADTransaction1, "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (500, 'Niezatwierdzona')").exec();
-    r.windowActivated();
+    r.aktywacjaOkna();
     r.odswiez();
     EXPECT_TRUE(dm->ADTransaction1->active());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM REJ_GMIN WHERE ID_GMINA = 500").toInt(), 0);

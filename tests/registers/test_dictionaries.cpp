@@ -1,7 +1,7 @@
 // The four territorial dictionaries through their list and edit windows, on a
 // real embedded database, offscreen.
 #include "RegistersFixture.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "window/DbControls.h"
 #include "registers/Fm_gmina.h"
 #include "registers/Fm_gmina_edit.h"
@@ -89,7 +89,7 @@ TEST_F(Slowniki, AddModifyDeleteAndRefuseThroughTheWindows)
         ui::ScriptedMessages msgs;
         ui::ScriptedModal modal;
         std::unique_ptr<SlownikLista> lista(s.lista());
-        Dataset* q = lista->list();
+        Dataset* q = lista->lista();
         ASSERT_TRUE(q->locate(s.klucz, Value(s.wolny)));
 
         // Dodaj: the new row is saved with its flag and lock 0; the list stays on its row.
@@ -163,11 +163,11 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     Tform_gmina lista(dm->kontekst, nullptr);
-    ASSERT_TRUE(lista.list()->locate("ID_GMINA", Value(101)));
+    ASSERT_TRUE(lista.lista()->locate("ID_GMINA", Value(101)));
     exec("DELETE FROM REJ_GMIN WHERE ID_GMINA = 101");
     lista.AC_Popraw->trigger();
     EXPECT_EQ(msgs.texts(), QStringList {kZmienione});
-    EXPECT_FALSE(lista.list()->locate("ID_GMINA", Value(101)));
+    EXPECT_FALSE(lista.lista()->locate("ID_GMINA", Value(101)));
 
     // Show of a row deleted meanwhile: nothing shown, nothing said.
     msgs.clear();
@@ -179,7 +179,7 @@ TEST_F(Slowniki, RowDeletedMeanwhileAndEmptyList)
     // An empty list hands key 0 on.
     exec("DELETE FROM REJ_WOJEWODZTW");
     Tform_woj woj(dm->kontekst, nullptr);
-    ASSERT_TRUE(woj.list()->isEmpty());
+    ASSERT_TRUE(woj.lista()->isEmpty());
     msgs.clear();
     woj.AC_Pokaz->trigger();
     woj.AC_Popraw->trigger();
@@ -345,21 +345,21 @@ TEST_F(Slowniki, LocalityCopiesItsCommunesDistrictAndVoivodeship)
         w->BitBtn2->click();
         return d->result();
     });
-    ASSERT_TRUE(lista.list()->locate("ID_KODY", Value(1001)));
+    ASSERT_TRUE(lista.lista()->locate("ID_KODY", Value(1001)));
     lista.AC_Popraw->trigger();
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
     EXPECT_EQ(scalar("SELECT ID_POWIAT FROM REJ_MIEJSCOWOSCI WHERE ID_KODY = 1001").toInt(), 0);
     EXPECT_EQ(scalar("SELECT ID_WOJEWODZTWO FROM REJ_MIEJSCOWOSCI WHERE ID_KODY = 1001").toInt(), 0);
-    EXPECT_TRUE(lista.grid()->isEnabled());
-    ASSERT_TRUE(lista.list()->locate("ID_KODY", Value(1001)));
-    EXPECT_TRUE(lista.list()->value("POWIAT").isNull());
-    EXPECT_TRUE(lista.list()->value("WOJEWODZTWO").isNull());
+    EXPECT_TRUE(lista.siatka()->isEnabled());
+    ASSERT_TRUE(lista.lista()->locate("ID_KODY", Value(1001)));
+    EXPECT_TRUE(lista.lista()->value("POWIAT").isNull());
+    EXPECT_TRUE(lista.lista()->value("WOJEWODZTWO").isNull());
 
     // A commune moved to another district later: the locality keeps its stored copy.
     exec("UPDATE REJ_GMIN SET ID_POWIAT = 11 WHERE ID_GMINA = 100");
     lista.AC_Odswiez->trigger();
-    ASSERT_TRUE(lista.list()->locate("ID_KODY", Value(1000)));
-    EXPECT_EQ(lista.list()->value("POWIAT").toString(), QStringLiteral("płocki"));
+    ASSERT_TRUE(lista.lista()->locate("ID_KODY", Value(1000)));
+    EXPECT_EQ(lista.lista()->value("POWIAT").toString(), QStringLiteral("płocki"));
 }
 
 // The districts and voivodeships lists empty the search when another column is
@@ -376,11 +376,11 @@ TEST_F(Slowniki, SearchTextAndColumnEntry)
         std::unique_ptr<SlownikLista> lista(utworz());
         SCOPED_TRACE(lista->objectName().toStdString());
         lista->show();
-        auto* g = lista->grid();
+        auto* g = lista->siatka();
         g->setCurrentIndex(g->model()->index(0, 0));
         QTest::keyClicks(g, "m");
         EXPECT_EQ(lista->szukanyTekst(), QStringLiteral("m"));
-        g->setCurrentIndex(g->model()->index(lista->list()->recNo(), 1));
+        g->setCurrentIndex(g->model()->index(lista->lista()->recNo(), 1));
         EXPECT_EQ(lista->szukanyTekst().isEmpty(), czysci);
     }
 }
@@ -389,12 +389,12 @@ TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
 {
     Tform_pow pow(dm->kontekst, nullptr);
     EXPECT_EQ(pow.objectName(), QStringLiteral("form_pow"));
-    EXPECT_EQ(pow.list()->indexFieldNames(), QStringLiteral("WOJEWODZTWO;POWIAT"));
-    EXPECT_EQ(pow.grid()->columns()[0].title, QStringLiteral("Województwo(1)"));
-    EXPECT_TRUE(pow.grid()->columns()[1].titleBold);
+    EXPECT_EQ(pow.lista()->indexFieldNames(), QStringLiteral("WOJEWODZTWO;POWIAT"));
+    EXPECT_EQ(pow.siatka()->columns()[0].title, QStringLiteral("Województwo(1)"));
+    EXPECT_TRUE(pow.siatka()->columns()[1].titleBold);
     Tform_kody kody(dm->kontekst, nullptr);
-    ASSERT_EQ(kody.list()->rowCount(), 2);
-    EXPECT_EQ(kody.list()->valueAt(0, kody.list()->fieldIndex("KOD_POCZTOWY")).toString(), QStringLiteral("09-500"));
+    ASSERT_EQ(kody.lista()->rowCount(), 2);
+    EXPECT_EQ(kody.lista()->valueAt(0, kody.lista()->fieldIndex("KOD_POCZTOWY")).toString(), QStringLiteral("09-500"));
 
     const auto& r = core::rejestrOkien();
     for (const char* akcja : {"AC_MN_Woj", "AC_MN_Pow", "AC_MN_Gmina", "AC_MN_Kody"}) {
@@ -415,17 +415,48 @@ TEST_F(Slowniki, ActivationRefreshesOnlyTheVoivodeships)
         std::unique_ptr<SlownikLista> lista(s.lista());
         const QString przed = tekst(s, s.wolny);
         auto pokazuje = [&] {
-            EXPECT_TRUE(lista->list()->locate(s.klucz, Value(s.wolny))) << s.nazwa;
-            return lista->list()->value(s.kolumna).toString();
+            EXPECT_TRUE(lista->lista()->locate(s.klucz, Value(s.wolny))) << s.nazwa;
+            return lista->lista()->value(s.kolumna).toString();
         };
         exec(QStringLiteral("UPDATE %1 SET %2 = 'Zmiana 1' WHERE %3 = %4")
                  .arg(s.tabela, s.kolumna, s.klucz)
                  .arg(s.wolny));
-        lista->windowDeactivated();
+        lista->dezaktywacjaOkna();
         EXPECT_EQ(pokazuje(), przed) << s.nazwa;
-        EXPECT_FALSE(lista->actionsSuspended()) << s.nazwa;
-        lista->windowActivated();
+        EXPECT_FALSE(lista->akcjeWstrzymane()) << s.nazwa;
+        lista->aktywacjaOkna();
         EXPECT_EQ(pokazuje(), s.tabela == "REJ_WOJEWODZTW" ? QStringLiteral("Zmiana 1") : przed) << s.nazwa;
-        EXPECT_FALSE(lista->actionsSuspended()) << s.nazwa;
+        EXPECT_FALSE(lista->akcjeWstrzymane()) << s.nazwa;
     }
+}
+
+// "Odśwież" reads what another workstation committed and stays on its row. The list reads
+// in a transaction of its own that takes no write, so its refresh leaves the work pending
+// in the shell's transaction alone.
+TEST_F(Slowniki, RefreshShowsOtherWorkstationsChangesAndLeavesTheShellsWorkAlone)
+{
+    Query(*dm->ADTransaction1, "UPDATE USERS SET NAZWISKO = 'w toku' WHERE ID_USER = 1").exec();
+    for (const Slownik& s : tabelaSlownikow(dm->kontekst)) {
+        SCOPED_TRACE(s.nazwa);
+        std::unique_ptr<SlownikLista> lista(s.lista());
+        Dataset* q = lista->lista();
+        const int wiersze = q->rowCount();
+        ASSERT_TRUE(q->locate(s.klucz, Value(s.wolny)));
+        exec(
+            QStringLiteral("UPDATE %1 SET %2 = 'Zmiana' WHERE %3 = %4").arg(s.tabela, s.kolumna, s.klucz).arg(s.uzyty));
+        lista->AC_Odswiez->trigger();
+        EXPECT_EQ(q->value(s.klucz).toInt(), s.wolny);
+        ASSERT_TRUE(q->locate(s.klucz, Value(s.uzyty)));
+        EXPECT_EQ(q->value(s.kolumna).toString(), QStringLiteral("Zmiana"));
+
+        EXPECT_THROW(
+            Query(lista->transakcjaOdczytu().transaction(), QStringLiteral("DELETE FROM %1").arg(s.tabela)).exec(),
+            DbError);
+        lista->AC_Odswiez->trigger();
+        EXPECT_EQ(q->rowCount(), wiersze);
+        EXPECT_EQ(ile(s), wiersze);
+    }
+    ASSERT_TRUE(dm->ADTransaction1->active());
+    EXPECT_EQ(Query(*dm->ADTransaction1, "SELECT NAZWISKO FROM USERS WHERE ID_USER = 1").fetchOne().value(0).toString(),
+              QStringLiteral("w toku"));
 }

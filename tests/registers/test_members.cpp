@@ -7,7 +7,7 @@
 #include "window/Fm_filtr.h"
 #include "window/Fm_lista_filtr.h"
 #include "window/Fm_zlicz.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/AdresCzlonka.h"
@@ -243,7 +243,7 @@ TEST_F(Czlonkowie, LockHeldAcrossTwoConnections)
         msgs.clear();
         {
             Tform_kontrah rejestr(kb, nullptr);
-            EXPECT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(1)));
+            EXPECT_TRUE(rejestr.lista()->locate("ID_KONTRAH", Value(1)));
             rejestr.AC_UsunExecute();
         }
         EXPECT_EQ(msgs.texts(), QStringList {"Rekord zablokowany przez innego użytkownika."});
@@ -302,7 +302,7 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
         SCOPED_TRACE(p.nazwa);
         exec(QString::fromLatin1(p.przygotuj));
         rejestr.odswiez();
-        ASSERT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(50)));
+        ASSERT_TRUE(rejestr.lista()->locate("ID_KONTRAH", Value(50)));
         msgs.clear();
         rejestr.AC_Usun->trigger();
         EXPECT_EQ(msgs.texts(), QStringList {p.tekst});
@@ -318,7 +318,7 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
          "VALUES (901, 10, 902, 50, 1)");
     // Unused: the question names the member; No keeps it, Yes deletes and commits.
     rejestr.odswiez();
-    ASSERT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(50)));
+    ASSERT_TRUE(rejestr.lista()->locate("ID_KONTRAH", Value(50)));
     msgs.clear();
     msgs.answer(ui::IDNO);
     rejestr.AC_Usun->trigger();
@@ -327,10 +327,10 @@ TEST_F(Czlonkowie, DeleteRefusalsAndConfirmation)
     msgs.answer(ui::IDYES);
     rejestr.AC_Usun->trigger();
     EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = 50"), 0);
-    EXPECT_FALSE(rejestr.list()->locate("ID_KONTRAH", Value(50)));
+    EXPECT_FALSE(rejestr.lista()->locate("ID_KONTRAH", Value(50)));
 
     // Gone meanwhile.
-    ASSERT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(3)));
+    ASSERT_TRUE(rejestr.lista()->locate("ID_KONTRAH", Value(3)));
     exec("DELETE FROM KONTRAH WHERE ID_KONTRAH = 3");
     msgs.clear();
     rejestr.AC_Usun->trigger();
@@ -564,10 +564,10 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     zMenu.reset();
 
     Tform_kontrah rejestr(dm->kontekst, nullptr);
-    ASSERT_EQ(rejestr.list()->rowCount(), 3);
+    ASSERT_EQ(rejestr.lista()->rowCount(), 3);
     // The toolbar in its order, with the filters and the sums at the end.
     QStringList pasek;
-    for (QAction* a : rejestr.toolBar()->actions())
+    for (QAction* a : rejestr.pasekNarzedzi()->actions())
         pasek << a->text();
     EXPECT_EQ(pasek,
               (QStringList {"Pokaż", "Dodaj", "Popraw", "Usuń", "Sortuj", "Odśwież", "Lista filtrów", "Wł. filtr",
@@ -575,9 +575,9 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     // The parcels of the first member in the first company by code, this year.
     EXPECT_EQ(rejestr.l_okres->text(), QStringLiteral("Okres ") + QString::number(QDate::currentDate().year()));
     // A firm has no first name and keeps its name in the list.
-    ASSERT_TRUE(rejestr.list()->locate("ID_KONTRAH", Value(3)));
-    EXPECT_EQ(rejestr.list()->value("NAZWISKO_IMIE").toString(), QStringLiteral("Agro-Rol Sp. z o.o."));
-    EXPECT_EQ(rejestr.list()->value("ADRES").toString(), QStringLiteral("Gąbin 1"));
+    ASSERT_TRUE(rejestr.lista()->locate("ID_KONTRAH", Value(3)));
+    EXPECT_EQ(rejestr.lista()->value("NAZWISKO_IMIE").toString(), QStringLiteral("Agro-Rol Sp. z o.o."));
+    EXPECT_EQ(rejestr.lista()->value("ADRES").toString(), QStringLiteral("Gąbin 1"));
 
     ui::ScriptedModal modal;
     modal.push([](QDialog* d) -> int {
@@ -589,10 +589,10 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     });
     rejestr.AC_Filtr->trigger();
     EXPECT_EQ(rejestr.AC_Filtr->text(), QStringLiteral("Wył. filtr"));
-    ASSERT_EQ(rejestr.list()->rowCount(), 1);
-    EXPECT_EQ(rejestr.list()->value("ID_KONTRAH").toInt(), 2);
+    ASSERT_EQ(rejestr.lista()->rowCount(), 1);
+    EXPECT_EQ(rejestr.lista()->value("ID_KONTRAH").toInt(), 2);
     rejestr.AC_Filtr->trigger();
-    EXPECT_EQ(rejestr.list()->rowCount(), 3);
+    EXPECT_EQ(rejestr.lista()->rowCount(), 3);
 
     // Stored filters: one over a column of the list, one that is not a filter at all.
     PozycjaFiltru zgoda;
@@ -608,8 +608,8 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
         return l->result();
     });
     rejestr.AC_FiltrLista->trigger();
-    ASSERT_EQ(rejestr.list()->rowCount(), 1);
-    EXPECT_EQ(rejestr.list()->value("ID_KONTRAH").toInt(), 1);
+    ASSERT_EQ(rejestr.lista()->rowCount(), 1);
+    EXPECT_EQ(rejestr.lista()->value("ID_KONTRAH").toInt(), 1);
     rejestr.AC_Filtr->trigger();
 
     FiltryZapisane(*dm->ADConnection1)
@@ -623,12 +623,12 @@ TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
     msgs.clear();
     rejestr.AC_FiltrLista->trigger();
     EXPECT_EQ(msgs.texts(), QStringList {"Ustaw poprawnie filtr"});
-    EXPECT_EQ(rejestr.list()->rowCount(), 3);
+    EXPECT_EQ(rejestr.lista()->rowCount(), 3);
     EXPECT_EQ(ile("SELECT COUNT(*) FROM KONTRAH"), 3);
 
     // Sums: members counted per commune.
     rejestr.show();
-    rejestr.grid()->setFocus();
+    rejestr.siatka()->setFocus();
     QTemporaryDir d;
     Tform_zlicz z(rejestr.kontekst(), &rejestr);
     z.PlikSchematow = d.filePath("s.ini");
@@ -681,7 +681,7 @@ TEST_F(Czlonkowie, RegisterRowsReadAsTheJoinedOrderedSelect)
               "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY k.NAZWISKO, k.IMIE");
     const ResultSet oczekiwane = q.fetchAll();
     ASSERT_EQ(oczekiwane.rows.size(), 10);
-    expectSameAsJoined(*rejestr.list(), oczekiwane);
+    expectSameAsJoined(*rejestr.lista(), oczekiwane);
 }
 
 TEST_F(Czlonkowie, ParcelPrintoutThroughTheReportEngine)

@@ -1,6 +1,6 @@
 // Each picker's choice and cancel, and the current period over the database.
 #include "RegistersFixture.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "registers/Fm_dost_okr.h"
 #include "registers/Fm_lista_kth.h"
 #include "registers/Fm_lista_miejsc.h"
@@ -267,6 +267,41 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
         return d->result();
     });
     EXPECT_EQ(wybor(nullptr, DataModule1->kontekst), std::nullopt);
+}
+
+// "Odśwież" of a picker's list shows what another workstation committed and stays on
+// its row; the list's transaction takes no write.
+TEST_F(Wybory, RefreshShowsOtherWorkstationsRowsOnTheSameRow)
+{
+    Tform_lista_kth czlonkowie(dm->kontekst, nullptr);
+    Tform_lista_miejsc miejscowosci(dm->kontekst, nullptr, -1, -1);
+    const struct {
+        const char* nazwa;
+        ListaWyboru* lista;
+        int klucz; // the row the list stands on
+        const char* wstaw; // the other workstation's new row
+    } przypadki[] = {
+        {"members", czlonkowie.lista, 2,
+         "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Zieliński', 'Jan', 1000, "
+         "'4')"},
+        {"localities", miejscowosci.lista, 1001,
+         "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, MIEJSCOWOSC, ID_GMINA) VALUES (1003, '09-541', "
+         "'Zdwórz', 100)"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Dataset* q = p.lista->lista();
+        const int przed = q->rowCount();
+        ASSERT_TRUE(q->locate(p.lista->poleKlucza(), Value(p.klucz)));
+        exec(QString::fromUtf8(p.wstaw));
+        p.lista->AC_Odswiez->trigger();
+        EXPECT_EQ(q->rowCount(), przed + 1);
+        EXPECT_EQ(q->value(p.lista->poleKlucza()).toInt(), p.klucz);
+        EXPECT_THROW(
+            Query(p.lista->transakcjaOdczytu().transaction(), "DELETE FROM KONTRAH WHERE ID_KONTRAH = 3").exec(),
+            DbError);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KONTRAH WHERE ID_KONTRAH = 3").toInt(), 1);
 }
 
 // Esc leaves a picker only where it has a cancel button; Enter always reaches the

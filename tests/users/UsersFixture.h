@@ -3,7 +3,7 @@
 #include "core/Dm_main.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>

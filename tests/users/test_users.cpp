@@ -54,12 +54,12 @@ TEST_F(UsersList, ColumnsButtonsAndKeys)
     EXPECT_EQ(w.windowTitle(), "Użytkownicy");
     QStringList titles;
     QList<int> widths;
-    for (const auto& c : w.grid()->columns())
+    for (const auto& c : w.siatka()->columns())
         titles << c.title, widths << c.width;
     EXPECT_EQ(titles, QStringList({"Identyfikator", "Nazwisko", "Imię", "Aktywny"}));
     EXPECT_EQ(widths.mid(0, 3), QList<int>({112, 229, 246}));
     QStringList buttons;
-    for (QAction* a : w.toolBar()->actions())
+    for (QAction* a : w.pasekNarzedzi()->actions())
         buttons << a->text();
     EXPECT_EQ(buttons, QStringList({"Pokaż", "Dodaj", "Popraw", "Usuń", "&Uprawnienia", "Odśwież", "Sortuj"}));
     EXPECT_EQ(w.AC_NadajUprawnienia->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
@@ -78,11 +78,11 @@ TEST_F(UsersList, AddModifyAndDeleteThroughTheCard)
     Tform_users w(dm->kontekst, nullptr);
     w.show();
     QApplication::setActiveWindow(&w);
-    w.grid()->setFocus();
+    w.siatka()->setFocus();
 
     // Dodaj: typed in lower case, stored upper case, password only as a hash, committed.
     modal.push(fill({"jan", "Jan", "Nowak", "tajne-1"}));
-    QTest::keyClick(w.grid(), Qt::Key_F3);
+    QTest::keyClick(w.siatka(), Qt::Key_F3);
     EXPECT_EQ(modal.shown, QStringList({"form_users_edit"}));
     const Value id = scalar("SELECT ID_USER FROM USERS WHERE IDENTYFIKATOR = 'JAN'");
     ASSERT_FALSE(id.isNull()) << msgs.texts().join(" / ").toStdString();
@@ -189,25 +189,25 @@ TEST_F(UsersList, SearchTitleSortAndActivation)
     exec("INSERT INTO USERS (IDENTYFIKATOR, NAZWISKO, IMIE, AKTYWNY, UZYTY) VALUES ('PK', 'kozłowski', 'Piotr', 1, 0)");
     Tform_users w(dm->kontekst, nullptr);
     w.show();
-    w.grid()->setFocus();
-    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));
-    QTest::keyClicks(w.grid(), "KOZ");
+    w.siatka()->setFocus();
+    w.siatka()->setCurrentIndex(w.siatka()->model()->index(0, 1));
+    QTest::keyClicks(w.siatka(), "KOZ");
     EXPECT_EQ(w.q_users->value("IDENTYFIKATOR").toString(), "PK");
-    QTest::keyClick(w.grid(), Qt::Key_Backspace);
+    QTest::keyClick(w.siatka(), Qt::Key_Backspace);
     EXPECT_EQ(w.szukanyTekst(), "");
 
-    auto title = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal).toString(); };
-    QTest::mouseClick(w.grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(w.grid()->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    auto title = [&](int c) { return w.siatka()->model()->headerData(c, Qt::Horizontal).toString(); };
+    QTest::mouseClick(w.siatka()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(w.siatka()->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(w.q_users->indexFieldNames(), "NAZWISKO:A;");
     w.sortujKolumne(1);
     EXPECT_EQ(title(1), "Nazwisko(*)");
 
     // Another workstation adds a user; switching away and back re-reads the list.
     exec("INSERT INTO USERS (IDENTYFIKATOR, NAZWISKO, IMIE, AKTYWNY, UZYTY) VALUES ('ZZ', 'Zet', 'Zenon', 1, 0)");
-    w.windowDeactivated();
+    w.dezaktywacjaOkna();
     EXPECT_EQ(w.q_users->rowCount(), 4);
-    EXPECT_TRUE(w.actionsSuspended());
-    w.windowActivated();
-    EXPECT_FALSE(w.actionsSuspended());
+    EXPECT_TRUE(w.akcjeWstrzymane());
+    w.aktywacjaOkna();
+    EXPECT_FALSE(w.akcjeWstrzymane());
 }

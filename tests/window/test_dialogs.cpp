@@ -142,8 +142,8 @@ struct Rejestr : ListWindow {
     explicit Rejestr(const ResultSet& rs) : ListWindow(kontekstTestu())
     {
         setObjectName("form_kontrah");
-        m_list->setObjectName("q_kth");
-        m_list->openFrom(rs);
+        m_lista->setObjectName("q_kth");
+        m_lista->openFrom(rs);
         QVector<ui::DbGrid::Column> cols;
         for (const FieldDef& f : rs.fields)
             cols.push_back({f.name, f.displayLabel, 120, false});
@@ -162,7 +162,7 @@ struct Sums : ::testing::Test {
         okno = std::make_unique<Rejestr>(czlonkowie());
         okno->show();
         QApplication::setActiveWindow(okno.get());
-        okno->grid()->setFocus();
+        okno->siatka()->setFocus();
         z = std::make_unique<Tform_zlicz>(kontekstTestu(), okno.get());
         z->PlikSchematow = dir.filePath("ORVEN_SUMY.INI");
     }
@@ -205,7 +205,7 @@ TEST_F(Sums, NeedsAGridWithUsableFields)
     ids.rows = {{Value(1), Value(2)}};
     Rejestr tylkoId(ids);
     tylkoId.show();
-    tylkoId.grid()->setFocus();
+    tylkoId.siatka()->setFocus();
     msgs.clear();
     Tform_zlicz z2(kontekstTestu(), &tylkoId);
     EXPECT_FALSE(z2.Przygotuj(&tylkoId));
@@ -215,8 +215,8 @@ TEST_F(Sums, NeedsAGridWithUsableFields)
 TEST_F(Sums, GroupAndSumOverTheCopiedRows)
 {
     // A client-side filter on the list does not reach the copy.
-    okno->list()->setFilter("GMINA = 'Wola'");
-    okno->list()->setFiltered(true);
+    okno->lista()->setFilter("GMINA = 'Wola'");
+    okno->lista()->setFiltered(true);
     ASSERT_TRUE(z->Przygotuj(okno.get()));
     EXPECT_EQ(z->sekcja(), "form_kontrah.DBGrid1.q_kth");
     EXPECT_EQ(z->cbx_pola->count(), 5); // every field but ID_GMINA
@@ -283,7 +283,7 @@ TEST_F(Sums, GroupsComeInPolishOrder)
     z.reset(); // a child of the fixture's list: gone before it
     okno = std::make_unique<Rejestr>(rs);
     okno->show();
-    okno->grid()->setFocus();
+    okno->siatka()->setFocus();
     z = std::make_unique<Tform_zlicz>(kontekstTestu(), okno.get());
     z->PlikSchematow = dir.filePath("ORVEN_SUMY.INI");
     ASSERT_TRUE(z->Przygotuj(okno.get()));
@@ -304,7 +304,7 @@ TEST_F(Sums, LongTextColumnsAreNarrowed)
     rs.fields[1].size = 400;
     Rejestr dlugie(rs);
     dlugie.show();
-    dlugie.grid()->setFocus();
+    dlugie.siatka()->setFocus();
     Tform_zlicz zd(kontekstTestu(), &dlugie);
     zd.PlikSchematow = dir.filePath("ORVEN_SUMY.INI");
     ASSERT_TRUE(zd.Przygotuj(&dlugie));
@@ -369,7 +369,7 @@ TEST_F(Sums, ListWindowActionOpensTheDialog)
     });
     QAction* a = dodajAkcjeObliczen(okno.get());
     EXPECT_EQ(a->text(), "Obliczenia");
-    okno->grid()->setFocus();
+    okno->siatka()->setFocus();
     a->trigger();
     EXPECT_EQ(modal.shown, QStringList {"form_zlicz"});
     EXPECT_EQ(title, "Sumowanie");
@@ -381,13 +381,13 @@ TEST_F(Sums, AFailingCopyIsShownAndNoDialogOpens)
     SqliteDatabase db;
     Query(db, "create table T (GMINA TEXT, KWOTA NUMERIC(18,2))").exec();
     Rejestr r(czlonkowie());
-    r.list()->close();
-    r.list()->setSession(&db);
-    r.list()->setSql("select GMINA, KWOTA from T");
-    r.list()->open();
-    r.grid()->setColumns({{"GMINA", "Gmina", 80, false}});
+    r.lista()->close();
+    r.lista()->setSession(&db);
+    r.lista()->setSql("select GMINA, KWOTA from T");
+    r.lista()->open();
+    r.siatka()->setColumns({{"GMINA", "Gmina", 80, false}});
     r.show();
-    r.grid()->setFocus();
+    r.siatka()->setFocus();
     Query(db, "drop table T").exec(); // the source query no longer runs
     ui::ScriptedModal modal;
     pokazObliczenia(kontekstTestu(), &r);

@@ -1,8 +1,8 @@
 // The filter builder's texts: exact spacing and placeholders, quoting of typed
 // values, and that the dataset's filter language reads what the builder writes.
 #include "ListsTest.h"
-#include "window/FiltrBuilder.h"
-#include "platform/data/DatasetFilter.h"
+#include "window/BudowaFiltru.h"
+#include "platform/data/FilterExpression.h"
 #include <gtest/gtest.h>
 
 using namespace orven;

@@ -253,7 +253,7 @@ struct Rejestr : ListWindow {
     {
         setObjectName("form_kontrah");
         const ResultSet rs = czlonkowie();
-        m_list->openFrom(rs);
+        m_lista->openFrom(rs);
         QVector<ui::DbGrid::Column> cols;
         for (const FieldDef& f : rs.fields)
             cols.push_back({f.name, f.displayLabel, 120, false});
@@ -278,7 +278,7 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
     EXPECT_EQ(msgs.texts(), QStringList {"Ustaw poprawnie filtr"});
     EXPECT_EQ(p->Tag, 0);
     EXPECT_EQ(a.AC_Filtr->text(), QStringLiteral("Wł. filtr"));
-    EXPECT_EQ(okno.list()->rowCount(), 5);
+    EXPECT_EQ(okno.lista()->rowCount(), 5);
 
     modal.push([](QDialog* d) {
         auto* f = qobject_cast<Tform_filtr*>(d);
@@ -290,10 +290,10 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
     p->AC_FiltrExecute();
     EXPECT_EQ(p->Tag, 1);
     EXPECT_EQ(a.AC_Filtr->text(), QStringLiteral("Wył. filtr"));
-    EXPECT_EQ(okno.list()->rowCount(), 2);
+    EXPECT_EQ(okno.lista()->rowCount(), 2);
     p->AC_FiltrExecute(); // off again, no builder
     EXPECT_EQ(p->Tag, 0);
-    EXPECT_EQ(okno.list()->rowCount(), 5);
+    EXPECT_EQ(okno.lista()->rowCount(), 5);
     EXPECT_EQ(modal.shown.size(), 2);
 
     // A stored filter over a column the list no longer has.
@@ -308,8 +308,8 @@ TEST_F(StoredFilters, ListWindowToggleAppliesOrRefusesTheFilter)
     a.AC_FiltrLista->trigger();
     EXPECT_EQ(msgs.texts(), QStringList {"Ustaw poprawnie filtr"});
     EXPECT_EQ(p->Tag, 0);
-    EXPECT_FALSE(okno.list()->filtered());
-    EXPECT_EQ(okno.list()->rowCount(), 5);
+    EXPECT_FALSE(okno.lista()->filtered());
+    EXPECT_EQ(okno.lista()->rowCount(), 5);
 }
 
 TEST_F(StoredFilters, SumDialogCopiesTheQueryNotTheFilteredRows)
@@ -320,17 +320,17 @@ TEST_F(StoredFilters, SumDialogCopiesTheQueryNotTheFilteredRows)
     Query(tr, "INSERT INTO VRK_FILTR (ID_FILTR, VRK_GRID, VRK_FORM, NAZWA) VALUES (2, 'G', 'F', 'b')").exec();
     Query(tr, "INSERT INTO VRK_FILTR (ID_FILTR, VRK_GRID, VRK_FORM, NAZWA) VALUES (3, 'H', 'F', 'c')").exec();
     Rejestr okno(k);
-    okno.list()->setSession(&tr);
-    okno.list()->setSql("SELECT ID_FILTR, VRK_GRID, NAZWA FROM VRK_FILTR WHERE VRK_FORM = :FORM");
-    okno.list()->params().set("FORM", "F");
-    okno.list()->open();
-    okno.list()->setDisplayLabel("VRK_GRID", "Siatka");
-    okno.list()->setDisplayLabel("ID_FILTR", "Numer");
-    okno.list()->setFilter("NAZWA = 'a'");
-    okno.list()->setFiltered(true);
-    okno.grid()->setColumns({{"VRK_GRID", "Siatka", 80, false}, {"NAZWA", "Nazwa", 80, false}});
+    okno.lista()->setSession(&tr);
+    okno.lista()->setSql("SELECT ID_FILTR, VRK_GRID, NAZWA FROM VRK_FILTR WHERE VRK_FORM = :FORM");
+    okno.lista()->params().set("FORM", "F");
+    okno.lista()->open();
+    okno.lista()->setDisplayLabel("VRK_GRID", "Siatka");
+    okno.lista()->setDisplayLabel("ID_FILTR", "Numer");
+    okno.lista()->setFilter("NAZWA = 'a'");
+    okno.lista()->setFiltered(true);
+    okno.siatka()->setColumns({{"VRK_GRID", "Siatka", 80, false}, {"NAZWA", "Nazwa", 80, false}});
     okno.show();
-    okno.grid()->setFocus();
+    okno.siatka()->setFocus();
 
     QTemporaryDir dir;
     Tform_zlicz z(k, &okno);

@@ -1,5 +1,5 @@
 #include "window/ListWindow.h"
-#include "window/SzukanieWSiatce.h"
+#include "window/SzukanieWSiatkach.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
@@ -35,13 +35,13 @@ public:
     explicit UsersList(SqliteDatabase& db) : ListWindow(kontekstTestu())
     {
         app();
-        setKeyField("ID_USER");
-        m_list->setSession(&db);
-        m_list->setSql("select ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE from USERS order by IDENTYFIKATOR");
-        m_list->open();
-        m_list->setDisplayLabel("NAZWISKO", QStringLiteral("Nazwisko"));
-        m_list->setDisplayLabel("IMIE", QStringLiteral("Imię"));
-        m_list->setDisplayLabel("ID_USER", QStringLiteral("Id"));
+        ustawPoleKlucza("ID_USER");
+        m_lista->setSession(&db);
+        m_lista->setSql("select ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE from USERS order by IDENTYFIKATOR");
+        m_lista->open();
+        m_lista->setDisplayLabel("NAZWISKO", QStringLiteral("Nazwisko"));
+        m_lista->setDisplayLabel("IMIE", QStringLiteral("Imię"));
+        m_lista->setDisplayLabel("ID_USER", QStringLiteral("Id"));
         DBGrid1->setColumns({{"ID_USER", "Id", 40},
                              {"NAZWISKO", QStringLiteral("Nazwisko"), 200},
                              {"IMIE", QStringLiteral("Imię"), 200}});
@@ -82,7 +82,7 @@ struct ListFixture : ::testing::Test {
     }
 };
 
-QString surname(const ListWindow& w) { return w.list()->value("NAZWISKO").toString(); }
+QString surname(const ListWindow& w) { return w.lista()->value("NAZWISKO").toString(); }
 
 } // namespace
 
@@ -90,19 +90,19 @@ TEST_F(ListFixture, IncrementalSearchLocatesPartialCaseInsensitiveAndKeepsFailin
 {
     UsersList w(db);
     w.show();
-    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1)); // surname column
-    QTest::keyClicks(w.grid(), "ko");
+    w.siatka()->setCurrentIndex(w.siatka()->model()->index(0, 1)); // surname column
+    QTest::keyClicks(w.siatka(), "ko");
     EXPECT_EQ(surname(w), QStringLiteral("Kowalska"));
     EXPECT_EQ(w.szukanyTekst(), "ko");
-    QTest::keyClicks(w.grid(), "q");
+    QTest::keyClicks(w.siatka(), "q");
     EXPECT_EQ(surname(w), QStringLiteral("Kowalska")); // no match: cursor stays
     EXPECT_EQ(w.szukanyTekst(), "koq");
-    EXPECT_EQ(w.statusBar()->findChild<QLabel*>()->text(), "koq");
-    QTest::keyClick(w.grid(), Qt::Key_Backspace); // clears the whole text
+    EXPECT_EQ(w.pasekStanu()->findChild<QLabel*>()->text(), "koq");
+    QTest::keyClick(w.siatka(), Qt::Key_Backspace); // clears the whole text
     EXPECT_EQ(w.szukanyTekst(), "");
-    QTest::keyClicks(w.grid(), "koz");
+    QTest::keyClicks(w.siatka(), "koz");
     EXPECT_EQ(surname(w), QStringLiteral("KOZŁOWSKI"));
-    QTest::keyClick(w.grid(), Qt::Key_Down); // navigation clears too
+    QTest::keyClick(w.siatka(), Qt::Key_Down); // navigation clears too
     EXPECT_EQ(w.szukanyTekst(), "");
 }
 
@@ -111,64 +111,64 @@ TEST_F(ListFixture, SearchOnNumericColumnFollowsTheVariant)
     ui::ScriptedMessages msgs;
     UsersList w(db);
     w.show();
-    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
-    QTest::keyClicks(w.grid(), "k");
+    w.siatka()->setCurrentIndex(w.siatka()->model()->index(0, 0));
+    QTest::keyClicks(w.siatka(), "k");
     EXPECT_TRUE(msgs.entries.isEmpty()); // first variant: swallowed
-    EXPECT_EQ(w.list()->recNo(), 0);
-    QTest::keyClick(w.grid(), Qt::Key_Escape);
-    w.behaviour().search = ListWindow::SearchVariant::Second;
-    QTest::keyClicks(w.grid(), "k");
+    EXPECT_EQ(w.lista()->recNo(), 0);
+    QTest::keyClick(w.siatka(), Qt::Key_Escape);
+    w.zachowanie().szukanie = ListWindow::WariantSzukania::Drugi;
+    QTest::keyClicks(w.siatka(), "k");
     ASSERT_EQ(msgs.entries.size(), 1); // second variant: shown
-    QTest::keyClick(w.grid(), Qt::Key_Escape);
-    QTest::keyClicks(w.grid(), "4");
-    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 4);
+    QTest::keyClick(w.siatka(), Qt::Key_Escape);
+    QTest::keyClicks(w.siatka(), "4");
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 4);
 }
 
 TEST_F(ListFixture, TitleClickTogglesAndMarksTheSortedColumn)
 {
     UsersList w(db);
     w.show();
-    auto title = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    auto title = [&](int c) { return w.siatka()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
     auto bold
-        = [&](int c) { return w.grid()->model()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(); };
+        = [&](int c) { return w.siatka()->model()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(); };
     w.sortujKolumne(1);
-    EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:A;");
+    EXPECT_EQ(w.lista()->indexFieldNames(), "NAZWISKO:A;");
     EXPECT_EQ(title(1), "Nazwisko");
     EXPECT_TRUE(bold(1));
-    w.list()->first();
+    w.lista()->first();
     EXPECT_EQ(surname(w), "Administrator");
     w.sortujKolumne(1);
-    EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:D;");
+    EXPECT_EQ(w.lista()->indexFieldNames(), "NAZWISKO:D;");
     EXPECT_EQ(title(1), "Nazwisko(*)");
-    w.list()->first();
+    w.lista()->first();
     EXPECT_EQ(surname(w), QStringLiteral("Żak"));
     w.sortujKolumne(2);
-    EXPECT_EQ(w.list()->indexFieldNames(), "IMIE:A;");
+    EXPECT_EQ(w.lista()->indexFieldNames(), "IMIE:A;");
     EXPECT_EQ(title(1), "Nazwisko");
     EXPECT_FALSE(bold(1));
 
     // An ascending key anywhere in a longer key makes the column descending alone.
-    w.list()->setIndexFieldNames("ID_USER:D;NAZWISKO:A;");
+    w.lista()->setIndexFieldNames("ID_USER:D;NAZWISKO:A;");
     w.sortujKolumne(1);
-    EXPECT_EQ(w.list()->indexFieldNames(), "NAZWISKO:D;");
+    EXPECT_EQ(w.lista()->indexFieldNames(), "NAZWISKO:D;");
 }
 
 TEST_F(ListFixture, SecondTitleVariantSortsDescendingFirst)
 {
     UsersList w(db);
-    w.behaviour().title = ListWindow::TitleVariant::DescendingFirst;
+    w.zachowanie().tytul = ListWindow::WariantTytulu::NajpierwMalejaco;
     w.show();
     w.sortujKolumne(2);
-    EXPECT_EQ(w.list()->indexFieldNames(), "IMIE:D;");
+    EXPECT_EQ(w.lista()->indexFieldNames(), "IMIE:D;");
     w.sortujKolumne(2);
-    EXPECT_EQ(w.list()->indexFieldNames(), "IMIE;");
+    EXPECT_EQ(w.lista()->indexFieldNames(), "IMIE;");
 }
 
 TEST_F(ListFixture, EditActionsPassModeAndKeyThenRefreshToTheSameRow)
 {
     UsersList w(db);
     w.show();
-    w.list()->locate("ID_USER", Value(3));
+    w.lista()->locate("ID_USER", Value(3));
     w.AC_Popraw->trigger();
     w.AC_Dodaj->trigger();
     ASSERT_EQ(w.calls.size(), 2);
@@ -177,18 +177,18 @@ TEST_F(ListFixture, EditActionsPassModeAndKeyThenRefreshToTheSameRow)
     EXPECT_EQ(w.calls[1].first, 3);
     EXPECT_TRUE(w.calls[1].second.isNull());
     EXPECT_EQ(w.refreshes, 2);
-    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 3);
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 3);
 
     // A row added ahead of it moves it down: refresh finds it by its key.
     Query(db, "insert into USERS values (6, 'AB', 'Nowy', 'Adam')").exec();
     w.AC_Odswiez->trigger();
-    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 3);
-    EXPECT_EQ(w.list()->recNo(), 3);
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 3);
+    EXPECT_EQ(w.lista()->recNo(), 3);
 
     // Another workstation deletes the row: refresh leaves the cursor where the re-read put it.
     Query(db, "delete from USERS where ID_USER = 3").exec();
     w.AC_Odswiez->trigger();
-    EXPECT_EQ(w.list()->rowCount(), 5);
+    EXPECT_EQ(w.lista()->rowCount(), 5);
 }
 
 // The click that brings a register to the front refreshes it first: the rows must stay
@@ -200,25 +200,25 @@ TEST_F(ListFixture, RefreshKeepsTheRowsWhereTheUserSeesThem)
     UsersList w(db);
     w.resize(400, 300);
     w.show();
-    QScrollBar* pasek = w.grid()->verticalScrollBar();
-    w.list()->locate("ID_USER", Value(150));
+    QScrollBar* pasek = w.siatka()->verticalScrollBar();
+    w.lista()->locate("ID_USER", Value(150));
     pasek->setValue(pasek->value() - 3);
     const int przewiniecie = pasek->value();
-    const QPoint punkt(20, w.grid()->viewport()->height() / 2);
-    const QModelIndex pod = w.grid()->indexAt(punkt);
+    const QPoint punkt(20, w.siatka()->viewport()->height() / 2);
+    const QModelIndex pod = w.siatka()->indexAt(punkt);
     ASSERT_TRUE(pod.isValid());
 
     w.AC_Odswiez->trigger();
-    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 150);
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 150);
     EXPECT_EQ(pasek->value(), przewiniecie);
-    EXPECT_EQ(w.grid()->indexAt(punkt).row(), pod.row());
+    EXPECT_EQ(w.siatka()->indexAt(punkt).row(), pod.row());
 
     // Also when the user scrolled away from the current row.
-    w.list()->locate("ID_USER", Value(12));
+    w.lista()->locate("ID_USER", Value(12));
     pasek->setValue(pasek->maximum() - 5);
     const int dalej = pasek->value();
     w.AC_Odswiez->trigger();
-    EXPECT_EQ(w.list()->value("ID_USER").toInt(), 12);
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 12);
     EXPECT_EQ(pasek->value(), dalej);
 }
 
@@ -226,11 +226,11 @@ TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
 {
     UsersList w(db);
     w.show();
-    w.windowDeactivated();
-    EXPECT_TRUE(w.actionsSuspended());
+    w.dezaktywacjaOkna();
+    EXPECT_TRUE(w.akcjeWstrzymane());
     w.AC_Pokaz->trigger();
     EXPECT_TRUE(w.calls.isEmpty());
-    w.windowActivated();
+    w.aktywacjaOkna();
     w.AC_Pokaz->trigger();
     EXPECT_EQ(w.calls.size(), 1);
 }
@@ -274,14 +274,14 @@ TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
     QCoreApplication::processEvents();
     ASSERT_EQ(mdi->activeSubWindow(), sub);
     const int przed = w->refreshes;
-    EXPECT_FALSE(w->actionsSuspended());
+    EXPECT_FALSE(w->akcjeWstrzymane());
 
     QDialog okno(&rama);
     okno.show();
     QApplication::setActiveWindow(&okno);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->refreshes, przed);
-    EXPECT_FALSE(w->actionsSuspended());
+    EXPECT_FALSE(w->akcjeWstrzymane());
     // Another program takes the focus while the dialog is open, then gives it back.
     QApplication::setActiveWindow(nullptr);
     QEvent odejscie(QEvent::ApplicationDeactivate);
@@ -289,7 +289,7 @@ TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
     QCoreApplication::processEvents();
     EXPECT_FALSE(sub->windowState().testFlag(Qt::WindowActive));
     EXPECT_EQ(w->refreshes, przed);
-    EXPECT_FALSE(w->actionsSuspended());
+    EXPECT_FALSE(w->akcjeWstrzymane());
     okno.hide();
     QApplication::setActiveWindow(&rama);
     QEvent powrot(QEvent::ApplicationActivate);
@@ -297,16 +297,16 @@ TEST_F(ListFixture, OnlyAnotherChildDeactivatesTheRegister)
     QCoreApplication::processEvents();
     EXPECT_EQ(mdi->activeSubWindow(), sub);
     EXPECT_EQ(w->refreshes, przed);
-    EXPECT_FALSE(w->actionsSuspended());
+    EXPECT_FALSE(w->akcjeWstrzymane());
 
     mdi->setActiveSubWindow(inne);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->refreshes, przed + 1);
-    EXPECT_TRUE(w->actionsSuspended());
+    EXPECT_TRUE(w->akcjeWstrzymane());
     mdi->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->refreshes, przed + 2);
-    EXPECT_FALSE(w->actionsSuspended());
+    EXPECT_FALSE(w->akcjeWstrzymane());
 }
 
 TEST_F(ListFixture, ReplacedActionKeepsTheGuardOfTheList)
@@ -315,19 +315,19 @@ TEST_F(ListFixture, ReplacedActionKeepsTheGuardOfTheList)
     UsersList w(db);
     w.show();
     int zastapione = 0;
-    w.replaceListAction(w.AC_Popraw, [&] { ++zastapione; });
+    w.zastapAkcje(w.AC_Popraw, [&] { ++zastapione; });
     w.AC_Popraw->trigger();
     EXPECT_EQ(zastapione, 1);
     EXPECT_TRUE(w.calls.isEmpty()); // the standard edit no longer runs
-    w.windowDeactivated();
+    w.dezaktywacjaOkna();
     w.AC_Popraw->trigger();
     EXPECT_EQ(zastapione, 1); // suspended like every list action
-    w.windowActivated();
-    w.replaceListAction(w.AC_Popraw, [] { throw DbError(QStringLiteral("błąd")); });
+    w.aktywacjaOkna();
+    w.zastapAkcje(w.AC_Popraw, [] { throw DbError(QStringLiteral("błąd")); });
     w.AC_Popraw->trigger();
     EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("błąd")});
     QAction obca;
-    EXPECT_THROW(w.replaceListAction(&obca, [] {}), std::logic_error);
+    EXPECT_THROW(w.zastapAkcje(&obca, [] {}), std::logic_error);
 }
 
 TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
@@ -338,18 +338,18 @@ TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
     for (const Przypadek p : {Przypadek {false, false}, Przypadek {true, true}}) {
         SCOPED_TRACE(p.kolumna);
         UsersList w(db);
-        w.behaviour().clearOnColumnEnter = p.kolumna;
-        w.behaviour().passEnterEsc = p.przepusc;
+        w.zachowanie().czyscPrzyZmianieKolumny = p.kolumna;
+        w.zachowanie().przepuszczaEnterEsc = p.przepusc;
         w.show();
-        w.grid()->setCurrentIndex(w.grid()->model()->index(0, 1));
-        QTest::keyClicks(w.grid(), "ko");
-        w.grid()->setCurrentIndex(w.grid()->model()->index(w.list()->recNo(), 2));
+        w.siatka()->setCurrentIndex(w.siatka()->model()->index(0, 1));
+        QTest::keyClicks(w.siatka(), "ko");
+        w.siatka()->setCurrentIndex(w.siatka()->model()->index(w.lista()->recNo(), 2));
         EXPECT_EQ(w.szukanyTekst().isEmpty(), p.kolumna);
 
         // Enter clears the text either way; it reaches the window only when passed on.
-        QTest::keyClicks(w.grid(), "a");
+        QTest::keyClicks(w.siatka(), "a");
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(w.grid(), &enter);
+        QApplication::sendEvent(w.siatka(), &enter);
         EXPECT_TRUE(w.szukanyTekst().isEmpty());
         EXPECT_EQ(enter.isAccepted(), !p.przepusc);
     }
@@ -358,57 +358,57 @@ TEST_F(ListFixture, ColumnEntryAndEnterEscFollowTheBehaviour)
 TEST_F(ListFixture, ListColumnsGiveLabelsWithoutTheSortMark)
 {
     UsersList w(db);
-    w.setListColumns(
+    w.ustawKolumnySiatki(
         {{"NAZWISKO", QStringLiteral("Nazwisko(1)"), 100, true}, {"IMIE", QStringLiteral("Imię (drugie)"), 100}});
-    EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko(1)"));
-    EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("NAZWISKO")].displayLabel, QStringLiteral("Nazwisko"));
-    EXPECT_EQ(w.list()->fields()[w.list()->fieldIndex("IMIE")].displayLabel, QStringLiteral("Imię (drugie)"));
+    EXPECT_EQ(w.siatka()->columns()[0].title, QStringLiteral("Nazwisko(1)"));
+    EXPECT_EQ(w.lista()->fields()[w.lista()->fieldIndex("NAZWISKO")].displayLabel, QStringLiteral("Nazwisko"));
+    EXPECT_EQ(w.lista()->fields()[w.lista()->fieldIndex("IMIE")].displayLabel, QStringLiteral("Imię (drugie)"));
     w.sortujKolumne(1);
-    EXPECT_EQ(w.grid()->columns()[0].title, QStringLiteral("Nazwisko"));
+    EXPECT_EQ(w.siatka()->columns()[0].title, QStringLiteral("Nazwisko"));
 }
 
 TEST_F(ListFixture, GridKeepsTheCursorRowThroughPostedAndDeletedRows)
 {
     UsersList w(db);
-    w.list()->setUpdateTable("USERS", {"ID_USER"});
+    w.lista()->setUpdateTable("USERS", {"ID_USER"});
     w.show();
     QApplication::processEvents();
-    auto* g = w.grid();
-    w.list()->moveTo(2);
+    auto* g = w.siatka();
+    w.lista()->moveTo(2);
     g->setCurrentIndex(g->model()->index(2, 2));
-    QSignalSpy scrolls(w.list(), &Dataset::afterScroll);
+    QSignalSpy scrolls(w.lista(), &Dataset::afterScroll);
 
     // An edit posted in place: the row and the column stay current.
-    w.list()->edit();
-    w.list()->setValue("IMIE", QStringLiteral("Łucja"));
-    w.list()->post();
+    w.lista()->edit();
+    w.lista()->setValue("IMIE", QStringLiteral("Łucja"));
+    w.lista()->post();
     EXPECT_EQ(g->currentIndex().row(), 2);
     EXPECT_EQ(g->currentIndex().column(), 2);
     EXPECT_EQ(g->model()->data(g->model()->index(2, 2)).toString(), QStringLiteral("Łucja"));
 
     // The deleted row's place goes to the next row, announced once.
     scrolls.clear();
-    w.list()->remove();
+    w.lista()->remove();
     EXPECT_EQ(scrolls.count(), 1);
-    EXPECT_EQ(w.list()->recNo(), 2);
+    EXPECT_EQ(w.lista()->recNo(), 2);
     EXPECT_EQ(g->currentIndex().row(), 2);
     EXPECT_EQ(surname(w), QStringLiteral("KOZŁOWSKI"));
 
     // The last row deleted: the one before it becomes current.
-    w.list()->last();
+    w.lista()->last();
     scrolls.clear();
-    w.list()->remove();
+    w.lista()->remove();
     EXPECT_EQ(scrolls.count(), 1);
-    EXPECT_EQ(w.list()->recNo(), 2);
+    EXPECT_EQ(w.lista()->recNo(), 2);
     EXPECT_EQ(g->currentIndex().row(), 2);
 
     // A new row is shown and current.
-    w.list()->insert();
-    w.list()->setValue("ID_USER", 7);
-    w.list()->setValue("NAZWISKO", QStringLiteral("Nowy"));
-    w.list()->post();
+    w.lista()->insert();
+    w.lista()->setValue("ID_USER", 7);
+    w.lista()->setValue("NAZWISKO", QStringLiteral("Nowy"));
+    w.lista()->post();
     EXPECT_EQ(g->model()->rowCount(), 4);
-    EXPECT_EQ(g->currentIndex().row(), w.list()->recNo());
+    EXPECT_EQ(g->currentIndex().row(), w.lista()->recNo());
     EXPECT_EQ(surname(w), QStringLiteral("Nowy"));
 }
 

@@ -1,7 +1,7 @@
 // Window services without a database: error texts, document colours, sort keys,
 // stored grid layouts and view-mode styling.
 #include "tests/core/CoreTestApp.h"
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"

@@ -1,7 +1,7 @@
 // The sort key as the sort dialog reads and writes it, and the dialog on a grid.
 #include "window/Fm_sort.h"
 #include "window/ListWindow.h"
-#include "window/SortKey.h"
+#include "window/KluczSortowania.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
@@ -211,14 +211,14 @@ TEST_F(SortDialog, ListWindowSortujOpensTheDialog)
     ResultSet rs;
     rs.fields << pole("ID", FieldType::Integer) << pole("KWOTA", FieldType::Integer);
     rs.rows << Row {Value(1), Value(5)} << Row {Value(2), Value(9)};
-    w.list()->openFrom(rs);
-    w.grid()->setColumns({{"ID", "ID", 40}, {"KWOTA", "KWOTA", 40}});
+    w.lista()->openFrom(rs);
+    w.siatka()->setColumns({{"ID", "ID", 40}, {"KWOTA", "KWOTA", 40}});
     w.show();
     w.AC_Sortuj->trigger();
     EXPECT_EQ(modal.shown, QStringList({"form_sort"}));
-    EXPECT_EQ(w.list()->indexFieldNames(), "KWOTA:D;");
-    w.list()->first();
-    EXPECT_EQ(w.list()->value("ID").toInt(), 2);
+    EXPECT_EQ(w.lista()->indexFieldNames(), "KWOTA:D;");
+    w.lista()->first();
+    EXPECT_EQ(w.lista()->value("ID").toInt(), 2);
 }
 
 TEST_F(SortDialog, CentredOnTheMainWindowWhenShown)

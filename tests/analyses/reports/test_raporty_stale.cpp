@@ -7,7 +7,7 @@
 #include "analyses/reports/WydrukRaportu.h"
 #include "analyses/reports/rules/RaportyStale.h"
 #include "common/Kontekst.h"
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"

@@ -1,5 +1,5 @@
 #include "platform/data/Dataset.h"
-#include "platform/data/DatasetFilter.h"
+#include "platform/data/FilterExpression.h"
 #include "platform/data/Sqlite.h"
 #include <QSignalSpy>
 #include <gtest/gtest.h>

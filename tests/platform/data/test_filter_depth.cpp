@@ -1,6 +1,6 @@
 // Filters nested without end (from a saved filter or another workstation): refused with
 // a clear message instead of running out of stack; sound filters up to the bound work.
-#include "platform/data/DatasetFilter.h"
+#include "platform/data/FilterExpression.h"
 #include <gtest/gtest.h>
 
 using namespace orven;

@@ -1,6 +1,6 @@
 // Firebird binding against real embedded databases, each created fresh in a temporary folder.
 #include "platform/data/Dataset.h"
-#include "platform/data/DatasetFilter.h"
+#include "platform/data/FilterExpression.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/KodyBledow.h"
 #include "platform/data/RowStore.h"

@@ -1,6 +1,6 @@
 // Compact row storage: every kind of value comes back as it went in, a value that does
 // not fit its column keeps its own type, edits touch only their row, and texts decode as Qt decodes them.
-#include "platform/data/DatasetFilter.h"
+#include "platform/data/FilterExpression.h"
 #include "platform/data/RowStore.h"
 #include <QStringDecoder>
 #include <gtest/gtest.h>

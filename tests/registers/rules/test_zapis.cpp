@@ -161,7 +161,7 @@ TEST_F(Zapis, PeriodIsSharedAndAnExistingRowKeepsItsRates)
 
 TEST_F(Zapis, MemberIsCheckedAsTheCardChecksItAndWrittenUnlocked)
 {
-    kontrahenci::DodawanieKontrahentow dodawanie(c, *tr);
+    kontrahenci::DodawanieKontrahentow dodawanie(*tr);
     kontrahenci::NowyKontrahent k;
     k.nazwisko = QStringLiteral("Wiśniewska");
     k.imie = QStringLiteral("Żaneta");

@@ -1,4 +1,4 @@
-#include "window/SortKey.h"
+#include "window/KluczSortowania.h"
 #include "platform/data/Value.h"
 
 namespace orven::core {

@@ -1,4 +1,4 @@
-#include "window/WindowServices.h"
+#include "window/UslugiOkien.h"
 #include "BledyBazy.h"
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"

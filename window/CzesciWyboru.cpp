@@ -1,4 +1,4 @@
-#include "window/PickerCommon.h"
+#include "window/CzesciWyboru.h"
 #include "platform/ui/Messages.h"
 #include <QKeyEvent>
 
@@ -42,11 +42,11 @@ PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const 
     return p;
 }
 
-Dataset* zapytanieWyboru(const Kontekst& k, QObject* okno, const char* nazwa, const QString& sql)
+Dataset* zapytanieWyboru(ReadTransaction& odczyt, QObject* okno, const char* nazwa, const QString& sql)
 {
     auto* q = new Dataset(okno);
     q->setObjectName(QLatin1String(nazwa));
-    q->setSession(&k.polaczenie().defaultTransaction());
+    q->setSession(&odczyt.transaction());
     q->setSql(sql);
     return q;
 }

@@ -1,4 +1,4 @@
-#include "DatasetFilter.h"
+#include "FilterExpression.h"
 #include "DecimalText.h"
 #include "RowStore.h"
 #include <algorithm>

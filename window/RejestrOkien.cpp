@@ -1,4 +1,4 @@
-#include "window/WindowRegistry.h"
+#include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include <QDialog>
 #include <memory>

@@ -4,9 +4,9 @@
 // that shows an action's error the way the application's exception display does.
 #include "platform/data/Dataset.h"
 #include "platform/data/DbError.h"
+#include "platform/data/ReadTransaction.h"
 #include "common/Kontekst.h"
 #include "platform/ui/DbGrid.h"
-#include "common/Kontekst.h"
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -23,8 +23,8 @@ struct PrzyciskiWyboru {
 };
 PrzyciskiWyboru przyciskiWyboru(QDialog* okno, const char* nazwaRezygnuj, const char* nazwaWybierz);
 
-// A picker's query on the context's default transaction.
-Dataset* zapytanieWyboru(const Kontekst& k, QObject* okno, const char* nazwa, const QString& sql);
+// A picker's query, reading in the picker's own reading transaction.
+Dataset* zapytanieWyboru(ReadTransaction& odczyt, QObject* okno, const char* nazwa, const QString& sql);
 // A read-only grid that selects whole rows.
 ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const QVector<ui::DbGrid::Column>& kolumny);
 

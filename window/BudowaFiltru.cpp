@@ -1,4 +1,4 @@
-#include "window/FiltrBuilder.h"
+#include "window/BudowaFiltru.h"
 #include "platform/data/SqlIdentifier.h"
 #include <algorithm>
 

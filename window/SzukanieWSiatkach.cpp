@@ -1,4 +1,4 @@
-#include "SzukanieWSiatce.h"
+#include "SzukanieWSiatkach.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include <QFocusEvent>

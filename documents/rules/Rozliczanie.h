@@ -6,6 +6,7 @@
 // caller's transaction. Also the unpinning of a document's settlements together
 // with the automatic interest documents they produced.
 #include "common/Odmowa.h"
+#include "documents/rules/WierszDok.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -43,18 +44,11 @@ public:
 
 // One side of a settlement as the settle step uses it (the source's q_dok, a row of
 // q_pozycje_roz, or the caller's values of a document being edited).
-struct DokumentRozliczany {
-    int idDok = 0;
-    int idDokTyp = 0;
+struct DokumentRozliczany : WierszDok {
     QString kod; // KOD of its kind
-    QString nrDok;
-    QDate dataDok, dataPlatnosci, dataOdsetek;
-    Money kwotaDoRozl; // KWOTA_DO_ROZL
     Money kwotaDok; // its total from the CZY_ flags
     int czyNaleznosc = 0; // CZY_NALEZNOSC of its kind
-    int idOkres = 0, idKontrah = 0, idSpolki = 0;
     int idOryg = 0; // BO_ID_ORYG for the kinds 10 to 13, else its own ID_DOK
-    int autoOdsetki = 0;
     // Read from the database (re-read before writing); false for the caller's values
     // of a document that may not be saved yet.
     bool zBazy = false;

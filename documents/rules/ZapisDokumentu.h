@@ -4,6 +4,7 @@
 // receivables it lists, the DOK row and its postings, all in the caller's
 // transaction and all or nothing.
 #include "common/Odmowa.h"
+#include "documents/rules/WierszDok.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -15,25 +16,7 @@
 namespace orven::dok {
 
 // The DOK row as the window edits it.
-struct DokumentEdycja {
-    int idDok = 0;
-    int idDokTyp = 0;
-    int idOkres = 0;
-    int idSpolki = 0;
-    int idKontrah = 0;
-    QString nrDok;
-    int nrDokL = 0;
-    int nrDokPelny = 0;
-    QDate dataDok, dataWpr, dataPlatnosci, dataOdsetek;
-    int terminPlatnosci = 0;
-    Money kwota, kosztyUpomnienia, odsetki, kwotaDoRozl;
-    bool czyKwota = false, czyKosztyUpomnienia = false, czyOdsetki = false;
-    int rozliczony = 0;
-    int nal = 0;
-    QString opis;
-    int idDekret = 0;
-    bool bezDekretu = false; // the row holds no template (NULL): kept while none is chosen
-};
+struct DokumentEdycja : WierszDok { };
 
 // The window's dates: the period the document date must lie in, and the earliest interest date.
 struct DatyDokumentu {

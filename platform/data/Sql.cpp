@@ -49,6 +49,14 @@ int ResultSet::fieldIndex(const QString& name) const
     return -1;
 }
 
+int ResultSet::column(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Nie ma pola %1.").arg(name));
+    return i;
+}
+
 ParsedSql parseNamedParams(const QString& sql)
 {
     ParsedSql out;
@@ -255,6 +263,15 @@ Value Query::value(const QString& field) const
     throw DbError(QStringLiteral("Nie ma pola %1.").arg(field));
 }
 
+int Query::indexOf(const QString& field)
+{
+    const auto& f = fields();
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    throw DbError(QStringLiteral("Nie ma pola %1.").arg(field));
+}
+
 const QVector<FieldDef>& Query::fields()
 {
     prepareIfNeeded();
@@ -280,6 +297,7 @@ Row Query::fetchOne()
     if (!m_stmt->fetch(r))
         r.clear();
     m_stmt->closeCursor();
+    m_row = r;
     return r;
 }
 

@@ -62,7 +62,8 @@ int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
         throw Odmowa(blad);
     // In the caller's transaction: the generator's number is used up whatever becomes
     // of it, and the procedure's check for a taken key sees the caller's own rows.
-    const int id = m_klucz->fetchOne().value(0).toInt();
+    m_klucz->fetchOne();
+    const int id = m_klucz->value(QStringLiteral("ID")).toInt();
     m_zapis->bind(QStringLiteral("ID"), id);
     for (const auto& p : pola)
         m_zapis->bind(p.first, p.second);

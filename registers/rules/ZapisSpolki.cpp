@@ -66,9 +66,10 @@ int dodajSpolke(SqlSession& s, const NowaSpolka& n)
 
 int dodajOsobe(SqlSession& s, int idSpolki, GrupaOsob grupa, const QString& osoba, const QString& stanowisko)
 {
-    Query ile(s, QStringLiteral("SELECT COUNT(*) FROM SPOLKI_OSOBY WHERE ID_SPOLKI = :S AND GDZIE = :G"));
+    Query ile(s, QStringLiteral("SELECT COUNT(*) AS ILE FROM SPOLKI_OSOBY WHERE ID_SPOLKI = :S AND GDZIE = :G"));
     ile.bind(QStringLiteral("S"), idSpolki).bind(QStringLiteral("G"), int(grupa));
-    const int lp = ile.fetchOne().value(0).toInt() + 1;
+    ile.fetchOne();
+    const int lp = ile.value(QStringLiteral("ILE")).toInt() + 1;
     const int id = klucz(s, "SP_GEN_SPOLKI_OSOBY_ID");
     Query q(s,
             QStringLiteral("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO) "

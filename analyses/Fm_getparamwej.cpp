@@ -1,4 +1,5 @@
 #include "analyses/Fm_getparamwej.h"
+#include "common/Odmowa.h"
 #include "analyses/Fm_listazr.h"
 #include "analyses/KomunikatDuzy.h"
 #include "analyses/rules/ParametryObliczane.h"
@@ -228,7 +229,7 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezent
             if (p.IdZrodlaListy > 0 && (p.Typ == 2 || p.Typ == 4)) {
                 // Only a chosen row gives a value; one never chosen ends the run.
                 if (p.Wartosc.isNull())
-                    throw DbError(QStringLiteral("Nie wybrano wartości parametru: ") + p.NazwaWyswietlana);
+                    throw Odmowa(QStringLiteral("Nie wybrano wartości parametru: ") + p.NazwaWyswietlana);
                 p.Wartosc = Value(p.Wartosc.toInt64());
                 continue;
             }

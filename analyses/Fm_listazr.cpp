@@ -1,4 +1,5 @@
 #include "analyses/Fm_listazr.h"
+#include "common/Odmowa.h"
 #include "platform/data/DbError.h"
 #include "platform/data/ReadTransaction.h"
 #include "platform/ui/DbGrid.h"
@@ -108,7 +109,7 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
         };
         const QString sterownik = pole("DB_DRIVER_ID").toUpper();
         if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
-            throw DbError(
+            throw Odmowa(
                 QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
                     .arg(sterownik));
         con_lista = std::make_unique<Connection>();

@@ -1,4 +1,5 @@
 #include "analyses/Fm_wynik.h"
+#include "common/Odmowa.h"
 #include "window/CzesciWyboru.h"
 #include "analyses/Fm_wynikfiltr.h"
 #include "analyses/rules/WidokWyniku.h"
@@ -453,8 +454,8 @@ void Tform_wynik::SpeedButton7Click()
     }
     const auto n = OdswiezanieAuto::interwal(e_interwal->text());
     if (!n)
-        throw DbError(QStringLiteral("'") + e_interwal->text()
-                      + QStringLiteral("' nie jest prawidłową wartością całkowitą"));
+        throw Odmowa(QStringLiteral("'") + e_interwal->text()
+                     + QStringLiteral("' nie jest prawidłową wartością całkowitą"));
     if (*n <= 0)
         return;
     Timer1->setInterval(OdswiezanieAuto::milisekundy(*n));

@@ -1,4 +1,5 @@
 #include "common/FiltryZapisane.h"
+#include "common/Odmowa.h"
 #include "platform/data/UnitOfWork.h"
 
 namespace orven {
@@ -17,10 +18,10 @@ template <typename F> auto czytaj(Connection& c, F&& f)
 void sprawdzDlugosc(const QString& text, int max, const QString& what)
 {
     if (text.size() > max)
-        throw DbError(QStringLiteral("%1: za długi tekst (dozwolona długość %2, wpisano %3).")
-                          .arg(what)
-                          .arg(max)
-                          .arg(text.size()));
+        throw Odmowa(QStringLiteral("%1: za długi tekst (dozwolona długość %2, wpisano %3).")
+                         .arg(what)
+                         .arg(max)
+                         .arg(text.size()));
 }
 
 } // namespace
@@ -95,7 +96,7 @@ int FiltryZapisane::zapisz(int idFiltru, const QString& nazwa, const QString& te
         sprawdzDlugosc(siatka, kOkno, QStringLiteral("Nazwa siatki"));
     }
     if (pozycje.size() > kMaksPozycji)
-        throw DbError(QStringLiteral("Filtr może mieć najwyżej %1 warunków.").arg(kMaksPozycji));
+        throw Odmowa(QStringLiteral("Filtr może mieć najwyżej %1 warunków.").arg(kMaksPozycji));
     for (const PozycjaFiltru& p : pozycje) {
         sprawdzDlugosc(p.nazwaPola, kNazwaPola, QStringLiteral("Nazwa pola \"%1\"").arg(p.nazwaPola.left(30)));
         sprawdzDlugosc(p.pole.isEmpty() ? QStringLiteral("PUSTE") : p.pole, kPole, QStringLiteral("Nazwa pola bazy"));

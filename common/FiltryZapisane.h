@@ -58,7 +58,8 @@ public:
     // Stores a filter. idFiltru 0: a new filter (returns its key); otherwise overwrites
     // that filter's text, name, version and positions (returns idFiltru). Returns 0
     // and writes nothing when the name is empty or the filter to overwrite is gone.
-    // Throws DbError (with a Polish text) and rolls back on any failure.
+    // Throws Odmowa on a text too long or too many conditions, DbError when the database
+    // fails; either way with a Polish text, and rolls back.
     int zapisz(int idFiltru, const QString& nazwa, const QString& tekst, const QString& wersja, const QString& okno,
                const QString& siatka, const QVector<PozycjaFiltru>& pozycje) const;
 

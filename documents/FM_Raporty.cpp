@@ -46,8 +46,6 @@ Tform_raport_edit::Otwarcie otwarcieRaportu(const Tform_rap& r, TrybEdycji tryb,
 
 } // namespace
 
-std::function<void(QWidget*, const QString&, const QString&)> Tform_rap::podgladWydruku;
-
 Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owner), Kasa(kasa)
 {
     // The component name first: the stored grid layouts are found by it.

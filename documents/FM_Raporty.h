@@ -89,9 +89,6 @@ public:
     int idDokumentu() const;
     orven::Connection& polaczenie() const { return *m_conn; }
 
-    // The printouts' preview; a test puts a recorder here (template name, text of the pages).
-    static std::function<void(QWidget* okno, const QString& szablon, const QString& strony)> podgladWydruku;
-
 protected:
     void przedOdswiezeniem() override;
     void showEvent(QShowEvent* e) override;

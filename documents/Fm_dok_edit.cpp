@@ -14,7 +14,6 @@
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
 #include "platform/data/DbError.h"
-#include "platform/ui/MessageServiceOver.h"
 #include "platform/ui/Messages.h"
 #include "common/RecordLock.h"
 #include "window/BledyBazy.h"

@@ -54,6 +54,9 @@ QString Tform_dok::generujZPostepem(const std::function<void(const std::function
         przebieg(pokazPostep());
     } catch (const dok::BladGenerowania& e) {
         blad = e.tekstZ(core::opisBleduBazy(e.przyczyna(), nullptr));
+    } catch (const Odmowa& e) {
+        // A run refused (its checks, or another workstation generating): worded already.
+        blad = e.text();
     } catch (const DbError& e) {
         blad = core::opisBleduBazy(e, nullptr);
     }

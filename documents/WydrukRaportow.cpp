@@ -1,18 +1,19 @@
 #include "WydrukRaportow.h"
-#include "FM_Raporty.h"
 #include "documents/rules/DrukRaportowKasowych.h"
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
 
 namespace orven::dok {
 
+std::function<void(QWidget*, const QString&, const QString&)> WydrukRaportow::podgladWydruku;
+
 namespace {
 
 void pokaz(report::Report& r, QWidget* okno, const QString& szablon)
 {
-    if (Tform_rap::podgladWydruku) {
+    if (WydrukRaportow::podgladWydruku) {
         r.prepare();
-        Tform_rap::podgladWydruku(okno, szablon, r.textDump());
+        WydrukRaportow::podgladWydruku(okno, szablon, r.textDump());
         return;
     }
     r.showReport(okno);

@@ -5,6 +5,7 @@
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ public:
     void drukujRaport(int idRaport);
     // The version printed (the context's unless set).
     QString wersja;
+
+    // The printouts' preview; a test puts a recorder here (template name, text of the pages).
+    static std::function<void(QWidget* okno, const QString& szablon, const QString& strony)> podgladWydruku;
 
 private:
     Transaction& m_trs;

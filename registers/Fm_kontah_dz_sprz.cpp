@@ -1,7 +1,8 @@
 #include "Fm_kontah_dz_sprz.h"
+#include "common/Odmowa.h"
 #include "Fm_dost_okr.h"
 #include "Fm_dzialki_sprz.h"
-#include "Fm_kontrah_edit.h"
+#include "DzialkiKarty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include "window/CzesciWyboru.h"
@@ -213,7 +214,7 @@ sprzedaz::Dzialka Tform_kontrah_dz_sprz::dzialka() const
 {
     sprzedaz::Dzialka dz;
     if (!sprzedaz::wczytajDzialke(m_kx.sesja(), m_idDzialki, dz))
-        throw DbError(QStringLiteral("Działka nie istnieje."));
+        throw Odmowa(QStringLiteral("Działka nie istnieje."));
     return dz;
 }
 
@@ -309,18 +310,19 @@ void Tform_kontrah_dz_sprz::AC_ZapiszPodzialyExecute()
     accept();
 }
 
-void sprzedazZKarty(Tform_kontrah_edit* karta)
+void sprzedazZKarty(DzialkiKarty& karta)
 {
-    Dataset* q = karta->q_dzialki;
+    KartaKontrahenta& czlonek = karta.kartaCzlonka();
+    Dataset* q = czlonek.q_dzialki;
     if (!q || !q->isActive() || q->isEmpty())
         return;
-    const KontekstKarty kx = karta->kontekst();
+    const KontekstKarty kx = czlonek.kontekst();
     SqlSession& s = kx.sesja();
     const int idDzialki = q->value(QStringLiteral("ID_DZIALKI")).toInt();
     int idOkres = kx.idOkres();
     bool natychmiast = true;
     // A sold parcel, or one whose sale was carried out, is only shown: it cannot be sold twice.
-    const bool doPracy = kx.doEdycji() && karta->karta->tryb() == TrybEdycji::Popraw
+    const bool doPracy = kx.doEdycji() && czlonek.tryb() == TrybEdycji::Popraw
         && q->value(QStringLiteral("SAKTYWNA")).toString() == QStringLiteral("Tak")
         && !dzialki::tylkoDoPokazu(s, idDzialki);
     const std::optional<sprzedaz::Sprzedaz> byla = sprzedaz::istniejacaSprzedaz(s, idDzialki);
@@ -330,7 +332,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
         if (byla) {
             idOkres = byla->idOkres;
         } else {
-            std::unique_ptr<Tform_dost_okr> p(new Tform_dost_okr(karta->kontekstOkna(), karta));
+            std::unique_ptr<Tform_dost_okr> p(new Tform_dost_okr(karta.kontekstKarty(), karta.oknoKarty()));
             p->q_dost_okr->params().set(QStringLiteral("ID_SPOLKI"), Value(kx.idSpolki()));
             p->q_dost_okr->open();
             if (p->q_dost_okr->isEmpty() || ui::execModal(p.get()) != QDialog::Accepted || p->q_dost_okr->isEmpty())
@@ -342,7 +344,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
         if (sprzedaz::naDokumencieSkladkowym(s, idDzialki, idOkres)
             || !q->value(QStringLiteral("NR_DOK")).toString().trimmed().isEmpty())
             natychmiast = false;
-        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta->kontekstOkna(), karta, natychmiast, kx);
+        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta.kontekstKarty(), karta.oknoKarty(), natychmiast, kx);
         if (byla) {
             okno->DateTimePicker1->setDate(byla->data);
             okno->DateTimePicker1->setEnabled(false);
@@ -353,7 +355,7 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
         okno->IdOkres = idOkres;
         okno->IdSprzedazy = byla ? byla->idSprzedazy : sprzedaz::nowaSprzedaz(s);
     } else {
-        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta->kontekstOkna(), karta, false, kx);
+        okno = std::make_unique<Tform_kontrah_dz_sprz>(karta.kontekstKarty(), karta.oknoKarty(), false, kx);
         okno->IdOkres = byla ? byla->idOkres : idOkres;
         okno->IdSprzedazy = byla ? byla->idSprzedazy : 0;
         if (byla && byla->data.isValid())
@@ -363,6 +365,6 @@ void sprzedazZKarty(Tform_kontrah_edit* karta)
     okno->otworz(idDzialki, kx.idKontrah());
     ui::execModal(okno.get());
     okno.reset();
-    karta->karta->odswiezDzialki();
+    czlonek.odswiezDzialki();
     q->locate(QStringLiteral("ID_DZIALKI"), Value(idDzialki));
 }

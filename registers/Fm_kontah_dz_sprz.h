@@ -77,7 +77,7 @@ private:
     orven::Kontekst& m_k;
 };
 
-class Tform_kontrah_edit;
+class DzialkiKarty;
 // The card's "Sprzedaż/Podział" on its selected parcel: for work while the member
 // is being modified and the parcel is active and not yet sold, else for viewing.
-void sprzedazZKarty(Tform_kontrah_edit* karta);
+void sprzedazZKarty(DzialkiKarty& karta);

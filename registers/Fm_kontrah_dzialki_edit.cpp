@@ -1,4 +1,5 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
+#include "registers/DzialkiKarty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
@@ -453,14 +454,13 @@ bool Tform_kth_dzialki::zakoncz(bool zapisano)
     return zapisano;
 }
 
-#include "registers/Fm_kontrah_edit.h"
-
-void dzialkaZKarty(Tform_kontrah_edit* karta, EdycjaDzialki::Otwieranie jak)
+void dzialkaZKarty(DzialkiKarty& karta, EdycjaDzialki::Otwieranie jak)
 {
     const TrybEdycji tryb = jak.tryb;
-    Dataset* q = karta->q_dzialki;
+    KartaKontrahenta& czlonek = karta.kartaCzlonka();
+    Dataset* q = czlonek.q_dzialki;
     const bool wiersz = q && q->isActive() && !q->isEmpty();
-    const KontekstKarty kx = karta->kontekst();
+    const KontekstKarty kx = czlonek.kontekst();
     if (tryb != TrybEdycji::Pokaz && !kx.doEdycji())
         return;
     if ((tryb == TrybEdycji::Pokaz || tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) && !wiersz)
@@ -474,7 +474,7 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, EdycjaDzialki::Otwieranie jak)
     }
     bool zmiana = false;
     {
-        Tform_kth_dzialki okno(karta->kontekstOkna(), karta, kx.transakcja());
+        Tform_kth_dzialki okno(karta.kontekstKarty(), karta.oknoKarty(), kx.transakcja());
         // The owner is chosen only where it is still to be chosen or may change.
         okno.b_wl->setEnabled(
             (tryb == TrybEdycji::Dodaj && jak.jakoDzierzawca)
@@ -482,7 +482,7 @@ void dzialkaZKarty(Tform_kontrah_edit* karta, EdycjaDzialki::Otwieranie jak)
         zmiana = okno.Otworz(jak, klucz, &kx);
     }
     if (zmiana) {
-        karta->karta->odswiezDzialki();
+        czlonek.odswiezDzialki();
         if (klucz && tryb != TrybEdycji::Usun)
             q->locate(QStringLiteral("ID_DZIALKI"), Value(klucz));
     }

@@ -111,8 +111,8 @@ private:
     orven::SesjaEdycji& m_sesja = m_edycja.sesja();
 };
 
-class Tform_kontrah_edit;
+class DzialkiKarty;
 // The card's parcel actions: showing in any state, the others only while the
 // member is being modified or added; "Popraw"/"Usuń" refused on a parcel already
 // on a contribution document.
-void dzialkaZKarty(Tform_kontrah_edit* karta, orven::EdycjaDzialki::Otwieranie jak);
+void dzialkaZKarty(DzialkiKarty& karta, orven::EdycjaDzialki::Otwieranie jak);

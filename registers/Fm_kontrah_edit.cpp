@@ -124,14 +124,14 @@ void Tform_kontrah_edit::polaczAkcje()
     chron(AC_Roz_Odswiez, [this] { karta->odswiezRozrachunki(); });
     chron(AC_Dok_Odswiez, [this] { karta->odswiezDokumenty(); });
     // In any state of the card: one not being modified opens the sale for viewing.
-    chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(this); });
+    chron(AC_Dz_Sprzedaz, [this] { sprzedazZKarty(*this); });
     const std::pair<QAction*, EdycjaDzialki::Otwieranie> dzialkowe[] = {{AC_Dz_Pokaz, TrybEdycji::Pokaz},
                                                                         {AC_Dz_Popraw, TrybEdycji::Popraw},
                                                                         {AC_Dz_DodajJakoWl, {TrybEdycji::Dodaj, false}},
                                                                         {AC_Dz_DodajJakoDz, {TrybEdycji::Dodaj, true}},
                                                                         {AC_Dz_Usun, TrybEdycji::Usun}};
     for (const auto& [a, tryb] : dzialkowe)
-        chron(a, [this, t = tryb] { dzialkaZKarty(this, t); });
+        chron(a, [this, t = tryb] { dzialkaZKarty(*this, t); });
     chron(AC_Zapisz, [this] { AC_ZapiszExecute(); });
     chron(Ac_Rezygnuj, [this] { Ac_RezygnujExecute(); });
     chron(AC_ListaKodow, [this] { AC_ListaKodowExecute(false); });

@@ -7,6 +7,7 @@
 #include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "registers/rules/KartaKontrahenta.h"
+#include "registers/DzialkiKarty.h"
 #include "common/Kontekst.h"
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +24,7 @@ namespace orven::report {
 class Report;
 }
 
-class Tform_kontrah_edit : public QDialog {
+class Tform_kontrah_edit : public QDialog, public DzialkiKarty {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the data module's when null).
@@ -109,6 +110,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+    // The parcel and sale cards reach the card through these.
+    QWidget* oknoKarty() override { return this; }
+    orven::Kontekst& kontekstKarty() override { return m_k; }
+    orven::KartaKontrahenta& kartaCzlonka() override { return *karta; }
 
 private:
     void utworzKarte();

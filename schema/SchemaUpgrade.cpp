@@ -495,8 +495,7 @@ int readSchemaVersion(Transaction& tr)
 {
     tr.ensureActive();
     Query q(tr, "SELECT WERSJA FROM WERSJA_DB");
-    const Row r = q.fetchOne();
-    return r.isEmpty() ? 0 : r.value(0).toInt();
+    return q.fetchOne().isEmpty() ? 0 : q.value(QStringLiteral("WERSJA")).toInt();
 }
 
 bool runUpgradeStep(Transaction& tr, int version, QString* error, const UpgradeOptions& opt)
@@ -594,14 +593,16 @@ const IndeksNumeracji kIndeksyNumeracji[] = {
 QString kolumnyIndeksuMalejacego(Transaction& tr, const QString& nazwa)
 {
     Query q(tr,
-            "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+            "SELECT TRIM(S.RDB$FIELD_NAME) AS KOLUMNA FROM RDB$INDICES I "
             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
             "WHERE I.RDB$INDEX_NAME = :NAZWA AND I.RDB$RELATION_NAME = 'DOK' AND I.RDB$INDEX_TYPE = 1 "
             "ORDER BY S.RDB$FIELD_POSITION");
     q.bind("NAZWA", nazwa);
     QStringList kolumny;
-    for (const ResultSet rs = q.fetchAll(); const Row& r : rs.rows)
-        kolumny << r.value(0).toString();
+    q.open();
+    while (q.next())
+        kolumny << q.value(QStringLiteral("KOLUMNA")).toString();
+    q.close();
     return kolumny.join(QStringLiteral(", "));
 }
 } // namespace
@@ -644,7 +645,7 @@ int passwordColumnLength(Transaction& tr)
             "WHERE RF.RDB$RELATION_NAME = 'USERS' AND RF.RDB$FIELD_NAME = 'HASLO'");
     const Row r = q.fetchOne();
     q.close();
-    return r.isEmpty() ? -1 : r.value(0).toInt();
+    return r.isEmpty() ? -1 : r.value(q.indexOf(QStringLiteral("RDB$CHARACTER_LENGTH"))).toInt();
 }
 } // namespace
 

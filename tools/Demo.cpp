@@ -1,4 +1,5 @@
 #include "tools/Demo.h"
+#include "common/Odmowa.h"
 #include "tools/DefinicjeAnaliz.h"
 
 #include "platform/data/Money.h"
@@ -678,7 +679,7 @@ void addParcel(EdycjaDzialki& parcel, DemoState& st, const KontekstKarty& owner,
     const bool active = rng.chance(97);
     const QDate bought = rng.chance(40) ? rng.date(1975, st.lastYear - 1) : QDate();
     if (parcel.otworz({TrybEdycji::Dodaj, false}, 0, &owner) != EdycjaDzialki::Otwarcie::Pokaz)
-        throw DbError(QStringLiteral("Nie można dodać działki."));
+        throw Odmowa(QStringLiteral("Nie można dodać działki."));
     EdycjaDzialki::Wiersz& w = parcel.wiersz();
     w.nrDzialki = nr;
     w.idKody = l.id;
@@ -693,7 +694,7 @@ void addParcel(EdycjaDzialki& parcel, DemoState& st, const KontekstKarty& owner,
     w.dataDzierzawyDo = leaseTo;
     const QString refusal = parcel.zapisz();
     if (!refusal.isEmpty())
-        throw DbError(refusal);
+        throw Odmowa(refusal);
 }
 
 // Parcels of each member, each added on the parcel window of the member's card.

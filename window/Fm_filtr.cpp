@@ -441,7 +441,7 @@ void Tform_filtr::zapisz(const QString& tekst)
             throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
         FiltryZapisane(*m_conn).zapisz(IdFiltru, cbx_filtry->currentText(), tekst, WersjaProgramu, NazwaFormy,
                                        NazwaSiatki, poz);
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         ui::ShowMessage(QStringLiteral("Filtr nie został zapisany do bazy.\n") + e.text());
     }
 }

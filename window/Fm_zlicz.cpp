@@ -334,7 +334,7 @@ void Tform_zlicz::BitBtn1Click()
             sql = z.sql;
             porzadek = z.porzadek;
         }
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         // A schema that names a column the table lacks: said plainly, nothing is run.
         ui::ShowMessage(e.text());
         return;

@@ -1,4 +1,5 @@
 #include "window/ListWindow.h"
+#include "common/Odmowa.h"
 #include "window/KontekstOkien.h"
 #include "window/EditWindow.h"
 #include "BledyBazy.h"
@@ -314,7 +315,7 @@ void ListWindow::szukaj(const QString& typed)
             p.zUjemnymi();
             const OdczytLiczby w = odczytajLiczbe(SzukanyTekst, p);
             if (!w)
-                throw DbError(w.blad);
+                throw Odmowa(w.blad);
             if (t == FieldType::Integer)
                 v = Value(w.wartosc.units() / Money::kOne);
         }

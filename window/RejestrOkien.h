@@ -64,9 +64,13 @@ public:
     const FabrykaBilansu& fabrykaBilansu() const { return m_bilans; }
 
     // What one subsystem's windows ask of another's (filled by the owning subsystem).
-    UslugiPodsystemow& uslugi() { return m_uslugi; }
+    UslugiPodsystemow& uslugi() { return ::orven::uslugi::tabela(); }
 
-    void clear() { *this = RejestrOkien(); }
+    void clear()
+    {
+        *this = RejestrOkien();
+        uslugi() = UslugiPodsystemow();
+    }
 
 private:
     QHash<QString, FabrykaMdi> m_mdi;
@@ -74,7 +78,6 @@ private:
     FabrykaBrakUprawnien m_brak;
     WyborSpolki m_spolka;
     FabrykaBilansu m_bilans;
-    UslugiPodsystemow m_uslugi;
 };
 
 RejestrOkien& rejestrOkien();

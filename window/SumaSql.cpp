@@ -1,4 +1,5 @@
 #include "window/SumaSql.h"
+#include "common/Odmowa.h"
 #include "platform/data/SqlIdentifier.h"
 #include "platform/ini/IniFile.h"
 #include <algorithm>
@@ -45,9 +46,9 @@ const FieldDef& poleWymagane(const QVector<FieldDef>& pola, const WierszSumy& w)
     const QString opis = w.etykieta.isEmpty() || w.etykieta == w.pole
         ? QStringLiteral("\"%1\"").arg(w.pole)
         : QStringLiteral("\"%1\" (%2)").arg(w.etykieta, w.pole);
-    throw DbError(QStringLiteral("Kolumna %1 nie występuje w tabeli, z której liczone są sumy.\n"
-                                 "Schemat nie pasuje do tej tabeli.")
-                      .arg(opis));
+    throw Odmowa(QStringLiteral("Kolumna %1 nie występuje w tabeli, z której liczone są sumy.\n"
+                                "Schemat nie pasuje do tej tabeli.")
+                     .arg(opis));
 }
 
 } // namespace
@@ -106,8 +107,8 @@ ZapytanieSumy zbudujSqlSumy(const QVector<WierszSumy>& wierszeOperacji, const QV
                 if (o.slowo == w.operacja)
                     op = &o;
             if (!op || !operacjePola(klasaPola(f.type)).contains(w.operacja))
-                throw DbError(QStringLiteral("Operacja \"%1\" nie jest dostępna dla kolumny \"%2\".")
-                                  .arg(w.operacja, w.etykieta.isEmpty() ? w.pole : w.etykieta));
+                throw Odmowa(QStringLiteral("Operacja \"%1\" nie jest dostępna dla kolumny \"%2\".")
+                                 .arg(w.operacja, w.etykieta.isEmpty() ? w.pole : w.etykieta));
             kolumny << QStringLiteral("%1(%2) as %3")
                            .arg(op->funkcja, identyfikator(f.name),
                                 identyfikator(op->funkcja + QLatin1Char('_') + f.name));

@@ -37,7 +37,7 @@ struct ZapytanieSumy {
 
 // "Select G1, G2, SUM(F) as SUM_F ... from q_zrodlo group by G1, G2". Every field
 // name must be one of `pola` (the usable fields) and every operation fit its field;
-// otherwise DbError with a Polish text, and nothing is run.
+// otherwise Odmowa with a Polish text, and nothing is run.
 ZapytanieSumy zbudujSqlSumy(const QVector<WierszSumy>& operacje, const QVector<WierszSumy>& grupy,
                             const QVector<FieldDef>& pola);
 

@@ -1,15 +1,20 @@
 #include "window/UslugiPodsystemow.h"
-#include "window/RejestrOkien.h"
 #include <stdexcept>
 #include <string>
 
 namespace orven::uslugi {
 
+UslugiPodsystemow& tabela()
+{
+    static UslugiPodsystemow t;
+    return t;
+}
+
 namespace {
 
 template <class F> const F& usluga(F UslugiPodsystemow::*pole, const char* nazwa)
 {
-    const F& f = core::rejestrOkien().uslugi().*pole;
+    const F& f = tabela().*pole;
     if (!f)
         throw std::logic_error(std::string("Nie zarejestrowano usługi okien: ") + nazwa);
     return f;

@@ -83,9 +83,13 @@ struct UslugiPodsystemow {
 
 } // namespace orven
 
-// The calls the asking windows make: each finds its service in the window registry and
+// The calls the asking windows make: each finds its service in the one table and
 // throws a logic_error naming it when no subsystem has registered it.
 namespace orven::uslugi {
+
+// The one table the subsystems fill at start-up; the window registry hands it out and
+// clears it with itself.
+UslugiPodsystemow& tabela();
 
 std::optional<int> wybierzKontrahenta(QWidget* owner, Kontekst& k);
 std::optional<WybranaSpolka> wybierzSpolke(QWidget* owner, Kontekst& k, int idSpolki);

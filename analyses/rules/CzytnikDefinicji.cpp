@@ -1,4 +1,5 @@
 #include "analyses/rules/CzytnikDefinicji.h"
+#include "common/Odmowa.h"
 #include "analyses/rules/TVrkParser.h"
 #include "platform/data/DbError.h"
 #include "platform/data/SqlIdentifier.h"
@@ -63,7 +64,7 @@ DefinicjaZapytania zapytanieZWiersza(const ResultSet& zap, const Row& r)
     z.NAZWA_Q = tekst(zap, r, "NAZWA_Q").trimmed();
     // The name becomes a table of local SQL and a report data set.
     if (!isSqlIdentifier(z.NAZWA_Q))
-        throw DbError(QStringLiteral("Niepoprawna nazwa zapytania: \"%1\".").arg(z.NAZWA_Q));
+        throw Odmowa(QStringLiteral("Niepoprawna nazwa zapytania: \"%1\".").arg(z.NAZWA_Q));
     z.sqlDefinicji = tekst(zap, r, "SQL_Q");
     z.WYNIKOWA = liczba(zap, r, "WYNIKOWA");
     z.CZY_PROC_PRZED = liczba(zap, r, "CZY_PROC_PRZED") == 1;
@@ -182,7 +183,7 @@ QVector<DefinicjaZapytania> CzytnikDefinicji::zapytania(int idAn) const
     for (const Row& r : zap.rows) {
         DefinicjaZapytania z = zapytanieZWiersza(zap, r);
         if (nazwy.contains(z.NAZWA_Q.toUpper()))
-            throw DbError(QStringLiteral("Zapytanie o nazwie %1 już istnieje.").arg(z.NAZWA_Q));
+            throw Odmowa(QStringLiteral("Zapytanie o nazwie %1 już istnieje.").arg(z.NAZWA_Q));
         nazwy.insert(z.NAZWA_Q.toUpper());
         wynik << z;
     }

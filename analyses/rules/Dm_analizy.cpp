@@ -1,4 +1,5 @@
 #include "analyses/rules/Dm_analizy.h"
+#include "common/Odmowa.h"
 #include "analyses/rules/PakietXml.h"
 #include "analyses/rules/ParametryObliczane.h"
 #include "platform/data/DbError.h"
@@ -199,7 +200,7 @@ void TDM_An::UstawParametr(const QString& nazwa, bool wymagany, const Value& war
         }
     }
     if (wymagany)
-        throw DbError(QStringLiteral("Błąd ustawienia wartości dla parametru wymaganego: ") + nazwa);
+        throw Odmowa(QStringLiteral("Błąd ustawienia wartości dla parametru wymaganego: ") + nazwa);
 }
 
 void TDM_An::wczytajPakietWS()

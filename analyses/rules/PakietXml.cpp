@@ -1,4 +1,5 @@
 #include "analyses/rules/PakietXml.h"
+#include "common/Odmowa.h"
 #include "analyses/rules/MakraSql.h"
 #include "analyses/rules/ParametrWejsciowy.h"
 
@@ -118,7 +119,7 @@ Value wartoscParametru(const ParametrWejsciowy& p, const QString& tekst)
     default: v = Value(tekst);
     }
     if (!ok)
-        throw DbError(QStringLiteral("Parametr \"%1\"\nBłąd:\nNiepoprawna wartość: %2").arg(p.NazwaWyswietlana, tekst));
+        throw Odmowa(QStringLiteral("Parametr \"%1\"\nBłąd:\nNiepoprawna wartość: %2").arg(p.NazwaWyswietlana, tekst));
     return v;
 }
 

@@ -63,8 +63,10 @@ QHash<QString, int> precyzjeZrodla(SqlSession& zrodlo, const QVector<FieldDef>& 
         if (rs.rows.isEmpty())
             continue;
         const Row& r = rs.rows.first();
-        const int precyzja = r.value(0).isNull() ? 0 : r.value(0).toInt();
-        if (precyzja > 0 && -r.value(1).toInt() == f.scale && r.value(2).toInt() == f.bytes)
+        const Value p = r.value(rs.column(QStringLiteral("RDB$FIELD_PRECISION")));
+        const int precyzja = p.isNull() ? 0 : p.toInt();
+        if (precyzja > 0 && -r.value(rs.column(QStringLiteral("RDB$FIELD_SCALE"))).toInt() == f.scale
+            && r.value(rs.column(QStringLiteral("RDB$FIELD_LENGTH"))).toInt() == f.bytes)
             wynik.insert(f.name.toUpper(), precyzja);
     }
     return wynik;

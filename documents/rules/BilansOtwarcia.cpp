@@ -8,8 +8,6 @@ namespace orven::dok {
 
 namespace {
 
-Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
-
 // A part of a name or address only when it holds something.
 QString gdyJest(const QString& pole, const QString& przed, const QString& po)
 {
@@ -22,13 +20,13 @@ SpolkaBo WczytajSpolkeBo(SqlSession& s, int idSpolki)
 {
     Query q(s, QStringLiteral("SELECT NAZWA1, NAZWA2, BO_ZAMKNIETE FROM SPOLKI WHERE ID_SPOLKI = :ID"));
     q.bind(QStringLiteral("ID"), idSpolki);
-    const Row r = q.fetchOne();
-    if (r.isEmpty())
+    if (q.fetchOne().isEmpty())
         throw DbError(QStringLiteral("Brak spółki o identyfikatorze %1.").arg(idSpolki));
     SpolkaBo w;
-    w.nazwa1 = r.value(0).toString();
-    w.nazwa2 = r.value(1).toString();
-    w.zamkniete = !r.value(2).isNull() && r.value(2).toInt() != 0;
+    w.nazwa1 = q.value(QStringLiteral("NAZWA1")).toString();
+    w.nazwa2 = q.value(QStringLiteral("NAZWA2")).toString();
+    const Value zamkniete = q.value(QStringLiteral("BO_ZAMKNIETE"));
+    w.zamkniete = !zamkniete.isNull() && zamkniete.toInt() != 0;
     return w;
 }
 
@@ -97,8 +95,9 @@ SumyBo PoliczSumyBo(SqlSession& s, int idSpolki, int idOkres)
 {
     Query q(s, SqlSumBo());
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
-    const Row r = q.fetchOne();
-    return {r.value(0).toMoney(), r.value(1).toMoney(), r.value(2).toMoney(), r.value(3).toMoney()};
+    q.fetchOne();
+    return {q.value(QStringLiteral("NAL")).toMoney(), q.value(QStringLiteral("NAL_POZ_ROZ")).toMoney(),
+            q.value(QStringLiteral("ZOB")).toMoney(), q.value(QStringLiteral("ZOB_POZ_ROZ")).toMoney()};
 }
 
 std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybEdycji tryb)
@@ -135,24 +134,25 @@ KontrahentBo WczytajKontrahentaBo(SqlSession& s, int idKontrah)
 {
     Query q(s,
             QStringLiteral(
-                "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1, %2, "
+                "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1 AS POCZTA, %2 AS ADRES, "
                 "COALESCE(W.WOJEWODZTWO, '') || ' / ' || COALESCE(P.POWIAT, '') || ' / ' || COALESCE(G.GMINA, '') "
+                "AS JEDNOSTKI "
                 "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
                 "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
                 "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
                 .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
     q.bind(QStringLiteral("ID"), idKontrah);
-    const Row r = q.fetchOne();
     KontrahentBo k;
-    if (r.isEmpty())
+    if (q.fetchOne().isEmpty())
         return k;
-    k.numer = r.value(0).toString();
-    k.nazwisko = r.value(1).toString();
-    k.imie = r.value(2).toString();
-    k.imie2 = r.value(3).toString();
-    k.poczta = r.value(4).toString();
-    k.adres = r.value(5).toString();
-    k.jednostki = r.value(6).toString();
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)).toString(); };
+    k.numer = v("ID_KONTRAH");
+    k.nazwisko = v("NAZWISKO");
+    k.imie = v("IMIE");
+    k.imie2 = v("IMIE2");
+    k.poczta = v("POCZTA");
+    k.adres = v("ADRES");
+    k.jednostki = v("JEDNOSTKI");
     return k;
 }
 
@@ -163,7 +163,8 @@ QVector<TypBo> TypyBo(SqlSession& s)
     QVector<TypBo> w;
     q.open();
     while (q.next())
-        w.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+        w.push_back({q.value(QStringLiteral("ID_DOK_TYP")).toInt(), q.value(QStringLiteral("KOD")).toString(),
+                     q.value(QStringLiteral("NAZWA")).toString()});
     return w;
 }
 
@@ -205,34 +206,33 @@ void ZapiszDokumentBo(Transaction& tr, DokumentEdycja& dok, bool nowy, const QDa
     d.nal = d.idDokTyp == BoNaleznosc ? 1 : 0;
 
     tr.ensureActive();
-    Query q(tr);
+    // An opening balance carries its amount alone, outside any report and template.
+    WierszDok w = d;
+    w.kosztyUpomnienia = w.odsetki = Money();
+    w.czyKwota = true;
+    w.czyKosztyUpomnienia = w.czyOdsetki = false;
+    w.autoOdsetki = 0;
+    w.rozliczony = Otwarty;
+    w.idRaport = w.lp = w.blokada = 0;
+    w.idDekret = 0;
+    w.bezDekretu = false;
+    w.bo = 1;
+    using K = KolDok;
+    ZapisDok zapis(tr);
     if (nowy)
-        q.setSql(QStringLiteral(
-            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
-            "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, "
-            "CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, AUTO_ODSETKI, ROZLICZONY, NAL, OPIS, ID_RAPORT, LP, "
-            "ID_DEKRET, BLOKADA, BO) "
-            "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, :ID_KONTRAH, :ID_SPOLKI, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
-            ":DATA_DOK, :DATA_WPR, :DATA_PLATNOSCI, :DATA_ODSETEK, :KWOTA, :KWOTA_DO_ROZL, 0, 0, "
-            "1, 0, 0, 0, 0, :NAL, :OPIS, 0, 0, 0, 0, 1)"));
-    else
-        q.setSql(QStringLiteral(
-            "UPDATE DOK SET ID_DOK_TYP = :ID_DOK_TYP, ID_OKRES = :ID_OKRES, ID_KONTRAH = :ID_KONTRAH, "
-            "ID_SPOLKI = :ID_SPOLKI, NR_DOK = :NR_DOK, NR_DOK_L = :NR_DOK_L, NR_DOK_PELNY = :NR_DOK_PELNY, "
-            "DATA_DOK = :DATA_DOK, DATA_WPR = :DATA_WPR, DATA_PLATNOSCI = :DATA_PLATNOSCI, "
-            "DATA_ODSETEK = :DATA_ODSETEK, KWOTA = :KWOTA, KWOTA_DO_ROZL = :KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA = 0, "
-            "ODSETKI = 0, NAL = :NAL, OPIS = :OPIS, ID_RAPORT = 0, LP = 0, BLOKADA = 0 WHERE ID_DOK = :ID_DOK"));
-    q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DOK_TYP"), d.idDokTyp);
-    q.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_KONTRAH"), d.idKontrah);
-    q.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki).bind(QStringLiteral("NR_DOK"), d.nrDok);
-    q.bind(QStringLiteral("NR_DOK_L"), d.nrDokL).bind(QStringLiteral("NR_DOK_PELNY"), d.nrDokPelny);
-    q.bind(QStringLiteral("DATA_DOK"), dataLubNull(d.dataDok)).bind(QStringLiteral("DATA_WPR"), dataLubNull(d.dataWpr));
-    q.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(d.dataPlatnosci));
-    q.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(d.dataOdsetek));
-    q.bind(QStringLiteral("KWOTA"), d.kwota).bind(QStringLiteral("KWOTA_DO_ROZL"), d.kwotaDoRozl);
-    q.bind(QStringLiteral("NAL"), d.nal);
-    q.bind(QStringLiteral("OPIS"), d.opis.isNull() ? Value::null(FieldType::String) : Value(d.opis));
-    if (q.exec() != 1)
+        zapis.wstaw(
+            w,
+            {K::IdDok,      K::IdDokTyp,    K::IdOkres,          K::IdKontrah, K::IdSpolki,      K::NrDok,
+             K::NrDokL,     K::NrDokPelny,  K::DataDok,          K::DataWpr,   K::DataPlatnosci, K::DataOdsetek,
+             K::Kwota,      K::KwotaDoRozl, K::KosztyUpomnienia, K::Odsetki,   K::CzyKwota,      K::CzyKosztyUpomnienia,
+             K::CzyOdsetki, K::AutoOdsetki, K::Rozliczony,       K::Nal,       K::Opis,          K::IdRaport,
+             K::Lp,         K::IdDekret,    K::Blokada,          K::Bo});
+    else if (zapis.popraw(w, {K::IdDokTyp,    K::IdOkres,          K::IdKontrah,   K::IdSpolki,
+                              K::NrDok,       K::NrDokL,           K::NrDokPelny,  K::DataDok,
+                              K::DataWpr,     K::DataPlatnosci,    K::DataOdsetek, K::Kwota,
+                              K::KwotaDoRozl, K::KosztyUpomnienia, K::Odsetki,     K::Nal,
+                              K::Opis,        K::IdRaport,         K::Lp,          K::Blokada})
+             != 1)
         throw DbError(QStringLiteral("Dokument bilansu otwarcia nie istnieje."));
     dok = d;
 }

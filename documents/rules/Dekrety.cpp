@@ -69,9 +69,13 @@ const QVector<PozycjaDekretu>& GeneratorDekretow::pozycje(int idDekret)
                 "SELECT ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA_STR FROM DEKRETY_POZ WHERE ID_DEKRET = :ID_DEKRET"));
     m_pozycje->bind("ID_DEKRET", idDekret);
     QVector<PozycjaDekretu> lista;
-    for (const Row& r : m_pozycje->fetchAll().rows)
-        lista.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
-                      r.value(4).toString()});
+    Query& q = *m_pozycje;
+    q.open();
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
+    while (q.next())
+        lista.append({v("ID_DEKRET_POZ").toInt(), v("OPIS").toString(), v("KONTO_WN").toString(),
+                      v("KONTO_MA").toString(), v("KWOTA_STR").toString()});
+    q.close();
     return *m_szablony.insert(idDekret, lista);
 }
 
@@ -114,20 +118,21 @@ bool GeneratorDekretow::generuj(int idDok)
     m_zrodlo->close();
     if (r.isEmpty())
         return true;
-    const int idDekret = r.value(0).toInt();
+    auto v = [&](const char* pole) { return r.value(m_zrodlo->indexOf(QString::fromLatin1(pole))); };
+    const int idDekret = v("ID_DEKRET").toInt();
     if (idDekret == 0)
         return false;
     ZmienneDekretu z;
-    z.kthNr = r.value(1).toInt();
-    z.dokTyp = r.value(2).toString();
-    z.dokNr = r.value(3).toString();
-    z.raportNr = r.value(5).toString();
-    z.rachKod = r.value(6).toString();
-    z.rachNr = r.value(7).isNull() ? QString() : QString::number(r.value(7).toInt64());
+    z.kthNr = v("KTH_NR").toInt();
+    z.dokTyp = v("DOK_TYP").toString();
+    z.dokNr = v("NR_DOK").toString();
+    z.raportNr = v("RAP_NR").toString();
+    z.rachKod = v("RACH_KOD").toString();
+    z.rachNr = v("RACH_NR").isNull() ? QString() : QString::number(v("RACH_NR").toInt64());
     if (!m_usun)
         m_usun = std::make_unique<Query>(m_tr, QStringLiteral("EXECUTE PROCEDURE DEL_DEKRET_DOK_POZ :ID_DOK"));
     m_usun->bind("ID_DOK", idDok).exec();
-    wstaw(idDok, idDekret, z, r.value(4));
+    wstaw(idDok, idDekret, z, v("KWOTA"));
     return true;
 }
 
@@ -152,7 +157,8 @@ int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domysl
 {
     tr.ensureActive();
     Query id(tr, QStringLiteral("SELECT ID FROM SP_GEN_DEKRETY_ID"));
-    const int idDekret = id.fetchOne().value(0).toInt();
+    id.fetchOne();
+    const int idDekret = id.value(QStringLiteral("ID")).toInt();
     Query d(tr,
             QStringLiteral("INSERT INTO DEKRETY (ID_DEKRET, NAZWA, ID_DOK_TYP, DOMYSLNY, BLOKADA) "
                            "VALUES (:ID, :NAZWA, :TYP, :DOMYSLNY, 0)"));
@@ -163,7 +169,8 @@ int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domysl
                            "CZY_KONTO_WN, CZY_KONTO_MA, KWOTA_STR) "
                            "VALUES (:ID, :ID_DEKRET, :OPIS, :WN, :MA, :CZY_WN, :CZY_MA, :KWOTA_STR)"));
     for (const PozycjaDekretu& poz : pozycje) {
-        const int idPoz = pid.fetchOne().value(0).toInt();
+        pid.fetchOne();
+        const int idPoz = pid.value(QStringLiteral("ID")).toInt();
         pid.close();
         p.bind("ID", idPoz)
             .bind("ID_DEKRET", idDekret)
@@ -187,10 +194,12 @@ SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp)
                            "ORDER BY DOMYSLNY DESC, NAZWA"));
     q.bind("ID_DOK_TYP", idDokTyp);
     SzablonyDekretow s;
-    for (const Row& r : q.fetchAll().rows) {
-        s.id.append(r.value(0).toInt());
-        s.nazwy.append(r.value(1).toString());
+    q.open();
+    while (q.next()) {
+        s.id.append(q.value(QStringLiteral("ID_DEKRET")).toInt());
+        s.nazwy.append(q.value(QStringLiteral("NAZWA")).toString());
     }
+    q.close();
     tr.commit();
     return s;
 }

@@ -15,7 +15,7 @@ struct Naleznosc {
     int typ = 0;
     Money kwotaDoRozl;
     QDate dataOdsetek;
-    Value odsIdDokOryg;
+    std::optional<int> odsIdDokOryg;
 };
 
 } // namespace
@@ -50,7 +50,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
 {
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
-        throw DbError(odmowa);
+        throw Odmowa(odmowa);
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     Wynik w;
     UnitOfWork run(u);
@@ -69,9 +69,18 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
             .bind("DATA_WP", p.dataWp)
             .bind("ID_KONTRAH", p.idKontrah);
         QVector<Naleznosc> naleznosci;
-        for (const Row& r : q.fetchAll().rows)
-            naleznosci.append({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toMoney(),
-                               r.value(4).toDate(), r.value(5)});
+        q.open();
+        const int iId = q.indexOf(QStringLiteral("ID_DOK")), iKth = q.indexOf(QStringLiteral("ID_KONTRAH"));
+        const int iTyp = q.indexOf(QStringLiteral("ID_DOK_TYP")), iKwota = q.indexOf(QStringLiteral("KWOTA_DO_ROZL"));
+        const int iData = q.indexOf(QStringLiteral("DATA_ODSETEK"));
+        const int iOryg = q.indexOf(QStringLiteral("ODS_ID_DOK_ORYG"));
+        while (q.next()) {
+            const Value oryg = q.value(iOryg);
+            naleznosci.append({q.value(iId).toInt(), q.value(iKth).toInt(), q.value(iTyp).toInt(),
+                               q.value(iKwota).toMoney(), q.value(iData).toDate(),
+                               oryg.isNull() ? std::nullopt : std::optional<int>(oryg.toInt())});
+        }
+        q.close();
         w.naleznosci = int(naleznosci.size());
         if (naleznosci.isEmpty())
             return w;
@@ -89,6 +98,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
         nowy.dataDok = nowy.dataWpr = p.dataWp;
         nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
         nowy.opis = QStringLiteral("Odsetki od należności za okres: ") + o.okres;
+        nowy.bezDekretu = true; // the run's documents carry no template
 
         int zrobione = 0;
         for (const Naleznosc& n : naleznosci) {

@@ -34,7 +34,7 @@ public:
         int dokumenty = 0;
         bool przerwano = false; // stopped from the progress bar; nothing written
     };
-    // Refuses with sprawdz()'s message (a DbError, nothing written); any failure
+    // Refuses with sprawdz()'s message (an Odmowa, nothing written); any failure
     // rolls the run back and throws DbError. `postep(zrobione, wszystkie)`
     // returning false stops the run with nothing written. Nothing is committed: that
     // is the caller's unit's.

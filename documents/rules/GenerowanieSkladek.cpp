@@ -40,43 +40,48 @@ GenerowanieSkladek::GenerowanieSkladek(Connection& c) : m_conn(c) { }
 
 SpolkaOkresSkladek GenerowanieSkladek::wczytaj(int idSpolki, int idOkres)
 {
-    Transaction tr(m_conn);
-    tr.start();
-    Query q(tr,
-            QStringLiteral(
-                "SELECT S.NAZWA1, S.ZAOKR_SKL, S.CZY_MIN_KWOTA, S.DATA_ODS_DZ, S.DATA_ODS_MC, "
-                "O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ID_OKRES, SO.KWOTA_M, SO.KWOTA_D, SO.MIN_KWOTA_SKL, SO.ZAMKNIETY "
-                "FROM SPOLKI S CROSS JOIN DOK_OKRES O "
-                "LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI AND SO.ID_OKRES = O.ID_OKRES "
-                "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
-    q.bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres);
-    const Row r = q.fetchOne();
-    q.close();
-    tr.commit();
-    SpolkaOkresSkladek s;
-    if (r.isEmpty())
-        return s;
-    s.znaleziono = true;
-    s.spolka = r.value(0).toString();
-    // The column's default: a company written without it rounds to grosze.
-    s.zaokr = r.value(1).isNull() ? -2 : r.value(1).toInt();
-    s.minimum.czyMinKwota = r.value(2).toInt() == 1;
-    s.dzienOdsetek = r.value(3).toInt();
-    s.miesiacOdsetek = r.value(4).toInt();
-    s.okres = r.value(5).toString();
-    s.dataOd = r.value(6).toDate();
-    s.dataDo = r.value(7).toDate();
-    s.maStawki = !r.value(8).isNull();
-    s.stawkaM = r.value(9).toMoney();
-    s.stawkaD = r.value(10).toMoney();
-    s.minimum.minKwota = r.value(11).toMoney();
-    s.zamkniety = r.value(12).toInt() != 0;
+    UnitOfWork u(m_conn);
+    SpolkaOkresSkladek s = wczytaj(u, idSpolki, idOkres);
+    u.commit();
     return s;
 }
 
-QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p)
+SpolkaOkresSkladek GenerowanieSkladek::wczytaj(Transaction& tr, int idSpolki, int idOkres)
 {
-    const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
+    Query q(tr,
+            QStringLiteral("SELECT S.NAZWA1, S.ZAOKR_SKL, S.CZY_MIN_KWOTA, S.DATA_ODS_DZ, S.DATA_ODS_MC, "
+                           "O.NAZWA AS OKRES, O.DATA_OD, O.DATA_DO, SO.ID_OKRES AS STAWKI, SO.KWOTA_M, SO.KWOTA_D, "
+                           "SO.MIN_KWOTA_SKL, SO.ZAMKNIETY "
+                           "FROM SPOLKI S CROSS JOIN DOK_OKRES O "
+                           "LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI AND SO.ID_OKRES = O.ID_OKRES "
+                           "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
+    q.bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres);
+    SpolkaOkresSkladek s;
+    if (q.fetchOne().isEmpty())
+        return s;
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
+    s.znaleziono = true;
+    s.spolka = v("NAZWA1").toString();
+    // The column's default: a company written without it rounds to grosze.
+    s.zaokr = v("ZAOKR_SKL").isNull() ? -2 : v("ZAOKR_SKL").toInt();
+    s.minimum.czyMinKwota = v("CZY_MIN_KWOTA").toInt() == 1;
+    s.dzienOdsetek = v("DATA_ODS_DZ").toInt();
+    s.miesiacOdsetek = v("DATA_ODS_MC").toInt();
+    s.okres = v("OKRES").toString();
+    s.dataOd = v("DATA_OD").toDate();
+    s.dataDo = v("DATA_DO").toDate();
+    s.maStawki = !v("STAWKI").isNull();
+    s.stawkaM = v("KWOTA_M").toMoney();
+    s.stawkaD = v("KWOTA_D").toMoney();
+    s.minimum.minKwota = v("MIN_KWOTA_SKL").toMoney();
+    s.zamkniety = v("ZAMKNIETY").toInt() != 0;
+    return s;
+}
+
+QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p) { return sprawdz(p, wczytaj(p.idSpolki, p.idOkres)); }
+
+QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
+{
     if (!s.znaleziono)
         return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
     if (s.zamkniety)
@@ -115,8 +120,8 @@ QHash<int, QVector<Dzialka>> dzialkiWgPlatnika(Transaction& tr, const ParametryS
     Query dz(
         tr,
         QStringLiteral(
-            "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END, "
-            "D.ID_DZIALKI, COALESCE(D.POW_M, 0), COALESCE(D.POW_D, 0) "
+            "SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END AS PLATNIK, "
+            "D.ID_DZIALKI, COALESCE(D.POW_M, 0) AS POW_M, COALESCE(D.POW_D, 0) AS POW_D "
             "FROM DZIALKI D "
             "WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0 "
             "AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO) "
@@ -126,10 +131,14 @@ QHash<int, QVector<Dzialka>> dzialkiWgPlatnika(Transaction& tr, const ParametryS
             "  AND K.ID_OKRES = :ID_OKRES)"));
     dz.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DO", dataDo);
     QHash<int, QVector<Dzialka>> wgPlatnika;
-    for (const Row& r : dz.fetchAll().rows) {
-        if (r.value(0).isNull())
+    dz.open();
+    const int iPlatnik = dz.indexOf(QStringLiteral("PLATNIK")), iDzialka = dz.indexOf(QStringLiteral("ID_DZIALKI"));
+    const int iPowM = dz.indexOf(QStringLiteral("POW_M")), iPowD = dz.indexOf(QStringLiteral("POW_D"));
+    while (dz.next()) {
+        if (dz.value(iPlatnik).isNull())
             continue; // a lessee pays but none is named: nobody to charge
-        wgPlatnika[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toMoney()});
+        wgPlatnika[dz.value(iPlatnik).toInt()].append(
+            {dz.value(iDzialka).toInt(), dz.value(iPowM).toMoney(), dz.value(iPowD).toMoney()});
     }
     return wgPlatnika;
 }
@@ -149,8 +158,10 @@ QVector<int> platnicyWKolejnosci(Transaction& tr, int idSpolki, const QHash<int,
                   "K.ID_KONTRAH"));
     kth.bind("ID_SPOLKI", idSpolki);
     QVector<int> czlonkowie;
-    for (const Row& r : kth.fetchAll().rows) {
-        const int id = r.value(0).toInt();
+    kth.open();
+    const int iKth = kth.indexOf(QStringLiteral("ID_KONTRAH"));
+    while (kth.next()) {
+        const int id = kth.value(iKth).toInt();
         if (wgPlatnika.contains(id))
             czlonkowie.append(id);
     }
@@ -238,10 +249,11 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
                                                       const std::function<bool(int, int)>& postep)
 {
     // The refusals hold whoever calls the run, not only the dialog.
-    const QString odmowa = sprawdz(p);
+    // Read in the caller's unit: the run sees the rates its own transaction sees.
+    const SpolkaOkresSkladek s = wczytaj(u, p.idSpolki, p.idOkres);
+    const QString odmowa = sprawdz(p, s);
     if (!odmowa.isEmpty())
-        throw DbError(odmowa);
-    const SpolkaOkresSkladek s = wczytaj(p.idSpolki, p.idOkres);
+        throw Odmowa(odmowa);
     Wynik w;
     UnitOfWork run(u);
     try {

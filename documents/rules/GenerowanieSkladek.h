@@ -50,12 +50,15 @@ class GenerowanieSkladek {
 public:
     explicit GenerowanieSkladek(Connection& c);
 
-    // Company and period as the run sees them (read in a transaction of its own).
+    // Company and period as the run sees them, read in `tr`.
+    static SpolkaOkresSkladek wczytaj(Transaction& tr, int idSpolki, int idOkres);
+    // The same in a transaction of its own.
     SpolkaOkresSkladek wczytaj(int idSpolki, int idOkres);
 
     // The refusals before anything is written, in this order: closed period, the
     // three dates, missing rates. Empty when the run may go.
     QString sprawdz(const ParametrySkladek& p);
+    static QString sprawdz(const ParametrySkladek& p, const SpolkaOkresSkladek& s);
 
     // The posting templates of contributions: ids and names, the default first.
     using Szablony = SzablonyDekretow;
@@ -66,7 +69,7 @@ public:
         int pozycje = 0;
         bool przerwano = false; // the progress callback asked to stop; nothing written
     };
-    // Refuses with sprawdz()'s message (a DbError, nothing written) and throws
+    // Refuses with sprawdz()'s message (an Odmowa, nothing written) and throws
     // DbError (after undoing its own work) when anything fails. `postep(zrobione, wszystkie)`
     // returning false stops the run. Nothing is committed: that is the caller's unit's.
     Wynik generuj(UnitOfWork& u, const ParametrySkladek& p, const std::function<bool(int, int)>& postep = {});

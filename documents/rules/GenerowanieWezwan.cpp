@@ -89,17 +89,21 @@ namespace {
 QVector<Czlonek> wybraniCzlonkowie(Transaction& tr, const ParametryWezwan& p)
 {
     Query q(tr,
-            QStringLiteral("SELECT D.ID_KONTRAH, SUM(D.KWOTA_DO_ROZL), MAX(SO.KOSZTY_UPOMNIENIA) FROM DOK D "
-                           "JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES "
-                           "WHERE %1 GROUP BY D.ID_KONTRAH HAVING SUM(D.KWOTA_DO_ROZL) > :KWOTA ORDER BY D.ID_KONTRAH")
+            QStringLiteral(
+                "SELECT D.ID_KONTRAH, SUM(D.KWOTA_DO_ROZL) AS SUMA, MAX(SO.KOSZTY_UPOMNIENIA) AS KOSZTY FROM DOK D "
+                "JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = D.ID_SPOLKI AND SO.ID_OKRES = D.ID_OKRES "
+                "WHERE %1 GROUP BY D.ID_KONTRAH HAVING SUM(D.KWOTA_DO_ROZL) > :KWOTA ORDER BY D.ID_KONTRAH")
                 .arg(QLatin1String(kPrzeterminowane)));
     q.bind("ID_SPOLKI", p.idSpolki)
         .bind("ID_OKRES", p.idOkres)
         .bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni))
         .bind("KWOTA", p.kwota);
     QVector<Czlonek> w;
-    for (const Row& r : q.fetchAll().rows)
-        w.append({r.value(0).toInt(), r.value(1).toMoney(), r.value(2).toMoney().roundToGrosze()});
+    q.open();
+    const int iKth = q.indexOf(QStringLiteral("ID_KONTRAH")), iSuma = q.indexOf(QStringLiteral("SUMA"));
+    const int iKoszty = q.indexOf(QStringLiteral("KOSZTY"));
+    while (q.next())
+        w.append({q.value(iKth).toInt(), q.value(iSuma).toMoney(), q.value(iKoszty).toMoney().roundToGrosze()});
     return w;
 }
 
@@ -110,8 +114,10 @@ QSet<int> upomnieni(Transaction& tr, const ParametryWezwan& p)
                            "AND ID_OKRES = :ID_OKRES AND DATA_DOK = :DATA_DOK"));
     q.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_DOK", p.dataDok);
     QSet<int> s;
-    for (const Row& r : q.fetchAll().rows)
-        s.insert(r.value(0).toInt());
+    q.open();
+    const int iKth = q.indexOf(QStringLiteral("ID_KONTRAH"));
+    while (q.next())
+        s.insert(q.value(iKth).toInt());
     return s;
 }
 
@@ -135,8 +141,11 @@ QHash<int, QVector<Pozycja>> pozycjeCzlonkow(Transaction& tr, const ParametryWez
                            "WHERE %1 ORDER BY D.ID_DOK")
                 .arg(QLatin1String(kPrzeterminowane)));
     q.bind("ID_SPOLKI", p.idSpolki).bind("ID_OKRES", p.idOkres).bind("DATA_GRANICZNA", p.dataDok.addDays(-p.ilDni));
-    for (const Row& r : q.fetchAll().rows)
-        pozycje[r.value(0).toInt()].append({r.value(1).toInt(), r.value(2).toInt(), r.value(3)});
+    q.open();
+    const int iKth = q.indexOf(QStringLiteral("ID_KONTRAH")), iDok = q.indexOf(QStringLiteral("ID_DOK"));
+    const int iTyp = q.indexOf(QStringLiteral("ID_DOK_TYP")), iKwota = q.indexOf(QStringLiteral("KWOTA_DO_ROZL"));
+    while (q.next())
+        pozycje[q.value(iKth).toInt()].append({q.value(iDok).toInt(), q.value(iTyp).toInt(), q.value(iKwota)});
     return pozycje;
 }
 
@@ -188,7 +197,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const Paramet
 {
     const QString odmowa = sprawdz(p);
     if (!odmowa.isEmpty())
-        throw DbError(odmowa);
+        throw Odmowa(odmowa);
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     const int typ = TypWezwan(p.wezwania);
     Wynik w;

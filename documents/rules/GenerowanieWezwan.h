@@ -67,7 +67,7 @@ public:
         int pominieci = 0; // members already reminded and left out
         bool przerwano = false;
     };
-    // Refuses with sprawdz()'s message (a DbError, nothing written); any failure
+    // Refuses with sprawdz()'s message (an Odmowa, nothing written); any failure
     // rolls the run back and throws DbError. `postep(zrobione, wszystkie)`
     // returning false stops the run with nothing written. Nothing is committed: that
     // is the caller's unit's.

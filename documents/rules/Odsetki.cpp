@@ -157,7 +157,8 @@ CzytnikOdsetek::CzytnikOdsetek(Transaction& trs) : m_tr(trs)
                        "ORDER BY o.DATA_OD, o.ID_OKRES"));
     m_roz = std::make_unique<Query>(
         m_tr,
-        QStringLiteral("SELECT DATA, SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = :ID_DOK GROUP BY DATA ORDER BY DATA"));
+        QStringLiteral(
+            "SELECT DATA, SUM(KWOTA) AS KWOTA FROM ROZRACHUNKI WHERE ID_NAL = :ID_DOK GROUP BY DATA ORDER BY DATA"));
 }
 
 CzytnikOdsetek::~CzytnikOdsetek() = default;
@@ -166,24 +167,23 @@ NaleznoscOdsetek CzytnikOdsetek::naleznosc(int idDok)
 {
     NaleznoscOdsetek n;
     m_czy->bind(QStringLiteral("ID_DOK"), idDok);
-    const Row r = m_czy->fetchOne();
-    if (r.isEmpty() || r.value(0).toInt() != 1)
+    if (m_czy->fetchOne().isEmpty() || m_czy->value(QStringLiteral("ODS_TAK")).toInt() != 1)
         return n;
     n.naliczac = true;
-    const bool naleznosc = r.value(1).toInt() == 1;
-    n.sumaDokumentu = r.value(2).toMoney();
+    const bool naleznosc = m_czy->value(QStringLiteral("CZY_NALEZNOSC")).toInt() == 1;
+    n.sumaDokumentu = m_czy->value(QStringLiteral("KWOTA_DOK")).toMoney();
 
     m_daty->bind(QStringLiteral("ID_DOK"), idDok);
-    const Row d = m_daty->fetchOne();
-    if (!d.isEmpty()) {
-        n.kwotaPoprzednichOdsetek = d.value(0).toMoney();
-        n.dataPoprzednichOdsetek = d.value(1).toDate();
+    if (!m_daty->fetchOne().isEmpty()) {
+        n.kwotaPoprzednichOdsetek = m_daty->value(QStringLiteral("ODS_KWOTA_DO_ROZL")).toMoney();
+        n.dataPoprzednichOdsetek = m_daty->value(QStringLiteral("DATA_DOK")).toDate();
     }
     if (naleznosc) {
         m_roz->bind(QStringLiteral("ID_DOK"), idDok);
         const ResultSet rs = m_roz->fetchAll();
+        const int iData = rs.column(QStringLiteral("DATA")), iKwota = rs.column(QStringLiteral("KWOTA"));
         for (const Row& row : rs.rows)
-            n.rozliczenia.push_back({row.value(0).toDate(), row.value(1).toMoney()});
+            n.rozliczenia.push_back({row.value(iData).toDate(), row.value(iKwota).toMoney()});
     }
     return n;
 }
@@ -193,17 +193,19 @@ StawkiOdsetek CzytnikOdsetek::stawki(int idSpolki)
     StawkiOdsetek s;
     m_okresy->bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     const ResultSet rs = m_okresy->fetchAll();
+    const int iRok = rs.column(QStringLiteral("ROK")), iOd = rs.column(QStringLiteral("DATA_OD"));
+    const int iDo = rs.column(QStringLiteral("DATA_DO")), iOdsetki = rs.column(QStringLiteral("ODSETKI"));
     for (const Row& row : rs.rows) {
         OkresStopyOdsetek o;
-        o.rok = row.value(0).toInt();
-        o.dataOd = row.value(1).toDate();
-        o.dataDo = row.value(2).toDate();
-        if (!row.value(3).isNull())
-            o.odsetki = row.value(3).toMoney();
+        o.rok = row.value(iRok).toInt();
+        o.dataOd = row.value(iOd).toDate();
+        o.dataDo = row.value(iDo).toDate();
+        if (!row.value(iOdsetki).isNull())
+            o.odsetki = row.value(iOdsetki).toMoney();
         s.okresy.push_back(o);
     }
     if (!rs.rows.isEmpty())
-        s.zaokr = rs.rows.front().value(4).toInt();
+        s.zaokr = rs.rows.front().value(rs.column(QStringLiteral("ZAOKR_ODS"))).toInt();
     return s;
 }
 

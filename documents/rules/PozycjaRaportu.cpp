@@ -14,52 +14,24 @@ std::optional<TypPozycji> CzytajTyp(Transaction& trs, int idDokTyp)
             QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA, CZY_NALEZNOSC FROM DOK_TYPY "
                            "WHERE ID_DOK_TYP = :T AND AKTYWNY = 1"));
     q.bind(QStringLiteral("T"), idDokTyp);
-    const Row w = q.fetchOne();
-    if (w.isEmpty())
+    if (q.fetchOne().isEmpty())
         return std::nullopt;
     TypPozycji t;
-    t.idDokTyp = w.value(0).toInt();
-    t.kod = w.value(1).toString();
-    t.nazwa = w.value(2).toString();
-    t.naleznosc = w.value(3).toInt() == 1;
+    t.idDokTyp = q.value(QStringLiteral("ID_DOK_TYP")).toInt();
+    t.kod = q.value(QStringLiteral("KOD")).toString();
+    t.nazwa = q.value(QStringLiteral("NAZWA")).toString();
+    t.naleznosc = q.value(QStringLiteral("CZY_NALEZNOSC")).toInt() == 1;
     t.kasa = KasaTypu(t.idDokTyp);
     return t;
 }
 
 std::optional<PozycjaRaportu> CzytajPozycje(Transaction& trs, int idDok)
 {
-    trs.ensureActive();
-    Query q(
-        trs,
-        QStringLiteral(
-            "SELECT ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, ID_RAPORT, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
-            "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, KWOTA, KWOTA_DO_ROZL, OPIS, ROZLICZONY, ID_DEKRET, "
-            "BLOKADA "
-            "FROM DOK WHERE ID_DOK = :ID"));
-    q.bind(QStringLiteral("ID"), idDok);
-    const Row w = q.fetchOne();
-    if (w.isEmpty())
+    const auto w = CzytajWierszDok(trs, idDok);
+    if (!w)
         return std::nullopt;
     PozycjaRaportu p;
-    p.idDok = w.value(0).toInt();
-    p.idDokTyp = w.value(1).toInt();
-    p.idOkres = w.value(2).toInt();
-    p.idKontrah = w.value(3).toInt();
-    p.idSpolki = w.value(4).toInt();
-    p.idRaport = w.value(5).toInt();
-    p.nrDok = w.value(6).toString();
-    p.nrDokL = w.value(7).toInt();
-    p.nrDokPelny = w.value(8).toInt();
-    p.dataDok = w.value(9).toDate();
-    p.dataWpr = w.value(10).toDate();
-    p.dataPlatnosci = w.value(11).toDate();
-    p.dataOdsetek = w.value(12).toDate();
-    p.kwota = w.value(13).toMoney();
-    p.kwotaDoRozl = w.value(14).toMoney();
-    p.opis = w.value(15).toString();
-    p.rozliczony = w.value(16).toInt();
-    p.idDekret = w.value(17).toInt();
-    p.blokada = w.value(18).toInt();
+    static_cast<WierszDok&>(p) = *w;
     return p;
 }
 
@@ -68,8 +40,7 @@ PozycjaRaportu NowaPozycja(Transaction& trs, int idDokTyp, int idOkres, int idRa
 {
     trs.ensureActive();
     PozycjaRaportu p;
-    Query id(trs, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
-    p.idDok = id.fetchOne().value(0).toInt();
+    p.idDok = NowyIdDokumentu(trs);
     p.idDokTyp = idDokTyp;
     p.idOkres = idOkres;
     p.idRaport = idRaport;
@@ -82,13 +53,14 @@ PozycjaRaportu NowaPozycja(Transaction& trs, int idDokTyp, int idOkres, int idRa
     nr.bind(QStringLiteral("ID_TYP_DOK"), idDokTyp).bind(QStringLiteral("ID_OKRES"), idOkres);
     nr.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_RAPORTU"), idRaport);
     nr.bind(QStringLiteral("ID_RACHUNEK"), idRachunek);
-    const Row n = nr.fetchOne();
-    p.nrDokL = n.value(0).toInt();
-    p.nrDokPelny = n.value(1).toInt();
-    p.nrDok = n.value(2).toString();
+    nr.fetchOne();
+    p.nrDokL = nr.value(QStringLiteral("NR")).toInt();
+    p.nrDokPelny = nr.value(QStringLiteral("NR_PELNY")).toInt();
+    p.nrDok = nr.value(QStringLiteral("NR_DOK")).toString();
     Query dk(trs, QStringLiteral("SELECT FIRST 1 ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
     dk.bind(QStringLiteral("T"), idDokTyp);
-    p.idDekret = dk.fetchOne().value(0).toInt();
+    dk.fetchOne();
+    p.idDekret = dk.value(QStringLiteral("ID_DEKRET")).toInt();
     return p;
 }
 
@@ -96,10 +68,11 @@ Money SumaSplat(Transaction& trs, int idDok, bool naleznosc)
 {
     // A payout is the receivable side of its settlements, a receipt the payment side.
     Query q(trs,
-            naleznosc ? QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_NAL = :ID")
-                      : QStringLiteral("SELECT SUM(KWOTA) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
+            naleznosc ? QStringLiteral("SELECT SUM(KWOTA) AS SUMA FROM ROZRACHUNKI WHERE ID_NAL = :ID")
+                      : QStringLiteral("SELECT SUM(KWOTA) AS SUMA FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
     q.bind(QStringLiteral("ID"), idDok);
-    return q.fetchOne().value(0).toMoney();
+    q.fetchOne();
+    return q.value(QStringLiteral("SUMA")).toMoney();
 }
 
 int StanRozliczenia(Money kwota, Money kwotaDoRozl)
@@ -142,8 +115,6 @@ void przeliczRaporty(Transaction& trs, int idOkres, int idSpolki, int kasa)
     p.exec();
 }
 
-Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
-
 } // namespace
 
 std::optional<OdmowaPozycji> ZapiszPozycje(Transaction& trs, PozycjaRaportu& p, bool nowy, const QDate& dataOd,
@@ -156,35 +127,48 @@ std::optional<OdmowaPozycji> ZapiszPozycje(Transaction& trs, PozycjaRaportu& p, 
     const bool naleznosc = typ && typ->naleznosc;
     p.blokada = 0;
     p.kwotaDoRozl = p.kwota - SumaSplat(trs, p.idDok, naleznosc);
-    Query w(trs,
-            nowy
-                ? QStringLiteral(
-                    "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, NR_DOK_L, "
-                    "NR_DOK_PELNY, DATA_DOK, DATA_WPR, DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, KWOTA, "
-                    "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, "
-                    "ROZLICZONY, OPIS, ID_RAPORT, ID_DEKRET, BLOKADA) VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, "
-                    ":ID_KONTRAH, :ID_SPOLKI, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, :DATA_DOK, :DATA_WPR, "
-                    ":DATA_PLATNOSCI, 0, :DATA_ODSETEK, :KWOTA, :KWOTA_DO_ROZL, 0, 0, 1, 0, 0, :ROZLICZONY, "
-                    ":OPIS, :ID_RAPORT, :ID_DEKRET, 0)")
-                : QStringLiteral("UPDATE DOK SET ID_KONTRAH = :ID_KONTRAH, NR_DOK = :NR_DOK, NR_DOK_L = :NR_DOK_L, "
-                                 "NR_DOK_PELNY = :NR_DOK_PELNY, DATA_DOK = :DATA_DOK, DATA_WPR = :DATA_WPR, "
-                                 "DATA_PLATNOSCI = :DATA_PLATNOSCI, DATA_ODSETEK = :DATA_ODSETEK, KWOTA = :KWOTA, "
-                                 "KWOTA_DO_ROZL = :KWOTA_DO_ROZL, ROZLICZONY = :ROZLICZONY, OPIS = :OPIS, "
-                                 "ID_DEKRET = :ID_DEKRET, BLOKADA = 0, ID_DOK_TYP = :ID_DOK_TYP, ID_OKRES = :ID_OKRES, "
-                                 "ID_SPOLKI = :ID_SPOLKI, ID_RAPORT = :ID_RAPORT WHERE ID_DOK = :ID_DOK"));
-    w.bind(QStringLiteral("ID_DOK"), p.idDok).bind(QStringLiteral("ID_DOK_TYP"), p.idDokTyp);
-    w.bind(QStringLiteral("ID_OKRES"), p.idOkres).bind(QStringLiteral("ID_KONTRAH"), p.idKontrah);
-    w.bind(QStringLiteral("ID_SPOLKI"), p.idSpolki).bind(QStringLiteral("NR_DOK"), p.nrDok);
-    w.bind(QStringLiteral("NR_DOK_L"), p.nrDokL).bind(QStringLiteral("NR_DOK_PELNY"), p.nrDokPelny);
-    w.bind(QStringLiteral("DATA_DOK"), p.dataDok).bind(QStringLiteral("DATA_WPR"), dataLubNull(p.dataWpr));
-    w.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(p.dataPlatnosci));
-    w.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(p.dataOdsetek));
-    w.bind(QStringLiteral("KWOTA"), p.kwota).bind(QStringLiteral("KWOTA_DO_ROZL"), p.kwotaDoRozl);
-    w.bind(QStringLiteral("ROZLICZONY"), p.rozliczony)
-        .bind(QStringLiteral("OPIS"), p.opis.isNull() ? Value::null(FieldType::String) : Value(p.opis));
-    w.bind(QStringLiteral("ID_RAPORT"), p.idRaport);
-    w.bind(QStringLiteral("ID_DEKRET"), p.idDekret ? Value(p.idDekret) : Value::null(FieldType::Integer));
-    w.exec();
+    // A template left unchosen is stored as none.
+    WierszDok w = p;
+    w.bezDekretu = w.idDekret == 0;
+    using K = KolDok;
+    if (nowy) {
+        // A cash document carries its amount alone.
+        w.terminPlatnosci = 0;
+        w.kosztyUpomnienia = w.odsetki = Money();
+        w.czyKwota = true;
+        w.czyKosztyUpomnienia = w.czyOdsetki = false;
+        ZapisDok(trs).wstaw(w,
+                            {K::IdDok,
+                             K::IdDokTyp,
+                             K::IdOkres,
+                             K::IdKontrah,
+                             K::IdSpolki,
+                             K::NrDok,
+                             K::NrDokL,
+                             K::NrDokPelny,
+                             K::DataDok,
+                             K::DataWpr,
+                             K::DataPlatnosci,
+                             K::TerminPlatnosci,
+                             K::DataOdsetek,
+                             K::Kwota,
+                             K::KwotaDoRozl,
+                             K::KosztyUpomnienia,
+                             K::Odsetki,
+                             K::CzyKwota,
+                             K::CzyKosztyUpomnienia,
+                             K::CzyOdsetki,
+                             K::Rozliczony,
+                             K::Opis,
+                             K::IdRaport,
+                             K::IdDekret,
+                             K::Blokada});
+    } else {
+        ZapisDok(trs).popraw(w,
+                             {K::IdKontrah, K::NrDok, K::NrDokL, K::NrDokPelny, K::DataDok, K::DataWpr,
+                              K::DataPlatnosci, K::DataOdsetek, K::Kwota, K::KwotaDoRozl, K::Rozliczony, K::Opis,
+                              K::IdDekret, K::Blokada, K::IdDokTyp, K::IdOkres, K::IdSpolki, K::IdRaport});
+    }
     przeliczRaporty(trs, p.idOkres, p.idSpolki, KasaTypu(p.idDokTyp));
     GenerujDekrety(p.idDok, trs, false);
     return std::nullopt;
@@ -218,17 +202,18 @@ std::optional<KontrahentPozycji> CzytajKontrahenta(Transaction& trs, int idKontr
             QStringLiteral(
                 "SELECT K.ID_KONTRAH, K.NAZWISKO, K.IMIE, K.IMIE2, %1 AS S_POCZTA, %2 AS ADRES, "
                 "TRIM(COALESCE(W.WOJEWODZTWO, '') || ' ' || COALESCE(P.POWIAT, '') || ' ' || COALESCE(G.GMINA, '')) "
+                "AS JEDNOSTKI "
                 "FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
                 "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA LEFT JOIN REJ_POWIATOW P ON P.ID_POWIAT = G.ID_POWIAT "
                 "LEFT JOIN REJ_WOJEWODZTW W ON W.ID_WOJEWODZTWO = P.ID_WOJEWODZTWO WHERE K.ID_KONTRAH = :ID")
                 .arg(poczta("M"), adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
     q.bind(QStringLiteral("ID"), idKontrah);
-    const Row w = q.fetchOne();
-    if (w.isEmpty())
+    if (q.fetchOne().isEmpty())
         return std::nullopt;
-    return KontrahentPozycji {w.value(0).toInt(),    w.value(1).toString(), w.value(2).toString(),
-                              w.value(3).toString(), w.value(4).toString(), w.value(5).toString(),
-                              w.value(6).toString()};
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
+    return KontrahentPozycji {v("ID_KONTRAH").toInt(),  v("NAZWISKO").toString(), v("IMIE").toString(),
+                              v("IMIE2").toString(),    v("S_POCZTA").toString(), v("ADRES").toString(),
+                              v("JEDNOSTKI").toString()};
 }
 
 QVector<RozliczeniePozycji> RozliczeniaPozycji(Transaction& trs, int idDok, bool naleznosc)
@@ -238,16 +223,19 @@ QVector<RozliczeniePozycji> RozliczeniaPozycji(Transaction& trs, int idDok, bool
     Query q(
         trs,
         QStringLiteral(
-            "SELECT R.DATA, R.KWOTA, D.DATA_DOK, D.KWOTA, D.DATA_PLATNOSCI, T.KOD || ' ' || COALESCE(D.NR_DOK, ''), "
-            "R.ID_NAL, D.ID_DOK FROM ROZRACHUNKI R JOIN DOK D ON D.ID_DOK = R.%1 "
+            "SELECT R.DATA, R.KWOTA AS KWOTA_SPLATY, D.DATA_DOK, D.KWOTA, D.DATA_PLATNOSCI, "
+            "T.KOD || ' ' || COALESCE(D.NR_DOK, '') AS NR_PELNY, R.ID_NAL, D.ID_DOK FROM ROZRACHUNKI R JOIN DOK D ON D.ID_DOK = R.%1 "
             "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP WHERE R.%2 = :ID ORDER BY R.DATA, R.ID_ROZRACHUNEK")
             .arg(naleznosc ? QStringLiteral("ID_SPLATA") : QStringLiteral("ID_NAL"),
                  naleznosc ? QStringLiteral("ID_NAL") : QStringLiteral("ID_SPLATA")));
     q.bind(QStringLiteral("ID"), idDok);
     QVector<RozliczeniePozycji> wynik;
-    for (const Row& w : q.fetchAll().rows)
-        wynik.push_back({w.value(0).toDate(), w.value(1).toMoney(), w.value(2).toDate(), w.value(3).toMoney(),
-                         w.value(4).toDate(), w.value(5).toString(), w.value(6).toInt(), w.value(7).toInt()});
+    q.open();
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
+    while (q.next())
+        wynik.push_back({v("DATA").toDate(), v("KWOTA_SPLATY").toMoney(), v("DATA_DOK").toDate(), v("KWOTA").toMoney(),
+                         v("DATA_PLATNOSCI").toDate(), v("NR_PELNY").toString(), v("ID_NAL").toInt(),
+                         v("ID_DOK").toInt()});
     return wynik;
 }
 
@@ -257,8 +245,9 @@ QVector<QPair<int, QString>> DekretyTypu(Transaction& trs, int idDokTyp)
     Query q(trs, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
     q.bind(QStringLiteral("T"), idDokTyp);
     QVector<QPair<int, QString>> wynik;
-    for (const Row& w : q.fetchAll().rows)
-        wynik.push_back({w.value(0).toInt(), w.value(1).toString()});
+    q.open();
+    while (q.next())
+        wynik.push_back({q.value(QStringLiteral("ID_DEKRET")).toInt(), q.value(QStringLiteral("NAZWA")).toString()});
     return wynik;
 }
 
@@ -267,23 +256,15 @@ void UsunRozliczeniaPozycji(Transaction& trs, PozycjaRaportu& p, bool naleznosc)
     trs.ensureActive();
     const QString strona = naleznosc ? QStringLiteral("ID_NAL") : QStringLiteral("ID_SPLATA");
     const QString druga = naleznosc ? QStringLiteral("ID_SPLATA") : QStringLiteral("ID_NAL");
-    Query q(trs, QStringLiteral("SELECT R.%1, R.KWOTA FROM ROZRACHUNKI R WHERE R.%2 = :ID").arg(druga, strona));
+    Query q(trs,
+            QStringLiteral("SELECT R.%1 AS ID_DRUGI, R.KWOTA FROM ROZRACHUNKI R WHERE R.%2 = :ID").arg(druga, strona));
     q.bind(QStringLiteral("ID"), p.idDok);
     const ResultSet rs = q.fetchAll();
     // The paired document's full value is counted from its flags, as the unpinning procedure does.
-    Query u(
-        trs,
-        QStringLiteral("UPDATE DOK SET ROZLICZONY = CASE "
-                       "WHEN COALESCE(KWOTA_DO_ROZL, 0) + CAST(:K AS NUMERIC(15,2)) = CASE WHEN CZY_KWOTA = 1 THEN "
-                       "COALESCE(KWOTA, 0) ELSE 0 END "
-                       "+ CASE WHEN CZY_ODSETKI = 1 THEN COALESCE(ODSETKI, 0) ELSE 0 END "
-                       "+ CASE WHEN CZY_KOSZTY_UPOMNIENIA = 1 THEN COALESCE(KOSZTY_UPOMNIENIA, 0) ELSE 0 END THEN 0 "
-                       "WHEN COALESCE(KWOTA_DO_ROZL, 0) + CAST(:K AS NUMERIC(15,2)) = 0 THEN 2 ELSE 1 END, "
-                       "KWOTA_DO_ROZL = COALESCE(KWOTA_DO_ROZL, 0) + CAST(:K AS NUMERIC(15,2)) WHERE ID_DOK = :ID"));
-    for (const Row& w : rs.rows) {
-        u.bind(QStringLiteral("K"), w.value(1).toMoney()).bind(QStringLiteral("ID"), w.value(0).toInt());
-        u.exec();
-    }
+    ZapisDok zapis(trs);
+    for (const Row& w : rs.rows)
+        zapis.oddajRozliczone(w.value(rs.column(QStringLiteral("ID_DRUGI"))).toInt(),
+                              w.value(rs.column(QStringLiteral("KWOTA"))).toMoney());
     Query d(trs, QStringLiteral("DELETE FROM ROZRACHUNKI WHERE %1 = :ID").arg(strona));
     d.bind(QStringLiteral("ID"), p.idDok);
     d.exec();
@@ -297,17 +278,20 @@ QVector<NaleznoscOtwarta> NaleznosciOtwarte(Transaction& trs, int idKontrah, int
     // A carried-over receivable is tested for a contribution among its positions
     // with EXISTS, so one that lists several of them stays one row.
     Query q(trs,
-            QStringLiteral("SELECT D.ID_DOK, D.DATA_ODSETEK, COALESCE(D.KWOTA_DO_ROZL, 0), "
+            QStringLiteral("SELECT D.ID_DOK, D.DATA_ODSETEK, COALESCE(D.KWOTA_DO_ROZL, 0) AS KWOTA_DO_ROZL, "
                            "CASE WHEN D.ID_DOK_TYP = 1 OR COALESCE(D.BO, 0) = 1 OR (D.ID_DOK_TYP = 10 AND EXISTS ("
                            "  SELECT 1 FROM DOK_POZ P WHERE P.ID_DOK = D.ID_DOK AND P.ID_DOK_TYP_POZ = 1)) "
-                           "THEN COALESCE(D.KWOTA_DO_ROZL, 0) ELSE 0 END "
+                           "THEN COALESCE(D.KWOTA_DO_ROZL, 0) ELSE 0 END AS KWOTA_SKL "
                            "FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
                            "WHERE D.ID_KONTRAH = :ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND T.CZY_NALEZNOSC = 1 "
                            "AND COALESCE(D.ROZLICZONY, 0) < 2 ORDER BY D.DATA_ODSETEK, D.ID_DOK"));
     q.bind(QStringLiteral("ID_KONTRAH"), idKontrah).bind(QStringLiteral("ID_SPOLKI"), idSpolki);
     QVector<NaleznoscOtwarta> wynik;
-    for (const Row& w : q.fetchAll().rows)
-        wynik.push_back({w.value(0).toInt(), w.value(1).toDate(), w.value(2).toMoney(), w.value(3).toMoney()});
+    q.open();
+    while (q.next())
+        wynik.push_back({q.value(QStringLiteral("ID_DOK")).toInt(), q.value(QStringLiteral("DATA_ODSETEK")).toDate(),
+                         q.value(QStringLiteral("KWOTA_DO_ROZL")).toMoney(),
+                         q.value(QStringLiteral("KWOTA_SKL")).toMoney()});
     return wynik;
 }
 

@@ -4,6 +4,7 @@
 // proposals over the member's open receivables, the save checks in their order,
 // the save (row, report balances, postings), the member change and the deletion.
 // Everything runs in the caller's transaction; nothing here commits.
+#include "documents/rules/WierszDok.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -28,17 +29,7 @@ inline const char kRekordZablokowany[] = "Rekord zablokowany przez innego użytk
 inline int KasaTypu(int idDokTyp) { return idDokTyp == 100 || idDokTyp == 101 ? 0 : 1; }
 
 // The DOK row as the window edits it.
-struct PozycjaRaportu {
-    int idDok = 0, idDokTyp = 0, idOkres = 0, idKontrah = 0, idSpolki = 0, idRaport = 0;
-    QString nrDok;
-    int nrDokL = 0, nrDokPelny = 0;
-    QDate dataDok, dataWpr, dataPlatnosci, dataOdsetek;
-    Money kwota, kwotaDoRozl;
-    QString opis;
-    int rozliczony = 0;
-    int idDekret = 0;
-    int blokada = 0;
-};
+struct PozycjaRaportu : WierszDok { };
 
 // The document's kind as the window needs it.
 struct TypPozycji {

@@ -15,12 +15,12 @@ Powierzchnie sumaPowierzchni(Transaction& trs, int idDok)
 {
     Query q(trs,
             QStringLiteral(
-                "SELECT COALESCE(SUM(dz.POW_M), 0), COALESCE(SUM(dz.POW_D), 0) FROM DOK_POZ p "
+                "SELECT COALESCE(SUM(dz.POW_M), 0) AS POW_M, COALESCE(SUM(dz.POW_D), 0) AS POW_D FROM DOK_POZ p "
                 "JOIN DZIALKI dz ON dz.ID_DZIALKI = p.ID_DZIALKI JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = dz.ID_KODY "
                 "WHERE p.ID_DOK = :ID_DOK"));
     q.bind(QStringLiteral("ID_DOK"), idDok);
-    const Row r = q.fetchOne();
-    return {r.value(0).toMoney(), r.value(1).toMoney()};
+    q.fetchOne();
+    return {q.value(QStringLiteral("POW_M")).toMoney(), q.value(QStringLiteral("POW_D")).toMoney()};
 }
 
 } // namespace
@@ -33,16 +33,16 @@ StawkiOkresu WczytajStawkiOkresu(Transaction& trs, int idSpolki, int idOkres)
                 "FROM SPOLKI s LEFT JOIN SPOLKI_OKR o ON o.ID_SPOLKI = s.ID_SPOLKI AND o.ID_OKRES = :ID_OKRES "
                 "WHERE s.ID_SPOLKI = :ID_SPOLKI"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
-    const Row r = q.fetchOne();
     StawkiOkresu s;
-    if (r.isEmpty())
+    if (q.fetchOne().isEmpty())
         return s;
-    s.kwotaM = r.value(0).toMoney();
-    s.kwotaD = r.value(1).toMoney();
-    s.kosztyUpomnienia = r.value(2).toMoney();
-    s.minKwotaSkl = r.value(3).toMoney();
-    s.zaokrSkl = r.value(4).isNull() ? -2 : r.value(4).toInt();
-    s.czyMinKwota = r.value(5).toInt() == 1;
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
+    s.kwotaM = v("KWOTA_M").toMoney();
+    s.kwotaD = v("KWOTA_D").toMoney();
+    s.kosztyUpomnienia = v("KOSZTY_UPOMNIENIA").toMoney();
+    s.minKwotaSkl = v("MIN_KWOTA_SKL").toMoney();
+    s.zaokrSkl = v("ZAOKR_SKL").isNull() ? -2 : v("ZAOKR_SKL").toInt();
+    s.czyMinKwota = v("CZY_MIN_KWOTA").toInt() == 1;
     return s;
 }
 
@@ -55,7 +55,7 @@ int PobierzPozycje(Transaction& trs, DokumentEdycja& d)
     QString sql;
     if (t == Skladka) {
         sql = QStringLiteral(
-            "SELECT dz.ID_DZIALKI, dz.POW_D, dz.POW_M, 1 FROM DZIALKI dz WHERE dz.ID_SPOLKI = :ID_SPOLKI "
+            "SELECT dz.ID_DZIALKI AS ID, dz.POW_D, dz.POW_M, 1 AS TYP FROM DZIALKI dz WHERE dz.ID_SPOLKI = :ID_SPOLKI "
             "AND ((dz.ID_KONTRAH_WL = :ID_KONTRAH AND dz.PLATNIK_DZIERZAWCA <> 1) "
             "  OR (dz.ID_KONTRAH_DZ = :ID_KONTRAH AND dz.PLATNIK_DZIERZAWCA = 1)) "
             "AND (dz.SPRZEDANA <> 1 OR dz.SPRZEDANA IS NULL) AND dz.AKTYWNA = 1 "
@@ -68,7 +68,7 @@ int PobierzPozycje(Transaction& trs, DokumentEdycja& d)
         const QString termin
             = t == Umorzenie ? QString() : QStringLiteral("AND n.DATA_PLATNOSCI <= CAST('today' AS DATE) ");
         sql = QStringLiteral(
-                  "SELECT n.ID_DOK, n.KWOTA_DO_ROZL, n.DATA_PLATNOSCI, n.ID_DOK_TYP FROM DOK n "
+                  "SELECT n.ID_DOK AS ID, n.KWOTA_DO_ROZL, n.DATA_PLATNOSCI, n.ID_DOK_TYP AS TYP FROM DOK n "
                   "WHERE n.ID_KONTRAH = :ID_KONTRAH AND n.ID_DOK_TYP IN (%1) AND n.ID_SPOLKI = :ID_SPOLKI "
                   "AND n.ID_OKRES = :ID_OKRES AND n.ROZLICZONY < 2 %2"
                   "AND NOT EXISTS (SELECT 1 FROM DOK_POZ p WHERE p.ID_DOK = :ID_DOK AND p.ID_DZIALKI = n.ID_DOK)")
@@ -84,16 +84,18 @@ int PobierzPozycje(Transaction& trs, DokumentEdycja& d)
         QStringLiteral(
             "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES, ID_SPOLKI) "
             "VALUES (:ID_DOK, :ID_DZIALKI, :TD, :TP, :KWOTA, :ID_OKRES, :ID_SPOLKI)"));
+    auto v = [&rs](const Row& r, const char* pole) { return r.value(rs.column(QString::fromLatin1(pole))); };
     for (const Row& r : rs.rows) {
         Value kwota = Value::null(FieldType::Numeric);
-        int tp = r.value(3).toInt();
+        int tp = v(r, "TYP").toInt();
         if (t == Skladka) {
             tp = -1;
-            kwota = KwotaPozycjiSkladki(r.value(2).toMoney(), r.value(1).toMoney(), st.kwotaM, st.kwotaD, st.zaokrSkl);
+            kwota = KwotaPozycjiSkladki(v(r, "POW_M").toMoney(), v(r, "POW_D").toMoney(), st.kwotaM, st.kwotaD,
+                                        st.zaokrSkl);
         } else if (t == Upomnienie) {
-            kwota = ZaokraglijDoCyfry(r.value(1).toMoney(), 0);
+            kwota = ZaokraglijDoCyfry(v(r, "KWOTA_DO_ROZL").toMoney(), 0);
         }
-        wstaw.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), r.value(0).toInt());
+        wstaw.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), v(r, "ID").toInt());
         wstaw.bind(QStringLiteral("TD"), t).bind(QStringLiteral("TP"), tp).bind(QStringLiteral("KWOTA"), kwota);
         wstaw.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
         wstaw.exec();
@@ -132,13 +134,15 @@ void PrzeliczKwoty(Transaction& trs, DokumentEdycja& d)
     const bool zOdsetkami = t == Upomnienie || t == Wezwanie;
     if (zOdsetkami)
         stawki = czytnik.stawki(d.idSpolki);
+    const int iId = rs.column(QStringLiteral("ID_DOK")), iKwota = rs.column(QStringLiteral("KWOTA_DO_ROZL"));
+    const int iData = rs.column(QStringLiteral("DATA_ODSETEK"));
     for (const Row& r : rs.rows) {
-        const Money kdr = r.value(1).toMoney();
+        const Money kdr = r.value(iKwota).toMoney();
         suma += kdr;
         sumaZl += ZaokraglijDoCyfry(kdr, 0);
         if (zOdsetkami) {
-            const NaleznoscOdsetek n = czytnik.naleznosc(r.value(0).toInt());
-            odsetki += LiczOdsetki(n, stawki, kdr, r.value(2).toDate(), d.dataDok);
+            const NaleznoscOdsetek n = czytnik.naleznosc(r.value(iId).toInt());
+            odsetki += LiczOdsetki(n, stawki, kdr, r.value(iData).toDate(), d.dataDok);
         }
     }
     if (t == Upomnienie) {

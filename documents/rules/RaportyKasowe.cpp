@@ -70,8 +70,7 @@ int PierwszyRachunek(Transaction& trs, int idSpolki)
                            "JOIN RACHUNKI R ON R.ID_RACHUNEK = W.ID_RACHUNEK "
                            "WHERE W.ID_SPOLKI = :ID_SPOLKI AND R.AKTYWNY = 1 ORDER BY R.KONTO"));
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
-    const Row w = q.fetchOne();
-    return w.isEmpty() ? -1 : w.value(0).toInt();
+    return q.fetchOne().isEmpty() ? -1 : q.value(QStringLiteral("ID_RACHUNEK")).toInt();
 }
 
 StartRejestru PoczatekRejestru(Transaction& trs, bool kasa, const QDate& dzis)
@@ -79,15 +78,16 @@ StartRejestru PoczatekRejestru(Transaction& trs, bool kasa, const QDate& dzis)
     trs.ensureActive();
     StartRejestru s;
     Query o(trs, QStringLiteral("SELECT ID_OKRES, DATA_OD, DATA_DO FROM DOK_OKRES ORDER BY DATA_OD"));
-    for (const Row& w : o.fetchAll().rows) {
-        s.idOkres = w.value(0).toInt();
-        if (w.value(1).toDate() <= dzis && dzis <= w.value(2).toDate())
+    o.open();
+    while (o.next()) {
+        s.idOkres = o.value(QStringLiteral("ID_OKRES")).toInt();
+        if (o.value(QStringLiteral("DATA_OD")).toDate() <= dzis && dzis <= o.value(QStringLiteral("DATA_DO")).toDate())
             break;
     }
+    o.close();
     Query sp(trs, QStringLiteral("SELECT FIRST 1 ID_SPOLKI FROM SPOLKI WHERE AKTYWNA = 1 ORDER BY KOD"));
-    const Row w = sp.fetchOne();
-    if (!w.isEmpty())
-        s.idSpolki = w.value(0).toInt();
+    if (!sp.fetchOne().isEmpty())
+        s.idSpolki = sp.value(QStringLiteral("ID_SPOLKI")).toInt();
     s.idRachunek = kasa ? 0 : PierwszyRachunek(trs, s.idSpolki);
     return s;
 }
@@ -161,23 +161,25 @@ const char kKolumnyRaportu[]
     = "SELECT ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, NR, NR_STR, KASA, DATA_OD, DATA_DO, ZAMKNIETY, "
       "BO, PRZYCHOD, ROZCHOD, BZ FROM RAPORTY WHERE ID_RAPORT = :ID";
 
-RaportEdycja zWiersza(const Row& w)
+// The report of the row `q` has just fetched.
+RaportEdycja zWiersza(const Query& q)
 {
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
     RaportEdycja r;
-    r.idRaport = w.value(0).toInt();
-    r.idOkres = w.value(1).toInt();
-    r.idSpolki = w.value(2).toInt();
-    r.idRachunek = w.value(3).toInt();
-    r.nr = w.value(4).toInt();
-    r.nrStr = w.value(5).toString();
-    r.kasa = w.value(6).toInt() == 1;
-    r.dataOd = w.value(7).toDate();
-    r.dataDo = w.value(8).toDate();
-    r.zamkniety = w.value(9).toInt();
-    r.bo = w.value(10).toMoney();
-    r.przychod = w.value(11).toMoney();
-    r.rozchod = w.value(12).toMoney();
-    r.bz = w.value(13).toMoney();
+    r.idRaport = v("ID_RAPORT").toInt();
+    r.idOkres = v("ID_OKRES").toInt();
+    r.idSpolki = v("ID_SPOLKI").toInt();
+    r.idRachunek = v("ID_RACHUNEK").toInt();
+    r.nr = v("NR").toInt();
+    r.nrStr = v("NR_STR").toString();
+    r.kasa = v("KASA").toInt() == 1;
+    r.dataOd = v("DATA_OD").toDate();
+    r.dataDo = v("DATA_DO").toDate();
+    r.zamkniety = v("ZAMKNIETY").toInt();
+    r.bo = v("BO").toMoney();
+    r.przychod = v("PRZYCHOD").toMoney();
+    r.rozchod = v("ROZCHOD").toMoney();
+    r.bz = v("BZ").toMoney();
     return r;
 }
 
@@ -188,10 +190,9 @@ std::optional<RaportEdycja> CzytajRaport(Transaction& trs, int idRaport)
     trs.ensureActive();
     Query q(trs, QString::fromLatin1(kKolumnyRaportu));
     q.bind(QStringLiteral("ID"), idRaport);
-    const Row w = q.fetchOne();
-    if (w.isEmpty())
+    if (q.fetchOne().isEmpty())
         return std::nullopt;
-    return zWiersza(w);
+    return zWiersza(q);
 }
 
 std::optional<NaglowekRaportu> CzytajNaglowek(Transaction& trs, int idRaport)
@@ -205,18 +206,20 @@ std::optional<NaglowekRaportu> CzytajNaglowek(Transaction& trs, int idRaport)
             "LEFT JOIN RACHUNKI A ON A.ID_RACHUNEK = R.ID_RACHUNEK LEFT JOIN DOK_OKRES O ON O.ID_OKRES = R.ID_OKRES "
             "WHERE R.ID_RAPORT = :ID_RAP"));
     q.bind(QStringLiteral("ID_RAP"), idRaport);
-    const Row w = q.fetchOne();
-    if (w.isEmpty())
+    if (q.fetchOne().isEmpty())
         return std::nullopt;
-    return NaglowekRaportu {w.value(0).toString(), w.value(1).toString(), w.value(2).toString(), w.value(3).toString(),
-                            w.value(4).toMoney(),  w.value(5).toMoney(),  w.value(6).toMoney()};
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
+    return NaglowekRaportu {v("SP_NAZWA").toString(), v("RACH_BANK").toString(), v("RACH_KONTO").toString(),
+                            v("OKRES").toString(),    v("PRZYCHOD").toMoney(),   v("ROZCHOD").toMoney(),
+                            v("BZ").toMoney()};
 }
 
 std::optional<QDate> NajpozniejszyDokument(Transaction& trs, int idRaport)
 {
     Query q(trs, QStringLiteral("SELECT MAX(D.DATA_DOK) AS MAX_DATA_DO FROM DOK D WHERE D.ID_RAPORT = :ID_RAPORTU"));
     q.bind(QStringLiteral("ID_RAPORTU"), idRaport);
-    const Value v = q.fetchOne().value(0);
+    q.fetchOne();
+    const Value v = q.value(QStringLiteral("MAX_DATA_DO"));
     if (v.isNull())
         return std::nullopt;
     return v.toDate();
@@ -232,21 +235,21 @@ std::optional<RaportEdycja> NowyRaport(Transaction& trs, int idSpolki, int idOkr
                            "FROM GEN_NR_RAP(:ID_SPOLKI, :ID_OKRES, :ID_RACHUNEK)"));
     g.bind(QStringLiteral("ID_SPOLKI"), idSpolki).bind(QStringLiteral("ID_OKRES"), idOkres);
     g.bind(QStringLiteral("ID_RACHUNEK"), rachunek);
-    const Row w = g.fetchOne();
-    if (w.isEmpty() || w.value(0).toInt() != 0)
+    if (g.fetchOne().isEmpty() || g.value(QStringLiteral("CZY_OTWARTE")).toInt() != 0)
         return std::nullopt;
     Query id(trs, QStringLiteral("SELECT ID FROM SP_GEN_RAPORTY_ID"));
+    id.fetchOne();
     RaportEdycja r;
-    r.idRaport = id.fetchOne().value(0).toInt();
+    r.idRaport = id.value(QStringLiteral("ID")).toInt();
     r.idOkres = idOkres;
     r.idSpolki = idSpolki;
     r.idRachunek = rachunek;
-    r.nr = w.value(1).toInt();
-    r.nrStr = w.value(2).toString();
+    r.nr = g.value(QStringLiteral("NR_RAP")).toInt();
+    r.nrStr = g.value(QStringLiteral("NR_RAP_STR")).toString();
     r.kasa = kasa;
-    const QDate poprzedni = w.value(3).toDate();
+    const QDate poprzedni = g.value(QStringLiteral("DATA_RAP")).toDate();
     r.dataOd = poprzedni.isValid() ? poprzedni.addDays(1) : dzis;
-    r.bo = w.value(4).toMoney();
+    r.bo = g.value(QStringLiteral("KWOTA_BO")).toMoney();
     return r;
 }
 

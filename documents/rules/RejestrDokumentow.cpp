@@ -113,7 +113,7 @@ int UsunDokument(Connection& c, int idDok)
         q.bind("ID_DOK", idDok);
         const Row r = q.fetchOne();
         q.close();
-        const int wynik = r.isEmpty() ? 0 : r.value(0).toInt();
+        const int wynik = r.isEmpty() ? 0 : r.value(q.indexOf(QStringLiteral("WYNIK"))).toInt();
         tr.commit();
         return wynik;
     } catch (...) {

@@ -12,7 +12,6 @@ namespace orven::dok {
 
 namespace {
 
-Value nullGdyZero(int v) { return v != 0 ? Value(v) : Value::null(FieldType::Integer); }
 Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 
 const QString& sqlDokumentu()
@@ -59,28 +58,59 @@ int zapiszDokumentOdsetek(Transaction& trs, const DokumentRozliczany& nal, const
     // Drawn and committed apart, as every document number is: an open settlement
     // never holds the kind's counter against other workstations.
     const NumerDokumentu nr = NadajNumerDokumentu(trs.connection(), Odsetki, idOkres, wybrany.idSpolki);
-    Query dok(
-        trs,
-        QStringLiteral(
-            "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_SPOLKI, ID_OKRES, NR_DOK, NR_DOK_L, NR_DOK_PELNY, "
-            "DATA_DOK, DATA_WPR, DATA_PLATNOSCI, DATA_ODSETEK, TERMIN_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, "
-            "KWOTA_DO_ROZL, ODSETKI, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, NAL, ROZLICZONY, AUTO_ODSETKI, "
-            "OPIS, ID_DEKRET, ID_RAPORT, BLOKADA, ODS_ID_DOK, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL) "
-            "VALUES (:ID_DOK, 2, :ID_KONTRAH, :ID_SPOLKI, :ID_OKRES, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, "
-            ":DATA, :DATA, :DATA, :DATA, 0, 0, 0, 0, :ODSETKI, 0, 0, 1, 1, 2, 1, :OPIS, 0, 0, 0, "
-            ":ODS_ID_DOK, :ODS_ID_DOK_ORYG, :ODS_KWOTA_DO_ROZL)"));
-    dok.bind(QStringLiteral("ID_DOK"), id);
-    dok.bind(QStringLiteral("ID_KONTRAH"), wybrany.idKontrah).bind(QStringLiteral("ID_SPOLKI"), wybrany.idSpolki);
-    dok.bind(QStringLiteral("ID_OKRES"), idOkres);
-    dok.bind(QStringLiteral("NR_DOK"), nr.nrDok).bind(QStringLiteral("NR_DOK_L"), nr.nr);
-    dok.bind(QStringLiteral("NR_DOK_PELNY"), nr.nrPelny);
-    dok.bind(QStringLiteral("DATA"), dataLubNull(data));
-    dok.bind(QStringLiteral("ODSETKI"), odsetki);
-    dok.bind(QStringLiteral("OPIS"), (QStringLiteral("Nr dok.: ") + wybrany.nrPelny()).left(100));
-    dok.bind(QStringLiteral("ODS_ID_DOK"), nal.idDok);
-    dok.bind(QStringLiteral("ODS_ID_DOK_ORYG"), nullGdyZero(nal.idOryg));
-    dok.bind(QStringLiteral("ODS_KWOTA_DO_ROZL"), pozostalo);
-    dok.exec();
+    // Charged and settled at once: its whole interest is the open amount it leaves.
+    WierszDok w;
+    w.idDok = id;
+    w.idDokTyp = Odsetki;
+    w.idKontrah = wybrany.idKontrah;
+    w.idSpolki = wybrany.idSpolki;
+    w.idOkres = idOkres;
+    w.nrDok = nr.nrDok;
+    w.nrDokL = nr.nr;
+    w.nrDokPelny = nr.nrPelny;
+    w.dataDok = w.dataWpr = w.dataPlatnosci = w.dataOdsetek = data;
+    w.odsetki = odsetki;
+    w.czyOdsetki = true;
+    w.nal = 1;
+    w.rozliczony = Rozliczony;
+    w.autoOdsetki = 1;
+    w.opis = (QStringLiteral("Nr dok.: ") + wybrany.nrPelny()).left(100);
+    w.odsIdDok = nal.idDok;
+    if (nal.idOryg != 0)
+        w.odsIdDokOryg = nal.idOryg;
+    w.odsKwotaDoRozl = pozostalo;
+    using K = KolDok;
+    ZapisDok(trs).wstaw(w,
+                        {K::IdDok,
+                         K::IdDokTyp,
+                         K::IdKontrah,
+                         K::IdSpolki,
+                         K::IdOkres,
+                         K::NrDok,
+                         K::NrDokL,
+                         K::NrDokPelny,
+                         K::DataDok,
+                         K::DataWpr,
+                         K::DataPlatnosci,
+                         K::DataOdsetek,
+                         K::TerminPlatnosci,
+                         K::Kwota,
+                         K::KosztyUpomnienia,
+                         K::KwotaDoRozl,
+                         K::Odsetki,
+                         K::CzyKwota,
+                         K::CzyKosztyUpomnienia,
+                         K::CzyOdsetki,
+                         K::Nal,
+                         K::Rozliczony,
+                         K::AutoOdsetki,
+                         K::Opis,
+                         K::IdDekret,
+                         K::IdRaport,
+                         K::Blokada,
+                         K::OdsIdDok,
+                         K::OdsIdDokOryg,
+                         K::OdsKwotaDoRozl});
 
     Query poz(
         trs,
@@ -109,17 +139,20 @@ QVector<Odsetkowy> odsetkoweDoCofniecia(Transaction& trs, int idDok)
             QStringLiteral(
                 "SELECT i.ID_DOK, r.ID_SPLATA, "
                 "(SELECT COALESCE(SUM(n.KWOTA), 0) FROM ROZRACHUNKI n WHERE n.ID_NAL = i.ODS_ID_DOK AND n.ID_SPLATA = "
-                "r.ID_SPLATA), "
-                "CASE WHEN r.ID_SPLATA = :ID THEN 0 ELSE 1 END "
+                "r.ID_SPLATA) AS SPLATA_COFNIETA, "
+                "CASE WHEN r.ID_SPLATA = :ID THEN 0 ELSE 1 END AS ZOSTAJE "
                 "FROM ROZRACHUNKI r JOIN DOK i ON i.ID_DOK = r.ID_NAL "
                 "WHERE i.AUTO_ODSETKI = 1 AND i.ID_DOK <> :ID AND (r.ID_SPLATA = :ID OR (i.ODS_ID_DOK = :ID AND EXISTS "
                 "(SELECT 1 FROM ROZRACHUNKI n WHERE n.ID_NAL = :ID AND n.ID_SPLATA = r.ID_SPLATA)))"));
     q.bind(QStringLiteral("ID"), idDok);
-    for (const Row& r : q.fetchAll().rows) {
-        const int id = r.value(0).toInt();
+    q.open();
+    while (q.next()) {
+        const int id = q.value(QStringLiteral("ID_DOK")).toInt();
         if (std::any_of(odsetkowe.cbegin(), odsetkowe.cend(), [id](const Odsetkowy& o) { return o.id == id; }))
             continue;
-        odsetkowe.push_back({id, r.value(1).toInt(), r.value(2).toMoney(), r.value(3).toInt() == 1});
+        odsetkowe.push_back({id, q.value(QStringLiteral("ID_SPLATA")).toInt(),
+                             q.value(QStringLiteral("SPLATA_COFNIETA")).toMoney(),
+                             q.value(QStringLiteral("ZOSTAJE")).toInt() == 1});
     }
     return odsetkowe;
 }
@@ -133,8 +166,9 @@ void cofnijRozliczenieOdsetek(Transaction& trs, const Odsetkowy& o)
     r.bind(QStringLiteral("ID"), o.id).bind(QStringLiteral("SPLATA"), o.idSplata);
     const ResultSet rs = r.fetchAll();
     Query usun(trs, QStringLiteral("DELETE FROM ROZRACHUNKI WHERE ID_ROZRACHUNEK = :ID"));
+    const int iId = rs.column(QStringLiteral("ID_ROZRACHUNEK"));
     for (const Row& row : rs.rows) {
-        usun.bind(QStringLiteral("ID"), row.value(0).toInt());
+        usun.bind(QStringLiteral("ID"), row.value(iId).toInt());
         usun.exec();
     }
     wykonaj(trs, QStringLiteral("EXECUTE PROCEDURE SET_ROZLICZENIE_DOK(:ID)"), o.id);
@@ -146,28 +180,24 @@ void usunLubPrzelicz(Transaction& trs, const Odsetkowy& o, WynikRozpiecia& w)
 {
     Query stan(
         trs,
-        QStringLiteral("SELECT "
-                       "(SELECT COUNT(*) FROM ROZRACHUNKI r WHERE r.ID_NAL = d.ID_DOK OR r.ID_SPLATA = d.ID_DOK), "
-                       "(SELECT ILOSC FROM DOK_CZY_UZYTY(d.ID_DOK)), "
-                       "(SELECT COALESCE(MAX(so.ZAMKNIETY), 0) FROM SPOLKI_OKR so "
-                       "  WHERE so.ID_SPOLKI = d.ID_SPOLKI AND so.ID_OKRES = d.ID_OKRES) "
-                       "FROM DOK d WHERE d.ID_DOK = :ID"));
+        QStringLiteral(
+            "SELECT "
+            "(SELECT COUNT(*) FROM ROZRACHUNKI r WHERE r.ID_NAL = d.ID_DOK OR r.ID_SPLATA = d.ID_DOK) AS ROZLICZENIA, "
+            "(SELECT ILOSC FROM DOK_CZY_UZYTY(d.ID_DOK)) AS UZYCIA, "
+            "(SELECT COALESCE(MAX(so.ZAMKNIETY), 0) FROM SPOLKI_OKR so "
+            "  WHERE so.ID_SPOLKI = d.ID_SPOLKI AND so.ID_OKRES = d.ID_OKRES) AS ZAMKNIETY "
+            "FROM DOK d WHERE d.ID_DOK = :ID"));
     stan.bind(QStringLiteral("ID"), o.id);
-    const Row s = stan.fetchOne();
-    if (s.isEmpty())
+    if (stan.fetchOne().isEmpty())
         return;
-    if (s.value(0).toInt() == 0 && s.value(1).toInt() == 0 && s.value(2).toInt() != 1) {
+    if (stan.value(QStringLiteral("ROZLICZENIA")).toInt() == 0 && stan.value(QStringLiteral("UZYCIA")).toInt() == 0
+        && stan.value(QStringLiteral("ZAMKNIETY")).toInt() != 1) {
         wykonaj(trs, QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = :ID"), o.id);
         wykonaj(trs, QStringLiteral("DELETE FROM DOK_POZ WHERE ID_DOK = :ID"), o.id);
         wykonaj(trs, QStringLiteral("DELETE FROM DOK WHERE ID_DOK = :ID"), o.id);
         w.usunieteOdsetki.push_back(o.id);
     } else {
-        Query baza(
-            trs,
-            QStringLiteral(
-                "UPDATE DOK SET ODS_KWOTA_DO_ROZL = COALESCE(ODS_KWOTA_DO_ROZL, 0) + :KWOTA WHERE ID_DOK = :ID"));
-        baza.bind(QStringLiteral("KWOTA"), o.splataCofnieta).bind(QStringLiteral("ID"), o.id);
-        baza.exec();
+        ZapisDok(trs).podniesPodstaweOdsetek(o.id, o.splataCofnieta);
         w.przeliczoneOdsetki.push_back(o.id);
     }
 }
@@ -181,22 +211,23 @@ std::optional<DokumentRozliczany> WczytajDokumentRozliczany(Transaction& trs, in
     const Row r = q.fetchOne();
     if (r.isEmpty())
         return std::nullopt;
+    auto v = [&q](const char* pole) { return q.value(QString::fromLatin1(pole)); };
     DokumentRozliczany d;
-    d.idDok = r.value(0).toInt();
-    d.kod = r.value(1).toString();
-    d.nrDok = r.value(2).toString();
-    d.dataDok = r.value(3).toDate();
-    d.dataPlatnosci = r.value(4).toDate();
-    d.kwotaDoRozl = r.value(5).toMoney();
-    d.kwotaDok = r.value(6).toMoney();
-    d.czyNaleznosc = r.value(7).toInt();
-    d.dataOdsetek = r.value(8).toDate();
-    d.autoOdsetki = r.value(9).toInt();
-    d.idDokTyp = r.value(10).toInt();
-    d.idOkres = r.value(11).toInt();
-    d.idOryg = r.value(12).toInt();
-    d.idKontrah = r.value(13).toInt();
-    d.idSpolki = r.value(14).toInt();
+    d.idDok = v("ID_DOK").toInt();
+    d.kod = v("KOD").toString();
+    d.nrDok = v("NR_DOK").toString();
+    d.dataDok = v("DATA_DOK").toDate();
+    d.dataPlatnosci = v("DATA_PLATNOSCI").toDate();
+    d.kwotaDoRozl = v("KWOTA_DO_ROZL").toMoney();
+    d.kwotaDok = v("KWOTA_DOK").toMoney();
+    d.czyNaleznosc = v("CZY_NALEZNOSC").toInt();
+    d.dataOdsetek = v("DATA_ODSETEK").toDate();
+    d.autoOdsetki = v("AUTO_ODSETKI").toInt();
+    d.idDokTyp = v("ID_DOK_TYP").toInt();
+    d.idOkres = v("ID_OKRES").toInt();
+    d.idOryg = v("ID_ORYG").toInt();
+    d.idKontrah = v("ID_KONTRAH").toInt();
+    d.idSpolki = v("ID_SPOLKI").toInt();
     d.zBazy = true;
     return d;
 }

@@ -5,6 +5,8 @@
 // document, the settlement rows and both documents' open amounts, all in the
 // caller's transaction. Also the unpinning of a document's settlements together
 // with the automatic interest documents they produced.
+#include "common/Odmowa.h"
+#include "documents/rules/WierszDok.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -34,29 +36,19 @@ inline const char kBrakDokumentu[] = "Dokument nie istnieje.\n\nNic nie zostało
 } // namespace komunikatRozliczenia
 
 // A refusal of the settle step with the text the user sees; nothing has been written.
-class OdmowaRozliczenia : public std::runtime_error {
+class OdmowaRozliczenia : public Odmowa {
 public:
-    explicit OdmowaRozliczenia(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) { }
-    const QString& tekst() const { return m_tekst; }
-
-private:
-    QString m_tekst;
+    explicit OdmowaRozliczenia(const QString& tekst) : Odmowa(tekst) { }
+    const QString& tekst() const { return text(); }
 };
 
 // One side of a settlement as the settle step uses it (the source's q_dok, a row of
 // q_pozycje_roz, or the caller's values of a document being edited).
-struct DokumentRozliczany {
-    int idDok = 0;
-    int idDokTyp = 0;
+struct DokumentRozliczany : WierszDok {
     QString kod; // KOD of its kind
-    QString nrDok;
-    QDate dataDok, dataPlatnosci, dataOdsetek;
-    Money kwotaDoRozl; // KWOTA_DO_ROZL
     Money kwotaDok; // its total from the CZY_ flags
     int czyNaleznosc = 0; // CZY_NALEZNOSC of its kind
-    int idOkres = 0, idKontrah = 0, idSpolki = 0;
     int idOryg = 0; // BO_ID_ORYG for the kinds 10 to 13, else its own ID_DOK
-    int autoOdsetki = 0;
     // Read from the database (re-read before writing); false for the caller's values
     // of a document that may not be saved yet.
     bool zBazy = false;

@@ -18,14 +18,12 @@ Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(
 QHash<int, Money> rozliczNaleznosci(Transaction& trs, const DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycje,
                                     const QVector<Money>& udzialy)
 {
-    Query obecna(trs, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = :ID"));
+    ZapisDok zapis(trs);
     Query rozrach(
         trs,
         QStringLiteral(
             "INSERT INTO ROZRACHUNKI (ID_ROZRACHUNEK, ID_NAL, ID_SPLATA, KWOTA, DATA, ID_KONTRAH, ID_SPOLKI) "
             "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
-    Query nal(trs,
-              QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = :KWOTA, ROZLICZONY = :ROZLICZONY WHERE ID_DOK = :ID"));
 
     QHash<int, Money> udzialNal;
     for (qsizetype i = 0; i < pozycje.size(); ++i) {
@@ -33,26 +31,23 @@ QHash<int, Money> rozliczNaleznosci(Transaction& trs, const DokumentEdycja& d, c
         const Money s = udzialy[i];
         udzialNal.insert(p.idDokNal, s);
         if (s > Money()) {
-            obecna.bind(QStringLiteral("ID"), p.idDokNal);
-            const Row r = obecna.fetchOne();
+            const auto r = CzytajWierszDok(trs, p.idDokNal);
+            const Money otwarta = r ? r->kwotaDoRozl : Money();
             // The list may be older than the receivable: another workstation may have
             // settled it since. Taking more than is still open would leave settlement
             // rows above what came off the open amount, so the save is refused whole.
-            if (r.isEmpty() || (r.value(0).toMoney() + Money::fromUnits(5)).roundToGrosze() < s)
+            if (!r || (otwarta + Money::fromUnits(5)).roundToGrosze() < s)
                 throw OdmowaZapisu(
                     QString::fromUtf8(komunikat::kUmorzenieBlad)
                     + QStringLiteral(":\nkwota pozostała dokumentu %1 jest mniejsza od umarzanej kwoty %2.\n\n"
                                      "Nic nie zostało zapisane.")
-                          .arg(r.isEmpty() ? QStringLiteral("0,00") : r.value(0).toMoney().toDisplay(), s.toDisplay()));
+                          .arg(r ? otwarta.toDisplay() : QStringLiteral("0,00"), s.toDisplay()));
             rozrach.bind(QStringLiteral("ID_NAL"), p.idDokNal).bind(QStringLiteral("ID_SPLATA"), d.idDok);
             rozrach.bind(QStringLiteral("KWOTA"), s).bind(QStringLiteral("DATA"), dataLubNull(d.dataDok));
             rozrach.bind(QStringLiteral("ID_KONTRAH"), d.idKontrah).bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
             rozrach.exec();
-            const Money nowa = r.value(0).toMoney() - s;
-            nal.bind(QStringLiteral("KWOTA"), nowa)
-                .bind(QStringLiteral("ROZLICZONY"), nowa.roundToGrosze().isZero() ? int(Rozliczony) : int(Czesciowo))
-                .bind(QStringLiteral("ID"), p.idDokNal);
-            nal.exec();
+            const Money nowa = otwarta - s;
+            zapis.ustawOtwarta(p.idDokNal, nowa, nowa.roundToGrosze().isZero() ? int(Rozliczony) : int(Czesciowo));
         }
     }
     return udzialNal;
@@ -97,9 +92,10 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
 
     // A write-off modified without unpinning keeps the settlement it has: settling
     // again would take its amount off the receivables twice.
-    Query juz(trs, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
+    Query juz(trs, QStringLiteral("SELECT COUNT(*) AS ILE FROM ROZRACHUNKI WHERE ID_SPLATA = :ID"));
     juz.bind(QStringLiteral("ID"), d.idDok);
-    if (juz.fetchOne().value(0).toInt() > 0) {
+    juz.fetchOne();
+    if (juz.value(QStringLiteral("ILE")).toInt() > 0) {
         d.kwotaDoRozl = Money();
         d.rozliczony = Rozliczony;
         return;
@@ -120,35 +116,15 @@ void rozliczUmorzenie(Transaction& trs, DokumentEdycja& d, const QVector<Pozycja
 
 void zapiszWiersz(Transaction& trs, const DokumentEdycja& d)
 {
-    Query q(
-        trs,
-        QStringLiteral(
-            "UPDATE OR INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, DATA_DOK, DATA_WPR, KWOTA, "
-            "KWOTA_DO_ROZL, KOSZTY_UPOMNIENIA, ODSETKI, OPIS, NAL, ROZLICZONY, NR_DOK, NR_DOK_L, NR_DOK_PELNY, BLOKADA, "
-            "DATA_PLATNOSCI, TERMIN_PLATNOSCI, DATA_ODSETEK, ID_DEKRET, CZY_KWOTA, CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI) "
-            "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_OKRES, :ID_KONTRAH, :ID_SPOLKI, :DATA_DOK, :DATA_WPR, :KWOTA, "
-            ":KWOTA_DO_ROZL, :KOSZTY_UPOMNIENIA, :ODSETKI, :OPIS, :NAL, :ROZLICZONY, :NR_DOK, :NR_DOK_L, :NR_DOK_PELNY, 0, "
-            ":DATA_PLATNOSCI, :TERMIN_PLATNOSCI, :DATA_ODSETEK, :ID_DEKRET, :CZY_KWOTA, :CZY_KOSZTY_UPOMNIENIA, :CZY_ODSETKI) "
-            "MATCHING (ID_DOK)"));
-    q.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DOK_TYP"), d.idDokTyp);
-    q.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_KONTRAH"), d.idKontrah);
-    q.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
-    q.bind(QStringLiteral("DATA_DOK"), dataLubNull(d.dataDok)).bind(QStringLiteral("DATA_WPR"), dataLubNull(d.dataWpr));
-    q.bind(QStringLiteral("KWOTA"), d.kwota).bind(QStringLiteral("KWOTA_DO_ROZL"), d.kwotaDoRozl);
-    q.bind(QStringLiteral("KOSZTY_UPOMNIENIA"), d.kosztyUpomnienia).bind(QStringLiteral("ODSETKI"), d.odsetki);
-    q.bind(QStringLiteral("OPIS"), d.opis.isNull() ? Value::null(FieldType::String) : Value(d.opis));
-    q.bind(QStringLiteral("NAL"), d.nal).bind(QStringLiteral("ROZLICZONY"), d.rozliczony);
-    q.bind(QStringLiteral("NR_DOK"), d.nrDok).bind(QStringLiteral("NR_DOK_L"), d.nrDokL);
-    q.bind(QStringLiteral("NR_DOK_PELNY"), d.nrDokPelny);
-    q.bind(QStringLiteral("DATA_PLATNOSCI"), dataLubNull(d.dataPlatnosci));
-    q.bind(QStringLiteral("TERMIN_PLATNOSCI"), d.terminPlatnosci);
-    q.bind(QStringLiteral("DATA_ODSETEK"), dataLubNull(d.dataOdsetek));
-    q.bind(QStringLiteral("ID_DEKRET"),
-           d.idDekret == 0 && d.bezDekretu ? Value::null(FieldType::Integer) : Value(d.idDekret));
-    q.bind(QStringLiteral("CZY_KWOTA"), int(d.czyKwota));
-    q.bind(QStringLiteral("CZY_KOSZTY_UPOMNIENIA"), int(d.czyKosztyUpomnienia));
-    q.bind(QStringLiteral("CZY_ODSETKI"), int(d.czyOdsetki));
-    q.exec();
+    WierszDok w = d;
+    w.blokada = 0;
+    using K = KolDok;
+    ZapisDok(trs).wstawLubPopraw(
+        w, {K::IdDok,       K::IdDokTyp,   K::IdOkres,  K::IdKontrah,           K::IdSpolki,
+            K::DataDok,     K::DataWpr,    K::Kwota,    K::KwotaDoRozl,         K::KosztyUpomnienia,
+            K::Odsetki,     K::Opis,       K::Nal,      K::Rozliczony,          K::NrDok,
+            K::NrDokL,      K::NrDokPelny, K::Blokada,  K::DataPlatnosci,       K::TerminPlatnosci,
+            K::DataOdsetek, K::IdDekret,   K::CzyKwota, K::CzyKosztyUpomnienia, K::CzyOdsetki});
 }
 
 } // namespace
@@ -268,7 +244,8 @@ void ZapiszDokument(Transaction& trs, DokumentEdycja& dok, bool dodawanie, const
 int NowyIdDokumentu(Transaction& trs)
 {
     Query q(trs, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
-    return q.fetchOne().value(0).toInt();
+    q.fetchOne();
+    return q.value(QStringLiteral("ID")).toInt();
 }
 
 DokumentEdycja NowyNaglowekDokumentu(Transaction& trs, int idDokTyp, int idOkres, int idSpolki, int idKontrah,
@@ -291,9 +268,11 @@ NumerDokumentu NadajNumerDokumentu(Connection& c, int idDokTyp, int idOkres, int
             QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:TYP, :ID_OKRES, :ID_SPOLKI)"));
     q.bind(QStringLiteral("TYP"), idDokTyp).bind(QStringLiteral("ID_OKRES"), idOkres);
     q.bind(QStringLiteral("ID_SPOLKI"), idSpolki);
-    const Row r = q.fetchOne();
+    q.fetchOne();
+    const NumerDokumentu n {q.value(QStringLiteral("NR")).toInt(), q.value(QStringLiteral("NR_PELNY")).toInt(),
+                            q.value(QStringLiteral("NR_DOK")).toString()};
     tr.commit();
-    return {r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString()};
+    return n;
 }
 
 } // namespace orven::dok

@@ -3,6 +3,8 @@
 // texts, the open amount and interest date, a write-off settled against the
 // receivables it lists, the DOK row and its postings, all in the caller's
 // transaction and all or nothing.
+#include "common/Odmowa.h"
+#include "documents/rules/WierszDok.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -14,25 +16,7 @@
 namespace orven::dok {
 
 // The DOK row as the window edits it.
-struct DokumentEdycja {
-    int idDok = 0;
-    int idDokTyp = 0;
-    int idOkres = 0;
-    int idSpolki = 0;
-    int idKontrah = 0;
-    QString nrDok;
-    int nrDokL = 0;
-    int nrDokPelny = 0;
-    QDate dataDok, dataWpr, dataPlatnosci, dataOdsetek;
-    int terminPlatnosci = 0;
-    Money kwota, kosztyUpomnienia, odsetki, kwotaDoRozl;
-    bool czyKwota = false, czyKosztyUpomnienia = false, czyOdsetki = false;
-    int rozliczony = 0;
-    int nal = 0;
-    QString opis;
-    int idDekret = 0;
-    bool bezDekretu = false; // the row holds no template (NULL): kept while none is chosen
-};
+struct DokumentEdycja : WierszDok { };
 
 // The window's dates: the period the document date must lie in, and the earliest interest date.
 struct DatyDokumentu {
@@ -58,13 +42,10 @@ inline const char kBladZapisu[] = "Błąd zapisu dokumentu:\n\n%1\n\nDokument ni
 } // namespace komunikat
 
 // A refusal with the text the user sees; nothing has been written.
-class OdmowaZapisu : public std::runtime_error {
+class OdmowaZapisu : public Odmowa {
 public:
-    explicit OdmowaZapisu(const QString& tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) { }
-    const QString& tekst() const { return m_tekst; }
-
-private:
-    QString m_tekst;
+    explicit OdmowaZapisu(const QString& tekst) : Odmowa(tekst) { }
+    const QString& tekst() const { return text(); }
 };
 
 // An amount at a rule's door as the documents' NUMERIC(15,2) columns hold it: whole

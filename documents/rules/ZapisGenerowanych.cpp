@@ -9,24 +9,26 @@ OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkre
 {
     Transaction tr(c);
     tr.start();
-    Query q(tr,
-            QStringLiteral("SELECT S.NAZWA1, O.NAZWA, O.DATA_OD, O.DATA_DO, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA "
-                           "FROM SPOLKI S JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI "
-                           "JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES "
-                           "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
+    Query q(
+        tr,
+        QStringLiteral("SELECT S.NAZWA1, O.NAZWA AS OKRES, O.DATA_OD, O.DATA_DO, SO.ZAMKNIETY, SO.KOSZTY_UPOMNIENIA "
+                       "FROM SPOLKI S JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = S.ID_SPOLKI "
+                       "JOIN DOK_OKRES O ON O.ID_OKRES = SO.ID_OKRES "
+                       "WHERE S.ID_SPOLKI = :ID_SPOLKI AND O.ID_OKRES = :ID_OKRES"));
     const Row r = q.bind("ID_SPOLKI", idSpolki).bind("ID_OKRES", idOkres).fetchOne();
     q.close();
     tr.commit();
     OkresGenerowania o;
     if (r.isEmpty())
         return o;
+    auto v = [&](const char* pole) { return r.value(q.indexOf(QString::fromLatin1(pole))); };
     o.znaleziono = true;
-    o.spolka = r.value(0).toString();
-    o.okres = r.value(1).toString();
-    o.dataOd = r.value(2).toDate();
-    o.dataDo = r.value(3).toDate();
-    o.zamkniety = r.value(4).toInt() != 0;
-    o.kosztyUpomnienia = r.value(5).toMoney();
+    o.spolka = v("NAZWA1").toString();
+    o.okres = v("OKRES").toString();
+    o.dataOd = v("DATA_OD").toDate();
+    o.dataDo = v("DATA_DO").toDate();
+    o.zamkniety = v("ZAMKNIETY").toInt() != 0;
+    o.kosztyUpomnienia = v("KOSZTY_UPOMNIENIA").toMoney();
     return o;
 }
 
@@ -95,7 +97,7 @@ void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolk
     throw zajeteGenerowanie;
 }
 
-ZapisGenerowanych::ZapisGenerowanych(Transaction& tr) : m_tr(tr) { }
+ZapisGenerowanych::ZapisGenerowanych(Transaction& tr) : m_tr(tr), m_dok(tr) { }
 
 ZapisGenerowanych::~ZapisGenerowanych() = default;
 
@@ -103,7 +105,8 @@ int ZapisGenerowanych::nowyId()
 {
     if (!m_id)
         m_id = std::make_unique<Query>(m_tr, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
-    const int id = m_id->fetchOne().value(0).toInt();
+    m_id->fetchOne();
+    const int id = m_id->value(QStringLiteral("ID")).toInt();
     m_id->close();
     return id;
 }
@@ -114,52 +117,54 @@ NumerDokumentu ZapisGenerowanych::numer(int idDokTyp, int idOkres, int idSpolki)
         m_nr = std::make_unique<Query>(
             m_tr, QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:TYP, :ID_OKRES, :ID_SPOLKI)"));
     m_nr->bind("TYP", idDokTyp).bind("ID_OKRES", idOkres).bind("ID_SPOLKI", idSpolki);
-    const Row r = m_nr->fetchOne();
+    m_nr->fetchOne();
+    const NumerDokumentu n {m_nr->value(QStringLiteral("NR")).toInt(), m_nr->value(QStringLiteral("NR_PELNY")).toInt(),
+                            m_nr->value(QStringLiteral("NR_DOK")).toString()};
     m_nr->close();
-    return {r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString()};
+    return n;
 }
 
 void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d)
 {
-    if (!m_dok)
-        m_dok = std::make_unique<Query>(
-            m_tr,
-            QStringLiteral(
-                "INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, "
-                "CZY_ODSETKI, "
-                "CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK, "
-                "TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, "
-                "KWOTA_DO_ROZL, ID_DEKRET, ODS_ID_DOK, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL) "
-                "VALUES (:ID_DOK, :ID_DOK_TYP, :ID_KONTRAH, :ID_OKRES, :ID_SPOLKI, 0, :CZY_KWOTA, :CZY_ODSETKI, "
-                ":CZY_KOSZTY, 1, 0, 0, :DATA_WPR, :DATA_DOK, :DATA_PLATNOSCI, :DATA_ODSETEK, :TERMIN, :NR_DOK, "
-                ":NR_DOK_L, :NR_DOK_PELNY, :OPIS, :ODSETKI, :KOSZTY, :KWOTA, :KWOTA_DO_ROZL, :ID_DEKRET, "
-                ":ODS_ID_DOK, :ODS_ID_DOK_ORYG, :ODS_KWOTA_DO_ROZL)"));
-    m_dok->bind("ID_DOK", idDok)
-        .bind("ID_DOK_TYP", d.idDokTyp)
-        .bind("ID_KONTRAH", d.idKontrah)
-        .bind("ID_OKRES", d.idOkres)
-        .bind("ID_SPOLKI", d.idSpolki)
-        .bind("CZY_KWOTA", d.czyKwota ? 1 : 0)
-        .bind("CZY_ODSETKI", d.czyOdsetki ? 1 : 0)
-        .bind("CZY_KOSZTY", d.czyKosztyUpomnienia ? 1 : 0)
-        .bind("DATA_WPR", d.dataWpr)
-        .bind("DATA_DOK", d.dataDok)
-        .bind("DATA_PLATNOSCI", d.dataPlatnosci)
-        .bind("DATA_ODSETEK", d.dataOdsetek)
-        .bind("TERMIN", int(qAbs(d.dataDok.daysTo(d.dataPlatnosci))))
-        .bind("NR_DOK", nr.nrDok)
-        .bind("NR_DOK_L", nr.nr)
-        .bind("NR_DOK_PELNY", nr.nrPelny)
-        .bind("OPIS", d.opis)
-        .bind("ODSETKI", d.odsetki)
-        .bind("KOSZTY", d.kosztyUpomnienia)
-        .bind("KWOTA", d.kwota)
-        .bind("KWOTA_DO_ROZL", d.kwotaDoRozl)
-        .bind("ID_DEKRET", d.idDekret)
-        .bind("ODS_ID_DOK", d.odsIdDok)
-        .bind("ODS_ID_DOK_ORYG", d.odsIdDokOryg)
-        .bind("ODS_KWOTA_DO_ROZL", d.odsKwotaDoRozl);
-    m_dok->exec();
+    WierszDok w = d;
+    w.idDok = idDok;
+    w.idRaport = w.lp = w.rozliczony = 0;
+    w.nal = 1;
+    w.terminPlatnosci = int(qAbs(d.dataDok.daysTo(d.dataPlatnosci)));
+    w.nrDok = nr.nrDok;
+    w.nrDokL = nr.nr;
+    w.nrDokPelny = nr.nrPelny;
+    using K = KolDok;
+    m_dok.wstaw(w,
+                {K::IdDok,
+                 K::IdDokTyp,
+                 K::IdKontrah,
+                 K::IdOkres,
+                 K::IdSpolki,
+                 K::IdRaport,
+                 K::CzyKwota,
+                 K::CzyOdsetki,
+                 K::CzyKosztyUpomnienia,
+                 K::Nal,
+                 K::Lp,
+                 K::Rozliczony,
+                 K::DataWpr,
+                 K::DataDok,
+                 K::DataPlatnosci,
+                 K::DataOdsetek,
+                 K::TerminPlatnosci,
+                 K::NrDok,
+                 K::NrDokL,
+                 K::NrDokPelny,
+                 K::Opis,
+                 K::Odsetki,
+                 K::KosztyUpomnienia,
+                 K::Kwota,
+                 K::KwotaDoRozl,
+                 K::IdDekret,
+                 K::OdsIdDok,
+                 K::OdsIdDokOryg,
+                 K::OdsKwotaDoRozl});
 }
 
 void ZapisGenerowanych::pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p)
@@ -188,7 +193,7 @@ QString ZapisGenerowanych::kodTypu(int idDokTyp)
     Query q(m_tr, QStringLiteral("SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = :T"));
     const Row r = q.bind("T", idDokTyp).fetchOne();
     q.close();
-    return r.isEmpty() ? skrotTypu(idDokTyp) : r.value(0).toString();
+    return r.isEmpty() ? skrotTypu(idDokTyp) : r.value(q.indexOf(QStringLiteral("KOD"))).toString();
 }
 
 } // namespace orven::dok

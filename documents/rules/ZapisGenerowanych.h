@@ -2,7 +2,9 @@
 // The documents a generation run writes: a new id and number, the DOK row and its
 // positions, all in the run's own transaction with the statements prepared once.
 // Contributions, interest documents, demand letters and reminders share it.
+#include "WierszDok.h"
 #include "ZapisDokumentu.h"
+#include "common/Odmowa.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
 #include <QDate>
@@ -13,18 +15,7 @@ namespace orven::dok {
 
 // One new DOK row. ID_RAPORT, LP and ROZLICZONY are 0 and NAL 1 for every
 // generated kind; TERMIN_PLATNOSCI is the days between the document and payment dates.
-struct NowyDokument {
-    int idDokTyp = 0;
-    int idKontrah = 0;
-    int idOkres = 0;
-    int idSpolki = 0;
-    bool czyKwota = false, czyOdsetki = false, czyKosztyUpomnienia = false;
-    QDate dataWpr, dataDok, dataPlatnosci, dataOdsetek;
-    QString opis;
-    Money kwota, odsetki, kosztyUpomnienia, kwotaDoRozl;
-    Value idDekret; // null: not set
-    Value odsIdDok, odsIdDokOryg, odsKwotaDoRozl; // the receivable an interest document charges
-};
+struct NowyDokument : WierszDok { };
 
 // One DOK_POZ row: a parcel of a contribution, or the receivable a document lists.
 struct NowaPozycja {
@@ -45,9 +36,9 @@ struct OkresGenerowania {
 OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkres);
 
 // Another workstation runs the same generation (kind, company, period) right now.
-class GenerowanieZajete : public DbError {
+class GenerowanieZajete : public Odmowa {
 public:
-    using DbError::DbError;
+    using Odmowa::Odmowa;
 };
 
 // A run failed and was rolled back: the engine's error (`przyczyna`) inside the
@@ -87,7 +78,8 @@ public:
 
 private:
     Transaction& m_tr;
-    std::unique_ptr<Query> m_id, m_nr, m_dok, m_poz;
+    std::unique_ptr<Query> m_id, m_nr, m_poz;
+    ZapisDok m_dok;
 };
 
 } // namespace orven::dok

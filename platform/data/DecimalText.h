@@ -1,9 +1,8 @@
 #pragma once
-// The decimal texts over the decimal core (Decimal.h): parse, format, and the amounts a
-// clerk types. Shared by Money, Value, the dataset filter, SQLite, the grid model, the
+// The decimal texts over the decimal core (Decimal.h): parse and format. Shared by
+// Money, Value, the dataset filter, SQLite, the grid model, the
 // report expressions and the parser.
 #include "Decimal.h"
-#include "Money.h"
 #include <QChar>
 #include <QString>
 #include <optional>
@@ -13,12 +12,7 @@ namespace orven {
 // Display and print text: exactly `decimals` digits after a decimal comma, groups of
 // thousands separated by spaces ("1 234,50"), rounded half away from zero.
 QString formatDisplay(Decimal d, int decimals);
-// An amount as a clerk types it: "1 234,50", "12.5", "7 zł" (a trailing "zł" is ignored);
-// nothing when it is no number or has more than `decimals` decimals.
-std::optional<Money> parseTypedAmount(const QString& text, int decimals = 2);
-// Exact at `scale` decimals and within NUMERIC(precision, scale): a column of that type
-// stores it without rounding or overflow.
-bool fitsNumeric(Money m, int precision, int scale);
+// The amounts a clerk types (parseTypedAmount) and fitsNumeric are Money's, in Money.h.
 
 } // namespace orven
 

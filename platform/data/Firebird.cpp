@@ -1,5 +1,4 @@
 #include "Firebird.h"
-#include "ReadTransaction.h"
 #include "KodyBledow.h"
 #include "RowStore.h"
 #include "DecimalText.h"
@@ -1288,9 +1287,8 @@ void beginTransaction(Transaction::Impl* d, int timeout, bool readOnly)
 
 void Transaction::start(int timeout) { beginTransaction(d, timeout, false); }
 
-void ReadTransaction::start()
+void Transaction::startReadOnly()
 {
-    Impl* d = impl();
     if (!d->tra)
         beginTransaction(d, d->connection().owner->params().lockTimeoutSeconds, true);
 }

@@ -96,6 +96,10 @@ public:
     struct Impl;
     Impl* impl() const { return d; }
 
+protected:
+    // Read-only, with the connection's lock timeout; nothing when already started.
+    void startReadOnly();
+
 private:
     Connection* m_conn;
     Impl* d;

@@ -73,4 +73,11 @@ private:
 
 inline Money Decimal::toMoney() const { return Money::fromScaled(unscaled, scale); }
 
+// An amount as a clerk types it: "1 234,50", "12.5", "7 zł" (a trailing "zł" is ignored);
+// nothing when it is no number or has more than `decimals` decimals.
+std::optional<Money> parseTypedAmount(const QString& text, int decimals = 2);
+// Exact at `scale` decimals and within NUMERIC(precision, scale): a column of that type
+// stores it without rounding or overflow.
+bool fitsNumeric(Money m, int precision, int scale);
+
 } // namespace orven

@@ -2,7 +2,7 @@
 
 namespace orven {
 
-// start() is with the engine's transaction options, in Firebird.cpp.
+void ReadTransaction::start() { startReadOnly(); }
 
 void ReadTransaction::refresh()
 {

@@ -300,4 +300,22 @@ QVector<Row> RowStore::toRows() const
     return out;
 }
 
+// A statement fills a store here, so the statements need not know the store.
+QVector<FieldDef> Query::fetchAll(RowStore& store)
+{
+    open();
+    const QVector<FieldDef> fields = m_stmt->outputFields();
+    store.reset(fields);
+    m_stmt->fetchInto(store);
+    m_stmt->closeCursor();
+    return fields;
+}
+
+void PreparedStatement::fetchInto(RowStore& store)
+{
+    Row r;
+    while (fetch(r))
+        store.append(r);
+}
+
 } // namespace orven

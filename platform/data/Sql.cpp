@@ -1,6 +1,5 @@
 #include "Sql.h"
 #include "platform/data/SqlIdentifier.h"
-#include "RowStore.h"
 #include "RunningParameterNames.h"
 #include <array>
 
@@ -48,6 +47,14 @@ int ResultSet::fieldIndex(const QString& name) const
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+int ResultSet::column(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Nie ma pola %1.").arg(name));
+    return i;
 }
 
 ParsedSql parseNamedParams(const QString& sql)
@@ -256,6 +263,15 @@ Value Query::value(const QString& field) const
     throw DbError(QStringLiteral("Nie ma pola %1.").arg(field));
 }
 
+int Query::indexOf(const QString& field)
+{
+    const auto& f = fields();
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    throw DbError(QStringLiteral("Nie ma pola %1.").arg(field));
+}
+
 const QVector<FieldDef>& Query::fields()
 {
     prepareIfNeeded();
@@ -274,23 +290,6 @@ ResultSet Query::fetchAll()
     return rs;
 }
 
-QVector<FieldDef> Query::fetchAll(RowStore& store)
-{
-    open();
-    const QVector<FieldDef> fields = m_stmt->outputFields();
-    store.reset(fields);
-    m_stmt->fetchInto(store);
-    m_stmt->closeCursor();
-    return fields;
-}
-
-void PreparedStatement::fetchInto(RowStore& store)
-{
-    Row r;
-    while (fetch(r))
-        store.append(r);
-}
-
 Row Query::fetchOne()
 {
     open();
@@ -298,6 +297,7 @@ Row Query::fetchOne()
     if (!m_stmt->fetch(r))
         r.clear();
     m_stmt->closeCursor();
+    m_row = r;
     return r;
 }
 

@@ -32,6 +32,8 @@ struct ResultSet {
     QVector<FieldDef> fields;
     QVector<Row> rows;
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when missing
+    // The column's index; a missing column throws DbError, never reads a silent NULL.
+    int column(const QString& name) const;
 };
 
 // Parameter values by name (names compared case-insensitively).
@@ -125,14 +127,17 @@ public:
     bool next();
     const Row& row() const { return m_row; }
     Value value(int i) const { return m_row.value(i); }
+    // The current row's column by name (also the row fetchOne() returned).
     Value value(const QString& field) const;
+    // An output column's index by name, for a loop over many rows; throws DbError when missing.
+    int indexOf(const QString& field);
     const QVector<FieldDef>& fields();
     // Runs and fetches every row.
     ResultSet fetchAll();
     // Runs and fetches every row into compact storage; returns the fields.
     QVector<FieldDef> fetchAll(RowStore& store);
     // Runs and returns the first row (EXECUTE PROCEDURE outputs, singleton selects);
-    // an empty row when there is none.
+    // an empty row when there is none. It stays the current row for value(field).
     Row fetchOne();
     void close();
 

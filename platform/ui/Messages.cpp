@@ -1,5 +1,4 @@
 #include "Messages.h"
-#include "MessageServiceOver.h"
 #include "Style.h"
 #include <QApplication>
 #include <QDialog>

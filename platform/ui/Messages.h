@@ -43,6 +43,20 @@ MessageService* setMessageService(MessageService* s);
 void ShowMessage(const QString& text);
 int MessageDlg(const QString& text, DlgType type, const Buttons& buttons);
 int MessageBox(const QString& text, const QString& caption, int flags);
+
+// A box shown over a given window rather than over whatever window the system calls
+// active at that moment: one shown while another window is being deactivated may
+// otherwise stay behind until the next input event. A message service that can place a
+// box over a window (the real one does; a test double may, to see which window was asked for):
+class MessageServiceOver {
+public:
+    virtual ~MessageServiceOver() = default;
+    virtual int messageBoxOver(QWidget* parent, const QString& text, const QString& caption, int flags) = 0;
+};
+
+// MessageBox over `parent`'s window; a service that cannot place boxes shows it as MessageBox does.
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);
+
 // The application's exception display: an error that escaped an action.
 void ShowException(const QString& text);
 

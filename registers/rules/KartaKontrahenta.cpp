@@ -1,4 +1,5 @@
 #include "KartaKontrahenta.h"
+#include "common/Odmowa.h"
 #include "DokumentyKontrahenta.h"
 #include "Kontrahenci.h"
 #include "Okresy.h"
@@ -286,7 +287,7 @@ void KartaKontrahenta::zapisz()
         return;
     const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth);
     if (!blad.isEmpty())
-        throw DbError(blad);
+        throw Odmowa(blad);
     // The user's changes and the release of the lock go in one write.
     m_edycja.zapiszZeZwolnieniem(*t_kth);
     DoZatwierdzenia = true;

@@ -125,8 +125,8 @@ public:
     void ustawMiejscowosc(bool korespondencyjny, int idKody);
     void otworzKody();
 
-    // The input checks, then BLOKADA 0 and post. Throws DbError: nothing written
-    // and the row stays in edit.
+    // The input checks, then BLOKADA 0 and post. A refused check throws Odmowa: nothing
+    // written and the row stays in edit.
     void zapisz();
     // Drops the row's changes and everything done in the card's transaction (also what
     // a failed commit left).

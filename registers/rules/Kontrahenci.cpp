@@ -231,7 +231,7 @@ QString sqlKartaDzialki()
 
 Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah)
 {
-    Query k(s, QStringLiteral("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = :ID_KTH"));
+    Query k(s, QStringLiteral("SELECT COALESCE(BLOKADA, 0) AS BLOKADA FROM KONTRAH WHERE ID_KONTRAH = :ID_KTH"));
     k.bind(QStringLiteral("ID_KTH"), idKontrah);
     const Row r = k.fetchOne();
     if (r.isEmpty())
@@ -251,7 +251,7 @@ Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah)
     if (u.fetchOne().isEmpty())
         return Usuwanie::Uzyty;
     // A member held by a card elsewhere is being edited: its save would find nothing.
-    if (r.value(0).toInt64() != 0)
+    if (r.value(k.indexOf(QStringLiteral("BLOKADA"))).toInt64() != 0)
         return Usuwanie::Zablokowany;
     return Usuwanie::Wolny;
 }

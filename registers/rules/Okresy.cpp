@@ -41,7 +41,8 @@ int BiezacyOkresSpolki(SqlSession& s, int idSpolki, const QDate& dzis)
     QVector<OkresDaty> lista;
     q.open();
     while (q.next())
-        lista.push_back({int(q.value(0).toInt64()), q.value(1).toDate(), q.value(2).toDate()});
+        lista.push_back({int(q.value(QStringLiteral("ID_OKRES")).toInt64()),
+                         q.value(QStringLiteral("DATA_OD")).toDate(), q.value(QStringLiteral("DATA_DO")).toDate()});
     q.close();
     return BiezacyOkres(lista, dzis);
 }

@@ -401,13 +401,4 @@ bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres)
     return !r.isEmpty() && r[0].toInt() > 0;
 }
 
-ZamykanieOkresu::Krok krokZamkniecia()
-{
-    return {QStringLiteral("DZIALKI_SPRZ"), [](Transaction& tr, ZamykanieOkresu::Przebieg& p) {
-                const QString b = sprawdzOczekujace(tr, p.okres.idOkres, p.okres.idSpolki);
-                if (!b.isEmpty())
-                    throw std::runtime_error(b.toStdString());
-            }};
-}
-
 } // namespace orven::sprzedaz

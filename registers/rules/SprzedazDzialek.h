@@ -5,7 +5,6 @@
 // carries out the lines left for the period's end.
 #include "platform/data/Money.h"
 #include "platform/data/Sql.h"
-#include "registers/rules/ZamykanieOkresu.h"
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -101,10 +100,8 @@ bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres);
 
 // The lines of the company's period still waiting: parcels whose lines no
 // longer add up (areas changed after they were saved) or that are already
-// sold, as one message; empty when all may be carried out.
+// sold, as one message; empty when all may be carried out. The period's
+// closing refuses on it before its procedure carries the waiting lines out.
 QString sprawdzOczekujace(SqlSession& s, int idOkres, int idSpolki);
-// The closing step that refuses the whole closing on such lines, before the
-// closing procedure carries the waiting lines out.
-ZamykanieOkresu::Krok krokZamkniecia();
 
 } // namespace orven::sprzedaz

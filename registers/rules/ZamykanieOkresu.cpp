@@ -1,4 +1,5 @@
 #include "registers/rules/ZamykanieOkresu.h"
+#include "common/Odmowa.h"
 #include "AdresCzlonka.h"
 #include "platform/data/KodyBledow.h"
 #include "platform/data/UnitOfWork.h"
@@ -177,8 +178,13 @@ ZamykanieOkresu::ZamykanieOkresu(Connection& c) : m_c(&c)
                            gen.execute();
                            p.idNowegoOkresu = gen.output("ID_OKRES").toInt();
                        }});
-    // Sale lines left for the period's end are checked again before the closing carries them out.
-    m_kroki.push_back(sprzedaz::krokZamkniecia());
+    // Sale lines left for the period's end are checked again before the closing carries them out:
+    // any that no longer add up or are sold refuse the whole closing.
+    m_kroki.push_back({QStringLiteral("DZIALKI_SPRZ"), [](Transaction& tr, Przebieg& p) {
+                           const QString b = sprzedaz::sprawdzOczekujace(tr, p.okres.idOkres, p.okres.idSpolki);
+                           if (!b.isEmpty())
+                               throw Odmowa(b);
+                       }});
     m_kroki.push_back(
         {QStringLiteral("GEN_BILANS_ZAMKNIECIA"), [](Transaction& tr, Przebieg& p) {
              StoredProc bz(tr, QStringLiteral("GEN_BILANS_ZAMKNIECIA"), {"ID_OKRES", "ID_SPOLKI", "ID_NEW_OKRES"});

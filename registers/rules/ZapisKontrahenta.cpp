@@ -1,4 +1,5 @@
 #include "registers/rules/ZapisKontrahenta.h"
+#include "common/Odmowa.h"
 #include "registers/rules/Kontrahenci.h"
 
 namespace orven::kontrahenci {
@@ -58,10 +59,11 @@ int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
     const QString blad = sprawdzKontrahenta(m_wiersz);
     m_wiersz.cancel();
     if (!blad.isEmpty())
-        throw DbError(blad);
+        throw Odmowa(blad);
     // In the caller's transaction: the generator's number is used up whatever becomes
     // of it, and the procedure's check for a taken key sees the caller's own rows.
-    const int id = m_klucz->fetchOne().value(0).toInt();
+    m_klucz->fetchOne();
+    const int id = m_klucz->value(QStringLiteral("ID")).toInt();
     m_zapis->bind(QStringLiteral("ID"), id);
     for (const auto& p : pola)
         m_zapis->bind(p.first, p.second);

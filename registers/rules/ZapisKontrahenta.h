@@ -32,7 +32,7 @@ public:
     explicit DodawanieKontrahentow(Transaction& tr);
     ~DodawanieKontrahentow();
 
-    // The card's "Zapisz" of a new member: its refusal as DbError (nothing
+    // The card's "Zapisz" of a new member: its refusal as Odmowa (nothing
     // written). Returns the new key.
     int dodaj(const NowyKontrahent& k);
 

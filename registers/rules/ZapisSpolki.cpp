@@ -1,4 +1,5 @@
 #include "registers/rules/ZapisSpolki.h"
+#include "common/Odmowa.h"
 
 namespace orven::spolki {
 
@@ -16,7 +17,7 @@ int klucz(SqlSession& s, const char* procedura)
 void wymagane(bool puste, const char* etykieta)
 {
     if (puste)
-        throw DbError(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(QString::fromUtf8(etykieta)));
+        throw Odmowa(QStringLiteral("Pole \"%1\" nie może pozostać puste.").arg(QString::fromUtf8(etykieta)));
 }
 
 } // namespace
@@ -65,9 +66,10 @@ int dodajSpolke(SqlSession& s, const NowaSpolka& n)
 
 int dodajOsobe(SqlSession& s, int idSpolki, GrupaOsob grupa, const QString& osoba, const QString& stanowisko)
 {
-    Query ile(s, QStringLiteral("SELECT COUNT(*) FROM SPOLKI_OSOBY WHERE ID_SPOLKI = :S AND GDZIE = :G"));
+    Query ile(s, QStringLiteral("SELECT COUNT(*) AS ILE FROM SPOLKI_OSOBY WHERE ID_SPOLKI = :S AND GDZIE = :G"));
     ile.bind(QStringLiteral("S"), idSpolki).bind(QStringLiteral("G"), int(grupa));
-    const int lp = ile.fetchOne().value(0).toInt() + 1;
+    ile.fetchOne();
+    const int lp = ile.value(QStringLiteral("ILE")).toInt() + 1;
     const int id = klucz(s, "SP_GEN_SPOLKI_OSOBY_ID");
     Query q(s,
             QStringLiteral("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO) "
@@ -86,7 +88,7 @@ int dodajRachunek(SqlSession& s, int idSpolki, const NowyRachunek& r)
 {
     // The mask's blanks are no account number.
     if (r.konto.trimmed().isEmpty())
-        throw DbError(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
+        throw Odmowa(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
     const int id = klucz(s, "SP_GEN_RACHUNKI_ID");
     Query q(s,
             QStringLiteral("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, KOD, BO, DATABO, AKTYWNY, UZYTY, CZY_DOK, "

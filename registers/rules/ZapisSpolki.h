@@ -34,7 +34,7 @@ struct NowaSpolka {
 
 // The card's "Zapisz" of a new company: the key from SP_GEN_SPOLKI_ID, the card's
 // starting values, what was typed, BLOKADA 0. A required field left empty is
-// refused with the card's text (DbError), nothing written. Returns the key.
+// refused with the card's text (Odmowa), nothing written. Returns the key.
 int dodajSpolke(SqlSession& s, const NowaSpolka& n);
 
 // The groups of the card's persons (SPOLKI_OSOBY.GDZIE).
@@ -54,7 +54,7 @@ struct NowyRachunek {
 
 // The account window's "Zapisz" of a new account of the company: the key from
 // SP_GEN_RACHUNKI_ID, active, kept in settlements, then the company's link to it.
-// A blank number is refused with the window's text (DbError). Returns the key.
+// A blank number is refused with the window's text (Odmowa). Returns the key.
 int dodajRachunek(SqlSession& s, int idSpolki, const NowyRachunek& r);
 
 // A company's rates of a period.

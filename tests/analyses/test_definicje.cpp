@@ -1,6 +1,7 @@
 // The definition reader alone, over a small analysis written into UDX_SYS: what it
 // gives is what the run then executes, in that order.
 #include "analyses/rules/CzytnikDefinicji.h"
+#include "common/Odmowa.h"
 #include "platform/data/DbError.h"
 #include "tests/support/TestDb.h"
 #include "tools/DefinicjeAnaliz.h"
@@ -139,7 +140,7 @@ TEST_F(Definicje, QueryNamesThatCannotServeAsTablesAreRefused)
         try {
             CzytnikDefinicji(con).zapytania(id);
             ADD_FAILURE() << "read without a refusal";
-        } catch (const DbError& e) {
+        } catch (const Odmowa& e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), p.blad);
         }
         ++id;

@@ -1,6 +1,7 @@
 // The analysis engine on real UDX_SYS, UDX_WYN and ORVEN fixture databases, with
 // SQLite for local SQL; the parameter window and the result viewer are scripted.
 #include "tests/analyses/SilnikTest.h"
+#include "common/Odmowa.h"
 #include "analyses/rules/TabelaWartosciIN.h"
 #include "analyses/rules/TabelaWynikowa.h"
 
@@ -46,7 +47,7 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
             EXPECT_EQ(an->WczytajParametry(1), QStringList {"ID_MIN"});
             an->UstawParametr("id_min", true, Value(2));
             an->UstawParametr("NIE_MA", false, Value(5));
-            EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), DbError);
+            EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), Odmowa);
         }
         const int przed = przegladarka.pokazano;
         ASSERT_TRUE(an->Uruchom(1, 0, t.tryb, true, 7, true)) << an->Komunikat.toStdString();

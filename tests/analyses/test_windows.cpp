@@ -3,6 +3,7 @@
 // through the parameter window (a bad number, a computed parameter, a colour rule), and
 // the run log carrying the logged-in user.
 #include "tests/support/TestDb.h"
+#include "common/Odmowa.h"
 #include "analyses/Fm_an_run.h"
 #include "analyses/Okna.h"
 #include "analyses/Fm_getparamwej.h"
@@ -256,7 +257,7 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
         try {
             v->SpeedButton7Click();
             ADD_FAILURE() << "no error";
-        } catch (const DbError& e) {
+        } catch (const Odmowa& e) {
             EXPECT_EQ(e.text(), QStringLiteral("'1x' nie jest prawidłową wartością całkowitą"));
         }
         EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Włącz automatyczne odświeżanie co 10 sek."));

@@ -322,7 +322,7 @@ TEST_F(KartyBezZmian, ACardSavedUntouchedWritesNothingAndShownWritesNothing)
              klerk.wewnatrz.insert(QStringLiteral("form_kontrah_edit"), [tryb, dzialka](QDialog* d) {
                  auto* karta = static_cast<Tform_kontrah_edit*>(d);
                  ASSERT_TRUE(naDzialce(karta, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(dzialka)));
-                 dzialkaZKarty(karta, tryb == Popraw ? TrybEdycji::Popraw : TrybEdycji::Pokaz);
+                 dzialkaZKarty(*karta, tryb == Popraw ? TrybEdycji::Popraw : TrybEdycji::Pokaz);
              });
              // The areas it shows are the row's, to the fourth decimal.
              const Row pow
@@ -358,7 +358,7 @@ TEST_F(KartyBezZmian, ACardSavedUntouchedWritesNothingAndShownWritesNothing)
                  auto* karta = static_cast<Tform_kontrah_edit*>(d);
                  naDzialce(karta, QStringLiteral("SELECT ID_DZIALKI FROM DZIALKI WHERE POW_D = 2.8691"));
                  if (!karta->q_dzialki->isEmpty())
-                     dzialkaZKarty(karta, tryb == Popraw ? TrybEdycji::Popraw : TrybEdycji::Pokaz);
+                     dzialkaZKarty(*karta, tryb == Popraw ? TrybEdycji::Popraw : TrybEdycji::Pokaz);
                  // A document of each of the two document tabs, shown.
                  for (auto [lista, pokaz] :
                       {std::pair {karta->q_roz, karta->AC_Roz_Pokaz}, std::pair {karta->q_dok, karta->AC_Dok_Pokaz}})

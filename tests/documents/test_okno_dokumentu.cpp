@@ -5,7 +5,6 @@
 #include "registers/OknaUslugi.h"
 #include "window/RejestrOkien.h"
 #include "window/KontekstOkien.h"
-#include "platform/ui/MessageServiceOver.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"

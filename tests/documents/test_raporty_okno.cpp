@@ -9,6 +9,7 @@
 #include "documents/Fm_pokaz_dekret.h"
 #include "documents/Fm_rozlicz_dokument.h"
 #include "documents/Fm_rozliczenia.h"
+#include "documents/WydrukRaportow.h"
 #include "documents/rules/Dekrety.h"
 #include "registers/Fm_lista_kth.h"
 #include "tests/registers/RegistersFixture.h"
@@ -63,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        Tform_rap::podgladWydruku = nullptr;
+        dok::WydrukRaportow::podgladWydruku = nullptr;
         Stanowisko::TearDown();
     }
     std::unique_ptr<Tform_rap> otworz(const char* akcja)
@@ -297,7 +298,7 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
 
     // Printouts: the document with its postings, the report with the version.
     QStringList szablony, strony;
-    Tform_rap::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) {
+    dok::WydrukRaportow::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) {
         szablony << s;
         strony << t;
     };

@@ -2,6 +2,7 @@
 // rollback, the builder's load and overwrite, the picker with its asked values, and
 // the list window's filter toggle.
 #include "ListsTest.h"
+#include "common/Odmowa.h"
 #include "common/FiltryZapisane.h"
 #include "window/Fm_filtr.h"
 #include "window/Fm_filtr_zapytaj.h"
@@ -111,9 +112,8 @@ TEST_F(StoredFilters, StoreListOverwriteAndRollBack)
     // before anything is written; so is a text the code page cannot hold (the engine's error).
     const int filtry = count("VRK_FILTR"), pozycje = count("VKQ_FILTR_POZ");
     EXPECT_EQ(fz.zapisz(9999, "Znikły", "A = 'x'", "1.16.0", "f", "g", {poz("A", "A", 0, "x")}), 0);
-    EXPECT_THROW(fz.zapisz(0, "Za długa", "A = 'x'", "1.16.0", "f", "g", {poz("A", "A", 0, QString(61, 'x'))}),
-                 DbError);
-    EXPECT_THROW(fz.zapisz(a, QString(151, 'n'), "A = 'x'", "1.16.0", "f", "g", {}), DbError);
+    EXPECT_THROW(fz.zapisz(0, "Za długa", "A = 'x'", "1.16.0", "f", "g", {poz("A", "A", 0, QString(61, 'x'))}), Odmowa);
+    EXPECT_THROW(fz.zapisz(a, QString(151, 'n'), "A = 'x'", "1.16.0", "f", "g", {}), Odmowa);
     EXPECT_THROW(fz.zapisz(a, "Zmiana", "A = 'x'", "1.16.0", "f", "g",
                            {poz("A", "A", 0, "x"), poz("B", "B", 0, QStringLiteral("日本"))}),
                  DbError);

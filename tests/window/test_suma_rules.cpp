@@ -1,6 +1,7 @@
 // The sum dialog's rules: usable fields, the local SQL from checked names only,
 // result titles, the clipboard text and the stored schemas.
 #include "ListsTest.h"
+#include "common/Odmowa.h"
 #include "window/SumaSql.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ini/IniFile.h"
@@ -122,7 +123,7 @@ TEST(SumRules, NamesOutsideTheFieldsAreRefused)
         try {
             zbudujSqlSumy(c.ops, c.groups, uzyteczne());
             ADD_FAILURE() << c.what << ": no error";
-        } catch (const DbError& e) {
+        } catch (const Odmowa& e) {
             EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.inMessage))) << c.what << ": " << e.text().toStdString();
         }
     }

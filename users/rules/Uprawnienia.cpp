@@ -54,14 +54,15 @@ QVector<WezelSchematu> wczytajSchemat(SqlSession& s)
     q.open();
     while (q.next()) {
         WezelSchematu w;
-        w.id = q.value(0).toInt();
-        w.poziom = q.value(1).toInt();
-        w.indeks = q.value(2).toInt();
-        w.rodzic = q.value(3).isNull() ? -1 : q.value(3).toInt();
-        w.nazwa = q.value(4).toString();
-        w.def = q.value(5).toString();
-        w.defProsta = q.value(6).toString();
-        w.program = q.value(7).toInt();
+        w.id = q.value(QStringLiteral("ID_UPRAWNIENIA")).toInt();
+        w.poziom = q.value(QStringLiteral("LEVEL")).toInt();
+        w.indeks = q.value(QStringLiteral("INDEKS")).toInt();
+        const Value rodzic = q.value(QStringLiteral("ID_PARENT"));
+        w.rodzic = rodzic.isNull() ? -1 : rodzic.toInt();
+        w.nazwa = q.value(QStringLiteral("NAME")).toString();
+        w.def = q.value(QStringLiteral("DEF")).toString();
+        w.defProsta = q.value(QStringLiteral("DEF_PROSTA")).toString();
+        w.program = q.value(QStringLiteral("PROGRAM")).toInt();
         out << w;
     }
     q.close();
@@ -132,9 +133,9 @@ QHash<int, int> wczytajUprawnienia(SqlSession& s, int idUzytkownika)
     QHash<int, int> out;
     q.open();
     while (q.next()) {
-        const int id = q.value(0).toInt();
+        const int id = q.value(QStringLiteral("ID_UPRAWNIENIA")).toInt();
         if (!out.contains(id))
-            out.insert(id, q.value(1).toInt());
+            out.insert(id, q.value(QStringLiteral("UPR")).toInt());
     }
     q.close();
     return out;

@@ -2,6 +2,7 @@
 // interest document and its position hold, a rerun, one member, the refusals and
 // all-or-nothing in a transaction of its own.
 #include "tests/documents/NaleznosciFixture.h"
+#include "common/Odmowa.h"
 #include "documents/rules/GenerowanieOdsetek.h"
 #include <QMap>
 
@@ -162,18 +163,18 @@ TEST_F(GenOdsetek, OneMemberOnlyAndAnEmptySelection)
     EXPECT_EQ(ile("DOK_POZ"), 1);
 }
 
-struct Odmowa {
+struct Odrzut {
     const char* opis;
     int okres;
     QDate data, plat;
     const char* komunikat;
 };
 
-class OdmowyOdsetek : public NaleznosciDb, public ::testing::WithParamInterface<Odmowa> { };
+class OdmowyOdsetek : public NaleznosciDb, public ::testing::WithParamInterface<Odrzut> { };
 
 TEST_P(OdmowyOdsetek, RefusedBeforeAnythingIsWritten)
 {
-    const Odmowa& o = GetParam();
+    const Odrzut& o = GetParam();
     naleznosc({1, 1, 1, o.okres, kSpolka, "1000", "1000", 0, QDate(2025, 2, 1), QDate(2025, 2, 1)});
     ParametryOdsetek p = parametry();
     p.idOkres = o.okres;
@@ -182,7 +183,7 @@ TEST_P(OdmowyOdsetek, RefusedBeforeAnythingIsWritten)
     GenerowanieOdsetek g(*conn);
     EXPECT_EQ(g.sprawdz(p), QString::fromUtf8(o.komunikat)) << o.opis;
     if (*o.komunikat)
-        EXPECT_THROW(g.generuj(p), DbError) << o.opis;
+        EXPECT_THROW(g.generuj(p), orven::Odmowa) << o.opis;
     else
         EXPECT_EQ(g.generuj(p).dokumenty, 1) << o.opis;
     EXPECT_EQ(ile("DOK"), *o.komunikat ? 1 : 2);
@@ -194,13 +195,13 @@ const std::string plat = std::string("Podana data płatności musi być większa
 
 INSTANTIATE_TEST_SUITE_P(
     Daty, OdmowyOdsetek,
-    ::testing::Values(Odmowa {"closed period", kOkresZamkniety, QDate(2025, 6, 1), QDate(2025, 6, 1),
+    ::testing::Values(Odrzut {"closed period", kOkresZamkniety, QDate(2025, 6, 1), QDate(2025, 6, 1),
                               "Okres został zamknięty.\nWprowadzanie dokumentów zablokowane."},
-                      Odmowa {"date before the period", kOkres, QDate(2025, 12, 31), QDate(2026, 1, 10), poza.c_str()},
-                      Odmowa {"date after the period", kOkres, QDate(2027, 1, 1), QDate(2027, 1, 10), poza.c_str()},
-                      Odmowa {"payment before the date", kOkres, QDate(2026, 6, 2), QDate(2026, 6, 1), plat.c_str()},
-                      Odmowa {"no date", kOkres, QDate(), QDate(2026, 6, 1), poza.c_str()},
-                      Odmowa {"last day of the period, equal dates", kOkres, QDate(2026, 12, 31), QDate(2026, 12, 31),
+                      Odrzut {"date before the period", kOkres, QDate(2025, 12, 31), QDate(2026, 1, 10), poza.c_str()},
+                      Odrzut {"date after the period", kOkres, QDate(2027, 1, 1), QDate(2027, 1, 10), poza.c_str()},
+                      Odrzut {"payment before the date", kOkres, QDate(2026, 6, 2), QDate(2026, 6, 1), plat.c_str()},
+                      Odrzut {"no date", kOkres, QDate(), QDate(2026, 6, 1), poza.c_str()},
+                      Odrzut {"last day of the period, equal dates", kOkres, QDate(2026, 12, 31), QDate(2026, 12, 31),
                               ""}));
 
 // A failure half-way leaves nothing; another window's pending work is neither

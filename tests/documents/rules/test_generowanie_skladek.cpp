@@ -1,6 +1,7 @@
 // The contribution run on a real database: amounts per member, what a document
 // and its postings hold, the refusals, a rerun, and all-or-nothing.
 #include "tests/documents/SkladkiFixture.h"
+#include "common/Odmowa.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include <QMap>
 
@@ -167,7 +168,7 @@ TEST_F(SkladkiDb, WithoutTemplateNoPostings)
     EXPECT_EQ(scalarCommitted(*conn, "SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = 0").toInt(), 3);
 }
 
-struct Odmowa {
+struct Odrzut {
     const char* opis;
     int okres;
     int spolka;
@@ -175,11 +176,11 @@ struct Odmowa {
     const char* komunikat;
 };
 
-class Odmowy : public SkladkiDb, public ::testing::WithParamInterface<Odmowa> { };
+class Odmowy : public SkladkiDb, public ::testing::WithParamInterface<Odrzut> { };
 
 TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
 {
-    const Odmowa& o = GetParam();
+    const Odrzut& o = GetParam();
     ParametrySkladek p = parametrySkladek(dekret);
     p.idOkres = o.okres;
     p.idSpolki = o.spolka;
@@ -192,7 +193,7 @@ TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
         try {
             g.generuj(p);
             ADD_FAILURE() << o.opis << ": the run went on";
-        } catch (const DbError& e) {
+        } catch (const orven::Odmowa& e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(o.komunikat));
         }
     }
@@ -208,22 +209,22 @@ const std::string bezStawek = std::string("Spółka Spółka Wodna Beta nie ma s
 
 INSTANTIATE_TEST_SUITE_P(
     Daty, Odmowy,
-    ::testing::Values(Odmowa {"closed period first, even with bad dates", kOkresZamkniety, kSpolka, QDate(2020, 1, 1),
+    ::testing::Values(Odrzut {"closed period first, even with bad dates", kOkresZamkniety, kSpolka, QDate(2020, 1, 1),
                               QDate(2019, 1, 1), QDate(2019, 1, 1),
                               "Okres: 2025 jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane."},
-                      Odmowa {"document date before the period", kOkres, kSpolka, QDate(2025, 12, 31),
+                      Odrzut {"document date before the period", kOkres, kSpolka, QDate(2025, 12, 31),
                               QDate(2026, 3, 1), QDate(2026, 3, 1), dataPoza.c_str()},
-                      Odmowa {"document date after the period", kOkres, kSpolka, QDate(2027, 1, 1), QDate(2027, 3, 1),
+                      Odrzut {"document date after the period", kOkres, kSpolka, QDate(2027, 1, 1), QDate(2027, 3, 1),
                               QDate(2027, 3, 1), dataPoza.c_str()},
-                      Odmowa {"document date missing", kOkres, kSpolka, QDate(), QDate(2026, 3, 1), QDate(2026, 3, 1),
+                      Odrzut {"document date missing", kOkres, kSpolka, QDate(), QDate(2026, 3, 1), QDate(2026, 3, 1),
                               dataPoza.c_str()},
-                      Odmowa {"payment before the document (checked before interest)", kOkres, kSpolka,
+                      Odrzut {"payment before the document (checked before interest)", kOkres, kSpolka,
                               QDate(2026, 5, 2), QDate(2026, 5, 1), QDate(2026, 5, 1), plat.c_str()},
-                      Odmowa {"interest before the document", kOkres, kSpolka, QDate(2026, 5, 2), QDate(2026, 5, 2),
+                      Odrzut {"interest before the document", kOkres, kSpolka, QDate(2026, 5, 2), QDate(2026, 5, 2),
                               QDate(2026, 5, 1), ods.c_str()},
-                      Odmowa {"company without rates", kOkres, kSpolkaBezStawek, QDate(2026, 5, 2), QDate(2026, 5, 2),
+                      Odrzut {"company without rates", kOkres, kSpolkaBezStawek, QDate(2026, 5, 2), QDate(2026, 5, 2),
                               QDate(2026, 5, 2), bezStawek.c_str()},
-                      Odmowa {"first and last day of the period, equal dates", kOkres, kSpolka, QDate(2026, 12, 31),
+                      Odrzut {"first and last day of the period, equal dates", kOkres, kSpolka, QDate(2026, 12, 31),
                               QDate(2026, 12, 31), QDate(2026, 12, 31), ""}));
 
 TEST(DataOdsetek, ImpossibleDatesAreNoneNotAFailure)

@@ -3,6 +3,7 @@
 // documents, positions and postings hold, the reminder cost, a repeated reminder
 // run, the refusals and all-or-nothing.
 #include "tests/documents/NaleznosciFixture.h"
+#include "common/Odmowa.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieWezwan.h"
 #include <QMap>
@@ -283,7 +284,7 @@ TEST_P(ZleDaneWezwan, MessageAndNothingWritten)
     // In the dialog's order: the dates, then the two counts.
     QString blad = g.sprawdz(p);
     if (!blad.isEmpty())
-        EXPECT_THROW(g.generuj(p), DbError); // the rule refuses whoever calls it
+        EXPECT_THROW(g.generuj(p), Odmowa); // the rule refuses whoever calls it
     else
         blad = CzytajLiczbyWezwan(QString::fromUtf8(z.dni), QString::fromUtf8(z.prog), p).value_or(QString());
     EXPECT_EQ(blad, QString::fromUtf8(z.komunikat) + QStringLiteral("\n\nGenerowanie dokumenów upomnień przerwane."))
@@ -355,7 +356,7 @@ TEST_F(Wezwania, ClosedPeriodRefused)
     p.dataDok = p.dataPlatnosci = QDate(2025, 7, 1);
     GenerowanieWezwan g(*conn);
     EXPECT_EQ(g.sprawdz(p), QStringLiteral("Okres: 2025 jest ZAMKNIĘTY.\n\nGenerowanie wezwań zablokowane."));
-    EXPECT_THROW(g.generuj(p), DbError);
+    EXPECT_THROW(g.generuj(p), Odmowa);
     EXPECT_EQ(ile("DOK"), 11);
 }
 

@@ -2,6 +2,7 @@
 // the starting values, the keys, the numbering of persons, the periods and rates,
 // and the refusals that leave nothing behind.
 #include "registers/rules/ZapisKontrahenta.h"
+#include "common/Odmowa.h"
 #include "registers/rules/ZapisSpolki.h"
 #include "tests/support/TestDb.h"
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(Zapis, RefusalsWriteNothing)
         try {
             p.zapis();
             ADD_FAILURE() << "not refused";
-        } catch (const DbError& e) {
+        } catch (const Odmowa& e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(p.tekst));
         }
         EXPECT_EQ(jeden(QString::fromLatin1(p.licznik)).toInt(), 0);
@@ -190,7 +191,7 @@ TEST_F(Zapis, MemberIsCheckedAsTheCardChecksItAndWrittenUnlocked)
         try {
             dodawanie.dodaj(k);
             ADD_FAILURE() << "not refused";
-        } catch (const DbError& e) {
+        } catch (const Odmowa& e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(o.tekst));
         }
     }

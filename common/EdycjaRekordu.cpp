@@ -24,7 +24,7 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
             return;
         m_doZatwierdzenia = true;
         // Read again: what another workstation committed before the lock is shown.
-        if (!s.czytaj(m_sesja.jednostka(), klucz)) {
+        if (s.zBlokada() && !s.czytaj(m_sesja.jednostka(), klucz)) {
             s.komunikat(SesjaEdycji::tekstZmienione());
             return;
         }
@@ -58,6 +58,8 @@ bool EdycjaRekordu::zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::B
         s.komunikat(SesjaEdycji::tekstZmienione());
         return false;
     }
+    if (!s.zBlokada())
+        return true;
     switch (m_sesja.zalozBlokade(klucz, jak)) {
     case RecordLock::Wynik::BrakRekordu: s.komunikat(SesjaEdycji::tekstZmienione()); return false;
     case RecordLock::Wynik::Zablokowana: s.komunikat(s.tekstBlokady()); return false;

@@ -44,6 +44,9 @@ public:
     // Tells the user of a row gone or held (the lock's own texts unless reworded).
     virtual void komunikat(const QString& tekst) = 0;
     virtual QString tekstBlokady() const { return SesjaEdycji::tekstZablokowany(); }
+    // The table's rows carry a lock (BLOKADA); false for one without: its rows are
+    // changed and deleted in the unit with no lock taken, read once.
+    virtual bool zBlokada() const { return true; }
 };
 
 class EdycjaRekordu {
@@ -59,12 +62,12 @@ public:
     TrybEdycji tryb() const { return m_tryb; }
 
     // Opens the row in a mode: Pokaz reads and shows; Popraw locks (committed at
-    // once), reads again and shows; Dodaj makes a new row and shows; Usun asks, locks
-    // in the unit, deletes and commits. A row gone or held is told and nothing shown.
-    // Errors of a delete leave this call with its work undone.
+    // once), reads again and shows (a row without a lock is read once); Dodaj makes a new row and shows; Usun asks,
+    // locks in the unit, deletes and commits. A row gone or held is told and nothing shown. Errors of a delete leave
+    // this call with its work undone.
     void otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz);
-    // Locks the row `klucz` (found by the caller) as otworz() does; false when it was
-    // gone or held and the user told so.
+    // Locks the row `klucz` (found by the caller) as otworz() does (a row without a
+    // lock is only read); false when it was gone or held and the user told so.
     bool zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::Blokada jak = SesjaEdycji::Blokada::Zatwierdzona);
 
     // "Zapisz": the form's edits written with the lock's release; false when the

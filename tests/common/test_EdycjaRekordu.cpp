@@ -36,6 +36,14 @@ public:
     bool edytowany() const override { return edytowana; }
     void zapisz(UnitOfWork& u) override
     {
+        if (bezBlokady) {
+            Query(u.transaction(),
+                  QStringLiteral("UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = :N WHERE ID_WOJEWODZTWO = 1"))
+                .bind("N", Value(nazwa))
+                .exec();
+            edytowana = false;
+            return;
+        }
         Query q(u.transaction(),
                 QStringLiteral("UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = :N, BLOKADA = 0 "
                                "WHERE ID_WOJEWODZTWO = 1"));
@@ -45,9 +53,12 @@ public:
     }
     void odrzuc() override { edytowana = false; }
     void komunikat(const QString& t) override { komunikaty << t; }
+    bool zBlokada() const override { return !bezBlokady; }
 
     QString nazwa;
     bool edytowana = false;
+    // As over a table whose rows carry no lock.
+    bool bezBlokady = false;
     QStringList komunikaty;
     std::function<void()> przyPokazaniu;
 
@@ -207,6 +218,61 @@ TEST_F(EdycjaRekordu_, RowHeldOrGoneIsToldAndNotShown)
         EXPECT_FALSE(e.zamknij(o).has_value());
     }
     EXPECT_EQ(blokada(), 99);
+}
+
+// A window over a table without a lock edits a row whatever its BLOKADA says and
+// leaves it as it was; its save and cancel end as with a lock.
+TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedWithoutTakingOne)
+{
+    test::execCommitted(conn, "UPDATE REJ_WOJEWODZTW SET BLOKADA = 99");
+    const struct {
+        const char* nazwa;
+        Wlasnosc wlasnosc;
+        Koniec koniec;
+        const char* zapisana;
+    } przypadki[] = {
+        {"own, saved", Wlasnosc::Wlasna, Koniec::Zapisz, "Nowa"},
+        {"own, cancelled", Wlasnosc::Wlasna, Koniec::Rezygnuj, "Przed"},
+        {"lent, saved", Wlasnosc::Pozyczona, Koniec::Zapisz, "Nowa"},
+        {"lent, cancelled", Wlasnosc::Pozyczona, Koniec::Rezygnuj, "Przed"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        test::execCommitted(conn, "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Przed'");
+        Transaction wlasciciela(conn);
+        wlasciciela.start();
+        {
+            EdycjaRekordu e(k, this, QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("ID_WOJEWODZTWO"));
+            if (p.wlasnosc == Wlasnosc::Pozyczona)
+                e.sesja().ustawTransakcje(&wlasciciela, true);
+            Okno o(e);
+            o.bezBlokady = true;
+            bool pokazane = false;
+            o.przyPokazaniu = [&] {
+                pokazane = true;
+                EXPECT_TRUE(o.edytowana);
+                o.nazwa = QStringLiteral("Nowa");
+                if (p.koniec == Koniec::Zapisz)
+                    EXPECT_TRUE(e.zapisz(o));
+                else
+                    e.rezygnuj(o);
+                EXPECT_FALSE(e.zamknij(o).has_value());
+            };
+            e.otworz(o, TrybEdycji::Popraw, Value(1));
+            EXPECT_TRUE(pokazane);
+            EXPECT_TRUE(o.komunikaty.isEmpty()) << o.komunikaty.join("|").toStdString();
+
+            // Gone: told, never shown.
+            pokazane = false;
+            e.otworz(o, TrybEdycji::Popraw, Value(2));
+            EXPECT_FALSE(pokazane);
+            EXPECT_EQ(o.komunikaty, QStringList {SesjaEdycji::tekstZmienione()});
+            EXPECT_FALSE(e.zamknij(o).has_value());
+        }
+        wlasciciela.commit();
+        EXPECT_EQ(nazwa(), QString::fromUtf8(p.zapisana));
+        EXPECT_EQ(blokada(), 99);
+    }
 }
 
 } // namespace

@@ -544,12 +544,16 @@ void Tform_kontrah_edit::Otworz(TrybEdycji tryb, const Value& klucz)
         return;
     m_polaczone = false;
     const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
-    switch (karta->otworz(tryb, k)) {
-    case KartaKontrahenta::Otwarcie::Nic: return;
+    switch (karta->otworz(tryb, k, QDate::currentDate(), [this, tryb] { pokazKarte(tryb); })) {
     case KartaKontrahenta::Otwarcie::Zmieniony: ui::ShowMessage(SesjaEdycji::tekstZmienione()); return;
     case KartaKontrahenta::Otwarcie::Zablokowany: ui::ShowMessage(SesjaEdycji::tekstZablokowany()); return;
-    case KartaKontrahenta::Otwarcie::Pokaz: break;
+    case KartaKontrahenta::Otwarcie::Nic:
+    case KartaKontrahenta::Otwarcie::Pokaz: return;
     }
+}
+
+void Tform_kontrah_edit::pokazKarte(TrybEdycji tryb)
+{
     if (tryb == TrybEdycji::Pokaz) {
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
@@ -603,8 +607,8 @@ void Tform_kontrah_edit::polaczPrzewijanie()
 
 void Tform_kontrah_edit::AC_ZapiszExecute()
 {
-    karta->zapisz();
-    accept();
+    if (karta->zapisz())
+        accept();
 }
 
 void Tform_kontrah_edit::Ac_RezygnujExecute()

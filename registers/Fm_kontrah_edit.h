@@ -49,7 +49,7 @@ public:
     orven::Dataset* q_dok = nullptr; // tab "Dokumenty"
     orven::Dataset* q_roz = nullptr; // tab "Rozrachunki"
 
-    bool& DoZatwierdzenia() { return karta->DoZatwierdzenia; }
+    bool DoZatwierdzenia() const { return karta->doZatwierdzenia(); }
     QString SzukanyTekst;
 
     QAction* AC_Zapisz = nullptr;
@@ -141,6 +141,8 @@ private:
     void pokazDokument(orven::Dataset* lista);
     void pokazPolaWlasne();
     void polaczPrzewijanie();
+    // The card on the screen, modally, until its close handler lets it go.
+    void pokazKarte(orven::TrybEdycji tryb);
     // A database error as the shared guard shows it: the engine's in Polish.
     std::function<QString(const orven::DbError&)> opisBledu();
 

@@ -7,7 +7,6 @@
 #include "Fm_spolki_edit_osoby.h"
 #include "Fm_spolki_edit_skladki.h"
 #include "Fm_spolki_nalspl.h"
-#include "common/RecordLock.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
 #include "platform/data/DisplayText.h"
@@ -66,6 +65,65 @@ private:
 
 } // namespace
 
+// The card's steps for the edit driver: the company row with its tabs' lists.
+class Tform_spolki_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_spolki_edit& k) : m_k(k) { }
+
+    void przygotuj(UnitOfWork&, const Value& klucz) override { m_k.otworzKarte(m_k.m_tryb, klucz); }
+    bool czytaj(UnitOfWork&, const Value&) override
+    {
+        // Read again once locked: what another workstation committed meanwhile shows.
+        if (m_k.m_sesja.blokadaWlasna())
+            m_k.t_spolki->refresh();
+        return !m_k.t_spolki->isEmpty();
+    }
+    void edytuj() override
+    {
+        m_k.otworzKody();
+        m_k.t_spolki->edit();
+    }
+    void nowy(UnitOfWork&) override { m_k.trybDodaj(); }
+    void pokaz() override
+    {
+        if (m_k.m_tryb == TrybEdycji::Pokaz)
+            m_k.trybPokaz();
+        m_k.pokazModalnie();
+    }
+    bool edytowany() const override { return ::edytowany(m_k.t_spolki); }
+    bool zFormularza() override
+    {
+        QString blad;
+        if (!zapiszPola(&m_k, m_k.t_spolki, &blad)) {
+            // The card stays open with what was typed; nothing is written.
+            ui::ShowMessage(blad);
+            return false;
+        }
+        if (m_k.t_spolki->value("ID_KODY").isNull()) {
+            ui::ShowMessage(QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste."));
+            return false;
+        }
+        return true;
+    }
+    void zapisz(UnitOfWork&) override
+    {
+        // The user's changes and the release of the lock go in one write.
+        try {
+            m_k.m_edycja.zapiszZeZwolnieniem(*m_k.t_spolki);
+        } catch (const DbError&) {
+            // The row stays in edit with the lock still held; the user corrects or cancels.
+            if (!::edytowany(m_k.t_spolki))
+                m_k.t_spolki->edit();
+            throw;
+        }
+    }
+    void odrzuc() override { m_k.t_spolki->cancel(); }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+
+private:
+    Tform_spolki_edit& m_k;
+};
+
 std::function<QString(const DbError&)> Tform_spolki_edit::opisBledu()
 {
     // The card's own checks are worded already; the translator leaves them as they are.
@@ -82,7 +140,8 @@ Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
 }
 
 Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"))
+    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     setObjectName(QStringLiteral("form_spolki_edit"));
     setWindowTitle(QStringLiteral("Spółka wodna"));
@@ -571,24 +630,11 @@ void Tform_spolki_edit::odswiezRachunki()
 
 void Tform_spolki_edit::Otworz(TrybEdycji tryb, const Value& klucz)
 {
+    // The company register deletes without the card.
+    if (tryb == TrybEdycji::Usun)
+        return;
     m_tryb = tryb;
-    m_sesja.rozpocznij();
-    otworzKarte(tryb, klucz);
-    switch (tryb) {
-    case TrybEdycji::Pokaz:
-        if (trybPokaz())
-            pokazModalnie();
-        break;
-    case TrybEdycji::Popraw:
-        if (trybPopraw())
-            pokazModalnie();
-        break;
-    case TrybEdycji::Dodaj:
-        trybDodaj();
-        pokazModalnie();
-        break;
-    default: break;
-    }
+    m_edycja.otworz(*m_strona, tryb, klucz);
 }
 
 void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
@@ -623,10 +669,8 @@ void Tform_spolki_edit::ustawEtykiety()
             t_spolki->setDisplayLabel(QLatin1String(e.first), e.second);
 }
 
-bool Tform_spolki_edit::trybPokaz()
+void Tform_spolki_edit::trybPokaz()
 {
-    if (t_spolki->isEmpty())
-        return false;
     otworzKody();
     BitBtn1->hide();
     BitBtn2->setText(QStringLiteral("Zamknij"));
@@ -638,26 +682,6 @@ bool Tform_spolki_edit::trybPokaz()
     AC_RACH_Dodaj->setText(QStringLiteral("Pokaż"));
     sp_lista_kodow->hide();
     // The print definitions and the closing stay at hand: each commits on its own.
-    return true;
-}
-
-bool Tform_spolki_edit::trybPopraw()
-{
-    if (t_spolki->isEmpty()) {
-        ui::ShowMessage(SesjaEdycji::tekstZmienione());
-        return false;
-    }
-    // Committed at once, so every other workstation sees the company held.
-    switch (m_sesja.zalozBlokade(Value(m_id))) {
-    case RecordLock::Wynik::BrakRekordu: ui::ShowMessage(SesjaEdycji::tekstZmienione()); return false;
-    case RecordLock::Wynik::Zablokowana: ui::ShowMessage(SesjaEdycji::tekstZablokowany()); return false;
-    case RecordLock::Wynik::Zalozona: break;
-    }
-    t_spolki->refresh();
-    otworzKody();
-    DoZatwierdzenia = true;
-    t_spolki->edit();
-    return true;
 }
 
 void Tform_spolki_edit::trybDodaj()
@@ -713,47 +737,15 @@ bool Tform_spolki_edit::niezapisaneZmiany() const
 
 void Tform_spolki_edit::AC_ZapiszExecute()
 {
-    if (edytowany(t_spolki)) {
-        QString blad;
-        if (!zapiszPola(this, t_spolki, &blad)) {
-            // The card stays open with what was typed; nothing is written.
-            ui::ShowMessage(blad);
-            return;
-        }
-        if (t_spolki->value("ID_KODY").isNull()) {
-            ui::ShowMessage(QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste."));
-            return;
-        }
-        // The user's changes and the release of the lock go in one write.
-        try {
-            m_edycja.zapiszZeZwolnieniem(*t_spolki);
-        } catch (const DbError&) {
-            // The row stays in edit with the lock still held; the user corrects or cancels.
-            if (!edytowany(t_spolki))
-                t_spolki->edit();
-            throw;
-        }
-        DoZatwierdzenia = true;
-    }
-    accept();
+    if (m_edycja.zapisz(*m_strona))
+        accept();
 }
 
 void Tform_spolki_edit::AC_RezygnujExecute()
 {
-    if (m_sesja.zapisNieudany()) {
-        // What the failed commit held goes, then the lock is released as by any cancel.
-        m_sesja.cofnij();
-        m_sesja.zwolnijBlokade();
-        DoZatwierdzenia = true;
-    } else if (edytowany(t_spolki)) {
-        const bool bylaEdycja = t_spolki->state() == Dataset::State::Edit;
-        t_spolki->cancel();
-        // Everything the card did since the lock was committed goes.
-        m_sesja.cofnij();
-        if (bylaEdycja)
-            m_sesja.zwolnijBlokade();
-        DoZatwierdzenia = true;
-    }
+    // Everything the card did since the lock was committed goes, also what a failed
+    // commit held, and the lock is released.
+    m_edycja.rezygnuj(*m_strona);
     reject();
 }
 
@@ -768,8 +760,7 @@ void Tform_spolki_edit::done(int r)
 
 void Tform_spolki_edit::porzucZapis()
 {
-    m_sesja.porzuc();
-    m_sesja.zapomnijBlokade();
+    m_edycja.porzuc(*m_strona);
     m_zamknieta = true;
     zamknijZbiory();
 }
@@ -777,24 +768,14 @@ void Tform_spolki_edit::porzucZapis()
 bool Tform_spolki_edit::FormClose()
 {
     m_zamknieta = true;
-    if (DoZatwierdzenia) {
-        if (edytowany(t_spolki)) {
-            t_spolki->cancel();
-            m_sesja.cofnij();
+    // Show mode and an abandoned add have nothing to commit; the session drops them.
+    if (const auto blad = m_edycja.zamknij(*m_strona, opisBledu())) {
+        ui::ShowMessage(*blad);
+        if (m_edycja.zapisNieudany()) {
+            m_zamknieta = false;
+            return false;
         }
-        m_sesja.zwolnijBlokade();
-        if (const auto blad = m_sesja.zatwierdz(opisBledu())) {
-            ui::ShowMessage(*blad);
-            if (m_sesja.zapisNieudany()) {
-                m_zamknieta = false;
-                return false;
-            }
-        }
-    } else {
-        // Show mode and an abandoned add leave nothing behind.
-        m_sesja.porzuc();
     }
-    m_sesja.zapomnijBlokade();
     zamknijZbiory();
     return true;
 }

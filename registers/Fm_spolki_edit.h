@@ -30,7 +30,8 @@ public:
     // Shows the card modally in a mode and returns when it has closed.
     void Otworz(orven::TrybEdycji tryb, const orven::Value& klucz);
 
-    bool DoZatwierdzenia = false;
+    // The card's work is to be committed at the close.
+    bool DoZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
     int ZrodloRaportu = 0;
     orven::TrybEdycji tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }
@@ -116,9 +117,8 @@ private:
     void ustawEtykiety();
     void otworzZbiory();
     void otworzKody();
-    // The mode's preparation; false: nothing to show (told to the user where needed).
-    bool trybPokaz();
-    bool trybPopraw();
+    // Show mode's buttons and actions; a new company's defaults.
+    void trybPokaz();
     void trybDodaj();
     void pokazModalnie();
     void odswiezRachunki();
@@ -147,9 +147,11 @@ private:
     bool m_zamknieta = true;
     bool m_zmianyWiersza = false; // a choice on the company row itself
 private:
+    class Strona;
+    friend class Strona;
     orven::Kontekst& m_k;
-    // The transaction, its unit and the company's lock.
     // The edit driver; its session keeps the transaction, the unit and the lock.
     orven::EdycjaRekordu m_edycja;
     orven::SesjaEdycji& m_sesja = m_edycja.sesja();
+    std::unique_ptr<Strona> m_strona;
 };

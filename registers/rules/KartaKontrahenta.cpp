@@ -35,9 +35,67 @@ Kontekst kontekstKarty(Connection& c, int idUzytkownika)
 
 } // namespace
 
+// The card's steps for the edit driver: the member row in the card's unit, the
+// lists around it opened once the card is to be shown.
+class KartaKontrahenta::Strona final : public StronaEdycji {
+public:
+    explicit Strona(KartaKontrahenta& k) : m_k(k) { }
+
+    // How the last opening ended, and what shows the card.
+    Otwarcie wynik = Otwarcie::Nic;
+    std::function<void()> pokazKarte;
+
+    void przygotuj(UnitOfWork&, const Value& klucz) override { m_k.otworzWiersz(klucz); }
+    bool czytaj(UnitOfWork&, const Value& klucz) override
+    {
+        // Read again once locked: what another workstation committed meanwhile shows.
+        if (m_k.m_sesja.blokadaWlasna())
+            m_k.t_kth->open();
+        return m_k.t_kth->locate(QStringLiteral("ID_KONTRAH"), Value(klucz.toInt64()));
+    }
+    void edytuj() override { m_k.t_kth->edit(); }
+    void nowy(UnitOfWork& u) override
+    {
+        // A generator's number is used up even when the add is abandoned and the card's
+        // transaction rolled back.
+        StoredProc gen(u.transaction(), QStringLiteral("SP_GEN_KONTRAH_ID"), {});
+        gen.execute();
+        m_k.t_kth->insert();
+        m_k.t_kth->setValue(QStringLiteral("ID_KONTRAH"), gen.output(QStringLiteral("ID")));
+        // Whatever the card ends with is committed, as after a modify's lock.
+        m_k.m_edycja.doZatwierdzenia();
+    }
+    void pokaz() override
+    {
+        m_k.otworzListy();
+        wynik = Otwarcie::Pokaz;
+        if (pokazKarte)
+            pokazKarte();
+    }
+    bool edytowany() const override { return m_k.edytowany(); }
+    bool zFormularza() override
+    {
+        const QString blad = kontrahenci::sprawdzKontrahenta(*m_k.t_kth);
+        if (!blad.isEmpty())
+            throw Odmowa(blad);
+        return true;
+    }
+    // The user's changes and the release of the lock go in one write.
+    void zapisz(UnitOfWork&) override { m_k.m_edycja.zapiszZeZwolnieniem(*m_k.t_kth); }
+    void odrzuc() override { m_k.t_kth->cancel(); }
+    void komunikat(const QString& tekst) override
+    {
+        wynik = tekst == tekstBlokady() ? Otwarcie::Zablokowany : Otwarcie::Zmieniony;
+    }
+
+private:
+    KartaKontrahenta& m_k;
+};
+
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
     : QObject(parent), trs(c), m_odczyt(c), m_idUzytkownika(idUzytkownika), m_kontekst(kontekstKarty(c, idUzytkownika)),
-      m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH"))
+      m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     m_sesja.ustawTransakcje(&trs, false);
     t_kth = zbior(this, "t_kth", kontrahenci::sqlKartaKontrahent(), &trs);
@@ -94,63 +152,34 @@ KontekstKarty KartaKontrahenta::kontekst() const
     return k;
 }
 
-KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, int kluczKth, const QDate& dzis)
+KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, int kluczKth, const QDate& dzis,
+                                                    const std::function<void()>& pokaz)
 {
+    // The member register deletes without the card.
+    if (tryb == TrybEdycji::Usun)
+        return Otwarcie::Nic;
     m_tryb = tryb;
+    m_dzis = dzis;
+    m_strona->wynik = Otwarcie::Nic;
+    m_strona->pokazKarte = pokaz;
+    m_edycja.otworz(*m_strona, tryb, Value(kluczKth));
+    return m_strona->wynik;
+}
+
+void KartaKontrahenta::otworzWiersz(const Value& kluczKth)
+{
     for (Dataset* d : {t_kth, q_spolki, q_okr, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
-    m_sesja.rozpocznij();
-
     t_kth->params().set(QStringLiteral("KLUCZ"),
-                        tryb == TrybEdycji::Dodaj ? Value::null(FieldType::Integer) : Value(kluczKth));
+                        kluczKth.isNull() ? Value::null(FieldType::Integer) : Value(kluczKth.toInt64()));
     t_kth->open();
     q_spolki->open();
     q_spolki->first();
     q_okr->params().set(QStringLiteral("ID_SPOLKI"), Value(idSpolki()));
     q_okr->open();
-    const int biezacy = BiezacyOkres(*q_okr, dzis);
+    const int biezacy = BiezacyOkres(*q_okr, m_dzis);
     if (biezacy != 0)
         q_okr->locate(QStringLiteral("ID_OKRES"), Value(biezacy));
-
-    const QString id = QStringLiteral("ID_KONTRAH");
-    switch (tryb) {
-    case TrybEdycji::Pokaz:
-        if (!t_kth->locate(id, Value(kluczKth)))
-            return Otwarcie::Nic;
-        otworzListy();
-        return Otwarcie::Pokaz;
-    case TrybEdycji::Popraw: {
-        if (!t_kth->locate(id, Value(kluczKth)))
-            return Otwarcie::Zmieniony;
-        if (!t_kth->value(QStringLiteral("BLOKADA")).isNull() && t_kth->value(QStringLiteral("BLOKADA")).toInt64() != 0)
-            return Otwarcie::Zablokowany;
-        // Committed at once, so every workstation sees the member held.
-        switch (m_sesja.zalozBlokade(Value(kluczKth))) {
-        case RecordLock::Wynik::BrakRekordu: return Otwarcie::Zmieniony;
-        case RecordLock::Wynik::Zablokowana: return Otwarcie::Zablokowany;
-        case RecordLock::Wynik::Zalozona: break;
-        }
-        t_kth->open();
-        otworzListy();
-        DoZatwierdzenia = true;
-        if (!t_kth->locate(id, Value(kluczKth)))
-            return Otwarcie::Zmieniony;
-        t_kth->edit();
-        return Otwarcie::Pokaz;
-    }
-    case TrybEdycji::Dodaj: {
-        // A generator's number is used up even when the add is abandoned and the card's
-        // transaction rolled back.
-        StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_KONTRAH_ID"), {});
-        gen.execute();
-        t_kth->insert();
-        t_kth->setValue(id, gen.output(QStringLiteral("ID")));
-        otworzListy();
-        DoZatwierdzenia = true;
-        return Otwarcie::Pokaz;
-    }
-    default: return Otwarcie::Nic;
-    }
 }
 
 void KartaKontrahenta::otworzKody()
@@ -281,73 +310,35 @@ void KartaKontrahenta::ustawMiejscowosc(bool korespondencyjny, int idKody)
     otworzKody();
 }
 
-void KartaKontrahenta::zapisz()
-{
-    if (!edytowany())
-        return;
-    const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth);
-    if (!blad.isEmpty())
-        throw Odmowa(blad);
-    // The user's changes and the release of the lock go in one write.
-    m_edycja.zapiszZeZwolnieniem(*t_kth);
-    DoZatwierdzenia = true;
-}
+bool KartaKontrahenta::zapisz() { return m_edycja.zapisz(*m_strona); }
 
 void KartaKontrahenta::rezygnuj()
 {
-    if (m_sesja.zapisNieudany()) {
-        // What the failed commit held goes, then the lock is released as by any cancel.
-        if (edytowany())
-            t_kth->cancel();
-        m_sesja.cofnij();
-        m_sesja.zwolnijBlokade();
-        DoZatwierdzenia = true;
-        return;
-    }
-    if (!edytowany())
-        return;
-    const bool bylaEdycja = t_kth->state() == Dataset::State::Edit;
-    t_kth->cancel();
-    // Also undoes every parcel, sale and division change made through the card.
-    m_sesja.cofnij();
-    if (bylaEdycja)
-        m_sesja.zwolnijBlokade();
-    DoZatwierdzenia = true;
+    // Also undoes every parcel, sale and division change made through the card, and
+    // what a failed commit held.
+    m_edycja.rezygnuj(*m_strona);
 }
 
 std::optional<QString> KartaKontrahenta::zamknij(const std::function<QString(const DbError&)>& opis)
 {
-    std::optional<QString> blad;
-    if (DoZatwierdzenia) {
-        if (edytowany()) {
-            t_kth->cancel();
-            m_sesja.cofnij();
-        }
-        m_sesja.zwolnijBlokade();
-        blad = m_sesja.zatwierdz(opis);
-        // Not committed: the card stays with its work and its lock, to try again.
-        if (m_sesja.zapisNieudany())
-            return blad;
-        DoZatwierdzenia = false;
-    }
-    m_sesja.zapomnijBlokade();
-    for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
-        d->close();
+    auto blad = m_edycja.zamknij(*m_strona, opis);
+    // Not committed: the card stays with its work and its lock, to try again.
+    if (!m_edycja.zapisNieudany())
+        zamknijListy();
     return blad;
 }
 
 void KartaKontrahenta::porzuc()
 {
     try {
-        if (edytowany())
-            t_kth->cancel();
+        m_edycja.porzuc(*m_strona);
     } catch (const std::exception&) {
     }
-    try {
-        m_sesja.porzuc();
-    } catch (const std::exception&) {
-    }
-    DoZatwierdzenia = false;
+    zamknijListy();
+}
+
+void KartaKontrahenta::zamknijListy()
+{
     for (Dataset* d : {q_spolki, q_kody, q_kody_kor, q_dzialki, q_dok, q_roz})
         d->close();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The member card without its widgets: its own transaction, the member row with
 // its record lock, the company, period, address and parcel lists, and the ways
-// the card ends (save, cancel, close). The parcel and sale windows opened from
-// the card work in the card's transaction through KontekstKarty.
+// the card ends (save, cancel, close), each run by the edit driver over the card's
+// steps. The parcel and sale windows opened from the card work in the card's
+// transaction through KontekstKarty.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
@@ -105,8 +106,10 @@ public:
     KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent = nullptr);
     ~KartaKontrahenta() override;
 
-    // The open steps before the card is shown (rows, lock, new key, lists).
-    Otwarcie otworz(TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate());
+    // Opens the card in a mode (rows, lock, new key, lists); `pokaz` shows it and
+    // returns when it is off the screen. Pokaz: the card was ready to be shown.
+    Otwarcie otworz(TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate(),
+                    const std::function<void()>& pokaz = {});
 
     // Re-reads the lists that follow the selections.
     void spolkaZmieniona();
@@ -127,7 +130,7 @@ public:
 
     // The input checks, then BLOKADA 0 and post. A refused check throws Odmowa: nothing
     // written and the row stays in edit.
-    void zapisz();
+    bool zapisz();
     // Drops the row's changes and everything done in the card's transaction (also what
     // a failed commit left).
     void rezygnuj();
@@ -136,7 +139,9 @@ public:
     // failed commit returns the user's text and keeps the work and the lock pending
     // (zapisNieudany()) for another close, rezygnuj() or porzuc().
     std::optional<QString> zamknij(const std::function<QString(const DbError&)>& opis = {});
-    bool zapisNieudany() const { return m_sesja.zapisNieudany(); }
+    bool zapisNieudany() const { return m_edycja.zapisNieudany(); }
+    // The card's work is to be committed at the close.
+    bool doZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
     // After a close that cannot commit: rolls back what it can and gives up
     // the transaction, so that the card can go. Errors are swallowed.
     void porzuc();
@@ -161,20 +166,25 @@ public:
     Dataset* q_dok;
     Dataset* q_roz;
 
-    bool DoZatwierdzenia = false;
-
 private:
+    class Strona;
+    friend class Strona;
+    // The member row (a new one when `klucz` is null), the companies and their periods.
+    void otworzWiersz(const Value& klucz);
     void otworzListy();
+    void zamknijListy();
     void parametryDzialek();
 
     int m_idUzytkownika;
     // The connection and user the card's edit session works for.
     Kontekst m_kontekst;
-    // trs as the card's own transaction, its unit and the member's lock.
-    // The edit driver; its session keeps the transaction, the unit and the lock.
+    // The edit driver over trs as the card's own transaction; its session keeps the
+    // unit and the member's lock.
     EdycjaRekordu m_edycja;
     SesjaEdycji& m_sesja = m_edycja.sesja();
+    std::unique_ptr<Strona> m_strona;
     TrybEdycji m_tryb = TrybEdycji::Pokaz;
+    QDate m_dzis;
     int m_czyWl = 1;
     int m_czyD = 1;
 };

@@ -28,9 +28,60 @@ QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QS
 QString haEdycja(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0###")); }
 } // namespace
 
+// The window's steps for the edit driver over the parcel rule, in a savepoint of the
+// opener's transaction; parcels carry no lock.
+class Tform_kth_dzialki::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_kth_dzialki& o) : m_o(o) { }
+
+    EdycjaDzialki::Otwieranie jak {TrybEdycji::Pokaz};
+    const KontekstKarty* kontekst = nullptr;
+
+    bool czytaj(UnitOfWork&, const Value& klucz) override
+    {
+        const int id = int(klucz.toInt64());
+        if (jak.tryb == TrybEdycji::Usun)
+            return m_o.edycja.doUsuniecia(id);
+        return m_o.edycja.otworz(jak, id, kontekst) == EdycjaDzialki::Otwarcie::Pokaz;
+    }
+    void nowy(UnitOfWork&) override { m_o.edycja.otworz(jak, 0, kontekst); }
+    void pokaz() override
+    {
+        m_o.pokaz();
+        ui::execModal(&m_o);
+    }
+    // Until it is written, the parcel of an edit mode is the form's.
+    bool edytowany() const override { return m_o.edycja.edycja() && !m_o.m_zapisano; }
+    bool zFormularza() override { return m_o.zFormularza(); }
+    void zapisz(UnitOfWork&) override
+    {
+        m_o.edycja.zapiszWiersz();
+        m_o.m_zapisano = true;
+    }
+    // The form's edits are the rule's row, which is not written.
+    void odrzuc() override { }
+    bool potwierdzUsuniecie() override
+    {
+        return m_o.edycja.potwierdzUsuniecie(
+            [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },
+            [](const QString& t) { ui::MessageBox(t, QStringLiteral("Informacja"), ui::MB_OK); });
+    }
+    void usun(UnitOfWork&) override
+    {
+        if (m_o.edycja.usun())
+            m_o.m_zapisano = true;
+    }
+    void komunikat(const QString& tekst) override { ui::MessageBox(tekst, QStringLiteral("Informacja"), ui::MB_OK); }
+    bool zBlokada() const override { return false; }
+
+private:
+    Tform_kth_dzialki& m_o;
+};
+
 Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, Transaction& pozyczona)
     : QDialog(owner), edycja(pozyczona), m_s(&pozyczona), m_k(k),
-      m_edycja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI"))
+      m_edycja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     m_sesja.ustawTransakcje(&pozyczona, true);
     setObjectName(QStringLiteral("form_kth_dzialki"));
@@ -180,7 +231,14 @@ QLayout* Tform_kth_dzialki::budujPrzyciski()
 
 void Tform_kth_dzialki::polaczPrzyciski()
 {
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        try {
+            m_edycja.rezygnuj(*m_strona);
+        } catch (const DbError& e) {
+            ui::ShowException(core::opisBleduBazy(e, static_cast<const Dataset*>(nullptr)));
+        }
+        reject();
+    });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
     connect(b_wyczysc, &QPushButton::clicked, this, [this] { AC_Usun_Dzier(); });
 }
@@ -359,12 +417,8 @@ bool Tform_kth_dzialki::wczytajPola()
     return true;
 }
 
-void Tform_kth_dzialki::AC_Zapisz()
+bool Tform_kth_dzialki::zFormularza()
 {
-    if (!edycja.edycja()) {
-        accept();
-        return;
-    }
     auto& w = edycja.wiersz();
     QString blad;
     const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
@@ -376,11 +430,11 @@ void Tform_kth_dzialki::AC_Zapisz()
                                        : std::nullopt;
     if (!blad.isEmpty()) {
         ui::ShowMessage(blad);
-        return;
+        return false;
     }
     if (e_nr->text().size() > 15) {
         ui::ShowMessage(QStringLiteral("Pole \"Nr działki\" może mieć najwyżej 15 znaków."));
-        return;
+        return false;
     }
     w.powD = *d;
     w.powM = *m;
@@ -390,20 +444,26 @@ void Tform_kth_dzialki::AC_Zapisz()
     w.dataDzierzawyDo = koniec->isNull() ? QDate() : koniec->toDate();
     w.aktywna = cb_aktywna->isChecked() ? 1 : 0;
     w.platnik = rb_dz->isChecked() ? 1 : 0;
+    bool zmiana = false;
+    const QString odmowa = edycja.sprawdz(&zmiana);
+    if (zmiana)
+        ui::ShowMessage(dzialki::tekstZmianaPowierzchni());
+    if (!odmowa.isEmpty()) {
+        ui::ShowMessage(odmowa);
+        return false;
+    }
+    return true;
+}
+
+void Tform_kth_dzialki::AC_Zapisz()
+{
     try {
-        bool zmiana = false;
-        const QString odmowa = edycja.zapisz(&zmiana);
-        if (zmiana)
-            ui::ShowMessage(dzialki::tekstZmianaPowierzchni());
-        if (!odmowa.isEmpty()) {
-            ui::ShowMessage(odmowa);
+        if (!m_edycja.zapisz(*m_strona))
             return;
-        }
     } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Nr działki"), w.nrDzialki, 15}}));
+        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Nr działki"), edycja.wiersz().nrDzialki, 15}}));
         return;
     }
-    m_zapisano = true;
     accept();
 }
 
@@ -426,32 +486,15 @@ bool Tform_kth_dzialki::Otworz(EdycjaDzialki::Otwieranie jak, int klucz, const K
         m_dodawany = *kontekst->dodawany();
         m_idDodawanego = kontekst->idKontrah();
     }
-    m_sesja.rozpocznij();
-    const auto wynik = edycja.otworz(
-        jak, klucz, kontekst,
-        [](const QString& q) { return ui::MessageBox(q, QStringLiteral("Pytanie"), ui::MB_YESNO) == ui::IDYES; },
-        [](const QString& t) { ui::MessageBox(t, QStringLiteral("Informacja"), ui::MB_OK); });
-    switch (wynik) {
-    case EdycjaDzialki::Otwarcie::Usunieto: return zakoncz(true);
-    case EdycjaDzialki::Otwarcie::Zmieniony:
-        ui::MessageBox(edycja.komunikat(), QStringLiteral("Informacja"), ui::MB_OK);
-        return zakoncz(false);
-    case EdycjaDzialki::Otwarcie::Pokaz: break;
-    default: return zakoncz(false);
-    }
-    pokaz();
-    ui::execModal(this);
-    return zakoncz(m_zapisano);
-}
-
-bool Tform_kth_dzialki::zakoncz(bool zapisano)
-{
+    // A parcel is added only for the card's member in its company.
+    if (jak.tryb == TrybEdycji::Dodaj && !kontekst)
+        return false;
+    m_strona->jak = jak;
+    m_strona->kontekst = kontekst;
+    m_edycja.otworz(*m_strona, jak.tryb, Value(klucz));
     // A lent transaction: the savepoint is kept for the opener or undone, never committed here.
-    if (zapisano)
-        m_sesja.zatwierdz();
-    else
-        m_sesja.porzuc();
-    return zapisano;
+    m_edycja.zamknij(*m_strona);
+    return m_zapisano;
 }
 
 void dzialkaZKarty(DzialkiKarty& karta, EdycjaDzialki::Otwieranie jak)

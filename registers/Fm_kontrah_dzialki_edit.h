@@ -87,8 +87,9 @@ private:
     void polaczPrzyciski();
     void polaczPola();
     void polaczWybory();
-    // Ends the window's work in the opener's transaction: kept when written, else undone.
-    bool zakoncz(bool zapisano);
+    // Takes the user's edits into the rule's row and checks them; false keeps the
+    // window open with nothing written.
+    bool zFormularza();
     void pokaz();
     void pokazOsoby();
     void pokazOsobe(const GrupaOsoby& g, int id, bool jest);
@@ -105,10 +106,13 @@ private:
     int m_idDodawanego = 0;
 
 private:
+    class Strona;
+    friend class Strona;
     orven::Kontekst& m_k;
-    // The edit driver; its session keeps the transaction, the unit and the lock.
+    // The edit driver; its session keeps the lent transaction and the window's unit.
     orven::EdycjaRekordu m_edycja;
     orven::SesjaEdycji& m_sesja = m_edycja.sesja();
+    std::unique_ptr<Strona> m_strona;
 };
 
 class DzialkiKarty;

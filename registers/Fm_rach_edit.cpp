@@ -17,8 +17,88 @@ bool edytowany(const Dataset* ds)
 
 } // namespace
 
+// The dialog's steps for the edit driver: the account and its link to the company,
+// without a lock (accounts carry none), or the card's list row when only shown.
+class Tform_rach_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_rach_edit& o) : m_o(o) { }
+
+    void przygotuj(UnitOfWork&, const Value& klucz) override
+    {
+        if (!m_o.m_lista && !klucz.isNull())
+            m_o.otworzZbiory(klucz);
+    }
+    bool czytaj(UnitOfWork&, const Value& klucz) override
+    {
+        return m_o.m_lista || m_o.t_rach->locate("ID_RACHUNEK", Value(klucz.toInt64()));
+    }
+    void edytuj() override
+    {
+        m_o.t_rach->edit();
+        m_o.e_kod->setReadOnly(!m_o.m_kodEdytowalny);
+    }
+    void nowy(UnitOfWork& u) override
+    {
+        StoredProc gen(u.transaction(), QStringLiteral("SP_GEN_RACHUNKI_ID"), {});
+        gen.execute();
+        const Value id = gen.output("ID");
+        m_o.otworzZbiory(id);
+        Dataset* t_wyst_rach = m_o.t_wyst_rach;
+        t_wyst_rach->insert();
+        t_wyst_rach->setValue("ID_SPOLKI", Value(m_o.m_idSpolki));
+        t_wyst_rach->setValue("ID_RACHUNEK", id);
+        Dataset* t_rach = m_o.t_rach;
+        t_rach->insert();
+        t_rach->setValue("ID_RACHUNEK", id);
+        t_rach->setValue("AKTYWNY", Value(1));
+        t_rach->setValue("UZYTY", Value(0));
+        t_rach->setValue("CZY_DOK", Value(0));
+        t_rach->setValue("ROZRACHUNKI", Value(1));
+        m_o.e_kod->setReadOnly(false);
+        m_o.IdRachunek = id.toInt();
+    }
+    void pokaz() override { m_o.pokazModalnie(); }
+    bool edytowany() const override { return ::edytowany(m_o.t_rach) || ::edytowany(m_o.t_wyst_rach); }
+    bool zFormularza() override
+    {
+        if (!::edytowany(m_o.t_rach))
+            return true;
+        QString blad;
+        if (!zapiszPola(&m_o, m_o.t_rach, &blad)) {
+            ui::ShowMessage(blad);
+            return false;
+        }
+        // The mask's blanks are no account number.
+        const Value konto = m_o.t_rach->value("KONTO");
+        if (konto.isNull() || konto.toString().trimmed().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
+            return false;
+        }
+        return true;
+    }
+    void zapisz(UnitOfWork&) override
+    {
+        for (Dataset* ds : {m_o.t_rach, m_o.t_wyst_rach})
+            if (::edytowany(ds))
+                ds->post();
+        m_o.m_zapisano = true;
+    }
+    void odrzuc() override
+    {
+        for (Dataset* ds : {m_o.t_rach, m_o.t_wyst_rach})
+            if (::edytowany(ds))
+                ds->cancel();
+    }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+    bool zBlokada() const override { return false; }
+
+private:
+    Tform_rach_edit& m_o;
+};
+
 Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
-    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK"))
+    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     m_sesja.ustawTransakcje(tr, true);
     tr = &m_sesja.transakcja();
@@ -40,7 +120,13 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tform_rach_edit::Rezygnuj);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        try {
+            Rezygnuj();
+        } catch (const DbError& e) {
+            ui::ShowException(core::przetlumaczony(e, t_rach).text());
+        }
+    });
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
         try {
             Zapisz();
@@ -102,102 +188,73 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     cbx_aktywny->pokaz();
 }
 
-bool Tform_rach_edit::pokazModalnie()
+void Tform_rach_edit::otworzZbiory(const Value& id)
 {
+    t_rach->params().set("ID", id);
+    t_wyst_rach->params().set("ID", id);
+    t_rach->open();
+    t_wyst_rach->open();
+}
+
+void Tform_rach_edit::pokazModalnie()
+{
+    if (m_lista) {
+        BitBtn1->hide();
+        BitBtn2->setText(QStringLiteral("Zamknij"));
+        core::ustawFormatke(m_k, this, true);
+        for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
+            e->setReadOnly(true);
+        ui::execModal(this);
+        return;
+    }
     if (t_rach->isActive() && !t_rach->isEmpty())
         IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
     core::ustawFormatke(m_k, this, t_rach->state() == Dataset::State::Browse);
     ui::execModal(this);
-    if (edytowany(t_rach) || edytowany(t_wyst_rach))
-        Rezygnuj();
-    if (m_zapisano)
-        m_sesja.zatwierdz();
-    else
-        m_sesja.porzuc();
+}
+
+bool Tform_rach_edit::zakoncz()
+{
+    // A lent transaction: what was saved stays in it for the card to commit or undo,
+    // anything else is undone.
+    m_edycja.zamknij(*m_strona);
     return m_zapisano;
 }
 
 bool Tform_rach_edit::dodaj(int idSpolki)
 {
     zbuduj(t_rach);
-    m_sesja.rozpocznij();
-    StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_RACHUNKI_ID"), {});
-    gen.execute();
-    const Value id = gen.output("ID");
-    t_rach->params().set("ID", id);
-    t_wyst_rach->params().set("ID", id);
-    t_rach->open();
-    t_wyst_rach->open();
-    t_wyst_rach->insert();
-    t_wyst_rach->setValue("ID_SPOLKI", Value(idSpolki));
-    t_wyst_rach->setValue("ID_RACHUNEK", id);
-    t_rach->insert();
-    t_rach->setValue("ID_RACHUNEK", id);
-    t_rach->setValue("AKTYWNY", Value(1));
-    t_rach->setValue("UZYTY", Value(0));
-    t_rach->setValue("CZY_DOK", Value(0));
-    t_rach->setValue("ROZRACHUNKI", Value(1));
-    e_kod->setReadOnly(false);
-    IdRachunek = id.toInt();
-    return pokazModalnie();
+    m_idSpolki = idSpolki;
+    m_edycja.otworz(*m_strona, TrybEdycji::Dodaj, Value());
+    return zakoncz();
 }
 
 bool Tform_rach_edit::popraw(int idRachunek, bool kodEdytowalny)
 {
     zbuduj(t_rach);
-    m_sesja.rozpocznij();
-    t_rach->params().set("ID", Value(idRachunek));
-    t_wyst_rach->params().set("ID", Value(idRachunek));
-    t_rach->open();
-    t_wyst_rach->open();
     IdRachunek = idRachunek;
-    if (!t_rach->locate("ID_RACHUNEK", Value(idRachunek))) {
-        m_sesja.porzuc();
-        return false;
-    }
-    t_rach->edit();
-    e_kod->setReadOnly(!kodEdytowalny);
-    return pokazModalnie();
+    m_kodEdytowalny = kodEdytowalny;
+    m_edycja.otworz(*m_strona, TrybEdycji::Popraw, Value(idRachunek));
+    return zakoncz();
 }
 
 void Tform_rach_edit::pokaz(Dataset* lista)
 {
     zbuduj(lista);
     IdRachunek = lista->value("ID_RACHUNEK").toInt();
-    BitBtn1->hide();
-    BitBtn2->setText(QStringLiteral("Zamknij"));
-    core::ustawFormatke(m_k, this, true);
-    for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
-        e->setReadOnly(true);
-    ui::execModal(this);
+    m_lista = lista;
+    m_edycja.otworz(*m_strona, TrybEdycji::Pokaz, Value(IdRachunek));
+    zakoncz();
 }
 
 void Tform_rach_edit::Zapisz()
 {
-    if (t_rach->isActive() && edytowany(t_rach)) {
-        QString blad;
-        if (!zapiszPola(this, t_rach, &blad)) {
-            ui::ShowMessage(blad);
-            return;
-        }
-        // The mask's blanks are no account number.
-        const Value konto = t_rach->value("KONTO");
-        if (konto.isNull() || konto.toString().trimmed().isEmpty()) {
-            ui::ShowMessage(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
-            return;
-        }
-        t_rach->post();
-        if (edytowany(t_wyst_rach))
-            t_wyst_rach->post();
-        m_zapisano = true;
-    }
-    accept();
+    if (m_edycja.zapisz(*m_strona))
+        accept();
 }
 
 void Tform_rach_edit::Rezygnuj()
 {
-    for (Dataset* ds : {t_rach, t_wyst_rach})
-        if (edytowany(ds))
-            ds->cancel();
+    m_edycja.rezygnuj(*m_strona);
     reject();
 }

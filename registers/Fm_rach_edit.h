@@ -7,6 +7,7 @@
 #include "platform/data/Firebird.h"
 #include <QDialog>
 #include <QPushButton>
+#include <memory>
 
 class Tform_rach_edit : public QDialog {
     Q_OBJECT
@@ -39,12 +40,22 @@ public:
 private:
     orven::DbPoleEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
     void zbuduj(orven::Dataset* ds);
-    bool pokazModalnie();
+    void otworzZbiory(const orven::Value& id);
+    void pokazModalnie();
+    // Ends the dialog's work in the card's transaction; true when the account was saved.
+    bool zakoncz();
     bool m_zapisano = false;
+    int m_idSpolki = 0;
+    bool m_kodEdytowalny = false;
+    // The card's list whose row is only shown; null when editing.
+    orven::Dataset* m_lista = nullptr;
 
 private:
+    class Strona;
+    friend class Strona;
     orven::Kontekst& m_k;
-    // The edit driver; its session keeps the transaction, the unit and the lock.
+    // The edit driver; its session keeps the lent transaction and the dialog's unit.
     orven::EdycjaRekordu m_edycja;
     orven::SesjaEdycji& m_sesja = m_edycja.sesja();
+    std::unique_ptr<Strona> m_strona;
 };

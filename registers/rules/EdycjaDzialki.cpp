@@ -107,25 +107,38 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
         }
         break;
     }
-    case TrybEdycji::Usun: {
-        QString nr;
-        const dzialki::Usuwanie u = dzialki::sprawdzUsuniecie(*m_s, klucz, &nr);
-        if (u == dzialki::Usuwanie::BrakDzialki)
+    case TrybEdycji::Usun:
+        if (!doUsuniecia(klucz))
             return Otwarcie::Nic;
-        if (u != dzialki::Usuwanie::Mozliwe) {
-            m_komunikat = dzialki::tekstOdmowyUsuniecia(u);
-            if (informuj)
-                informuj(m_komunikat);
-            return Otwarcie::Odmowa;
-        }
-        if (!pytaj || !pytaj(dzialki::pytanieUsuniecia(nr)))
-            return Otwarcie::Nic;
-        return dzialki::usunDzialke(*m_s, klucz) == dzialki::Usuwanie::Mozliwe ? Otwarcie::Usunieto : Otwarcie::Odmowa;
-    }
+        if (!potwierdzUsuniecie(pytaj, informuj))
+            return m_usuwanie == dzialki::Usuwanie::Mozliwe ? Otwarcie::Nic : Otwarcie::Odmowa;
+        return usun() ? Otwarcie::Usunieto : Otwarcie::Odmowa;
     }
     wczytajSpolke();
     return Otwarcie::Pokaz;
 }
+
+bool EdycjaDzialki::doUsuniecia(int klucz)
+{
+    m_kluczUsuwanej = klucz;
+    m_nrUsuwanej.clear();
+    m_usuwanie = dzialki::sprawdzUsuniecie(*m_s, klucz, &m_nrUsuwanej);
+    return m_usuwanie != dzialki::Usuwanie::BrakDzialki;
+}
+
+bool EdycjaDzialki::potwierdzUsuniecie(const std::function<bool(const QString&)>& pytaj,
+                                       const std::function<void(const QString&)>& informuj)
+{
+    if (m_usuwanie != dzialki::Usuwanie::Mozliwe) {
+        m_komunikat = dzialki::tekstOdmowyUsuniecia(m_usuwanie);
+        if (informuj)
+            informuj(m_komunikat);
+        return false;
+    }
+    return pytaj && pytaj(dzialki::pytanieUsuniecia(m_nrUsuwanej));
+}
+
+bool EdycjaDzialki::usun() { return dzialki::usunDzialke(*m_s, m_kluczUsuwanej) == dzialki::Usuwanie::Mozliwe; }
 
 void EdycjaDzialki::ustawDzierzawe(int v)
 {
@@ -148,6 +161,14 @@ QString EdycjaDzialki::wyczyscDzierzawce()
 }
 
 QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
+{
+    const QString odmowa = sprawdz(zmianaPowierzchni);
+    if (odmowa.isEmpty() && edycja())
+        zapiszWiersz();
+    return odmowa;
+}
+
+QString EdycjaDzialki::sprawdz(bool* zmianaPowierzchni)
 {
     if (zmianaPowierzchni)
         *zmianaPowierzchni = false;
@@ -172,7 +193,11 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     m_w.platnik = w.platnik;
     m_w.idDz = w.idDzierzawcy;
     m_w.pow = w.pow;
+    return {};
+}
 
+void EdycjaDzialki::zapiszWiersz()
+{
     const bool nowa = m_tryb != TrybEdycji::Popraw;
     Query q(*m_s,
             nowa ? QStringLiteral(
@@ -207,7 +232,6 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     m_powPrzed = Value(m_w.pow);
     if (nowa)
         m_tryb = TrybEdycji::Popraw;
-    return {};
 }
 
 } // namespace orven

@@ -66,6 +66,18 @@ public:
     // "Zapisz": the refusal (nothing written) or empty; `zmianaPowierzchni`
     // says whether the notice is to be shown first.
     QString zapisz(bool* zmianaPowierzchni = nullptr);
+    // The two halves of zapisz(): the checks, which complete the row for its write,
+    // and the write of a row they passed.
+    QString sprawdz(bool* zmianaPowierzchni = nullptr);
+    void zapiszWiersz();
+
+    // A delete in its steps, as otworz() runs them: false when the parcel is not
+    // there; the refusal told or the question asked (false: nothing deleted); the
+    // delete itself (false when something came to name the parcel meanwhile).
+    bool doUsuniecia(int klucz);
+    bool potwierdzUsuniecie(const std::function<bool(const QString&)>& pytaj,
+                            const std::function<void(const QString&)>& informuj);
+    bool usun();
 
 private:
     bool wczytaj(int klucz);
@@ -79,6 +91,9 @@ private:
     QString m_nazwaSpolki;
     int m_idGminyZarz = 0;
     QString m_komunikat;
+    int m_kluczUsuwanej = 0;
+    dzialki::Usuwanie m_usuwanie = dzialki::Usuwanie::BrakDzialki;
+    QString m_nrUsuwanej;
 };
 
 } // namespace orven

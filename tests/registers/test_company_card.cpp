@@ -334,6 +334,67 @@ TEST_F(CompanyCard, AccountsAddWithBadInputThenDeleteOnlyAfterConfirmation)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYST_SP_RACH").toInt(), 1);
 }
 
+// The account dialog works in the card's transaction: an account it saved is kept or
+// dropped with the card; one it gave up (cancelled or closed) is as it was.
+TEST_F(CompanyCard, AccountDialogEndsWithTheCard)
+{
+    exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, AKTYWNY, CZY_DOK) VALUES (1, '11 1111', 'Stary', 1, 0)");
+    exec("INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, 1)");
+    exec("SET GENERATOR GEN_RACHUNKI_ID TO 10");
+    enum Koniec { Zapisz, Rezygnuj, Zamkniecie };
+    const struct {
+        const char* nazwa;
+        TrybEdycji tryb;
+        Koniec okno;
+        bool kartaZapisana;
+        int rachunkow; // accounts of the company once the card is closed
+        const char* bank; // account 1's bank then
+    } przypadki[] = {
+        {"add, saved with the card", TrybEdycji::Dodaj, Zapisz, true, 2, "Stary"},
+        {"add, saved, card cancelled", TrybEdycji::Dodaj, Zapisz, false, 1, "Stary"},
+        {"add, cancelled", TrybEdycji::Dodaj, Rezygnuj, true, 1, "Stary"},
+        {"add, closed", TrybEdycji::Dodaj, Zamkniecie, true, 1, "Stary"},
+        {"modify, saved with the card", TrybEdycji::Popraw, Zapisz, true, 1, "Nowy"},
+        {"modify, saved, card cancelled", TrybEdycji::Popraw, Zapisz, false, 1, "Stary"},
+        {"modify, cancelled", TrybEdycji::Popraw, Rezygnuj, true, 1, "Stary"},
+        {"modify, closed", TrybEdycji::Popraw, Zamkniecie, true, 1, "Stary"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec("DELETE FROM WYST_SP_RACH WHERE ID_RACHUNEK <> 1");
+        exec("DELETE FROM RACHUNKI WHERE ID_RACHUNEK <> 1");
+        exec("UPDATE RACHUNKI SET BANK = 'Stary'");
+        msg.clear();
+        karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
+            modal.push([&](QDialog* d) {
+                auto* r = static_cast<Tform_rach_edit*>(d);
+                if (p.tryb == TrybEdycji::Dodaj)
+                    r->e_konto->setText("12345678901234567890123456");
+                r->e_bank->setText("Nowy");
+                switch (p.okno) {
+                case Zapisz: r->BitBtn2->click(); break;
+                case Rezygnuj: r->BitBtn1->click(); break;
+                case Zamkniecie: r->reject(); break; // what the close box does
+                }
+                return d->result();
+            });
+            if (p.tryb == TrybEdycji::Dodaj) {
+                k.AC_RACH_Dodaj->trigger();
+            } else {
+                ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(1)));
+                k.AC_RACH_Popraw->trigger();
+            }
+            EXPECT_EQ(k.q_rachunki->rowCount(), p.okno == Zapisz && p.tryb == TrybEdycji::Dodaj ? 2 : 1);
+            (p.kartaZapisana ? k.BitBtn2 : k.BitBtn1)->click();
+        });
+        EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join("|").toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM WYST_SP_RACH WHERE ID_SPOLKI = 1").toInt(), p.rachunkow);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM RACHUNKI").toInt(), p.rachunkow);
+        EXPECT_EQ(scalar("SELECT BANK FROM RACHUNKI WHERE ID_RACHUNEK = 1").toString(), QString::fromUtf8(p.bank));
+        EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
+    }
+}
+
 TEST_F(CompanyCard, PrintDefinitionPickerRefusals)
 {
     Connection udx;

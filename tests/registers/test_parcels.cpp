@@ -502,6 +502,86 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI").toInt(), 2);
 }
 
+// The parcel window opened from a member card being modified works in the card's
+// transaction: what it keeps (a change saved, a delete confirmed) is committed by
+// the card's "Zapisz"; a change given up, a delete declined or refused leaves the
+// parcel as it was.
+TEST_F(Parcels, ParcelWindowKeepsOrUndoesItsWorkInTheCardsTransaction)
+{
+    tr->rollback();
+    ensureApp();
+    enum Koniec { Zapisz, Rezygnuj, Zamkniecie, Tak, Nie };
+    const QString pytanie = dzialki::pytanieUsuniecia(QStringLiteral("W2"));
+    const struct {
+        const char* nazwa;
+        TrybEdycji tryb;
+        Koniec koniec;
+        bool uzyta;
+        const char* pow; // the parcel's area once the card is saved; null: deleted
+        QStringList komunikaty;
+    } przypadki[] = {
+        {"modify, saved", TrybEdycji::Popraw, Zapisz, false, "3.5", {dzialki::tekstZmianaPowierzchni()}},
+        {"modify, cancelled", TrybEdycji::Popraw, Rezygnuj, false, "2", {}},
+        {"modify, close box", TrybEdycji::Popraw, Zamkniecie, false, "2", {}},
+        {"delete, confirmed", TrybEdycji::Usun, Tak, false, nullptr, {pytanie}},
+        {"delete, declined", TrybEdycji::Usun, Nie, false, "2", {pytanie}},
+        {"delete of a used parcel",
+         TrybEdycji::Usun,
+         Tak,
+         true,
+         "2",
+         {dzialki::tekstOdmowyUsuniecia(dzialki::Usuwanie::Uzyta)}},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec("DELETE FROM DZIALKI WHERE ID_DZIALKI <> 1");
+        exec(QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, "
+                            "POW_D, POW, UZYTA, DATA_ZAKUPU) VALUES (2, 1, 'W2', 1, 1, 1, 1, 2, %1, '2020-01-01')")
+                 .arg(p.uzyta ? 1 : 0));
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) -> int {
+            auto* k = static_cast<Tform_kontrah_edit*>(d);
+            EXPECT_TRUE(k->karta->wybierzSpolke(1));
+            EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(2)));
+            if (p.tryb == TrybEdycji::Popraw) {
+                modal.push([&](QDialog* d2) -> int {
+                    auto* o = static_cast<Tform_kth_dzialki*>(d2);
+                    wyczysc(o->e_pow_d);
+                    wpisz(o->e_pow_d, QStringLiteral("2,5"));
+                    switch (p.koniec) {
+                    case Zapisz: o->BitBtn2->click(); break;
+                    case Rezygnuj: o->BitBtn1->click(); break;
+                    default: o->reject(); break; // what the close box does
+                    }
+                    return o->result();
+                });
+                k->AC_Dz_Popraw->trigger();
+            } else {
+                if (!p.uzyta)
+                    msgs.answer(p.koniec == Tak ? ui::IDYES : ui::IDNO);
+                k->AC_Dz_Usun->trigger();
+            }
+            EXPECT_EQ(msgs.texts(), p.komunikaty);
+            // The card's list follows what the window kept.
+            EXPECT_EQ(k->q_dzialki->locate("ID_DZIALKI", Value(2)), p.pow != nullptr);
+            k->BitBtn2->click();
+            return k->result();
+        });
+        {
+            Tform_kontrah_edit karta(dm->kontekst, nullptr);
+            karta.Otworz(TrybEdycji::Popraw, Value(1));
+        }
+        EXPECT_EQ(modal.shown.size(), p.tryb == TrybEdycji::Popraw ? 2 : 1);
+        if (p.pow) {
+            EXPECT_EQ(scalar("SELECT POW FROM DZIALKI WHERE ID_DZIALKI = 2").toMoney(), ha(p.pow));
+        } else {
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 2").toInt(), 0);
+        }
+        EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
+    }
+}
+
 // The person groups of the parcel window: a stored member from the database in
 // every mode, first name included; a member the card is still adding from the
 // card's own data, as owner (mode 3) or as lessee (mode 4).

@@ -114,11 +114,9 @@ KartaKontrahenta::~KartaKontrahenta()
 {
     // Whatever was not committed by the close handler is dropped.
     try {
-        if (edytowany())
-            t_kth->cancel();
+        m_edycja.porzuc(*m_strona);
         for (Dataset* d : {q_roz, q_dok, q_dzialki, q_okr, q_spolki, q_kody_kor, q_kody, t_kth})
             d->close();
-        m_sesja.porzuc();
     } catch (const std::exception&) {
     }
 }

@@ -234,10 +234,10 @@ void Tform_kth_dzialki::polaczPrzyciski()
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         try {
             m_edycja.rezygnuj(*m_strona);
+            reject();
         } catch (const DbError& e) {
             ui::ShowException(core::opisBleduBazy(e, static_cast<const Dataset*>(nullptr)));
         }
-        reject();
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
     connect(b_wyczysc, &QPushButton::clicked, this, [this] { AC_Usun_Dzier(); });

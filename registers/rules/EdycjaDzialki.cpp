@@ -1,7 +1,9 @@
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/KartaKontrahenta.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
@@ -79,7 +81,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
             return Otwarcie::Zmieniony;
         }
         // Sold or divided already: only shown, so it cannot be changed under its sale.
-        if (dzialki::tylkoDoPokazu(*m_s, klucz)) {
+        if (rejestry::tylkoDoPokazu(*m_s, klucz)) {
             m_tryb = TrybEdycji::Pokaz;
             break;
         }
@@ -111,7 +113,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
         if (!doUsuniecia(klucz))
             return Otwarcie::Nic;
         if (!potwierdzUsuniecie(pytaj, informuj))
-            return m_usuwanie == dzialki::Usuwanie::Mozliwe ? Otwarcie::Nic : Otwarcie::Odmowa;
+            return m_usuwanie == rejestry::Usuwanie::Mozliwe ? Otwarcie::Nic : Otwarcie::Odmowa;
         return usun() ? Otwarcie::Usunieto : Otwarcie::Odmowa;
     }
     wczytajSpolke();
@@ -122,23 +124,23 @@ bool EdycjaDzialki::doUsuniecia(int klucz)
 {
     m_kluczUsuwanej = klucz;
     m_nrUsuwanej.clear();
-    m_usuwanie = dzialki::sprawdzUsuniecie(*m_s, klucz, &m_nrUsuwanej);
-    return m_usuwanie != dzialki::Usuwanie::BrakDzialki;
+    m_usuwanie = rejestry::sprawdzUsuniecie(*m_s, klucz, &m_nrUsuwanej);
+    return m_usuwanie != rejestry::Usuwanie::BrakDzialki;
 }
 
 bool EdycjaDzialki::potwierdzUsuniecie(const std::function<bool(const QString&)>& pytaj,
                                        const std::function<void(const QString&)>& informuj)
 {
-    if (m_usuwanie != dzialki::Usuwanie::Mozliwe) {
-        m_komunikat = dzialki::tekstOdmowyUsuniecia(m_usuwanie);
+    if (m_usuwanie != rejestry::Usuwanie::Mozliwe) {
+        m_komunikat = rejestry::tekstOdmowyUsuniecia(m_usuwanie);
         if (informuj)
             informuj(m_komunikat);
         return false;
     }
-    return pytaj && pytaj(dzialki::pytanieUsuniecia(m_nrUsuwanej));
+    return pytaj && pytaj(rejestry::pytanieUsuniecia(m_nrUsuwanej));
 }
 
-bool EdycjaDzialki::usun() { return dzialki::usunDzialke(*m_s, m_kluczUsuwanej) == dzialki::Usuwanie::Mozliwe; }
+bool EdycjaDzialki::usun() { return rejestry::usunDzialke(*m_s, m_kluczUsuwanej) == rejestry::Usuwanie::Mozliwe; }
 
 void EdycjaDzialki::ustawDzierzawe(int v)
 {
@@ -152,9 +154,9 @@ void EdycjaDzialki::ustawDzierzawe(int v)
 QString EdycjaDzialki::wyczyscDzierzawce()
 {
     if (!edycja())
-        return dzialki::tekstTylkoModyfikacja();
+        return rejestry::tekstTylkoModyfikacja();
     if (m_w.sprzedana != 0 || m_w.aktywna != 1)
-        return dzialki::tekstNieaktywnaLubSprzedana();
+        return rejestry::tekstNieaktywnaLubSprzedana();
     m_w.idDz = 0;
     ustawDzierzawe(0);
     return {};
@@ -174,7 +176,7 @@ QString EdycjaDzialki::sprawdz(bool* zmianaPowierzchni)
         *zmianaPowierzchni = false;
     if (!edycja())
         return {};
-    dzialki::StanZapisu st;
+    rejestry::StanZapisu st;
     st.powDPrzed = m_powDPrzed;
     st.powMPrzed = m_powMPrzed;
     st.powPrzed = m_powPrzed;
@@ -183,7 +185,7 @@ QString EdycjaDzialki::sprawdz(bool* zmianaPowierzchni)
     st.dzierzawa = m_w.dzierzawa;
     st.idDzierzawcy = m_w.idDz;
     st.platnik = m_w.platnik;
-    const dzialki::WynikZapisu w = dzialki::sprawdzZapis(st);
+    const rejestry::WynikZapisu w = rejestry::sprawdzZapis(st);
     if (zmianaPowierzchni)
         *zmianaPowierzchni = w.zmianaPowierzchni;
     if (!w.zapisz)
@@ -234,4 +236,4 @@ void EdycjaDzialki::zapiszWiersz()
         m_tryb = TrybEdycji::Popraw;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -4,7 +4,9 @@
 #include "Kontrahenci.h"
 #include "Okresy.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
@@ -75,7 +77,7 @@ public:
     bool edytowany() const override { return m_k.edytowany(); }
     bool zFormularza() override
     {
-        const QString blad = kontrahenci::sprawdzKontrahenta(*m_k.t_kth);
+        const QString blad = rejestry::sprawdzKontrahenta(*m_k.t_kth);
         if (!blad.isEmpty())
             throw Odmowa(blad);
         return true;
@@ -98,16 +100,16 @@ KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* pa
       m_strona(std::make_unique<Strona>(*this))
 {
     m_sesja.ustawTransakcje(&trs, false);
-    t_kth = zbior(this, "t_kth", kontrahenci::sqlKartaKontrahent(), &trs);
+    t_kth = zbior(this, "t_kth", rejestry::sqlKartaKontrahent(), &trs);
     t_kth->setUpdateTable(QStringLiteral("KONTRAH"), {QStringLiteral("ID_KONTRAH")});
-    q_kody = zbior(this, "q_kody", kontrahenci::sqlKartaKody(), &trs);
-    q_kody_kor = zbior(this, "q_kody_kor", kontrahenci::sqlKartaKody(), &trs);
-    q_spolki = zbior(this, "q_spolki", kontrahenci::sqlKartaSpolki(), &trs);
-    q_okr = zbior(this, "q_okr", kontrahenci::sqlKartaOkresy(), &trs);
-    q_dzialki = zbior(this, "q_dzialki", kontrahenci::sqlKartaDzialki(), &trs);
-    q_dok = zbior(this, "q_dok", kontrahenci::sqlDokumentyKontrahenta(), &trs);
-    q_dok->setIndexFieldNames(kontrahenci::porzadekDokumentowKontrahenta());
-    q_roz = zbior(this, "q_roz", kontrahenci::sqlRozrachunkiKontrahenta(), &m_odczyt.transaction());
+    q_kody = zbior(this, "q_kody", rejestry::sqlKartaKody(), &trs);
+    q_kody_kor = zbior(this, "q_kody_kor", rejestry::sqlKartaKody(), &trs);
+    q_spolki = zbior(this, "q_spolki", rejestry::sqlKartaSpolki(), &trs);
+    q_okr = zbior(this, "q_okr", rejestry::sqlKartaOkresy(), &trs);
+    q_dzialki = zbior(this, "q_dzialki", rejestry::sqlKartaDzialki(), &trs);
+    q_dok = zbior(this, "q_dok", rejestry::sqlDokumentyKontrahenta(), &trs);
+    q_dok->setIndexFieldNames(rejestry::porzadekDokumentowKontrahenta());
+    q_roz = zbior(this, "q_roz", rejestry::sqlRozrachunkiKontrahenta(), &m_odczyt.transaction());
 }
 
 KartaKontrahenta::~KartaKontrahenta()
@@ -341,4 +343,4 @@ void KartaKontrahenta::zamknijListy()
         d->close();
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace orven {
+namespace orven::rejestry {
 
 // The card's own data of a member still being added (not yet posted): what the
 // parcel window shows of that member as owner or lessee.
@@ -108,7 +108,7 @@ public:
 
     // Opens the card in a mode (rows, lock, new key, lists); `pokaz` shows it and
     // returns when it is off the screen. Pokaz: the card was ready to be shown.
-    Otwarcie otworz(TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate(),
+    Otwarcie otworz(wspolne::TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate(),
                     const std::function<void()>& pokaz = {});
 
     // Re-reads the lists that follow the selections.
@@ -149,7 +149,7 @@ public:
     bool edytowany() const;
     KontekstKarty kontekst() const;
 
-    TrybEdycji tryb() const { return m_tryb; }
+    wspolne::TrybEdycji tryb() const { return m_tryb; }
     int idKontrah() const;
     int idSpolki() const;
     int idOkres() const;
@@ -177,16 +177,16 @@ private:
 
     int m_idUzytkownika;
     // The connection and user the card's edit session works for.
-    Kontekst m_kontekst;
+    wspolne::Kontekst m_kontekst;
     // The edit driver over trs as the card's own transaction; its session keeps the
     // unit and the member's lock.
-    EdycjaRekordu m_edycja;
-    SesjaEdycji& m_sesja = m_edycja.sesja();
+    wspolne::EdycjaRekordu m_edycja;
+    wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
     std::unique_ptr<Strona> m_strona;
-    TrybEdycji m_tryb = TrybEdycji::Pokaz;
+    wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
     QDate m_dzis;
     int m_czyWl = 1;
     int m_czyD = 1;
 };
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -113,7 +113,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
         if (!doUsuniecia(klucz))
             return Otwarcie::Nic;
         if (!potwierdzUsuniecie(pytaj, informuj))
-            return m_usuwanie == rejestry::Usuwanie::Mozliwe ? Otwarcie::Nic : Otwarcie::Odmowa;
+            return m_usuwanie == rejestry::UsuwanieDzialki::Mozliwe ? Otwarcie::Nic : Otwarcie::Odmowa;
         return usun() ? Otwarcie::Usunieto : Otwarcie::Odmowa;
     }
     wczytajSpolke();
@@ -124,14 +124,14 @@ bool EdycjaDzialki::doUsuniecia(int klucz)
 {
     m_kluczUsuwanej = klucz;
     m_nrUsuwanej.clear();
-    m_usuwanie = rejestry::sprawdzUsuniecie(*m_s, klucz, &m_nrUsuwanej);
-    return m_usuwanie != rejestry::Usuwanie::BrakDzialki;
+    m_usuwanie = rejestry::sprawdzUsuniecieDzialki(*m_s, klucz, &m_nrUsuwanej);
+    return m_usuwanie != rejestry::UsuwanieDzialki::BrakDzialki;
 }
 
 bool EdycjaDzialki::potwierdzUsuniecie(const std::function<bool(const QString&)>& pytaj,
                                        const std::function<void(const QString&)>& informuj)
 {
-    if (m_usuwanie != rejestry::Usuwanie::Mozliwe) {
+    if (m_usuwanie != rejestry::UsuwanieDzialki::Mozliwe) {
         m_komunikat = rejestry::tekstOdmowyUsuniecia(m_usuwanie);
         if (informuj)
             informuj(m_komunikat);
@@ -140,7 +140,10 @@ bool EdycjaDzialki::potwierdzUsuniecie(const std::function<bool(const QString&)>
     return pytaj && pytaj(rejestry::pytanieUsuniecia(m_nrUsuwanej));
 }
 
-bool EdycjaDzialki::usun() { return rejestry::usunDzialke(*m_s, m_kluczUsuwanej) == rejestry::Usuwanie::Mozliwe; }
+bool EdycjaDzialki::usun()
+{
+    return rejestry::usunDzialke(*m_s, m_kluczUsuwanej) == rejestry::UsuwanieDzialki::Mozliwe;
+}
 
 void EdycjaDzialki::ustawDzierzawe(int v)
 {

@@ -91,7 +91,7 @@ private:
     int m_idGminyZarz = 0;
     QString m_komunikat;
     int m_kluczUsuwanej = 0;
-    rejestry::Usuwanie m_usuwanie = rejestry::Usuwanie::BrakDzialki;
+    rejestry::UsuwanieDzialki m_usuwanie = rejestry::UsuwanieDzialki::BrakDzialki;
     QString m_nrUsuwanej;
 };
 

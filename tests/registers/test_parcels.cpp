@@ -102,15 +102,16 @@ TEST_F(Parcels, DeleteIsRefusedWhileAnythingNamesTheParcel)
         "INSERT INTO DZIALKI_SPRZ (ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, ID_KONTRAH_WL_NEW, POW_M_NEW, POW_D_NEW, "
         "POW_NEW, ID_OKRES, WYKONANO) VALUES (9, 4, 90, 2, 1, 0, 1, 1, 0)");
 
-    const rejestry::Usuwanie oczekiwane[] = {rejestry::Usuwanie::Uzyta, rejestry::Usuwanie::NaDokumentach,
-                                             rejestry::Usuwanie::WSprzedazy, rejestry::Usuwanie::Mozliwe};
+    const rejestry::UsuwanieDzialki oczekiwane[]
+        = {rejestry::UsuwanieDzialki::Uzyta, rejestry::UsuwanieDzialki::NaDokumentach,
+           rejestry::UsuwanieDzialki::WSprzedazy, rejestry::UsuwanieDzialki::Mozliwe};
     for (int id = 2; id <= 5; ++id)
         EXPECT_EQ(rejestry::usunDzialke(*tr, id), oczekiwane[id - 2]) << id;
-    EXPECT_EQ(rejestry::usunDzialke(*tr, 77), rejestry::Usuwanie::BrakDzialki);
+    EXPECT_EQ(rejestry::usunDzialke(*tr, 77), rejestry::UsuwanieDzialki::BrakDzialki);
     tr->commit();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI BETWEEN 2 AND 5").toInt(), 3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 5").toInt(), 0);
-    EXPECT_EQ(rejestry::tekstOdmowyUsuniecia(rejestry::Usuwanie::Uzyta),
+    EXPECT_EQ(rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta),
               QStringLiteral("Działka została użyta w rozrachunkach.\nUsuwanie zablokowane.\n\n"
                              "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ."));
     EXPECT_EQ(rejestry::pytanieUsuniecia("12/4"), QStringLiteral("Czy usunąć działkę o numerze: 12/4?"));
@@ -429,7 +430,7 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
                   },
                   [&](const QString& t) { info << t; }),
               EdycjaDzialki::Otwarcie::Odmowa);
-    EXPECT_EQ(info, QStringList {rejestry::tekstOdmowyUsuniecia(rejestry::Usuwanie::Uzyta)});
+    EXPECT_EQ(info, QStringList {rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta)});
 }
 
 // The parcel window opened from the member card: bad input refused with the
@@ -532,7 +533,7 @@ TEST_F(Parcels, ParcelWindowKeepsOrUndoesItsWorkInTheCardsTransaction)
          Tak,
          true,
          "2",
-         {rejestry::tekstOdmowyUsuniecia(rejestry::Usuwanie::Uzyta)}},
+         {rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta)}},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);

@@ -4,26 +4,15 @@
 // company 2 (inactive, no periods), and member 1; a member's documents are added by
 // the tests that need them. Nothing else of the dictionaries is there: no rule here
 // reads more than the commune's name.
-// `polaczenie` is the workstation under test; `inna` another workstation, each of
-// its statements committed, never waiting long for a lock.
-#include "platform/data/Firebird.h"
-#include "tests/support/TestDb.h"
-#include <gtest/gtest.h>
-#include <memory>
+#include "DwaStanowiska.h"
 
 namespace orven::test {
 
-class SpolkiDb : public ::testing::Test {
+class SpolkiDb : public DwaStanowiska {
 protected:
     void SetUp() override
     {
-        orvenPath = freshUpgradedOrvenDb();
-        polaczenie.open(embeddedParams(orvenPath));
-        inna = std::make_unique<Connection>();
-        ConnectionParams p = embeddedParams(orvenPath);
-        p.lockTimeoutSeconds = 1;
-        inna->open(p);
-
+        DwaStanowiska::SetUp();
         exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (100, 'Gąbin')");
         exec(
             "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1000, '5')");
@@ -42,15 +31,6 @@ protected:
         exec("SET GENERATOR GEN_SPOLKI_ID TO 10");
     }
 
-    void TearDown() override
-    {
-        inna.reset();
-        polaczenie.close();
-    }
-
-    void exec(const QString& sql, const Params& p = {}) { execCommitted(*inna, sql, p); }
-    Value scalar(const QString& sql, const Params& p = {}) { return scalarCommitted(*inna, sql, p); }
-
     // A document of member 1 in a period; `typ` 1 contribution, 100 a bank payment.
     void dokument(int id, int typ, int okres, const char* kwota, const char* doRozl, int rozliczony = 0, int spolka = 1)
     {
@@ -65,10 +45,6 @@ protected:
                  .arg(QLatin1String(kwota), QLatin1String(doRozl))
                  .arg(rozliczony));
     }
-
-    QString orvenPath;
-    Connection polaczenie;
-    std::unique_ptr<Connection> inna;
 };
 
 } // namespace orven::test

@@ -20,6 +20,14 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
             s.pokaz();
         return;
     case TrybEdycji::Popraw:
+        if (!s.zBlokada()) {
+            // Nothing to release at the close: only a save is committed.
+            if (s.czytaj(u, klucz)) {
+                s.edytuj();
+                s.pokaz();
+            }
+            return;
+        }
         if (!zablokuj(s, klucz))
             return;
         m_doZatwierdzenia = true;

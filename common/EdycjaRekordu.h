@@ -24,6 +24,9 @@ public:
     virtual bool czytaj(UnitOfWork& u, const Value& klucz) = 0;
     // Puts the locked row, read again, under edit.
     virtual void edytuj() { }
+    // Modifying takes the row's lock; false for a row that carries none (the later
+    // save wins): it is read and put under edit as it stands.
+    virtual bool zBlokada() const { return true; }
     // A new row: its key and defaults.
     virtual void nowy(UnitOfWork&) { }
     // Shows the window; for a modal one, returns when it is off the screen.
@@ -59,9 +62,9 @@ public:
     TrybEdycji tryb() const { return m_tryb; }
 
     // Opens the row in a mode: Pokaz reads and shows; Popraw locks (committed at
-    // once), reads again and shows; Dodaj makes a new row and shows; Usun asks, locks
-    // in the unit, deletes and commits. A row gone or held is told and nothing shown.
-    // Errors of a delete leave this call with its work undone.
+    // once), reads again and shows (a row without a lock: reads and shows); Dodaj makes a new row and shows; Usun asks,
+    // locks in the unit, deletes and commits. A row gone or held is told and nothing shown. Errors of a delete leave
+    // this call with its work undone.
     void otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz);
     // Locks the row `klucz` (found by the caller) as otworz() does; false when it was
     // gone or held and the user told so.

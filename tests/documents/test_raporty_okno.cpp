@@ -956,3 +956,29 @@ TEST_F(RaportyOkno, FailedCommitKeepsEachWindowOpenWithItsWork)
         EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 0);
     }
 }
+
+// "Dekretuj" writes in a unit of its own, not in the register's reading transaction,
+// and commits at once: another workstation sees the postings before the list is left.
+TEST_F(RaportyOkno, PostingsAreCommittedAtOnce)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    const QString postingi = QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok);
+    exec(QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    ASSERT_TRUE(kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok)));
+    ui::ScriptedMessages msg;
+    ui::ScriptedModal modal;
+    int widziane = -1;
+    modal.push([&](QDialog*) {
+        widziane = ile(postingi);
+        return int(QDialog::Rejected);
+    });
+    kasa->AC_DekretujExecute();
+    EXPECT_EQ(modal.shown, QStringList {"form_pokaz_dekret"});
+    EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join(' ').toStdString();
+    EXPECT_EQ(widziane, 1);
+}

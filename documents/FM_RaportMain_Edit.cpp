@@ -12,13 +12,15 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 
 QString zl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
@@ -33,7 +35,7 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
     return e;
 }
 
-QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, QList<core::PoleTekstu> {}); }
+QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}); }
 
 } // namespace
 
@@ -249,7 +251,7 @@ void Tform_raport_edit::pokazModalnie()
         return;
     }
     pokaz();
-    core::ustawFormatke(m_k, this, false);
+    okna::ustawFormatke(m_k, this, false);
     m_zamknieta = false;
     m_nieudaneZamkniecia = 0;
     ui::execModal(this);

@@ -17,12 +17,12 @@
 
 class Tform_raport_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // What the report is opened for and from which register.
     struct Otwarcie {
-        orven::TrybEdycji tryb = orven::TrybEdycji::Popraw; // Popraw or Dodaj; others do nothing
+        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Popraw; // Popraw or Dodaj; others do nothing
         bool zamknij = false; // with Popraw: the report is totalled and closed
         int idSpolki = 0;
         int idOkres = 0;
@@ -31,7 +31,7 @@ public:
         QDate dataOd, dataDo; // the period
     };
 
-    explicit Tform_raport_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_raport_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_raport_edit() override;
 
     // The header of a new report, shown from the register's sources.
@@ -41,7 +41,7 @@ public:
     // report's key in `klucz`.
     void Otworz(const Otwarcie& o, QVariant& klucz);
 
-    orven::TrybEdycji Tryb = orven::TrybEdycji::Popraw;
+    orven::wspolne::TrybEdycji Tryb = orven::wspolne::TrybEdycji::Popraw;
     bool Zamykany = false;
     bool Kasa = false;
     QDate DataOd, DataDo;
@@ -52,7 +52,7 @@ public:
     // Closing commits what was saved; a failed commit keeps the window open.
     void done(int r) override;
 
-    const orven::dok::RaportEdycja& raport() const { return m_raport; }
+    const orven::dokumenty::RaportEdycja& raport() const { return m_raport; }
 
     QGroupBox* GroupBox1 = nullptr;
     QLineEdit* e_spolka = nullptr; // "Nazwa Spółki"
@@ -93,10 +93,10 @@ private:
     void porzucZapis();
 
     // The edit driver; its session keeps the transaction and the unit.
-    orven::EdycjaRekordu m_sterownik;
+    orven::wspolne::EdycjaRekordu m_sterownik;
     std::unique_ptr<Strona> m_strona;
     Otwarte m_otwarte;
-    orven::dok::RaportEdycja m_raport;
+    orven::dokumenty::RaportEdycja m_raport;
     // A new report was numbered (none while the account has an open one).
     bool m_nowy = false;
     // The closing date was there before the close proposed one.

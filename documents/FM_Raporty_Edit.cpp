@@ -30,13 +30,15 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 
 QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
 {
@@ -74,7 +76,7 @@ public:
     {
         // Before the lock, so that the lock commits it and other workstations see both.
         if (m_w.m_rozpiac)
-            dok::RozepnijSplaty(u, int(klucz.toInt64()));
+            dokumenty::RozepnijSplaty(u, int(klucz.toInt64()));
     }
     bool czytaj(UnitOfWork&, const Value& klucz) override { return m_w.wczytaj(int(klucz.toInt64())); }
     void edytuj() override { m_w.m_edycja = true; }
@@ -338,7 +340,7 @@ void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, in
     const int idDok = klucz.toInt();
     if (tryb == TrybEdycji::Dodaj) {
         // No member chosen: no document is made.
-        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
         m_nowa = Nowa {ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, *wybrany};
@@ -390,7 +392,7 @@ void Tform_rap_edit::usunDokument(UnitOfWork& u)
 {
     // Read again under the lock: what is settled now is unpinned with the delete.
     if (m_poz.rozliczony > 0)
-        dok::RozepnijSplaty(u, m_poz.idDok);
+        dokumenty::RozepnijSplaty(u, m_poz.idDok);
     UsunPozycje(u, m_poz.idDok);
     m_usuniety = true;
 }
@@ -409,7 +411,7 @@ void Tform_rap_edit::pokazModalnie()
     if (!m_edycja)
         tylkoPokaz();
     pokaz();
-    core::ustawFormatke(m_k, this, !m_edycja);
+    okna::ustawFormatke(m_k, this, !m_edycja);
     DBEdit5->setFocus();
     m_zamknieta = false;
     m_nieudaneZamkniecia = 0;
@@ -423,7 +425,7 @@ void Tform_rap_edit::pokazModalnie()
 
 QString Tform_rap_edit::opisBledu(const DbError& e) const
 {
-    return core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
+    return okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
 }
 
 bool Tform_rap_edit::FormClose()
@@ -543,7 +545,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybor = uslugi::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybor = okna::wybierzKontrahenta(this, m_k);
     if (!wybor)
         return;
     const int wybrany = *wybor;
@@ -557,7 +559,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
         if (m_tryb == TrybEdycji::Dodaj) {
             UsunRozliczeniaPozycji(tr(), m_poz, m_typ.naleznosc);
         } else {
-            dok::RozepnijSplaty(tr(), m_poz.idDok);
+            dokumenty::RozepnijSplaty(tr(), m_poz.idDok);
             m_poz.kwotaDoRozl = m_poz.kwota;
             m_poz.rozliczony = 0;
         }

@@ -21,10 +21,10 @@ class QToolButton;
 
 class Tform_rap_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_rap_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_rap_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;
 
     // A transaction given to the window instead of its own: a document is written in
@@ -34,8 +34,8 @@ public:
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 
-    void Otworz(orven::TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
-                int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
+    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT,
+                int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
 
     QDate DataOd, DataDo;
     int IdUzytkownika = 0;
@@ -54,9 +54,9 @@ public:
     // Closing commits what was saved; a failed commit keeps the window open.
     void done(int r) override;
 
-    const orven::dok::PozycjaRaportu& pozycja() const { return m_poz; }
+    const orven::dokumenty::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }
-    orven::TrybEdycji tryb() const { return m_tryb; }
+    orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
 
     // Controls, for the tests.
     QLineEdit* e_nazwisko = nullptr;
@@ -101,7 +101,7 @@ private:
         int idDokTyp = 0, idOkres = 0, idRaport = 0, idRachunek = 0, idSpolki = 0, idKontrah = 0;
     };
     // A settled document to modify: unpinned when the user agrees, else only shown.
-    orven::TrybEdycji trybPoprawy();
+    orven::wspolne::TrybEdycji trybPoprawy();
     // "Dokument został [częściowo ]rozliczony. ... Czy chcesz rozpiąć spłaty i <co>?"
     bool rozpiac(const QString& co) const;
     bool potwierdzUsuniecie() const;
@@ -124,12 +124,12 @@ private:
     bool pobierzKwote();
     bool pobierz();
     void tylkoPokaz();
-    void propozycja(orven::dok::RodzajPropozycji rodzaj);
+    void propozycja(orven::dokumenty::RodzajPropozycji rodzaj);
     bool kwotaEdytowalna() const;
 
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
-    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    orven::wspolne::EdycjaRekordu m_sterownik;
+    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
     std::unique_ptr<Strona> m_strona;
     Nowa m_nowa;
     // The unpinning agreed to before the lock, committed with it.
@@ -138,9 +138,9 @@ private:
     bool m_usuniety = false;
     bool m_zamknieta = true;
     int m_nieudaneZamkniecia = 0;
-    orven::dok::PozycjaRaportu m_poz;
-    orven::dok::TypPozycji m_typ;
-    QVector<orven::dok::RozliczeniePozycji> m_roz;
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::dokumenty::PozycjaRaportu m_poz;
+    orven::dokumenty::TypPozycji m_typ;
+    QVector<orven::dokumenty::RozliczeniePozycji> m_roz;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     bool m_edycja = false;
 };

@@ -20,13 +20,14 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
@@ -126,7 +127,7 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
     m_sesja.rozpocznij();
 
     if (tryb == TrybEdycji::Dodaj) {
-        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
         m_dok = NowyDokumentBo(tr(), IdSpolki, IdOkres, *wybrany);
@@ -295,7 +296,7 @@ void Tform_bo_edit::AC_ZapiszExecute()
         m_sesja.porzuc();
         Zapisano = false;
         m_edycja = false;
-        ui::ShowException(core::opisBleduBazy(e, nullptr));
+        ui::ShowException(okna::opisBleduBazy(e, nullptr));
         QDialog::done(QDialog::Rejected);
         return;
     }

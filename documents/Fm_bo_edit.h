@@ -14,10 +14,10 @@ class QPushButton;
 
 class Tform_bo_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_bo_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
     // The caller's transaction, lent: the window works in a savepoint of it and never
@@ -26,7 +26,7 @@ public:
 
     // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
     // 4 delete (nothing shown).
-    void Otworz(orven::TrybEdycji tryb, QVariant& ID_DOK);
+    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& ID_DOK);
 
     int IdSpolki = 0;
     int IdOkres = 0;
@@ -40,7 +40,7 @@ public:
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
 
-    const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
+    const orven::dokumenty::DokumentEdycja& dokument() const { return m_dok; }
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -73,13 +73,13 @@ private:
 
     // The window's work, in the caller's transaction.
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
-    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    orven::wspolne::EdycjaRekordu m_sterownik;
+    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
     // The record lock in a session of its own: committed at once, so other workstations
     // see the row held, while the work waits for the caller's commit.
-    orven::EdycjaRekordu m_edycjaBlokady;
-    orven::SesjaEdycji& m_blokada = m_edycjaBlokady.sesja();
-    orven::dok::DokumentEdycja m_dok;
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::wspolne::EdycjaRekordu m_edycjaBlokady;
+    orven::wspolne::SesjaEdycji& m_blokada = m_edycjaBlokady.sesja();
+    orven::dokumenty::DokumentEdycja m_dok;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     bool m_edycja = false;
 };

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -50,7 +52,7 @@ void Tform_dekrety_poz_edit::budujPola()
     cbx_konto_ma->setObjectName(QStringLiteral("cbx_konto_ma"));
     cbx_kwota = new QComboBox(this);
     cbx_kwota->setObjectName(QStringLiteral("cbx_kwota"));
-    cbx_kwota->addItems(dok::RodzajeKwotDekretu());
+    cbx_kwota->addItems(dokumenty::RodzajeKwotDekretu());
     auto przycisk = [this](const char* nazwa, QLineEdit* cel) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(nazwa));
@@ -124,7 +126,7 @@ void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, int idDekretPoz, int idDekr
         t_poz->setValue(QStringLiteral("ID_DEKRET"), idDekret);
         t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
         t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
-        t_poz->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dok::kKwotaDokumentu));
+        t_poz->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dokumenty::kKwotaDokumentu));
     } else if (t_poz->isEmpty()) {
         if (tryb == TrybEdycji::Popraw)
             ui::ShowMessage(EditWindow::tekstZmienione());
@@ -139,7 +141,7 @@ void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, int idDekretPoz, int idDekr
     for (QWidget* w :
          std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
         w->setEnabled(tryb != TrybEdycji::Pokaz);
-    core::ustawFormatke(m_k, this, tryb == TrybEdycji::Pokaz);
+    okna::ustawFormatke(m_k, this, tryb == TrybEdycji::Pokaz);
     ui::execModal(this);
 }
 

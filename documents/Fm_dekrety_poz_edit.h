@@ -15,17 +15,17 @@
 
 class Tform_dekrety_poz_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    Tform_dekrety_poz_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
+    Tform_dekrety_poz_edit(orven::wspolne::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_poz_edit() override;
 
     // The caller lends its transaction (set before Otworz): "Zapisz" keeps the
     // position in it for the caller to commit, anything else leaves nothing.
     void ustawTransakcje(orven::Transaction* tr);
     // Pokaz, Popraw or Dodaj.
-    void Otworz(orven::TrybEdycji tryb, int idDekretPoz, int idDekret);
+    void Otworz(orven::wspolne::TrybEdycji tryb, int idDekretPoz, int idDekret);
 
     orven::Dataset* t_poz = nullptr;
     QLineEdit* e_opis = nullptr;
@@ -51,7 +51,7 @@ private:
     int m_grupa;
     // The lent transaction and the window's savepoint of it; no lock of its own.
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
-    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    orven::wspolne::EdycjaRekordu m_sterownik;
+    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
     bool m_dana = false; // a transaction was lent
 };

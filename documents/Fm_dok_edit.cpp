@@ -32,21 +32,23 @@
 #include <cstdlib>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
 
 // The window's display masks, through the one number formatter of the program.
 QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
 QString hektary(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kAreaMask); }
 
-const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dok::komunikatOkresu::kWprowadzanie);
-const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dok::komunikatOkresu::kModyfikacja);
+const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kWprowadzanie);
+const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kModyfikacja);
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 {
@@ -207,7 +209,7 @@ Tform_dok_edit::~Tform_dok_edit() { }
 
 bool Tform_dok_edit::wczytaj(int idDok)
 {
-    const auto w = orven::dok::WczytajDokument(m_sesja.transakcja(), idDok);
+    const auto w = orven::dokumenty::WczytajDokument(m_sesja.transakcja(), idDok);
     if (!w)
         return false;
     m_dok = w->dok;
@@ -234,13 +236,14 @@ void Tform_dok_edit::pokazWartosci()
     E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
     E_Opis->setText(d.opis);
 
-    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(orven::dok::NazwaSpolki(m_sesja.transakcja(), d.idSpolki));
+    findChild<QLabel*>(QStringLiteral("Spółka"))
+        ->setText(orven::dokumenty::NazwaSpolki(m_sesja.transakcja(), d.idSpolki));
     pokazKontrahenta();
 }
 
 void Tform_dok_edit::pokazKontrahenta()
 {
-    const auto k = orven::dok::WczytajKontrahentaDokumentu(m_sesja.transakcja(), m_dok.idKontrah);
+    const auto k = orven::dokumenty::WczytajKontrahentaDokumentu(m_sesja.transakcja(), m_dok.idKontrah);
     const QString teksty[] = {k ? k->numer : QString(),    k ? k->nazwisko : QString(), k ? k->imie : QString(),
                               k ? k->imie2 : QString(),    k ? k->poczta : QString(),   k ? k->adres : QString(),
                               k ? k->jednostki : QString()};
@@ -255,7 +258,7 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    for (const auto& d : orven::dok::DekretyTypu(m_sesja.transakcja(), m_dok.idDokTyp))
+    for (const auto& d : orven::dokumenty::DekretyTypu(m_sesja.transakcja(), m_dok.idDokTyp))
         CB_Dekret->addItem(d.nazwa, d.idDekret);
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
@@ -281,7 +284,7 @@ void Tform_dok_edit::wczytajPozycje()
     m_pozycje.clear();
     const int t = m_dok.idDokTyp;
     if (t == Skladka) {
-        const auto dzialki = orven::dok::DzialkiSkladki(m_sesja.transakcja(), m_dok.idDok, m_dok.idKontrah);
+        const auto dzialki = orven::dokumenty::DzialkiSkladki(m_sesja.transakcja(), m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
         G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"),
                                               QStringLiteral("Rowy"), QStringLiteral("Dreny"),
@@ -302,7 +305,7 @@ void Tform_dok_edit::wczytajPozycje()
     if (typKasowy(t))
         return;
     // The referenced documents; "Dni po term." counts from the date the window opened with.
-    const auto listowane = orven::dok::DokumentyListowane(m_sesja.transakcja(), m_dok.idDok, m_dok.dataDok);
+    const auto listowane = orven::dokumenty::DokumentyListowane(m_sesja.transakcja(), m_dok.idDok, m_dok.dataDok);
     G_Pozycje->setColumnCount(6);
     G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
                                           QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
@@ -382,7 +385,7 @@ void Tform_dok_edit::rozepnijSplaty(int idDok)
     if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
                        {ui::Yes, ui::No})
         == ui::Yes) {
-        orven::dok::RozepnijSplaty(m_sesja.transakcja(), m_dok.idDok);
+        orven::dokumenty::RozepnijSplaty(m_sesja.transakcja(), m_dok.idDok);
     }
 }
 
@@ -406,7 +409,7 @@ bool Tform_dok_edit::otworzPopraw()
 {
     Transaction& tr = m_sesja.transakcja();
     // A closed period allows no change, whoever opens the document.
-    if (orven::dok::OkresZamkniety(tr, m_dok.idSpolki, m_dok.idOkres)) {
+    if (orven::dokumenty::OkresZamkniety(tr, m_dok.idSpolki, m_dok.idOkres)) {
         ui::ShowMessage(kZamknietyModyfikacja);
         return false;
     }
@@ -416,7 +419,7 @@ bool Tform_dok_edit::otworzPopraw()
         ui::ShowMessage(kZablokowany);
         return false;
     }
-    const int uzycia = orven::dok::UzyciaDokumentu(tr, m_dok.idDok);
+    const int uzycia = orven::dokumenty::UzyciaDokumentu(tr, m_dok.idDok);
     // The unpinning runs in the window's unit and is committed with the lock.
     m_sesja.rozpocznij();
     const bool ograniczona = uzycia > 0 || !rozepnijPrzedEdycja();
@@ -449,7 +452,7 @@ bool Tform_dok_edit::rozepnijPrzedEdycja()
         + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
     if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return false;
-    orven::dok::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
+    orven::dokumenty::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
     return true;
 }
 
@@ -460,14 +463,14 @@ bool Tform_dok_edit::otworzDodaj(int idDokTyp, int idOkres, int idSpolki, int id
         return false;
     }
     // Checked before a number is drawn, so a refusal uses none up.
-    if (orven::dok::OkresZamkniety(m_sesja.transakcja(), idSpolki, idOkres)) {
+    if (orven::dokumenty::OkresZamkniety(m_sesja.transakcja(), idSpolki, idOkres)) {
         ui::ShowMessage(kZamknietyWprowadzanie);
         return false;
     }
     // Everything this window writes can be undone without touching the caller's work.
     m_sesja.rozpocznij();
-    const auto nowy
-        = orven::dok::NowyDokument(m_sesja.jednostka(), idDokTyp, idOkres, idSpolki, idKontrah, QDate::currentDate());
+    const auto nowy = orven::dokumenty::NowyDokument(m_sesja.jednostka(), idDokTyp, idOkres, idSpolki, idKontrah,
+                                                     QDate::currentDate());
     m_dok = nowy.dok;
     m_kod = nowy.kod;
     m_edycja = true;
@@ -550,7 +553,7 @@ bool Tform_dok_edit::zapisz()
         ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
         return false;
     } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}));
+        ui::ShowException(okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}));
         return false;
     }
     return true;
@@ -562,7 +565,7 @@ bool Tform_dok_edit::zapisz()
 void Tform_dok_edit::zakoncz()
 {
     const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
-        return core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}});
+        return okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}});
     });
     if (blad) {
         ui::ShowMessage(*blad);
@@ -709,7 +712,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
     if (!wybrany)
         return;
     if (m_dok.idKontrah != 0 && m_dok.idKontrah != *wybrany) {
@@ -728,7 +731,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
             for (const PozycjaUmorzenia& p : m_pozycje)
                 listowane << p.idDzialki;
         }
-        orven::dok::UsunPozycjeDokumentu(m_sesja.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
+        orven::dokumenty::UsunPozycjeDokumentu(m_sesja.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
     }
     m_dok.idKontrah = *wybrany;
     pokazKontrahenta();

@@ -22,9 +22,15 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
     case TrybEdycji::Popraw:
         if (!zablokuj(s, klucz))
             return;
+        if (!s.zBlokada()) {
+            // Read once, nothing to release at the close: only a save is committed.
+            s.edytuj();
+            s.pokaz();
+            return;
+        }
         m_doZatwierdzenia = true;
         // Read again: what another workstation committed before the lock is shown.
-        if (s.zBlokada() && !s.czytaj(m_sesja.jednostka(), klucz)) {
+        if (!s.czytaj(m_sesja.jednostka(), klucz)) {
             s.komunikat(SesjaEdycji::tekstZmienione());
             return;
         }

@@ -44,8 +44,9 @@ public:
     // Tells the user of a row gone or held (the lock's own texts unless reworded).
     virtual void komunikat(const QString& tekst) = 0;
     virtual QString tekstBlokady() const { return SesjaEdycji::tekstZablokowany(); }
-    // The table's rows carry a lock (BLOKADA); false for one without: its rows are
-    // changed and deleted in the unit with no lock taken, read once.
+    // The table's rows carry a lock (BLOKADA); false for one without (the later save
+    // wins): its rows are read once, changed and deleted in the unit with no lock
+    // taken, and a change closed unsaved commits nothing.
     virtual bool zBlokada() const { return true; }
 };
 

@@ -5,12 +5,15 @@
 #include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "window/BledyBazy.h"
+#include "window/CzesciWyboru.h"
+#include "window/EditWindow.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace orven;
 using namespace orven::dokumenty;
+using namespace orven::okna;
 using namespace orven::wspolne;
 
 namespace {
@@ -32,10 +35,34 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
     return e;
 }
 
+QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}); }
+
 } // namespace
 
+// The report header's steps of the edit driver.
+class Tform_raport_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_raport_edit& w) : m_w(w) { }
+
+    // Reports carry no record lock: two workstations may modify one, the later save wins.
+    bool zBlokada() const override { return false; }
+    bool czytaj(UnitOfWork& u, const Value& klucz) override { return m_w.wczytaj(u, int(klucz.toInt64())); }
+    void edytuj() override { m_w.doEdycji(); }
+    void nowy(UnitOfWork& u) override { m_w.nowy(u); }
+    void pokaz() override { m_w.pokazModalnie(); }
+    bool edytowany() const override { return m_w.m_edycja; }
+    bool zFormularza() override { return m_w.pobierz() && m_w.sprawdz(); }
+    void zapisz(UnitOfWork& u) override { m_w.zapisz(u); }
+    void odrzuc() override { m_w.m_edycja = false; }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+
+private:
+    Tform_raport_edit& m_w;
+};
+
 Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QString(), QString())
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("RAPORTY"), QStringLiteral("ID_RAPORT")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));
@@ -98,12 +125,6 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
 // Whatever was not saved (for a close also the totals) is undone with the session.
 Tform_raport_edit::~Tform_raport_edit() = default;
 
-void Tform_raport_edit::ustawTransakcje(Transaction* trs)
-{
-    if (trs)
-        m_sesja.ustawTransakcje(trs, true);
-}
-
 void Tform_raport_edit::ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto,
                                       const QString& okres)
 {
@@ -162,125 +183,158 @@ void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
     const TrybEdycji tryb = o.tryb;
     if (tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj)
         return;
-    const int ID_SPOLKI = o.idSpolki, ID_OKRES = o.idOkres, ID_RACHUNEK = o.idRachunek;
-    const bool kasa = o.kasa;
     DataOd = o.dataOd;
     DataDo = o.dataDo;
     Tryb = tryb;
     Zamykany = o.zamknij && tryb == TrybEdycji::Popraw;
-    m_sesja.rozpocznij();
-    Transaction& trs = m_sesja.jednostka().transaction();
-    Kasa = kasa;
-    const int rachunek = kasa ? 0 : ID_RACHUNEK;
-    if (kasa)
+    Kasa = o.kasa;
+    m_otwarte = Otwarte {o.idSpolki, o.idOkres, o.kasa ? 0 : o.idRachunek};
+    if (Kasa)
         ukladKasy();
-    if (tryb == TrybEdycji::Dodaj) {
-        const auto nowy = NowyRaport(trs, ID_SPOLKI, ID_OKRES, rachunek, kasa);
-        if (!nowy) {
-            ui::MessageDlg(QString::fromUtf8(komunikat::kOtwarteRaporty), ui::DlgType::Information, {ui::Ok});
-            m_sesja.porzuc();
-            return;
-        }
-        m_raport = *nowy;
+    m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(klucz.toInt()));
+    if (m_nowy)
         klucz = m_raport.idRaport;
-        e_data_od->setFocus();
-    } else {
-        const auto r = CzytajRaport(trs, klucz.toInt());
-        if (!r) {
-            m_sesja.porzuc();
-            return;
-        }
-        // The names and the stored totals are read before a close totals the report.
-        if (const auto n = CzytajNaglowek(trs, r->idRaport)) {
-            ustawNaglowek(n->spolka, n->bank, n->konto, n->okres);
-            e_wplaty->setText(zl(n->przychod));
-            e_wyplaty->setText(zl(n->rozchod));
-            e_saldo->setText(zl(n->bz));
-        }
-        m_raport = *r;
-        if (Zamykany) {
-            const auto z = PrzygotujZamkniecie(trs, r->idRaport);
-            if (!z) {
-                m_sesja.porzuc();
-                return;
-            }
-            const bool mialaDate = r->dataDo.isValid();
-            m_raport = *z;
-            e_bo->setReadOnly(true);
-            e_data_od->setReadOnly(true);
-            e_data_do->setReadOnly(mialaDate);
-            e_data_do->setFocus();
-        } else {
-            e_data_od->setFocus();
-        }
-    }
-    m_edycja = true;
-    pokaz();
-    okna::ustawFormatke(m_k, this, false);
-    ui::execModal(this);
-    zakoncz();
 }
 
-void Tform_raport_edit::AC_ZapiszExecute()
+bool Tform_raport_edit::wczytaj(UnitOfWork& u, int idRaport)
 {
-    if (!m_edycja) {
-        QDialog::done(QDialog::Rejected);
+    const auto r = CzytajRaport(u, idRaport);
+    if (!r)
+        return false;
+    // The names and the stored totals are read before a close totals the report.
+    if (const auto n = CzytajNaglowek(u, r->idRaport)) {
+        ustawNaglowek(n->spolka, n->bank, n->konto, n->okres);
+        e_wplaty->setText(zl(n->przychod));
+        e_wyplaty->setText(zl(n->rozchod));
+        e_saldo->setText(zl(n->bz));
+    }
+    m_raport = *r;
+    if (!Zamykany)
+        return true;
+    const auto z = PrzygotujZamkniecie(u, r->idRaport);
+    if (!z)
+        return false;
+    m_mialaDate = r->dataDo.isValid();
+    m_raport = *z;
+    return true;
+}
+
+void Tform_raport_edit::doEdycji()
+{
+    m_edycja = true;
+    if (!Zamykany) {
+        e_data_od->setFocus();
         return;
     }
-    if (!pobierz())
+    e_bo->setReadOnly(true);
+    e_data_od->setReadOnly(true);
+    e_data_do->setReadOnly(m_mialaDate);
+    e_data_do->setFocus();
+}
+
+void Tform_raport_edit::nowy(UnitOfWork& u)
+{
+    const auto n = NowyRaport(u, m_otwarte.idSpolki, m_otwarte.idOkres, m_otwarte.idRachunek, Kasa);
+    m_nowy = n.has_value();
+    if (!m_nowy)
         return;
-    Transaction& trs = m_sesja.jednostka().transaction();
+    m_raport = *n;
+    m_edycja = true;
+    e_data_od->setFocus();
+}
+
+void Tform_raport_edit::pokazModalnie()
+{
+    if (Tryb == TrybEdycji::Dodaj && !m_nowy) {
+        // The account has an open report: no window, nothing written.
+        ui::MessageDlg(QString::fromUtf8(komunikat::kOtwarteRaporty), ui::DlgType::Information, {ui::Ok});
+        return;
+    }
+    pokaz();
+    okna::ustawFormatke(m_k, this, false);
+    m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
+    ui::execModal(this);
+    if (!m_zamknieta)
+        chronione([this] { FormClose(); }, opisBledu);
+    // Off the screen, nothing is left to try again.
+    if (!m_zamknieta)
+        porzucZapis();
+}
+
+bool Tform_raport_edit::sprawdz()
+{
     std::optional<QDate> najpozniejszy;
     if (Tryb != TrybEdycji::Dodaj)
-        najpozniejszy = NajpozniejszyDokument(trs, m_raport.idRaport);
+        najpozniejszy = NajpozniejszyDokument(m_sterownik.sesja().jednostka(), m_raport.idRaport);
     const SprawdzenieRaportu s = SprawdzRaport(m_raport, Tryb, DataOd, DataDo, najpozniejszy);
     if (s.rodzaj == SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych) {
         if (ui::MessageDlg(s.tekst, ui::DlgType::Information, {ui::Yes, ui::No}) == ui::Yes && s.nowaDataDo)
             e_data_do->setText(TekstDatyRaportu(*s.nowaDataDo));
-        return;
+        return false;
     }
     if (!s.dobrze()) {
         ui::MessageDlg(s.tekst, ui::DlgType::Information, {ui::Ok});
         if (s.nowaDataDo)
             e_data_do->setText(TekstDatyRaportu(*s.nowaDataDo));
-        return;
+        return false;
     }
-    try {
-        ZapiszRaport(trs, m_raport, Tryb == TrybEdycji::Dodaj);
-    } catch (const DbError& e) {
-        ui::ShowException(okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}));
-        return;
-    }
-    DoZatwierdzenia = true;
+    return true;
+}
+
+void Tform_raport_edit::zapisz(UnitOfWork& u)
+{
+    // Under a savepoint: a write failing half-way leaves nothing behind, and the user
+    // may correct it or cancel.
+    UnitOfWork zapis(u);
+    ZapiszRaport(zapis, m_raport, Tryb == TrybEdycji::Dodaj);
+    zapis.commit();
     m_edycja = false;
-    QDialog::done(QDialog::Accepted);
+}
+
+void Tform_raport_edit::AC_ZapiszExecute()
+{
+    bool zapisany = false;
+    try {
+        zapisany = m_sterownik.zapisz(*m_strona);
+    } catch (const DbError& e) {
+        ui::ShowException(opisBledu(e));
+        return;
+    }
+    if (zapisany)
+        done(QDialog::Accepted);
 }
 
 void Tform_raport_edit::AC_RezygnujExecute()
 {
-    if (m_edycja && m_sesja.otwarta()) {
-        m_sesja.porzuc();
-        DoZatwierdzenia = false;
-    }
-    m_edycja = false;
-    QDialog::done(QDialog::Rejected);
+    // Everything since the opening is undone, for a close also its totals.
+    m_sterownik.rezygnuj(*m_strona);
+    done(QDialog::Rejected);
 }
 
 void Tform_raport_edit::reject() { AC_RezygnujExecute(); }
 
-void Tform_raport_edit::zakoncz()
+bool Tform_raport_edit::FormClose()
 {
-    if (!m_sesja.otwarta())
-        return;
-    m_edycja = false;
-    if (!DoZatwierdzenia) {
-        // The window closed by its title bar: the totals a close had written and
-        // anything else not saved are undone.
-        m_sesja.porzuc();
-        return;
-    }
-    const auto blad
-        = m_sesja.zatwierdz([](const DbError& e) { return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}); });
-    if (blad)
+    m_zamknieta = true;
+    if (const auto blad = m_sterownik.zamknij(*m_strona, opisBledu))
         ui::ShowMessage(*blad);
+    if (m_sterownik.zapisNieudany())
+        m_zamknieta = false;
+    return m_zamknieta;
+}
+
+void Tform_raport_edit::porzucZapis()
+{
+    m_sterownik.porzuc(*m_strona);
+    m_zamknieta = true;
+}
+
+void Tform_raport_edit::done(int r)
+{
+    if (!m_zamknieta
+        && !zamknieciePozwolone([this] { return FormClose(); }, opisBledu, m_nieudaneZamkniecia,
+                                [this] { porzucZapis(); }))
+        return;
+    QDialog::done(r);
 }

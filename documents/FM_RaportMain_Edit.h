@@ -1,7 +1,8 @@
 #pragma once
 // "Raport": the header of one cash report or bank statement, opened new (3),
-// modified (2) or closed (5). One save is one unit of work: committed after a
-// successful "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
+// modified (2) or closed (5), run by the edit driver in a transaction of its own.
+// One save is one unit of work: committed when the window closes after a successful
+// "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
 #include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "documents/rules/RaportyKasowe.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
+#include <memory>
 
 class Tform_raport_edit : public QDialog {
     Q_OBJECT
@@ -32,9 +34,6 @@ public:
     explicit Tform_raport_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_raport_edit() override;
 
-    // A lent transaction (the register's for a new report): the window works in a
-    // savepoint of it and leaves the commit to its owner.
-    void ustawTransakcje(orven::Transaction* trs);
     // The header of a new report, shown from the register's sources.
     void ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto, const QString& okres);
 
@@ -46,11 +45,12 @@ public:
     bool Zamykany = false;
     bool Kasa = false;
     QDate DataOd, DataDo;
-    bool DoZatwierdzenia = false;
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
     void reject() override;
+    // Closing commits what was saved; a failed commit keeps the window open.
+    void done(int r) override;
 
     const orven::dokumenty::RaportEdycja& raport() const { return m_raport; }
 
@@ -73,15 +73,35 @@ public:
     QPushButton* BitBtn2 = nullptr; // "Zapisz"
 
 private:
+    // The driver's steps (a private adapter fills them from these).
+    class Strona;
+    friend class Strona;
+    struct Otwarte {
+        int idSpolki = 0, idOkres = 0, idRachunek = 0;
+    };
+    bool wczytaj(orven::UnitOfWork& u, int idRaport);
+    void doEdycji();
+    void nowy(orven::UnitOfWork& u);
+    void pokazModalnie();
     void pokaz();
     bool pobierz();
+    bool sprawdz();
+    void zapisz(orven::UnitOfWork& u);
     void ukladKasy();
-    void zakoncz();
+    // False when the commit failed: the window stays open with its work.
+    bool FormClose();
+    void porzucZapis();
 
-    // The window's transaction (its own or lent) and the unit one save runs in.
-    // The edit driver; its session keeps the transaction, the unit and the lock.
+    // The edit driver; its session keeps the transaction and the unit.
     orven::wspolne::EdycjaRekordu m_sterownik;
-    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    std::unique_ptr<Strona> m_strona;
+    Otwarte m_otwarte;
     orven::dokumenty::RaportEdycja m_raport;
+    // A new report was numbered (none while the account has an open one).
+    bool m_nowy = false;
+    // The closing date was there before the close proposed one.
+    bool m_mialaDate = false;
     bool m_edycja = false;
+    bool m_zamknieta = true;
+    int m_nieudaneZamkniecia = 0;
 };

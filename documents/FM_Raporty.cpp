@@ -10,6 +10,7 @@
 #include "documents/rules/OkresZamkniety.h"
 #include "documents/rules/RaportyKasowe.h"
 #include "platform/data/DisplayText.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/ui/Messages.h"
 #include "window/UslugiPodsystemow.h"
 #include "window/Fm_zlicz.h"
@@ -54,8 +55,7 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     setObjectName(Kasa == 1 ? QStringLiteral("form_kasa") : QStringLiteral("form_rap"));
     setWindowTitle(Kasa == 1 ? QStringLiteral("Raporty kasowe") : QStringLiteral("Wyciągi bankowe"));
     m_conn = &k.polaczenie();
-    m_praca = std::make_unique<UnitOfWork>(*m_conn);
-    trs = &m_praca->transaction();
+    trs = &transakcjaOdczytu().transaction();
     budujZbiory();
     QToolButton* bRach = budujPanele();
     ustawKolumny();
@@ -328,11 +328,6 @@ Tform_rap::~Tform_rap()
     okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_poz, q_rap, q_stan_got, q_okr, q_rach, q_spolka})
         d->close();
-    try {
-        if (m_praca->open() && trs->active())
-            m_praca->commit();
-    } catch (const std::exception&) {
-    }
 }
 
 void Tform_rap::showEvent(QShowEvent* e)
@@ -398,19 +393,11 @@ bool Tform_rap::okresZamkniety() const
 
 bool Tform_rap::raportZamkniety() const { return idWiersza(q_rap, "ZAMKNIETY") == 1; }
 
-void Tform_rap::przedOdswiezeniem()
-{
-    if (trs->active())
-        m_praca->commitAndContinue();
-    else
-        trs->start();
-}
-
 void Tform_rap::AC_OdswiezExecute()
 {
     const int raport = idRaportu();
     const int dok = idDokumentu();
-    przedOdswiezeniem();
+    transakcjaOdczytu().refresh();
     q_okr->refresh();
     pokazNaglowek();
     q_rap->refresh();
@@ -482,17 +469,15 @@ void Tform_rap::AC_RAP_OtworzExecute()
             ui::MessageDlg(t, ui::DlgType::Information, {ui::Ok});
         return;
     }
-    trs->ensureActive();
     QVariant klucz;
     {
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
-        w->ustawTransakcje(trs);
         w->ustawNaglowek(l_spolka->text(),
                          q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(),
                          l_rach->text(), l_okres->text());
         w->Otworz(otwarcieRaportu(*this, TrybEdycji::Dodaj, false), klucz);
     }
-    przedOdswiezeniem();
+    transakcjaOdczytu().refresh();
     q_rap->refresh();
     if (klucz.isValid())
         q_rap->locate(QStringLiteral("ID_RAPORT"), Value(klucz.toInt()));
@@ -519,9 +504,10 @@ void Tform_rap::AC_RAP_PoprawExecute()
         if (ui::MessageDlg(tekst(komunikat::kRaportZamknietyPytanie), ui::DlgType::Confirmation, {ui::Yes, ui::No})
             != ui::Yes)
             return;
-        trs->ensureActive();
-        OtworzRaportPonownie(*trs, raport);
-        m_praca->commitAndContinue();
+        // Committed at once, without a window.
+        UnitOfWork u(*m_conn);
+        OtworzRaportPonownie(u, raport);
+        u.commit();
     }
     q_rap->refresh();
     q_rap->locate(QStringLiteral("ID_RAPORT"), Value(raport));
@@ -560,16 +546,13 @@ QDate Tform_rap::ostatniDzien() const
 
 void Tform_rap::oknoPozycji(TrybEdycji tryb, int idDok, int idDokTyp, const QDate& doDnia)
 {
-    trs->ensureActive();
     std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
-    w->ustawTransakcje(trs);
     w->ustawSpolke(l_spolka->text());
     QVariant klucz = idDok ? QVariant(idDok) : QVariant();
     w->Otworz(tryb, klucz, idDokTyp, IdOkres, idRaportu(), Kasa == 1 ? 0 : IdRachunek, IdSpolki,
               q_rap->value(QStringLiteral("DATA_OD")).toDate(), doDnia);
     const int nowy = klucz.toInt();
     w.reset();
-    trs->ensureActive();
     if (tryb == TrybEdycji::Dodaj || tryb == TrybEdycji::Pokaz) {
         const int raport = idRaportu();
         q_rap->refresh();
@@ -656,7 +639,6 @@ void Tform_rap::AC_PokazDekretExecute()
     const int dok = idDokumentu();
     if (dok < 1)
         return;
-    trs->ensureActive();
     std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(kontekst(), this, dok, *trs));
     ui::execModal(p.get());
 }
@@ -668,15 +650,17 @@ void Tform_rap::AC_DekretujExecute()
         return;
     // Postings of a closed period stay as they were closed; the state is read afresh,
     // as another workstation may have closed the period meanwhile.
-    trs->ensureActive();
     q_okr->refresh();
     if (okresZamkniety()) {
         informacja(komunikat::kOkresZamknietyModyfikacja);
         return;
     }
-    trs->ensureActive();
-    GenerujDekrety(dok, *trs, true);
-    trs->ensureActive();
+    {
+        // Committed at once, in a unit of its own.
+        UnitOfWork u(*m_conn);
+        GenerujDekrety(dok, u, false);
+        u.commit();
+    }
     AC_OdswiezExecute();
     AC_PokazDekretExecute();
 }
@@ -688,7 +672,6 @@ void Tform_rap::AC_RAP_DrukujExecute()
         ui::ShowMessage(tekst(komunikat::kBrakRaportuDoWydruku));
         return;
     }
-    trs->ensureActive();
     WydrukRaportow druk(kontekst(), *trs, this);
     druk.drukujRaport(raport);
 }
@@ -698,7 +681,6 @@ void Tform_rap::AC_DOK_DrukujExecute()
     const int dok = idDokumentu();
     if (dok < 1)
         return;
-    trs->ensureActive();
     WydrukRaportow druk(kontekst(), *trs, this);
     druk.drukujDokument(dok);
 }

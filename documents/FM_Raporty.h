@@ -3,7 +3,6 @@
 // reports of a company, a period and (bank) an account on the left, the selected
 // report's documents on the right, the cash balance for the cash desk.
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include "window/ListWindow.h"
 #include <QLabel>
 #include <QMenu>
@@ -26,8 +25,9 @@ public:
     int IdOkres = -1;
     int IdRachunek = -1;
 
-    // The window's unit: committed and continued so other workstations see its changes.
-    std::unique_ptr<orven::UnitOfWork> m_praca;
+    // The lists are read in the register's reading transaction; the edit windows write
+    // in transactions of their own, the register's own writes (a closed report opened
+    // again, "Dekretuj") in units of their own, each committed at once.
     orven::Transaction* trs = nullptr;
     orven::Dataset* q_spolka = nullptr;
     orven::Dataset* q_okr = nullptr;
@@ -90,7 +90,6 @@ public:
     orven::Connection& polaczenie() const { return *m_conn; }
 
 protected:
-    void przedOdswiezeniem() override;
     void showEvent(QShowEvent* e) override;
 
 private:

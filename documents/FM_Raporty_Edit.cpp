@@ -12,6 +12,7 @@
 #include "window/UslugiPodsystemow.h"
 #include "common/RecordLock.h"
 #include "window/BledyBazy.h"
+#include "window/CzesciWyboru.h"
 #include <QComboBox>
 #include <algorithm>
 #include <QCursor>
@@ -66,8 +67,36 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 
 } // namespace
 
+// The cash document's steps of the edit driver.
+class Tform_rap_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_rap_edit& w) : m_w(w) { }
+
+    void przygotuj(UnitOfWork& u, const Value& klucz) override
+    {
+        // Before the lock, so that the lock commits it and other workstations see both.
+        if (m_w.m_rozpiac)
+            dokumenty::RozepnijSplaty(u, int(klucz.toInt64()));
+    }
+    bool czytaj(UnitOfWork&, const Value& klucz) override { return m_w.wczytaj(int(klucz.toInt64())); }
+    void edytuj() override { m_w.m_edycja = true; }
+    void nowy(UnitOfWork& u) override { m_w.nowa(u); }
+    void pokaz() override { m_w.pokazModalnie(); }
+    bool edytowany() const override { return m_w.m_edycja; }
+    bool zFormularza() override { return m_w.pobierz() && m_w.sprawdz(); }
+    void zapisz(UnitOfWork& u) override { m_w.zapisz(u); }
+    void odrzuc() override { m_w.m_edycja = false; }
+    bool potwierdzUsuniecie() override { return m_w.potwierdzUsuniecie(); }
+    void usun(UnitOfWork& u) override { m_w.usunDokument(u); }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+
+private:
+    Tform_rap_edit& m_w;
+};
+
 Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
@@ -215,10 +244,8 @@ Tform_rap_edit::~Tform_rap_edit() = default;
 
 void Tform_rap_edit::ustawTransakcje(Transaction* trs)
 {
-    if (!trs)
-        return;
-    m_sesja.ustawTransakcje(trs, false);
-    m_danaTransakcja = true;
+    if (trs)
+        m_sesja.ustawTransakcje(trs, false);
 }
 
 void Tform_rap_edit::ustawSpolke(const QString& nazwa) { l_spolka->setText(nazwa); }
@@ -307,26 +334,44 @@ void Tform_rap_edit::tylkoPokaz()
 void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT,
                             int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
 {
-    // The caller gives its transaction; the window never takes the program's own.
-    if (!m_danaTransakcja)
-        return;
     DataOd = DATA_OD;
     DataDo = DATA_DO;
     m_tryb = tryb;
-    if (tryb == TrybEdycji::Usun) {
-        usun(klucz.toInt());
+    const int idDok = klucz.toInt();
+    if (tryb == TrybEdycji::Dodaj) {
+        // No member chosen: no document is made.
+        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
+        if (!wybrany)
+            return;
+        m_nowa = Nowa {ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, *wybrany};
+    } else if (tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) {
+        // A document deleted meanwhile: nothing happens.
+        if (!wczytaj(idDok))
+            return;
+        if (tryb == TrybEdycji::Popraw)
+            m_tryb = tryb = trybPoprawy();
+    } else if (tryb != TrybEdycji::Pokaz) {
         return;
     }
-    const bool pokazac = tryb == TrybEdycji::Dodaj
-        ? dodaj(ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, klucz)
-        : otworzIstniejacy(klucz.toInt());
-    if (!pokazac)
-        return;
-    DoZatwierdzenia = true;
-    pokaz();
-    okna::ustawFormatke(m_k, this, !m_edycja);
-    DBEdit5->setFocus();
-    ui::execModal(this);
+    try {
+        m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(idDok));
+    } catch (const DbError& e) {
+        if (tryb != TrybEdycji::Usun || !m_usuniety)
+            throw;
+        // The delete was written and undone with its failed commit.
+        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + opisBledu(e));
+    }
+    if (tryb == TrybEdycji::Dodaj)
+        klucz = m_poz.idDok;
+}
+
+TrybEdycji Tform_rap_edit::trybPoprawy()
+{
+    // A document held by another workstation is refused by its lock without asking.
+    if (RecordLock::zajety(m_poz.blokada) || m_poz.rozliczony == 0)
+        return TrybEdycji::Popraw;
+    m_rozpiac = rozpiac(QStringLiteral("przejść do edycji"));
+    return m_rozpiac ? TrybEdycji::Popraw : TrybEdycji::Pokaz;
 }
 
 bool Tform_rap_edit::rozpiac(const QString& co) const
@@ -336,87 +381,76 @@ bool Tform_rap_edit::rozpiac(const QString& co) const
     return ui::MessageBox(t, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
 }
 
-bool Tform_rap_edit::zatwierdz()
+bool Tform_rap_edit::potwierdzUsuniecie() const
 {
-    const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
-        return okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
-    });
-    m_sesja.zapomnijBlokade();
-    if (blad)
-        ui::ShowMessage(*blad);
-    return !blad;
+    if (RecordLock::zajety(m_poz.blokada) || m_poz.rozliczony == 0)
+        return true;
+    return rozpiac(QStringLiteral("usunąć dokument"));
 }
 
-void Tform_rap_edit::usun(int idDok)
+void Tform_rap_edit::usunDokument(UnitOfWork& u)
 {
-    m_sesja.rozpocznij();
-    if (!wczytaj(idDok))
-        return;
-    // Held until the delete commits, so no other workstation changes the row meanwhile.
-    if (m_sesja.zalozBlokade(m_poz.idDok, SesjaEdycji::Blokada::WJednostce) != RecordLock::Wynik::Zalozona) {
-        ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
-        return;
-    }
-    if (m_poz.rozliczony > 0) {
-        if (!rozpiac(QStringLiteral("usunąć dokument")))
-            return;
-        dokumenty::RozepnijSplaty(tr(), m_poz.idDok);
-    }
-    UsunPozycje(tr(), m_poz.idDok);
-    zatwierdz();
+    // Read again under the lock: what is settled now is unpinned with the delete.
+    if (m_poz.rozliczony > 0)
+        dokumenty::RozepnijSplaty(u, m_poz.idDok);
+    UsunPozycje(u, m_poz.idDok);
+    m_usuniety = true;
 }
 
-bool Tform_rap_edit::dodaj(int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki, QVariant& klucz)
+void Tform_rap_edit::nowa(UnitOfWork& u)
 {
-    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
-    if (!wybrany)
-        return false;
-    m_sesja.rozpocznij();
-    m_poz = NowaPozycja(tr(), idDokTyp, idOkres, idRaport, idRachunek, idSpolki, *wybrany);
-    m_typ = CzytajTyp(tr(), idDokTyp).value_or(TypPozycji {});
-    klucz = m_poz.idDok;
+    const Nowa& n = m_nowa;
+    m_poz = NowaPozycja(u, n.idDokTyp, n.idOkres, n.idRaport, n.idRachunek, n.idSpolki, n.idKontrah);
+    m_typ = CzytajTyp(u, n.idDokTyp).value_or(TypPozycji {});
     m_edycja = true;
     setWindowTitle(QStringLiteral("Pozycja raportu"));
-    return true;
 }
 
-bool Tform_rap_edit::otworzIstniejacy(int idDok)
+void Tform_rap_edit::pokazModalnie()
 {
-    if (m_tryb == TrybEdycji::Popraw)
-        m_sesja.rozpocznij();
-    else
-        tr().ensureActive();
-    if (!wczytaj(idDok))
-        return false;
-    if (m_tryb == TrybEdycji::Popraw && !doEdycji())
-        return false;
     if (!m_edycja)
         tylkoPokaz();
-    return true;
+    pokaz();
+    okna::ustawFormatke(m_k, this, !m_edycja);
+    DBEdit5->setFocus();
+    m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
+    ui::execModal(this);
+    if (!m_zamknieta)
+        chronione([this] { FormClose(); }, [this](const DbError& e) { return opisBledu(e); });
+    // Off the screen, nothing is left to try again.
+    if (!m_zamknieta)
+        porzucZapis();
 }
 
-bool Tform_rap_edit::doEdycji()
+QString Tform_rap_edit::opisBledu(const DbError& e) const
 {
-    if (RecordLock::zajety(m_poz.blokada)) {
-        ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
-        return false;
-    }
-    if (m_poz.rozliczony > 0) {
-        if (!rozpiac(QStringLiteral("przejść do edycji"))) {
-            m_tryb = TrybEdycji::Pokaz;
-            return true;
-        }
-        dokumenty::RozepnijSplaty(tr(), m_poz.idDok);
-        wczytaj(m_poz.idDok);
-    }
-    // Committed with an unpinning done above, so other workstations see both at once.
-    if (m_sesja.zalozBlokade(m_poz.idDok) != RecordLock::Wynik::Zalozona) {
-        ui::ShowMessage(QString::fromUtf8(komunikat::kRekordZablokowany));
-        return false;
-    }
-    wczytaj(m_poz.idDok);
-    m_edycja = true;
-    return true;
+    return okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
+}
+
+bool Tform_rap_edit::FormClose()
+{
+    m_zamknieta = true;
+    if (const auto blad = m_sterownik.zamknij(*m_strona, [this](const DbError& e) { return opisBledu(e); }))
+        ui::ShowMessage(*blad);
+    if (m_sterownik.zapisNieudany())
+        m_zamknieta = false;
+    return m_zamknieta;
+}
+
+void Tform_rap_edit::porzucZapis()
+{
+    m_sterownik.porzuc(*m_strona);
+    m_zamknieta = true;
+}
+
+void Tform_rap_edit::done(int r)
+{
+    if (!m_zamknieta
+        && !zamknieciePozwolone([this] { return FormClose(); }, [this](const DbError& e) { return opisBledu(e); },
+                                m_nieudaneZamkniecia, [this] { porzucZapis(); }))
+        return;
+    QDialog::done(r);
 }
 
 bool Tform_rap_edit::kwotaEdytowalna() const { return m_edycja && !DBEdit5->isReadOnly(); }
@@ -582,46 +616,50 @@ void Tform_rap_edit::AC_RozliczExecute()
         DBEdit5->setReadOnly(true);
 }
 
+bool Tform_rap_edit::sprawdz()
+{
+    const auto odmowa = SprawdzPozycje(m_poz, DataOd, DataDo);
+    if (!odmowa)
+        return true;
+    ui::ShowMessage(odmowa->tekst);
+    if (odmowa->pole == PoleOdmowy::Kwota)
+        DBEdit5->setFocus();
+    else if (odmowa->pole == PoleOdmowy::Data)
+        DBEdit4->setFocus();
+    return false;
+}
+
+void Tform_rap_edit::zapisz(UnitOfWork& u)
+{
+    // Checked by sprawdz(). Under a savepoint: a write failing half-way leaves nothing
+    // behind, and the user may correct it or cancel.
+    UnitOfWork zapis(u);
+    ZapiszPozycje(zapis, m_poz, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
+    zapis.commit();
+    // The save wrote BLOKADA 0 with the document.
+    m_sesja.blokadaZwolnionaZapisem();
+    m_edycja = false;
+}
+
 void Tform_rap_edit::AC_ZapiszExecute()
 {
-    if (!m_edycja) {
-        QDialog::done(QDialog::Accepted);
-        return;
-    }
-    if (!pobierz())
-        return;
-    std::optional<OdmowaPozycji> odmowa;
+    bool zapisany = false;
     try {
-        odmowa = ZapiszPozycje(tr(), m_poz, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
+        zapisany = m_sterownik.zapisz(*m_strona);
     } catch (const DbError& e) {
-        ui::ShowException(okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}}));
+        ui::ShowException(opisBledu(e));
         return;
     }
-    if (odmowa) {
-        ui::ShowMessage(odmowa->tekst);
-        if (odmowa->pole == PoleOdmowy::Kwota)
-            DBEdit5->setFocus();
-        else if (odmowa->pole == PoleOdmowy::Data)
-            DBEdit4->setFocus();
-        return;
-    }
-    // The save wrote BLOKADA 0 with the document; a failed commit gives the lock back.
-    m_edycja = false;
-    QDialog::done(zatwierdz() ? QDialog::Accepted : QDialog::Rejected);
+    if (zapisany)
+        done(QDialog::Accepted);
 }
 
 void Tform_rap_edit::AC_RezygnujExecute()
 {
-    if (m_edycja) {
-        // Only this window's work is undone; the lock is given back and seen at once.
-        m_sesja.cofnij();
-        m_edycja = false;
-        if (m_sesja.blokadaWlasna()) {
-            m_sesja.zwolnijBlokade();
-            zatwierdz();
-        }
-    }
-    QDialog::done(QDialog::Rejected);
+    // Only this window's work is undone (an unpinning committed with the lock stays);
+    // the lock is given back at the close.
+    m_sterownik.rezygnuj(*m_strona);
+    done(QDialog::Rejected);
 }
 
 void Tform_rap_edit::reject() { AC_RezygnujExecute(); }

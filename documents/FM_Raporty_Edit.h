@@ -1,13 +1,14 @@
 #pragma once
 // "Pozycja raportu": one receipt or payout of a cash report or bank statement,
-// shown (1), modified under the record lock (2), added (3) or deleted (4), always
-// in the caller's transaction.
+// shown (1), modified under the record lock (2), added (3) or deleted (4). The edit
+// driver runs it, in a transaction of the window's own unless the caller gives one.
 #include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "documents/rules/PozycjaRaportu.h"
 #include "window/EditWindow.h"
 #include <QDialog>
 #include <QVariant>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -26,9 +27,9 @@ public:
     explicit Tform_rap_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;
 
-    // The caller's transaction, given to the window: a document is written in it,
-    // started afresh and committed where other workstations must see a lock or a
-    // change at once. Only showing a document reads in it and ends nothing.
+    // A transaction given to the window instead of its own: a document is written in
+    // it, started afresh and committed where other workstations must see a lock or a
+    // change at once. Only showing a document commits nothing in it.
     void ustawTransakcje(orven::Transaction* trs);
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
@@ -37,7 +38,6 @@ public:
                 int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
 
     QDate DataOd, DataDo;
-    bool DoZatwierdzenia = false;
     int IdUzytkownika = 0;
 
     void AC_ZapiszExecute();
@@ -51,6 +51,8 @@ public:
     void DBEdit5Enter(); // the amount field entered
     void DBEdit5Exit(); // the amount field left
     void reject() override;
+    // Closing commits what was saved; a failed commit keeps the window open.
+    void done(int r) override;
 
     const orven::dokumenty::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }
@@ -91,16 +93,28 @@ private:
     void budujMenuKwot();
     void polaczAkcje();
 
-    // The modes up to the showing: false when nothing is to be shown.
-    void usun(int idDok);
-    bool dodaj(int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki, QVariant& klucz);
-    bool otworzIstniejacy(int idDok);
-    // A document to modify: unpinned when the user agrees (else only shown) and locked.
-    bool doEdycji();
+    // The driver's steps (a private adapter fills them from these).
+    class Strona;
+    friend class Strona;
+    // What a new document is made of, chosen before the driver runs.
+    struct Nowa {
+        int idDokTyp = 0, idOkres = 0, idRaport = 0, idRachunek = 0, idSpolki = 0, idKontrah = 0;
+    };
+    // A settled document to modify: unpinned when the user agrees, else only shown.
+    orven::wspolne::TrybEdycji trybPoprawy();
     // "Dokument został [częściowo ]rozliczony. ... Czy chcesz rozpiąć spłaty i <co>?"
     bool rozpiac(const QString& co) const;
-    // The end of the window's work: a failed commit is told to the user.
-    bool zatwierdz();
+    bool potwierdzUsuniecie() const;
+    void nowa(orven::UnitOfWork& u);
+    bool sprawdz();
+    void zapisz(orven::UnitOfWork& u);
+    void usunDokument(orven::UnitOfWork& u);
+    void pokazModalnie();
+    // False when the commit failed: the window stays open with its work and its lock.
+    bool FormClose();
+    // Gives up what a failed commit left and lets the window go.
+    void porzucZapis();
+    QString opisBledu(const orven::DbError& e) const;
 
     orven::Transaction& tr() { return m_sesja.transakcja(); }
     bool wczytaj(int idDok);
@@ -113,11 +127,17 @@ private:
     void propozycja(orven::dokumenty::RodzajPropozycji rodzaj);
     bool kwotaEdytowalna() const;
 
-    // The caller's transaction, the unit of one edit and the document's record lock.
     // The edit driver; its session keeps the transaction, the unit and the lock.
     orven::wspolne::EdycjaRekordu m_sterownik;
     orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
-    bool m_danaTransakcja = false;
+    std::unique_ptr<Strona> m_strona;
+    Nowa m_nowa;
+    // The unpinning agreed to before the lock, committed with it.
+    bool m_rozpiac = false;
+    // The delete was written: an error now is its commit's.
+    bool m_usuniety = false;
+    bool m_zamknieta = true;
+    int m_nieudaneZamkniecia = 0;
     orven::dokumenty::PozycjaRaportu m_poz;
     orven::dokumenty::TypPozycji m_typ;
     QVector<orven::dokumenty::RozliczeniePozycji> m_roz;

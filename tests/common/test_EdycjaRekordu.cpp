@@ -276,4 +276,63 @@ TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedWithoutTakingOne)
     }
 }
 
+// A row that carries no lock is edited whoever holds its lock column: the lock is
+// neither taken nor released, a save is committed at the close and nothing else is.
+TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedAsItStands)
+{
+    class BezBlokady : public Okno {
+    public:
+        using Okno::Okno;
+        bool zBlokada() const override { return false; }
+        void zapisz(UnitOfWork& u) override
+        {
+            Query q(u.transaction(), "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = :N WHERE ID_WOJEWODZTWO = 1");
+            q.bind("N", Value(nazwa)).exec();
+            edytowana = false;
+        }
+    };
+    const struct {
+        const char* nazwa;
+        int klucz;
+        bool zapisz;
+        bool pokazane;
+        const char* zapisana;
+    } przypadki[] = {
+        {"saved", 1, true, true, "Nowa"},
+        // What the window wrote while shown (a report's totals) goes with the unsaved edit.
+        {"closed unsaved", 1, false, true, "Przed"},
+        {"gone", 2, false, false, "Przed"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        test::execCommitted(conn, "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Przed', BLOKADA = 99");
+        {
+            EdycjaRekordu e(k, this, QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("ID_WOJEWODZTWO"));
+            BezBlokady o(e);
+            bool pokazane = false;
+            o.przyPokazaniu = [&] {
+                pokazane = true;
+                EXPECT_TRUE(o.edytowany());
+                Query(e.sesja().jednostka().transaction(),
+                      "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Zapisana przy pokazaniu' WHERE ID_WOJEWODZTWO = 1")
+                    .exec();
+                o.nazwa = QStringLiteral("Nowa");
+                if (p.zapisz) {
+                    ASSERT_TRUE(e.zapisz(o));
+                }
+                EXPECT_FALSE(e.zamknij(o).has_value());
+            };
+            e.otworz(o, TrybEdycji::Popraw, Value(p.klucz));
+            EXPECT_EQ(pokazane, p.pokazane);
+            // A row gone is told, as with a lock.
+            if (p.pokazane)
+                EXPECT_TRUE(o.komunikaty.isEmpty()) << o.komunikaty.join("|").toStdString();
+            else
+                EXPECT_EQ(o.komunikaty, QStringList {SesjaEdycji::tekstZmienione()});
+        }
+        EXPECT_EQ(nazwa(), QString::fromUtf8(p.zapisana));
+        EXPECT_EQ(blokada(), 99);
+    }
+}
+
 } // namespace

@@ -120,6 +120,21 @@ protected:
         r.AC_DOK_DodajExecute();
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
+    // A commit fails while AWARIA holds a row and the committing transaction holds a
+    // document described "odrzucony" or a closed report.
+    void awariaZatwierdzenia()
+    {
+        exec("CREATE TABLE AWARIA (X INTEGER)");
+        exec("CREATE EXCEPTION E_ODRZUCONY 'odrzucony'");
+        exec("CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN "
+             "IF (EXISTS (SELECT 1 FROM AWARIA) AND (EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'odrzucony') "
+             "OR EXISTS (SELECT 1 FROM RAPORTY WHERE ZAMKNIETY = 1))) THEN EXCEPTION E_ODRZUCONY; END");
+        // The engine loads such triggers when a connection attaches: the program's attaches again.
+        dm->ADTransaction1->rollback();
+        dm->ADConnection1->close();
+        dm->ADConnection1->open();
+        dm->ADTransaction1->start();
+    }
 
     // Contribution 501 of 100 zł, half of it open, for a receipt to settle.
     void skladkaDoRozliczenia()
@@ -812,4 +827,158 @@ TEST_F(RaportyOkno, RezygnujClickedLeavesADateOutsideTheReport)
         }
         EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 0);
     }
+}
+
+// A cash document modified and ended each way: afterwards another workstation sees
+// the row as the user left it and the lock free (or still its holder's).
+TEST_F(RaportyOkno, PositionEndsEachWayWithTheRowAndItsLock)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    const struct {
+        const char* nazwa;
+        int blokadaInnego; // BLOKADA before the opening
+        bool rezygnuj;
+        const char* zapisany; // OPIS afterwards
+    } przypadki[] = {
+        {"saved", 0, false, "nowy opis"},
+        {"cancelled", 0, true, ""},
+        {"held by another workstation", 99, false, ""},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec(
+            QStringLiteral("UPDATE DOK SET OPIS = NULL, BLOKADA = %2 WHERE ID_DOK = %1").arg(dok).arg(p.blokadaInnego));
+        kasa->AC_OdswiezExecute();
+        ASSERT_TRUE(kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok)));
+        ui::ScriptedMessages msg;
+        ui::ScriptedModal modal;
+        bool zamkniete = false;
+        modal.push([&](QDialog* d) {
+            QObject::connect(d, &QDialog::finished, d, [&zamkniete] { zamkniete = true; });
+            auto* w = static_cast<Tform_rap_edit*>(d);
+            EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 1);
+            w->e_opis->setText(QStringLiteral("nowy opis"));
+            if (p.rezygnuj)
+                w->AC_RezygnujExecute();
+            else
+                w->AC_ZapiszExecute();
+            return d->result();
+        });
+        kasa->AC_DOK_PoprawExecute();
+        if (p.blokadaInnego) {
+            EXPECT_TRUE(modal.shown.isEmpty());
+            EXPECT_EQ(msg.texts(), QStringList {"Rekord zablokowany przez innego użytkownika."});
+        } else {
+            EXPECT_EQ(modal.shown, QStringList {"form_rap_edit"});
+            EXPECT_TRUE(zamkniete);
+            EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join(' ').toStdString();
+        }
+        EXPECT_EQ(blokada("DOK", "ID_DOK", dok), p.blokadaInnego);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(OPIS, '') FROM DOK WHERE ID_DOK = %1").arg(dok)).toString(),
+                  QString::fromUtf8(p.zapisany));
+    }
+}
+
+// A save whose commit fails keeps either window open with its work (and the
+// document's lock): "Rezygnuj" then undoes it, another "Zapisz" commits it once the
+// fault is gone.
+TEST_F(RaportyOkno, FailedCommitKeepsEachWindowOpenWithItsWork)
+{
+    awariaZatwierdzenia();
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    const int raport = kasa->idRaportu();
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    enum Karta { Pozycja, Naglowek };
+    const struct {
+        const char* nazwa;
+        Karta karta;
+        bool ponownie; // saved again once the fault is gone, else cancelled
+        QString zapisany; // as another workstation sees it afterwards
+    } przypadki[] = {
+        {"document, cancelled", Pozycja, false, ""},
+        {"document, saved again", Pozycja, true, "odrzucony"},
+        {"report closed, cancelled", Naglowek, false, "0"},
+        {"report closed, saved again", Naglowek, true, "1"},
+    };
+    auto stan = [&](Karta karta) {
+        return karta == Pozycja
+            ? scalar(QStringLiteral("SELECT COALESCE(OPIS, '') FROM DOK WHERE ID_DOK = %1").arg(dok)).toString()
+            : scalar(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)).toString();
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec(QStringLiteral("UPDATE DOK SET OPIS = NULL WHERE ID_DOK = %1").arg(dok));
+        exec("INSERT INTO AWARIA (X) VALUES (1)");
+        kasa->AC_OdswiezExecute();
+        kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok));
+        const QString przed = stan(p.karta);
+        ui::ScriptedMessages msg; // "Czy zamknąć raport?" answered Yes
+        ui::ScriptedModal modal;
+        bool zamkniete = false;
+        modal.push([&](QDialog* d) {
+            QObject::connect(d, &QDialog::finished, d, [&zamkniete] { zamkniete = true; });
+            auto* w = qobject_cast<Tform_rap_edit*>(d);
+            auto* r = qobject_cast<Tform_raport_edit*>(d);
+            auto zapisz = [&] { w ? w->AC_ZapiszExecute() : r->AC_ZapiszExecute(); };
+            if (w)
+                w->e_opis->setText(QStringLiteral("odrzucony"));
+            zapisz();
+            EXPECT_FALSE(zamkniete);
+            EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.\n")))
+                << msg.last().toStdString();
+            EXPECT_EQ(stan(p.karta), przed);
+            if (w) {
+                EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 1);
+            }
+            if (p.ponownie) {
+                exec("DELETE FROM AWARIA");
+                zapisz();
+            } else {
+                w ? w->AC_RezygnujExecute() : r->AC_RezygnujExecute();
+            }
+            EXPECT_TRUE(zamkniete);
+            return d->result();
+        });
+        if (p.karta == Pozycja)
+            kasa->AC_DOK_PoprawExecute();
+        else
+            kasa->AC_RAP_ZamknijExecute();
+        EXPECT_EQ(modal.shown.size(), 1);
+        exec("DELETE FROM AWARIA");
+        EXPECT_EQ(stan(p.karta), p.zapisany);
+        EXPECT_EQ(blokada("DOK", "ID_DOK", dok), 0);
+    }
+}
+
+// "Dekretuj" writes in a unit of its own, not in the register's reading transaction,
+// and commits at once: another workstation sees the postings before the list is left.
+TEST_F(RaportyOkno, PostingsAreCommittedAtOnce)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    dodajDokument(*kasa, 102, QStringLiteral("10"));
+    const int dok = kasa->idDokumentu();
+    ASSERT_GT(dok, 0);
+    const QString postingi = QStringLiteral("SELECT COUNT(*) FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok);
+    exec(QStringLiteral("DELETE FROM DOK_DEKRETY WHERE ID_DOK = %1").arg(dok));
+    kasa->AC_OdswiezExecute();
+    ASSERT_TRUE(kasa->q_poz->locate(QStringLiteral("ID_DOK"), Value(dok)));
+    ui::ScriptedMessages msg;
+    ui::ScriptedModal modal;
+    int widziane = -1;
+    modal.push([&](QDialog*) {
+        widziane = ile(postingi);
+        return int(QDialog::Rejected);
+    });
+    kasa->AC_DekretujExecute();
+    EXPECT_EQ(modal.shown, QStringList {"form_pokaz_dekret"});
+    EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join(' ').toStdString();
+    EXPECT_EQ(widziane, 1);
 }

@@ -20,6 +20,18 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
             s.pokaz();
         return;
     case TrybEdycji::Popraw:
+        if (!s.blokowany()) {
+            if (klucz.isNull() || !s.czytaj(u, klucz)) {
+                s.komunikat(SesjaEdycji::tekstZmienione());
+                return;
+            }
+            if (!s.dozwolone(u))
+                return;
+            m_doZatwierdzenia = true;
+            s.edytuj();
+            s.pokaz();
+            return;
+        }
         if (!zablokuj(s, klucz))
             return;
         m_doZatwierdzenia = true;
@@ -32,6 +44,8 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
         s.pokaz();
         return;
     case TrybEdycji::Dodaj:
+        if (!s.dozwolone(u))
+            return;
         s.nowy(u);
         s.pokaz();
         return;
@@ -58,6 +72,8 @@ bool EdycjaRekordu::zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::B
         s.komunikat(SesjaEdycji::tekstZmienione());
         return false;
     }
+    if (!s.dozwolone(m_sesja.jednostka()))
+        return false;
     switch (m_sesja.zalozBlokade(klucz, jak)) {
     case RecordLock::Wynik::BrakRekordu: s.komunikat(SesjaEdycji::tekstZmienione()); return false;
     case RecordLock::Wynik::Zablokowana: s.komunikat(s.tekstBlokady()); return false;

@@ -26,6 +26,13 @@ public:
     virtual void edytuj() { }
     // A new row: its key and defaults.
     virtual void nowy(UnitOfWork&) { }
+    // The row read and not yet locked (Popraw, Usun), or a new one not yet made (Dodaj):
+    // false ends the opening there, nothing locked, made or shown (the window told the
+    // user why). What it writes in the unit is committed with the lock.
+    virtual bool dozwolone(UnitOfWork&) { return true; }
+    // False for a row its owner's lock covers (a line of a locked parent): Popraw reads
+    // it and puts it under edit without a lock of its own.
+    virtual bool blokowany() const { return true; }
     // Shows the window; for a modal one, returns when it is off the screen.
     virtual void pokaz() = 0;
     // The form holds edits not yet written.
@@ -64,7 +71,7 @@ public:
     // Errors of a delete leave this call with its work undone.
     void otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz);
     // Locks the row `klucz` (found by the caller) as otworz() does; false when it was
-    // gone or held and the user told so.
+    // gone or held and the user told so, or the window refused it (dozwolone()).
     bool zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::Blokada jak = SesjaEdycji::Blokada::Zatwierdzona);
 
     // "Zapisz": the form's edits written with the lock's release; false when the

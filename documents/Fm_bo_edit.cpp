@@ -304,6 +304,8 @@ void Tform_bo_edit::AC_ZapiszExecute()
 
 void Tform_bo_edit::AC_RezygnujExecute()
 {
+    // Everything since the lock goes, a save whose commit failed too.
+    m_zapisany = false;
     m_sterownik.rezygnuj(*m_strona);
     done(QDialog::Rejected);
 }
@@ -336,6 +338,7 @@ bool Tform_bo_edit::zamknij()
 
 void Tform_bo_edit::porzuc()
 {
+    m_zapisany = false;
     m_sterownik.porzuc(*m_strona);
     m_zamknieta = true;
 }

@@ -20,23 +20,11 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
             s.pokaz();
         return;
     case TrybEdycji::Popraw:
-        if (!s.blokowany()) {
-            if (klucz.isNull() || !s.czytaj(u, klucz)) {
-                s.komunikat(SesjaEdycji::tekstZmienione());
-                return;
-            }
-            if (!s.dozwolone(u))
-                return;
-            m_doZatwierdzenia = true;
-            s.edytuj();
-            s.pokaz();
-            return;
-        }
         if (!zablokuj(s, klucz))
             return;
         m_doZatwierdzenia = true;
         // Read again: what another workstation committed before the lock is shown.
-        if (!s.czytaj(m_sesja.jednostka(), klucz)) {
+        if (s.zBlokada() && !s.czytaj(m_sesja.jednostka(), klucz)) {
             s.komunikat(SesjaEdycji::tekstZmienione());
             return;
         }
@@ -74,6 +62,8 @@ bool EdycjaRekordu::zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::B
     }
     if (!s.dozwolone(m_sesja.jednostka()))
         return false;
+    if (!s.zBlokada())
+        return true;
     switch (m_sesja.zalozBlokade(klucz, jak)) {
     case RecordLock::Wynik::BrakRekordu: s.komunikat(SesjaEdycji::tekstZmienione()); return false;
     case RecordLock::Wynik::Zablokowana: s.komunikat(s.tekstBlokady()); return false;

@@ -31,7 +31,7 @@ public:
         t->open();
     }
     bool czytaj(UnitOfWork&, const Value&) override { return !m_w.t_poz->isEmpty(); }
-    bool blokowany() const override { return false; }
+    bool zBlokada() const override { return false; }
     void edytuj() override { m_w.t_poz->edit(); }
     void nowy(UnitOfWork& u) override
     {

@@ -223,9 +223,9 @@ TEST_F(EdycjaRekordu_, WindowRefusesOrWritesBeforeTheLockAndLinesGoUnlocked)
             return wolno;
         }
         void nowy(UnitOfWork&) override { nowyZrobiony = true; }
-        bool blokowany() const override { return zBlokada; }
+        bool zBlokada() const override { return blokowany; }
         bool wolno = true;
-        bool zBlokada = true;
+        bool blokowany = true;
         bool nowyZrobiony = false;
     };
     const struct {
@@ -248,7 +248,7 @@ TEST_F(EdycjaRekordu_, WindowRefusesOrWritesBeforeTheLockAndLinesGoUnlocked)
             EdycjaRekordu e(k, this, QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("ID_WOJEWODZTWO"));
             Warunkowe o(e);
             o.wolno = p.wolno;
-            o.zBlokada = p.zBlokada;
+            o.blokowany = p.zBlokada;
             int blokadaWTrakcie = -1;
             QString wTrakcie;
             o.przyPokazaniu = [&] {

@@ -1,6 +1,6 @@
 #include "common/EdycjaRekordu.h"
 
-namespace orven {
+namespace orven::wspolne {
 
 EdycjaRekordu::EdycjaRekordu(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
     : m_sesja(k, wlasciciel, std::move(tabela), std::move(klucz))
@@ -134,4 +134,4 @@ void EdycjaRekordu::porzuc(StronaEdycji& s)
     m_doZatwierdzenia = false;
 }
 
-} // namespace orven
+} // namespace orven::wspolne

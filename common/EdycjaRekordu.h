@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven {
+namespace orven::wspolne {
 
 // What a window gives the driver. The unit is the session's (the window's own
 // transaction, or a savepoint of a lent one).
@@ -104,4 +104,4 @@ private:
     bool m_doZatwierdzenia = false;
 };
 
-} // namespace orven
+} // namespace orven::wspolne

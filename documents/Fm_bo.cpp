@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -39,11 +41,11 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     ustawKolumny();
     budujAkcje();
 
-    frxReport_BO = new report::Report(this);
+    frxReport_BO = new wydruk::Report(this);
     frxReport_BO->setObjectName(QStringLiteral("frxReport_BO"));
     frxReport_BO->loadFromFile(QStringLiteral(":/reports/frxReport_BO.orep"));
     otworzNaStart();
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 void Tform_bo::budujZbiory()
@@ -126,7 +128,7 @@ void Tform_bo::ustawKolumny()
                         {"ADRES", QStringLiteral("Adres kontrah."), 200, false},
                         {"OPIS", QStringLiteral("Opis"), 200, false},
                         {"DATA_WPR", QStringLiteral("Data wprowadzenia"), 85, false}});
-    core::KolorujTypDokumentu(DBGrid1);
+    okna::KolorujTypDokumentu(DBGrid1);
 }
 
 // No "Pokaż" here; "Drukuj" and "Zamknij" after the edit actions.
@@ -173,7 +175,7 @@ void Tform_bo::otworzNaStart()
 Tform_bo::~Tform_bo()
 {
     try {
-        core::zapiszUkladSiatek(kontekst(), this);
+        okna::zapiszUkladSiatek(kontekst(), this);
     } catch (...) {
     }
     for (Dataset* d : {q_bo, q_bo_sumy, q_okresy, q_spolka})
@@ -183,7 +185,7 @@ Tform_bo::~Tform_bo()
 void Tform_bo::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, true);
+    okna::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_bo::pokazNaglowek()

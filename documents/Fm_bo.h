@@ -6,14 +6,14 @@
 #include <memory>
 
 class QLabel;
-namespace orven::report {
+namespace orven::wydruk {
 class Report;
 }
 
-class Tform_bo : public orven::ListWindow {
+class Tform_bo : public orven::okna::ListWindow {
     Q_OBJECT
 public:
-    Tform_bo(orven::Kontekst& k, QWidget* owner, int idSpolki);
+    Tform_bo(orven::wspolne::Kontekst& k, QWidget* owner, int idSpolki);
     ~Tform_bo() override;
 
     int IdSpolki = 0;
@@ -23,7 +23,7 @@ public:
     orven::Dataset* q_bo_sumy = nullptr;
     orven::Dataset* q_spolka = nullptr;
     orven::Dataset* q_okresy = nullptr;
-    orven::report::Report* frxReport_BO = nullptr;
+    orven::wydruk::Report* frxReport_BO = nullptr;
 
     QAction* AC_Drukuj = nullptr;
     QAction* AC_Zamknij = nullptr;
@@ -55,7 +55,7 @@ private:
     void otworzNaStart();
     // Runs the edit window in a mode; returns the document when the window committed
     // its save or delete (0 otherwise).
-    int edytuj(orven::TrybEdycji tryb, int idDok);
+    int edytuj(orven::wspolne::TrybEdycji tryb, int idDok);
     void pokazNaglowek();
     void odswiezSumy();
     bool zamkniety();

@@ -22,13 +22,15 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
@@ -173,7 +175,7 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
         return;
     m_tryb = tryb;
     if (tryb == TrybEdycji::Dodaj) {
-        const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
         m_idKontrah = *wybrany;
@@ -295,7 +297,7 @@ void Tform_bo_edit::AC_ZapiszExecute()
     } catch (const DbError& e) {
         // Nothing of this save is kept; the lock is given back.
         m_sterownik.rezygnuj(*m_strona);
-        ui::ShowException(core::opisBleduBazy(e, nullptr));
+        ui::ShowException(okna::opisBleduBazy(e, nullptr));
         done(QDialog::Rejected);
         return;
     }

@@ -15,15 +15,15 @@ class QPushButton;
 
 class Tform_bo_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_bo_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
     // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
     // 4 delete (nothing shown).
-    void Otworz(orven::TrybEdycji tryb, QVariant& ID_DOK);
+    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& ID_DOK);
 
     int IdSpolki = 0;
     int IdOkres = 0;
@@ -33,7 +33,7 @@ public:
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
 
-    const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
+    const orven::dokumenty::DokumentEdycja& dokument() const { return m_dok; }
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -70,10 +70,10 @@ private:
     orven::Transaction& tr() { return m_sterownik.sesja().transakcja(); }
 
     // The edit driver; its session keeps the window's transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
+    orven::wspolne::EdycjaRekordu m_sterownik;
     std::unique_ptr<Strona> m_strona;
-    orven::dok::DokumentEdycja m_dok;
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::dokumenty::DokumentEdycja m_dok;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     int m_idKontrah = 0;
     bool m_edycja = false;
     bool m_zapisany = false; // written, to be committed at the close

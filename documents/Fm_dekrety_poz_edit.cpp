@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -43,7 +45,7 @@ public:
         t->setValue(QStringLiteral("ID_DEKRET"), m_w.m_idDekret);
         t->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
         t->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
-        t->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dok::kKwotaDokumentu));
+        t->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dokumenty::kKwotaDokumentu));
     }
     void pokaz() override { m_w.pokazModalnie(); }
     bool edytowany() const override { return ::edytowany(m_w.t_poz); }
@@ -95,7 +97,7 @@ void Tform_dekrety_poz_edit::budujPola()
     cbx_konto_ma->setObjectName(QStringLiteral("cbx_konto_ma"));
     cbx_kwota = new QComboBox(this);
     cbx_kwota->setObjectName(QStringLiteral("cbx_kwota"));
-    cbx_kwota->addItems(dok::RodzajeKwotDekretu());
+    cbx_kwota->addItems(dokumenty::RodzajeKwotDekretu());
     auto przycisk = [this](const char* nazwa, QLineEdit* cel) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(nazwa));
@@ -171,7 +173,7 @@ void Tform_dekrety_poz_edit::pokazModalnie()
     for (QWidget* w :
          std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
         w->setEnabled(m_tryb != TrybEdycji::Pokaz);
-    core::ustawFormatke(m_k, this, m_tryb == TrybEdycji::Pokaz);
+    okna::ustawFormatke(m_k, this, m_tryb == TrybEdycji::Pokaz);
     m_zamknieta = false;
     ui::execModal(this);
     // Off the screen without a close: nothing of it is kept.

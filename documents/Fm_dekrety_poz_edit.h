@@ -16,17 +16,17 @@
 
 class Tform_dekrety_poz_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    Tform_dekrety_poz_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
+    Tform_dekrety_poz_edit(orven::wspolne::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_poz_edit() override;
 
     // The caller lends its transaction (set before Otworz): "Zapisz" keeps the
     // position in it for the caller to commit, anything else leaves nothing.
     void ustawTransakcje(orven::Transaction* tr);
     // Pokaz, Popraw or Dodaj.
-    void Otworz(orven::TrybEdycji tryb, int idDekretPoz, int idDekret);
+    void Otworz(orven::wspolne::TrybEdycji tryb, int idDekretPoz, int idDekret);
 
     orven::Dataset* t_poz = nullptr;
     QLineEdit* e_opis = nullptr;
@@ -55,10 +55,10 @@ private:
     void zFormularza();
     int m_grupa;
     int m_idDekret = 0;
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     // The edit driver over the lent transaction and the window's savepoint of it; the
     // position takes no lock of its own.
-    orven::EdycjaRekordu m_sterownik;
+    orven::wspolne::EdycjaRekordu m_sterownik;
     std::unique_ptr<Strona> m_strona;
     bool m_dana = false; // a transaction was lent
     bool m_zamknieta = true;

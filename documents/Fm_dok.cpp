@@ -33,6 +33,9 @@
 #include <tuple>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 Tform_dok* form_dok = nullptr;
 std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
@@ -40,10 +43,10 @@ std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu = otworz
 namespace {
 
 // The wording of a database error this window's handlers show.
-QString opisBledu(const DbError& e) { return core::opisBleduBazy(e, nullptr); }
+QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, nullptr); }
 
-const QString kZamknietyModyfikacja = QString::fromUtf8(dok::komunikatOkresu::kModyfikacja);
-const QString kZamknietyWprowadzanie = QString::fromUtf8(dok::komunikatOkresu::kWprowadzanie);
+const QString kZamknietyModyfikacja = QString::fromUtf8(dokumenty::komunikatOkresu::kModyfikacja);
+const QString kZamknietyWprowadzanie = QString::fromUtf8(dokumenty::komunikatOkresu::kWprowadzanie);
 
 const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "BZ_N", "BZ_S"};
 
@@ -68,7 +71,7 @@ QString sqlPlatnicy()
 {
     return QStringLiteral(
                "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, K.IMIE_OJCA, ")
-        + adresy::sql("K", "M")
+        + rejestry::sql("K", "M")
         + QStringLiteral(
                " AS ADRES "
                // The company's payers gathered once from its parcels, then joined to the members:
@@ -114,7 +117,7 @@ void Tform_dok::utworzZapytania()
     // units of their own.
     SqlSession* odczyt = &transakcjaOdczytu().transaction();
     q_dok->setSession(odczyt);
-    q_dok->setSql(dok::SqlListyDokumentow());
+    q_dok->setSql(dokumenty::SqlListyDokumentow());
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
@@ -313,7 +316,7 @@ void Tform_dok::utworzAkcje()
     zastapAkcje(AC_Usun, [this] { AC_UsunExecute(); });
     zastapAkcje(AC_Sortuj, [this] { AC_SortujExecute(); });
     AC_DrukujDOk = dodajAkcje(QStringLiteral("AC_DrukujDOk"), QStringLiteral("Drukuj dokument"), Qt::Key_F9, [this] {
-        drukuj([this](dok::DrukDokumentow& d) { d.drukujDokument(idWiersza(q_dok, "ID_DOK")); });
+        drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujDokument(idWiersza(q_dok, "ID_DOK")); });
     });
     if (QWidget* b = m_pasekNarzedzi->widgetForAction(AC_DrukujDOk))
         if (auto* tb = qobject_cast<QToolButton*>(b))
@@ -373,7 +376,7 @@ void Tform_dok::polaczDrukIGenerowanie()
 {
     // Entries whose windows come later stay present and disabled.
     connect(AC_DrukujAll, &QAction::triggered, this, [this] {
-        drukuj([this](dok::DrukDokumentow& d) {
+        drukuj([this](dokumenty::DrukDokumentow& d) {
             QVector<int> lista;
             const int pole = q_dok->fieldIndex(QStringLiteral("ID_DOK"));
             for (int i = 0; i < q_dok->rowCount(); ++i)
@@ -382,10 +385,10 @@ void Tform_dok::polaczDrukIGenerowanie()
         });
     });
     connect(AC_DRK_Koperty, &QAction::triggered, this, [this] {
-        drukuj([this](dok::DrukDokumentow& d) { d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI")); });
+        drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI")); });
     });
     connect(AC_DRK_PotwOdb, &QAction::triggered, this,
-            [this] { drukuj([this](dok::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); }); });
+            [this] { drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); }); });
     AC_Dekretuj->setEnabled(false);
     polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
@@ -422,7 +425,7 @@ void Tform_dok::budujLicznikIMenu()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
-    core::KolorujTypDokumentu(DBGrid1);
+    okna::KolorujTypDokumentu(DBGrid1);
 }
 
 void Tform_dok::polaczZdarzenia()
@@ -505,12 +508,12 @@ void Tform_dok::otworzListy()
     q_kth->open();
     m_tworzenie = false;
     pokazLicznik();
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_dok::~Tform_dok()
 {
-    core::zapiszUkladSiatek(kontekst(), this);
+    okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dok, q_okr, q_kth, q_spolki})
         d->close();
 }
@@ -518,7 +521,7 @@ Tform_dok::~Tform_dok()
 void Tform_dok::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, true);
+    okna::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_dok::closeEvent(QCloseEvent* e)
@@ -531,9 +534,9 @@ void Tform_dok::closeEvent(QCloseEvent* e)
     ListWindow::closeEvent(e);
 }
 
-dok::FiltrRejestru Tform_dok::filtr() const
+dokumenty::FiltrRejestru Tform_dok::filtr() const
 {
-    dok::FiltrRejestru f;
+    dokumenty::FiltrRejestru f;
     f.nierozliczone = cbx_stan_nierozliczony->isChecked();
     f.czesciowo = cbx_stan_czesciowo->isChecked();
     f.rozliczone = cbx_stan_rozliczony->isChecked();
@@ -548,8 +551,8 @@ dok::FiltrRejestru Tform_dok::filtr() const
 
 void Tform_dok::otworzDokumenty()
 {
-    q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
-                                                    e_data_do->date(), filtr());
+    q_dok->params() = dokumenty::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
+                                                          e_data_do->date(), filtr());
     q_dok->refreshOrOpen();
     pokazLicznik();
 }
@@ -557,8 +560,8 @@ void Tform_dok::otworzDokumenty()
 bool Tform_dok::okresZamkniety()
 {
     return q_okr->isActive() && !q_okr->isEmpty()
-        && dok::OkresZamkniety(transakcjaOdczytu().transaction(), idWiersza(q_spolki, "ID_SPOLKI"),
-                               idWiersza(q_okr, "ID_OKRES"));
+        && dokumenty::OkresZamkniety(transakcjaOdczytu().transaction(), idWiersza(q_spolki, "ID_SPOLKI"),
+                                     idWiersza(q_okr, "ID_OKRES"));
 }
 
 void Tform_dok::ustawDaty(const QDate& od, const QDate& do_)
@@ -600,8 +603,9 @@ void Tform_dok::zmianaSpolki()
             q_okr->first();
             IdOkres = idWiersza(q_okr, "ID_OKRES");
             if (IdOkres && IdOkres != staryOkres)
-                ui::MessageDlg(dok::KomunikatZmianyOkresu(staraNazwa, q_okr->value(QStringLiteral("NAZWA")).toString()),
-                               ui::DlgType::Information, {ui::Ok});
+                ui::MessageDlg(
+                    dokumenty::KomunikatZmianyOkresu(staraNazwa, q_okr->value(QStringLiteral("NAZWA")).toString()),
+                    ui::DlgType::Information, {ui::Ok});
         }
         if (!q_okr->isEmpty())
             ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(),
@@ -639,13 +643,13 @@ void Tform_dok::przedOdswiezeniem()
     if (spolka)
         q_spolki->locate(QStringLiteral("ID_SPOLKI"), Value(spolka));
     m_wstrzymaj = false;
-    q_dok->params() = dok::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
-                                                    e_data_do->date(), filtr());
+    q_dok->params() = dokumenty::ParametryListyDokumentow(idWiersza(q_spolki, "ID_SPOLKI"), IdOkres, e_data_od->date(),
+                                                          e_data_do->date(), filtr());
 }
 
 void Tform_dok::AC_OkrExecute()
 {
-    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, kontekst(), idWiersza(q_okr, "ID_OKRES"));
+    const std::optional<WybranyOkres> o = okna::wybierzOkres(this, kontekst(), idWiersza(q_okr, "ID_OKRES"));
     if (!o)
         return;
     // A period the company has no rates row for is not taken: the previous one stays.
@@ -693,7 +697,7 @@ void Tform_dok::AC_SortujExecute()
     pokazLicznik();
 }
 
-void Tform_dok::drukuj(const std::function<void(dok::DrukDokumentow&)>& co)
+void Tform_dok::drukuj(const std::function<void(dokumenty::DrukDokumentow&)>& co)
 {
     TDM_Raporty* raporty = kontekst().raporty;
     if (!raporty || q_dok->rowCount() == 0)
@@ -701,7 +705,7 @@ void Tform_dok::drukuj(const std::function<void(dok::DrukDokumentow&)>& co)
     const int id = idWiersza(q_dok, "ID_DOK");
     try {
         UnitOfWork druku(*m_conn);
-        dok::DrukDokumentow druk(kontekst(), *raporty, druku.transaction(), this);
+        dokumenty::DrukDokumentow druk(kontekst(), *raporty, druku.transaction(), this);
         co(druk);
         druku.commit();
     } catch (const std::exception& e) {
@@ -758,16 +762,17 @@ void Tform_dok::AC_UsunExecute()
     if (id < 1)
         return;
     const QString nr = q_dok->value(QStringLiteral("NR_PELNY")).toString();
-    if (ui::MessageBox(dok::PytanieUsuniecia(nr), QStringLiteral("Pytanie"), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+    if (ui::MessageBox(dokumenty::PytanieUsuniecia(nr), QStringLiteral("Pytanie"),
+                       ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
         != ui::IDYES)
         return;
     q_dok->next();
     const int nastepny = idWiersza(q_dok, "ID_DOK");
     // Committed at once in a transaction of its own: nothing later brings it back.
-    const int wynik = dok::UsunDokument(*m_conn, id);
+    const int wynik = dokumenty::UsunDokument(*m_conn, id);
     if (wynik > 0) {
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
-        ui::MessageBox(dok::KomunikatUsuniecia(wynik, nr), QStringLiteral("Informacja"),
+        ui::MessageBox(dokumenty::KomunikatUsuniecia(wynik, nr), QStringLiteral("Informacja"),
                        ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
     }
@@ -819,7 +824,7 @@ void Tform_dok::AC_Gen_SklExecute()
                        ui::DlgType::Information, {ui::Ok});
         return;
     }
-    dok::GenerowanieSkladek gen(*m_conn);
+    dokumenty::GenerowanieSkladek gen(*m_conn);
     std::unique_ptr<Tform_param_gen_skl> d(new Tform_param_gen_skl(kontekst(), this));
     const auto szablony = gen.szablony();
     d->IdDekretow = szablony.id;
@@ -830,9 +835,9 @@ void Tform_dok::AC_Gen_SklExecute()
     const QDate od = q_okr->value(QStringLiteral("DATA_OD")).toDate();
     const int dz = q_spolki->value(QStringLiteral("DATA_ODS_DZ")).toInt();
     const int mc = q_spolki->value(QStringLiteral("DATA_ODS_MC")).toInt();
-    const std::optional<QDate> ods = dok::DataOdsetekSpolki(od.year(), dz, mc);
+    const std::optional<QDate> ods = dokumenty::DataOdsetekSpolki(od.year(), dz, mc);
     if (!ods) {
-        ui::MessageDlg(dok::KomunikatZlejDatyOdsetek(spolka, od.year(), dz, mc), ui::DlgType::Error, {ui::Ok});
+        ui::MessageDlg(dokumenty::KomunikatZlejDatyOdsetek(spolka, od.year(), dz, mc), ui::DlgType::Error, {ui::Ok});
         return;
     }
     d->e_data_dok->setText(Tform_param_gen_skl::tekstDaty(QDate::currentDate()));
@@ -841,7 +846,7 @@ void Tform_dok::AC_Gen_SklExecute()
     if (ui::execModal(d.get()) != QDialog::Accepted)
         return;
 
-    dok::ParametrySkladek p;
+    dokumenty::ParametrySkladek p;
     p.idSpolki = q_spolki->value(QStringLiteral("ID_SPOLKI")).toInt();
     p.idOkres = q_okr->value(QStringLiteral("ID_OKRES")).toInt();
     const std::tuple<QLineEdit*, QDate*, const char*> daty[]
@@ -865,7 +870,7 @@ void Tform_dok::AC_Gen_SklExecute()
     }
 
     // The run: the window's actions wait; the bar shows the members walked.
-    dok::GenerowanieSkladek::Wynik w;
+    dokumenty::GenerowanieSkladek::Wynik w;
     const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
         UnitOfWork u(*m_conn);
         w = gen.generuj(u, p, postep);
@@ -876,5 +881,5 @@ void Tform_dok::AC_Gen_SklExecute()
     else if (w.przerwano)
         komunikatPrzerwania(QStringLiteral("składek"));
     else
-        ui::MessageDlg(dok::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
+        ui::MessageDlg(dokumenty::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }

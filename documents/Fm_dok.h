@@ -18,14 +18,14 @@
 class QSplitter;
 class QVBoxLayout;
 
-namespace orven::dok {
+namespace orven::dokumenty {
 class DrukDokumentow;
 }
 
-class Tform_dok : public orven::ListWindow {
+class Tform_dok : public orven::okna::ListWindow {
     Q_OBJECT
 public:
-    explicit Tform_dok(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_dok(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok() override;
 
     orven::Dataset* q_dok = nullptr; // the list (ListWindow's)
@@ -73,7 +73,7 @@ public:
     QAction* AC_Gen_Odsetki = nullptr;
     QMenu* PopupMenu1 = nullptr; // the document grid's menu
     QMenu* pm_generuj = nullptr; // the generation menu
-    orven::PrzelacznikFiltru* przelacznikFiltru = nullptr;
+    orven::okna::PrzelacznikFiltru* przelacznikFiltru = nullptr;
 
     int IdOkres = 0;
     bool CzyWezwania = true;
@@ -98,7 +98,7 @@ public:
     void AC_Gen_UpomnieniaExecute();
     void AC_GenDOKExecute();
 
-    orven::dok::FiltrRejestru filtr() const;
+    orven::dokumenty::FiltrRejestru filtr() const;
     void otworzDokumenty(); // sets the parameters from the boxes and re-reads the list
     bool okresZamkniety();
 
@@ -123,7 +123,7 @@ private:
     void polaczZdarzenia();
     void otworzListy();
     // Prints in a unit of its own, standing on the same document afterwards.
-    void drukuj(const std::function<void(orven::dok::DrukDokumentow&)>& co);
+    void drukuj(const std::function<void(orven::dokumenty::DrukDokumentow&)>& co);
     void zmianaSpolki();
     void ustawDaty(const QDate& od, const QDate& do_);
     void pokazOkres();

@@ -33,21 +33,23 @@
 #include <cstdlib>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
 
 // The window's display masks, through the one number formatter of the program.
 QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
 QString hektary(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kAreaMask); }
 
-const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dok::komunikatOkresu::kWprowadzanie);
-const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dok::komunikatOkresu::kModyfikacja);
+const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kWprowadzanie);
+const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kModyfikacja);
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 {
@@ -246,7 +248,7 @@ Tform_dok_edit::~Tform_dok_edit() = default;
 
 bool Tform_dok_edit::wczytaj(SqlSession& s, int idDok)
 {
-    const auto w = orven::dok::WczytajDokument(s, idDok);
+    const auto w = orven::dokumenty::WczytajDokument(s, idDok);
     if (!w)
         return false;
     m_dok = w->dok;
@@ -273,13 +275,14 @@ void Tform_dok_edit::pokazWartosci()
     E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
     E_Opis->setText(d.opis);
 
-    findChild<QLabel*>(QStringLiteral("Spółka"))->setText(orven::dok::NazwaSpolki(m_sesja.transakcja(), d.idSpolki));
+    findChild<QLabel*>(QStringLiteral("Spółka"))
+        ->setText(orven::dokumenty::NazwaSpolki(m_sesja.transakcja(), d.idSpolki));
     pokazKontrahenta();
 }
 
 void Tform_dok_edit::pokazKontrahenta()
 {
-    const auto k = orven::dok::WczytajKontrahentaDokumentu(m_sesja.transakcja(), m_dok.idKontrah);
+    const auto k = orven::dokumenty::WczytajKontrahentaDokumentu(m_sesja.transakcja(), m_dok.idKontrah);
     const QString teksty[] = {k ? k->numer : QString(),    k ? k->nazwisko : QString(), k ? k->imie : QString(),
                               k ? k->imie2 : QString(),    k ? k->poczta : QString(),   k ? k->adres : QString(),
                               k ? k->jednostki : QString()};
@@ -294,7 +297,7 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    for (const auto& d : orven::dok::DekretyTypu(m_sesja.transakcja(), m_dok.idDokTyp))
+    for (const auto& d : orven::dokumenty::DekretyTypu(m_sesja.transakcja(), m_dok.idDokTyp))
         CB_Dekret->addItem(d.nazwa, d.idDekret);
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
@@ -320,7 +323,7 @@ void Tform_dok_edit::wczytajPozycje()
     m_pozycje.clear();
     const int t = m_dok.idDokTyp;
     if (t == Skladka) {
-        const auto dzialki = orven::dok::DzialkiSkladki(m_sesja.transakcja(), m_dok.idDok, m_dok.idKontrah);
+        const auto dzialki = orven::dokumenty::DzialkiSkladki(m_sesja.transakcja(), m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
         G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"),
                                               QStringLiteral("Rowy"), QStringLiteral("Dreny"),
@@ -341,7 +344,7 @@ void Tform_dok_edit::wczytajPozycje()
     if (typKasowy(t))
         return;
     // The referenced documents; "Dni po term." counts from the date the window opened with.
-    const auto listowane = orven::dok::DokumentyListowane(m_sesja.transakcja(), m_dok.idDok, m_dok.dataDok);
+    const auto listowane = orven::dokumenty::DokumentyListowane(m_sesja.transakcja(), m_dok.idDok, m_dok.dataDok);
     G_Pozycje->setColumnCount(6);
     G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
                                           QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
@@ -414,7 +417,7 @@ void Tform_dok_edit::rozepnijSplaty(int idDok)
                        {ui::Yes, ui::No})
         != ui::Yes)
         return;
-    orven::dok::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
+    orven::dokumenty::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
     m_sterownik.doZatwierdzenia();
     if (const auto blad = m_sterownik.zamknij(*m_strona)) {
         m_sterownik.porzuc(*m_strona);
@@ -425,7 +428,7 @@ void Tform_dok_edit::rozepnijSplaty(int idDok)
 bool Tform_dok_edit::wolnoPoprawic(UnitOfWork& u)
 {
     // A closed period allows no change, whoever opens the document.
-    if (orven::dok::OkresZamkniety(u, m_dok.idSpolki, m_dok.idOkres)) {
+    if (orven::dokumenty::OkresZamkniety(u, m_dok.idSpolki, m_dok.idOkres)) {
         ui::ShowMessage(kZamknietyModyfikacja);
         return false;
     }
@@ -435,7 +438,7 @@ bool Tform_dok_edit::wolnoPoprawic(UnitOfWork& u)
         ui::ShowMessage(kZablokowany);
         return false;
     }
-    m_uzycia = orven::dok::UzyciaDokumentu(u, m_dok.idDok);
+    m_uzycia = orven::dokumenty::UzyciaDokumentu(u, m_dok.idDok);
     // The unpinning runs in the window's unit and is committed with the lock.
     m_ograniczona = m_uzycia > 0 || !rozepnijPrzedEdycja(u);
     return true;
@@ -462,7 +465,7 @@ bool Tform_dok_edit::rozepnijPrzedEdycja(UnitOfWork& u)
         + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
     if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return false;
-    orven::dok::RozepnijSplaty(u, m_dok.idDok);
+    orven::dokumenty::RozepnijSplaty(u, m_dok.idDok);
     return true;
 }
 
@@ -473,7 +476,7 @@ bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
         return false;
     }
     // Checked before a number is drawn, so a refusal uses none up.
-    if (orven::dok::OkresZamkniety(u, m_nowy.idSpolki, m_nowy.idOkres)) {
+    if (orven::dokumenty::OkresZamkniety(u, m_nowy.idSpolki, m_nowy.idOkres)) {
         ui::ShowMessage(kZamknietyWprowadzanie);
         return false;
     }
@@ -482,8 +485,8 @@ bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
 
 void Tform_dok_edit::nowyDokument(UnitOfWork& u)
 {
-    const auto nowy = orven::dok::NowyDokument(u, m_nowy.idDokTyp, m_nowy.idOkres, m_nowy.idSpolki, m_nowy.idKontrah,
-                                               QDate::currentDate());
+    const auto nowy = orven::dokumenty::NowyDokument(u, m_nowy.idDokTyp, m_nowy.idOkres, m_nowy.idSpolki,
+                                                     m_nowy.idKontrah, QDate::currentDate());
     m_dok = nowy.dok;
     m_kod = nowy.kod;
     m_edycja = true;
@@ -564,7 +567,7 @@ bool Tform_dok_edit::pobierzZFormy()
 
 std::function<QString(const DbError&)> Tform_dok_edit::opisBledu() const
 {
-    return [this](const DbError& e) { return core::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}); };
+    return [this](const DbError& e) { return okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}); };
 }
 
 void Tform_dok_edit::AC_ZapiszExecute()
@@ -723,7 +726,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
     if (!wybrany)
         return;
     if (m_dok.idKontrah != 0 && m_dok.idKontrah != *wybrany) {
@@ -742,7 +745,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
             for (const PozycjaUmorzenia& p : m_pozycje)
                 listowane << p.idDzialki;
         }
-        orven::dok::UsunPozycjeDokumentu(m_sesja.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
+        orven::dokumenty::UsunPozycjeDokumentu(m_sesja.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
     }
     m_dok.idKontrah = *wybrany;
     pokazKontrahenta();

@@ -21,14 +21,14 @@ class QTableWidget;
 
 class Tform_dok_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // What the window is opened for. Showing, changing and adding show it modally;
     // unpinning the document's payments shows nothing. Adding takes the type, period,
     // company and member; the others the document.
     struct Otwarcie {
-        orven::TrybEdycji tryb = orven::TrybEdycji::Pokaz;
+        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Pokaz;
         bool rozepnijSplaty = false; // the register's silent "unpin payments"
         int idDok = 0;
         int idDokTyp = 0;
@@ -40,7 +40,7 @@ public:
     // The number the register's entry for the unpinning is passed under.
     static constexpr int WpisRozepnijSplaty = 6;
 
-    explicit Tform_dok_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_dok_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok_edit() override;
 
     // The window works on a transaction of its own unless lent one. A lender leaves
@@ -62,8 +62,8 @@ public:
     void AC_PozZmienKwoteExecute();
     void AC_ListaKthExecute(); // "...": another member through the member picker
 
-    const orven::dok::DokumentEdycja& dokument() const { return m_dok; }
-    orven::TrybEdycji tryb() const { return m_tryb; }
+    const orven::dokumenty::DokumentEdycja& dokument() const { return m_dok; }
+    orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
 
     // Controls, for the tests and the register.
     QLineEdit* E_DataDok = nullptr;
@@ -127,14 +127,14 @@ private:
     void opuszczonaDataDok();
 
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
-    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    orven::wspolne::EdycjaRekordu m_sterownik;
+    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
     std::unique_ptr<Strona> m_strona;
     Otwarcie m_nowy; // what a new document is made of
-    orven::dok::DokumentEdycja m_dok;
-    QVector<orven::dok::PozycjaUmorzenia> m_pozycje;
+    orven::dokumenty::DokumentEdycja m_dok;
+    QVector<orven::dokumenty::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     bool m_edycja = false; // the document is being changed or added
     int m_nieudaneZamkniecia = 0;
     int m_blokada = 0;

@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 static void initRozrachunkiReports() { Q_INIT_RESOURCE(reports); }
 
@@ -60,7 +62,7 @@ namespace {
 // in the view's transaction (the view commits afterwards).
 void rozliczBiezacy(Tform_rozrachunki& widok)
 {
-    const auto zrodlo = dok::WczytajDokumentRozliczany(*widok.trs, idWiersza(widok.q_roz, "ID_DOK"));
+    const auto zrodlo = dokumenty::WczytajDokumentRozliczany(*widok.trs, idWiersza(widok.q_roz, "ID_DOK"));
     if (!zrodlo)
         return;
     Tform_pozycje_roz okno(widok.kontekst(), &widok);
@@ -92,7 +94,7 @@ Tform_rozrachunki::Tform_rozrachunki(Kontekst& k, QWidget* owner) : ListWindow(k
     polaczKaskady();
     otworzNaStart();
     resize(1100, 750);
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 void Tform_rozrachunki::budujZbiory()
@@ -108,17 +110,17 @@ void Tform_rozrachunki::budujZbiory()
     };
     q_roz = m_lista;
     q_roz->setObjectName(QStringLiteral("q_roz"));
-    q_roz->setSql(dok::SqlRozNierozliczone());
+    q_roz->setSql(dokumenty::SqlRozNierozliczone());
     q_roz->setDisplayFormat({"KWOTA", "NAL", "SPL", "KWOTA_DO_ROZL"}, kMoneyMask);
     q_roz->setSession(lista);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
-    q_spolki = zbior("q_spolki", dok::SqlRozSpolki(), lista);
-    q_kth = zbior("q_kth", dok::SqlRozKontrahenci(), lista);
-    q_roz_sum = zbior("q_roz_sum", dok::SqlRozSumy(), lista);
-    q_okr = zbior("q_okr", dok::SqlRozOkresy(), lista);
-    q_rozliczone = zbior("q_rozliczone", dok::SqlRozRozliczone(), lista);
-    q_rozliczone_poz = zbior("q_rozliczone_poz", dok::SqlRozRozliczonePoz(), lista);
-    q_nierozl_wplaty = zbior("q_nierozl_wplaty", dok::SqlNierozliczoneWplaty(), lista);
+    q_spolki = zbior("q_spolki", dokumenty::SqlRozSpolki(), lista);
+    q_kth = zbior("q_kth", dokumenty::SqlRozKontrahenci(), lista);
+    q_roz_sum = zbior("q_roz_sum", dokumenty::SqlRozSumy(), lista);
+    q_okr = zbior("q_okr", dokumenty::SqlRozOkresy(), lista);
+    q_rozliczone = zbior("q_rozliczone", dokumenty::SqlRozRozliczone(), lista);
+    q_rozliczone_poz = zbior("q_rozliczone_poz", dokumenty::SqlRozRozliczonePoz(), lista);
+    q_nierozl_wplaty = zbior("q_nierozl_wplaty", dokumenty::SqlNierozliczoneWplaty(), lista);
     q_kth->setDisplayFormat({"NAL", "SPL"}, kMoneyMask);
     q_rozliczone->setDisplayFormat({"SUM_NAL", "SUM_SP", "KWOTA_DOK_NAL", "KWOTA_DOK_SP"}, kMoneyMask);
     q_rozliczone_poz->setDisplayFormat({"KWOTA", "KWOTA_1", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"},
@@ -191,7 +193,7 @@ void Tform_rozrachunki::polaczSiatki()
         }
     }
     for (ui::DbGrid* g : {DBGrid_roz, DBGrid_rozliczone, DBGrid_rozliczone_poz})
-        core::KolorujTypDokumentu(g);
+        okna::KolorujTypDokumentu(g);
     AktywnaSiatka = DBGrid_roz;
 }
 
@@ -358,7 +360,7 @@ QWidget* Tform_rozrachunki::budujStroneRozliczonych()
 
 void Tform_rozrachunki::budujWydruk()
 {
-    frxRep_nierozl_wplaty = new report::Report(this);
+    frxRep_nierozl_wplaty = new wydruk::Report(this);
     frxRep_nierozl_wplaty->setObjectName(QStringLiteral("frxRep_nierozl_wplaty"));
     frxRep_nierozl_wplaty->loadFromFile(QStringLiteral(":/reports/frxRep_nierozl_wplaty.orep"));
     frxRep_nierozl_wplaty->bindDataset(QStringLiteral("frxDB_q_nierozl_wplaty"), q_nierozl_wplaty);
@@ -412,7 +414,7 @@ void Tform_rozrachunki::otworzNaStart()
 Tform_rozrachunki::~Tform_rozrachunki()
 {
     m_wstrzymaj = true;
-    core::zapiszUkladSiatek(kontekst(), this);
+    okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_nierozl_wplaty, q_rozliczone_poz, q_rozliczone, q_roz_sum, q_kth, q_okr, q_spolki})
         d->close();
     // Whatever a settlement left behind was committed after it; nothing else is pending.
@@ -426,7 +428,7 @@ Tform_rozrachunki::~Tform_rozrachunki()
 void Tform_rozrachunki::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, q_spolki->state() == Dataset::State::Browse);
+    okna::ustawFormatke(kontekst(), this, q_spolki->state() == Dataset::State::Browse);
 }
 
 void Tform_rozrachunki::zmianaSpolki()
@@ -523,14 +525,14 @@ void Tform_rozrachunki::pokazSumy()
     l_nal_all->setText(kwota(wartosc("NAL_ALL")));
     l_spl_all->setText(kwota(wartosc("SPL_ALL")));
     l_abs_saldo->setText(kwota(wartosc("ABS_SALDO")));
-    const dok::RodzajSalda rodzaj = dok::Saldo(wartosc("SALDO").toMoney());
-    l_saldo->setText(dok::EtykietaSalda(rodzaj));
-    const QColor kolor = rodzaj == dok::RodzajSalda::DoZaplaty ? QColor(Qt::red) : QColor(0, 128, 0);
+    const dokumenty::RodzajSalda rodzaj = dokumenty::Saldo(wartosc("SALDO").toMoney());
+    l_saldo->setText(dokumenty::EtykietaSalda(rodzaj));
+    const QColor kolor = rodzaj == dokumenty::RodzajSalda::DoZaplaty ? QColor(Qt::red) : QColor(0, 128, 0);
     for (QLabel* l : {l_saldo, l_abs_saldo}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, kolor);
         l->setPalette(p);
-        l->setVisible(rodzaj != dok::RodzajSalda::Brak);
+        l->setVisible(rodzaj != dokumenty::RodzajSalda::Brak);
     }
 }
 
@@ -593,7 +595,7 @@ void Tform_rozrachunki::pokazDokument(Dataset* lista, const QString& poleTypu)
     const int idDok = idWiersza(lista, "ID_DOK");
     if (idDok < 1)
         return;
-    dok::DokumentDoPokazania d;
+    dokumenty::DokumentDoPokazania d;
     d.idDok = idDok;
     d.idDokTyp = int(lista->value(poleTypu).toInt64());
     d.idOkres = IdOkres > 0 ? IdOkres : 0;
@@ -605,8 +607,8 @@ void Tform_rozrachunki::pokazDokument(Dataset* lista, const QString& poleTypu)
     const QDate dataDok = lista->value(QStringLiteral("DATA_DOK")).toDate();
     const int rok = dataDok.isValid() ? dataDok.year() : QDate::currentDate().year();
     d.dataOdsetekOd
-        = dok::DomyslnaDataOdsetek(rok, idWiersza(q_spolki, "DATA_ODS_DZ"), idWiersza(q_spolki, "DATA_ODS_MC"));
-    dok::PokazDokument(kontekst(), this, d);
+        = dokumenty::DomyslnaDataOdsetek(rok, idWiersza(q_spolki, "DATA_ODS_DZ"), idWiersza(q_spolki, "DATA_ODS_MC"));
+    dokumenty::PokazDokument(kontekst(), this, d);
 }
 
 void Tform_rozrachunki::AC_PokazDokExecute()
@@ -631,7 +633,7 @@ void Tform_rozrachunki::AC_RozliczExecute()
     const int dok = idWiersza(q_roz, "ID_DOK");
     trs->ensureActive();
     oknoRozliczenia(*this);
-    dok::UstawRozliczenie(*trs, dok);
+    dokumenty::UstawRozliczenie(*trs, dok);
     m_praca->commitAndContinue();
     q_roz->refresh();
     q_roz->locate(QStringLiteral("ID_DOK"), Value(dok));
@@ -655,7 +657,7 @@ bool Tform_rozrachunki::wybierzOkres(int idOkres)
 
 void Tform_rozrachunki::AC_ListaOkresowExecute()
 {
-    if (const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, kontekst(), IdOkres))
+    if (const std::optional<WybranyOkres> o = okna::wybierzOkres(this, kontekst(), IdOkres))
         wybierzOkres(o->idOkres);
 }
 

@@ -15,14 +15,14 @@
 #include <functional>
 #include <memory>
 
-namespace orven::report {
+namespace orven::wydruk {
 class Report;
 }
 
-class Tform_rozrachunki : public orven::ListWindow {
+class Tform_rozrachunki : public orven::okna::ListWindow {
     Q_OBJECT
 public:
-    explicit Tform_rozrachunki(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_rozrachunki(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rozrachunki() override;
 
     // The unit the settle window is lent and the settlement state is written in,
@@ -66,7 +66,7 @@ public:
     QAction* AC_ListaOkresow = nullptr;
     QAction* AC_PokazWplaty = nullptr;
     QAction* AC_PokazNierozliczWplaty = nullptr;
-    orven::report::Report* frxRep_nierozl_wplaty = nullptr;
+    orven::wydruk::Report* frxRep_nierozl_wplaty = nullptr;
 
     int IdOkres = -1;
     // The date days overdue count to; invalid: the database server's date.

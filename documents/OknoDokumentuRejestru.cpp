@@ -6,6 +6,7 @@
 #include "platform/data/Dataset.h"
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -20,7 +21,8 @@ int liczba(const Dataset* ds, const char* pole)
 // when the company's setting makes no date.
 QDate dataOdsetekOd(const Tform_dok& r, int rok)
 {
-    const auto d = dok::DataOdsetekSpolki(rok, liczba(r.q_spolki, "DATA_ODS_DZ"), liczba(r.q_spolki, "DATA_ODS_MC"));
+    const auto d
+        = dokumenty::DataOdsetekSpolki(rok, liczba(r.q_spolki, "DATA_ODS_DZ"), liczba(r.q_spolki, "DATA_ODS_MC"));
     return d ? *d : QDate(rok, 1, 1);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include <QPushButton>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
-        documents::zarejestrujOkna(core::rejestrOkien());
+        dokumenty::zarejestrujOkna(okna::rejestrOkien());
         dm->DataModuleCreate();
         const QStringList sql = {
             "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (1, 'Gąbin')",

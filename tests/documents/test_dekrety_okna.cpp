@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
 
 namespace {
 
@@ -21,13 +21,13 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
-        documents::zarejestrujOkna(core::rejestrOkien());
+        dokumenty::zarejestrujOkna(okna::rejestrOkien());
         Transaction tr(*inna);
         tr.start();
-        skladki = dok::DodajDekret(
+        skladki = dokumenty::DodajDekret(
             tr, QStringLiteral("Składki"), 1, true,
             {{0, QStringLiteral("Składka"), QStringLiteral("201"), QStringLiteral("702"), QStringLiteral("Kwota")}});
-        dok::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
+        dokumenty::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
         tr.commit();
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
@@ -50,7 +50,7 @@ ui::ScriptedModal::Handler zmienna(const QString& kod)
 
 TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
 {
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dekrety"));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dekrety"));
     ASSERT_TRUE(bool(fabryka));
     std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* d = qobject_cast<Tform_dekrety*>(okno.get());
@@ -159,7 +159,7 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
 // save, "Rezygnuj" leaves the position as it was, whatever the template does next.
 TEST_F(DekretyOkna, PositionChangedThenSavedOrCancelledInsideItsTemplate)
 {
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dekrety"));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dekrety"));
     std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* d = qobject_cast<Tform_dekrety*>(okno.get());
     ASSERT_NE(d, nullptr);

@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         test::ensureApp();
-        registers::zarejestrujUslugi(core::rejestrOkien()); // the member picker
+        rejestry::zarejestrujUslugi(okna::rejestrOkien()); // the member picker
         sciezka = test::freshUpgradedOrvenDb();
         conn = std::make_unique<Connection>();
         conn->open(test::embeddedParams(sciezka));
@@ -628,7 +629,7 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
     tr.commit();
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM DOK")).toInt(), 1);
     // No number was drawn for the refused additions: the next one is the first.
-    EXPECT_EQ(dok::NadajNumerDokumentu(*conn, 1, 10, 1).nr, 1);
+    EXPECT_EQ(dokumenty::NadajNumerDokumentu(*conn, 1, 10, 1).nr, 1);
 
     // A closed period's document can still be looked at.
     Transaction tr2(*conn);

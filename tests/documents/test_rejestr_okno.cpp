@@ -18,7 +18,7 @@
 #include <algorithm>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
-        documents::zarejestrujOkna(core::rejestrOkien());
+        dokumenty::zarejestrujOkna(okna::rejestrOkien());
         dm->DataModuleCreate();
         zaloguj();
         const QString od = QStringLiteral("%1-01-01").arg(kRok), do_ = QStringLiteral("%1-12-31").arg(kRok);
@@ -61,10 +61,10 @@ protected:
             exec(s);
         Transaction tr(*inna);
         tr.start();
-        skladki = dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
-                                   {{0, QStringLiteral("Składka [DOK_NR]"), QStringLiteral("201-[KTH_NR]"),
-                                     QStringLiteral("702"), QStringLiteral("Kwota")}});
-        alternatywny = dok::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
+        skladki = dokumenty::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
+                                         {{0, QStringLiteral("Składka [DOK_NR]"), QStringLiteral("201-[KTH_NR]"),
+                                           QStringLiteral("702"), QStringLiteral("Kwota")}});
+        alternatywny = dokumenty::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
         tr.commit();
     }
     void TearDown() override
@@ -75,12 +75,12 @@ protected:
     // The contributions of the current period, made by the run itself.
     void wygeneruj()
     {
-        dok::ParametrySkladek p;
+        dokumenty::ParametrySkladek p;
         p.idSpolki = 1;
         p.idOkres = 10;
         p.dataDok = p.dataPlatnosci = p.dataOdsetek = QDate(kRok, 3, 31);
         p.idDekret = skladki;
-        dok::GenerowanieSkladek(*inna).generuj(p);
+        dokumenty::GenerowanieSkladek(*inna).generuj(p);
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
     int alternatywny = 0;
@@ -100,7 +100,7 @@ QStringList teksty(const QList<QAction*>& akcje)
 TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
 {
     wygeneruj();
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dokumenty"));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dokumenty"));
     ASSERT_TRUE(bool(fabryka));
     std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* r = qobject_cast<Tform_dok*>(okno.get());
@@ -122,7 +122,7 @@ TEST_F(RejestrOkno, OpensFromTheMenuWithItsActionsAndLists)
     r->q_dok->next();
     EXPECT_EQ(r->l_licznik->text(), QStringLiteral("2/3"));
     // Rows are coloured by their kind.
-    if (const auto kolor = core::kolorTypuDokumentu(QStringLiteral("SKL"))) {
+    if (const auto kolor = okna::kolorTypuDokumentu(QStringLiteral("SKL"))) {
         EXPECT_EQ(r->siatka()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), kolor->tlo);
     }
 

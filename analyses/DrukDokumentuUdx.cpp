@@ -7,6 +7,8 @@
 #include "window/KontekstOkien.h"
 #include "window/CzesciWyboru.h"
 
+using namespace orven::wspolne;
+
 namespace orven::analizy {
 
 namespace {

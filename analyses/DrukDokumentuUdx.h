@@ -10,11 +10,12 @@ class QObject;
 
 namespace orven {
 class Transaction;
+}
+namespace orven::wspolne {
 struct Kontekst;
-} // namespace orven
+}
 
 namespace orven::analizy {
-
 class TDM_An;
 
 // The rows a print's parameters are taken from, searched in this order.
@@ -35,6 +36,6 @@ void UstawParametryDruku(TDM_An& an, const QStringList& nazwy, const ZrodlaDruku
 bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu);
 
 // The engine as document printing creates it (UtworzSilnik over the given context).
-std::unique_ptr<TDM_An> UtworzSilnikDruku(const Kontekst& k, QObject* owner);
+std::unique_ptr<TDM_An> UtworzSilnikDruku(const wspolne::Kontekst& k, QObject* owner);
 
 } // namespace orven::analizy

@@ -19,6 +19,8 @@
 
 using namespace orven;
 using namespace orven::analizy;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 

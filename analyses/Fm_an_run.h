@@ -17,7 +17,7 @@ class Tform_an_run : public QWidget {
     Q_OBJECT
 public:
     // Reads the definitions on the context's UDX_SYS connection.
-    Tform_an_run(orven::Kontekst& k, QWidget* owner, int IdKth);
+    Tform_an_run(orven::wspolne::Kontekst& k, QWidget* owner, int IdKth);
     ~Tform_an_run() override;
 
     void FormActivate();
@@ -42,6 +42,6 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     std::unique_ptr<orven::UnitOfWork> m_uow; // read only: the lists see others' changes after each activation
 };

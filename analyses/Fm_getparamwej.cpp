@@ -18,6 +18,7 @@
 
 using namespace orven;
 using namespace orven::analizy;
+using namespace orven::wspolne;
 
 Tform_get_param_wej::Tform_get_param_wej(Kontekst& k, QWidget* owner, const QString& opis)
     : QDialog(owner), OpisAnalizy(opis), m_k(k)

@@ -13,8 +13,8 @@ class QPushButton;
 class Tform_get_param_wej : public QDialog {
     Q_OBJECT
 public:
-    Tform_get_param_wej(orven::Kontekst& k, QWidget* owner, const QString& opis);
-    orven::Kontekst& kontekst() const { return m_k; }
+    Tform_get_param_wej(orven::wspolne::Kontekst& k, QWidget* owner, const QString& opis);
+    orven::wspolne::Kontekst& kontekst() const { return m_k; }
     QString OpisAnalizy;
     QPushButton* BitBtn1 = nullptr; // OK
     QPushButton* BitBtn2 = nullptr; // "Informacja o analizie"
@@ -22,7 +22,7 @@ public:
     QVector<QWidget*> kontrolki; // value control of parameter i (or nullptr)
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };
 
 namespace orven::analizy {
@@ -36,13 +36,16 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezent
 // The program's parameter seam: the window, the defaults and the computed parameters.
 class ObslugaParametrowOkna : public ObslugaParametrow {
 public:
-    explicit ObslugaParametrowOkna(Kontekst& k, OpcjePrezentacji opcje = {}) : m_k(k), m_opcje(std::move(opcje)) { }
+    explicit ObslugaParametrowOkna(wspolne::Kontekst& k, OpcjePrezentacji opcje = {})
+        : m_k(k), m_opcje(std::move(opcje))
+    {
+    }
     bool pobierzWartosci(TDM_An& an) override;
     void wczytajDomyslne(TDM_An& an) override;
     void obliczParametry(TDM_An& an) override;
 
 private:
-    Kontekst& m_k;
+    wspolne::Kontekst& m_k;
     OpcjePrezentacji m_opcje;
 };
 

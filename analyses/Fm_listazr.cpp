@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 Tform_lista::Tform_lista(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {

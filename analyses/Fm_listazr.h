@@ -16,7 +16,7 @@ class DbGrid;
 class Tform_lista : public QDialog {
     Q_OBJECT
 public:
-    Tform_lista(orven::Kontekst& k, QWidget* owner);
+    Tform_lista(orven::wspolne::Kontekst& k, QWidget* owner);
     ~Tform_lista() override;
 
     // True when the user chose a row of list source `idZrodla` (read on `conSys`).
@@ -39,6 +39,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     std::unique_ptr<orven::Connection> con_lista;
 };

@@ -36,6 +36,8 @@
 
 using namespace orven;
 using namespace orven::analizy;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {

@@ -26,8 +26,8 @@ class DbGrid;
 class Tform_wynik : public QDialog {
     Q_OBJECT
 public:
-    Tform_wynik(orven::Kontekst& k, QWidget* owner);
-    orven::Kontekst& kontekst() const { return m_k; }
+    Tform_wynik(orven::wspolne::Kontekst& k, QWidget* owner);
+    orven::wspolne::Kontekst& kontekst() const { return m_k; }
     ~Tform_wynik() override;
 
     // Adds the tab of query `indeks` (the first one is the main result).
@@ -92,7 +92,7 @@ private:
     void przesunKolumne(int krok);
     void naKolektor(orven::ui::DbGrid* g);
     void ulozPanel1();
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     bool m_kolektor = false;
     int m_czcionkaSiatki = 8;
     int m_wysokoscPrzycisku = 60;
@@ -103,11 +103,11 @@ namespace orven::analizy {
 
 class PrzegladarkaOkna : public PrzegladarkaWyniku {
 public:
-    explicit PrzegladarkaOkna(Kontekst& k, OpcjePrezentacji opcje = {}) : m_k(k), m_opcje(std::move(opcje)) { }
+    explicit PrzegladarkaOkna(wspolne::Kontekst& k, OpcjePrezentacji opcje = {}) : m_k(k), m_opcje(std::move(opcje)) { }
     bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) override;
 
 private:
-    Kontekst& m_k;
+    wspolne::Kontekst& m_k;
     OpcjePrezentacji m_opcje;
 };
 

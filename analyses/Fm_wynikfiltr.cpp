@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 Tform_wynik_filtr::Tform_wynik_filtr(Kontekst& k, QWidget* owner) : QDialog(owner, Qt::Tool), m_k(k)
 {

@@ -7,14 +7,16 @@ class QLineEdit;
 class QPushButton;
 namespace orven {
 class Dataset;
+}
+namespace orven::wspolne {
 struct Kontekst;
-} // namespace orven
+}
 
 class Tform_wynik_filtr : public QDialog {
     Q_OBJECT
 public:
-    Tform_wynik_filtr(orven::Kontekst& k, QWidget* owner);
-    orven::Kontekst& kontekst() const { return m_k; }
+    Tform_wynik_filtr(orven::wspolne::Kontekst& k, QWidget* owner);
+    orven::wspolne::Kontekst& kontekst() const { return m_k; }
     void Przygotuj(orven::Dataset* ds, const QString& pole);
     void BitBtn1Click();
     void BitBtn2Click();
@@ -25,5 +27,5 @@ public:
     QPushButton* BitBtn2 = nullptr;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

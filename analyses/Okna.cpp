@@ -9,18 +9,20 @@
 #include "analyses/reports/FM_Rap_ZobDoSwiadKw.h"
 #include "analyses/reports/FM_Rap_ZobDoSwiadMc.h"
 
-namespace orven::analyses {
+using namespace orven::wspolne;
+
+namespace orven::analizy {
 
 namespace {
 
-template <class Okno> void modalne(core::RejestrOkien& r, const char* akcja)
+template <class Okno> void modalne(okna::RejestrOkien& r, const char* akcja)
 {
     r.modalne(QLatin1String(akcja), [](QWidget* owner, Kontekst& k) -> QDialog* { return new Okno(k, owner); });
 }
 
 } // namespace
 
-void zarejestrujOkna(core::RejestrOkien& r)
+void zarejestrujOkna(okna::RejestrOkien& r)
 {
     r.mdi(QStringLiteral("AC_MN_AnalizyUDX"),
           [](QWidget* owner, Kontekst& k) -> QWidget* { return new Tform_an_run(k, owner, 1); });
@@ -34,4 +36,4 @@ void zarejestrujOkna(core::RejestrOkien& r)
     zarejestrujUslugi(r);
 }
 
-} // namespace orven::analyses
+} // namespace orven::analizy

@@ -4,8 +4,8 @@
 // start-up (and by a test that opens them through the registry).
 #include "window/RejestrOkien.h"
 
-namespace orven::analyses {
+namespace orven::analizy {
 
-void zarejestrujOkna(core::RejestrOkien& r);
+void zarejestrujOkna(okna::RejestrOkien& r);
 
-} // namespace orven::analyses
+} // namespace orven::analizy

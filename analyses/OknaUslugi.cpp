@@ -6,9 +6,11 @@
 #include "window/RejestrOkien.h"
 #include <memory>
 
-namespace orven::analyses {
+using namespace orven::wspolne;
 
-void zarejestrujUslugi(core::RejestrOkien& r)
+namespace orven::analizy {
+
+void zarejestrujUslugi(okna::RejestrOkien& r)
 {
     r.uslugi().drukujPrzezAnalize
         = [](QWidget*, Kontekst& k, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
@@ -23,4 +25,4 @@ void zarejestrujUslugi(core::RejestrOkien& r)
           };
 }
 
-} // namespace orven::analyses
+} // namespace orven::analizy

@@ -1,12 +1,12 @@
 #pragma once
 // The analyses' answers to other subsystems' windows: a document printed through
 // an analysis run.
-namespace orven::core {
+namespace orven::okna {
 class RejestrOkien;
 }
 
-namespace orven::analyses {
+namespace orven::analizy {
 
-void zarejestrujUslugi(core::RejestrOkien& r);
+void zarejestrujUslugi(okna::RejestrOkien& r);
 
-} // namespace orven::analyses
+} // namespace orven::analizy

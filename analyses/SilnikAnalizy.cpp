@@ -2,6 +2,8 @@
 #include "analyses/WydrukRaportem.h"
 #include "common/ConnectionList.h"
 
+using namespace orven::wspolne;
+
 namespace orven::analizy {
 
 PolaczeniaAnalizy PolaczeniaZKontekstu(const Kontekst& k)

@@ -2,7 +2,7 @@
 
 namespace orven::analizy {
 
-WydrukRaportem::WydrukRaportem() : m_raport(std::make_unique<report::Report>()) { }
+WydrukRaportem::WydrukRaportem() : m_raport(std::make_unique<wydruk::Report>()) { }
 
 WydrukRaportem::~WydrukRaportem() = default;
 

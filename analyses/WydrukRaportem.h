@@ -22,10 +22,10 @@ public:
     void drukuj(const QString& drukarka) override;
     QByteArray pdf() override;
 
-    report::Report& raport() { return *m_raport; }
+    wydruk::Report& raport() { return *m_raport; }
 
 private:
-    std::unique_ptr<report::Report> m_raport;
+    std::unique_ptr<wydruk::Report> m_raport;
 };
 
 } // namespace orven::analizy

@@ -16,15 +16,15 @@
 int main(int argc, char** argv)
 {
     // Before any thread or database: the signal ends the program, with its work rolled back.
-    orven::ui::zakonczNaSygnal([] { orven::RecordLock::zwolnijTrzymane(); });
+    orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
     orven::ui::ustawJezykPolski();
     // An exception escaping the message loop is shown and ends the program.
-    orven::Aplikacja app(argc, argv);
+    orven::ui::Aplikacja app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
     orven::ui::applyTurquoiseGrayStyle(app);
     orven::ui::przygotujProgram(app);
-    orven::core::zarejestrujOkna();
+    orven::powloka::zarejestrujOkna();
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())
         smoke = std::make_unique<SmokeLoginSeam>();

@@ -1,6 +1,6 @@
 #include "ConnectionList.h"
 
-namespace orven {
+namespace orven::wspolne {
 
 DbSettings DbSettings::withAdminFallback(const QString& adminPassword) const
 {
@@ -31,4 +31,4 @@ QStringList connectionList(const DbSettings& s, ListOrder order)
     return {};
 }
 
-} // namespace orven
+} // namespace orven::wspolne

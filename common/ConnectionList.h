@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orven {
+namespace orven::wspolne {
 
 // The database administrator's account, used where the settings leave the user empty.
 inline constexpr char kAdminUser[] = "SYSDBA";
@@ -42,4 +42,4 @@ inline ConnectionParams toConnectionParams(const DbSettings& s, ListOrder order 
     return ConnectionParams::fromList(connectionList(s, order));
 }
 
-} // namespace orven
+} // namespace orven::wspolne

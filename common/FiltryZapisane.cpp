@@ -2,7 +2,7 @@
 #include "common/Odmowa.h"
 #include "platform/data/UnitOfWork.h"
 
-namespace orven {
+namespace orven::wspolne {
 
 namespace {
 
@@ -157,4 +157,4 @@ int FiltryZapisane::zapisz(int idFiltru, const QString& nazwa, const QString& te
     return id;
 }
 
-} // namespace orven
+} // namespace orven::wspolne

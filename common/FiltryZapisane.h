@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-namespace orven {
+namespace orven::wspolne {
 
 // One stored condition (one builder row with a chosen field).
 struct PozycjaFiltru {
@@ -67,4 +67,4 @@ private:
     Connection* m_conn;
 };
 
-} // namespace orven
+} // namespace orven::wspolne

@@ -18,7 +18,7 @@ struct UstawieniaBazy {
     QString Baza;
 };
 
-namespace orven {
+namespace orven::wspolne {
 
 struct Kontekst {
     struct Uzytkownik {
@@ -65,4 +65,4 @@ struct Kontekst {
     }
 };
 
-} // namespace orven
+} // namespace orven::wspolne

@@ -3,7 +3,7 @@
 #include "platform/data/DisplayText.h"
 #include <limits>
 
-namespace orven {
+namespace orven::wspolne {
 
 namespace {
 
@@ -238,4 +238,4 @@ OdczytDaty odczytajDate(const QString& tekst, const QString& etykieta, bool wyma
     return w;
 }
 
-} // namespace orven
+} // namespace orven::wspolne

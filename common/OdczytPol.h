@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace orven {
+namespace orven::wspolne {
 
 enum class RodzajLiczby { Kwota, Powierzchnia, Stawka, Procent, Calkowita };
 
@@ -84,4 +84,4 @@ QString odmowaPola(const QString& etykieta, const QString& powod);
 // 'Pole "<label>" nie może pozostać puste.'
 QString odmowaPustegoPola(const QString& etykieta);
 
-} // namespace orven
+} // namespace orven::wspolne

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/data/Error.h"
 
-namespace orven {
+namespace orven::wspolne {
 
 // A rule saying no: a closed period, a duplicate, a field left empty, an amount too
 // large, a row another workstation holds. Its text is the user's message as it stands,
@@ -12,4 +12,4 @@ public:
     using Error::Error;
 };
 
-} // namespace orven
+} // namespace orven::wspolne

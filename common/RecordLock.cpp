@@ -4,7 +4,7 @@
 #include <QHash>
 #include <cstdio>
 
-namespace orven {
+namespace orven::wspolne {
 
 namespace {
 
@@ -131,4 +131,4 @@ bool RecordLock::zwolnij(const Value& id, int idUzytkownika)
     return u.exec() > 0;
 }
 
-} // namespace orven
+} // namespace orven::wspolne

@@ -5,9 +5,9 @@
 #include "platform/data/Sql.h"
 
 namespace orven {
-
 class Connection;
-
+}
+namespace orven::wspolne {
 class RecordLock {
 public:
     enum class Wynik { Zalozona, Zablokowana, BrakRekordu };
@@ -46,4 +46,4 @@ private:
     QString m_klucz;
 };
 
-} // namespace orven
+} // namespace orven::wspolne

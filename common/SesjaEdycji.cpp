@@ -1,6 +1,6 @@
 #include "common/SesjaEdycji.h"
 
-namespace orven {
+namespace orven::wspolne {
 
 const QString& SesjaEdycji::tekstZmienione()
 {
@@ -211,4 +211,4 @@ void SesjaEdycji::zapomnijBlokade()
     RecordLock::oddana(m_wlasciciel);
 }
 
-} // namespace orven
+} // namespace orven::wspolne

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace orven {
+namespace orven::wspolne {
 
 class SesjaEdycji {
 public:
@@ -119,4 +119,4 @@ private:
     bool m_zapisNieudany = false;
 };
 
-} // namespace orven
+} // namespace orven::wspolne

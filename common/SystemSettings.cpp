@@ -2,7 +2,9 @@
 
 #include <QDir>
 
-namespace orven {
+using namespace orven::ini;
+
+namespace orven::wspolne {
 
 namespace k = settings_keys;
 
@@ -117,4 +119,4 @@ void writeInstallerSettings(const QString& iniPath, const QString& installFolder
     ini.save();
 }
 
-} // namespace orven
+} // namespace orven::wspolne

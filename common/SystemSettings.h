@@ -5,7 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include <QString>
 
-namespace orven {
+namespace orven::wspolne {
 
 // The file's one name.
 inline constexpr char kSettingsFileName[] = "Orven_Sys.ini";
@@ -90,6 +90,6 @@ inline constexpr char kMainDefaultDatabaseWyn[] = "d:\\ORVEN_UDX\\UDX_WYN.FDB";
 void writeInstallerSettings(const QString& iniPath, const QString& installFolder, const QString& protocol);
 
 // Opens the file for a writer: throws IniError when it is written in another code page.
-IniFile openSettingsFile(const QString& path);
+ini::IniFile openSettingsFile(const QString& path);
 
-} // namespace orven
+} // namespace orven::wspolne

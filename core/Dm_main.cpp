@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 
 using namespace orven;
+using namespace orven::ini;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 TDataModule1* DataModule1 = nullptr;
 
@@ -73,7 +76,7 @@ void TDataModule1::init(const QStringList& args)
     q_upr_opis = new Dataset(this);
     q_upr_opis->setObjectName("q_upr_opis");
     q_upr_opis->setSession(ADTransaction1);
-    q_upr_opis->setSql(users::sqlSciezekUprawnien());
+    q_upr_opis->setSql(uzytkownicy::sqlSciezekUprawnien());
 
     t_users = new Dataset(this);
     t_users->setObjectName("t_users");
@@ -106,7 +109,7 @@ void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
 
 int TDataModule1::WczytajUstawienia(const QString& path)
 {
-    const QString plik = orven::core::sciezkaLokalna(path);
+    const QString plik = orven::okna::sciezkaLokalna(path);
     SystemSettings s;
     try {
         s = SystemSettings::load(plik, SettingsReader::MainProgram);

@@ -14,8 +14,8 @@
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
-    static constexpr int WersjaBazy = orven::kWersjaBazy; // 16
-    static constexpr int WersjaUdx = orven::kWersjaUdx; // 17
+    static constexpr int WersjaBazy = orven::schemat::kWersjaBazy; // 16
+    static constexpr int WersjaUdx = orven::schemat::kWersjaUdx; // 17
 
     // Finds and reads the settings file and opens both connections; throws what
     // opening a connection throws. `args`: the command line without the program path.
@@ -24,7 +24,7 @@ public:
     ~TDataModule1() override;
 
     // The context windows and rules are given; the members below are views onto it.
-    orven::Kontekst kontekst;
+    orven::wspolne::Kontekst kontekst;
 
     // Components (other windows bind to them by name).
     orven::Connection*& ADConnection1 = kontekst.orven;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::schemat;
 
 Tform_identi::Tform_identi(QWidget* owner, const QStringList& args) : QDialog(owner)
 {

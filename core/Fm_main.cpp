@@ -26,6 +26,8 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -90,7 +92,7 @@ const Pozycja* pozycja(const QString& akcja)
 
 bool dostepna(const Pozycja& p)
 {
-    const auto& r = core::rejestrOkien();
+    const auto& r = okna::rejestrOkien();
     switch (p.rodzaj) {
     case Rodzaj::Mdi: return bool(r.fabrykaMdi(p.akcja));
     case Rodzaj::Modalne: return bool(r.fabrykaModalna(p.akcja));
@@ -360,7 +362,7 @@ void Tform_main::otworzMdi(const QString& akcja, int bramka, const QString& nazw
         return;
     if (pokazOkno(nazwa))
         return;
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(akcja);
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(akcja);
     if (!fabryka)
         return;
     QWidget* w = fabryka(this, DataModule1->kontekst);
@@ -374,7 +376,7 @@ void Tform_main::otworzMdi(const QString& akcja, int bramka, const QString& nazw
 
 void Tform_main::otworzModalne(const QString& akcja)
 {
-    const auto fabryka = core::rejestrOkien().fabrykaModalna(akcja);
+    const auto fabryka = okna::rejestrOkien().fabrykaModalna(akcja);
     if (!fabryka)
         return;
     std::unique_ptr<QDialog> d(fabryka(this, DataModule1->kontekst));
@@ -388,7 +390,7 @@ void Tform_main::ACT_BOExecute()
         return;
     if (pokazOkno(QStringLiteral("form_bo")))
         return;
-    const auto& r = core::rejestrOkien();
+    const auto& r = okna::rejestrOkien();
     if (!r.wyborSpolkiFn() || !r.fabrykaBilansu())
         return;
     const std::optional<int> spolka = r.wyborSpolkiFn()(this, DataModule1->kontekst);
@@ -400,7 +402,7 @@ void Tform_main::ACT_BOExecute()
 
 bool Tform_main::SprawdzUprawnienie(int idUprawnienia)
 {
-    return core::sprawdzUprawnienie(this, DataModule1->kontekst, idUprawnienia);
+    return okna::sprawdzUprawnienie(this, DataModule1->kontekst, idUprawnienia);
 }
 
 void Tform_main::ACT_UsunBlokadyExecute()

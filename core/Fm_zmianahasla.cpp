@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::schemat;
 
 Tform_zmianahasla::Tform_zmianahasla(QWidget* owner) : QDialog(owner)
 {

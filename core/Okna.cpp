@@ -5,15 +5,17 @@
 #include "analyses/Okna.h"
 #include "window/RejestrOkien.h"
 
-namespace orven::core {
+using namespace orven::okna;
+
+namespace orven::powloka {
 
 void zarejestrujOkna()
 {
     RejestrOkien& r = rejestrOkien();
-    users::zarejestrujOkna(r);
-    registers::zarejestrujOkna(r);
-    documents::zarejestrujOkna(r);
-    analyses::zarejestrujOkna(r);
+    uzytkownicy::zarejestrujOkna(r);
+    rejestry::zarejestrujOkna(r);
+    dokumenty::zarejestrujOkna(r);
+    analizy::zarejestrujOkna(r);
 }
 
-} // namespace orven::core
+} // namespace orven::powloka

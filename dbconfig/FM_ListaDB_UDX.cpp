@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-Tform_lisa_db::Tform_lisa_db(const QList<orven::dbconfig::WierszRejestru>& wiersze, QWidget* owner)
+Tform_lisa_db::Tform_lisa_db(const QList<orven::konfiguracja::WierszRejestru>& wiersze, QWidget* owner)
     : QDialog(owner), m_wiersze(wiersze)
 {
     setObjectName(QStringLiteral("form_lisa_db"));

@@ -10,7 +10,7 @@ class QTableWidget;
 class Tform_lisa_db : public QDialog {
     Q_OBJECT
 public:
-    Tform_lisa_db(const QList<orven::dbconfig::WierszRejestru>& wiersze, QWidget* owner);
+    Tform_lisa_db(const QList<orven::konfiguracja::WierszRejestru>& wiersze, QWidget* owner);
     // The current row (-1 when the list is empty).
     int wybranyWiersz() const;
 
@@ -22,5 +22,5 @@ public:
 
 private:
     void pokazBiezacy();
-    QList<orven::dbconfig::WierszRejestru> m_wiersze;
+    QList<orven::konfiguracja::WierszRejestru> m_wiersze;
 };

@@ -20,7 +20,7 @@
 #define ORVEN_VERSION_TEXT ""
 #endif
 
-using orven::dbconfig::Baza;
+using orven::konfiguracja::Baza;
 
 namespace {
 
@@ -341,7 +341,7 @@ void Tform_main::BitBtn2Click()
 void Tform_main::SpeedButton8Click()
 {
     zczytajPola();
-    reguly.aktualizujRejestr([this](const QList<orven::dbconfig::WierszRejestru>& wiersze) -> std::optional<int> {
+    reguly.aktualizujRejestr([this](const QList<orven::konfiguracja::WierszRejestru>& wiersze) -> std::optional<int> {
         Tform_lisa_db form_lisa_db(wiersze, this);
         if (orven::ui::execModal(&form_lisa_db) != QDialog::Accepted)
             return std::nullopt;

@@ -18,7 +18,7 @@ public:
     explicit Tform_main(QWidget* parent = nullptr);
     ~Tform_main() override;
 
-    orven::dbconfig::KonfiguracjaPolaczen reguly;
+    orven::konfiguracja::KonfiguracjaPolaczen reguly;
     QString WersjaProgramu;
 
     QLabel* l_orven_sys;

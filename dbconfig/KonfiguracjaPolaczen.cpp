@@ -2,7 +2,11 @@
 
 #include "platform/ui/Messages.h"
 
-namespace orven::dbconfig {
+using namespace orven::ini;
+using namespace orven::ui;
+using namespace orven::wspolne;
+
+namespace orven::konfiguracja {
 
 using ui::DlgType;
 
@@ -253,4 +257,4 @@ bool KonfiguracjaPolaczen::aktualizujRejestr(const WyborWiersza& wybierz)
     return false;
 }
 
-} // namespace orven::dbconfig
+} // namespace orven::konfiguracja

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace orven::dbconfig {
+namespace orven::konfiguracja {
 
 enum class Baza { Orven, UdxSys, UdxWyn };
 
@@ -41,12 +41,12 @@ public:
     KonfiguracjaPolaczen();
     ~KonfiguracjaPolaczen();
 
-    QString PlikUstawien = QString::fromLatin1(kSettingsFileName);
+    QString PlikUstawien = QString::fromLatin1(wspolne::kSettingsFileName);
     bool PolaczenieSprawdzone = false;
     Pola pola;
     // The administrator's password used for empty passwords ([GLOBALNE] HasloSYSDBA of
     // the loaded file, else the default).
-    QString hasloAdministratora = QString::fromLatin1(kDefaultAdminPassword);
+    QString hasloAdministratora = QString::fromLatin1(wspolne::kDefaultAdminPassword);
     int limitCzasuPolaczenia = 5; // [GLOBALNE] LimitCzasuPolaczenia of the loaded file
 
     // Reads the file into pola; on an error shows it and changes nothing.
@@ -54,7 +54,7 @@ public:
     // Asks, then writes the 19 keys to PlikUstawien at once; reports the outcome.
     bool zapisz();
     // The settings the fields describe (throws IniError for a database id that is not an integer).
-    SystemSettings ustawienia() const;
+    wspolne::SystemSettings ustawienia() const;
 
     // The parameter list of a test (and of the registry connection for UdxSys).
     QStringList parametry(Baza b) const;
@@ -67,7 +67,7 @@ public:
     void zmianaPol() { PolaczenieSprawdzone = false; }
 
     // The connection columns written into the chosen registry row.
-    DbSettings wierszOrven() const;
+    wspolne::DbSettings wierszOrven() const;
 
     // Shows the rows and returns the index chosen with "Wybierz" (-1 when the list is
     // empty), or nothing when the list was closed without a choice.
@@ -79,8 +79,8 @@ public:
     static QString sqlListyRejestru();
 
 private:
-    DbSettings polaczenie(Baza b) const;
+    wspolne::DbSettings polaczenie(Baza b) const;
     std::unique_ptr<Connection> con_db;
 };
 
-} // namespace orven::dbconfig
+} // namespace orven::konfiguracja

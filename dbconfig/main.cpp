@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     orven::ui::zakonczNaSygnal();
     orven::ui::ustawJezykPolski();
-    orven::Aplikacja app(argc, argv);
+    orven::ui::Aplikacja app(argc, argv);
     orven::ui::przygotujProgram(app);
     try {
         Tform_main form_main;

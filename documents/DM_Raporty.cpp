@@ -84,7 +84,7 @@ void TDM_Raporty::budujRozliczenieSpolek(orven::Connection* polaczenie)
         q_rozl_sp_dok->setSession(tr_rap.get());
     }
 
-    frxRep_RozlSp = new orven::report::Report(this);
+    frxRep_RozlSp = new orven::wydruk::Report(this);
     frxRep_RozlSp->setObjectName("frxRep_RozlSp");
     frxRep_RozlSp->loadFromFile(":/reports/frxRep_RozlSp.orep");
     frxRep_RozlSp->bindDataset("frxDB_q_rozl_sp", q_rozl_sp);
@@ -103,21 +103,21 @@ void TDM_Raporty::budujZapytaniaWydrukow()
             q->setSession(tr_rap.get());
         return q;
     };
-    qrep_dok = query("qrep_dok", orven::dok::SqlQrepDok(), {"ID_DOK"});
-    qrep_up_poz = query("qrep_up_poz", orven::dok::SqlQrepUpPoz(), {"ID_DOK"});
-    qrep_skl_poz = query("qrep_skl_poz", orven::dok::SqlQrepSklPoz(), {"ID_DOK"});
-    q_roz_kth = query("q_roz_kth", orven::dok::SqlQRozKth(), {"ID_SPOLKI", "ID_OKRES", "ID_KONTRAH"});
-    qrep_dok_spolki = query("qrep_dok_spolki", orven::dok::SqlQrepDokSpolki(), {"ID_SPOLKI"});
-    qrep_dok_roz = query("qrep_dok_roz", orven::dok::SqlQrepDokRoz(), {"ID_KONTRAH", "ID_SPOLKI"});
+    qrep_dok = query("qrep_dok", orven::dokumenty::SqlQrepDok(), {"ID_DOK"});
+    qrep_up_poz = query("qrep_up_poz", orven::dokumenty::SqlQrepUpPoz(), {"ID_DOK"});
+    qrep_skl_poz = query("qrep_skl_poz", orven::dokumenty::SqlQrepSklPoz(), {"ID_DOK"});
+    q_roz_kth = query("q_roz_kth", orven::dokumenty::SqlQRozKth(), {"ID_SPOLKI", "ID_OKRES", "ID_KONTRAH"});
+    qrep_dok_spolki = query("qrep_dok_spolki", orven::dokumenty::SqlQrepDokSpolki(), {"ID_SPOLKI"});
+    qrep_dok_roz = query("qrep_dok_roz", orven::dokumenty::SqlQrepDokRoz(), {"ID_KONTRAH", "ID_SPOLKI"});
     qrep_dok_roz->params().set("DZIS", QDate::currentDate());
-    q_rep_spolki_adr = query("q_rep_spolki_adr", orven::dok::SqlQRepSpolkiAdr(), {"ID_SPOLKI"});
+    q_rep_spolki_adr = query("q_rep_spolki_adr", orven::dokumenty::SqlQRepSpolkiAdr(), {"ID_SPOLKI"});
     connect(qrep_dok, &orven::Dataset::dataChanged, this, &TDM_Raporty::qrep_dokOtwarty);
 }
 
 void TDM_Raporty::budujWydrukiDokumentow()
 {
     auto report = [this](const char* name, std::initializer_list<std::pair<const char*, orven::Dataset*>> sets) {
-        auto* r = new orven::report::Report(this);
+        auto* r = new orven::wydruk::Report(this);
         r->setObjectName(QString::fromLatin1(name));
         r->loadFromFile(QStringLiteral(":/reports/%1.orep").arg(QString::fromLatin1(name)));
         for (const auto& [n, ds] : sets)

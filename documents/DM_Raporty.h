@@ -12,7 +12,7 @@ class Dataset;
 class Transaction;
 class SqlSession;
 } // namespace orven
-namespace orven::report {
+namespace orven::wydruk {
 class Report;
 }
 
@@ -31,7 +31,7 @@ public:
     // (setSession), sets ID_OKRES of q_rozl_sp, opens both and shows frxRep_RozlSp.
     orven::Dataset* q_rozl_sp;
     orven::Dataset* q_rozl_sp_dok; // follows q_rozl_sp by ID_SPOLKI and ID_OKRES
-    orven::report::Report* frxRep_RozlSp;
+    orven::wydruk::Report* frxRep_RozlSp;
 
     // Document printouts: the print queries and the templates they feed.
     orven::Dataset* qrep_dok; // ID_DOK; opening it reopens the three below
@@ -41,13 +41,13 @@ public:
     orven::Dataset* qrep_dok_spolki; // ID_SPOLKI
     orven::Dataset* qrep_dok_roz; // ID_KONTRAH, ID_SPOLKI, DZIS
     orven::Dataset* q_rep_spolki_adr; // ID_SPOLKI
-    orven::report::Report* frxReport_Skl;
-    orven::report::Report* frxReport_Skl1;
-    orven::report::Report* frxReport_UpPoz;
-    orven::report::Report* frxReport_Wez;
-    orven::report::Report* frxReport_Um;
-    orven::report::Report* frxRep_koperty; // binds the register's list as Dataset_dok_adr
-    orven::report::Report* frxRep_PotwOdb;
+    orven::wydruk::Report* frxReport_Skl;
+    orven::wydruk::Report* frxReport_Skl1;
+    orven::wydruk::Report* frxReport_UpPoz;
+    orven::wydruk::Report* frxReport_Wez;
+    orven::wydruk::Report* frxReport_Um;
+    orven::wydruk::Report* frxRep_koperty; // binds the register's list as Dataset_dok_adr
+    orven::wydruk::Report* frxRep_PotwOdb;
 
     // Closes the print queries and puts them on the given session (document
     // printing puts them on the register's transaction).

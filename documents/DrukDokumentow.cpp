@@ -11,12 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
 // Filled by the analyses when they register their services; empty: the templates print.
-const auto& przezAnalize() { return core::rejestrOkien().uslugi().drukujPrzezAnalize; }
+const auto& przezAnalize() { return okna::rejestrOkien().uslugi().drukujPrzezAnalize; }
 
 // Follows the Enter keys while the application runs.
 class StanEnter : public QObject {
@@ -152,7 +154,7 @@ bool DrukDokumentow::otworz(int idDok)
     return true;
 }
 
-report::Report* DrukDokumentow::szablon(SzablonDokumentu s) const
+wydruk::Report* DrukDokumentow::szablon(SzablonDokumentu s) const
 {
     switch (s) {
     case SzablonDokumentu::Skl: return m_dm.frxReport_Skl;
@@ -167,7 +169,7 @@ report::Report* DrukDokumentow::szablon(SzablonDokumentu s) const
 
 // The values the template shows that are computed here; texts are handed over as
 // text (a template without one of them simply lacks it).
-void DrukDokumentow::ustawZmienne(report::Report* r, SzablonDokumentu s)
+void DrukDokumentow::ustawZmienne(wydruk::Report* r, SzablonDokumentu s)
 {
     const Dataset& d = *m_dm.qrep_dok;
     const Dataset& k = *m_dm.q_roz_kth;
@@ -207,7 +209,7 @@ void DrukDokumentow::ustawZmienne(report::Report* r, SzablonDokumentu s)
     r->setVariable("POW_M", Value(kol.meliorowane ? 1 : 0));
 }
 
-int DrukDokumentow::pokaz(report::Report* r) { return podglad ? r->showPrepared(m_parent) : 0; }
+int DrukDokumentow::pokaz(wydruk::Report* r) { return podglad ? r->showPrepared(m_parent) : 0; }
 
 bool DrukDokumentow::drukujDokument(int idDok)
 {
@@ -221,7 +223,7 @@ bool DrukDokumentow::drukujDokument(int idDok)
     }
     const SzablonDokumentu s
         = SzablonDlaRodzaju(m_dm.qrep_dok->value("ID_DOK_TYP").toInt(), m_dm.qrep_dok->value("DOMYSLNY_RAPORT_SKL"));
-    report::Report* r = szablon(s);
+    wydruk::Report* r = szablon(s);
     if (!r)
         return false;
     ustawZmienne(r, s);
@@ -289,7 +291,7 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista
                 q->setSession(&tr);
         }
     } naKoniec {m_dm, m_tr};
-    report::Report* skl = nullptr;
+    wydruk::Report* skl = nullptr;
     bool up = false, wez = false;
     int zrobione = 0;
     const WynikSerii w = PrzejdzSeryjnie(lista, przerwij, [&](const DokumentDoDruku& d, bool pierwszy) {
@@ -318,7 +320,7 @@ WynikSerii DrukDokumentow::drukujDokumenty(const QVector<DokumentDoDruku>& lista
             s = d.rodzaj == 0 ? SzablonDokumentu::UpPoz : SzablonDokumentu::Wez;
             (d.rodzaj == 0 ? up : wez) = true;
         }
-        report::Report* r = szablon(s);
+        wydruk::Report* r = szablon(s);
         ustawZmienne(r, s);
         r->prepare(pierwszy);
     });
@@ -349,4 +351,4 @@ void DrukDokumentow::drukujPotwierdzeniaOdbioru(Dataset& lista)
     pokaz(m_dm.frxRep_PotwOdb);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

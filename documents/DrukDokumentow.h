@@ -17,11 +17,11 @@ namespace orven {
 class Dataset;
 class Transaction;
 } // namespace orven
-namespace orven::report {
+namespace orven::wydruk {
 class Report;
 }
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // A company that prints a kind through analyses (DRUK_UDX = 1) has its documents
 // printed by the analyses' service (window/UslugiPodsystemow.h, drukujPrzezAnalize)
@@ -35,7 +35,7 @@ bool KlawiszEnterWcisniety();
 class DrukDokumentow {
 public:
     // The print queries go on `tr` (the register's transaction) for every print.
-    DrukDokumentow(Kontekst& k, TDM_Raporty& dm, Transaction& tr, QWidget* parent = nullptr);
+    DrukDokumentow(wspolne::Kontekst& k, TDM_Raporty& dm, Transaction& tr, QWidget* parent = nullptr);
 
     QString wersja; // "Wersja"; the context's program version by default
     QString uzytkownik; // "UZYTKOWNIK"; the context's user name by default
@@ -65,15 +65,15 @@ private:
     void drukujPrzezAnalize(int idDok, const QString& nazwaSpolki, bool bezPodgladu);
     // Opens the document's queries; false when there is no such document.
     bool otworz(int idDok);
-    report::Report* szablon(SzablonDokumentu s) const;
-    void ustawZmienne(report::Report* r, SzablonDokumentu s);
-    int pokaz(report::Report* r);
+    wydruk::Report* szablon(SzablonDokumentu s) const;
+    void ustawZmienne(wydruk::Report* r, SzablonDokumentu s);
+    int pokaz(wydruk::Report* r);
 
-    Kontekst& m_k;
+    wspolne::Kontekst& m_k;
     TDM_Raporty& m_dm;
     Transaction& m_tr;
     QWidget* m_parent;
     int m_spolkaKont = -1; // company whose accounts qrep_dok_spolki holds
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 
 QString zl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
@@ -215,7 +216,7 @@ void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
     }
     m_edycja = true;
     pokaz();
-    core::ustawFormatke(m_k, this, false);
+    okna::ustawFormatke(m_k, this, false);
     ui::execModal(this);
     zakoncz();
 }
@@ -247,7 +248,7 @@ void Tform_raport_edit::AC_ZapiszExecute()
     try {
         ZapiszRaport(trs, m_raport, Tryb == TrybEdycji::Dodaj);
     } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, QList<core::PoleTekstu> {}));
+        ui::ShowException(okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}));
         return;
     }
     DoZatwierdzenia = true;
@@ -279,7 +280,7 @@ void Tform_raport_edit::zakoncz()
         return;
     }
     const auto blad
-        = m_sesja.zatwierdz([](const DbError& e) { return core::opisBleduBazy(e, QList<core::PoleTekstu> {}); });
+        = m_sesja.zatwierdz([](const DbError& e) { return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}); });
     if (blad)
         ui::ShowMessage(*blad);
 }

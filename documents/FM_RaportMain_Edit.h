@@ -15,12 +15,12 @@
 
 class Tform_raport_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // What the report is opened for and from which register.
     struct Otwarcie {
-        orven::TrybEdycji tryb = orven::TrybEdycji::Popraw; // Popraw or Dodaj; others do nothing
+        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Popraw; // Popraw or Dodaj; others do nothing
         bool zamknij = false; // with Popraw: the report is totalled and closed
         int idSpolki = 0;
         int idOkres = 0;
@@ -29,7 +29,7 @@ public:
         QDate dataOd, dataDo; // the period
     };
 
-    explicit Tform_raport_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_raport_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_raport_edit() override;
 
     // A lent transaction (the register's for a new report): the window works in a
@@ -42,7 +42,7 @@ public:
     // report's key in `klucz`.
     void Otworz(const Otwarcie& o, QVariant& klucz);
 
-    orven::TrybEdycji Tryb = orven::TrybEdycji::Popraw;
+    orven::wspolne::TrybEdycji Tryb = orven::wspolne::TrybEdycji::Popraw;
     bool Zamykany = false;
     bool Kasa = false;
     QDate DataOd, DataDo;
@@ -52,7 +52,7 @@ public:
     void AC_RezygnujExecute();
     void reject() override;
 
-    const orven::dok::RaportEdycja& raport() const { return m_raport; }
+    const orven::dokumenty::RaportEdycja& raport() const { return m_raport; }
 
     QGroupBox* GroupBox1 = nullptr;
     QLineEdit* e_spolka = nullptr; // "Nazwa Spółki"
@@ -80,8 +80,8 @@ private:
 
     // The window's transaction (its own or lent) and the unit one save runs in.
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
-    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
-    orven::dok::RaportEdycja m_raport;
+    orven::wspolne::EdycjaRekordu m_sterownik;
+    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    orven::dokumenty::RaportEdycja m_raport;
     bool m_edycja = false;
 };

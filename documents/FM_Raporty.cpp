@@ -21,7 +21,9 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -72,7 +74,7 @@ Tform_rap::Tform_rap(Kontekst& k, QWidget* owner, int kasa) : ListWindow(k, owne
     l_stan_opis->setVisible(kasaRejestr);
     l_stan->setVisible(kasaRejestr);
     otworzNaStart();
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 void Tform_rap::budujZbiory()
@@ -211,7 +213,7 @@ void Tform_rap::ustawKolumny()
                          {"NAZWISKO_IMIE", QStringLiteral("Kontrahent"), 160, false},
                          {"ADRES", QStringLiteral("Adres kontrahenta"), 180, false},
                          {"NR_DOK_L", QStringLiteral("Nr dok."), 50, false}});
-    core::KolorujTypDokumentu(DBGrid2);
+    okna::KolorujTypDokumentu(DBGrid2);
     connect(DBGrid2, &ui::DbGrid::titleClicked, this, [this](int c) {
         const QString pole = DBGrid2->columnField(c);
         if (!pole.isEmpty() && q_poz->isActive())
@@ -323,7 +325,7 @@ void Tform_rap::otworzNaStart()
 
 Tform_rap::~Tform_rap()
 {
-    core::zapiszUkladSiatek(kontekst(), this);
+    okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_poz, q_rap, q_stan_got, q_okr, q_rach, q_spolka})
         d->close();
     try {
@@ -336,7 +338,7 @@ Tform_rap::~Tform_rap()
 void Tform_rap::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, true);
+    okna::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_rap::otworzListe()
@@ -391,7 +393,7 @@ int Tform_rap::idDokumentu() const { return idWiersza(q_poz, "ID_DOK"); }
 
 bool Tform_rap::okresZamkniety() const
 {
-    return q_okr->isActive() && !q_okr->isEmpty() && dok::OkresZamkniety(*trs, IdSpolki, IdOkres);
+    return q_okr->isActive() && !q_okr->isEmpty() && dokumenty::OkresZamkniety(*trs, IdSpolki, IdOkres);
 }
 
 bool Tform_rap::raportZamkniety() const { return idWiersza(q_rap, "ZAMKNIETY") == 1; }
@@ -431,7 +433,7 @@ void Tform_rap::AC_SortujExecute()
 
 void Tform_rap::ACT_ListaSpolekExecute()
 {
-    const std::optional<WybranaSpolka> s = uslugi::wybierzSpolke(this, kontekst(), IdSpolki);
+    const std::optional<WybranaSpolka> s = okna::wybierzSpolke(this, kontekst(), IdSpolki);
     if (!s)
         return;
     IdSpolki = s->idSpolki;
@@ -447,7 +449,7 @@ void Tform_rap::ACT_ListaSpolekExecute()
 
 void Tform_rap::ACT_ListaOkresowExecute()
 {
-    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, kontekst(), IdOkres);
+    const std::optional<WybranyOkres> o = okna::wybierzOkres(this, kontekst(), IdOkres);
     if (!o)
         return;
     IdOkres = o->idOkres;
@@ -458,7 +460,7 @@ void Tform_rap::ACT_ListaRachExecute()
 {
     if (Kasa == 1)
         return;
-    const std::optional<int> r = uslugi::wybierzRachunekSpolki(this, kontekst(), IdSpolki);
+    const std::optional<int> r = okna::wybierzRachunekSpolki(this, kontekst(), IdSpolki);
     if (!r)
         return;
     IdRachunek = *r;

@@ -14,11 +14,11 @@
 class QSplitter;
 class QToolButton;
 
-class Tform_rap : public orven::ListWindow {
+class Tform_rap : public orven::okna::ListWindow {
     Q_OBJECT
 public:
     // `kasa` 1 cash reports, 0 bank statements.
-    Tform_rap(orven::Kontekst& k, QWidget* owner, int kasa);
+    Tform_rap(orven::wspolne::Kontekst& k, QWidget* owner, int kasa);
     ~Tform_rap() override;
 
     const int Kasa;
@@ -110,7 +110,7 @@ private:
     void pokazWybrane(orven::Dataset* q, const char* parametr, int id);
     // A document of a closed report or period is neither changed nor deleted: says so and returns true.
     bool odmowaZmianyDokumentu();
-    void oknoPozycji(orven::TrybEdycji tryb, int idDok, int idDokTyp, const QDate& doDnia);
+    void oknoPozycji(orven::wspolne::TrybEdycji tryb, int idDok, int idDokTyp, const QDate& doDnia);
     QDate ostatniDzien() const;
     bool m_tworzenie = true;
     orven::Connection* m_conn = nullptr;

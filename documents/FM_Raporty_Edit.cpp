@@ -29,13 +29,15 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
-using orven::dok::dataZTekstu;
-using orven::dok::kFormatDaty;
-using orven::dok::tekstDaty;
+using orven::dokumenty::dataZTekstu;
+using orven::dokumenty::kFormatDaty;
+using orven::dokumenty::tekstDaty;
 
 QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
 {
@@ -322,7 +324,7 @@ void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, in
         return;
     DoZatwierdzenia = true;
     pokaz();
-    core::ustawFormatke(m_k, this, !m_edycja);
+    okna::ustawFormatke(m_k, this, !m_edycja);
     DBEdit5->setFocus();
     ui::execModal(this);
 }
@@ -337,7 +339,7 @@ bool Tform_rap_edit::rozpiac(const QString& co) const
 bool Tform_rap_edit::zatwierdz()
 {
     const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
-        return core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
+        return okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
     });
     m_sesja.zapomnijBlokade();
     if (blad)
@@ -358,7 +360,7 @@ void Tform_rap_edit::usun(int idDok)
     if (m_poz.rozliczony > 0) {
         if (!rozpiac(QStringLiteral("usunąć dokument")))
             return;
-        dok::RozepnijSplaty(tr(), m_poz.idDok);
+        dokumenty::RozepnijSplaty(tr(), m_poz.idDok);
     }
     UsunPozycje(tr(), m_poz.idDok);
     zatwierdz();
@@ -366,7 +368,7 @@ void Tform_rap_edit::usun(int idDok)
 
 bool Tform_rap_edit::dodaj(int idDokTyp, int idOkres, int idRaport, int idRachunek, int idSpolki, QVariant& klucz)
 {
-    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
     if (!wybrany)
         return false;
     m_sesja.rozpocznij();
@@ -404,7 +406,7 @@ bool Tform_rap_edit::doEdycji()
             m_tryb = TrybEdycji::Pokaz;
             return true;
         }
-        dok::RozepnijSplaty(tr(), m_poz.idDok);
+        dokumenty::RozepnijSplaty(tr(), m_poz.idDok);
         wczytaj(m_poz.idDok);
     }
     // Committed with an unpinning done above, so other workstations see both at once.
@@ -509,7 +511,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybor = uslugi::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybor = okna::wybierzKontrahenta(this, m_k);
     if (!wybor)
         return;
     const int wybrany = *wybor;
@@ -523,7 +525,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
         if (m_tryb == TrybEdycji::Dodaj) {
             UsunRozliczeniaPozycji(tr(), m_poz, m_typ.naleznosc);
         } else {
-            dok::RozepnijSplaty(tr(), m_poz.idDok);
+            dokumenty::RozepnijSplaty(tr(), m_poz.idDok);
             m_poz.kwotaDoRozl = m_poz.kwota;
             m_poz.rozliczony = 0;
         }
@@ -592,7 +594,7 @@ void Tform_rap_edit::AC_ZapiszExecute()
     try {
         odmowa = ZapiszPozycje(tr(), m_poz, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
     } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}}));
+        ui::ShowException(okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}}));
         return;
     }
     if (odmowa) {

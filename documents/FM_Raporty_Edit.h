@@ -20,10 +20,10 @@ class QToolButton;
 
 class Tform_rap_edit : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_rap_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_rap_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rap_edit() override;
 
     // The caller's transaction, given to the window: a document is written in it,
@@ -33,8 +33,8 @@ public:
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 
-    void Otworz(orven::TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT, int ID_RACHUNEK,
-                int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
+    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT,
+                int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
 
     QDate DataOd, DataDo;
     bool DoZatwierdzenia = false;
@@ -52,9 +52,9 @@ public:
     void DBEdit5Exit(); // the amount field left
     void reject() override;
 
-    const orven::dok::PozycjaRaportu& pozycja() const { return m_poz; }
+    const orven::dokumenty::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }
-    orven::TrybEdycji tryb() const { return m_tryb; }
+    orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
 
     // Controls, for the tests.
     QLineEdit* e_nazwisko = nullptr;
@@ -110,17 +110,17 @@ private:
     bool pobierzKwote();
     bool pobierz();
     void tylkoPokaz();
-    void propozycja(orven::dok::RodzajPropozycji rodzaj);
+    void propozycja(orven::dokumenty::RodzajPropozycji rodzaj);
     bool kwotaEdytowalna() const;
 
     // The caller's transaction, the unit of one edit and the document's record lock.
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_sterownik;
-    orven::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    orven::wspolne::EdycjaRekordu m_sterownik;
+    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
     bool m_danaTransakcja = false;
-    orven::dok::PozycjaRaportu m_poz;
-    orven::dok::TypPozycji m_typ;
-    QVector<orven::dok::RozliczeniePozycji> m_roz;
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::dokumenty::PozycjaRaportu m_poz;
+    orven::dokumenty::TypPozycji m_typ;
+    QVector<orven::dokumenty::RozliczeniePozycji> m_roz;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     bool m_edycja = false;
 };

@@ -15,6 +15,7 @@
 using namespace orven;
 using namespace orven::dokumenty;
 using namespace orven::okna;
+using namespace orven::rejestry;
 using namespace orven::wspolne;
 
 namespace {

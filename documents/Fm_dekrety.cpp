@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -56,7 +58,7 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     DBGrid_typy->setDataset(q_typy);
     DBGrid_typy->setColumns(
         {{"KOD", QStringLiteral("Kod dok."), 70, false}, {"NAZWA", QStringLiteral("Nazwa dokumentu"), 200, false}});
-    core::KolorujTypDokumentu(DBGrid_typy);
+    okna::KolorujTypDokumentu(DBGrid_typy);
     DBGrid1->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid1->setParent(poziom);
     for (QWidget* w :
@@ -95,12 +97,12 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_dekrety->close();
     q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), pole(q_typy, "ID_DOK_TYP"));
     q_dekrety->open();
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_dekrety::~Tform_dekrety()
 {
-    core::zapiszUkladSiatek(kontekst(), this);
+    okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dekrety, q_typy, q_grupy})
         d->close();
 }

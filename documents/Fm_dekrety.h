@@ -5,10 +5,10 @@
 #include "platform/data/Firebird.h"
 #include <memory>
 
-class Tform_dekrety : public orven::ListWindow {
+class Tform_dekrety : public orven::okna::ListWindow {
     Q_OBJECT
 public:
-    explicit Tform_dekrety(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_dekrety(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dekrety() override;
 
     std::unique_ptr<orven::Transaction> tr_dekrety;
@@ -19,5 +19,5 @@ public:
     orven::ui::DbGrid* DBGrid_typy = nullptr;
 
 protected:
-    void otworzEdycje(orven::TrybEdycji mode, const orven::Value& key) override;
+    void otworzEdycje(orven::wspolne::TrybEdycji mode, const orven::Value& key) override;
 };

@@ -7,6 +7,8 @@
 #include <optional>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -11,19 +11,19 @@
 
 class QToolBar;
 
-class Tform_dekrety_edit : public orven::EditWindow {
+class Tform_dekrety_edit : public orven::okna::EditWindow {
     Q_OBJECT
 public:
-    Tform_dekrety_edit(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
+    Tform_dekrety_edit(orven::wspolne::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_edit() override;
 
     // Pokaz, Popraw, Dodaj (a new template of the kind).
-    void Otworz(orven::TrybEdycji tryb, const orven::Value& idDekret, int idDokTyp);
+    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& idDekret, int idDokTyp);
 
     orven::Dataset* t_dekrety = nullptr;
     orven::Dataset* q_poz = nullptr;
-    orven::DbEdit* e_nazwa = nullptr;
-    orven::DbCheckBox* cbx_domyslny = nullptr;
+    orven::okna::DbEdit* e_nazwa = nullptr;
+    orven::okna::DbCheckBox* cbx_domyslny = nullptr;
     QLineEdit* e_grupa = nullptr; // the browser's group name, kind name and code
     QLineEdit* e_typ = nullptr;
     QLineEdit* e_kod = nullptr;
@@ -34,7 +34,7 @@ public:
     QAction* AC_PozUsun = nullptr;
 
     // A position of the template in its window, on this window's transaction.
-    void pozycja(orven::TrybEdycji tryb);
+    void pozycja(orven::wspolne::TrybEdycji tryb);
     void done(int r) override;
 
 protected:
@@ -47,7 +47,7 @@ private:
     void budujPola();
     QToolBar* budujPozycje();
     QAction* akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst, const QKeySequence& klawisz,
-                          std::optional<orven::TrybEdycji> tryb);
+                          std::optional<orven::wspolne::TrybEdycji> tryb);
 
     // What is written while the window is shown (the positions), undone together.
     std::unique_ptr<orven::UnitOfWork> m_zmiany;

@@ -13,6 +13,8 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 void Tform_dok::polaczGenerowanie()
 {
@@ -52,13 +54,13 @@ QString Tform_dok::generujZPostepem(const std::function<void(const std::function
     QString blad;
     try {
         przebieg(pokazPostep());
-    } catch (const dok::BladGenerowania& e) {
-        blad = e.tekstZ(core::opisBleduBazy(e.przyczyna(), nullptr));
+    } catch (const dokumenty::BladGenerowania& e) {
+        blad = e.tekstZ(okna::opisBleduBazy(e.przyczyna(), nullptr));
     } catch (const Odmowa& e) {
         // A run refused (its checks, or another workstation generating): worded already.
         blad = e.text();
     } catch (const DbError& e) {
-        blad = core::opisBleduBazy(e, nullptr);
+        blad = okna::opisBleduBazy(e, nullptr);
     }
     ukryjPostep();
     return blad;
@@ -87,20 +89,20 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     if (ui::execModal(d.get()) != QDialog::Accepted)
         return;
 
-    dok::ParametryOdsetek p;
+    dokumenty::ParametryOdsetek p;
     p.idSpolki = idWiersza(q_spolki, "ID_SPOLKI");
     p.idOkres = idWiersza(q_okr, "ID_OKRES");
     p.idKontrah = d->IdKontrah;
     p.dataWp = d->d_data_wp->date();
     p.dataPlatnosci = d->d_data_plat->date();
-    dok::GenerowanieOdsetek gen(*m_conn);
+    dokumenty::GenerowanieOdsetek gen(*m_conn);
     const QString odmowa = gen.sprawdz(p);
     if (!odmowa.isEmpty()) {
         ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
         return;
     }
 
-    dok::GenerowanieOdsetek::Wynik w;
+    dokumenty::GenerowanieOdsetek::Wynik w;
     const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
         UnitOfWork u(*m_conn);
         w = gen.generuj(u, p, postep);
@@ -109,11 +111,11 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     if (!blad.isEmpty())
         ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
     else if (w.naleznosci == 0)
-        ui::ShowMessage(dok::GenerowanieOdsetek::brakDokumentow());
+        ui::ShowMessage(dokumenty::GenerowanieOdsetek::brakDokumentow());
     else if (w.przerwano)
         komunikatPrzerwania(QStringLiteral("odsetek"));
     else
-        ui::MessageDlg(dok::GenerowanieOdsetek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
+        ui::MessageDlg(dokumenty::GenerowanieOdsetek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }
 
 void Tform_dok::AC_Gen_WezwaniaExecute()
@@ -135,7 +137,7 @@ void Tform_dok::AC_GenDOKExecute()
     if (q_spolki->isEmpty() || q_okr->isEmpty())
         return;
     const bool wezwania = CzyWezwania;
-    const QString slowo = dok::SlowoWezwan(wezwania);
+    const QString slowo = dokumenty::SlowoWezwan(wezwania);
     const QString okres = q_okr->value(QStringLiteral("NAZWA")).toString();
     if (ui::MessageDlg(QStringLiteral("Czy wygenerować dokumenty ") + slowo
                            + QStringLiteral(" dla wszystkich nierozliczonych składek?.\n\nSpółka: ")
@@ -149,7 +151,7 @@ void Tform_dok::AC_GenDOKExecute()
                        ui::DlgType::Information, {ui::Ok});
         return;
     }
-    dok::GenerowanieWezwan gen(*m_conn);
+    dokumenty::GenerowanieWezwan gen(*m_conn);
     std::unique_ptr<Tform_param_gen_wezw> d(new Tform_param_gen_wezw(kontekst(), this));
     const auto szablony = gen.szablony(wezwania);
     d->IdDekretow = szablony.id;
@@ -164,7 +166,7 @@ void Tform_dok::AC_GenDOKExecute()
     if (ui::execModal(d.get()) != QDialog::Accepted)
         return;
 
-    dok::ParametryWezwan p;
+    dokumenty::ParametryWezwan p;
     p.idSpolki = idWiersza(q_spolki, "ID_SPOLKI");
     p.idOkres = idWiersza(q_okr, "ID_OKRES");
     p.wezwania = wezwania;
@@ -173,7 +175,7 @@ void Tform_dok::AC_GenDOKExecute()
     p.idDekret = d->wybranyDekret();
     QString odmowa = gen.sprawdz(p);
     if (odmowa.isEmpty())
-        odmowa = dok::CzytajLiczbyWezwan(d->e_il_dni->text(), d->e_kwota->text(), p).value_or(QString());
+        odmowa = dokumenty::CzytajLiczbyWezwan(d->e_il_dni->text(), d->e_kwota->text(), p).value_or(QString());
     if (!odmowa.isEmpty()) {
         ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
         return;
@@ -181,11 +183,11 @@ void Tform_dok::AC_GenDOKExecute()
     // A reminder charges its cost: members reminded on this date already get
     // another only when the user asks for a new round.
     if (const int juz = gen.juzUpomniani(p); juz > 0)
-        p.pominUpomnianych = ui::MessageDlg(dok::GenerowanieWezwan::pytanieOPonowne(juz, p.dataDok),
+        p.pominUpomnianych = ui::MessageDlg(dokumenty::GenerowanieWezwan::pytanieOPonowne(juz, p.dataDok),
                                             ui::DlgType::Confirmation, {ui::Yes, ui::No})
             != ui::Yes;
 
-    dok::GenerowanieWezwan::Wynik w;
+    dokumenty::GenerowanieWezwan::Wynik w;
     const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
         UnitOfWork u(*m_conn);
         w = gen.generuj(u, p, postep);
@@ -196,5 +198,5 @@ void Tform_dok::AC_GenDOKExecute()
     else if (w.przerwano)
         komunikatPrzerwania(slowo);
     else
-        ui::MessageDlg(dok::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});
+        ui::MessageDlg(dokumenty::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});
 }

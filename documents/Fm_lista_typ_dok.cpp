@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k), m_odczyt(k.polaczenie())
 {

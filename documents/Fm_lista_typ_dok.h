@@ -9,11 +9,11 @@
 
 class Tform_lista_typ_dok : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
     orven::ReadTransaction m_odczyt; // what the picker lists
 
 public:
-    Tform_lista_typ_dok(orven::Kontekst& k, QWidget* owner);
+    Tform_lista_typ_dok(orven::wspolne::Kontekst& k, QWidget* owner);
     ~Tform_lista_typ_dok() override;
 
     int IdDokGrupy = 1;

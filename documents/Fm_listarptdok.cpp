@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::rejestry;
 
 Tform_lista_rpt_dok::Tform_lista_rpt_dok(QWidget* owner) : QDialog(owner)
 {

@@ -10,6 +10,7 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -57,8 +58,8 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
     DBText1 = pole(this, "DBText1");
     DBText2 = pole(this, "DBText2");
     DBText3 = pole(this, "DBText3");
-    d_data_wp = dok::poleDatyZKalendarzem(this, "d_data_wp");
-    d_data_plat = dok::poleDatyZKalendarzem(this, "d_data_plat");
+    d_data_wp = dokumenty::poleDatyZKalendarzem(this, "d_data_wp");
+    d_data_plat = dokumenty::poleDatyZKalendarzem(this, "d_data_plat");
     BitBtn1 = new QPushButton(QStringLiteral("Generuj odsetki"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -91,7 +92,7 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
             "SELECT K.ID_KONTRAH, K.NAZWISKO || COALESCE(' ' || K.IMIE, '') || COALESCE('(' || K.IMIE_OJCA || ')', '') "
             "AS NAZWISKO_IMIE, %1 AS ADRES FROM KONTRAH K LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
             "WHERE K.ID_KONTRAH = :ID_KONTRAH")
-            .arg(dok::adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
+            .arg(dokumenty::adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU")));
 
     connect(rb_wybrany, &QRadioButton::toggled, this, [this](bool wybrany) {
         SpeedButton1->setEnabled(wybrany);
@@ -112,7 +113,7 @@ Tform_param_gen_ods::~Tform_param_gen_ods() { }
 
 void Tform_param_gen_ods::SpeedButton1Click()
 {
-    const std::optional<int> wybrany = uslugi::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
     if (!wybrany)
         return;
     IdKontrah = *wybrany;

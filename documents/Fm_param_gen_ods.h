@@ -14,12 +14,12 @@
 
 class Tform_param_gen_ods : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
     orven::ReadTransaction m_odczyt; // the chosen member's name and address
 
 public:
     // `idKontrah`: the member shown at start (0: none).
-    Tform_param_gen_ods(orven::Kontekst& k, QWidget* owner, int idKontrah);
+    Tform_param_gen_ods(orven::wspolne::Kontekst& k, QWidget* owner, int idKontrah);
     ~Tform_param_gen_ods() override;
 
     int IdKontrah = 0; // 0: every member

@@ -3,6 +3,7 @@
 #include "ParametryGenerowania.h"
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -25,18 +26,18 @@ Tform_param_gen_skl::Tform_param_gen_skl(Kontekst& k, QWidget* owner) : QDialog(
     e_data_dok = poleDaty(this, "e_data_dok");
     e_data_plat = poleDaty(this, "e_data_plat");
     e_data_ods = poleDaty(this, "e_data_ods");
-    cbx_dekret = dok::listaSchematow(this);
-    Button1 = dok::przyciskGenerowania(this, QStringLiteral("Generuj składki"));
-    dok::ulozParametry(this,
-                       {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
-                        {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
-                        {QStringLiteral("Datę naliczania odsetek"), e_data_ods},
-                        {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
-                       Button1);
+    cbx_dekret = dokumenty::listaSchematow(this);
+    Button1 = dokumenty::przyciskGenerowania(this, QStringLiteral("Generuj składki"));
+    dokumenty::ulozParametry(this,
+                             {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
+                              {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
+                              {QStringLiteral("Datę naliczania odsetek"), e_data_ods},
+                              {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
+                             Button1);
 }
 
 Tform_param_gen_skl::~Tform_param_gen_skl() { }
 
-int Tform_param_gen_skl::wybranyDekret() const { return dok::wybranySchemat(cbx_dekret, IdDekretow); }
+int Tform_param_gen_skl::wybranyDekret() const { return dokumenty::wybranySchemat(cbx_dekret, IdDekretow); }
 
 QString Tform_param_gen_skl::tekstDaty(const QDate& d) { return formatDate(d); }

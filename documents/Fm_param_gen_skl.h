@@ -11,10 +11,10 @@
 
 class Tform_param_gen_skl : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    Tform_param_gen_skl(orven::Kontekst& k, QWidget* owner);
+    Tform_param_gen_skl(orven::wspolne::Kontekst& k, QWidget* owner);
     ~Tform_param_gen_skl() override;
 
     QLineEdit* e_data_dok = nullptr;

@@ -3,6 +3,7 @@
 #include <QRegularExpressionValidator>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -22,22 +23,22 @@ Tform_param_gen_wezw::Tform_param_gen_wezw(Kontekst& k, QWidget* owner) : QDialo
     setObjectName(QStringLiteral("form_param_gen_wezw"));
     setWindowFlag(Qt::Tool, true);
     setModal(true);
-    e_data_dok = dok::poleDatyZKalendarzem(this, "e_data_dok");
-    e_data_plat = dok::poleDatyZKalendarzem(this, "e_data_plat");
+    e_data_dok = dokumenty::poleDatyZKalendarzem(this, "e_data_dok");
+    e_data_plat = dokumenty::poleDatyZKalendarzem(this, "e_data_plat");
     e_il_dni = poleLiczby(this, "e_il_dni");
     e_kwota = poleLiczby(this, "e_kwota");
-    cbx_dekret = dok::listaSchematow(this);
-    Button1 = dok::przyciskGenerowania(this);
-    dok::ulozParametry(this,
-                       {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
-                        {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
-                        // The run takes receivables due at least this many days before the document date.
-                        {QStringLiteral("Przeterminowane więcej niż (dni)"), e_il_dni},
-                        {QStringLiteral("Kwota zaległości większa niż"), e_kwota},
-                        {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
-                       Button1);
+    cbx_dekret = dokumenty::listaSchematow(this);
+    Button1 = dokumenty::przyciskGenerowania(this);
+    dokumenty::ulozParametry(this,
+                             {{QStringLiteral("Datę utworzonych dokumentów"), e_data_dok},
+                              {QStringLiteral("Datę płatności dokumentów"), e_data_plat},
+                              // The run takes receivables due at least this many days before the document date.
+                              {QStringLiteral("Przeterminowane więcej niż (dni)"), e_il_dni},
+                              {QStringLiteral("Kwota zaległości większa niż"), e_kwota},
+                              {QStringLiteral("Schemat dekretacji"), cbx_dekret}},
+                             Button1);
 }
 
 Tform_param_gen_wezw::~Tform_param_gen_wezw() { }
 
-int Tform_param_gen_wezw::wybranyDekret() const { return dok::wybranySchemat(cbx_dekret, IdDekretow); }
+int Tform_param_gen_wezw::wybranyDekret() const { return dokumenty::wybranySchemat(cbx_dekret, IdDekretow); }

@@ -12,10 +12,10 @@
 
 class Tform_param_gen_wezw : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    Tform_param_gen_wezw(orven::Kontekst& k, QWidget* owner);
+    Tform_param_gen_wezw(orven::wspolne::Kontekst& k, QWidget* owner);
     ~Tform_param_gen_wezw() override;
 
     QDateEdit* e_data_dok = nullptr;

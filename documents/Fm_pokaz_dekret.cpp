@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 Tform_pokaz_dekret::Tform_pokaz_dekret(Kontekst& k, QWidget* owner, int idDok, Transaction& trs)
     : QDialog(owner), m_k(k)
@@ -35,11 +36,11 @@ Tform_pokaz_dekret::Tform_pokaz_dekret(Kontekst& k, QWidget* owner, int idDok, T
     resize(700, 300);
     q_dekret->params().set(QStringLiteral("ID_DOK"), idDok);
     q_dekret->open();
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_pokaz_dekret::~Tform_pokaz_dekret()
 {
-    core::zapiszUkladSiatek(m_k, this);
+    okna::zapiszUkladSiatek(m_k, this);
     q_dekret->close();
 }

@@ -9,10 +9,10 @@
 
 class Tform_pokaz_dekret : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    Tform_pokaz_dekret(orven::Kontekst& k, QWidget* owner, int idDok, orven::Transaction& trs);
+    Tform_pokaz_dekret(orven::wspolne::Kontekst& k, QWidget* owner, int idDok, orven::Transaction& trs);
     ~Tform_pokaz_dekret() override;
 
     orven::Dataset* q_dekret = nullptr;

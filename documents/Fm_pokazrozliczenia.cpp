@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
@@ -23,11 +25,11 @@ Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner) : QDialog(owner), 
     q_dok = new Dataset(this);
     q_dok->setObjectName(QStringLiteral("q_dok"));
     q_dok->setSession(trs.get());
-    q_dok->setSql(dok::SqlPokazRozDokument());
+    q_dok->setSql(dokumenty::SqlPokazRozDokument());
     q_poz = new Dataset(this);
     q_poz->setObjectName(QStringLiteral("q_poz"));
     q_poz->setSession(trs.get());
-    q_poz->setSql(dok::SqlPokazRozPozycje());
+    q_poz->setSql(dokumenty::SqlPokazRozPozycje());
     q_poz->setDisplayFormat({"KWOTA_DOK", "KWOTA_ROZ"}, kMoneyMask);
     connect(q_dok, &Dataset::dataChanged, this, &Tform_pokaz_roz::otworzPozycje);
     connect(q_dok, &Dataset::afterScroll, this, &Tform_pokaz_roz::otworzPozycje);
@@ -63,7 +65,7 @@ Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner) : QDialog(owner), 
                          {"KWOTA_DOK", QStringLiteral("Kwota dokumentu"), 100, false},
                          {"KWOTA_ROZ", QStringLiteral("Kwota rozliczona"), 100, true},
                          {"DATA_ROZ", QStringLiteral("Data rozliczenia"), 90, true}});
-    core::KolorujTypDokumentu(DBGrid1);
+    okna::KolorujTypDokumentu(DBGrid1);
 
     BitBtn1 = new QPushButton(QStringLiteral("Zamknij"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -76,12 +78,12 @@ Tform_pokaz_roz::Tform_pokaz_roz(Kontekst& k, QWidget* owner) : QDialog(owner), 
     lay->addWidget(DBGrid1, 1);
     lay->addWidget(BitBtn1, 0, Qt::AlignRight);
     resize(720, 480);
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_pokaz_roz::~Tform_pokaz_roz()
 {
-    core::zapiszUkladSiatek(m_k, this);
+    okna::zapiszUkladSiatek(m_k, this);
     q_poz->close();
     q_dok->close();
     // Nothing was written: the reading transaction just ends.
@@ -106,7 +108,7 @@ void Tform_pokaz_roz::otworzPozycje()
 void Tform_pokaz_roz::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    core::ustawFormatke(m_k, this, q_dok->state() == Dataset::State::Browse);
+    okna::ustawFormatke(m_k, this, q_dok->state() == Dataset::State::Browse);
 }
 
 void Tform_pokaz_roz::Pokaz(Kontekst& k, QWidget* owner, int idDok)

@@ -12,10 +12,10 @@
 
 class Tform_pokaz_roz : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_pokaz_roz(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_pokaz_roz(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_pokaz_roz() override;
 
     // The caller sets ID_DOK of q_dok and opens it; q_poz follows.
@@ -26,7 +26,7 @@ public:
     QPushButton* BitBtn1 = nullptr; // "Zamknij"
 
     // Creates the window for a document, shows it modally and deletes it.
-    static void Pokaz(orven::Kontekst& k, QWidget* owner, int idDok);
+    static void Pokaz(orven::wspolne::Kontekst& k, QWidget* owner, int idDok);
 
 protected:
     void showEvent(QShowEvent* e) override;

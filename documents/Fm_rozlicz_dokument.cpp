@@ -11,7 +11,9 @@
 #include <algorithm>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -134,7 +136,7 @@ Money Tform_rozlicz_dok::otwartyDokumentu() const
 void Tform_rozlicz_dok::FormShow()
 {
     const bool tylkoOdczyt = t_dok->state() == Dataset::State::Browse;
-    core::ustawFormatke(m_k, this, tylkoOdczyt);
+    okna::ustawFormatke(m_k, this, tylkoOdczyt);
     koloruj(m_k, e_data_sp);
     koloruj(m_k, e_suma_splaty);
     OdsetkiWyliczone = OdsetkiZTekstu(e_odsetki->text()).value_or(Money());

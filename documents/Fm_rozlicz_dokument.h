@@ -13,10 +13,10 @@ class QPushButton;
 
 class Tform_rozlicz_dok : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_rozlicz_dok(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_rozlicz_dok(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rozlicz_dok() override;
 
     orven::Money KwotaDokSplaty; // the payment's available amount
@@ -56,7 +56,7 @@ protected:
 private:
     orven::Money otwartyDokumentu() const;
     // Shows a refusal (focus to its field) or the accepted sum; true when accepted.
-    bool zastosuj(const orven::dok::OcenaKwot& o);
+    bool zastosuj(const orven::dokumenty::OcenaKwot& o);
     bool m_sprawdzanie = false; // a check is showing its message
     bool m_zamkniety = false; // closing: leaving a field checks nothing any more
 };

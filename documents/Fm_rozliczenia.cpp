@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -124,7 +125,7 @@ Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner) : QDialog(owne
                          {"KWOTA_DO_ROZL", QStringLiteral("Kwota do rozliczeń"), 100, false},
                          {"KWOTA_ROZLICZONA", QStringLiteral("Kwota rozliczona"), 100, false},
                          {"POZOSTAO", QStringLiteral("Pozostało do rozliczenia"), 120, true}});
-    core::KolorujTypDokumentu(DBGrid1);
+    okna::KolorujTypDokumentu(DBGrid1);
     uklad->addWidget(DBGrid1, 1);
 
     auto* przyciski = new QHBoxLayout;
@@ -151,7 +152,7 @@ Tform_pozycje_roz::~Tform_pozycje_roz()
     DBGrid1->removeEventFilter(this);
     if (m_ukladWczytany) {
         try {
-            core::zapiszUkladSiatek(m_k, this);
+            okna::zapiszUkladSiatek(m_k, this);
         } catch (const std::exception&) {
             // a layout that cannot be stored is not worth an error at closing
         }
@@ -182,7 +183,7 @@ void Tform_pozycje_roz::OtworzPozycje(int idDok, int idKontrah, int idSpolki, in
     // The stored layout once the grid's fields are known.
     if (!m_ukladWczytany) {
         m_ukladWczytany = true;
-        core::wczytajUkladSiatek(m_k, this);
+        okna::wczytajUkladSiatek(m_k, this);
     }
     DBGrid1->syncFromDataset();
 }
@@ -234,7 +235,7 @@ void Tform_pozycje_roz::Pokaz()
         ui::ShowMessage(QString::fromUtf8(komunikatRozliczenia::kKwotaZero));
         return;
     }
-    core::ustawFormatke(m_k, this, true);
+    okna::ustawFormatke(m_k, this, true);
     DBGrid1->setFocus();
     ui::execModal(this);
 }
@@ -314,7 +315,7 @@ void Tform_pozycje_roz::DBGrid1DblClick()
         }
     } catch (const DbError& e) {
         // Nothing of the step stays (it wrote under a savepoint); the window stays open.
-        ui::ShowException(core::przetlumaczony(e, q_pozycje_roz).text());
+        ui::ShowException(okna::przetlumaczony(e, q_pozycje_roz).text());
         zamknij = false;
     }
     if (zamknij)

@@ -16,10 +16,10 @@ class QPushButton;
 
 class Tform_pozycje_roz : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
-    explicit Tform_pozycje_roz(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_pozycje_roz(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_pozycje_roz() override;
 
     // The caller's transaction: the lists, the interest, the locks and every write
@@ -34,7 +34,7 @@ public:
     void OtworzDokument(int idDok);
     // The source's values from the caller (a document being edited, maybe not saved):
     // sets ZRaportu; the header shows these values.
-    void UstawZrodlo(const orven::dok::DokumentRozliczany& zrodlo);
+    void UstawZrodlo(const orven::dokumenty::DokumentRozliczany& zrodlo);
 
     // Shows the window modally; refuses a source with nothing to settle.
     void Pokaz();
@@ -71,11 +71,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void pokazNaglowek(const orven::dok::DokumentRozliczany& d);
-    std::optional<orven::dok::DokumentRozliczany> zrodlo();
+    void pokazNaglowek(const orven::dokumenty::DokumentRozliczany& d);
+    std::optional<orven::dokumenty::DokumentRozliczany> zrodlo();
 
     orven::Transaction* m_trs = nullptr;
-    orven::dok::DokumentRozliczany m_zrodlo;
+    orven::dokumenty::DokumentRozliczany m_zrodlo;
     int m_idZrodla = 0;
     bool m_rozliczono = false;
     int m_idDokOdsetek = 0;

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::rejestry;
 using namespace orven::okna;
 using namespace orven::wspolne;
 

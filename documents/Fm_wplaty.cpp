@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 static void initWplatyReports() { Q_INIT_RESOURCE(reports); }
 
@@ -26,9 +28,9 @@ Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja) : QDi
         d->setSql(sql);
         return d;
     };
-    q_wplaty = zbior("q_wplaty", dok::SqlWplaty());
-    q_roz = zbior("q_roz", dok::SqlWplatyRozliczenia());
-    q_dane_pom = zbior("q_dane_pom", dok::SqlDanePomocnicze());
+    q_wplaty = zbior("q_wplaty", dokumenty::SqlWplaty());
+    q_roz = zbior("q_roz", dokumenty::SqlWplatyRozliczenia());
+    q_dane_pom = zbior("q_dane_pom", dokumenty::SqlDanePomocnicze());
     q_wplaty->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, QStringLiteral("# ### ##0.00zł"));
     q_roz->setDisplayFormat({"KWOTA", "KWOTA_DOK", "KWOTA_DO_ROZL"}, QStringLiteral("# ### ##0.00zł"));
     connect(q_wplaty, &Dataset::afterScroll, this, &Tform_wplaty::otworzRozliczenia);
@@ -49,7 +51,7 @@ Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja) : QDi
                          {"KWOTA", QStringLiteral("Wpłacona kwota"), 100, false},
                          {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozlicz."), 110, false},
                          {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false}});
-    core::KolorujTypDokumentu(DBGrid1);
+    okna::KolorujTypDokumentu(DBGrid1);
     DBGrid2 = new ui::DbGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(q_roz);
@@ -63,13 +65,13 @@ Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja) : QDi
                          {"KWOTA_DOK", QStringLiteral("Kwota dokumentu"), 100, false},
                          {"KWOTA_DO_ROZL", QStringLiteral("Pozostało do rozliczenia"), 120, false},
                          {"DOTYCZY", QStringLiteral("Dotyczy"), 100, false}});
-    core::KolorujTypDokumentu(DBGrid2);
+    okna::KolorujTypDokumentu(DBGrid2);
 
     BitBtn1 = new QPushButton(QStringLiteral("Drukuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
-    frxRep_wplaty = new report::Report(this);
+    frxRep_wplaty = new wydruk::Report(this);
     frxRep_wplaty->setObjectName(QStringLiteral("frxRep_wplaty"));
     frxRep_wplaty->loadFromFile(QStringLiteral(":/reports/frxRep_wplaty.orep"));
     frxRep_wplaty->bindDataset(QStringLiteral("frxDB_q_wplaty"), q_wplaty);
@@ -84,12 +86,12 @@ Tform_wplaty::Tform_wplaty(Kontekst& k, QWidget* owner, SqlSession* sesja) : QDi
     lay->addWidget(siatki, 1);
     lay->addWidget(BitBtn1, 0, Qt::AlignRight);
     resize(900, 600);
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_wplaty::~Tform_wplaty()
 {
-    core::zapiszUkladSiatek(m_k, this);
+    okna::zapiszUkladSiatek(m_k, this);
     for (Dataset* d : {q_roz, q_wplaty, q_dane_pom})
         d->close();
 }
@@ -123,7 +125,7 @@ void Tform_wplaty::otworzRozliczenia()
 void Tform_wplaty::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    core::ustawFormatke(m_k, this, true);
+    okna::ustawFormatke(m_k, this, true);
 }
 
 void Tform_wplaty::BitBtn1Click(bool przygotujTylko)

@@ -7,20 +7,20 @@
 #include <QDialog>
 #include <QPushButton>
 
-namespace orven::report {
+namespace orven::wydruk {
 class Report;
 }
-namespace orven {
+namespace orven::okna {
 class DbEdit;
 }
 
 class Tform_wplaty : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // The queries run in `sesja` (the receivables view's reading transaction).
-    Tform_wplaty(orven::Kontekst& k, QWidget* owner, orven::SqlSession* sesja);
+    Tform_wplaty(orven::wspolne::Kontekst& k, QWidget* owner, orven::SqlSession* sesja);
     ~Tform_wplaty() override;
 
     // The caller sets ID_KONTRAH and ID_SPOLKI of q_wplaty and q_dane_pom and opens
@@ -31,7 +31,7 @@ public:
     orven::ui::DbGrid* DBGrid1 = nullptr; // payments
     orven::ui::DbGrid* DBGrid2 = nullptr; // their settlements
     QPushButton* BitBtn1 = nullptr; // "Drukuj"
-    orven::report::Report* frxRep_wplaty = nullptr;
+    orven::wydruk::Report* frxRep_wplaty = nullptr;
 
     // The header: the member's name (bold) and number from the caller's member list.
     void ustawNaglowek(orven::Dataset* kontrahenci);
@@ -43,7 +43,7 @@ protected:
 
 private:
     void otworzRozliczenia();
-    orven::DbEdit* m_nazwisko = nullptr;
-    orven::DbEdit* m_numer = nullptr;
+    orven::okna::DbEdit* m_nazwisko = nullptr;
+    orven::okna::DbEdit* m_numer = nullptr;
     QWidget* m_naglowek = nullptr;
 };

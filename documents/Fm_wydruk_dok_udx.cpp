@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 Tform_wydruk_dok_udx::Tform_wydruk_dok_udx(Kontekst& k, QWidget* owner, int ID_DOK, SqlSession* s)
     : QDialog(owner), m_k(k)
@@ -13,7 +14,7 @@ Tform_wydruk_dok_udx::Tform_wydruk_dok_udx(Kontekst& k, QWidget* owner, int ID_D
     setWindowTitle(QStringLiteral("Wydruk dokumentu"));
     q_an = new Dataset(this);
     q_an->setObjectName(QStringLiteral("q_an"));
-    q_an->setSql(dok::SqlDefinicjeWydrukuDokumentu());
+    q_an->setSql(dokumenty::SqlDefinicjeWydrukuDokumentu());
     q_an->params().set("ID_DOK", ID_DOK);
     q_an->setSession(s);
     q_an->open();

@@ -13,11 +13,11 @@ class SqlSession;
 
 class Tform_wydruk_dok_udx : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // Opens q_an for the document on the given session.
-    Tform_wydruk_dok_udx(orven::Kontekst& k, QWidget* owner, int ID_DOK, orven::SqlSession* s);
+    Tform_wydruk_dok_udx(orven::wspolne::Kontekst& k, QWidget* owner, int ID_DOK, orven::SqlSession* s);
     orven::Dataset* q_an; // OPIS ("Dokument"), ID_AN, ID_AN_RAPORT
     orven::ui::DbGrid* DBGrid1;
     QPushButton* BitBtn1; // "Wybierz"

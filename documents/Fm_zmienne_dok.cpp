@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_zmienne_dok::Tform_zmienne_dok(Kontekst& k, QWidget* owner, int idDokGrupy)
     : QDialog(owner), m_k(k), m_odczyt(k.polaczenie())

@@ -9,11 +9,11 @@
 
 class Tform_zmienne_dok : public QDialog {
     Q_OBJECT
-    orven::Kontekst& m_k; // given by whoever opens the window
+    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
     orven::ReadTransaction m_odczyt; // what the picker lists
 
 public:
-    Tform_zmienne_dok(orven::Kontekst& k, QWidget* owner, int idDokGrupy);
+    Tform_zmienne_dok(orven::wspolne::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_zmienne_dok() override;
 
     bool Wybrano = false;

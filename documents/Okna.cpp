@@ -6,9 +6,11 @@
 #include "Fm_dok.h"
 #include "Fm_rozrachunki.h"
 
-namespace orven::documents {
+using namespace orven::wspolne;
 
-void zarejestrujOkna(core::RejestrOkien& r)
+namespace orven::dokumenty {
+
+void zarejestrujOkna(okna::RejestrOkien& r)
 {
     r.mdi("AC_MN_Dokumenty", [](QWidget* owner, Kontekst& k) -> QWidget* { return new Tform_dok(k, owner); });
     r.mdi("AC_MN_RAP_Kasa", [](QWidget* owner, Kontekst& k) -> QWidget* { return new Tform_rap(k, owner, 1); });
@@ -20,4 +22,4 @@ void zarejestrujOkna(core::RejestrOkien& r)
     zarejestrujUslugi(r);
 }
 
-} // namespace orven::documents
+} // namespace orven::dokumenty

@@ -4,8 +4,8 @@
 // at start-up (and by a test that opens them through the registry).
 #include "window/RejestrOkien.h"
 
-namespace orven::documents {
+namespace orven::dokumenty {
 
-void zarejestrujOkna(core::RejestrOkien& r);
+void zarejestrujOkna(okna::RejestrOkien& r);
 
-} // namespace orven::documents
+} // namespace orven::dokumenty

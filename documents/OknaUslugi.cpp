@@ -8,7 +8,10 @@
 #include "window/RejestrOkien.h"
 #include <memory>
 
-namespace orven::documents {
+using namespace orven::okna;
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -65,14 +68,14 @@ WyborDefinicjiWydruku wybierzDefinicje(QWidget* owner, Kontekst&, Transaction& o
 
 } // namespace
 
-void zarejestrujUslugi(core::RejestrOkien& r)
+void zarejestrujUslugi(okna::RejestrOkien& r)
 {
     UslugiPodsystemow& u = r.uslugi();
     u.pokazDokument = [](QWidget* owner, Kontekst& k, const DokumentDoPokazania& d) {
-        dok::PokazDokument(owner, k.polaczenie(), d);
+        dokumenty::PokazDokument(owner, k.polaczenie(), d);
     };
     u.drukujRozliczenieSpolek = drukujRozliczenie;
     u.wybierzDefinicjeWydruku = wybierzDefinicje;
 }
 
-} // namespace orven::documents
+} // namespace orven::dokumenty

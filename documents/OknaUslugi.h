@@ -1,12 +1,12 @@
 #pragma once
 // The documents' answers to other subsystems' windows: showing a document, the
 // companies' settlement report, the UDX print-definition picker.
-namespace orven::core {
+namespace orven::okna {
 class RejestrOkien;
 }
 
-namespace orven::documents {
+namespace orven::dokumenty {
 
-void zarejestrujUslugi(core::RejestrOkien& r);
+void zarejestrujUslugi(okna::RejestrOkien& r);
 
-} // namespace orven::documents
+} // namespace orven::dokumenty

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 QDateEdit* poleDatyZKalendarzem(QWidget* okno, const char* nazwa)
 {
@@ -52,4 +52,4 @@ void ulozParametry(QDialog* okno, const QVector<std::pair<QString, QWidget*>>& w
     lay->addWidget(przycisk);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -11,7 +11,7 @@ class QDialog;
 class QPushButton;
 class QWidget;
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // A date picked from a calendar, shown as yyyy-MM-dd.
 QDateEdit* poleDatyZKalendarzem(QWidget* okno, const char* nazwa);
@@ -28,4 +28,4 @@ int wybranySchemat(const QComboBox* lista, const QVector<int>& ids);
 // The parameters as labelled rows, in the given order, with the button under them.
 void ulozParametry(QDialog* okno, const QVector<std::pair<QString, QWidget*>>& wiersze, QPushButton* przycisk);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

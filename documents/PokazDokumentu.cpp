@@ -3,7 +3,9 @@
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 OknoDokumentuKasowego& oknoDokumentuKasowego()
 {
@@ -47,4 +49,4 @@ QDate DomyslnaDataOdsetek(int rok, int dzien, int miesiac)
     return data ? *data : QDate(rok, 1, 1);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -4,7 +4,9 @@
 #include "PokazDokumentu.h"
 #include "platform/data/Sql.h"
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const DokumentDoPokazania& d)
 {
@@ -25,4 +27,4 @@ void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const Do
                 q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
                 doDnia.isValid() ? doDnia : d.okresDo);
 }
-} // namespace orven::dok
+} // namespace orven::dokumenty

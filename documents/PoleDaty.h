@@ -3,7 +3,7 @@
 // (or the mask's bare separators) meaning no date.
 #include "platform/data/DisplayText.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 inline const QString kFormatDaty = kDateFormat;
 
@@ -12,4 +12,4 @@ inline QString tekstDaty(const QDate& d) { return formatDate(d); }
 // An empty edit is no date (an invalid QDate); anything else must be a real day.
 inline std::optional<QDate> dataZTekstu(const QString& t) { return parseTypedDate(t); }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

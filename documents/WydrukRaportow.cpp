@@ -3,13 +3,15 @@
 #include "platform/data/Dataset.h"
 #include "platform/report/Report.h"
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 std::function<void(QWidget*, const QString&, const QString&)> WydrukRaportow::podgladWydruku;
 
 namespace {
 
-void pokaz(report::Report& r, QWidget* okno, const QString& szablon)
+void pokaz(wydruk::Report& r, QWidget* okno, const QString& szablon)
 {
     if (WydrukRaportow::podgladWydruku) {
         r.prepare();
@@ -40,7 +42,7 @@ void WydrukRaportow::drukujDokument(int idDok)
     qrep_dok_poz_dek.open();
     const bool zDekretami = !qrep_dok_poz_dek.isEmpty();
     const QString szablon = zDekretami ? QStringLiteral("frxReport_dok_dek") : QStringLiteral("frxReport_dok");
-    report::Report r;
+    wydruk::Report r;
     r.loadFromFile(QStringLiteral(":/reports/") + szablon + QStringLiteral(".orep"));
     r.bindDataset(QStringLiteral("frxDB_qrep_dok"), &qrep_dok);
     if (zDekretami)
@@ -62,7 +64,7 @@ void WydrukRaportow::drukujRaport(int idRaport)
     qrep_report_pos.params().set(QStringLiteral("ID_RAPORT"), idRaport);
     qrep_report.open();
     qrep_report_pos.open();
-    report::Report r;
+    wydruk::Report r;
     r.loadFromFile(QStringLiteral(":/reports/frxReport_rep.orep"));
     r.bindDataset(QStringLiteral("frxDB_qrep_report"), &qrep_report);
     r.bindDataset(QStringLiteral("frxDB_qrep_report_pos"), &qrep_report_pos);
@@ -72,4 +74,4 @@ void WydrukRaportow::drukujRaport(int idRaport)
     qrep_report.close();
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

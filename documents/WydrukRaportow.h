@@ -9,11 +9,11 @@
 
 class QWidget;
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 class WydrukRaportow {
 public:
-    WydrukRaportow(const Kontekst& k, Transaction& trs, QWidget* okno);
+    WydrukRaportow(const wspolne::Kontekst& k, Transaction& trs, QWidget* okno);
     // frxReport_dok, or frxReport_dok_dek when the document has postings.
     void drukujDokument(int idDok);
     // frxReport_rep with the program version in "Wersja".
@@ -29,4 +29,4 @@ private:
     QWidget* m_okno;
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

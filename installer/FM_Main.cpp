@@ -21,7 +21,7 @@
 #include <limits>
 
 using namespace orven::ui;
-using namespace orven::installer;
+using namespace orven::instalator;
 
 namespace {
 
@@ -115,7 +115,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orven Install"));
-    PlikPakietu = orven::installer::znajdzPakiet(QCoreApplication::applicationDirPath());
+    PlikPakietu = orven::instalator::znajdzPakiet(QCoreApplication::applicationDirPath());
 
     budujStrony();
     budujPowitanie();

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace orven::installer {
+using namespace orven::ini;
+using namespace orven::wspolne;
+
+namespace orven::instalator {
 
 namespace {
 
@@ -183,4 +186,4 @@ void Instalacja::wykonaj(const OpcjeInstalacji& o)
     utworzSkroty(o, katalog);
 }
 
-} // namespace orven::installer
+} // namespace orven::instalator

@@ -6,7 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace orven::installer {
+namespace orven::instalator {
 
 struct OpcjeInstalacji {
     QString Katalog; // target folder as typed
@@ -51,4 +51,4 @@ public:
     void wykonaj(const OpcjeInstalacji& o);
 };
 
-} // namespace orven::installer
+} // namespace orven::instalator

@@ -3,7 +3,9 @@
 #include <QIODevice>
 #include <QtEndian>
 
-namespace orven::installer {
+using namespace orven::ini;
+
+namespace orven::instalator {
 
 namespace {
 
@@ -150,4 +152,4 @@ void zapiszPakiet(QIODevice& plik, const QList<PlikPakietu>& pliki)
         pisz(f.dane);
 }
 
-} // namespace orven::installer
+} // namespace orven::instalator

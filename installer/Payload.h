@@ -9,7 +9,7 @@
 
 class QIODevice;
 
-namespace orven::installer {
+namespace orven::instalator {
 
 inline constexpr int MaksPozycji = 20;
 inline constexpr int RozmiarPozycji = 656;
@@ -67,4 +67,4 @@ struct PlikPakietu {
 // for an unsafe or too long name, more than 20 files or a payload past 2 GB.
 void zapiszPakiet(QIODevice& plik, const QList<PlikPakietu>& pliki);
 
-} // namespace orven::installer
+} // namespace orven::instalator

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
-using namespace orven::installer;
+using namespace orven::instalator;
 
 int main(int argc, char** argv)
 {

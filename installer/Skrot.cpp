@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace orven::installer {
+namespace orven::instalator {
 
 QString PobierzFolderSpecjalny(int numer)
 {
@@ -116,4 +116,4 @@ bool UtworzSkrot(const QString& opis, const QString& plikSkrotu, const QString& 
     return w == WynikSkrotu::Ok;
 }
 
-} // namespace orven::installer
+} // namespace orven::instalator

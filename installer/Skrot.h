@@ -2,7 +2,7 @@
 // Shortcuts on this platform are freedesktop .desktop files.
 #include <QString>
 
-namespace orven::installer {
+namespace orven::instalator {
 
 // The icon file the installer writes beside the programs; launchers name it.
 inline constexpr const char* PlikIkony = "Orven.png";
@@ -45,4 +45,4 @@ QString argumentExec(const QString& arg);
 // A string value of the file format (Path=, Name=, ...).
 QString wartoscTekstowa(const QString& s);
 
-} // namespace orven::installer
+} // namespace orven::instalator

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
 {
     orven::ui::zakonczNaSygnal();
     orven::ui::ustawJezykPolski();
-    orven::Aplikacja app(argc, argv);
+    orven::ui::Aplikacja app(argc, argv);
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);
     orven::ui::przygotujProgram(app);

@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
@@ -243,4 +245,4 @@ void DbRadio::pokaz()
     m_pokazuje = false;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

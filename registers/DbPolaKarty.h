@@ -13,7 +13,7 @@
 
 class QButtonGroup;
 
-namespace orven {
+namespace orven::rejestry {
 
 // One typed field: a line edit or a memo.
 class DbPole {
@@ -37,7 +37,7 @@ public:
     }
     // A figure other than an amount of NUMERIC(15, scale), or with a tighter bound
     // (a rate whose product with an area must fit a document).
-    void ustawLiczbe(const PoleLiczbowe& p) { m_liczba = p; }
+    void ustawLiczbe(const wspolne::PoleLiczbowe& p) { m_liczba = p; }
 
 protected:
     virtual QString tekst() const = 0;
@@ -47,7 +47,7 @@ protected:
     QString m_field;
     QString m_label;
     QString m_maskaEdycji;
-    std::optional<PoleLiczbowe> m_liczba;
+    std::optional<wspolne::PoleLiczbowe> m_liczba;
 };
 
 class DbPoleEdit : public QLineEdit, public DbPole {
@@ -104,4 +104,4 @@ private:
     bool m_pokazuje = false;
 };
 
-} // namespace orven
+} // namespace orven::rejestry

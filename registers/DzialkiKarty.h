@@ -10,8 +10,8 @@ class QWidget;
 class DzialkiKarty {
 public:
     virtual QWidget* oknoKarty() = 0;
-    virtual orven::Kontekst& kontekstKarty() = 0;
-    virtual orven::KartaKontrahenta& kartaCzlonka() = 0;
+    virtual orven::wspolne::Kontekst& kontekstKarty() = 0;
+    virtual orven::rejestry::KartaKontrahenta& kartaCzlonka() = 0;
 
 protected:
     ~DzialkiKarty() = default;

@@ -11,7 +11,7 @@
 class Tform_dost_okr : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_dost_okr(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_dost_okr(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dost_okr() override;
 
     orven::Dataset* q_dost_okr = nullptr;
@@ -19,6 +19,6 @@ public:
     QPushButton* BitBtn1 = nullptr; // "Rezygnuj"
     QPushButton* BitBtn2 = nullptr; // "Wybierz"
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     orven::ReadTransaction m_odczyt; // what the picker lists
 };

@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
@@ -50,18 +53,18 @@ void Tform_dzialki::utworzZapytania()
     q_dzialki = m_lista;
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
     q_dzialki->setSession(trs);
-    q_dzialki->setSql(rejestrDzialek::sqlDzialki());
+    q_dzialki->setSql(rejestry::sqlDzialki());
     q_dzialki->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
-        rejestrDzialek::uzupelnijDzialki(*q_dzialki->session(), pola, wiersze);
+        rejestry::uzupelnijDzialki(*q_dzialki->session(), pola, wiersze);
     };
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     ustawPoleKlucza(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
 
-    q_spolki = zapytanieRejestru(this, "q_spolki", trs, rejestrDzialek::sqlSpolki());
+    q_spolki = zapytanieRejestru(this, "q_spolki", trs, rejestry::sqlSpolki());
     q_spolki->setDisplayFormat({"SUMA_POW_M", "SUMA_POW_D", "SUMA_POW"}, kAreaMask);
-    q_okr = zapytanieRejestru(this, "q_okr", trs, rejestrDzialek::sqlOkresy());
+    q_okr = zapytanieRejestru(this, "q_okr", trs, rejestry::sqlOkresy());
 }
 
 QWidget* Tform_dzialki::budujPanelFiltrow()
@@ -197,7 +200,7 @@ void Tform_dzialki::polaczAkcje()
 
 Tform_dzialki::~Tform_dzialki()
 {
-    core::zapiszUkladSiatek(kontekst(), this);
+    okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dzialki, q_okr, q_spolki})
         d->close();
 }
@@ -208,7 +211,7 @@ int Tform_dzialki::idSpolki() const { return idWiersza(q_spolki, "ID_SPOLKI"); }
 
 void Tform_dzialki::FormCreate()
 {
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
     m_wstrzymane = true;
     q_spolki->open();
     q_okr->params().set(QStringLiteral("ID_SPOLKI"), kluczWiersza(q_spolki, "ID_SPOLKI"));
@@ -225,8 +228,8 @@ void Tform_dzialki::FormCreate()
 
 void Tform_dzialki::ustawFiltry()
 {
-    const char* const* nazwy = rejestrDzialek::parametryFiltru();
-    for (int i = 0; i < rejestrDzialek::kLiczbaFiltrow; ++i)
+    const char* const* nazwy = rejestry::parametryFiltru();
+    for (int i = 0; i < rejestry::kLiczbaFiltrow; ++i)
         q_dzialki->params().set(QString::fromLatin1(nazwy[i]), Value(m_filtry[i]->isChecked() ? 1 : 0));
 }
 
@@ -292,7 +295,7 @@ void Tform_dzialki::przedOdswiezeniem()
 void Tform_dzialki::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, true);
+    okna::ustawFormatke(kontekst(), this, true);
 }
 
 void Tform_dzialki::AC_PokazExecute()

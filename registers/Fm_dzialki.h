@@ -8,11 +8,11 @@
 #include <QCheckBox>
 #include <memory>
 
-class Tform_dzialki : public orven::ListWindow {
+class Tform_dzialki : public orven::okna::ListWindow {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the program's when null).
-    explicit Tform_dzialki(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_dzialki(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dzialki() override;
 
     // The register's reading transaction.
@@ -39,7 +39,7 @@ public:
     QAction* AC_Filtr = nullptr;
     QAction* AC_FiltrLista = nullptr;
     QAction* AC_Obliczenia = nullptr;
-    orven::PrzelacznikFiltru* przelacznikFiltru = nullptr;
+    orven::okna::PrzelacznikFiltru* przelacznikFiltru = nullptr;
 
     void FormCreate();
     void filtr_cbxClick();

@@ -15,6 +15,9 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0000")); }
@@ -136,7 +139,7 @@ void Tform_dzialki_sprz::polaczAkcje()
 
 Tform_dzialki_sprz::~Tform_dzialki_sprz() = default;
 
-void Tform_dzialki_sprz::ustaw(const sprzedaz::Dzialka& stara, const sprzedaz::Linia& l, bool nowa, bool tylkoPokaz)
+void Tform_dzialki_sprz::ustaw(const rejestry::Dzialka& stara, const rejestry::Linia& l, bool nowa, bool tylkoPokaz)
 {
     linia = l;
     m_nowa = nowa;
@@ -173,7 +176,7 @@ void Tform_dzialki_sprz::pokazOsoby()
         p->clear();
         if (id == 0)
             return;
-        Query q(m_kx.sesja(), sprzedaz::sqlOsoba(true));
+        Query q(m_kx.sesja(), rejestry::sqlOsoba(true));
         q.bind("ID_KTH", Value(id));
         const Row r = q.fetchOne();
         if (r.isEmpty())
@@ -220,10 +223,10 @@ void Tform_dzialki_sprz::zmianaPowierzchni(QLineEdit* e, Money& pole, Money pozo
     if (m_tylkoPokaz || odchodziDoRezygnacji(BitBtn1))
         return;
     QString blad;
-    const auto v = dzialki::powierzchniaZTekstu(e->text(), QString(), &blad);
+    const auto v = rejestry::powierzchniaZTekstu(e->text(), QString(), &blad);
     // A value that is no area waits for "Wykonaj", which names the field.
     if (v) {
-        const sprzedaz::Przyciecie p = sprzedaz::przytnij(*v, pozostala);
+        const rejestry::Przyciecie p = rejestry::przytnij(*v, pozostala);
         pole = p.wartosc;
         if (!p.komunikat.isEmpty()) {
             ui::ShowMessage(p.komunikat);
@@ -243,9 +246,9 @@ void Tform_dzialki_sprz::BitBtn2Click()
         return;
     }
     QString blad;
-    const auto m = dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Nowa pow.zmelior."), &blad);
+    const auto m = rejestry::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Nowa pow.zmelior."), &blad);
     const auto d
-        = m ? dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Nowa pow. zdren."), &blad) : std::nullopt;
+        = m ? rejestry::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Nowa pow. zdren."), &blad) : std::nullopt;
     if (!m || !d) {
         ui::ShowMessage(blad);
         return;
@@ -254,7 +257,7 @@ void Tform_dzialki_sprz::BitBtn2Click()
         ui::ShowMessage(QStringLiteral("Pole \"Nowy numer działki\" może mieć najwyżej 15 znaków."));
         return;
     }
-    sprzedaz::Linia l = linia;
+    rejestry::Linia l = linia;
     l.powMNew = *m;
     l.powDNew = *d;
     l.nrDzialki = e_nr->text();
@@ -263,14 +266,14 @@ void Tform_dzialki_sprz::BitBtn2Click()
     try {
         // A savepoint: a refused or failed write leaves the card's transaction as it was.
         const auto praca = m_kx.jednostka();
-        const QString odmowa = sprzedaz::zapiszLinie(praca->transaction(), l, {PozostalaPowD, PozostalaPowM}, m_nowa);
+        const QString odmowa = rejestry::zapiszLinie(praca->transaction(), l, {PozostalaPowD, PozostalaPowM}, m_nowa);
         if (!odmowa.isEmpty()) {
             ui::ShowMessage(odmowa);
             return;
         }
         praca->commit();
     } catch (const DbError& e) {
-        ui::ShowException(core::przetlumaczony(e, this).text());
+        ui::ShowException(okna::przetlumaczony(e, this).text());
         return;
     }
     linia = l;

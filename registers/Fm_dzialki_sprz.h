@@ -14,17 +14,17 @@ class QVBoxLayout;
 class Tform_dzialki_sprz : public QDialog {
     Q_OBJECT
 public:
-    Tform_dzialki_sprz(orven::Kontekst& k, QWidget* owner, const orven::KontekstKarty& kontekst);
+    Tform_dzialki_sprz(orven::wspolne::Kontekst& k, QWidget* owner, const orven::rejestry::KontekstKarty& kontekst);
     ~Tform_dzialki_sprz() override;
 
     // The old parcel shown above; the line to edit (a new one is inserted by
     // "Wykonaj"); `tylkoPokaz`: nothing can be changed.
-    void ustaw(const orven::sprzedaz::Dzialka& stara, const orven::sprzedaz::Linia& linia, bool nowa, bool tylkoPokaz);
+    void ustaw(const orven::rejestry::Dzialka& stara, const orven::rejestry::Linia& linia, bool nowa, bool tylkoPokaz);
 
     // The largest areas this line may take.
     orven::Money PozostalaPowD;
     orven::Money PozostalaPowM;
-    orven::sprzedaz::Linia linia;
+    orven::rejestry::Linia linia;
     bool zapisano = false;
 
     QLineEdit* e_nr_old = nullptr;
@@ -65,10 +65,10 @@ private:
     void polaczAkcje();
     void pokazOsoby();
     void zmianaPowierzchni(QLineEdit* e, orven::Money& pole, orven::Money pozostala);
-    orven::KontekstKarty m_kx;
+    orven::rejestry::KontekstKarty m_kx;
     bool m_nowa = false;
     bool m_tylkoPokaz = false;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

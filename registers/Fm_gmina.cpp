@@ -1,6 +1,7 @@
 #include "Fm_gmina.h"
 
 using namespace orven;
+using namespace orven::rejestry;
 
 namespace {
 
@@ -27,4 +28,7 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_gmina::Tform_gmina(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }
+Tform_gmina::Tform_gmina(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
+{
+    FormCreate();
+}

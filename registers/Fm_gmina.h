@@ -3,8 +3,8 @@
 #include "SlownikLista.h"
 #include "Fm_gmina_edit.h"
 
-class Tform_gmina : public orven::SlownikListaZ<Tform_gmina_edit> {
+class Tform_gmina : public orven::rejestry::SlownikListaZ<Tform_gmina_edit> {
     Q_OBJECT
 public:
-    explicit Tform_gmina(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_gmina(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
 };

@@ -2,8 +2,9 @@
 #include <QFormLayout>
 
 using namespace orven;
+using namespace orven::okna;
 
-Tform_gmina_edit::Tform_gmina_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
+Tform_gmina_edit::Tform_gmina_edit(orven::wspolne::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_gmina_edit"));
     setWindowTitle(QStringLiteral("Gmina"));

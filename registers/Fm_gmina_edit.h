@@ -3,18 +3,18 @@
 #include "window/DbControls.h"
 #include "window/EditWindow.h"
 
-class Tform_gmina_edit : public orven::EditWindow {
+class Tform_gmina_edit : public orven::okna::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_gmina_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_gmina_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_gmina_edit() override;
 
     orven::Dataset* t_gmina = nullptr;
     orven::Dataset* q_pow = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr; // GMINA
-    orven::DbCheckBox* DBCheckBox1 = nullptr; // UZYTA
-    orven::DbLookupCombo* DBLookupComboBox2 = nullptr; // ID_POWIAT
-    orven::DbEdit* DBEdit2 = nullptr; // voivodeship of the chosen district
+    orven::okna::DbEdit* DBEdit1 = nullptr; // GMINA
+    orven::okna::DbCheckBox* DBCheckBox1 = nullptr; // UZYTA
+    orven::okna::DbLookupCombo* DBLookupComboBox2 = nullptr; // ID_POWIAT
+    orven::okna::DbEdit* DBEdit2 = nullptr; // voivodeship of the chosen district
 
 protected:
     void otworzSlowniki() override;

@@ -1,6 +1,7 @@
 #include "Fm_kodypoczt.h"
 
 using namespace orven;
+using namespace orven::rejestry;
 
 namespace {
 
@@ -35,4 +36,4 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_kody::Tform_kody(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }
+Tform_kody::Tform_kody(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }

@@ -3,8 +3,8 @@
 #include "SlownikLista.h"
 #include "Fm_kodypoczt_edit.h"
 
-class Tform_kody : public orven::SlownikListaZ<Tform_kody_edit> {
+class Tform_kody : public orven::rejestry::SlownikListaZ<Tform_kody_edit> {
     Q_OBJECT
 public:
-    explicit Tform_kody(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_kody(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
 };

@@ -2,8 +2,9 @@
 #include <QFormLayout>
 
 using namespace orven;
+using namespace orven::okna;
 
-Tform_kody_edit::Tform_kody_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
+Tform_kody_edit::Tform_kody_edit(orven::wspolne::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_kody_edit"));
     setWindowTitle(QStringLiteral("Kody pocztowe"));

@@ -21,6 +21,9 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 QString ha(const Value& v)
@@ -63,10 +66,10 @@ void Tform_kontrah_dz_sprz::budujZbiory()
         d->setSql(sql);
         return d;
     };
-    q_dzialka = zbior("q_dzialka", sprzedaz::sqlDzialkaSprzedazy());
-    q_wla = zbior("q_wla", sprzedaz::sqlOsoba(false));
-    q_dz = zbior("q_dz", sprzedaz::sqlOsoba(false));
-    q_kth_new = zbior("q_kth_new", sprzedaz::sqlLinieSprzedazy());
+    q_dzialka = zbior("q_dzialka", rejestry::sqlDzialkaSprzedazy());
+    q_wla = zbior("q_wla", rejestry::sqlOsoba(false));
+    q_dz = zbior("q_dz", rejestry::sqlOsoba(false));
+    q_kth_new = zbior("q_kth_new", rejestry::sqlLinieSprzedazy());
     q_kth_new->setDisplayFormat({"POW_M_NEW", "POW_D_NEW", "POW_NEW"}, kAreaMask);
 }
 
@@ -79,7 +82,7 @@ void Tform_kontrah_dz_sprz::budujPasekNarzedzi(QVBoxLayout* lay)
         a->setObjectName(QString::fromLatin1(nazwa));
         pasek->addAction(a);
         connect(a, &QAction::triggered, this,
-                [this, f] { chronione(f, [this](const DbError& e) { return core::przetlumaczony(e, this).text(); }); });
+                [this, f] { chronione(f, [this](const DbError& e) { return okna::przetlumaczony(e, this).text(); }); });
         return a;
     };
     AC_Dodaj = akcja("AC_Dodaj", QStringLiteral("Dodaj"), [this] { AC_DodajExecute(); });
@@ -210,10 +213,10 @@ void Tform_kontrah_dz_sprz::przeladujLinie()
     q_kth_new->refreshOrOpen();
 }
 
-sprzedaz::Dzialka Tform_kontrah_dz_sprz::dzialka() const
+rejestry::Dzialka Tform_kontrah_dz_sprz::dzialka() const
 {
-    sprzedaz::Dzialka dz;
-    if (!sprzedaz::wczytajDzialke(m_kx.sesja(), m_idDzialki, dz))
+    rejestry::Dzialka dz;
+    if (!rejestry::wczytajDzialke(m_kx.sesja(), m_idDzialki, dz))
         throw Odmowa(QStringLiteral("Działka nie istnieje."));
     return dz;
 }
@@ -222,10 +225,10 @@ void Tform_kontrah_dz_sprz::AC_DodajExecute()
 {
     if (!AC_Dodaj->isEnabled())
         return;
-    const sprzedaz::Dzialka dz = dzialka();
-    const QVector<sprzedaz::Linia> ls = sprzedaz::linie(m_kx.sesja(), m_idDzialki, IdSprzedazy);
-    const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, ls);
-    const sprzedaz::Linia l = sprzedaz::nowaLinia(m_kx.sesja(), dz, p, IdSprzedazy, IdOkres, DateTimePicker1->date());
+    const rejestry::Dzialka dz = dzialka();
+    const QVector<rejestry::Linia> ls = rejestry::linie(m_kx.sesja(), m_idDzialki, IdSprzedazy);
+    const rejestry::Pozostale p = rejestry::pozostale(dz, ls);
+    const rejestry::Linia l = rejestry::nowaLinia(m_kx.sesja(), dz, p, IdSprzedazy, IdOkres, DateTimePicker1->date());
     {
         Tform_dzialki_sprz okno(m_k, this, m_kx);
         okno.PozostalaPowD = p.d;
@@ -241,11 +244,11 @@ void Tform_kontrah_dz_sprz::AC_PoprawExecute(bool tylkoPokaz)
     if (!q_kth_new->isActive() || q_kth_new->isEmpty())
         return;
     const int idNew = q_kth_new->value(QStringLiteral("ID_DZIALKI_NEW")).toInt();
-    const sprzedaz::Dzialka dz = dzialka();
-    const QVector<sprzedaz::Linia> ls = sprzedaz::linie(m_kx.sesja(), m_idDzialki, IdSprzedazy);
+    const rejestry::Dzialka dz = dzialka();
+    const QVector<rejestry::Linia> ls = rejestry::linie(m_kx.sesja(), m_idDzialki, IdSprzedazy);
     // The line keeps or shrinks its own share: the others' lines are what is taken.
-    const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, ls, idNew);
-    for (const sprzedaz::Linia& l : ls) {
+    const rejestry::Pozostale p = rejestry::pozostale(dz, ls, idNew);
+    for (const rejestry::Linia& l : ls) {
         if (l.idDzialkiNew != idNew)
             continue;
         {
@@ -266,16 +269,16 @@ void Tform_kontrah_dz_sprz::AC_UsunExecute()
     if (!AC_Usun->isEnabled() || !q_kth_new->isActive() || q_kth_new->isEmpty())
         return;
     const int idNew = q_kth_new->value(QStringLiteral("ID_DZIALKI_NEW")).toInt();
-    for (const sprzedaz::Linia& l : sprzedaz::linie(m_kx.sesja(), m_idDzialki, IdSprzedazy)) {
+    for (const rejestry::Linia& l : rejestry::linie(m_kx.sesja(), m_idDzialki, IdSprzedazy)) {
         if (l.idDzialkiNew != idNew)
             continue;
         if (l.wykonano != 0) {
-            ui::MessageBox(sprzedaz::tekstLiniaWykonana(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
-        } else if (ui::MessageBox(sprzedaz::pytanieUsunieciaLinii(), QStringLiteral("Pytanie"),
+            ui::MessageBox(rejestry::tekstLiniaWykonana(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+        } else if (ui::MessageBox(rejestry::pytanieUsunieciaLinii(), QStringLiteral("Pytanie"),
                                   ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
                    == ui::IDYES) {
             const auto praca = m_kx.jednostka();
-            sprzedaz::usunLinie(praca->transaction(), l);
+            rejestry::usunLinie(praca->transaction(), l);
             praca->commit();
         }
         break;
@@ -289,7 +292,7 @@ void Tform_kontrah_dz_sprz::AC_SprzedazExecute()
         return;
     // A savepoint: a sale refused or failing half-way leaves the lines as they were.
     const auto praca = m_kx.jednostka();
-    const QString odmowa = sprzedaz::sprzedajTeraz(praca->transaction(), IdOkres, m_idDzialki, IdSprzedazy);
+    const QString odmowa = rejestry::sprzedajTeraz(praca->transaction(), IdOkres, m_idDzialki, IdSprzedazy);
     if (!odmowa.isEmpty()) {
         ui::ShowMessage(odmowa);
         return;
@@ -302,7 +305,7 @@ void Tform_kontrah_dz_sprz::AC_ZapiszPodzialyExecute()
 {
     if (!AC_ZapiszPodzialy->isEnabled())
         return;
-    const QString odmowa = sprzedaz::zostawNaKoniecOkresu(m_kx.sesja(), m_idDzialki, IdSprzedazy);
+    const QString odmowa = rejestry::zostawNaKoniecOkresu(m_kx.sesja(), m_idDzialki, IdSprzedazy);
     if (!odmowa.isEmpty()) {
         ui::ShowMessage(odmowa);
         return;
@@ -324,8 +327,8 @@ void sprzedazZKarty(DzialkiKarty& karta)
     // A sold parcel, or one whose sale was carried out, is only shown: it cannot be sold twice.
     const bool doPracy = kx.doEdycji() && czlonek.tryb() == TrybEdycji::Popraw
         && q->value(QStringLiteral("SAKTYWNA")).toString() == QStringLiteral("Tak")
-        && !dzialki::tylkoDoPokazu(s, idDzialki);
-    const std::optional<sprzedaz::Sprzedaz> byla = sprzedaz::istniejacaSprzedaz(s, idDzialki);
+        && !rejestry::tylkoDoPokazu(s, idDzialki);
+    const std::optional<rejestry::Sprzedaz> byla = rejestry::istniejacaSprzedaz(s, idDzialki);
     std::unique_ptr<Tform_kontrah_dz_sprz> okno;
     if (doPracy) {
         QDate od, doDnia;
@@ -341,7 +344,7 @@ void sprzedazZKarty(DzialkiKarty& karta)
             od = p->q_dost_okr->value(QStringLiteral("DATA_OD")).toDate();
             doDnia = p->q_dost_okr->value(QStringLiteral("DATA_DO")).toDate();
         }
-        if (sprzedaz::naDokumencieSkladkowym(s, idDzialki, idOkres)
+        if (rejestry::naDokumencieSkladkowym(s, idDzialki, idOkres)
             || !q->value(QStringLiteral("NR_DOK")).toString().trimmed().isEmpty())
             natychmiast = false;
         okno = std::make_unique<Tform_kontrah_dz_sprz>(karta.kontekstKarty(), karta.oknoKarty(), natychmiast, kx);
@@ -353,7 +356,7 @@ void sprzedazZKarty(DzialkiKarty& karta)
             okno->DateTimePicker1->setDate(od);
         }
         okno->IdOkres = idOkres;
-        okno->IdSprzedazy = byla ? byla->idSprzedazy : sprzedaz::nowaSprzedaz(s);
+        okno->IdSprzedazy = byla ? byla->idSprzedazy : rejestry::nowaSprzedaz(s);
     } else {
         okno = std::make_unique<Tform_kontrah_dz_sprz>(karta.kontekstKarty(), karta.oknoKarty(), false, kx);
         okno->IdOkres = byla ? byla->idOkres : idOkres;

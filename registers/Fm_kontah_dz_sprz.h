@@ -18,8 +18,8 @@ class QVBoxLayout;
 class Tform_kontrah_dz_sprz : public QDialog {
     Q_OBJECT
 public:
-    Tform_kontrah_dz_sprz(orven::Kontekst& k, QWidget* owner, bool SprzedazNatychmiastowa,
-                          const orven::KontekstKarty& kontekst);
+    Tform_kontrah_dz_sprz(orven::wspolne::Kontekst& k, QWidget* owner, bool SprzedazNatychmiastowa,
+                          const orven::rejestry::KontekstKarty& kontekst);
     ~Tform_kontrah_dz_sprz() override;
 
     int IdSprzedazy = 0;
@@ -68,13 +68,13 @@ private:
     void budujOsoby(QVBoxLayout* lay);
     void budujDaneDzialki(QVBoxLayout* lay);
     void budujSiatke(QVBoxLayout* lay);
-    orven::sprzedaz::Dzialka dzialka() const;
+    orven::rejestry::Dzialka dzialka() const;
     void przeladujLinie();
-    orven::KontekstKarty m_kx;
+    orven::rejestry::KontekstKarty m_kx;
     int m_idDzialki = 0;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };
 
 class DzialkiKarty;

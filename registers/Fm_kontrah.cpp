@@ -19,6 +19,9 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -48,15 +51,15 @@ void Tform_kontrah::utworzZapytania()
     q_kth = m_lista;
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(tr_kth);
-    q_kth->setSql(kontrahenci::sqlRejestrKontrahentow());
+    q_kth->setSql(rejestry::sqlRejestrKontrahentow());
     q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
-        kontrahenci::uzupelnijRejestrKontrahentow(*q_kth->session(), pola, wiersze);
+        rejestry::uzupelnijRejestrKontrahentow(*q_kth->session(), pola, wiersze);
     };
     ustawPoleKlucza(QStringLiteral("ID_KONTRAH"));
 
-    q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth, kontrahenci::sqlRejestrSpolki());
-    q_okr = zapytanieRejestru(this, "q_okr", tr_kth, kontrahenci::sqlRejestrOkresy());
-    q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth, kontrahenci::sqlRejestrDzialki());
+    q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth, rejestry::sqlRejestrSpolki());
+    q_okr = zapytanieRejestru(this, "q_okr", tr_kth, rejestry::sqlRejestrOkresy());
+    q_dzialki = zapytanieRejestru(this, "q_dzialki", tr_kth, rejestry::sqlRejestrDzialki());
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, QStringLiteral("# ##0.00 ha"));
 }
 
@@ -198,7 +201,7 @@ void Tform_kontrah::polaczZapytania()
 
 Tform_kontrah::~Tform_kontrah()
 {
-    core::zapiszUkladSiatek(kontekst(), this);
+    okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dzialki, q_okr, q_spolki, q_kth})
         d->close();
 }
@@ -217,13 +220,13 @@ void Tform_kontrah::FormCreate()
     q_kth->open();
     m_tworzenie = false;
     q_spolkiAfterScroll();
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 void Tform_kontrah::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, q_kth->state() == Dataset::State::Browse);
+    okna::ustawFormatke(kontekst(), this, q_kth->state() == Dataset::State::Browse);
 }
 
 void Tform_kontrah::pokazOkres()
@@ -304,26 +307,27 @@ void Tform_kontrah::AC_UsunExecute()
         return;
     }
     transakcjaOdczytu().refresh();
-    switch (kontrahenci::sprawdzUsuniecie(*tr_kth, id)) {
-    case kontrahenci::Usuwanie::Brak:
+    switch (rejestry::sprawdzUsuniecieKontrahenta(*tr_kth, id)) {
+    case rejestry::UsuwanieKontrahenta::Brak:
         ui::MessageBox(EditWindow::tekstZmienione(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
-    case kontrahenci::Usuwanie::Uzyty:
-        ui::MessageBox(kontrahenci::tekstUzyty(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+    case rejestry::UsuwanieKontrahenta::Uzyty:
+        ui::MessageBox(rejestry::tekstUzyty(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
-    case kontrahenci::Usuwanie::Zablokowany:
+    case rejestry::UsuwanieKontrahenta::Zablokowany:
         ui::MessageBox(EditWindow::tekstZablokowany(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
         return;
-    case kontrahenci::Usuwanie::Wolny: break;
+    case rejestry::UsuwanieKontrahenta::Wolny: break;
     }
     const QString nazwa = q_kth->value(QStringLiteral("NAZWISKO_IMIE")).toString();
-    if (ui::MessageBox(kontrahenci::tekstPytanieUsun(nazwa), kInformacja, ui::MB_YESNO | ui::MB_ICONINFORMATION)
+    if (ui::MessageBox(rejestry::tekstPytanieUsun(nazwa), kInformacja, ui::MB_YESNO | ui::MB_ICONINFORMATION)
         != ui::IDYES)
         return;
     // A card opened elsewhere since the test holds the row: nothing is deleted then.
     UnitOfWork usuwanie(*m_conn);
-    if (!kontrahenci::usun(usuwanie.transaction(), id)) {
-        const bool brak = kontrahenci::sprawdzUsuniecie(usuwanie.transaction(), id) == kontrahenci::Usuwanie::Brak;
+    if (!rejestry::usun(usuwanie.transaction(), id)) {
+        const bool brak
+            = rejestry::sprawdzUsuniecieKontrahenta(usuwanie.transaction(), id) == rejestry::UsuwanieKontrahenta::Brak;
         usuwanie.rollback();
         ui::MessageBox(brak ? EditWindow::tekstZmienione() : EditWindow::tekstZablokowany(), kInformacja,
                        ui::MB_OK | ui::MB_ICONINFORMATION);

@@ -12,11 +12,11 @@
 
 class QSplitter;
 
-class Tform_kontrah : public orven::ListWindow {
+class Tform_kontrah : public orven::okna::ListWindow {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_kontrah(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_kontrah(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_kontrah() override;
 
     // The register's reading transaction; a delete goes in a unit of its own.
@@ -34,7 +34,7 @@ public:
     QAction* AC_Filtr = nullptr;
     QAction* AC_FiltrLista = nullptr;
     QAction* AC_Obliczenia = nullptr;
-    orven::PrzelacznikFiltru* przelacznikFiltru = nullptr;
+    orven::okna::PrzelacznikFiltru* przelacznikFiltru = nullptr;
 
     int IdOkres = 0;
 
@@ -47,7 +47,7 @@ public:
     void q_spolkiAfterScroll();
 
 protected:
-    void otworzEdycje(orven::TrybEdycji mode, const orven::Value& key) override;
+    void otworzEdycje(orven::wspolne::TrybEdycji mode, const orven::Value& key) override;
     void showEvent(QShowEvent* e) override;
 
 private:

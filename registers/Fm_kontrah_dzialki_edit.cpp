@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 // Areas as the parcel window shows them, and as it puts them up for typing.
@@ -197,7 +199,7 @@ void Tform_kth_dzialki::polaczPola()
     // The sold box is only shown; the sale is made elsewhere.
     connect(DBCheckBox4, &QCheckBox::clicked, this, [this] {
         DBCheckBox4->setChecked(edycja.wiersz().sprzedana != 0);
-        ui::MessageBox(dzialki::tekstSprzedanaWModule(), QStringLiteral("Informacja"), ui::MB_OK);
+        ui::MessageBox(rejestry::tekstSprzedanaWModule(), QStringLiteral("Informacja"), ui::MB_OK);
     });
     // Only what the user types is read back: while the card fills its edits, the one not
     // filled yet would be read as 0 and written over the row's area.
@@ -274,7 +276,7 @@ void Tform_kth_dzialki::pokazOsobe(const GrupaOsoby& g, int id, bool jest)
             teksty[1] = r[1].toString();
             teksty[2] = r[2].toString();
             teksty[3] = (r[3].toString() + QLatin1Char(' ') + r[4].toString()).trimmed();
-            teksty[4] = kontrahenci::adres(r[5].toString(), r[6], r[7], r[8]);
+            teksty[4] = rejestry::adres(r[5].toString(), r[6], r[7], r[8]);
             const QStringList region {r[9].toString(), r[10].toString(), r[11].toString()};
             teksty[5] = region.join(QLatin1Char(' ')).trimmed();
         }
@@ -324,7 +326,7 @@ void Tform_kth_dzialki::pokaz()
     e_pow_m->setText(ed ? haEdycja(w.powM) : ha(w.powM));
     e_pow->setText(ha(w.pow));
     e_spolka->setText(edycja.nazwaSpolki());
-    const auto widoczne = dzialki::widocznePowierzchnie(edycja.typGruntu());
+    const auto widoczne = rejestry::widocznePowierzchnie(edycja.typGruntu());
     l_rowy->setVisible(widoczne.rowy);
     e_pow_m->setVisible(widoczne.rowy);
     l_dreny->setVisible(widoczne.dreny);
@@ -346,9 +348,9 @@ bool Tform_kth_dzialki::wczytajPola()
 {
     auto& w = edycja.wiersz();
     QString blad;
-    const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
+    const auto d = rejestry::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
     const auto m
-        = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+        = d ? rejestry::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
     if (!d || !m) {
         e_pow->setText(QString());
         return false;
@@ -367,9 +369,9 @@ void Tform_kth_dzialki::AC_Zapisz()
     }
     auto& w = edycja.wiersz();
     QString blad;
-    const auto d = dzialki::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
+    const auto d = rejestry::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
     const auto m
-        = d ? dzialki::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+        = d ? rejestry::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
     const auto zakup
         = blad.isEmpty() ? dataZTekstu(e_data_zakupu->text(), QStringLiteral("Data zakupu"), &blad) : std::nullopt;
     const auto koniec = blad.isEmpty() ? dataZTekstu(e_data_do->text(), QStringLiteral("Data końcowa dzierżawy"), &blad)
@@ -394,13 +396,13 @@ void Tform_kth_dzialki::AC_Zapisz()
         bool zmiana = false;
         const QString odmowa = edycja.zapisz(&zmiana);
         if (zmiana)
-            ui::ShowMessage(dzialki::tekstZmianaPowierzchni());
+            ui::ShowMessage(rejestry::tekstZmianaPowierzchni());
         if (!odmowa.isEmpty()) {
             ui::ShowMessage(odmowa);
             return;
         }
     } catch (const DbError& e) {
-        ui::ShowException(core::opisBleduBazy(e, {{QStringLiteral("Nr działki"), w.nrDzialki, 15}}));
+        ui::ShowException(okna::opisBleduBazy(e, {{QStringLiteral("Nr działki"), w.nrDzialki, 15}}));
         return;
     }
     m_zapisano = true;
@@ -468,7 +470,7 @@ void dzialkaZKarty(DzialkiKarty& karta, EdycjaDzialki::Otwieranie jak)
     const int klucz = wiersz ? q->value("ID_DZIALKI").toInt() : 0;
     if ((tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) && wiersz && !q->value("ID_DOK").isNull()
         && q->value("ID_DOK").toInt() >= 1) {
-        ui::MessageBox(dzialki::tekstDokumentSkladkowy(tryb == TrybEdycji::Usun, q->value("NR_DOK").toString()),
+        ui::MessageBox(rejestry::tekstDokumentSkladkowy(tryb == TrybEdycji::Usun, q->value("NR_DOK").toString()),
                        QStringLiteral("Informacja"), ui::MB_OK);
         return;
     }

@@ -21,14 +21,15 @@ class QLabel;
 class Tform_kth_dzialki : public QDialog {
     Q_OBJECT
 public:
-    Tform_kth_dzialki(orven::Kontekst& k, QWidget* owner, orven::Transaction& pozyczona);
+    Tform_kth_dzialki(orven::wspolne::Kontekst& k, QWidget* owner, orven::Transaction& pozyczona);
     ~Tform_kth_dzialki() override;
 
     // Shows, modifies, adds as owner or as lessee (both need the card's context) or
     // deletes (not shown). True when something was written.
-    bool Otworz(orven::EdycjaDzialki::Otwieranie jak, int klucz, const orven::KontekstKarty* kontekst = nullptr);
+    bool Otworz(orven::rejestry::EdycjaDzialki::Otwieranie jak, int klucz,
+                const orven::rejestry::KontekstKarty* kontekst = nullptr);
 
-    orven::EdycjaDzialki edycja;
+    orven::rejestry::EdycjaDzialki edycja;
 
     QLineEdit* e_wl_nazwisko = nullptr;
     QLineEdit* e_wl_imie = nullptr;
@@ -101,18 +102,18 @@ private:
     GrupaOsoby m_wl {};
     GrupaOsoby m_dz {};
     // A member the card is still adding, shown from the card's own data.
-    std::optional<orven::DaneCzlonka> m_dodawany;
+    std::optional<orven::rejestry::DaneCzlonka> m_dodawany;
     int m_idDodawanego = 0;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_edycja;
-    orven::SesjaEdycji& m_sesja = m_edycja.sesja();
+    orven::wspolne::EdycjaRekordu m_edycja;
+    orven::wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
 };
 
 class DzialkiKarty;
 // The card's parcel actions: showing in any state, the others only while the
 // member is being modified or added; "Popraw"/"Usuń" refused on a parcel already
 // on a contribution document.
-void dzialkaZKarty(DzialkiKarty& karta, orven::EdycjaDzialki::Otwieranie jak);
+void dzialkaZKarty(DzialkiKarty& karta, orven::rejestry::EdycjaDzialki::Otwieranie jak);

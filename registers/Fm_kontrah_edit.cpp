@@ -26,6 +26,9 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 static void initRegisterReports() { Q_INIT_RESOURCE(registers_reports); }
 
@@ -64,7 +67,7 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     polaczPolaWlasne();
     przygotujWydruk();
     resize(1000, 700);
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
 }
 
 void Tform_kontrah_edit::utworzKarte()
@@ -260,7 +263,7 @@ void Tform_kontrah_edit::polaczPolaWlasne()
 
 void Tform_kontrah_edit::przygotujWydruk()
 {
-    frxReport1 = new report::Report(this);
+    frxReport1 = new wydruk::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
     frxReport1->loadFromFile(QStringLiteral(":/registers/frxReport_dzialki_kth.orep"));
     frxReport1->bindDataset(QStringLiteral("frx_q_dzialki"), q_dzialki);
@@ -270,7 +273,7 @@ void Tform_kontrah_edit::przygotujWydruk()
     frxReport1->bindDataset(QStringLiteral("frx_t_kth"), t_kth);
 }
 
-Tform_kontrah_edit::~Tform_kontrah_edit() { core::zapiszUkladSiatek(m_k, this); }
+Tform_kontrah_edit::~Tform_kontrah_edit() { okna::zapiszUkladSiatek(m_k, this); }
 
 QWidget* Tform_kontrah_edit::grupaDanych()
 {
@@ -470,7 +473,7 @@ ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, 
     g->setDataset(ds);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setColumns(kolumny);
-    core::KolorujTypDokumentu(g);
+    okna::KolorujTypDokumentu(g);
     connect(g, &ui::DbGrid::titleClicked, this,
             [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }, opisBledu(), ui::ShowMessage); });
     connect(g, &QAbstractItemView::doubleClicked, pokaz, &QAction::trigger);
@@ -507,7 +510,7 @@ void Tform_kontrah_edit::pokazDokument(Dataset* lista)
     d.dataOdsetekOd = lista->value(QStringLiteral("DATA_DOK")).toDate();
     // Shown in a transaction of the window's own: the card's pending work is never
     // committed by a window that only shows.
-    uslugi::pokazDokument(this, m_k, d);
+    okna::pokazDokument(this, m_k, d);
 }
 
 void Tform_kontrah_edit::AC_Roz_PokazExecute() { pokazDokument(q_roz); }
@@ -535,7 +538,7 @@ std::function<QString(const DbError&)> Tform_kontrah_edit::opisBledu()
 {
     // Engine errors and the data layer's empty-field refusal get the shared Polish wording,
     // naming the card's label; the card's own checks are worded and stay as they are.
-    return [this](const DbError& e) { return core::przetlumaczony(e, t_kth).text(); };
+    return [this](const DbError& e) { return okna::przetlumaczony(e, t_kth).text(); };
 }
 
 void Tform_kontrah_edit::Otworz(TrybEdycji tryb, const Value& klucz)
@@ -577,7 +580,7 @@ void Tform_kontrah_edit::showEvent(QShowEvent* e)
     default: break;
     }
     setWindowTitle(m_tytul + stan);
-    core::ustawFormatke(m_k, this, t_kth->state() == Dataset::State::Browse);
+    okna::ustawFormatke(m_k, this, t_kth->state() == Dataset::State::Browse);
     polaczPrzewijanie();
     if (e_nazwisko)
         e_nazwisko->setFocus();

@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-namespace orven::report {
+namespace orven::wydruk {
 class Report;
 }
 
@@ -28,18 +28,18 @@ class Tform_kontrah_edit : public QDialog, public DzialkiKarty {
     Q_OBJECT
 public:
     // `polaczenie`: the ORVEN connection (the data module's when null).
-    explicit Tform_kontrah_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_kontrah_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     // The connections, user and settings the card works with.
-    orven::Kontekst& kontekstOkna() const { return m_k; }
+    orven::wspolne::Kontekst& kontekstOkna() const { return m_k; }
     ~Tform_kontrah_edit() override;
 
     // 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
-    void Otworz(orven::TrybEdycji tryb, const orven::Value& klucz);
+    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
 
     // What the parcel and sale windows work in.
-    orven::KontekstKarty kontekst() const { return karta->kontekst(); }
+    orven::rejestry::KontekstKarty kontekst() const { return karta->kontekst(); }
 
-    std::unique_ptr<orven::KartaKontrahenta> karta;
+    std::unique_ptr<orven::rejestry::KartaKontrahenta> karta;
     orven::Dataset* t_kth = nullptr;
     orven::Dataset* q_kody = nullptr;
     orven::Dataset* q_kody_kor = nullptr;
@@ -82,7 +82,7 @@ public:
     orven::ui::DbGrid* DBGrid3 = nullptr; // open settlements
     orven::ui::DbGrid* DBGrid4 = nullptr; // documents of the period
     QLabel* l_szamk = nullptr; // "Okres" / "Okres zamknięty"
-    orven::DbEdit* e_okres = nullptr; // the period's NAZWA
+    orven::okna::DbEdit* e_okres = nullptr; // the period's NAZWA
     QCheckBox* cbx_wl = nullptr;
     QCheckBox* cbx_dz = nullptr;
     QCheckBox* cbx_kor_adr = nullptr; // KOR_ADR
@@ -90,10 +90,10 @@ public:
     QPlainTextEdit* m_uwagi = nullptr; // UWAGI
     QStatusBar* StatusBar1 = nullptr;
     QLabel* l_szukany = nullptr; // the status bar's first panel: SzukanyTekst
-    orven::DbEdit* e_nazwisko = nullptr;
-    orven::DbEdit* e_ulica = nullptr;
-    orven::DbEdit* e_kor_ulica = nullptr;
-    orven::report::Report* frxReport1 = nullptr;
+    orven::okna::DbEdit* e_nazwisko = nullptr;
+    orven::okna::DbEdit* e_ulica = nullptr;
+    orven::okna::DbEdit* e_kor_ulica = nullptr;
+    orven::wydruk::Report* frxReport1 = nullptr;
 
     void AC_ZapiszExecute();
     void Ac_RezygnujExecute();
@@ -113,8 +113,8 @@ protected:
 
     // The parcel and sale cards reach the card through these.
     QWidget* oknoKarty() override { return this; }
-    orven::Kontekst& kontekstKarty() override { return m_k; }
-    orven::KartaKontrahenta& kartaCzlonka() override { return *karta; }
+    orven::wspolne::Kontekst& kontekstKarty() override { return m_k; }
+    orven::rejestry::KartaKontrahenta& kartaCzlonka() override { return *karta; }
 
 private:
     void utworzKarte();
@@ -151,5 +151,5 @@ private:
     QString m_tytul;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

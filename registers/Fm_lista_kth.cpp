@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
@@ -18,9 +20,9 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     DBGrid1 = lista->siatka();
 
     // The members bare; their places are looked up on the client (see ListaKontrahentow).
-    q_kth->setSql(kontrahenci::sqlListaKontrahentow());
+    q_kth->setSql(rejestry::sqlListaKontrahentow());
     q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
-        kontrahenci::uzupelnijListeKontrahentow(*q_kth->session(), pola, wiersze);
+        rejestry::uzupelnijListeKontrahentow(*q_kth->session(), pola, wiersze);
     };
     lista->ustawKolumnySiatki({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
                                {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
@@ -52,12 +54,12 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
 
     // The layout needs the query's fields, so the query opens first.
     FormActivate();
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
 }
 
 Tform_lista_kth::~Tform_lista_kth()
 {
-    chronione([this] { core::zapiszUkladSiatek(m_k, this); });
+    chronione([this] { okna::zapiszUkladSiatek(m_k, this); });
 }
 
 bool Tform_lista_kth::event(QEvent* e)

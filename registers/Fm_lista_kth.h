@@ -9,14 +9,14 @@
 class Tform_lista_kth : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_lista_kth(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_lista_kth(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_lista_kth() override;
 
     bool Wybrano = false;
     int IdKontrah = 0;
     const QString& SzukanyTekst() const { return lista->szukanyTekst(); }
 
-    orven::ListaWyboru* lista = nullptr;
+    orven::okna::ListaWyboru* lista = nullptr;
     orven::Dataset* q_kth = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QAction* AC_Wybierz = nullptr;
@@ -33,5 +33,5 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

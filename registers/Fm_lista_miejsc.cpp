@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina, int idKody)
     : QDialog(owner), IdGmina(idGmina), IdKody(idKody), m_k(k)
@@ -52,19 +54,19 @@ Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina,
     q_kody->params().set("ID_GMINA", Value(IdGmina));
     lista->transakcjaOdczytu().start();
     q_kody->open();
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
     q_kody->locate("ID_KODY", Value(IdKody));
 }
 
 Tform_lista_miejsc::~Tform_lista_miejsc()
 {
-    chronione([this] { core::zapiszUkladSiatek(m_k, this); });
+    chronione([this] { okna::zapiszUkladSiatek(m_k, this); });
 }
 
 void Tform_lista_miejsc::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    core::ustawFormatke(m_k, this, true);
+    okna::ustawFormatke(m_k, this, true);
 }
 
 void Tform_lista_miejsc::AC_WybierzExecute()

@@ -10,7 +10,7 @@ class Tform_lista_miejsc : public QDialog {
     Q_OBJECT
 public:
     // idGmina -1 lists every commune's localities; idKody is the row to start on.
-    Tform_lista_miejsc(orven::Kontekst& k, QWidget* owner, int idGmina, int idKody);
+    Tform_lista_miejsc(orven::wspolne::Kontekst& k, QWidget* owner, int idGmina, int idKody);
     ~Tform_lista_miejsc() override;
 
     bool Wybrano = false;
@@ -19,7 +19,7 @@ public:
     QString Miejscowosc;
     const QString& SzukanyTekst() const { return lista->szukanyTekst(); }
 
-    orven::ListaWyboru* lista = nullptr;
+    orven::okna::ListaWyboru* lista = nullptr;
     orven::Dataset* q_kody = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QAction* AC_Wybierz = nullptr;
@@ -34,5 +34,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

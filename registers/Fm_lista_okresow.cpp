@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_lista_okr::Tform_lista_okr(Kontekst& k, QWidget* owner, int idOkres)
     : QDialog(owner), IdOkres(idOkres), m_k(k), m_odczyt(k.polaczenie())
@@ -86,5 +88,5 @@ int Tform_lista_okr::BiezacyOkres(const QDate& dzis)
 {
     if (!q_okresy->isActive())
         q_okresy->open();
-    return orven::BiezacyOkres(*q_okresy, dzis);
+    return orven::rejestry::BiezacyOkres(*q_okresy, dzis);
 }

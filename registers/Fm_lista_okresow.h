@@ -12,7 +12,7 @@
 class Tform_lista_okr : public QDialog {
     Q_OBJECT
 public:
-    Tform_lista_okr(orven::Kontekst& k, QWidget* owner, int idOkres);
+    Tform_lista_okr(orven::wspolne::Kontekst& k, QWidget* owner, int idOkres);
     ~Tform_lista_okr() override;
 
     bool Wybrano = false;
@@ -36,6 +36,6 @@ private:
     void pokazSpolki();
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     orven::ReadTransaction m_odczyt; // what the picker lists
 };

@@ -12,7 +12,7 @@
 class Tform_lista_rach_sp : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_lista_rach_sp(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_lista_rach_sp(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_lista_rach_sp() override;
 
     bool Wybrano = false;
@@ -30,6 +30,6 @@ private:
     void pokazNazwe();
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     orven::ReadTransaction m_odczyt; // what the picker lists
 };

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki)
     : QDialog(owner), IdSpolki(idSpolki), m_k(k)
@@ -50,14 +52,14 @@ Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki
     // The stored layout needs the fields; it also gives the first row to callers
     // that use the picker without showing it.
     FormActivate();
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
     q_spolki->first();
     q_spolki->locate("ID_SPOLKI", Value(IdSpolki));
 }
 
 Tform_lista_spolek::~Tform_lista_spolek()
 {
-    chronione([this] { core::zapiszUkladSiatek(m_k, this); });
+    chronione([this] { okna::zapiszUkladSiatek(m_k, this); });
     q_spolki->close();
 }
 

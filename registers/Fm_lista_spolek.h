@@ -10,7 +10,7 @@ class Tform_lista_spolek : public QDialog {
     Q_OBJECT
 public:
     // idSpolki: the company to start on (-1 none).
-    Tform_lista_spolek(orven::Kontekst& k, QWidget* owner, int idSpolki);
+    Tform_lista_spolek(orven::wspolne::Kontekst& k, QWidget* owner, int idSpolki);
     ~Tform_lista_spolek() override;
 
     bool Wybrano = false;
@@ -18,7 +18,7 @@ public:
     int IdGminaZarz = -1;
     QString NazwaSpolki;
 
-    orven::ListaWyboru* lista = nullptr;
+    orven::okna::ListaWyboru* lista = nullptr;
     orven::Dataset* q_spolki = nullptr;
     orven::ui::DbGrid* DBGrid1 = nullptr;
     QPushButton* BitBtn1 = nullptr; // "OK"
@@ -31,5 +31,5 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

@@ -1,6 +1,7 @@
 #include "Fm_powiat.h"
 
 using namespace orven;
+using namespace orven::rejestry;
 
 namespace {
 
@@ -26,4 +27,4 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_pow::Tform_pow(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }
+Tform_pow::Tform_pow(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }

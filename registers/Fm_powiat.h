@@ -3,8 +3,8 @@
 #include "SlownikLista.h"
 #include "Fm_powiat_edit.h"
 
-class Tform_pow : public orven::SlownikListaZ<Tform_pow_edit> {
+class Tform_pow : public orven::rejestry::SlownikListaZ<Tform_pow_edit> {
     Q_OBJECT
 public:
-    explicit Tform_pow(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_pow(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
 };

@@ -2,8 +2,9 @@
 #include <QFormLayout>
 
 using namespace orven;
+using namespace orven::okna;
 
-Tform_pow_edit::Tform_pow_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
+Tform_pow_edit::Tform_pow_edit(orven::wspolne::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_pow_edit"));
     setWindowTitle(QStringLiteral("Powiat"));

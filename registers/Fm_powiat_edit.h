@@ -3,17 +3,17 @@
 #include "window/DbControls.h"
 #include "window/EditWindow.h"
 
-class Tform_pow_edit : public orven::EditWindow {
+class Tform_pow_edit : public orven::okna::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_pow_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_pow_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_pow_edit() override;
 
     orven::Dataset* t_pow = nullptr;
     orven::Dataset* q_woj = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr; // POWIAT
-    orven::DbCheckBox* DBCheckBox1 = nullptr; // UZYTY
-    orven::DbLookupCombo* DBLookupComboBox1 = nullptr; // ID_WOJEWODZTWO
+    orven::okna::DbEdit* DBEdit1 = nullptr; // POWIAT
+    orven::okna::DbCheckBox* DBCheckBox1 = nullptr; // UZYTY
+    orven::okna::DbLookupCombo* DBLookupComboBox1 = nullptr; // ID_WOJEWODZTWO
 
 protected:
     void otworzSlowniki() override;

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -46,7 +48,7 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
             Zapisz();
         } catch (const DbError& e) {
             // The dialog stays open with what was typed.
-            ui::ShowException(core::przetlumaczony(e, t_rach).text());
+            ui::ShowException(okna::przetlumaczony(e, t_rach).text());
         }
     });
 }
@@ -106,7 +108,7 @@ bool Tform_rach_edit::pokazModalnie()
 {
     if (t_rach->isActive() && !t_rach->isEmpty())
         IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
-    core::ustawFormatke(m_k, this, t_rach->state() == Dataset::State::Browse);
+    okna::ustawFormatke(m_k, this, t_rach->state() == Dataset::State::Browse);
     ui::execModal(this);
     if (edytowany(t_rach) || edytowany(t_wyst_rach))
         Rezygnuj();
@@ -166,7 +168,7 @@ void Tform_rach_edit::pokaz(Dataset* lista)
     IdRachunek = lista->value("ID_RACHUNEK").toInt();
     BitBtn1->hide();
     BitBtn2->setText(QStringLiteral("Zamknij"));
-    core::ustawFormatke(m_k, this, true);
+    okna::ustawFormatke(m_k, this, true);
     for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
         e->setReadOnly(true);
     ui::execModal(this);

@@ -11,18 +11,18 @@
 class Tform_rach_edit : public QDialog {
     Q_OBJECT
 public:
-    Tform_rach_edit(orven::Kontekst& k, QWidget* owner, orven::Transaction* tr);
+    Tform_rach_edit(orven::wspolne::Kontekst& k, QWidget* owner, orven::Transaction* tr);
     ~Tform_rach_edit() override;
 
     int IdRachunek = 0;
     orven::Dataset* t_rach;
     orven::Dataset* t_wyst_rach;
-    orven::DbPoleEdit* e_konto;
-    orven::DbPoleEdit* e_bank;
-    orven::DbPoleEdit* e_kod;
-    orven::DbPoleEdit* e_bo;
-    orven::DbPoleEdit* e_databo;
-    orven::DbWybor* cbx_aktywny;
+    orven::rejestry::DbPoleEdit* e_konto;
+    orven::rejestry::DbPoleEdit* e_bank;
+    orven::rejestry::DbPoleEdit* e_kod;
+    orven::rejestry::DbPoleEdit* e_bo;
+    orven::rejestry::DbPoleEdit* e_databo;
+    orven::rejestry::DbWybor* cbx_aktywny;
     QPushButton* BitBtn1; // "Rezygnuj"
     QPushButton* BitBtn2; // "Zapisz"
 
@@ -37,14 +37,14 @@ public:
     void Rezygnuj();
 
 private:
-    orven::DbPoleEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
+    orven::rejestry::DbPoleEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
     void zbuduj(orven::Dataset* ds);
     bool pokazModalnie();
     bool m_zapisano = false;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_edycja;
-    orven::SesjaEdycji& m_sesja = m_edycja.sesja();
+    orven::wspolne::EdycjaRekordu m_edycja;
+    orven::wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
 };

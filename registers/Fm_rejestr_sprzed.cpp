@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSession& sesja) : QDialog(owner), m_k(k)
 {
@@ -16,11 +18,11 @@ Tform_rejestr_sprzed::Tform_rejestr_sprzed(Kontekst& k, QWidget* owner, SqlSessi
     q_dzialki = new Dataset(this);
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
     q_dzialki->setSession(&sesja);
-    q_dzialki->setSql(rejestrDzialek::sqlSprzedane());
+    q_dzialki->setSql(rejestry::sqlSprzedane());
     q_dzialki_new = new Dataset(this);
     q_dzialki_new->setObjectName(QStringLiteral("q_dzialki_new"));
     q_dzialki_new->setSession(&sesja);
-    q_dzialki_new->setSql(rejestrDzialek::sqlNoweDzialki());
+    q_dzialki_new->setSql(rejestry::sqlNoweDzialki());
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     q_dzialki_new->setDisplayFormat({"POW_M_NEW", "POW_D_NEW", "POW_NEW"}, kAreaMask);
 

@@ -11,7 +11,7 @@ class Tform_rejestr_sprzed : public QDialog {
     Q_OBJECT
 public:
     // `sesja`: where the two lists read (the connection's default transaction).
-    Tform_rejestr_sprzed(orven::Kontekst& k, QWidget* owner, orven::SqlSession& sesja);
+    Tform_rejestr_sprzed(orven::wspolne::Kontekst& k, QWidget* owner, orven::SqlSession& sesja);
     ~Tform_rejestr_sprzed() override;
 
     // Opens the upper list for the period and company and the lines of its first row.
@@ -28,5 +28,5 @@ private:
     void q_dzialkiAfterScroll();
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

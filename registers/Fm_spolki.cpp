@@ -14,6 +14,9 @@
 #include <QToolButton>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
@@ -83,13 +86,13 @@ Tform_spolki::Tform_spolki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_spolki->params().set("ONLY_ACT", Value(1));
     q_spolki->params().set("ID_OKRES", Value(IdOkres));
     q_spolki->open();
-    core::wczytajUkladSiatek(kontekst(), this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 Tform_spolki::~Tform_spolki()
 {
     try {
-        core::zapiszUkladSiatek(kontekst(), this);
+        okna::zapiszUkladSiatek(kontekst(), this);
     } catch (const std::exception&) {
     }
     q_spolki->close();
@@ -99,7 +102,7 @@ Tform_spolki::~Tform_spolki()
 void Tform_spolki::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    core::ustawFormatke(kontekst(), this, q_spolki->state() == Dataset::State::Browse);
+    okna::ustawFormatke(kontekst(), this, q_spolki->state() == Dataset::State::Browse);
 }
 
 void Tform_spolki::pokazOkres()
@@ -168,6 +171,6 @@ void Tform_spolki::cbx_only_actClick()
 
 void Tform_spolki::AC_RaportExecute()
 {
-    uslugi::drukujRozliczenieSpolek(this, kontekst(), *tr_spolki,
-                                    q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt());
+    okna::drukujRozliczenieSpolek(this, kontekst(), *tr_spolki,
+                                  q_okr->isEmpty() ? IdOkres : q_okr->value("ID_OKRES").toInt());
 }

@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <memory>
 
-class Tform_spolki : public orven::ListWindow {
+class Tform_spolki : public orven::okna::ListWindow {
     Q_OBJECT
 public:
-    explicit Tform_spolki(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_spolki(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_spolki() override;
 
     int IdOkres = 0;
@@ -37,5 +37,5 @@ protected:
 
 private:
     void pokazOkres();
-    void otworzKarte(orven::TrybEdycji tryb, const orven::Value& klucz);
+    void otworzKarte(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
 };

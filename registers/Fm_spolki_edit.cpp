@@ -25,6 +25,9 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -69,7 +72,7 @@ private:
 std::function<QString(const DbError&)> Tform_spolki_edit::opisBledu()
 {
     // The card's own checks are worded already; the translator leaves them as they are.
-    return [this](const DbError& e) { return core::przetlumaczony(e, t_spolki).text(); };
+    return [this](const DbError& e) { return okna::przetlumaczony(e, t_spolki).text(); };
 }
 
 Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
@@ -97,7 +100,7 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner)
     lay->addLayout(dol);
     resize(900, 640);
     sledzGrupeOsob();
-    core::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(m_k, this);
 }
 
 void Tform_spolki_edit::utworzZbiory()
@@ -244,7 +247,7 @@ void Tform_spolki_edit::sledzGrupeOsob()
 Tform_spolki_edit::~Tform_spolki_edit()
 {
     try {
-        core::zapiszUkladSiatek(m_k, this);
+        okna::zapiszUkladSiatek(m_k, this);
     } catch (const std::exception&) {
     }
     // What the card did not commit is undone with its session.
@@ -695,7 +698,7 @@ void Tform_spolki_edit::trybDodaj()
 
 void Tform_spolki_edit::pokazModalnie()
 {
-    core::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
+    okna::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
     m_zamknieta = false;
     m_nieudaneZamkniecia = 0;
     ui::execModal(this);
@@ -937,7 +940,7 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
     if (!udx->isOpen())
         udx->open();
     UnitOfWork odczyt(*udx);
-    const WyborDefinicjiWydruku w = uslugi::wybierzDefinicjeWydruku(this, m_k, odczyt.transaction(), zrodlo);
+    const WyborDefinicjiWydruku w = okna::wybierzDefinicjeWydruku(this, m_k, odczyt.transaction(), zrodlo);
     if (w.stan == WyborDefinicjiWydruku::Stan::BrakDefinicji) {
         ui::MessageDlg(tekstBrakRaportow(), ui::DlgType::Information, {ui::Ok});
         return;

@@ -24,15 +24,15 @@
 class Tform_spolki_edit : public QDialog {
     Q_OBJECT
 public:
-    explicit Tform_spolki_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_spolki_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_spolki_edit() override;
 
     // Shows the card modally in a mode and returns when it has closed.
-    void Otworz(orven::TrybEdycji tryb, const orven::Value& klucz);
+    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
 
     bool DoZatwierdzenia = false;
     int ZrodloRaportu = 0;
-    orven::TrybEdycji tryb() const { return m_tryb; }
+    orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }
     // The card's transaction: the row, its lock and the rows of its tabs.
     orven::Transaction& transakcja() { return m_sesja.transakcja(); }
@@ -112,7 +112,7 @@ private:
     QWidget* zakladkaPodstawy();
     QWidget* zakladkaWydruki();
     // The company row (a new key drawn first when adding) and the lists of its tabs.
-    void otworzKarte(orven::TrybEdycji tryb, const orven::Value& klucz);
+    void otworzKarte(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
     void ustawEtykiety();
     void otworzZbiory();
     void otworzKody();
@@ -140,16 +140,16 @@ private:
     // A database error as the shared guard shows it: the engine's in Polish.
     std::function<QString(const orven::DbError&)> opisBledu();
 
-    orven::TrybEdycji m_tryb = orven::TrybEdycji::Pokaz;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     int m_id = 0;
     int m_grupaOsob = 0;
     bool m_zmianyZakladek = false; // rows of the tabs written into trs since the last commit
     bool m_zamknieta = true;
     bool m_zmianyWiersza = false; // a choice on the company row itself
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     // The transaction, its unit and the company's lock.
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::EdycjaRekordu m_edycja;
-    orven::SesjaEdycji& m_sesja = m_edycja.sesja();
+    orven::wspolne::EdycjaRekordu m_edycja;
+    orven::wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
 };

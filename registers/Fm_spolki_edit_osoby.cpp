@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 Tform_spolki_osoby::Tform_spolki_osoby(Kontekst& k, QWidget* owner, Dataset* ds, bool tylkoPokaz)
     : QDialog(owner), m_ds(ds), m_k(k)
@@ -38,7 +40,7 @@ Tform_spolki_osoby::Tform_spolki_osoby(Kontekst& k, QWidget* owner, Dataset* ds,
         BitBtn2->setText(QStringLiteral("Zamknij"));
         e_osoba->setReadOnly(true);
         e_stanowisko->setReadOnly(true);
-        core::ustawFormatke(m_k, this, true);
+        okna::ustawFormatke(m_k, this, true);
     }
 }
 

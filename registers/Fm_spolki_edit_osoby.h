@@ -9,9 +9,9 @@ class Tform_spolki_osoby : public QDialog {
     Q_OBJECT
 public:
     // Bound to `ds` (the card's t_osoby, or a person list when only showing).
-    Tform_spolki_osoby(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
-    orven::DbPoleEdit* e_osoba;
-    orven::DbPoleEdit* e_stanowisko;
+    Tform_spolki_osoby(orven::wspolne::Kontekst& k, QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
+    orven::rejestry::DbPoleEdit* e_osoba;
+    orven::rejestry::DbPoleEdit* e_stanowisko;
     QPushButton* BitBtn1; // "Rezygnuj"
     QPushButton* BitBtn2; // "Zapisz"
     void Zapisz();
@@ -20,5 +20,5 @@ private:
     orven::Dataset* m_ds;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset* ds, const QString& nazwa1,
                                            const QString& nazwa2, const QString& okres, bool tylkoOdczyt,
@@ -65,7 +67,7 @@ Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset*
     if (tylkoOdczyt) {
         for (auto* e : {e_kwota_m, e_kwota_d, e_koszty, e_odsetki, e_min})
             e->setReadOnly(true);
-        core::ustawFormatke(m_k, this, true);
+        okna::ustawFormatke(m_k, this, true);
         BitBtn1->setText(QStringLiteral("Zamknij"));
         BitBtn1->setFocus();
     } else {

@@ -10,13 +10,13 @@ class Tform_spolki_skladki : public QDialog {
     Q_OBJECT
 public:
     // `ds` is the card's t_spolki_okr in edit, or its period list when read-only.
-    Tform_spolki_skladki(orven::Kontekst& k, QWidget* owner, orven::Dataset* ds, const QString& nazwa1,
+    Tform_spolki_skladki(orven::wspolne::Kontekst& k, QWidget* owner, orven::Dataset* ds, const QString& nazwa1,
                          const QString& nazwa2, const QString& okres, bool tylkoOdczyt, bool minimumEdytowalne);
-    orven::DbPoleEdit* e_kwota_m;
-    orven::DbPoleEdit* e_kwota_d;
-    orven::DbPoleEdit* e_koszty;
-    orven::DbPoleEdit* e_odsetki;
-    orven::DbPoleEdit* e_min;
+    orven::rejestry::DbPoleEdit* e_kwota_m;
+    orven::rejestry::DbPoleEdit* e_kwota_d;
+    orven::rejestry::DbPoleEdit* e_koszty;
+    orven::rejestry::DbPoleEdit* e_odsetki;
+    orven::rejestry::DbPoleEdit* e_min;
     QPushButton* BitBtn1; // "Zapisz" / "Zamknij"
     void Zapisz();
     // The largest rate per hectare the company's area allows (at most the largest
@@ -28,5 +28,5 @@ private:
     bool m_tylkoOdczyt;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

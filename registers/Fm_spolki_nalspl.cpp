@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 Tform_spolka_wer::Tform_spolka_wer(Kontekst& k, QWidget* owner, const QString& nazwa1, const QString& nazwa2,
                                    const QString& okres, Dataset* q_wer_roz)

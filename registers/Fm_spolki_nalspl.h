@@ -9,10 +9,10 @@ class Tform_spolka_wer : public QDialog {
     Q_OBJECT
 public:
     // `q_wer_roz` is the card's list, opened for the period before the window is shown.
-    Tform_spolka_wer(orven::Kontekst& k, QWidget* owner, const QString& nazwa1, const QString& nazwa2,
+    Tform_spolka_wer(orven::wspolne::Kontekst& k, QWidget* owner, const QString& nazwa1, const QString& nazwa2,
                      const QString& okres, orven::Dataset* q_wer_roz);
     orven::ui::DbGrid* DBGrid1;
 
 private:
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
 };

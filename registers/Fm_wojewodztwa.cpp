@@ -2,6 +2,7 @@
 #include "window/UslugiOkien.h"
 
 using namespace orven;
+using namespace orven::rejestry;
 
 namespace {
 
@@ -28,9 +29,9 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_woj::Tform_woj(orven::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
+Tform_woj::Tform_woj(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
 {
     zachowanie().aktywacja = PrzyAktywacji::Odswiez;
-    core::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
+    okna::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));
     FormCreate();
 }

@@ -2,8 +2,9 @@
 #include <QFormLayout>
 
 using namespace orven;
+using namespace orven::okna;
 
-Tform_woj_edit::Tform_woj_edit(orven::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
+Tform_woj_edit::Tform_woj_edit(orven::wspolne::Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_woj_edit"));
     setWindowTitle(QStringLiteral("Województwo"));

@@ -3,13 +3,13 @@
 #include "window/DbControls.h"
 #include "window/EditWindow.h"
 
-class Tform_woj_edit : public orven::EditWindow {
+class Tform_woj_edit : public orven::okna::EditWindow {
     Q_OBJECT
 public:
-    explicit Tform_woj_edit(orven::Kontekst& k, QWidget* owner = nullptr);
+    explicit Tform_woj_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_woj_edit() override;
 
     orven::Dataset* t_woj = nullptr;
-    orven::DbEdit* DBEdit1 = nullptr; // WOJEWODZTWO
-    orven::DbCheckBox* DBCheckBox1 = nullptr; // "Użyte", bound to no column
+    orven::okna::DbEdit* DBEdit1 = nullptr; // WOJEWODZTWO
+    orven::okna::DbCheckBox* DBCheckBox1 = nullptr; // "Użyte", bound to no column
 };

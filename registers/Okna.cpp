@@ -10,18 +10,20 @@
 #include "Fm_wojewodztwa.h"
 #include "platform/ui/Messages.h"
 
-namespace orven::registers {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
-template <class Okno> void mdi(core::RejestrOkien& r, const char* akcja)
+template <class Okno> void mdi(okna::RejestrOkien& r, const char* akcja)
 {
     r.mdi(QLatin1String(akcja), [](QWidget* owner, Kontekst& k) -> QWidget* { return new Okno(k, owner); });
 }
 
 } // namespace
 
-void zarejestrujOkna(core::RejestrOkien& r)
+void zarejestrujOkna(okna::RejestrOkien& r)
 {
     mdi<Tform_spolki>(r, "AC_MN_Mod_Spolki");
     mdi<Tform_kontrah>(r, "AC_MN_Mod_Kth");
@@ -41,4 +43,4 @@ void zarejestrujOkna(core::RejestrOkien& r)
     zarejestrujUslugi(r);
 }
 
-} // namespace orven::registers
+} // namespace orven::rejestry

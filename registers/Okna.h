@@ -3,8 +3,8 @@
 // the registers' services for the other subsystems.
 #include "window/RejestrOkien.h"
 
-namespace orven::registers {
+namespace orven::rejestry {
 
-void zarejestrujOkna(core::RejestrOkien& r);
+void zarejestrujOkna(okna::RejestrOkien& r);
 
-} // namespace orven::registers
+} // namespace orven::rejestry

@@ -8,9 +8,12 @@
 #include "window/RejestrOkien.h"
 #include <memory>
 
-namespace orven::registers {
+using namespace orven::okna;
+using namespace orven::wspolne;
 
-void zarejestrujUslugi(core::RejestrOkien& r)
+namespace orven::rejestry {
+
+void zarejestrujUslugi(okna::RejestrOkien& r)
 {
     UslugiPodsystemow& u = r.uslugi();
     u.wybierzKontrahenta = [](QWidget* owner, Kontekst& k) -> std::optional<int> {
@@ -52,4 +55,4 @@ void zarejestrujUslugi(core::RejestrOkien& r)
     };
 }
 
-} // namespace orven::registers
+} // namespace orven::rejestry

@@ -1,12 +1,12 @@
 #pragma once
 // The registers' answers to other subsystems' windows: the member, company, period,
 // bank-account and locality pickers.
-namespace orven::core {
+namespace orven::okna {
 class RejestrOkien;
 }
 
-namespace orven::registers {
+namespace orven::rejestry {
 
-void zarejestrujUslugi(core::RejestrOkien& r);
+void zarejestrujUslugi(okna::RejestrOkien& r);
 
-} // namespace orven::registers
+} // namespace orven::rejestry

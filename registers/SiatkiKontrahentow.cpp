@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace orven {
+using namespace orven::ui;
+
+namespace orven::rejestry {
 
 void ustawKoloryDzialek(ui::DbGrid* siatka)
 {
@@ -28,8 +30,8 @@ void ustawKoloryDzialek(ui::DbGrid* siatka)
             const int i = ds->fieldIndex(QString::fromLatin1(pole));
             return i < 0 ? QString() : ds->valueAt(wiersz, i).toString();
         };
-        const kontrahenci::KolorDzialki k
-            = kontrahenci::kolorDzialki(tekst("SPRZ"), tekst("SAKTYWNA"), tekst("NR_DOK"), tekst("ROZLICZ"));
+        const rejestry::KolorDzialki k
+            = rejestry::kolorDzialki(tekst("SPRZ"), tekst("SAKTYWNA"), tekst("NR_DOK"), tekst("ROZLICZ"));
         switch (rola) {
         case Qt::FontRole: {
             if (!k.przekreslona && !k.pogrubiona)
@@ -70,4 +72,4 @@ Dataset* zapytanieRejestru(QObject* okno, const char* nazwa, Transaction* tr, co
     return d;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -10,7 +10,7 @@
 class QCheckBox;
 class QVBoxLayout;
 
-namespace orven {
+namespace orven::rejestry {
 
 // Colours the cells of a parcel grid by its SPRZ, SAKTYWNA, NR_DOK and ROZLICZ.
 void ustawKoloryDzialek(ui::DbGrid* siatka);
@@ -27,4 +27,4 @@ PanelSpolek panelSpolek(QWidget* rodzic, const QString& tytul);
 // A side query of a register, read in the register's transaction.
 Dataset* zapytanieRejestru(QObject* okno, const char* nazwa, Transaction* tr, const QString& sql);
 
-} // namespace orven
+} // namespace orven::rejestry

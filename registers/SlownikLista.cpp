@@ -4,7 +4,10 @@
 #include "platform/ui/Messages.h"
 #include "window/CzesciWyboru.h"
 
-namespace orven {
+using namespace orven::okna;
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 SlownikLista::SlownikLista(Kontekst& k, QWidget* owner, const Opis& opis) : ListWindow(k, owner), m_opis(opis)
 {
@@ -46,7 +49,7 @@ SlownikLista::~SlownikLista()
 {
     // FormDestroy: the layout is stored while the grid and its dataset still exist.
     if (m_utworzona) {
-        chronione([this] { orven::core::zapiszUkladSiatek(kontekst(), this); });
+        chronione([this] { orven::okna::zapiszUkladSiatek(kontekst(), this); });
     }
 }
 
@@ -56,14 +59,14 @@ void SlownikLista::FormCreate()
         m_lista->setIndexFieldNames(m_opis.indeks);
     transakcjaOdczytu().start();
     m_lista->open();
-    orven::core::wczytajUkladSiatek(kontekst(), this);
+    orven::okna::wczytajUkladSiatek(kontekst(), this);
     m_utworzona = true;
 }
 
 void SlownikLista::showEvent(QShowEvent* e)
 {
     ListWindow::showEvent(e);
-    orven::core::ustawFormatke(kontekst(), this, m_lista->state() == Dataset::State::Browse);
+    orven::okna::ustawFormatke(kontekst(), this, m_lista->state() == Dataset::State::Browse);
 }
 
 void SlownikLista::przedOdswiezeniem()
@@ -128,4 +131,4 @@ void SlownikLista::AC_UsunExecute()
     m_lista->refresh();
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -6,9 +6,9 @@
 #include "window/ListWindow.h"
 #include <memory>
 
-namespace orven {
+namespace orven::rejestry {
 
-class SlownikLista : public ListWindow {
+class SlownikLista : public okna::ListWindow {
     Q_OBJECT
 public:
     struct Opis {
@@ -26,7 +26,7 @@ public:
         bool blokujSiatkePrzyPoprawie = false;
     };
 
-    SlownikLista(Kontekst& k, QWidget* owner, const Opis& opis);
+    SlownikLista(wspolne::Kontekst& k, QWidget* owner, const Opis& opis);
     ~SlownikLista() override;
 
     void AC_PokazExecute();
@@ -35,14 +35,14 @@ public:
     void AC_UsunExecute();
 
 protected:
-    virtual EditWindow* utworzEdycje() = 0;
+    virtual okna::EditWindow* utworzEdycje() = 0;
     void przedOdswiezeniem() override;
     void showEvent(QShowEvent* e) override;
     // Opens the list and restores the grid layout (call at the end of the constructor).
     void FormCreate();
 
 private:
-    void otworzEdycjeW(TrybEdycji tryb, const Value& klucz);
+    void otworzEdycjeW(wspolne::TrybEdycji tryb, const Value& klucz);
     Opis m_opis;
     bool m_utworzona = false;
 };
@@ -53,7 +53,7 @@ public:
     using SlownikLista::SlownikLista;
 
 protected:
-    EditWindow* utworzEdycje() override { return new Edycja(kontekst(), this); }
+    okna::EditWindow* utworzEdycje() override { return new Edycja(kontekst(), this); }
 };
 
-} // namespace orven
+} // namespace orven::rejestry

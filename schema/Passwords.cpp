@@ -2,7 +2,7 @@
 #include <sodium.h>
 #include <stdexcept>
 
-namespace orven {
+namespace orven::schemat {
 
 namespace {
 PasswordCost g_cost = PasswordCost::Interactive;
@@ -49,4 +49,4 @@ bool checkPassword(const QString& stored, const QString& typed, bool* needsRehas
     return true;
 }
 
-} // namespace orven
+} // namespace orven::schemat

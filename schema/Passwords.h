@@ -2,7 +2,7 @@
 // Passwords of the program's users: salted hashes (libsodium crypto_pwhash_str).
 #include <QString>
 
-namespace orven {
+namespace orven::schemat {
 
 // The hashing cost; tests lower it to keep fast (never lower it in the program).
 enum class PasswordCost { Interactive, Minimal };
@@ -19,4 +19,4 @@ bool isPasswordHash(const QString& stored);
 // when a match was found on a clear value, which must be replaced by its hash.
 bool checkPassword(const QString& stored, const QString& typed, bool* needsRehash = nullptr);
 
-} // namespace orven
+} // namespace orven::schemat

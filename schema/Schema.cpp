@@ -6,7 +6,7 @@
 // Resources of a static library must be registered by hand.
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
 
-namespace orven::schema {
+namespace orven::schemat {
 
 QString resourceText(const QString& name)
 {
@@ -81,4 +81,4 @@ void setWriteMode(const ConnectionParams& params, WriteMode mode)
     setForcedWrites(params, mode == WriteMode::Forced);
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

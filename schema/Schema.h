@@ -4,7 +4,7 @@
 #include "platform/data/Firebird.h"
 #include <QString>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // The schema version that a freshly created ORVEN database carries.
 inline constexpr int kBaseVersion = 1;
@@ -33,4 +33,4 @@ void createUdxWynDatabase(const ConnectionParams& params, WriteMode mode = Write
 // Switches a database's forced writes (no other attachment may be open).
 void setWriteMode(const ConnectionParams& params, WriteMode mode);
 
-} // namespace orven::schema
+} // namespace orven::schemat

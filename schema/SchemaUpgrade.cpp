@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
-namespace orven {
+namespace orven::schemat {
 
 namespace {
 
@@ -60,7 +60,8 @@ QString upgradeText(const QString& name)
             if (!current.isEmpty())
                 t.insert(current, lines.join(QLatin1Char('\n')));
         };
-        for (const QString& line : schema::resourceText(QStringLiteral("upgrade_procs.sql")).split(QLatin1Char('\n'))) {
+        for (const QString& line :
+             schemat::resourceText(QStringLiteral("upgrade_procs.sql")).split(QLatin1Char('\n'))) {
             if (line.startsWith(marker)) {
                 keep();
                 current = line.mid(marker.size()).trimmed();
@@ -691,4 +692,4 @@ void ensurePasswordColumn(Transaction& tr)
     tr.commit();
 }
 
-} // namespace orven
+} // namespace orven::schemat

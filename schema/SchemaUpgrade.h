@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace orven {
+namespace orven::schemat {
 
 constexpr int kWersjaBazy = 16; // schema version this program works with
 constexpr int kWersjaUdx = 17; // UDX engine number
@@ -95,4 +95,4 @@ void ensurePasswordColumn(Transaction& tr);
 // Runs SQL text as it stands (procedure bodies carry their own :variables).
 void execRaw(SqlSession& s, const QString& sql);
 
-} // namespace orven
+} // namespace orven::schemat

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 void zapiszGrupeAnaliz(Transaction& tr, int id, const QString& nazwa)
 {
@@ -136,4 +136,4 @@ void zapiszAnalize(Transaction& tr, const AnalizaDef& a)
         zapiszRaport(tr, a);
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

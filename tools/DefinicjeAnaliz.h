@@ -4,7 +4,7 @@
 #include "platform/data/Firebird.h"
 #include <QVector>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 struct ZapytanieDef {
     ZapytanieDef() = default;
@@ -60,4 +60,4 @@ void zapiszAnalize(Transaction& tr, const AnalizaDef& a);
 // The demo's analyses over the ORVEN demo data (registered as `idOrven` in DEF_DB).
 void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven);
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -21,7 +21,11 @@
 #include <tuple>
 #include <vector>
 
-namespace orven::schema {
+using namespace orven::ini;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
+
+namespace orven::schemat {
 
 namespace {
 
@@ -475,7 +479,7 @@ int addCompany(Transaction& tr, DemoState& st, size_t c)
     const CompanyDef& cd = companies()[c];
     Rng& rng = st.rng;
     const int seatIdx = st.communeLocalities[size_t(cd.communes.front())].front();
-    spolki::NowaSpolka n;
+    rejestry::NowaSpolka n;
     n.nazwa1 = QString::fromUtf8(cd.nazwa1);
     n.nazwa2 = QString::fromUtf8(cd.nazwa2);
     n.kod = QString::fromLatin1(cd.kod);
@@ -494,7 +498,7 @@ int addCompany(Transaction& tr, DemoState& st, size_t c)
     n.kwPozycja = QStringLiteral("Poz. %1/%2").arg(pozycja).arg(rng.between(1, 9));
     n.podstawaPrawna1 = podstawaPrawnaGora();
     n.podstawaPrawna2 = podstawaPrawnaDol();
-    return spolki::dodajSpolke(tr, n);
+    return rejestry::dodajSpolke(tr, n);
 }
 
 // Three board members and two of the audit committee.
@@ -508,8 +512,8 @@ void addCompanyPersons(Transaction& tr, Rng& rng, int id)
         const QString person = QString::fromUtf8(male ? rng.pick(kMaleNames) : rng.pick(kFemaleNames))
             + QLatin1Char(' ') + (male ? surname : feminine(surname));
         const bool isBoard = i < 3;
-        spolki::dodajOsobe(tr, id, isBoard ? spolki::GrupaOsob::Zarzad : spolki::GrupaOsob::Komisja, person,
-                           QString::fromUtf8(isBoard ? board[i] : audit[i - 3]));
+        rejestry::dodajOsobe(tr, id, isBoard ? rejestry::GrupaOsob::Zarzad : rejestry::GrupaOsob::Komisja, person,
+                             QString::fromUtf8(isBoard ? board[i] : audit[i - 3]));
     }
 }
 
@@ -520,13 +524,13 @@ void addCompanyRates(Transaction& tr, Rng& rng, int id, int lastYear, std::vecto
     const int baseD = rng.between(3500, 6800);
     for (int p = 0; p < 3; ++p) {
         const int growth = p * rng.between(50, 250);
-        spolki::Stawki st;
+        rejestry::Stawki st;
         st.kwotaM = Money::fromUnits(std::int64_t(baseM + growth) * 100);
         st.kwotaD = Money::fromUnits(std::int64_t(baseD + growth) * 100);
         st.kosztyUpomnienia = Money::fromUnits(116000);
         st.odsetki = Money::fromUnits(p == 2 ? 100000 : 145000);
-        const int okres = spolki::okresSpolki(tr, id, QDate(lastYear - 2 + p, 1, 1), st);
-        spolki::zapiszStawki(tr, id, okres, st);
+        const int okres = rejestry::okresSpolki(tr, id, QDate(lastYear - 2 + p, 1, 1), st);
+        rejestry::zapiszStawki(tr, id, okres, st);
         if (std::find(periodIds.begin(), periodIds.end(), okres) == periodIds.end())
             periodIds.push_back(okres);
     }
@@ -537,13 +541,13 @@ int addCompanyAccounts(Transaction& tr, Rng& rng, int id, size_t c, int lastYear
     const CompanyDef& cd = companies()[c];
     const int companyAccounts = c % 2 == 0 ? 2 : 1;
     for (int a = 0; a < companyAccounts; ++a) {
-        spolki::NowyRachunek r;
+        rejestry::NowyRachunek r;
         r.konto = accountNumber(rng, QString::fromLatin1(a == 0 ? cd.bankSort : "10201332"));
         r.bank = QString::fromUtf8(a == 0 ? cd.bank : "PKO Bank Polski S.A.");
         r.kod = a == 0 ? QStringLiteral("BS") : QStringLiteral("PKO");
         r.bo = Money::fromUnits(std::int64_t(rng.between(50000, 2500000)) * 100);
         r.dataBo = QDate(lastYear - 2, 1, 1);
-        spolki::dodajRachunek(tr, id, r);
+        rejestry::dodajRachunek(tr, id, r);
     }
     return companyAccounts;
 }
@@ -569,7 +573,7 @@ void fillCompanies(Transaction& tr, DemoState& st)
 }
 
 // A member's name and numbers: a firm now and then, else a person.
-void drawMemberIdentity(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneDef& cd)
+void drawMemberIdentity(Rng& rng, rejestry::NowyKontrahent& k, const CommuneDef& cd)
 {
     const bool firm = rng.chance(3);
     const bool male = rng.chance(52);
@@ -597,7 +601,7 @@ void drawMemberIdentity(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneD
 }
 
 // The address in the locality (a street only in a seat that is a town) and a phone.
-void drawMemberAddress(Rng& rng, kontrahenci::NowyKontrahent& k, const CommuneDef& cd, const Locality& l, size_t c)
+void drawMemberAddress(Rng& rng, rejestry::NowyKontrahent& k, const CommuneDef& cd, const Locality& l, size_t c)
 {
     static const char* areaCodes[] = {"24", "46", "54", "82", "85"};
     const bool town = l.seat && !cd.streets.empty();
@@ -626,7 +630,7 @@ void fillMembers(Transaction& tr, DemoState& st)
     st.memberCompany.reserve(size_t(st.members));
     Rng& rng = st.rng;
     tr.start();
-    kontrahenci::DodawanieKontrahentow card(tr);
+    rejestry::DodawanieKontrahentow card(tr);
     for (int i = 1; i <= st.members; ++i) {
         int r = rng.below(totalWeight);
         size_t c = 0;
@@ -639,7 +643,7 @@ void fillMembers(Transaction& tr, DemoState& st)
         const auto& locs = st.communeLocalities[size_t(commune)];
         const Locality& l = st.localities[size_t(locs[size_t(rng.below(int(locs.size())))])];
         const CommuneDef& cd = communes()[size_t(l.commune)];
-        kontrahenci::NowyKontrahent k;
+        rejestry::NowyKontrahent k;
         drawMemberIdentity(rng, k, cd);
         drawMemberAddress(rng, k, cd, l, c);
         const int id = card.dodaj(k);
@@ -843,4 +847,4 @@ void writeDemoSettings(const DemoFiles& files)
     ini.save(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // File names as the installer gives the installed databases.
 inline constexpr char kDemoOrvenFile[] = "Orven.fdb";
@@ -72,4 +72,4 @@ DemoSummary fillDemo(const ConnectionParams& orven, const ConnectionParams& udxS
 // protocol "Local"), mode 0600. Throws IniError.
 void writeDemoSettings(const DemoFiles& files);
 
-} // namespace orven::schema
+} // namespace orven::schemat

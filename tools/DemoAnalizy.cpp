@@ -1,7 +1,7 @@
 // The demo's analyses in UDX_SYS: real queries over the ORVEN demo data.
 #include "tools/DefinicjeAnaliz.h"
 
-namespace orven::schema {
+namespace orven::schemat {
 
 namespace {
 
@@ -145,4 +145,4 @@ void wypelnijAnalizyDemo(const ConnectionParams& udxSys, int idOrven)
     c.close();
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

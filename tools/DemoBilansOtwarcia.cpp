@@ -3,7 +3,9 @@
 #include "documents/rules/DokTypy.h"
 #include "registers/rules/Okresy.h"
 
-namespace orven::schema {
+using namespace orven::rejestry;
+
+namespace orven::schemat {
 
 int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today)
 {
@@ -44,23 +46,23 @@ int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today)
         const char* kwota;
         const char* opis;
     };
-    const Pozycja pozycje[] = {{dok::BoNaleznosc, "245.60", "Zaległa składka za poprzedni okres"},
-                               {dok::BoNaleznosc, "118.00", "Zaległa składka i koszty upomnienia"},
-                               {dok::BoSplata, "50.00", "Nadpłata z poprzedniego okresu"}};
+    const Pozycja pozycje[] = {{dokumenty::BoNaleznosc, "245.60", "Zaległa składka za poprzedni okres"},
+                               {dokumenty::BoNaleznosc, "118.00", "Zaległa składka i koszty upomnienia"},
+                               {dokumenty::BoSplata, "50.00", "Nadpłata z poprzedniego okresu"}};
     const QDate dataDok = qBound(okres.dataOd, today, okres.dataDo);
     int n = 0;
     for (int i = 0; i < czlonkowie.size() && i < 3; ++i) {
-        dok::DokumentEdycja d = dok::NowyDokumentBo(tr, idSpolki, idOkres, czlonkowie[i], dataDok);
+        dokumenty::DokumentEdycja d = dokumenty::NowyDokumentBo(tr, idSpolki, idOkres, czlonkowie[i], dataDok);
         d.idDokTyp = pozycje[i].typ;
         d.kwota = *Money::parse(QString::fromLatin1(pozycje[i].kwota));
         d.opis = QString::fromUtf8(pozycje[i].opis);
         // Due on the day it is carried in: a clerk never dates a payment before its document.
         d.dataPlatnosci = dataDok;
-        dok::ZapiszDokumentBo(tr, d, true, okres.dataOd, okres.dataDo);
+        dokumenty::ZapiszDokumentBo(tr, d, true, okres.dataOd, okres.dataDo);
         ++n;
     }
     tr.commit();
     return n;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

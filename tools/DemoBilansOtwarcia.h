@@ -4,9 +4,9 @@
 #include "platform/data/Firebird.h"
 #include <QDate>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // Returns the documents written (0 when there is no company, period or member).
 int demoBilansOtwarcia(const ConnectionParams& orven, const QDate& today = QDate::currentDate());
 
-} // namespace orven::schema
+} // namespace orven::schemat

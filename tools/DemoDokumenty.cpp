@@ -7,17 +7,19 @@
 #include "registers/rules/Okresy.h"
 #include <algorithm>
 
-namespace orven::schema {
+using namespace orven::rejestry;
+
+namespace orven::schemat {
 
 namespace {
 
 struct DemoTemplate {
     int kind;
     const char* name;
-    QVector<dok::PozycjaDekretu> positions;
+    QVector<dokumenty::PozycjaDekretu> positions;
 };
 
-dok::PozycjaDekretu pos(const char* opis, const char* wn, const char* ma, const char* kwota)
+dokumenty::PozycjaDekretu pos(const char* opis, const char* wn, const char* ma, const char* kwota)
 {
     return {0, QString::fromUtf8(opis), QString::fromUtf8(wn), QString::fromUtf8(ma), QString::fromUtf8(kwota)};
 }
@@ -25,23 +27,27 @@ dok::PozycjaDekretu pos(const char* opis, const char* wn, const char* ma, const 
 const std::vector<DemoTemplate>& templates()
 {
     static const std::vector<DemoTemplate> t = {
-        {dok::Upomnienie,
+        {dokumenty::Upomnienie,
          "Upomnienie - koszty",
          {pos("Koszty upomnienia [DOK_NR_PELNY]", "201-[KTH_NR]", "760", "Koszty upomnienia")}},
-        {dok::Skladka,
+        {dokumenty::Skladka,
          "Składki członkowskie",
          {pos("Składka [DOK_NR_PELNY]", "201-[KTH_NR]", "702", "Kwota"),
           pos("Składka do rozliczenia [DOK_TYP]/[DOK_NR]", "", "851", "Kwota do rozliczenia")}},
-        {dok::Skladka, "Składki - bez rozrachunków", {pos("Składka [DOK_NR_PELNY]", "200", "702", "Kwota")}},
-        {dok::Odsetki, "Odsetki", {pos("Odsetki [DOK_NR_PELNY]", "201-[KTH_NR]", "750", "Odsetki")}},
-        {dok::Wezwanie,
+        {dokumenty::Skladka, "Składki - bez rozrachunków", {pos("Składka [DOK_NR_PELNY]", "200", "702", "Kwota")}},
+        {dokumenty::Odsetki, "Odsetki", {pos("Odsetki [DOK_NR_PELNY]", "201-[KTH_NR]", "750", "Odsetki")}},
+        {dokumenty::Wezwanie,
          "Wezwanie do zapłaty",
          {pos("Wezwanie [DOK_NR_PELNY]", "201-[KTH_NR]", "201-[KTH_NR]", "Suma kwot")}},
-        {dok::Umorzenie, "Umorzenie", {pos("Umorzenie [DOK_NR_PELNY]", "761", "201-[KTH_NR]", "Kwota")}},
-        {dok::BoNaleznosc, "Bilans otwarcia - należność", {pos("BO [DOK_NR_PELNY]", "201-[KTH_NR]", "820", "Kwota")}},
-        {dok::BoSplata, "Bilans otwarcia - spłata", {pos("BO [DOK_NR_PELNY]", "820", "201-[KTH_NR]", "Kwota")}},
-        {dok::BzNaleznosc, "Bilans zamknięcia - należność", {pos("BZ [DOK_NR_PELNY]", "820", "201-[KTH_NR]", "Kwota")}},
-        {dok::BzSplata, "Bilans zamknięcia - spłata", {pos("BZ [DOK_NR_PELNY]", "201-[KTH_NR]", "820", "Kwota")}},
+        {dokumenty::Umorzenie, "Umorzenie", {pos("Umorzenie [DOK_NR_PELNY]", "761", "201-[KTH_NR]", "Kwota")}},
+        {dokumenty::BoNaleznosc,
+         "Bilans otwarcia - należność",
+         {pos("BO [DOK_NR_PELNY]", "201-[KTH_NR]", "820", "Kwota")}},
+        {dokumenty::BoSplata, "Bilans otwarcia - spłata", {pos("BO [DOK_NR_PELNY]", "820", "201-[KTH_NR]", "Kwota")}},
+        {dokumenty::BzNaleznosc,
+         "Bilans zamknięcia - należność",
+         {pos("BZ [DOK_NR_PELNY]", "820", "201-[KTH_NR]", "Kwota")}},
+        {dokumenty::BzSplata, "Bilans zamknięcia - spłata", {pos("BZ [DOK_NR_PELNY]", "201-[KTH_NR]", "820", "Kwota")}},
         {100,
          "Wpłata na rachunek",
          {pos("Wpłata [DOK_NR_PELNY] wyciąg [BANK_RAP_NR]", "131-[RACH_KOD]", "201-[KTH_NR]", "Kwota")}},
@@ -63,7 +69,7 @@ int addDemoPostingTemplates(Connection& c)
     int n = 0;
     int lastKind = -1;
     for (const DemoTemplate& t : templates()) {
-        dok::DodajDekret(tr, QString::fromUtf8(t.name), t.kind, t.kind != lastKind, t.positions);
+        dokumenty::DodajDekret(tr, QString::fromUtf8(t.name), t.kind, t.kind != lastKind, t.positions);
         lastKind = t.kind;
         ++n;
     }
@@ -84,14 +90,14 @@ int generateDemoContributions(Connection& c, const QDate& today)
         periods.append(BiezacyOkresSpolki(tr, s, today));
     tr.commit();
 
-    dok::GenerowanieSkladek run(c);
+    dokumenty::GenerowanieSkladek run(c);
     const auto szablony = run.szablony();
     int made = 0;
     for (int i = 0; i < companies.size(); ++i) {
         if (periods[i] == 0)
             continue;
-        const dok::SpolkaOkresSkladek so = run.wczytaj(companies[i], periods[i]);
-        dok::ParametrySkladek p;
+        const dokumenty::SpolkaOkresSkladek so = run.wczytaj(companies[i], periods[i]);
+        dokumenty::ParametrySkladek p;
         p.idSpolki = companies[i];
         p.idOkres = periods[i];
         p.dzis = today;
@@ -122,4 +128,4 @@ DemoDocumentsSummary fillDemoDocuments(const ConnectionParams& orven, const QDat
     return s;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

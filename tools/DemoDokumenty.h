@@ -5,7 +5,7 @@
 #include "platform/data/Firebird.h"
 #include <QDate>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 struct DemoDocumentsSummary {
     int templates = 0;
@@ -20,4 +20,4 @@ int generateDemoContributions(Connection& c, const QDate& today = QDate::current
 
 DemoDocumentsSummary fillDemoDocuments(const ConnectionParams& orven, const QDate& today = QDate::currentDate());
 
-} // namespace orven::schema
+} // namespace orven::schemat

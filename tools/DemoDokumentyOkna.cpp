@@ -3,34 +3,34 @@
 #include "documents/rules/PozycjeDokumentu.h"
 #include "documents/rules/ZapisDokumentu.h"
 
-namespace orven::schema {
+namespace orven::schemat {
 
 namespace {
 
 // One document of a kind for a member, its positions fetched and saved; false when
 // the save refuses it (nothing to demand, for example).
 bool dokument(Connection& c, int typ, int idSpolki, int idOkres, int idKontrah, const QDate& dzis,
-              const dok::DatyDokumentu& daty)
+              const dokumenty::DatyDokumentu& daty)
 {
     Transaction tr(c);
     tr.start();
-    dok::DokumentEdycja d;
-    d.idDok = dok::NowyIdDokumentu(tr);
+    dokumenty::DokumentEdycja d;
+    d.idDok = dokumenty::NowyIdDokumentu(tr);
     d.idDokTyp = typ;
     d.idOkres = idOkres;
     d.idSpolki = idSpolki;
     d.idKontrah = idKontrah;
     d.dataDok = d.dataWpr = qBound(daty.okresOd, dzis, daty.okresDo);
     // A reminder or a demand gives the member time to pay; a write-off is settled at once.
-    d.dataPlatnosci = typ == dok::Umorzenie ? d.dataDok : d.dataDok.addDays(14);
+    d.dataPlatnosci = typ == dokumenty::Umorzenie ? d.dataDok : d.dataDok.addDays(14);
     d.terminPlatnosci = 0;
     Query dk(tr, QStringLiteral("SELECT FIRST 1 ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
     dk.bind(QStringLiteral("T"), typ);
     d.idDekret = dk.fetchOne().value(0).toInt();
-    if (dok::PobierzPozycje(tr, d) == 0)
+    if (dokumenty::PobierzPozycje(tr, d) == 0)
         return false;
-    QVector<dok::PozycjaUmorzenia> lista;
-    if (typ == dok::Umorzenie) {
+    QVector<dokumenty::PozycjaUmorzenia> lista;
+    if (typ == dokumenty::Umorzenie) {
         Query q(tr,
                 QStringLiteral(
                     "SELECT n.ID_DOK, n.KWOTA_DO_ROZL, p.ID_DZIALKI, p.ID_DOK_TYP_DOK, p.ID_DOK_TYP_POZ FROM DOK_POZ p "
@@ -44,13 +44,13 @@ bool dokument(Connection& c, int typ, int idSpolki, int idOkres, int idKontrah, 
         if (d.kwota.isZero())
             return false;
     }
-    const dok::NumerDokumentu nr = dok::NadajNumerDokumentu(c, typ, idOkres, idSpolki);
+    const dokumenty::NumerDokumentu nr = dokumenty::NadajNumerDokumentu(c, typ, idOkres, idSpolki);
     d.nrDok = nr.nrDok;
     d.nrDokL = nr.nr;
     d.nrDokPelny = nr.nrPelny;
     try {
-        dok::ZapiszDokument(tr, d, true, daty, lista);
-    } catch (const dok::OdmowaZapisu&) {
+        dokumenty::ZapiszDokument(tr, d, true, daty, lista);
+    } catch (const dokumenty::OdmowaZapisu&) {
         return false;
     }
     tr.commit();
@@ -73,15 +73,15 @@ int addDemoDocumentsOfEachKind(Connection& c, const QDate& today)
             "ORDER BY d.ID_SPOLKI, d.ID_KONTRAH"));
     const ResultSet rs = q.fetchAll();
     tr.commit();
-    const int rodzaje[] = {dok::Upomnienie, dok::Wezwanie, dok::Umorzenie};
+    const int rodzaje[] = {dokumenty::Upomnienie, dokumenty::Wezwanie, dokumenty::Umorzenie};
     int made = 0;
     for (int i = 0; i < rs.rows.size(); ++i) {
         const Row& r = rs.rows[i];
-        const dok::DatyDokumentu daty {r.value(3).toDate(), r.value(4).toDate(), r.value(3).toDate()};
+        const dokumenty::DatyDokumentu daty {r.value(3).toDate(), r.value(4).toDate(), r.value(3).toDate()};
         if (dokument(c, rodzaje[i % 3], r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), today, daty))
             ++made;
     }
     return made;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -5,9 +5,9 @@
 #include "platform/data/Firebird.h"
 #include <QDate>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // For the first companies with open contributions in their current period; returns the documents saved.
 int addDemoDocumentsOfEachKind(Connection& c, const QDate& today = QDate::currentDate());
 
-} // namespace orven::schema
+} // namespace orven::schemat

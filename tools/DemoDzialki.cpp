@@ -3,7 +3,10 @@
 #include "registers/rules/SprzedazDzialek.h"
 #include <QVector>
 
-namespace orven::schema {
+using namespace orven::rejestry;
+using namespace orven::wspolne;
+
+namespace orven::schemat {
 
 namespace {
 
@@ -28,15 +31,15 @@ int noweIdSprzedazy(SqlSession& s)
 // Lines for the parcel: one per new owner, the areas split evenly, the last line taking the rest.
 bool podziel(SqlSession& s, int idDzialki, int idOkres, const QVector<int>& wlasciciele, bool teraz)
 {
-    sprzedaz::Dzialka dz;
-    if (!sprzedaz::wczytajDzialke(s, idDzialki, dz))
+    rejestry::Dzialka dz;
+    if (!rejestry::wczytajDzialke(s, idDzialki, dz))
         return false;
     const int idSprzedazy = noweIdSprzedazy(s);
     const int n = wlasciciele.size();
     for (int i = 0; i < n; ++i) {
-        const auto ls = sprzedaz::linie(s, idDzialki, idSprzedazy);
-        const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, ls);
-        sprzedaz::Linia l = sprzedaz::nowaLinia(s, dz, p, idSprzedazy, idOkres, QDate::currentDate());
+        const auto ls = rejestry::linie(s, idDzialki, idSprzedazy);
+        const rejestry::Pozostale p = rejestry::pozostale(dz, ls);
+        rejestry::Linia l = rejestry::nowaLinia(s, dz, p, idSprzedazy, idOkres, QDate::currentDate());
         if (i + 1 < n) {
             l.powDNew = Money::fromUnits(dz.powD.units() / n);
             l.powMNew = Money::fromUnits(dz.powM.units() / n);
@@ -44,11 +47,11 @@ bool podziel(SqlSession& s, int idDzialki, int idOkres, const QVector<int>& wlas
         }
         l.idWlNew = wlasciciele[i];
         l.dzierzawaNew = 0;
-        if (!sprzedaz::zapiszLinie(s, l, p, true).isEmpty())
+        if (!rejestry::zapiszLinie(s, l, p, true).isEmpty())
             return false;
     }
-    return (teraz ? sprzedaz::sprzedajTeraz(s, idOkres, idDzialki, idSprzedazy)
-                  : sprzedaz::zostawNaKoniecOkresu(s, idDzialki, idSprzedazy))
+    return (teraz ? rejestry::sprzedajTeraz(s, idOkres, idDzialki, idSprzedazy)
+                  : rejestry::zostawNaKoniecOkresu(s, idDzialki, idSprzedazy))
         .isEmpty();
 }
 
@@ -95,8 +98,8 @@ int demoDzialki(const ConnectionParams& p)
         zrobiono += e.zapisz().isEmpty();
     }
     auto inni = [&](int idDzialki, int ile) {
-        sprzedaz::Dzialka dz;
-        sprzedaz::wczytajDzialke(tr, idDzialki, dz);
+        rejestry::Dzialka dz;
+        rejestry::wczytajDzialke(tr, idDzialki, dz);
         QVector<int> out;
         for (int k : czlonkowie)
             if (k != dz.idWl && out.size() < ile)
@@ -118,4 +121,4 @@ int demoDzialki(const ConnectionParams& p)
     return zrobiono;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

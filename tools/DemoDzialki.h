@@ -4,9 +4,9 @@
 // for the period's end.
 #include "platform/data/Firebird.h"
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // Returns the number of parcels changed, sold or divided.
 int demoDzialki(const ConnectionParams& orven);
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -2,7 +2,10 @@
 #include "registers/rules/KartaKontrahenta.h"
 #include <QVector>
 
-namespace orven::schema {
+using namespace orven::rejestry;
+using namespace orven::wspolne;
+
+namespace orven::schemat {
 
 namespace {
 
@@ -71,4 +74,4 @@ int demoKontrahenci(const ConnectionParams& p, int ile)
     return zmieniono;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

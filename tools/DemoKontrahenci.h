@@ -3,10 +3,10 @@
 // addresses, consents, notes and parcels in several companies each.
 #include "platform/data/Firebird.h"
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // Gives up to `ile` members of an upgraded demo database, spread over the list, a
 // correspondence address, a consent and parcels in more companies; returns how many.
 int demoKontrahenci(const ConnectionParams& orven, int ile = 40);
 
-} // namespace orven::schema
+} // namespace orven::schemat

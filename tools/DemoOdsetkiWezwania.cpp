@@ -4,7 +4,9 @@
 #include "registers/rules/Okresy.h"
 #include <QVector>
 
-namespace orven::schema {
+using namespace orven::rejestry;
+
+namespace orven::schemat {
 
 DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today)
 {
@@ -17,19 +19,19 @@ DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today
     tr.commit();
 
     DemoDunningSummary s;
-    dok::GenerowanieOdsetek odsetki(c);
-    dok::GenerowanieWezwan wezwania(c);
+    dokumenty::GenerowanieOdsetek odsetki(c);
+    dokumenty::GenerowanieWezwan wezwania(c);
     for (int i = 0; i < spolki.size(); ++i) {
         const auto [spolka, okres] = spolki[i];
         if (okres == 0)
             continue;
-        const dok::OkresGenerowania o = dok::WczytajOkresGenerowania(c, spolka, okres);
+        const dokumenty::OkresGenerowania o = dokumenty::WczytajOkresGenerowania(c, spolka, okres);
         if (!o.znaleziono || o.zamkniety)
             continue;
         // As at today: what the contribution run left unpaid past its payment date.
         const QDate data = qBound(o.dataOd, today, o.dataDo);
 
-        dok::ParametryOdsetek po;
+        dokumenty::ParametryOdsetek po;
         po.idSpolki = spolka;
         po.idOkres = okres;
         po.dataWp = data;
@@ -40,7 +42,7 @@ DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today
             u.commit();
         }
 
-        dok::ParametryWezwan pw;
+        dokumenty::ParametryWezwan pw;
         pw.idSpolki = spolka;
         pw.idOkres = okres;
         pw.wezwania = i % 2 == 1;
@@ -59,4 +61,4 @@ DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today
     return s;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -4,7 +4,7 @@
 #include "platform/data/Firebird.h"
 #include <QDate>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 struct DemoDunningSummary {
     int interest = 0;
@@ -18,4 +18,4 @@ struct DemoDunningSummary {
 // with the kind's default posting template.
 DemoDunningSummary addDemoInterestAndReminders(Connection& c, const QDate& today = QDate::currentDate());
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -4,7 +4,9 @@
 #include "documents/rules/Rozliczanie.h"
 #include "registers/rules/Okresy.h"
 
-namespace orven::schema {
+using namespace orven::rejestry;
+
+namespace orven::schemat {
 
 namespace {
 
@@ -25,19 +27,19 @@ QVector<int> platnicy(Transaction& tr, int idSpolki, int ile)
 // The receipt settles the member's first open contribution through the settle rule.
 void rozlicz(Transaction& tr, int idSplaty, int idKontrah, int idSpolki)
 {
-    for (const dok::NaleznoscOtwarta& n : dok::NaleznosciOtwarte(tr, idKontrah, idSpolki)) {
+    for (const dokumenty::NaleznoscOtwarta& n : dokumenty::NaleznosciOtwarte(tr, idKontrah, idSpolki)) {
         if (n.kwotaSkl <= Money())
             continue;
-        const auto splata = dok::WczytajDokumentRozliczany(tr, idSplaty);
-        const auto nal = dok::WczytajDokumentRozliczany(tr, n.idDok);
+        const auto splata = dokumenty::WczytajDokumentRozliczany(tr, idSplaty);
+        const auto nal = dokumenty::WczytajDokumentRozliczany(tr, n.idDok);
         if (!splata || !nal)
             return;
         try {
-            dok::RozliczeniePary para(tr);
+            dokumenty::RozliczeniePary para(tr);
             para.przygotuj(*splata, *nal, 0);
-            const dok::PropozycjaRozliczenia pr = para.propozycja();
+            const dokumenty::PropozycjaRozliczenia pr = para.propozycja();
             para.rozlicz(pr.kwotaSplaty, pr.odsetki);
-        } catch (const dok::OdmowaRozliczenia&) {
+        } catch (const dokumenty::OdmowaRozliczenia&) {
             // A pair the rule refuses stays open in the demo.
         }
         return;
@@ -52,33 +54,34 @@ int raport(Connection& c, int idSpolki, int idOkres, int idRachunek, const QDate
     Transaction tr(c);
     tr.start();
     const bool kasa = idRachunek == 0;
-    auto r = dok::NowyRaport(tr, idSpolki, idOkres, idRachunek, kasa, dzis);
+    auto r = dokumenty::NowyRaport(tr, idSpolki, idOkres, idRachunek, kasa, dzis);
     if (!r) {
         tr.rollback();
         return 0;
     }
-    dok::ZapiszRaport(tr, *r, true);
+    dokumenty::ZapiszRaport(tr, *r, true);
     ++sum.reports;
-    const QDate od = r->dataOd, doDnia = dok::KoniecMiesiaca(r->dataOd);
+    const QDate od = r->dataOd, doDnia = dokumenty::KoniecMiesiaca(r->dataOd);
     const QDate data = dzis < od ? od : (dzis > doDnia ? doDnia : dzis);
     for (int i = 0; i < kto.size(); ++i) {
-        const auto kwota = dok::PropozycjaKwoty(tr, dok::RodzajPropozycji::Skladki, kto[i], idSpolki, data);
+        const auto kwota = dokumenty::PropozycjaKwoty(tr, dokumenty::RodzajPropozycji::Skladki, kto[i], idSpolki, data);
         if (!kwota || *kwota <= Money())
             continue;
-        dok::PozycjaRaportu p
-            = dok::NowaPozycja(tr, kasa ? 102 : 100, idOkres, r->idRaport, idRachunek, idSpolki, kto[i], data);
+        dokumenty::PozycjaRaportu p
+            = dokumenty::NowaPozycja(tr, kasa ? 102 : 100, idOkres, r->idRaport, idRachunek, idSpolki, kto[i], data);
         p.kwota = i == 0 ? *kwota : (*kwota * Money::fromUnits(5000)).roundToGrosze();
         p.opis = QStringLiteral("Składka członkowska");
-        if (dok::ZapiszPozycje(tr, p, true, od, doDnia))
+        if (dokumenty::ZapiszPozycje(tr, p, true, od, doDnia))
             continue;
         ++sum.documents;
         rozlicz(tr, p.idDok, kto[i], idSpolki);
     }
     if (kasa && !kto.isEmpty()) {
-        dok::PozycjaRaportu p = dok::NowaPozycja(tr, 103, idOkres, r->idRaport, 0, idSpolki, kto.first(), data);
+        dokumenty::PozycjaRaportu p
+            = dokumenty::NowaPozycja(tr, 103, idOkres, r->idRaport, 0, idSpolki, kto.first(), data);
         p.kwota = Money::fromInt(20);
         p.opis = QStringLiteral("Zwrot nadpłaty");
-        if (!dok::ZapiszPozycje(tr, p, true, od, doDnia))
+        if (!dokumenty::ZapiszPozycje(tr, p, true, od, doDnia))
             ++sum.documents;
     }
     tr.commit();
@@ -107,7 +110,7 @@ DemoRaportySummary fillDemoRaporty(const ConnectionParams& orven, const QDate& t
         if (idOkres <= 0)
             continue;
         const QVector<int> kto = platnicy(tr, idSpolki, 6);
-        plan.push_back({idSpolki, idOkres, dok::PierwszyRachunek(tr, idSpolki), kto.mid(0, 3), kto.mid(3, 3)});
+        plan.push_back({idSpolki, idOkres, dokumenty::PierwszyRachunek(tr, idSpolki), kto.mid(0, 3), kto.mid(3, 3)});
     }
     tr.commit();
     for (const Plan& p : plan) {
@@ -118,4 +121,4 @@ DemoRaportySummary fillDemoRaporty(const ConnectionParams& orven, const QDate& t
     return sum;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

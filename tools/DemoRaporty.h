@@ -5,7 +5,7 @@
 #include "platform/data/Firebird.h"
 #include <QDate>
 
-namespace orven::schema {
+namespace orven::schemat {
 
 struct DemoRaportySummary {
     int reports = 0;
@@ -14,4 +14,4 @@ struct DemoRaportySummary {
 
 DemoRaportySummary fillDemoRaporty(const ConnectionParams& orven, const QDate& today = QDate::currentDate());
 
-} // namespace orven::schema
+} // namespace orven::schemat

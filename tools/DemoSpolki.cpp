@@ -5,7 +5,9 @@
 #include "registers/rules/ZamykanieOkresu.h"
 #include "platform/data/Sql.h"
 
-namespace orven::schema {
+using namespace orven::rejestry;
+
+namespace orven::schemat {
 
 namespace {
 
@@ -127,4 +129,4 @@ DemoSpolkiSummary fillDemoCompanies(const ConnectionParams& orven, const Connect
     return sum;
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

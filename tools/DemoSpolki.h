@@ -4,7 +4,7 @@
 // Runs on the upgraded demo database, after the sample data is filled.
 #include "platform/data/Firebird.h"
 
-namespace orven::schema {
+namespace orven::schemat {
 
 struct DemoSpolkiSummary {
     int closedPeriods = 0;
@@ -13,4 +13,4 @@ struct DemoSpolkiSummary {
 
 DemoSpolkiSummary fillDemoCompanies(const ConnectionParams& orven, const ConnectionParams& udxSys);
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -3,7 +3,7 @@
 #include "registers/rules/AdresCzlonka.h"
 #include "tools/DefinicjeAnaliz.h"
 
-namespace orven::schema {
+namespace orven::schemat {
 
 namespace {
 
@@ -65,7 +65,7 @@ void wypelnijWydrukiUdx(Transaction& tr, int idOrven)
         a.zapytania
             = {{a.idZapytaniaWyn, 1, idOrven, 1, QStringLiteral("WYNIK"),
                 QStringLiteral("select coalesce(k.nazwisko, '') || ' ' || coalesce(k.imie, '') as nazwisko_imie, ")
-                    + adresy::sql("k", "m")
+                    + rejestry::sql("k", "m")
                     + QStringLiteral(" as adres, d.kwota_do_rozl, d.data_platnosci "
                                      "from dok d join kontrah k on k.id_kontrah = d.id_kontrah "
                                      "left join rej_miejscowosci m on m.id_kody = k.id_kody where d.id_dok = :ID_DOK"),
@@ -91,4 +91,4 @@ void wypelnijWydrukiUdx(Transaction& tr, int idOrven)
     }
 }
 
-} // namespace orven::schema
+} // namespace orven::schemat

@@ -6,11 +6,11 @@ namespace orven {
 class Transaction;
 }
 
-namespace orven::schema {
+namespace orven::schemat {
 
 // Rewrites analyses 901, 902 and 903 of UDX_SYS (with their templates 9011, 9012,
 // 9021 and 9031) as working print definitions reading the ORVEN database
 // registered as `idOrven`.
 void wypelnijWydrukiUdx(Transaction& tr, int idOrven);
 
-} // namespace orven::schema
+} // namespace orven::schemat

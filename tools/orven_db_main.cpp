@@ -34,7 +34,7 @@ int usage(QTextStream& err)
 
 orven::ConnectionParams embedded(const QString& path)
 {
-    return orven::schema::demoParams(QFileInfo(path).absoluteFilePath());
+    return orven::schemat::demoParams(QFileInfo(path).absoluteFilePath());
 }
 
 // Raises an ORVEN database to the program's schema version with the program's own steps.
@@ -43,17 +43,17 @@ void upgrade(const QString& path)
     orven::Connection c;
     c.open(embedded(path));
     orven::Transaction tr(c);
-    const int from = orven::readSchemaVersion(tr);
+    const int from = orven::schemat::readSchemaVersion(tr);
     tr.commit();
     QString error;
     int failed = 0;
-    if (!orven::upgradeDatabase(c, from, &error, {}, &failed))
+    if (!orven::schemat::upgradeDatabase(c, from, &error, {}, &failed))
         throw orven::DbError(
             QStringLiteral("Aktualizacja bazy do wersji %1 nie powiodła się:\n%2").arg(failed).arg(error));
 }
 
 // The demo's options after "demo DIR"; false when one is wrong (the message is written).
-bool demoOptions(const QStringList& args, orven::schema::DemoOptions& options, QTextStream& err)
+bool demoOptions(const QStringList& args, orven::schemat::DemoOptions& options, QTextStream& err)
 {
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--members") && i + 1 < args.size()) {
@@ -72,33 +72,34 @@ bool demoOptions(const QStringList& args, orven::schema::DemoOptions& options, Q
 }
 
 // Fills the three new demo databases and writes the settings file.
-orven::schema::DemoSummary fillDemoDatabases(const orven::schema::DemoFiles& files,
-                                             const orven::schema::DemoOptions& options)
+orven::schemat::DemoSummary fillDemoDatabases(const orven::schemat::DemoFiles& files,
+                                              const orven::schemat::DemoOptions& options)
 {
-    const orven::schema::DemoSummary sum = orven::schema::fillDemo(orven::schema::demoParams(files.orven),
-                                                                   orven::schema::demoParams(files.udxSys), options);
-    orven::schema::fillDemoCompanies(orven::schema::demoParams(files.orven), orven::schema::demoParams(files.udxSys));
-    orven::schema::demoKontrahenci(orven::schema::demoParams(files.orven));
-    orven::schema::demoDzialki(orven::schema::demoParams(files.orven));
-    orven::schema::fillDemoDocuments(orven::schema::demoParams(files.orven));
-    orven::schema::fillDemoRaporty(orven::schema::demoParams(files.orven));
-    orven::schema::demoBilansOtwarcia(orven::schema::demoParams(files.orven));
+    const orven::schemat::DemoSummary sum = orven::schemat::fillDemo(orven::schemat::demoParams(files.orven),
+                                                                     orven::schemat::demoParams(files.udxSys), options);
+    orven::schemat::fillDemoCompanies(orven::schemat::demoParams(files.orven),
+                                      orven::schemat::demoParams(files.udxSys));
+    orven::schemat::demoKontrahenci(orven::schemat::demoParams(files.orven));
+    orven::schemat::demoDzialki(orven::schemat::demoParams(files.orven));
+    orven::schemat::fillDemoDocuments(orven::schemat::demoParams(files.orven));
+    orven::schemat::fillDemoRaporty(orven::schemat::demoParams(files.orven));
+    orven::schemat::demoBilansOtwarcia(orven::schemat::demoParams(files.orven));
     // Buffered only while filled: the user's work in them survives a killed program.
     for (const QString& path : {files.orven, files.udxSys, files.udxWyn})
-        orven::schema::setWriteMode(orven::schema::demoParams(path), orven::schema::WriteMode::Forced);
-    orven::schema::writeDemoSettings(files);
+        orven::schemat::setWriteMode(orven::schemat::demoParams(path), orven::schemat::WriteMode::Forced);
+    orven::schemat::writeDemoSettings(files);
     return sum;
 }
 
 int demo(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    orven::schema::DemoOptions options;
+    orven::schemat::DemoOptions options;
     if (!demoOptions(args, options, err))
         return 2;
     QElapsedTimer timer;
     timer.start();
-    const auto files = orven::schema::createDemoDatabases(args[1]);
-    orven::schema::DemoSummary sum;
+    const auto files = orven::schemat::createDemoDatabases(args[1]);
+    orven::schemat::DemoSummary sum;
     try {
         sum = fillDemoDatabases(files, options);
     } catch (...) {
@@ -133,15 +134,15 @@ int main(int argc, char** argv)
     try {
         if (cmd == QLatin1String("create-orven")
             && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--upgrade")))) {
-            orven::schema::createOrvenDatabase(embedded(target));
+            orven::schemat::createOrvenDatabase(embedded(target));
             if (args.size() == 3)
                 upgrade(target);
         } else if (cmd == QLatin1String("upgrade") && args.size() == 2) {
             upgrade(target);
         } else if (cmd == QLatin1String("create-udx-sys") && args.size() == 2) {
-            orven::schema::createUdxSysDatabase(embedded(target));
+            orven::schemat::createUdxSysDatabase(embedded(target));
         } else if (cmd == QLatin1String("create-udx-wyn") && args.size() == 2) {
-            orven::schema::createUdxWynDatabase(embedded(target));
+            orven::schemat::createUdxWynDatabase(embedded(target));
         } else if (cmd == QLatin1String("demo")) {
             return demo(args, out, err);
         } else {
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
     } catch (const orven::DbError& e) {
         err << e.text() << "\n";
         return 1;
-    } catch (const orven::IniError& e) {
+    } catch (const orven::ini::IniError& e) {
         err << e.text() << "\n";
         return 1;
     } catch (const std::exception& e) {

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -109,11 +111,12 @@ void Tform_upr::WczytajSchematUpr()
     TV->clear();
     ReadTransaction odczyt(m_kontekst.polaczenie());
     Transaction& tr = odczyt.transaction();
-    const QVector<users::WezelSchematu> wiersze = users::uporzadkujSchemat(users::wczytajSchemat(tr), 0);
-    const QVector<users::WezelDrzewa> drzewo = users::zbudujDrzewo(wiersze);
+    const QVector<uzytkownicy::WezelSchematu> wiersze
+        = uzytkownicy::uporzadkujSchemat(uzytkownicy::wczytajSchemat(tr), 0);
+    const QVector<uzytkownicy::WezelDrzewa> drzewo = uzytkownicy::zbudujDrzewo(wiersze);
     QVector<QTreeWidgetItem*> elementy;
-    for (const users::WezelDrzewa& w : drzewo) {
-        const users::WezelSchematu& s = wiersze[w.wiersz];
+    for (const uzytkownicy::WezelDrzewa& w : drzewo) {
+        const uzytkownicy::WezelSchematu& s = wiersze[w.wiersz];
         auto* it = w.rodzic < 0 ? new QTreeWidgetItem(TV) : new QTreeWidgetItem(elementy[w.rodzic]);
         it->setText(0, s.nazwa);
         it->setData(0, RolaId, s.id);
@@ -126,7 +129,7 @@ void Tform_upr::WczytajSchematUpr()
     if (!elementy.isEmpty())
         TV->setCurrentItem(elementy.first());
 
-    const QHash<int, int> upr = users::wczytajUprawnienia(tr, IdUzytkownikaEdytowanego);
+    const QHash<int, int> upr = uzytkownicy::wczytajUprawnienia(tr, IdUzytkownikaEdytowanego);
     for (QTreeWidgetItemIterator i(TV); *i; ++i)
         ustawStan(*i, upr.value(IdUprawnienia(*i), 0) == 1 ? 1 : 0);
 }
@@ -181,7 +184,7 @@ bool Tform_upr::ZapiszUprawnieniaExecute()
     for (QTreeWidgetItemIterator i(TV); *i; ++i)
         stany << qMakePair(IdUprawnienia(*i), Stan(*i) == 1);
     if (!stany.isEmpty())
-        users::zapiszUprawnienia(m_kontekst.polaczenie(), IdUzytkownikaEdytowanego, stany);
+        uzytkownicy::zapiszUprawnienia(m_kontekst.polaczenie(), IdUzytkownikaEdytowanego, stany);
     Zmieniono = false;
     m_zamykanie = true;
     accept();

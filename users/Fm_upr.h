@@ -11,7 +11,7 @@ class QTreeWidgetItem;
 class Tform_upr : public QDialog {
     Q_OBJECT
 public:
-    Tform_upr(orven::Kontekst& k, QWidget* owner);
+    Tform_upr(orven::wspolne::Kontekst& k, QWidget* owner);
 
     int IdUzytkownikaEdytowanego = 0;
     bool Zmieniono = false;
@@ -50,5 +50,5 @@ private:
     void ustawStan(QTreeWidgetItem* it, int stan);
     bool moznaZamknac();
     bool m_zamykanie = false;
-    orven::Kontekst& m_kontekst;
+    orven::wspolne::Kontekst& m_kontekst;
 };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 Tform_upr_show::Tform_upr_show(Kontekst& k, QWidget* owner, int id) : QDialog(owner), IdUprawnienia(id)
 {
@@ -33,6 +34,6 @@ Tform_upr_show::Tform_upr_show(Kontekst& k, QWidget* owner, int id) : QDialog(ow
     if (!k.orven)
         return;
     ReadTransaction odczyt(*k.orven);
-    const QVector<QVariant> nazwy = users::nazwySciezki(odczyt.transaction(), id);
-    m_sciezka->setPlainText(users::liniSciezki(nazwy).join(QLatin1Char('\n')));
+    const QVector<QVariant> nazwy = uzytkownicy::nazwySciezki(odczyt.transaction(), id);
+    m_sciezka->setPlainText(uzytkownicy::liniSciezki(nazwy).join(QLatin1Char('\n')));
 }

@@ -9,7 +9,7 @@ class QPushButton;
 class Tform_upr_show : public QDialog {
     Q_OBJECT
 public:
-    Tform_upr_show(orven::Kontekst& k, QWidget* owner, int id);
+    Tform_upr_show(orven::wspolne::Kontekst& k, QWidget* owner, int id);
 
     int IdUprawnienia = 0;
     QPlainTextEdit* m_sciezka = nullptr; // the refused node's path, root first

@@ -8,6 +8,8 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_users::Tform_users(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
@@ -52,7 +54,7 @@ void Tform_users::otworzEdycje(TrybEdycji mode, const Value& key)
 
 void Tform_users::AC_NadajUprawnieniaExecute()
 {
-    if (!core::sprawdzUprawnienie(this, kontekst(), 11))
+    if (!okna::sprawdzUprawnienie(this, kontekst(), 11))
         return;
     const int id = biezacyKlucz().toInt();
     {

@@ -2,10 +2,10 @@
 // "Użytkownicy": the users list with the user card and the permission editor.
 #include "window/ListWindow.h"
 
-class Tform_users : public orven::ListWindow {
+class Tform_users : public orven::okna::ListWindow {
     Q_OBJECT
 public:
-    Tform_users(orven::Kontekst& k, QWidget* owner);
+    Tform_users(orven::wspolne::Kontekst& k, QWidget* owner);
 
     orven::Dataset* q_users = nullptr; // the list (ID_USER, IDENTYFIKATOR, ...)
     QAction* AC_Sort = nullptr; // "Sortuj" under this window's own name
@@ -14,5 +14,5 @@ public:
     void AC_NadajUprawnieniaExecute();
 
 protected:
-    void otworzEdycje(orven::TrybEdycji mode, const orven::Value& key) override;
+    void otworzEdycje(orven::wspolne::TrybEdycji mode, const orven::Value& key) override;
 };

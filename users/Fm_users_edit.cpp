@@ -8,6 +8,9 @@
 #include <QPushButton>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 Tform_users_edit::Tform_users_edit(Kontekst& k, QWidget* owner) : EditWindow(k, owner)
 {

@@ -6,10 +6,10 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class Tform_users_edit : public orven::EditWindow {
+class Tform_users_edit : public orven::okna::EditWindow {
     Q_OBJECT
 public:
-    Tform_users_edit(orven::Kontekst& k, QWidget* owner);
+    Tform_users_edit(orven::wspolne::Kontekst& k, QWidget* owner);
 
     orven::Dataset* t_users = nullptr;
 

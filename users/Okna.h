@@ -2,10 +2,10 @@
 // The users subsystem's windows in the window registry.
 #include "window/RejestrOkien.h"
 
-namespace orven::users {
+namespace orven::uzytkownicy {
 
 // The users window for the "Użytkownicy" menu entry, the no-permission window of the
 // permission gate, and the sort dialog of every list window.
-void zarejestrujOkna(core::RejestrOkien& r);
+void zarejestrujOkna(okna::RejestrOkien& r);
 
-} // namespace orven::users
+} // namespace orven::uzytkownicy

@@ -4,7 +4,9 @@
 #include "platform/ini/IniFile.h"
 #include <QRegularExpression>
 
-namespace orven::core {
+using namespace orven::ini;
+
+namespace orven::okna {
 
 namespace {
 
@@ -281,4 +283,4 @@ QString opisBleduBazy(const DbError& e, const Dataset* ds) { return opis(e, ds, 
 
 QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola) { return opis(e, nullptr, pola); }
 
-} // namespace orven::core
+} // namespace orven::okna

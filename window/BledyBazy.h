@@ -9,7 +9,7 @@ namespace orven {
 class Dataset;
 }
 
-namespace orven::core {
+namespace orven::okna {
 
 // `ds` is the dataset whose write failed (may be null); its edit buffer tells which
 // field was too long or holds a character the database cannot store.
@@ -29,4 +29,4 @@ struct PoleTekstu {
 // field was too long or holds a character the database cannot store.
 QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola);
 
-} // namespace orven::core
+} // namespace orven::okna

@@ -2,7 +2,7 @@
 #include "platform/data/SqlIdentifier.h"
 #include <algorithm>
 
-namespace orven {
+namespace orven::okna {
 
 const QStringList& warunkiFiltru()
 {
@@ -151,4 +151,4 @@ QString podstawPytania(const QString& tekst, const QMap<int, QString>& wartosci)
     return out;
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace orven {
+namespace orven::okna {
 
 // Conditions in the order of the builder's condition list (its index is stored).
 enum class WarunekFiltru { Rowne = 0, Rozne = 1, Wieksze = 2, Mniejsze = 3, Maska = 4 };
@@ -64,4 +64,4 @@ QString znacznikPytania(int n);
 // value is never searched for placeholders again. Values get their quotes doubled.
 QString podstawPytania(const QString& tekst, const QMap<int, QString>& wartosci);
 
-} // namespace orven
+} // namespace orven::okna

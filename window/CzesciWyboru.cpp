@@ -2,7 +2,7 @@
 #include "platform/ui/Messages.h"
 #include <QKeyEvent>
 
-namespace orven {
+namespace orven::okna {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool chronione(const std::function<void()>& f, const std::function<QString(const
     return false;
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <functional>
 
-namespace orven {
+namespace orven::okna {
 
 QHBoxLayout* rzadPrzyciskow(QPushButton* lewy, QPushButton* prawy);
 
@@ -43,4 +43,4 @@ template <class F> auto chroniony(F f)
     return [f] { chronione(f); };
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -1,7 +1,9 @@
 #include "window/DbControls.h"
 #include "platform/ui/DatasetModel.h"
 
-namespace orven {
+using namespace orven::ui;
+
+namespace orven::okna {
 
 namespace {
 
@@ -154,4 +156,4 @@ void DbLookupCombo::wybierz(const Value& key)
     m_ds->setValue(m_field, Value(key.toInt64()));
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace orven {
+namespace orven::okna {
 
 class DbEdit : public QLineEdit {
     Q_OBJECT
@@ -60,4 +60,4 @@ private:
     bool m_pokazuje = false;
 };
 
-} // namespace orven
+} // namespace orven::okna

@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 namespace {
 
@@ -143,7 +145,7 @@ DbError EditWindow::tlumaczony(const DbError& e) const
 {
     // Engine errors and the data layer's empty-field refusal get the shared Polish wording
     // with the card's label; refusals worded already pass through unchanged.
-    return core::przetlumaczony(e, m_tabela);
+    return okna::przetlumaczony(e, m_tabela);
 }
 
 Value EditWindow::kluczBiezacy() const
@@ -181,7 +183,7 @@ void EditWindow::Otworz(TrybEdycji tryb, const Value& klucz)
 
 void EditWindow::pokazModalnie()
 {
-    core::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
+    okna::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
     m_zamknieta = false;
     m_nieudaneZamkniecia = 0;
     ui::execModal(this);
@@ -270,4 +272,4 @@ void EditWindow::zamknijTabele()
     zamknijSlowniki();
 }
 
-} // namespace orven
+} // namespace orven::okna

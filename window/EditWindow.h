@@ -13,17 +13,17 @@
 #include <functional>
 #include <memory>
 
-namespace orven {
+namespace orven::okna {
 
 class EditWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit EditWindow(Kontekst& k, QWidget* owner = nullptr);
+    explicit EditWindow(wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~EditWindow() override;
 
     // Opens the window in a mode; all but Usun show it modally and return when it
     // has closed. Errors before the window is shown leave this call.
-    void Otworz(TrybEdycji tryb, const Value& klucz);
+    void Otworz(wspolne::TrybEdycji tryb, const Value& klucz);
 
     // The window works on a transaction of its own unless given one. A given
     // transaction that is not lent (pozyczona false) is the window's to restart and
@@ -36,7 +36,7 @@ public:
 
     // The connections, user and settings the window works with (the data module's
     // unless set before Otworz).
-    Kontekst& kontekst() const;
+    wspolne::Kontekst& kontekst() const;
 
     QAction* AC_Zapisz = nullptr;
     QAction* Ac_Rezygnuj = nullptr;
@@ -46,7 +46,7 @@ public:
     void AC_ZapiszExecute();
     void Ac_RezygnujExecute();
 
-    TrybEdycji tryb() const { return m_tryb; }
+    wspolne::TrybEdycji tryb() const { return m_tryb; }
     Dataset* tabela() const { return m_tabela; }
 
     static const QString& tekstZmienione();
@@ -89,15 +89,15 @@ protected:
 
     Dataset* m_tabela = nullptr;
     Opis m_opis;
-    TrybEdycji m_tryb = TrybEdycji::Pokaz;
+    wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
     bool m_zamknieta = true;
 
 private:
     class Strona;
     friend class Strona;
-    Kontekst* m_kontekst = nullptr;
+    wspolne::Kontekst* m_kontekst = nullptr;
     // The run of the edit over the transaction, the unit and the lock of the row.
-    EdycjaRekordu m_edycja;
+    wspolne::EdycjaRekordu m_edycja;
     std::unique_ptr<Strona> m_strona;
 
     // Shows a failed commit; false when the work is still pending.
@@ -122,4 +122,4 @@ bool wycofacPoNieudanymZamknieciu(int& nieudane);
 bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
                          int& nieudane, const std::function<void()>& porzuc);
 
-} // namespace orven
+} // namespace orven::okna

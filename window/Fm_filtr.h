@@ -44,7 +44,7 @@ public:
     static constexpr int kWysokoscWiersza = 47;
 
     // Stored filters are read and written on the context's ORVEN connection (none without one).
-    Tform_filtr(orven::Kontekst& k, QWidget* owner, orven::Dataset* zapytanie, orven::ui::DbGrid* kolumny,
+    Tform_filtr(orven::wspolne::Kontekst& k, QWidget* owner, orven::Dataset* zapytanie, orven::ui::DbGrid* kolumny,
                 const QString& nazwaFormy, const QString& nazwaSiatki);
     ~Tform_filtr() override;
 
@@ -98,8 +98,8 @@ private:
     void zwolnijWiersze();
     void ustawZakres(int n);
     void nawias(bool otwierajacy, int zmiana);
-    orven::WierszFiltru wierszFiltru(int n) const;
-    QVector<orven::WierszFiltru> wierszeWUzyciu() const;
+    orven::okna::WierszFiltru wierszFiltru(int n) const;
+    QVector<orven::okna::WierszFiltru> wierszeWUzyciu() const;
     void zapisz(const QString& tekst);
 
     orven::Connection* m_conn = nullptr;

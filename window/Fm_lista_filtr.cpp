@@ -13,6 +13,8 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 Tform_lista_filtrow::Tform_lista_filtrow(Kontekst& k, QWidget* owner, const QString& nazwaFormy,
                                          const QString& nazwaSiatki)

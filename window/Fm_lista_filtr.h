@@ -16,7 +16,8 @@ class Tform_lista_filtrow : public QDialog {
     Q_OBJECT
 public:
     // The stored filters are read on the context's ORVEN connection (none without one).
-    Tform_lista_filtrow(orven::Kontekst& k, QWidget* owner, const QString& nazwaFormy, const QString& nazwaSiatki);
+    Tform_lista_filtrow(orven::wspolne::Kontekst& k, QWidget* owner, const QString& nazwaFormy,
+                        const QString& nazwaSiatki);
     ~Tform_lista_filtrow() override;
 
     QString TekstFiltru;

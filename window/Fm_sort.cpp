@@ -11,7 +11,7 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::core;
+using namespace orven::okna;
 
 TListaWybranych::TListaWybranych(QWidget* parent) : QListWidget(parent)
 {

@@ -47,7 +47,7 @@ public:
     void ZamknijExecute();
 
     // The chosen list as it stands.
-    QVector<orven::core::WybranaKolumna> wybrane() const;
+    QVector<orven::okna::WybranaKolumna> wybrane() const;
     QStringList dostepne() const;
 
     // Makes every list window's "Sortuj" open this dialog.
@@ -55,7 +55,7 @@ public:
 
 private:
     void dodajWybrana(const QString& etykieta, bool malejaco);
-    QVector<orven::core::KolumnaSortowania> kolumny() const;
+    QVector<orven::okna::KolumnaSortowania> kolumny() const;
 
     orven::Dataset* m_ds = nullptr;
     orven::ui::DbGrid* m_grid = nullptr;

@@ -23,6 +23,10 @@
 #include <QVBoxLayout>
 
 using namespace orven;
+using namespace orven::ini;
+using namespace orven::okna;
+using namespace orven::ui;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -47,7 +51,7 @@ QString komorka(const QTableWidget* t, int r, int c)
 
 QString Tform_zlicz::domyslnyPlikSchematow(const Kontekst& k)
 {
-    const QString uklady = orven::core::sciezkaLokalna(k.ustawienia.plikUkladow);
+    const QString uklady = orven::okna::sciezkaLokalna(k.ustawienia.plikUkladow);
     return QFileInfo(uklady).dir().filePath(QStringLiteral("ORVEN_SUMY.INI"));
 }
 
@@ -441,7 +445,7 @@ void Tform_zlicz::SpeedButton6Click()
     }
 }
 
-namespace orven {
+namespace orven::okna {
 
 void pokazObliczenia(Kontekst& k, QWidget* okno)
 {
@@ -464,4 +468,4 @@ QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz)
                             [okno] { pokazObliczenia(okno->kontekst(), okno); });
 }
 
-} // namespace orven
+} // namespace orven::okna

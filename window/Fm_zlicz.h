@@ -15,18 +15,18 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace orven {
+namespace orven::okna {
 class ListWindow;
-namespace ui {
+}
+namespace orven::ui {
 class DbGrid;
 }
-} // namespace orven
 
 class Tform_zlicz : public QDialog {
     Q_OBJECT
 public:
     // The schemas' file lies beside the context's grid-layout file.
-    Tform_zlicz(orven::Kontekst& k, QWidget* owner);
+    Tform_zlicz(orven::wspolne::Kontekst& k, QWidget* owner);
     ~Tform_zlicz() override;
 
     // Takes `okno`'s active grid as the source; true when the dialog can be shown.
@@ -34,7 +34,7 @@ public:
 
     // The profile file of the schemas (beside the grid-layout file).
     QString PlikSchematow;
-    static QString domyslnyPlikSchematow(const orven::Kontekst& k);
+    static QString domyslnyPlikSchematow(const orven::wspolne::Kontekst& k);
 
     std::unique_ptr<orven::SqliteDatabase> el_Conn; // in memory
     orven::Dataset* q_zrodlo = nullptr;
@@ -68,8 +68,8 @@ public:
     void cbx_schematSelect();
 
     // The rows of the two grids (without their header).
-    QVector<orven::WierszSumy> operacje() const;
-    QVector<orven::WierszSumy> grupy() const;
+    QVector<orven::okna::WierszSumy> operacje() const;
+    QVector<orven::okna::WierszSumy> grupy() const;
     const QString& sqlWyniku() const { return m_sqlWyniku; }
     const QString& sekcja() const { return m_sekcja; }
 
@@ -83,8 +83,8 @@ private:
     void polaczAkcje();
     void wyczysc(QTableWidget* t);
     void dodaj(QTableWidget* t, QComboBox* pola, const QString& operacja);
-    static QVector<orven::WierszSumy> wiersze(const QTableWidget* t);
-    static void ustaw(QTableWidget* t, const QVector<orven::WierszSumy>& rows);
+    static QVector<orven::okna::WierszSumy> wiersze(const QTableWidget* t);
+    static void ustaw(QTableWidget* t, const QVector<orven::okna::WierszSumy>& rows);
     void wczytajListeSchematow();
     void pokazWynik(orven::Dataset* d);
 
@@ -95,9 +95,9 @@ private:
     QString m_sekcja;
 };
 
-namespace orven {
+namespace orven::okna {
 // "Obliczenia": the dialog over `okno`'s focused grid, shown when it can be prepared.
-void pokazObliczenia(Kontekst& k, QWidget* okno);
+void pokazObliczenia(wspolne::Kontekst& k, QWidget* okno);
 // Adds "Obliczenia" to a list window's tool bar.
 QAction* dodajAkcjeObliczen(ListWindow* okno, const QKeySequence& klawisz = {});
-} // namespace orven
+} // namespace orven::okna

@@ -1,7 +1,7 @@
 #include "window/KluczSortowania.h"
 #include "platform/data/Value.h"
 
-namespace orven::core {
+namespace orven::okna {
 
 QVector<WpisSortowania> rozbijKluczSortowania(const QString& klucz)
 {
@@ -102,4 +102,4 @@ WynikSortowania zastosujSortowanie(const QVector<WybranaKolumna>& wybrane, const
     return w;
 }
 
-} // namespace orven::core
+} // namespace orven::okna

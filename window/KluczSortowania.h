@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace orven::core {
+namespace orven::okna {
 
 // One entry of a key: the field name and its suffix ('A', 'D' or 0 when it has none).
 struct WpisSortowania {
@@ -58,4 +58,4 @@ WynikSortowania zastosujSortowanie(const QVector<WybranaKolumna>& wybrane, const
 // Inserts a label keeping the list in Polish alphabetical order.
 void wstawAlfabetycznie(QStringList& lista, const QString& etykieta);
 
-} // namespace orven::core
+} // namespace orven::okna

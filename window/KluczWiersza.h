@@ -2,7 +2,7 @@
 // The current row's key, as the windows read it from their side queries.
 #include "platform/data/Dataset.h"
 
-namespace orven {
+namespace orven::okna {
 
 // The field of the current row; null on a closed or empty list.
 inline Value kluczWiersza(const Dataset* d, const char* pole)
@@ -13,4 +13,4 @@ inline Value kluczWiersza(const Dataset* d, const char* pole)
 // The same as an id: 0 on a closed or empty list, or where the field is NULL.
 inline int idWiersza(const Dataset* d, const char* pole) { return kluczWiersza(d, pole).toInt(); }
 
-} // namespace orven
+} // namespace orven::okna

@@ -1,7 +1,9 @@
 #include "window/KontekstOkien.h"
 #include "window/UslugiOkien.h"
 
-namespace orven::core {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 void ustawFormatke(const Kontekst& k, QWidget* okno, bool tylkoOdczyt)
 {
@@ -26,4 +28,4 @@ DbError przetlumaczony(const DbError& e, const QObject* sender)
     return DbError(tlumaczBladBazy(e, sender), e.gdsCode(), e.sqlCode());
 }
 
-} // namespace orven::core
+} // namespace orven::okna

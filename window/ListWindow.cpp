@@ -24,14 +24,16 @@
 #include <limits>
 #include <utility>
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 std::function<void(QWidget*, Dataset*, ui::DbGrid*)> ListWindow::oknoSortowania;
 
 QVector<IndexEntry> splitIndexEntries(const QString& order)
 {
     QVector<IndexEntry> out;
-    for (const core::WpisSortowania& w : core::rozbijKluczSortowania(order))
+    for (const okna::WpisSortowania& w : okna::rozbijKluczSortowania(order))
         if (!w.pole.isEmpty())
             out << IndexEntry {w.pole, w.przyrostek};
     return out;
@@ -110,7 +112,7 @@ QAction* ListWindow::dodajAkcje(const QString& objectName, const QString& captio
             return;
         // Engine errors reach the user as the shared Polish sentence.
         if (const auto f = m_dzialania.value(a))
-            chronione(f, [](const DbError& e) { return core::opisBleduBazy(e, nullptr); });
+            chronione(f, [](const DbError& e) { return okna::opisBleduBazy(e, nullptr); });
     });
     if (before) {
         insertAction(before, a);
@@ -351,4 +353,4 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -18,7 +18,7 @@
 
 class QMdiSubWindow;
 
-namespace orven {
+namespace orven::okna {
 
 class ListWindow : public QWidget {
     Q_OBJECT
@@ -44,11 +44,11 @@ public:
         PrzyDezaktywacji dezaktywacja = PrzyDezaktywacji::OdswiezIWstrzymajAkcje;
     };
 
-    explicit ListWindow(Kontekst& k, QWidget* parent = nullptr);
+    explicit ListWindow(wspolne::Kontekst& k, QWidget* parent = nullptr);
     ~ListWindow() override;
 
     // The connections, user and settings the window works with.
-    Kontekst& kontekst() const;
+    wspolne::Kontekst& kontekst() const;
     // The register's reading transaction on the context's connection (started with the
     // first read); "Odśwież" ends it and starts a fresh one. The register writes nothing
     // in it: its edits and deletes go in units of work of their own.
@@ -103,7 +103,7 @@ public:
 protected:
     // Opens the register's edit window in a mode and returns when it is closed. An
     // empty key for "Dodaj".
-    virtual void otworzEdycje(TrybEdycji mode, const Value& key)
+    virtual void otworzEdycje(wspolne::TrybEdycji mode, const Value& key)
     {
         Q_UNUSED(mode);
         Q_UNUSED(key);
@@ -111,7 +111,7 @@ protected:
     // What a register does with its transaction before the list is re-read.
     virtual void przedOdswiezeniem() { }
     // Runs an edit action: the edit window, then "Odśwież".
-    void edycja(TrybEdycji mode);
+    void edycja(wspolne::TrybEdycji mode);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
@@ -127,7 +127,7 @@ protected:
     QToolBar* m_pasekNarzedzi;
     QString SzukanyTekst;
     QString m_poleKlucza;
-    Kontekst* m_kontekst = nullptr;
+    wspolne::Kontekst* m_kontekst = nullptr;
     std::unique_ptr<ReadTransaction> m_odczyt;
     Zachowanie m_zachowanie;
     QHash<QAction*, std::function<void()>> m_dzialania;
@@ -148,4 +148,4 @@ struct IndexEntry {
 };
 QVector<IndexEntry> splitIndexEntries(const QString& order);
 
-} // namespace orven
+} // namespace orven::okna

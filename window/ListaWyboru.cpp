@@ -1,7 +1,9 @@
 #include "window/ListaWyboru.h"
 #include "window/CzesciWyboru.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 ListaWyboru::ListaWyboru(Kontekst& k, QWidget* parent, const QString& keyField) : ListWindow(k, parent)
 {
@@ -46,4 +48,4 @@ QAction* ListaWyboru::dodajWybierz(QDialog* okno, std::function<void()> wybierz)
     return a;
 }
 
-} // namespace orven
+} // namespace orven::okna

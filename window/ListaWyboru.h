@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-namespace orven {
+namespace orven::okna {
 
 class ListaWyboru : public ListWindow {
     Q_OBJECT
@@ -14,7 +14,7 @@ public:
     // Set up as the member and locality pickers work: the second search variant,
     // cleared by a cell click, first title click descending, nothing on activation,
     // the list in the picker's own reading transaction.
-    ListaWyboru(Kontekst& k, QWidget* parent, const QString& keyField);
+    ListaWyboru(wspolne::Kontekst& k, QWidget* parent, const QString& keyField);
 
     // "Odśwież" closes the list and reopens it (in a fresh reading transaction either way).
     bool restartPrzyOdswiezeniu = true;
@@ -29,4 +29,4 @@ protected:
     void przedOdswiezeniem() override;
 };
 
-} // namespace orven
+} // namespace orven::okna

@@ -3,7 +3,7 @@
 #include <QProgressDialog>
 #include <memory>
 
-namespace orven::core {
+namespace orven::okna {
 
 namespace {
 
@@ -69,4 +69,4 @@ bool PostepSkryptowany::krok(int zrobione, const QString& opis)
 
 void PostepSkryptowany::koniec() { wywolania << QStringLiteral("koniec"); }
 
-} // namespace orven::core
+} // namespace orven::okna

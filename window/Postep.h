@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orven::core {
+namespace orven::okna {
 
 class Postep {
 public:
@@ -49,4 +49,4 @@ private:
     Postep* m_poprzedni;
 };
 
-} // namespace orven::core
+} // namespace orven::okna

@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <memory>
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 PrzelacznikFiltru::PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
                                      QToolButton* przycisk)
@@ -103,4 +105,4 @@ AkcjeFiltru dodajAkcjeFiltru(ListWindow* okno, Dataset* zapytanie, ui::DbGrid* s
     return a;
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -11,12 +11,16 @@ class QToolButton;
 class QWidget;
 
 namespace orven {
-struct Kontekst;
 class Dataset;
-class ListWindow;
-namespace ui {
+}
+namespace orven::ui {
 class DbGrid;
 }
+namespace orven::wspolne {
+struct Kontekst;
+}
+namespace orven::okna {
+class ListWindow;
 
 class PrzelacznikFiltru : public QObject {
     Q_OBJECT
@@ -24,7 +28,7 @@ public:
     // `okno` gives the stored filters' window name (its objectName), `siatka` the grid
     // name; `akcja` is AC_Filtr, whose caption shows the state; `przycisk` its button.
     // The dialogs work with the context of the window served.
-    PrzelacznikFiltru(Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
+    PrzelacznikFiltru(wspolne::Kontekst& k, QWidget* okno, Dataset* zapytanie, ui::DbGrid* siatka, QAction* akcja,
                       QToolButton* przycisk = nullptr);
 
     int Tag = 0; // 1 while a filter of the window is on
@@ -45,7 +49,7 @@ private:
     ui::DbGrid* m_siatka;
     QAction* m_akcja;
     QPointer<QToolButton> m_przycisk;
-    Kontekst& m_kontekst;
+    wspolne::Kontekst& m_kontekst;
 };
 
 struct AkcjeFiltru {
@@ -57,4 +61,4 @@ struct AkcjeFiltru {
 // grid (or the given ones).
 AkcjeFiltru dodajAkcjeFiltru(ListWindow* okno, Dataset* zapytanie = nullptr, ui::DbGrid* siatka = nullptr);
 
-} // namespace orven
+} // namespace orven::okna

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <memory>
 
-namespace orven::core {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 RejestrOkien& rejestrOkien()
 {
@@ -25,4 +27,4 @@ bool sprawdzUprawnienie(QWidget* owner, Kontekst& k, int idUprawnienia)
     return false;
 }
 
-} // namespace orven::core
+} // namespace orven::okna

@@ -15,21 +15,21 @@
 class QDialog;
 class QWidget;
 
-namespace orven::core {
+namespace orven::okna {
 
 class RejestrOkien {
 public:
     // An MDI register window (component name as in the menu table; the main window
     // names it, adds it to its MDI area and maximises it).
-    using FabrykaMdi = std::function<QWidget*(QWidget* owner, Kontekst& k)>;
+    using FabrykaMdi = std::function<QWidget*(QWidget* owner, wspolne::Kontekst& k)>;
     // A modal dialog (the main window shows it through execModal and deletes it).
-    using FabrykaModalna = std::function<QDialog*(QWidget* owner, Kontekst& k)>;
+    using FabrykaModalna = std::function<QDialog*(QWidget* owner, wspolne::Kontekst& k)>;
     // The no-permission window for one node.
-    using FabrykaBrakUprawnien = std::function<QDialog*(QWidget* owner, Kontekst& k, int idUprawnienia)>;
+    using FabrykaBrakUprawnien = std::function<QDialog*(QWidget* owner, wspolne::Kontekst& k, int idUprawnienia)>;
     // The company picker: the chosen company id, or nullopt without a choice.
-    using WyborSpolki = std::function<std::optional<int>(QWidget* owner, Kontekst& k)>;
+    using WyborSpolki = std::function<std::optional<int>(QWidget* owner, wspolne::Kontekst& k)>;
     // The opening balance of one company (an MDI window).
-    using FabrykaBilansu = std::function<QWidget*(QWidget* owner, Kontekst& k, int idSpolki)>;
+    using FabrykaBilansu = std::function<QWidget*(QWidget* owner, wspolne::Kontekst& k, int idSpolki)>;
 
     bool mdi(const QString& akcja, FabrykaMdi f)
     {
@@ -64,7 +64,7 @@ public:
     const FabrykaBilansu& fabrykaBilansu() const { return m_bilans; }
 
     // What one subsystem's windows ask of another's (filled by the owning subsystem).
-    UslugiPodsystemow& uslugi() { return ::orven::uslugi::tabela(); }
+    UslugiPodsystemow& uslugi() { return ::orven::okna::tabela(); }
 
     void clear()
     {
@@ -84,6 +84,6 @@ RejestrOkien& rejestrOkien();
 
 // The permission gate: true when the context's user holds the node; otherwise the
 // registered no-permission window (or a plain message without one) and false.
-bool sprawdzUprawnienie(QWidget* owner, Kontekst& k, int idUprawnienia);
+bool sprawdzUprawnienie(QWidget* owner, wspolne::Kontekst& k, int idUprawnienia);
 
-} // namespace orven::core
+} // namespace orven::okna

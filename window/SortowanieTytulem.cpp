@@ -1,7 +1,7 @@
 #include "window/SortowanieTytulem.h"
 #include "window/ListWindow.h"
 
-namespace orven {
+namespace orven::okna {
 
 void sortujTytulem(ui::DbGrid* siatka, int kolumna)
 {
@@ -31,4 +31,4 @@ void sortujTytulem(ui::DbGrid* siatka, int kolumna)
     siatka->setColumnTitleBold(kolumna, true);
 }
 
-} // namespace orven
+} // namespace orven::okna

@@ -4,7 +4,10 @@
 #include "platform/ini/IniFile.h"
 #include <algorithm>
 
-namespace orven {
+using namespace orven::ini;
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 namespace {
 
@@ -257,4 +260,4 @@ int zapiszSchemat(IniFile& ini, const QString& sekcja, const QString& nazwa, con
     return i;
 }
 
-} // namespace orven
+} // namespace orven::okna

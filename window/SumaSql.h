@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <QVector>
 
-namespace orven {
-
+namespace orven::ini {
 class IniFile;
-
+}
+namespace orven::okna {
 enum class KlasaPola { Liczbowa, TekstICzas, Inna };
 KlasaPola klasaPola(FieldType t);
 // Visible, and its display label holds no "ID_" (case-sensitive).
@@ -62,10 +62,10 @@ struct SchematSumy {
     QVector<WierszSumy> grupy;
 };
 QString sekcjaSchematow(const QString& okno, const QString& siatka, const QString& zbior);
-QStringList nazwySchematow(const IniFile& ini, const QString& sekcja);
-SchematSumy wczytajSchemat(const IniFile& ini, const QString& sekcja, int i);
+QStringList nazwySchematow(const ini::IniFile& ini, const QString& sekcja);
+SchematSumy wczytajSchemat(const ini::IniFile& ini, const QString& sekcja, int i);
 // Overwrites the schema of the same name or appends one; returns its number.
 // Throws IniError for a text the file cannot hold (nothing is changed in `ini` then).
-int zapiszSchemat(IniFile& ini, const QString& sekcja, const QString& nazwa, const SchematSumy& s);
+int zapiszSchemat(ini::IniFile& ini, const QString& sekcja, const QString& nazwa, const SchematSumy& s);
 
-} // namespace orven
+} // namespace orven::okna

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-namespace orven {
+namespace orven::okna {
 
 KlawiszSzukania rodzajKlawisza(const QKeyEvent& ke)
 {
@@ -95,4 +95,4 @@ bool SzukanieWSiatkach::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace orven
+} // namespace orven::okna

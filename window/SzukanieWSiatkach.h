@@ -11,10 +11,11 @@ class QLabel;
 
 namespace orven {
 class Dataset;
-namespace ui {
+}
+namespace orven::ui {
 class DbGrid;
 }
-
+namespace orven::okna {
 enum class KlawiszSzukania {
     Konczy, // Backspace, Return, Enter, Esc: the search text is cleared and the key is taken
     Ruch, // paging and arrows: the search text is cleared, the grid moves
@@ -54,4 +55,4 @@ private:
     QList<Siatka> m_siatki;
 };
 
-} // namespace orven
+} // namespace orven::okna

@@ -14,7 +14,9 @@
 #include <QToolButton>
 #include <memory>
 
-namespace orven::core {
+using namespace orven::ini;
+
+namespace orven::okna {
 
 namespace {
 
@@ -399,4 +401,4 @@ void zapiszUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wer
     zapiszIni(*ini);
 }
 
-} // namespace orven::core
+} // namespace orven::okna

@@ -30,7 +30,7 @@ namespace orven::ui {
 class DbGrid;
 }
 
-namespace orven::core {
+namespace orven::okna {
 
 void ustawFormatke(QWidget* okno, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
 void ustawGrupe(QWidget* grupa, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
@@ -70,4 +70,4 @@ QString sortZKluczem(const QString& sort, const QString& keyField);
 void wczytajUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wersja);
 void zapiszUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wersja);
 
-} // namespace orven::core
+} // namespace orven::okna

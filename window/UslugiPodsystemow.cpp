@@ -2,7 +2,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace orven::uslugi {
+using namespace orven::wspolne;
+
+namespace orven::okna {
 
 UslugiPodsystemow& tabela()
 {
@@ -62,4 +64,4 @@ WyborDefinicjiWydruku wybierzDefinicjeWydruku(QWidget* owner, Kontekst& k, Trans
     return usluga(&UslugiPodsystemow::wybierzDefinicjeWydruku, "wybierzDefinicjeWydruku")(owner, k, odczytUdx, idGrupa);
 }
 
-} // namespace orven::uslugi
+} // namespace orven::okna

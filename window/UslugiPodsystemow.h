@@ -12,9 +12,9 @@
 class QWidget;
 
 namespace orven {
-
 class Transaction;
-
+}
+namespace orven::okna {
 // A company chosen in the company picker.
 struct WybranaSpolka {
     int idSpolki = -1;
@@ -56,48 +56,50 @@ struct WyborDefinicjiWydruku {
 
 struct UslugiPodsystemow {
     // Registers: the member picker; the chosen member's id.
-    std::function<std::optional<int>(QWidget* owner, Kontekst& k)> wybierzKontrahenta;
+    std::function<std::optional<int>(QWidget* owner, wspolne::Kontekst& k)> wybierzKontrahenta;
     // Registers: the company picker, starting on idSpolki (-1 none).
-    std::function<std::optional<WybranaSpolka>(QWidget* owner, Kontekst& k, int idSpolki)> wybierzSpolke;
+    std::function<std::optional<WybranaSpolka>(QWidget* owner, wspolne::Kontekst& k, int idSpolki)> wybierzSpolke;
     // Registers: the period picker, starting on idOkres.
-    std::function<std::optional<WybranyOkres>(QWidget* owner, Kontekst& k, int idOkres)> wybierzOkres;
+    std::function<std::optional<WybranyOkres>(QWidget* owner, wspolne::Kontekst& k, int idOkres)> wybierzOkres;
     // Registers: one company's active bank accounts; the chosen account's id.
-    std::function<std::optional<int>(QWidget* owner, Kontekst& k, int idSpolki)> wybierzRachunekSpolki;
+    std::function<std::optional<int>(QWidget* owner, wspolne::Kontekst& k, int idSpolki)> wybierzRachunekSpolki;
     // Registers: the localities of one commune (-1 every commune), starting on idKody.
-    std::function<std::optional<WybraneMiejsce>(QWidget* owner, Kontekst& k, int idGmina, int idKody)> wybierzMiejsce;
+    std::function<std::optional<WybraneMiejsce>(QWidget* owner, wspolne::Kontekst& k, int idGmina, int idKody)>
+        wybierzMiejsce;
 
     // Documents: the document shown modally, in a reading transaction of its own.
-    std::function<void(QWidget* owner, Kontekst& k, const DokumentDoPokazania& d)> pokazDokument;
+    std::function<void(QWidget* owner, wspolne::Kontekst& k, const DokumentDoPokazania& d)> pokazDokument;
     // Documents: the companies' settlement report of one period, its queries read in `tr`.
-    std::function<void(QWidget* owner, Kontekst& k, Transaction& tr, int idOkres)> drukujRozliczenieSpolek;
+    std::function<void(QWidget* owner, wspolne::Kontekst& k, Transaction& tr, int idOkres)> drukujRozliczenieSpolek;
     // Documents: the print definitions of one analysis group, read in `odczytUdx` (a UDX_SYS transaction).
-    std::function<WyborDefinicjiWydruku(QWidget* owner, Kontekst& k, Transaction& odczytUdx, int idGrupa)>
+    std::function<WyborDefinicjiWydruku(QWidget* owner, wspolne::Kontekst& k, Transaction& odczytUdx, int idGrupa)>
         wybierzDefinicjeWydruku;
 
     // Analyses: a document printed through an analysis run (mode 3); `tr` is the register's
     // transaction, in which the document's rows are read. Empty: the built-in templates print.
-    std::function<void(QWidget* owner, Kontekst& k, Transaction& tr, int idDok, int idAn, int idAnRaport,
+    std::function<void(QWidget* owner, wspolne::Kontekst& k, Transaction& tr, int idDok, int idAn, int idAnRaport,
                        bool bezPodgladu)>
         drukujPrzezAnalize;
 };
 
-} // namespace orven
+} // namespace orven::okna
 
 // The calls the asking windows make: each finds its service in the one table and
 // throws a logic_error naming it when no subsystem has registered it.
-namespace orven::uslugi {
+namespace orven::okna {
 
 // The one table the subsystems fill at start-up; the window registry hands it out and
 // clears it with itself.
 UslugiPodsystemow& tabela();
 
-std::optional<int> wybierzKontrahenta(QWidget* owner, Kontekst& k);
-std::optional<WybranaSpolka> wybierzSpolke(QWidget* owner, Kontekst& k, int idSpolki);
-std::optional<WybranyOkres> wybierzOkres(QWidget* owner, Kontekst& k, int idOkres);
-std::optional<int> wybierzRachunekSpolki(QWidget* owner, Kontekst& k, int idSpolki);
-std::optional<WybraneMiejsce> wybierzMiejsce(QWidget* owner, Kontekst& k, int idGmina, int idKody);
-void pokazDokument(QWidget* owner, Kontekst& k, const DokumentDoPokazania& d);
-void drukujRozliczenieSpolek(QWidget* owner, Kontekst& k, Transaction& tr, int idOkres);
-WyborDefinicjiWydruku wybierzDefinicjeWydruku(QWidget* owner, Kontekst& k, Transaction& odczytUdx, int idGrupa);
+std::optional<int> wybierzKontrahenta(QWidget* owner, wspolne::Kontekst& k);
+std::optional<WybranaSpolka> wybierzSpolke(QWidget* owner, wspolne::Kontekst& k, int idSpolki);
+std::optional<WybranyOkres> wybierzOkres(QWidget* owner, wspolne::Kontekst& k, int idOkres);
+std::optional<int> wybierzRachunekSpolki(QWidget* owner, wspolne::Kontekst& k, int idSpolki);
+std::optional<WybraneMiejsce> wybierzMiejsce(QWidget* owner, wspolne::Kontekst& k, int idGmina, int idKody);
+void pokazDokument(QWidget* owner, wspolne::Kontekst& k, const DokumentDoPokazania& d);
+void drukujRozliczenieSpolek(QWidget* owner, wspolne::Kontekst& k, Transaction& tr, int idOkres);
+WyborDefinicjiWydruku wybierzDefinicjeWydruku(QWidget* owner, wspolne::Kontekst& k, Transaction& odczytUdx,
+                                              int idGrupa);
 
-} // namespace orven::uslugi
+} // namespace orven::okna

@@ -5,7 +5,7 @@
 class Tform_rap_dzialki : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_dzialki(orven::Kontekst& k, QWidget* owner = nullptr)
+    explicit Tform_rap_dzialki(orven::wspolne::Kontekst& k, QWidget* owner = nullptr)
         : TFormRaportStaly(k, owner, orven::raporty::Raport::Dzialki)
     {
     }

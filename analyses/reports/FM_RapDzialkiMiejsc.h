@@ -5,7 +5,7 @@
 class Tform_rap_dzialki_miejsc : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_dzialki_miejsc(orven::Kontekst& k, QWidget* owner = nullptr)
+    explicit Tform_rap_dzialki_miejsc(orven::wspolne::Kontekst& k, QWidget* owner = nullptr)
         : TFormRaportStaly(k, owner, orven::raporty::Raport::DzialkiMiejsc)
     {
     }

@@ -5,7 +5,7 @@
 class Tform_rap_uzytk_obsz : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_uzytk_obsz(orven::Kontekst& k, QWidget* owner = nullptr)
+    explicit Tform_rap_uzytk_obsz(orven::wspolne::Kontekst& k, QWidget* owner = nullptr)
         : TFormRaportStaly(k, owner, orven::raporty::Raport::Uzytkownicy)
     {
     }

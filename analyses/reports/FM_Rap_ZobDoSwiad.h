@@ -5,7 +5,7 @@
 class Tform_rap_zob_do_swiad : public TFormRaportStaly {
     Q_OBJECT
 public:
-    explicit Tform_rap_zob_do_swiad(orven::Kontekst& k, QWidget* owner = nullptr)
+    explicit Tform_rap_zob_do_swiad(orven::wspolne::Kontekst& k, QWidget* owner = nullptr)
         : TFormRaportStaly(k, owner, orven::raporty::Raport::Zobowiazani)
     {
     }

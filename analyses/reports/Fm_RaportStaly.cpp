@@ -19,6 +19,9 @@
 
 using namespace orven;
 using namespace orven::raporty;
+using namespace orven::ini;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -200,7 +203,7 @@ Parametry TFormRaportStaly::parametry() const
 
 void TFormRaportStaly::ACT_ListaSpolekExecute()
 {
-    const std::optional<WybranaSpolka> s = uslugi::wybierzSpolke(this, m_k, IdSpolki);
+    const std::optional<WybranaSpolka> s = okna::wybierzSpolke(this, m_k, IdSpolki);
     if (!s)
         return;
     IdSpolki = s->idSpolki;
@@ -211,7 +214,7 @@ void TFormRaportStaly::ACT_ListaSpolekExecute()
 
 void TFormRaportStaly::ACT_ListaOkrExecute()
 {
-    const std::optional<WybranyOkres> o = uslugi::wybierzOkres(this, m_k, IdOkres);
+    const std::optional<WybranyOkres> o = okna::wybierzOkres(this, m_k, IdOkres);
     if (!o)
         return;
     IdOkres = o->idOkres;
@@ -225,7 +228,7 @@ void TFormRaportStaly::ACT_ListaOkrExecute()
 void TFormRaportStaly::ACT_KodyExecute()
 {
     const std::optional<WybraneMiejsce> m
-        = uslugi::wybierzMiejsce(this, m_k, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
+        = okna::wybierzMiejsce(this, m_k, m_r == Raport::Dzialki ? IdGminaZarz : -1, IdKody);
     if (!m)
         return;
     IdKody = m->idKody;

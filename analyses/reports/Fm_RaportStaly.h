@@ -16,8 +16,10 @@ class QToolButton;
 namespace orven {
 class Connection;
 class Transaction;
-struct Kontekst;
 } // namespace orven
+namespace orven::wspolne {
+struct Kontekst;
+}
 namespace orven::raporty {
 class WydrukRaportu;
 }
@@ -27,7 +29,7 @@ class TFormRaportStaly : public QDialog {
 public:
     // Runs on the context's ORVEN connection in a transaction of its own and remembers its
     // choices in the context's report-parameter file.
-    TFormRaportStaly(orven::Kontekst& k, QWidget* owner, orven::raporty::Raport r);
+    TFormRaportStaly(orven::wspolne::Kontekst& k, QWidget* owner, orven::raporty::Raport r);
     ~TFormRaportStaly() override;
 
     orven::raporty::Raport rodzaj() const { return m_r; }
@@ -74,7 +76,7 @@ protected:
 private:
     void buduj();
     orven::raporty::Raport m_r;
-    orven::Kontekst& m_k;
+    orven::wspolne::Kontekst& m_k;
     orven::Connection& m_conn;
     QString m_plikIni;
     QString m_wersja;

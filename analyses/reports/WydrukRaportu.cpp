@@ -19,7 +19,7 @@ QString WydrukRaportu::szablon(Raport r)
 }
 
 WydrukRaportu::WydrukRaportu(Raport r, SqlSession& tr)
-    : m_r(r), m_zapytania(r, tr), m_raport(std::make_unique<report::Report>())
+    : m_r(r), m_zapytania(r, tr), m_raport(std::make_unique<wydruk::Report>())
 {
     initFixedReportResources();
     m_raport->loadFromFile(szablon(r));

@@ -16,14 +16,14 @@ public:
     // prepares the pages anew. Throws DbError or ReportError.
     void przygotuj(const Parametry& p, const QString& wersjaProgramu);
 
-    report::Report& raport() { return *m_raport; }
+    wydruk::Report& raport() { return *m_raport; }
     ZapytaniaRaportu& zapytania() { return m_zapytania; }
     static QString szablon(Raport r);
 
 private:
     Raport m_r;
     ZapytaniaRaportu m_zapytania;
-    std::unique_ptr<report::Report> m_raport;
+    std::unique_ptr<wydruk::Report> m_raport;
 };
 
 } // namespace orven::raporty

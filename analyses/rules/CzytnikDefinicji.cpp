@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+using namespace orven::wspolne;
+
 namespace orven::analizy {
 
 namespace {

@@ -5,6 +5,9 @@
 #include "platform/data/DbError.h"
 #include "schema/SchemaUpgrade.h"
 
+using namespace orven::schemat;
+using namespace orven::wspolne;
+
 namespace orven::analizy {
 
 namespace {

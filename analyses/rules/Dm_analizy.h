@@ -19,7 +19,6 @@
 #include <vector>
 
 namespace orven::analizy {
-
 class TDM_An;
 
 // Seams of the windows the engine opens: the parameter window and the result viewer
@@ -59,7 +58,7 @@ public:
     // The version label is the context's program version followed by the UDX engine
     // number in brackets; runs are logged as program 4. Connects to UDX_SYS; a failure
     // escapes to the caller (DbError).
-    TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
+    TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
     bool Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID_USER, bool zwolnij);

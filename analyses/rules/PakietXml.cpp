@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+using namespace orven::wspolne;
+
 namespace orven::analizy {
 
 namespace {

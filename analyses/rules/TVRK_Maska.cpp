@@ -1,6 +1,6 @@
 #include "analyses/rules/TVRK_Maska.h"
 
-namespace orven {
+namespace orven::analizy {
 
 std::vector<TVRK_Maska> TVRK_Maska::Podziel(const QString& maska)
 {
@@ -74,4 +74,4 @@ bool PasujeDoMaski(const QString& tekst, const QString& maska, bool wielkoscLite
     return dopasuj(t, TVRK_Maska::Podziel(m));
 }
 
-} // namespace orven
+} // namespace orven::analizy

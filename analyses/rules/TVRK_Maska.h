@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-namespace orven {
+namespace orven::analizy {
 
 struct TVRK_Maska {
     enum : int { Literal = 0, Znak = 1, Gwiazdka = 2 };
@@ -20,4 +20,4 @@ struct TVRK_Maska {
 // compared in upper case.
 bool PasujeDoMaski(const QString& tekst, const QString& maska, bool wielkoscLiter);
 
-} // namespace orven
+} // namespace orven::analizy

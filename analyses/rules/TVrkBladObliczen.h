@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orven {
+namespace orven::analizy {
 
 class TVrkBladObliczen : public std::runtime_error {
 public:
@@ -18,4 +18,4 @@ private:
     QString m_komunikat;
 };
 
-} // namespace orven
+} // namespace orven::analizy

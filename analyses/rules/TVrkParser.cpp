@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-namespace orven {
+namespace orven::analizy {
 
 namespace {
 
@@ -895,4 +895,4 @@ bool TVrkParser::RozbierzKod(const QString& kod, int& pierwsza, int& druga, int&
         && czytajCalkowita(kod.mid(9), trzecia);
 }
 
-} // namespace orven
+} // namespace orven::analizy

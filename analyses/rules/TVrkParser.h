@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-namespace orven {
+namespace orven::analizy {
 
 // A..Z, a..z, "[", "]" and the Polish letters: the characters that start a name.
 bool ZnakNazwy(QChar c);
@@ -100,4 +100,4 @@ private:
     Komunikaty m_komunikaty;
 };
 
-} // namespace orven
+} // namespace orven::analizy

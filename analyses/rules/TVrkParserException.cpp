@@ -1,6 +1,6 @@
 #include "analyses/rules/TVrkParserException.h"
 
-namespace orven {
+namespace orven::analizy {
 
 TVrkParserException::TVrkParserException(int kod, const QString& tekst, const QString& symbol)
     : std::runtime_error(tekst.toStdString()), m_kod(kod), m_tekst(tekst), m_symbol(symbol)
@@ -31,4 +31,4 @@ QString TVrkParserException::TekstBledu(int kod)
     }
 }
 
-} // namespace orven
+} // namespace orven::analizy

@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace orven {
+namespace orven::analizy {
 
 class TVrkParserException : public std::runtime_error {
 public:
@@ -43,4 +43,4 @@ private:
     QString m_symbol;
 };
 
-} // namespace orven
+} // namespace orven::analizy

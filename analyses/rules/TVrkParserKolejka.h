@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace orven {
+namespace orven::analizy {
 
 struct TVrkParserKolejka {
     // Kinds (also the priorities of the operators, 7 and 8).
@@ -28,4 +28,4 @@ struct TVrkParserKolejka {
     std::int8_t NrFunkcji = -1; // function tokens: which function, found once when tokenising
 };
 
-} // namespace orven
+} // namespace orven::analizy

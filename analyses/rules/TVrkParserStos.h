@@ -3,7 +3,7 @@
 #include "analyses/rules/TVrkWartosc.h"
 #include <cstdint>
 
-namespace orven {
+namespace orven::analizy {
 
 struct TVrkParserStos {
     TVrkWartosc Wartosc;
@@ -11,4 +11,4 @@ struct TVrkParserStos {
     std::uint8_t Priorytet = 0; // 2 for "(", 7 or 8 for operators
 };
 
-} // namespace orven
+} // namespace orven::analizy

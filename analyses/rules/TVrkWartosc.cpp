@@ -9,7 +9,9 @@
 #include <limits>
 #include <string>
 
-namespace orven {
+using namespace orven::analizy;
+
+namespace orven::analizy {
 
 namespace {
 
@@ -263,4 +265,4 @@ int TVrkWartosc::calkowita() const
     return int(v);
 }
 
-} // namespace orven
+} // namespace orven::analizy

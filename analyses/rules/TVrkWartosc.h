@@ -8,9 +8,9 @@
 #include <optional>
 
 namespace orven {
-
 class Value;
-
+}
+namespace orven::analizy {
 class TVrkWartosc {
 public:
     enum class Rodzaj : std::uint8_t {
@@ -104,4 +104,4 @@ private:
     QDateTime m_data;
 };
 
-} // namespace orven
+} // namespace orven::analizy

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace orven {
+namespace orven::analizy {
 
 struct TVrkZmienne {
     QString Nazwa;
@@ -14,4 +14,4 @@ struct TVrkZmienne {
 
 using TVrkListaZmiennych = QList<TVrkZmienne>;
 
-} // namespace orven
+} // namespace orven::analizy

@@ -11,6 +11,8 @@
 #include <exception>
 #include <mutex>
 
+using namespace orven::ini;
+
 namespace orven::analizy {
 
 namespace {

@@ -23,7 +23,8 @@
 
 using namespace orven;
 using namespace orven::analizy;
-using namespace orven::schema;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace orven;
+using namespace orven::analizy;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace orven::bench {
+namespace orven::pomiary {
 
 // The demo of `czlonkowie` members made in `folder` and upgraded, as the program would.
-inline schema::DemoFiles zbudujDemo(const QString& folder, int czlonkowie, int ostatniRok)
+inline schemat::DemoFiles zbudujDemo(const QString& folder, int czlonkowie, int ostatniRok)
 {
-    const schema::DemoFiles files = schema::createDemoDatabases(folder);
-    schema::DemoOptions o;
+    const schemat::DemoFiles files = schemat::createDemoDatabases(folder);
+    schemat::DemoOptions o;
     o.members = czlonkowie;
     o.lastYear = ostatniRok;
     // Upgraded by the demo itself: its rules write the program's schema.
-    schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+    schemat::fillDemo(schemat::demoParams(files.orven), schemat::demoParams(files.udxSys), o);
     return files;
 }
 
@@ -35,13 +35,13 @@ struct DemoDokumentow {
     {
         const auto files = zbudujDemo(dir.filePath("demo"), czlonkowie, dzis.year());
         Connection c;
-        c.open(schema::demoParams(files.orven));
-        schema::addDemoPostingTemplates(c);
+        c.open(schemat::demoParams(files.orven));
+        schemat::addDemoPostingTemplates(c);
         if (skladki)
-            schema::generateDemoContributions(c, dzis);
+            schemat::generateDemoContributions(c, dzis);
         Transaction tr(c);
         tr.start();
-        okres = BiezacyOkresSpolki(tr, 1, dzis);
+        okres = rejestry::BiezacyOkresSpolki(tr, 1, dzis);
         tr.commit();
         orven = files.orven;
     }
@@ -56,4 +56,4 @@ struct DemoDokumentow {
     }
 };
 
-} // namespace orven::bench
+} // namespace orven::pomiary

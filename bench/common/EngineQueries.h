@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace orven::bench {
+namespace orven::pomiary {
 
 class EngineQueries {
 public:
@@ -168,4 +168,4 @@ private:
     Firebird::IAttachment* m_att = nullptr;
 };
 
-} // namespace orven::bench
+} // namespace orven::pomiary

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <malloc.h>
 
-namespace orven::bench {
+namespace orven::pomiary {
 
 inline double statusMb(const char* key)
 {
@@ -31,4 +31,4 @@ inline double startPeak()
 // The highest resident size since startPeak (MiB).
 inline double peakMb() { return statusMb("VmHWM:"); }
 
-} // namespace orven::bench
+} // namespace orven::pomiary

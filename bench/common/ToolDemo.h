@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-namespace orven::bench {
+namespace orven::pomiary {
 
 // ORVEN_BENCH_MEMBERS overrides `defaultMembers`; ORVEN_BENCH_DEMO names a demo made
 // earlier by `orven-db demo DIR --members N`, used instead of making one.
@@ -91,4 +91,4 @@ inline double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-} // namespace orven::bench
+} // namespace orven::pomiary

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace orven::bench {
+namespace orven::pomiary {
 
 constexpr int kWideRows = 100000;
 inline const char* kWideSelect = "SELECT ID, A, B, C, D, E, F, G, H, I FROM WIERSZE";
@@ -157,4 +157,4 @@ private:
     std::vector<unsigned char> m_buf;
 };
 
-} // namespace orven::bench
+} // namespace orven::pomiary

@@ -50,17 +50,17 @@ Demo& demo()
         }
         x.ini = QDir(x.path()).filePath("Orven_Sys.ini");
         // The program converts an older demo itself after a question; do it here.
-        orven::IniFile ini(x.ini);
+        orven::ini::IniFile ini(x.ini);
         orven::ConnectionParams p;
         p.database = ini.readString("OrvenSerwer", "Database_Orven");
         p.userName = "SYSDBA";
         orven::Connection c;
         c.open(p);
         orven::Transaction tr(c);
-        const int v = orven::readSchemaVersion(tr);
+        const int v = orven::schemat::readSchemaVersion(tr);
         tr.commit();
         QString err;
-        if (v < orven::kWersjaBazy && !orven::upgradeDatabase(tr, v, &err))
+        if (v < orven::schemat::kWersjaBazy && !orven::schemat::upgradeDatabase(tr, v, &err))
             x.error = "upgrade failed: " + err;
         return x;
     }();

@@ -27,6 +27,7 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::pomiary;
 
 // Every heap allocation of the process counted; the allocator itself is glibc's.
 extern "C" void* __libc_malloc(size_t);
@@ -53,12 +54,12 @@ extern "C" void* realloc(void* p, size_t n)
 
 namespace {
 
-constexpr int kRows = bench::kWideRows;
+constexpr int kRows = pomiary::kWideRows;
 constexpr int kDocs = 10000;
 constexpr int kPositionsPerDoc = 3;
-const char* kSelect = bench::kWideSelect;
+const char* kSelect = pomiary::kWideSelect;
 
-struct BenchDb : bench::WideTable {
+struct BenchDb : pomiary::WideTable {
     BenchDb()
     {
         Transaction tr(*conn);
@@ -109,7 +110,7 @@ void BM_FetchInterleaved(benchmark::State& state)
 {
     Transaction tr(*db().conn);
     Query ours(tr, kSelect);
-    bench::RawFetch raw(db().params.database, kSelect);
+    pomiary::RawFetch raw(db().params.database, kSelect);
     QSqlDatabase qdb = QSqlDatabase::addDatabase("QIBASE", "bench");
     qdb.setDatabaseName(db().params.database);
     qdb.setUserName("SYSDBA");

@@ -29,6 +29,7 @@
 #include <ctime>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -41,9 +42,9 @@ struct Demo {
     QVector<int> skladki;
     Demo()
     {
-        const auto files = bench::zbudujDemo(dir.filePath("demo"), 1200, kDzis.year());
-        schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
-        c.open(schema::demoParams(files.orven));
+        const auto files = pomiary::zbudujDemo(dir.filePath("demo"), 1200, kDzis.year());
+        schemat::fillDemoDocuments(schemat::demoParams(files.orven), kDzis);
+        c.open(schemat::demoParams(files.orven));
         k.orven = &c;
         Transaction tr(c);
         tr.start();
@@ -68,9 +69,9 @@ double sekundyProcesora()
 }
 
 // The pages as plain texts, lines and frames, for the bare loop.
-std::vector<report::PreparedPage> stronyDruku(const report::PreparedReport& pr)
+std::vector<wydruk::PreparedPage> stronyDruku(const wydruk::PreparedReport& pr)
 {
-    std::vector<report::PreparedPage> out;
+    std::vector<wydruk::PreparedPage> out;
     out.reserve(size_t(pr.pageCount()));
     for (int i = 0; i < pr.pageCount(); ++i)
         out.push_back(pr.page(i));
@@ -79,7 +80,7 @@ std::vector<report::PreparedPage> stronyDruku(const report::PreparedReport& pr)
 
 // The same pages straight on a QPdfWriter: QPainter's drawText in each object's
 // rectangle with its font, alignment and frame.
-qint64 petlaPdf(const std::vector<report::PreparedPage>& strony, const std::vector<report::FontSpec>& fontySzablonu)
+qint64 petlaPdf(const std::vector<wydruk::PreparedPage>& strony, const std::vector<wydruk::FontSpec>& fontySzablonu)
 {
     QByteArray bajty;
     QBuffer buf(&bajty);
@@ -93,7 +94,7 @@ qint64 petlaPdf(const std::vector<report::PreparedPage>& strony, const std::vect
     std::vector<QFont> fonty;
     for (const auto& f : fontySzablonu) {
         QFont q;
-        q.setFamilies(report::fontFamilies(f.family));
+        q.setFamilies(wydruk::fontFamilies(f.family));
         q.setPointSizeF(f.size);
         q.setBold(f.bold);
         q.setItalic(f.italic);
@@ -102,18 +103,18 @@ qint64 petlaPdf(const std::vector<report::PreparedPage>& strony, const std::vect
     for (size_t i = 0; i < strony.size(); ++i) {
         if (i > 0)
             w.newPage();
-        for (const report::DrawOp& o : strony[i].ops) {
+        for (const wydruk::DrawOp& o : strony[i].ops) {
             const QRectF r(o.x * s, o.y * s, o.w * s, o.h * s);
             QPen pen(QColor::fromRgb(o.color));
             pen.setWidthF(o.penWidth * s);
             p.setPen(pen);
-            if (o.kind == report::DrawOp::Line) {
+            if (o.kind == wydruk::DrawOp::Line) {
                 p.drawLine(r.topLeft(), r.bottomRight());
                 continue;
             }
             if (o.fill)
                 p.fillRect(r, QColor::fromRgb(o.fill));
-            if (o.kind == report::DrawOp::Text && !o.text.isEmpty()) {
+            if (o.kind == wydruk::DrawOp::Text && !o.text.isEmpty()) {
                 p.setFont(fonty.at(o.font));
                 const Qt::Alignment h = o.halign == 1 ? Qt::AlignHCenter
                     : o.halign == 2                   ? Qt::AlignRight
@@ -146,12 +147,12 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     int strony = 0;
     qint64 bajty = 0;
     double sekundy = 0, procesor = 0;
-    const double start = bench::startPeak();
+    const double start = pomiary::startPeak();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         const double p0 = sekundyProcesora();
-        dok::DrukDokumentow druk(d.k, dm, tr);
+        dokumenty::DrukDokumentow druk(d.k, dm, tr);
         druk.podglad = false;
         druk.przerwij = [] { return false; };
         druk.drukujDokumenty(ids);
@@ -162,21 +163,21 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
         bajty = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
-    const double szczyt = bench::peakMb();
+    const double szczyt = pomiary::peakMb();
     tr.commit();
 
     // The reference, in the same run: the same pages drawn by the bare loop.
     const auto kopie = stronyDruku(dm.frxReport_Skl->prepared());
-    const std::vector<report::FontSpec> fonty = dm.frxReport_Skl->prepared().fonts();
+    const std::vector<wydruk::FontSpec> fonty = dm.frxReport_Skl->prepared().fonts();
     dm.frxReport_Skl->clearPrepared();
-    const double startPetli = bench::startPeak();
+    const double startPetli = pomiary::startPeak();
     QElapsedTimer t;
     t.start();
     const double p0 = sekundyProcesora();
     const qint64 bajtyPetli = petlaPdf(kopie, fonty);
     const double sekundyPetli = t.nsecsElapsed() / 1e9;
     const double procesorPetli = sekundyProcesora() - p0;
-    const double szczytPetli = bench::peakMb();
+    const double szczytPetli = pomiary::peakMb();
 
     const double tempo = double(strony) * double(state.iterations()) / sekundy;
     const double tempoPetli = double(kopie.size()) / sekundyPetli;

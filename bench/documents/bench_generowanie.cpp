@@ -28,9 +28,9 @@ namespace {
 const QDate kDzis(2026, 6, 15);
 
 // The demo at 10 000 members with the posting templates, built once.
-bench::DemoDokumentow& demo()
+pomiary::DemoDokumentow& demo()
 {
-    static bench::DemoDokumentow d(10000, kDzis, false);
+    static pomiary::DemoDokumentow d(10000, kDzis, false);
     return d;
 }
 
@@ -47,11 +47,11 @@ QVector<int> spolki(Connection& c)
 
 int generujProgramem(Connection& c, int okres)
 {
-    dok::GenerowanieSkladek g(c);
+    dokumenty::GenerowanieSkladek g(c);
     const auto sz = g.szablony();
     int n = 0;
     for (int s : spolki(c)) {
-        dok::ParametrySkladek p;
+        dokumenty::ParametrySkladek p;
         p.idSpolki = s;
         p.idOkres = okres;
         p.dataDok = kDzis;
@@ -199,7 +199,7 @@ void BM_GenerowanieSkladek(benchmark::State& state)
         state.PauseTiming();
         const QString p = d.kopia("program.fdb");
         auto c = std::make_unique<Connection>();
-        c->open(schema::demoParams(p));
+        c->open(schemat::demoParams(p));
         state.ResumeTiming();
         n = generujProgramem(*c, d.okres);
     }
@@ -215,7 +215,7 @@ void BM_GenerowanieExecuteBlock(benchmark::State& state)
         state.PauseTiming();
         const QString p = d.kopia("blok.fdb");
         auto c = std::make_unique<Connection>();
-        c->open(schema::demoParams(p));
+        c->open(schemat::demoParams(p));
         state.ResumeTiming();
         n = generujBlokiem(*c, d.okres);
     }
@@ -236,9 +236,9 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
         const QString pp = d.kopia("program.fdb");
         const QString pb = d.kopia("blok.fdb");
         auto cp = std::make_unique<Connection>();
-        cp->open(schema::demoParams(pp));
+        cp->open(schemat::demoParams(pp));
         auto cb = std::make_unique<Connection>();
-        cb->open(schema::demoParams(pb));
+        cb->open(schemat::demoParams(pb));
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -264,12 +264,12 @@ void BM_OtwarcieRejestru(benchmark::State& state)
     static const QString p = [&] {
         const QString kopia = d.kopia("rejestr.fdb");
         Connection c;
-        c.open(schema::demoParams(kopia));
+        c.open(schemat::demoParams(kopia));
         generujProgramem(c, d.okres);
         return kopia;
     }();
     Connection c;
-    c.open(schema::demoParams(p));
+    c.open(schemat::demoParams(p));
     Transaction tr(c);
     tr.start();
     Query q(tr, "SELECT FIRST 1 ID_SPOLKI FROM DOK GROUP BY ID_SPOLKI ORDER BY COUNT(*) DESC");
@@ -282,9 +282,9 @@ void BM_OtwarcieRejestru(benchmark::State& state)
     for (auto _ : state) {
         Dataset ds;
         ds.setSession(&tr);
-        ds.setSql(dok::SqlListyDokumentow());
-        ds.params() = dok::ParametryListyDokumentow(spolka, d.okres, okres.value(0).toDate(), okres.value(1).toDate(),
-                                                    dok::FiltrRejestru {});
+        ds.setSql(dokumenty::SqlListyDokumentow());
+        ds.params() = dokumenty::ParametryListyDokumentow(spolka, d.okres, okres.value(0).toDate(),
+                                                          okres.value(1).toDate(), dokumenty::FiltrRejestru {});
         ds.open();
         ds.setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
         wiersze = ds.rowCount();

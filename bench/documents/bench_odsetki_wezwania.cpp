@@ -18,9 +18,9 @@ const QDate kData(2026, 12, 31);
 constexpr int kDni = 14;
 
 // The demo at 10 000 members with the posting templates and the contributions, built once.
-bench::DemoDokumentow& demo()
+pomiary::DemoDokumentow& demo()
 {
-    static bench::DemoDokumentow d(10000, kDzis, true);
+    static pomiary::DemoDokumentow d(10000, kDzis, true);
     return d;
 }
 
@@ -38,10 +38,10 @@ QVector<int> spolki(Connection& c, int okres)
 
 int odsetkiProgramem(Connection& c, int okres)
 {
-    dok::GenerowanieOdsetek g(c);
+    dokumenty::GenerowanieOdsetek g(c);
     int n = 0;
     for (int s : spolki(c, okres)) {
-        dok::ParametryOdsetek p;
+        dokumenty::ParametryOdsetek p;
         p.idSpolki = s;
         p.idOkres = okres;
         p.dataWp = kData;
@@ -53,11 +53,11 @@ int odsetkiProgramem(Connection& c, int okres)
 
 int upomnieniaProgramem(Connection& c, int okres)
 {
-    dok::GenerowanieWezwan g(c);
+    dokumenty::GenerowanieWezwan g(c);
     const auto sz = g.szablony(false);
     int n = 0;
     for (int s : spolki(c, okres)) {
-        dok::ParametryWezwan p;
+        dokumenty::ParametryWezwan p;
         p.idSpolki = s;
         p.idOkres = okres;
         p.wezwania = false;
@@ -210,7 +210,7 @@ template <class F> void przebieg(benchmark::State& state, const char* plik, F&& 
         state.PauseTiming();
         const QString p = d.kopia(QString::fromLatin1(plik));
         auto c = std::make_unique<Connection>();
-        c->open(schema::demoParams(p));
+        c->open(schemat::demoParams(p));
         state.ResumeTiming();
         n = f(*c, d.okres);
     }

@@ -35,6 +35,9 @@
 #include <stdexcept>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::pomiary;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -176,14 +179,14 @@ void BM_InsertThenDeleteInOpenList(benchmark::State& state)
 }
 BENCHMARK(BM_InsertThenDeleteInOpenList)->Unit(benchmark::kMillisecond);
 
-bench::WideTable& wide()
+pomiary::WideTable& wide()
 {
-    static bench::WideTable instance;
+    static pomiary::WideTable instance;
     return instance;
 }
 
 // Counts the grid's paints so a benchmark can wait for the one after its change.
-using bench::PaintCounter;
+using pomiary::PaintCounter;
 
 void waitForPaint(ListWindow& w, PaintCounter& pc, int before)
 {
@@ -200,7 +203,7 @@ std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
     auto w = std::make_unique<ListWindow>(kontekstPomiaru());
     w->ustawPoleKlucza("ID");
     w->lista()->setSession(&tr);
-    w->lista()->setSql(QString::fromLatin1(bench::kWideSelect));
+    w->lista()->setSql(QString::fromLatin1(pomiary::kWideSelect));
     w->lista()->setUpdateTable("WIERSZE", {"ID"});
     w->siatka()->setColumns({{"ID", "Nr", 60},
                              {"A", "A", 50},
@@ -232,15 +235,15 @@ double cpuNow()
 void BM_OpenListWindowFromDatabase(benchmark::State& state)
 {
     Transaction tr(*wide().conn);
-    bench::RawFetch raw(wide().params.database, bench::kWideSelect);
-    bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
+    pomiary::RawFetch raw(wide().params.database, pomiary::kWideSelect);
+    pomiary::RawFetch api(wide().params.database, pomiary::kWideSelect, true);
     double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     double builtSum = 0, openedSum = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuNow();
-        if (raw.run() != bench::kWideRows)
+        if (raw.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
         engineCpu += cpuNow() - c0;
@@ -263,7 +266,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         windowCpu += cpuNow() - c0;
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
-        if (w->lista()->rowCount() != bench::kWideRows)
+        if (w->lista()->rowCount() != pomiary::kWideRows)
             state.SkipWithError("window short of rows");
         w.reset();
         QApplication::processEvents();
@@ -282,8 +285,8 @@ BENCHMARK(BM_OpenListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManu
 void BM_RefreshListWindowFromDatabase(benchmark::State& state)
 {
     Transaction tr(*wide().conn);
-    bench::RawFetch raw(wide().params.database, bench::kWideSelect);
-    bench::RawFetch api(wide().params.database, bench::kWideSelect, true);
+    pomiary::RawFetch raw(wide().params.database, pomiary::kWideSelect);
+    pomiary::RawFetch api(wide().params.database, pomiary::kWideSelect, true);
     double apiMs = 0;
     PaintCounter pc;
     auto w = wideWindow(tr, pc);
@@ -299,7 +302,7 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuNow();
-        if (raw.run() != bench::kWideRows)
+        if (raw.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
         engineCpu += cpuNow() - c0;
@@ -328,17 +331,17 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
 }
 void BM_EngineFetchByCharacterSet(benchmark::State& state)
 {
-    bench::RawFetch utf8(wide().params.database, bench::kWideSelect, false, "UTF8");
-    bench::RawFetch win1250(wide().params.database, bench::kWideSelect, false, "WIN1250");
+    pomiary::RawFetch utf8(wide().params.database, pomiary::kWideSelect, false, "UTF8");
+    pomiary::RawFetch win1250(wide().params.database, pomiary::kWideSelect, false, "WIN1250");
     double utf8Ms = 0, win1250Ms = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        if (utf8.run() != bench::kWideRows)
+        if (utf8.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         const double ms = msSince(t0);
         utf8Ms += ms;
         t0 = Clock::now();
-        if (win1250.run() != bench::kWideRows)
+        if (win1250.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         win1250Ms += msSince(t0);
         state.SetIterationTime(ms / 1000.0);

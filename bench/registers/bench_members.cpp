@@ -15,23 +15,25 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 namespace {
 
 struct Baza {
     QTemporaryDir dir;
-    schema::DemoFiles files;
+    schemat::DemoFiles files;
     std::unique_ptr<Connection> conn;
     Kontekst kontekst;
 
     Baza()
     {
-        files = schema::createDemoDatabases(dir.filePath("demo"));
-        schema::DemoOptions o;
+        files = schemat::createDemoDatabases(dir.filePath("demo"));
+        schemat::DemoOptions o;
         o.members = 10000;
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
+        schemat::fillDemo(schemat::demoParams(files.orven), schemat::demoParams(files.udxSys), o);
         Connection c;
-        c.open(schema::demoParams(files.orven));
+        c.open(schemat::demoParams(files.orven));
         Transaction tr(c);
         const int from = readSchemaVersion(tr);
         tr.commit();
@@ -40,9 +42,9 @@ struct Baza {
         if (!upgradeDatabase(c, from, &error, {}, &failed))
             throw DbError(error);
         c.close();
-        schema::demoKontrahenci(schema::demoParams(files.orven));
+        schemat::demoKontrahenci(schemat::demoParams(files.orven));
         conn = std::make_unique<Connection>();
-        conn->open(schema::demoParams(files.orven));
+        conn->open(schemat::demoParams(files.orven));
         kontekst.orven = conn.get();
         kontekst.ustawienia.plikUkladow = dir.filePath("ORVEN.INI");
     }

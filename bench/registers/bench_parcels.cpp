@@ -18,18 +18,20 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::pomiary;
+using namespace orven::wspolne;
 
 namespace {
 
-bench::ToolDemo& demo()
+pomiary::ToolDemo& demo()
 {
-    static bench::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 10000);
+    static pomiary::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 10000);
     return d;
 }
 
-using bench::Clock;
-using bench::msSince;
-using bench::PaintCounter;
+using pomiary::Clock;
+using pomiary::msSince;
+using pomiary::PaintCounter;
 
 std::unique_ptr<TDataModule1> dataModule()
 {
@@ -66,20 +68,20 @@ void BM_OpenParcelRegister(benchmark::State& state)
             const auto z0 = Clock::now();
             Transaction tr(*dm->ADConnection1);
             tr.start();
-            Query s(tr, rejestrDzialek::sqlSpolki());
+            Query s(tr, rejestry::sqlSpolki());
             const ResultSet sp = s.fetchAll();
             const int idSpolki = sp.rows.value(0).value(0).toInt();
-            Query o(tr, rejestrDzialek::sqlOkresy());
+            Query o(tr, rejestry::sqlOkresy());
             o.bind("ID_SPOLKI", Value(idSpolki));
             const ResultSet ok = o.fetchAll();
-            Query d(tr, rejestrDzialek::sqlDzialki());
+            Query d(tr, rejestry::sqlDzialki());
             d.bind("ID_SPOLKI", Value(idSpolki)).bind("ID_OKRES", ok.rows.value(ok.rows.size() - 1).value(0));
-            const char* const* f = rejestrDzialek::parametryFiltru();
-            for (int i = 0; i < rejestrDzialek::kLiczbaFiltrow; ++i)
+            const char* const* f = rejestry::parametryFiltru();
+            for (int i = 0; i < rejestry::kLiczbaFiltrow; ++i)
                 d.bind(QString::fromLatin1(f[i]), Value(1));
             RowStore wiersze;
             QVector<FieldDef> pola = d.fetchAll(wiersze);
-            rejestrDzialek::uzupelnijDzialki(tr, pola, wiersze); // the names and places, as the window completes them
+            rejestry::uzupelnijDzialki(tr, pola, wiersze); // the names and places, as the window completes them
             benchmark::DoNotOptimize(wiersze.size());
             tr.commit();
             zapytania += msSince(z0);

@@ -21,18 +21,19 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::pomiary;
 
 namespace {
 
-bench::ToolDemo& demo()
+pomiary::ToolDemo& demo()
 {
-    static bench::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 50000);
+    static pomiary::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 50000);
     return d;
 }
 
-using bench::Clock;
-using bench::msSince;
-using bench::PaintCounter;
+using pomiary::Clock;
+using pomiary::msSince;
+using pomiary::PaintCounter;
 
 // The process's CPU time: steadier than wall time on a shared machine.
 double cpuNow()
@@ -57,8 +58,8 @@ void BM_MemberPicker(benchmark::State& state)
         Tform_lista_kth probe(dm.kontekst, nullptr);
         sql = probe.q_kth->sql();
     }
-    bench::RawFetch joined(d.database, kontrahenci::sqlListaKontrahentowZlaczona().toUtf8().constData());
-    bench::RawFetch own(d.database, sql.toUtf8().constData());
+    pomiary::RawFetch joined(d.database, rejestry::sqlListaKontrahentowZlaczona().toUtf8().constData());
+    pomiary::RawFetch own(d.database, sql.toUtf8().constData());
     double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0, joinedMs = 0;
     for (auto _ : state) {
         const auto j0 = Clock::now();

@@ -78,8 +78,8 @@ void BM_TableToPdf(benchmark::State& state)
     const int pages = int(state.range(0));
     Dataset* ds = &tableFor(pages);
     QTemporaryDir dir;
-    const double startMb = bench::startPeak();
-    report::Report r;
+    const double startMb = pomiary::startPeak();
+    wydruk::Report r;
     r.loadFromString(QString::fromUtf8(kTable));
     r.bindDataset("ds", ds);
     int printed = 0;
@@ -94,7 +94,7 @@ void BM_TableToPdf(benchmark::State& state)
     state.counters["pages_per_s"] = benchmark::Counter(double(printed), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["prepared_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["start_MB"] = startMb;
-    state.counters["peak_MB"] = bench::peakMb();
+    state.counters["peak_MB"] = pomiary::peakMb();
 }
 BENCHMARK(BM_TableToPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TableToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -106,7 +106,7 @@ void BM_BareLoopPdf(benchmark::State& state)
     const int pages = int(state.range(0));
     Dataset& ds = tableFor(pages);
     QTemporaryDir dir;
-    const double startMb = bench::startPeak();
+    const double startMb = pomiary::startPeak();
     const QLocale pl(QLocale::Polish);
     const int kNr = ds.fieldIndex("NR"), kNm = ds.fieldIndex("NAZWISKO"), kDt = ds.fieldIndex("DATA"),
               kKw = ds.fieldIndex("KWOTA");
@@ -167,7 +167,7 @@ void BM_BareLoopPdf(benchmark::State& state)
     state.counters["pages"] = printed;
     state.counters["pages_per_s"] = benchmark::Counter(double(printed), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["start_MB"] = startMb;
-    state.counters["peak_MB"] = bench::peakMb();
+    state.counters["peak_MB"] = pomiary::peakMb();
 }
 BENCHMARK(BM_BareLoopPdf)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareLoopPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -39,11 +39,11 @@ struct Demo {
         test::ensureApp();
         const QString kept = qEnvironmentVariable("ORVEN_BENCH_DEMO");
         const QString folder = kept.isEmpty() ? dir.filePath("demo") : QDir(kept).absolutePath();
-        auto files = schema::demoFiles(folder);
+        auto files = schemat::demoFiles(folder);
         if (kept.isEmpty() || !QFile::exists(files.orven))
             build(files);
         c = std::make_unique<Connection>();
-        c->open(schema::demoParams(files.orven));
+        c->open(schemat::demoParams(files.orven));
         Transaction tr(*c);
         tr.start();
         Query q(tr,
@@ -60,11 +60,11 @@ struct Demo {
         p.dataDo = QDate(kDzis.year(), 12, 31);
     }
 
-    static void build(schema::DemoFiles& files)
+    static void build(schemat::DemoFiles& files)
     {
         const int czlonkowie = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
-        files = bench::zbudujDemo(files.dir, czlonkowie > 0 ? czlonkowie : 30000, kDzis.year());
-        schema::fillDemoDocuments(schema::demoParams(files.orven), kDzis);
+        files = pomiary::zbudujDemo(files.dir, czlonkowie > 0 ? czlonkowie : 30000, kDzis.year());
+        schemat::fillDemoDocuments(schemat::demoParams(files.orven), kDzis);
     }
 };
 

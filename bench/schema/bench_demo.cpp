@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-using namespace orven::schema;
+using namespace orven::schemat;
 
 static void BM_DemoToolWithUpgrade(benchmark::State& state)
 {

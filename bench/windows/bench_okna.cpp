@@ -37,11 +37,12 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::pomiary;
 
 namespace {
 
-using bench::Clock;
-using bench::msSince;
+using pomiary::Clock;
+using pomiary::msSince;
 
 // Counts the paints of one window's widgets (an MDI child, or a dialog).
 class PaintsOf : public QObject {
@@ -72,7 +73,7 @@ bool doPierwszegoMalowania(PaintsOf& p)
 // (or, for a picker the flow needs, its current row chosen).
 class Seam : public ui::ModalSeam {
 public:
-    bench::EngineQueries* engine = nullptr;
+    pomiary::EngineQueries* engine = nullptr;
     Clock::time_point start;
     double ms = -1, engineMs = 0;
     int queries = 0;
@@ -126,7 +127,7 @@ public:
 
 struct Stanowisko {
     QString folder, blad;
-    std::unique_ptr<bench::EngineQueries> engine;
+    std::unique_ptr<pomiary::EngineQueries> engine;
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<Tform_main> main;
     TDM_Raporty* raporty = nullptr;
@@ -135,7 +136,7 @@ struct Stanowisko {
 
     explicit Stanowisko(int czlonkowie)
     {
-        folder = bench::demoWPamieci(QStringLiteral(ORVEN_DB_TOOL), czlonkowie, &blad);
+        folder = pomiary::demoWPamieci(QStringLiteral(ORVEN_DB_TOOL), czlonkowie, &blad);
         if (!blad.isEmpty())
             return;
         const QString ini = QDir(folder).filePath("Orven_Sys.ini");
@@ -154,7 +155,7 @@ struct Stanowisko {
         main->resize(1400, 900);
         main->show();
         QApplication::processEvents();
-        engine = std::make_unique<bench::EngineQueries>(dm->ADConnection1->params().database);
+        engine = std::make_unique<pomiary::EngineQueries>(dm->ADConnection1->params().database);
         seam.engine = engine.get();
     }
     ~Stanowisko()
@@ -194,7 +195,7 @@ struct Okno {
     std::vector<const char*> karty; // actions of the open window that open a card or a dialog
 };
 
-const std::vector<Okno>& okna()
+const std::vector<Okno>& oknaPomiaru()
 {
     static const std::vector<Okno> o = {
         {"AC_MN_Mod_Spolki", "form_spolki", {"AC_Pokaz", "AC_Dodaj", "AC_Sortuj", "AC_ListaOkresow"}},
@@ -407,9 +408,9 @@ int main(int argc, char** argv)
     auto* app = new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
     QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
     przygotujSilnikWbudowany(); // the engine configured as the programs run it
-    core::zarejestrujOkna();
+    powloka::zarejestrujOkna();
     for (int n : rozmiary()) {
-        for (const Okno& o : okna()) {
+        for (const Okno& o : oknaPomiaru()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);
             benchmark::RegisterBenchmark(okno.c_str(), BM_Okno, n, &o)
                 ->Unit(benchmark::kMillisecond)

@@ -4,7 +4,9 @@
 #include "SqlAdresu.h"
 #include "platform/data/DbError.h"
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -62,7 +64,7 @@ QString SqlListyBo()
         + gdyJest(QStringLiteral("K.IMIE_OJCA"), QStringLiteral("("), QStringLiteral(") "));
     // "ul. " and the street, or the locality; the house number or "(nr domu.)"; "m." and the flat.
     const QString adres
-        = adresy::sqlUlicaLubMiejscowosc("M", "K.ADR_ULICA")
+        = rejestry::sqlUlicaLubMiejscowosc("M", "K.ADR_ULICA")
         + QStringLiteral(
               " || ' ' || CASE WHEN COALESCE(K.ADR_NR_DOMU, '') <> '' THEN K.ADR_NR_DOMU ELSE '(nr domu.)' END || ")
         + gdyJest(QStringLiteral("K.ADR_NR_LOKALU"), QStringLiteral(" m."), {});
@@ -285,4 +287,4 @@ WynikZamkniecia ZamknijBilansOtwarcia(UnitOfWork& praca, int idSpolki,
     return WynikZamkniecia::Zamkniety;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

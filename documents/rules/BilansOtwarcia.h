@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace komunikatBo {
 inline const char kDodawanie[] = "Bilans otwarcia zamknięty.\nDodawanie zablokowane.";
@@ -52,9 +52,9 @@ SumyBo PoliczSumyBo(SqlSession& s, int idSpolki, int idOkres);
 
 // The refusal of an edit action while the balance is closed; none while it is open
 // (and none for showing).
-std::optional<QString> OdmowaZamknietego(bool zamkniete, TrybEdycji tryb);
+std::optional<QString> OdmowaZamknietego(bool zamkniete, wspolne::TrybEdycji tryb);
 // The refusal of changing or deleting a settled document (ROZLICZONY not 0).
-std::optional<QString> OdmowaRozliczonego(int rozliczony, TrybEdycji tryb);
+std::optional<QString> OdmowaRozliczonego(int rozliczony, wspolne::TrybEdycji tryb);
 // "Czy usunąć dokument BO_N 5?" / "... BO_S ..."
 QString PytanieUsunieciaBo(int idDokTyp, const QString& nrDok);
 
@@ -98,4 +98,4 @@ WynikZamkniecia ZamknijBilansOtwarcia(UnitOfWork& praca, int idSpolki,
                                       const std::function<bool(const QString&)>& pytanie,
                                       const std::function<void(const QString&)>& informacja);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -1,6 +1,6 @@
 #include "Dekrety.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -204,4 +204,4 @@ SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp)
     return s;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -10,7 +10,7 @@
 #include <QVector>
 #include <memory>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The values of the eight variables a template may use.
 struct ZmienneDekretu {
@@ -77,4 +77,4 @@ struct SzablonyDekretow {
 };
 SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -1,6 +1,6 @@
 #include "documents/rules/DokTypy.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 QString skrotTypu(int typ)
 {
@@ -22,4 +22,4 @@ QString skrotTypu(int typ)
     }
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

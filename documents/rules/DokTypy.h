@@ -2,7 +2,7 @@
 // Document kinds (ID_DOK_TYP of DOK_TYPY) and settlement states (ROZLICZONY of DOK).
 #include <QString>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 enum Typ : int {
     Upomnienie = 0, // "UP"
@@ -24,4 +24,4 @@ QString skrotTypu(int typ);
 // Cash reports and bank statements carry their own documents.
 inline bool typKasowy(int typ) { return typ >= PierwszyKasowy; }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

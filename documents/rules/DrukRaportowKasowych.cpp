@@ -1,7 +1,7 @@
 #include "DrukRaportowKasowych.h"
 #include "SqlAdresu.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -79,4 +79,4 @@ QString SqlPozycjiWydrukuRaportu()
         .arg(adres("M", "K.ADR_ULICA", "K.ADR_NR_DOMU", "K.ADR_NR_LOKALU"), poczta("M"), QString::fromLatin1(kWartosc));
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -3,11 +3,11 @@
 // postings) and a whole report with its documents. Fixed text, values bound.
 #include <QString>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 QString SqlWydrukuDokumentuRaportu(); // :ID_DOK
 QString SqlDekretowDokumentuRaportu(); // :ID_DOK
 QString SqlWydrukuRaportu(); // :ID_RAPORT
 QString SqlPozycjiWydrukuRaportu(); // :ID_RAPORT
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -3,7 +3,9 @@
 #include "Odsetki.h"
 #include <QVector>
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -142,4 +144,4 @@ QString GenerowanieOdsetek::komunikatKonca(int dokumenty)
 
 QString GenerowanieOdsetek::brakDokumentow() { return QStringLiteral("Brak dokumentów dla wystawienia odsetek."); }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

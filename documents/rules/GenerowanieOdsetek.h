@@ -11,7 +11,7 @@
 #include <QString>
 #include <functional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 struct ParametryOdsetek {
     int idSpolki = 0;
@@ -49,4 +49,4 @@ private:
     Connection& m_conn;
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

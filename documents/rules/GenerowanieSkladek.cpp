@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QVector>
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -289,4 +291,4 @@ QString GenerowanieSkladek::komunikatKonca(int dokumenty)
     return QStringLiteral("Wygenerowano %1 dokumentów składek.").arg(dokumenty);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The company's yearly interest date (day and month of SPOLKI) in a year;
 // nullopt when no such date exists (day 0, 31 April, 29 February of a common year).
@@ -83,4 +83,4 @@ private:
     Connection& m_conn;
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -272,4 +274,4 @@ QString GenerowanieWezwan::pytanieOPonowne(int juz, const QDate& dataDok)
         .arg(juz);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

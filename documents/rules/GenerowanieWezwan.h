@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 struct ParametryWezwan {
     int idSpolki = 0;
@@ -82,4 +82,4 @@ private:
     Connection& m_conn;
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -2,7 +2,7 @@
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/SqlAdresu.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 std::optional<WczytanyDokument> WczytajDokument(SqlSession& s, int idDok)
 {
@@ -176,4 +176,4 @@ void UsunPozycjeDokumentu(Transaction& tr, int idDok, int idDokTyp, const QVecto
         usun.bind(QStringLiteral("ID_DZIALKI"), id).exec();
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

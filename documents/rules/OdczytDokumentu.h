@@ -10,7 +10,7 @@
 #include <QVector>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // One document row with its kind's code and its lock mark.
 struct WczytanyDokument {
@@ -73,4 +73,4 @@ QVector<DokumentListowany> DokumentyListowane(SqlSession& s, int idDok, const QD
 // Drops the listed positions `idDzialki` of the document's own kind in `tr`; nothing is committed.
 void UsunPozycjeDokumentu(Transaction& tr, int idDok, int idDokTyp, const QVector<int>& idDzialki);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -1,7 +1,7 @@
 #include "Odsetki.h"
 #include <cmath>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -218,4 +218,4 @@ Money LiczOdsetki(int idDok, int idSpolki, Money kwota, const QDate& od, const Q
     return LiczOdsetki(n, c.stawki(idSpolki), kwota, od, doDnia);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

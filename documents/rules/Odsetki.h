@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // One period row as the rates are looked up: the year of DATA_OD, and the
 // company's ODSETKI for that period (none when the company has no row for it).
@@ -77,4 +77,4 @@ private:
 // LiczOdsetki (ID_DOK, ID_SPOLKI, kwota, od, do, trs): everything read in `trs`.
 Money LiczOdsetki(int idDok, int idSpolki, Money kwota, const QDate& od, const QDate& doDnia, Transaction& trs);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

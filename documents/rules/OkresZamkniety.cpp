@@ -1,6 +1,6 @@
 #include "documents/rules/OkresZamkniety.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 bool OkresZamkniety(Transaction& tr, int idSpolki, int idOkres)
 {
@@ -13,4 +13,4 @@ bool OkresZamkniety(Transaction& tr, int idSpolki, int idOkres)
     return q.value(QStringLiteral("ZAMKNIETY")).toInt() != 0;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

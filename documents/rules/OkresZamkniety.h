@@ -3,7 +3,7 @@
 // rule that refuses asks here, so the decision is made once.
 #include "platform/data/Firebird.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace komunikatOkresu {
 inline const char kModyfikacja[] = "Okres został zamknięty.\nModyfikacja dokumentów zablokowane.";
@@ -14,4 +14,4 @@ inline const char kWprowadzanie[] = "Okres został zamknięty.\nWprowadzanie dok
 // company has no row for is open.
 bool OkresZamkniety(Transaction& tr, int idSpolki, int idOkres);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

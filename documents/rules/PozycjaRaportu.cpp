@@ -5,7 +5,7 @@
 #include "SqlAdresu.h"
 #include "ZapisDokumentu.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 std::optional<TypPozycji> CzytajTyp(Transaction& trs, int idDokTyp)
 {
@@ -322,4 +322,4 @@ std::optional<Money> PropozycjaKwoty(Transaction& trs, RodzajPropozycji rodzaj, 
     });
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace komunikat {
 inline const char kPodajKwote[] = "Podaj kwotę dokumentu.";
@@ -126,4 +126,4 @@ std::optional<Money> PropozycjaKwoty(RodzajPropozycji rodzaj, const QVector<Nale
 std::optional<Money> PropozycjaKwoty(Transaction& trs, RodzajPropozycji rodzaj, int idKontrah, int idSpolki,
                                      const QDate& dataDok);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -3,7 +3,7 @@
 #include "Odsetki.h"
 #include "Skladki.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -181,4 +181,4 @@ void UsunPozycjeSkladki(Transaction& trs, DokumentEdycja& d, int idDzialki)
     d.kwota = d.kwotaDoRozl = ZaokraglijDoCyfry(IloczynDokladny(p.m, st.kwotaM) + IloczynDokladny(p.d, st.kwotaD), 0);
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

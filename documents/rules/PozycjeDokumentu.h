@@ -4,7 +4,7 @@
 // Everything works in the caller's transaction and commits nothing.
 #include "documents/rules/ZapisDokumentu.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The period values of the document's company (SPOLKI and its SPOLKI_OKR row).
 struct StawkiOkresu {
@@ -26,4 +26,4 @@ void PrzeliczKwoty(Transaction& trs, DokumentEdycja& d);
 // remaining parcels' contribution rounded to whole złoty, without the minimum.
 void UsunPozycjeSkladki(Transaction& trs, DokumentEdycja& d, int idDzialki);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

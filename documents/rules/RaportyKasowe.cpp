@@ -1,7 +1,9 @@
 #include "RaportyKasowe.h"
 #include "SqlAdresu.h"
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 QString TekstDatyRaportu(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
@@ -307,4 +309,4 @@ void OtworzRaportPonownie(Transaction& trs, int idRaport)
     u.exec();
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace komunikat {
 inline const char kBrakOkresu[] = "Brak zdefiniowanego okresu.";
@@ -97,8 +97,8 @@ struct SprawdzenieRaportu {
 // a changed or a closed one every rule;
 // `najpozniejszyDokument` the report's latest document date (none without documents).
 // Dates compare as calendar dates; an empty date is earlier than every date.
-SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, TrybEdycji tryb, const QDate& okresOd, const QDate& okresDo,
-                                 const std::optional<QDate>& najpozniejszyDokument);
+SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, wspolne::TrybEdycji tryb, const QDate& okresOd,
+                                 const QDate& okresDo, const std::optional<QDate>& najpozniejszyDokument);
 
 // The report's header row, read in `trs`; none when it is missing.
 std::optional<RaportEdycja> CzytajRaport(Transaction& trs, int idRaport);
@@ -128,4 +128,4 @@ void ZapiszRaport(Transaction& trs, const RaportEdycja& r, bool nowy);
 // they were. The caller commits.
 void OtworzRaportPonownie(Transaction& trs, int idRaport);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -1,7 +1,7 @@
 #include "RejestrDokumentow.h"
 #include "SqlAdresu.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -129,4 +129,4 @@ QString KomunikatZmianyOkresu(const QString& stary, const QString& nowy)
         + QStringLiteral(".");
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The boxes of the register; all ticked except "spoza gminy" at start.
 struct FiltrRejestru {
@@ -37,4 +37,4 @@ int UsunDokument(Connection& c, int idDok);
 // The register's period notice after a company change.
 QString KomunikatZmianyOkresu(const QString& stary, const QString& nowy);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -8,7 +8,9 @@
 #include "platform/data/UnitOfWork.h"
 #include <algorithm>
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -474,4 +476,4 @@ WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok)
     return w;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

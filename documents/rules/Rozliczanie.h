@@ -15,7 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The texts of the settle window and the amounts dialog.
 namespace komunikatRozliczenia {
@@ -36,9 +36,9 @@ inline const char kBrakDokumentu[] = "Dokument nie istnieje.\n\nNic nie zostało
 } // namespace komunikatRozliczenia
 
 // A refusal of the settle step with the text the user sees; nothing has been written.
-class OdmowaRozliczenia : public Odmowa {
+class OdmowaRozliczenia : public wspolne::Odmowa {
 public:
-    explicit OdmowaRozliczenia(const QString& tekst) : Odmowa(tekst) { }
+    explicit OdmowaRozliczenia(const QString& tekst) : wspolne::Odmowa(tekst) { }
     const QString& tekst() const { return text(); }
 };
 
@@ -173,4 +173,4 @@ struct WynikRozpiecia {
 // receivable's real open amount. Nothing is committed.
 WynikRozpiecia RozepnijSplaty(Transaction& trs, int idDok);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -2,11 +2,13 @@
 #include "SqlAdresu.h"
 #include "registers/rules/DokumentyKontrahenta.h"
 
-namespace orven::dok {
+using namespace orven::rejestry;
 
-using kontrahenci::sqlDotyczy;
-using kontrahenci::sqlJoinDotyczy;
-using kontrahenci::sqlWartoscDokumentu;
+namespace orven::dokumenty {
+
+using rejestry::sqlDotyczy;
+using rejestry::sqlJoinDotyczy;
+using rejestry::sqlWartoscDokumentu;
 
 QString SqlRozSpolki()
 {
@@ -38,7 +40,7 @@ QString SqlRozKontrahenci()
         "  WHERE D.ID_KONTRAH = K.ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2)");
 }
 
-QString SqlRozNierozliczone() { return kontrahenci::sqlRozrachunkiKontrahenta(); }
+QString SqlRozNierozliczone() { return rejestry::sqlRozrachunkiKontrahenta(); }
 
 QString SqlRozSumy()
 {
@@ -199,4 +201,4 @@ QString EtykietaSalda(RodzajSalda r)
     return {};
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

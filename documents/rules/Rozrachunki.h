@@ -5,7 +5,7 @@
 #include "platform/data/Money.h"
 #include <QString>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // Receivables view.
 QString SqlRozSpolki(); // active companies by name
@@ -32,4 +32,4 @@ enum class RodzajSalda { Brak, DoZaplaty, Nadplata };
 RodzajSalda Saldo(const Money& saldo);
 QString EtykietaSalda(RodzajSalda r);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -2,7 +2,7 @@
 #include "platform/data/DecimalText.h"
 #include <stdexcept>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -53,4 +53,4 @@ Money KwotaDokumentuSkladki(Money sumaM, Money sumaD, Money stawkaM, Money stawk
     return r;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

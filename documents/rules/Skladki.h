@@ -4,7 +4,7 @@
 // their products are exact at eight) and rounded half to even.
 #include "platform/data/Money.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // rnd(x, d): x rounded to a multiple of 10^d, exact halves to the even multiple.
 // `x8` is x times 10^8. d outside -20..20 throws std::invalid_argument.
@@ -30,4 +30,4 @@ struct MinimumSkladki {
 Money KwotaDokumentuSkladki(Money sumaM, Money sumaD, Money stawkaM, Money stawkaD, int zaokr,
                             const MinimumSkladki& minimum);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

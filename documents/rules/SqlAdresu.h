@@ -3,12 +3,12 @@
 #include "registers/rules/AdresCzlonka.h"
 #include <QString>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The address line of the locality row `m` and the street, house and flat columns.
 inline QString adres(const char* m, const char* ulica, const char* dom, const char* lokal)
 {
-    return orven::adresy::sql(m, ulica, dom, lokal);
+    return orven::rejestry::sql(m, ulica, dom, lokal);
 }
 
 // Postal code and post office of a locality.
@@ -17,4 +17,4 @@ inline QString poczta(const char* m)
     return QStringLiteral("COALESCE(%1.KOD_POCZTOWY, '') || ' ' || COALESCE(%1.POCZTA, '')").arg(QLatin1String(m));
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

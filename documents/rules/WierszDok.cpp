@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <array>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -223,4 +223,4 @@ void ZapisDok::podniesPodstaweOdsetek(int idDok, Money kwota)
     q.exec();
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

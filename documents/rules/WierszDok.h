@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // A DOK row. NULL is an invalid date, a null OPIS, ID_DEKRET with `bezDekretu`
 // while no template is chosen, and an empty optional; the other columns are
@@ -142,4 +142,4 @@ private:
     QHash<QPair<int, quint64>, std::shared_ptr<Query>> m_zapytania;
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

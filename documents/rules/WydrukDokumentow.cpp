@@ -3,7 +3,7 @@
 #include "registers/rules/DokumentyKontrahenta.h"
 #include <QSet>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 namespace {
 
@@ -108,7 +108,7 @@ QString SqlQrepDokRoz()
                "WHERE D.ID_KONTRAH = :ID_KONTRAH AND (D.ID_SPOLKI = :ID_SPOLKI OR COALESCE(D.ID_SPOLKI, 0) = 0) "
                "AND D.ROZLICZONY < 2 AND T.ROZRACHUNKI = 1 "
                "ORDER BY 1, D.ID_DOK")
-        .arg(kontrahenci::sqlDniPoTerminie(QStringLiteral("D.DATA_PLATNOSCI"), QStringLiteral("CAST(:DZIS AS DATE)")));
+        .arg(rejestry::sqlDniPoTerminie(QStringLiteral("D.DATA_PLATNOSCI"), QStringLiteral("CAST(:DZIS AS DATE)")));
 }
 
 QString SqlQrepSklPoz()
@@ -146,7 +146,7 @@ QString SqlQRepSpolkiAdr()
                "|| CASE WHEN COALESCE(S.ADR_NR_LOKALU, '') <> '' THEN '/' || S.ADR_NR_LOKALU ELSE '' END AS ADRES, "
                "TRIM(COALESCE(M.KOD_POCZTOWY, '') || ' ' || COALESCE(M.POCZTA, '')) AS KOD_POCZT "
                "FROM SPOLKI S LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = S.ID_KODY WHERE S.ID_SPOLKI = :ID_SPOLKI")
-        .arg(adresy::sqlUlicaLubMiejscowosc("M", "S.ADR_ULICA", " "));
+        .arg(rejestry::sqlUlicaLubMiejscowosc("M", "S.ADR_ULICA", " "));
 }
 
 Money Saldo(const SaldoKontrahenta& s) { return s.nalBiezace + s.nalZalegle - s.wplatyBiezace - s.wplatyZalegle; }
@@ -277,9 +277,9 @@ WynikSerii PrzejdzSeryjnie(const QVector<DokumentDoDruku>& lista, const std::fun
     return w;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 QString SqlDefinicjeWydrukuDokumentu()
 {
@@ -295,4 +295,4 @@ QString KomunikatBrakuDefinicji(const QString& nazwaSpolki)
         + QStringLiteral("\"\nBrak definicji wydruków UDX.");
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The print queries of the print data module (parameters in the comments).
 QString SqlQrepDok(); // :ID_DOK
@@ -87,9 +87,9 @@ struct WynikSerii {
 WynikSerii PrzejdzSeryjnie(const QVector<DokumentDoDruku>& lista, const std::function<bool()>& przerwij,
                            const std::function<void(const DokumentDoDruku&, bool pierwszyTegoRodzaju)>& drukuj);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The analysis print definitions offered for a document: its company's RPT_UDX rows
 // whose source equals its kind's source, by OPIS (OPIS, ID_AN, ID_AN_RAPORT).
@@ -97,4 +97,4 @@ QString SqlDefinicjeWydrukuDokumentu(); // :ID_DOK
 // The error when a company has no definition for the document's source.
 QString KomunikatBrakuDefinicji(const QString& nazwaSpolki);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

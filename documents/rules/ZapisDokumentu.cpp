@@ -7,7 +7,9 @@
 #include "platform/data/UnitOfWork.h"
 #include <QSet>
 
-namespace orven::dok {
+using namespace orven::wspolne;
+
+namespace orven::dokumenty {
 
 namespace {
 
@@ -275,4 +277,4 @@ NumerDokumentu NadajNumerDokumentu(Connection& c, int idDokTyp, int idOkres, int
     return n;
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

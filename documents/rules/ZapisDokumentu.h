@@ -13,7 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // The DOK row as the window edits it.
 struct DokumentEdycja : WierszDok { };
@@ -42,9 +42,9 @@ inline const char kBladZapisu[] = "Błąd zapisu dokumentu:\n\n%1\n\nDokument ni
 } // namespace komunikat
 
 // A refusal with the text the user sees; nothing has been written.
-class OdmowaZapisu : public Odmowa {
+class OdmowaZapisu : public wspolne::Odmowa {
 public:
-    explicit OdmowaZapisu(const QString& tekst) : Odmowa(tekst) { }
+    explicit OdmowaZapisu(const QString& tekst) : wspolne::Odmowa(tekst) { }
     const QString& tekst() const { return text(); }
 };
 
@@ -88,4 +88,4 @@ struct NumerDokumentu {
 };
 NumerDokumentu NadajNumerDokumentu(Connection& c, int idDokTyp, int idOkres, int idSpolki);
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -3,7 +3,7 @@
 #include "platform/data/KodyBledow.h"
 #include "platform/data/UnitOfWork.h"
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkres)
 {
@@ -196,4 +196,4 @@ QString ZapisGenerowanych::kodTypu(int idDokTyp)
     return r.isEmpty() ? skrotTypu(idDokTyp) : r.value(q.indexOf(QStringLiteral("KOD"))).toString();
 }
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

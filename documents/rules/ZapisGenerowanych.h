@@ -11,7 +11,7 @@
 #include <QString>
 #include <memory>
 
-namespace orven::dok {
+namespace orven::dokumenty {
 
 // One new DOK row. ID_RAPORT, LP and ROZLICZONY are 0 and NAL 1 for every
 // generated kind; TERMIN_PLATNOSCI is the days between the document and payment dates.
@@ -36,9 +36,9 @@ struct OkresGenerowania {
 OkresGenerowania WczytajOkresGenerowania(Connection& c, int idSpolki, int idOkres);
 
 // Another workstation runs the same generation (kind, company, period) right now.
-class GenerowanieZajete : public Odmowa {
+class GenerowanieZajete : public wspolne::Odmowa {
 public:
-    using Odmowa::Odmowa;
+    using wspolne::Odmowa::Odmowa;
 };
 
 // A run failed and was rolled back: the engine's error (`przyczyna`) inside the
@@ -82,4 +82,4 @@ private:
     ZapisDok m_dok;
 };
 
-} // namespace orven::dok
+} // namespace orven::dokumenty

@@ -8,7 +8,6 @@
 #include <memory>
 
 namespace orven {
-
 class FilterExpression; // compiled client-side filter (FilterExpression.h)
 
 class Dataset : public QObject {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 namespace orven {
-
 class Money;
 
 // NUMERIC/DECIMAL as the engine holds it: an unscaled integer and its scale.

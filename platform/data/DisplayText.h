@@ -8,7 +8,6 @@
 #include <optional>
 
 namespace orven {
-
 struct FieldDef;
 // A value as grids and result views show it under its field's display format.
 QString displayText(const Value& v, const FieldDef& f);

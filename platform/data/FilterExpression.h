@@ -9,7 +9,6 @@
 #include <memory>
 
 namespace orven {
-
 class RowStore;
 
 class FilterExpression {

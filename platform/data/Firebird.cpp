@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace orven {
-
 using namespace Firebird;
 
 namespace {
@@ -34,7 +33,7 @@ unsigned charSetId(unsigned cs) { return cs & 0xffu; }
 
 QString decodeText(const char* s, qsizetype len, ClientText t)
 {
-    return t == ClientText::Win1250 ? cp1250::decode(s, len) : QString::fromUtf8(s, len);
+    return t == ClientText::Win1250 ? ini::cp1250::decode(s, len) : QString::fromUtf8(s, len);
 }
 
 // The engine's texts of one column: WIN1250 through the table, the rest as UTF-8 (the
@@ -367,10 +366,10 @@ FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
     QByteArray text;
     if (m_conn->text == ClientText::Utf8) {
         text = sql.toUtf8();
-    } else if (qsizetype bad = 0; !cp1250::encode(sql, text, &bad)) {
+    } else if (qsizetype bad = 0; !ini::cp1250::encode(sql, text, &bad)) {
         m_conn->raise(DbError(QStringLiteral("Polecenie SQL zawiera znak „%1”, którego baza danych nie może zapisać "
                                              "(strona kodowa WIN1250). Polecenie nie zostało wykonane.")
-                                  .arg(cp1250::characterAt(sql, bad)),
+                                  .arg(ini::cp1250::characterAt(sql, bad)),
                               KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
     }
     m_stmt = m_conn->att->prepare(&st, tr->tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
@@ -581,11 +580,11 @@ QByteArray FbStatement::encodeParam(unsigned i, const QString& text, unsigned ch
     if (textOfColumn(charSet) == ClientText::Utf8)
         return text.toUtf8();
     QByteArray out;
-    if (qsizetype bad = 0; !cp1250::encode(text, out, &bad)) {
+    if (qsizetype bad = 0; !ini::cp1250::encode(text, out, &bad)) {
         const QString pole = detail::RunningParameterNames::name(int(i));
         m_conn->raise(DbError(QStringLiteral("Pole \"%1\" zawiera znak „%2”, którego baza danych nie może zapisać "
                                              "(strona kodowa WIN1250). Nic nie zostało zapisane.")
-                                  .arg(pole, cp1250::characterAt(text, bad)),
+                                  .arg(pole, ini::cp1250::characterAt(text, bad)),
                               KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
     }
     return out;

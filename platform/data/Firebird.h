@@ -5,7 +5,6 @@
 #include <functional>
 
 namespace orven {
-
 // The connection parameter list ("Database=", "User_Name=", ...).
 struct ConnectionParams {
     QString database;

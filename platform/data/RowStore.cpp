@@ -186,7 +186,7 @@ void RowStore::setText(qsizetype row, int col, QStringView s)
 
 void RowStore::setTextCp1250(qsizetype row, int col, const char* s, qsizetype len)
 {
-    cp1250::decodeInto(textSpace(len), s, len);
+    ini::cp1250::decodeInto(textSpace(len), s, len);
     put(row, col, (std::uint64_t(m_text.size()) << 32) | std::uint64_t(len), 0);
     m_text.resizeUninitialized(m_text.size() + size_t(len));
 }

@@ -11,7 +11,6 @@
 #include <memory>
 
 namespace orven {
-
 struct FieldDef {
     QString name; // as the engine reports it (alias), upper case for Firebird
     FieldType type = FieldType::Unknown;

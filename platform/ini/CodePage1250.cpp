@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace orven::cp1250 {
+namespace orven::ini::cp1250 {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString characterAt(QStringView text, qsizetype i)
     return text.mid(i, n).toString();
 }
 
-} // namespace orven::cp1250
+} // namespace orven::ini::cp1250

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace orven::cp1250 {
+namespace orven::ini::cp1250 {
 
 // Byte -> UTF-16 unit; the five bytes the code page leaves undefined give U+FFFD.
 const char16_t* decodeTable();
@@ -46,4 +46,4 @@ bool encode(QStringView text, QByteArray& out, qsizetype* badAt = nullptr);
 // The whole character at i (both halves of a surrogate pair), for messages.
 QString characterAt(QStringView text, qsizetype i);
 
-} // namespace orven::cp1250
+} // namespace orven::ini::cp1250

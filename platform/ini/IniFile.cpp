@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orven {
+namespace orven::ini {
 
 namespace {
 
@@ -89,16 +89,16 @@ QString IniFile::decode1250(const QByteArray& bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    return cp1250::decode(bytes);
+    return ini::cp1250::decode(bytes);
 }
 
 QByteArray IniFile::encode1250(const QString& text)
 {
     QByteArray out;
     qsizetype bad = 0;
-    if (!cp1250::encode(text, out, &bad))
+    if (!ini::cp1250::encode(text, out, &bad))
         throw IniError(QStringLiteral("Znak \"%1\" nie ma odpowiednika w stronie kodowej 1250 (tekst: \"%2\").")
-                           .arg(cp1250::characterAt(text, bad), text));
+                           .arg(ini::cp1250::characterAt(text, bad), text));
     return out;
 }
 
@@ -459,4 +459,4 @@ void IniFile::save(QFileDevice::Permissions perms)
     }
 }
 
-} // namespace orven
+} // namespace orven::ini

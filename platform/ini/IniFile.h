@@ -8,7 +8,7 @@
 #include <QVector>
 #include <stdexcept>
 
-namespace orven {
+namespace orven::ini {
 
 class IniError : public std::runtime_error {
 public:
@@ -87,4 +87,4 @@ private:
     mutable bool m_indexValid = false;
 };
 
-} // namespace orven
+} // namespace orven::ini

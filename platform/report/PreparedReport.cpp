@@ -20,7 +20,7 @@
 #include <malloc.h>
 #endif
 
-namespace orven::report {
+namespace orven::wydruk {
 
 QStringList fontFamilies(const QString& family)
 {
@@ -542,8 +542,8 @@ void PreparedReport::exportCsv(const QString& path, QChar separator) const
     }
     QByteArray bytes;
     try {
-        bytes = orven::IniFile::encode1250(text);
-    } catch (const orven::IniError& e) {
+        bytes = orven::ini::IniFile::encode1250(text);
+    } catch (const orven::ini::IniError& e) {
         throw ReportError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, e.text()));
     }
     writeWhole(path, bytes);
@@ -620,4 +620,4 @@ std::size_t PreparedReport::approxBytes() const
     return n;
 }
 
-} // namespace orven::report
+} // namespace orven::wydruk

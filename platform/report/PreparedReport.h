@@ -15,8 +15,7 @@ class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
 
-namespace orven::report {
-
+namespace orven::wydruk {
 struct DrawOp {
     enum Kind : quint8 { Text, Line, Rect, Picture } kind = Text;
     quint8 halign = 0, valign = 0;
@@ -115,4 +114,4 @@ QStringList fontFamilies(const QString& family);
 QFont layoutFont(const FontSpec& f);
 constexpr double kUnitsPerMm = 720.0 / 25.4;
 
-} // namespace orven::report
+} // namespace orven::wydruk

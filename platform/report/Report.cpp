@@ -12,7 +12,7 @@
 #include <map>
 #include <unordered_map>
 
-namespace orven::report {
+namespace orven::wydruk {
 
 namespace {
 
@@ -1020,4 +1020,4 @@ void Report::printDirect(const QString& printerName) const
     m_prepared.print(printer);
 }
 
-} // namespace orven::report
+} // namespace orven::wydruk

@@ -14,8 +14,7 @@ namespace orven {
 class Dataset;
 }
 
-namespace orven::report {
-
+namespace orven::wydruk {
 struct TextMeasures;
 
 class Report : public QObject {
@@ -82,4 +81,4 @@ private:
     std::unique_ptr<TextMeasures> m_measures; // the template's, made on the first prepare
 };
 
-} // namespace orven::report
+} // namespace orven::wydruk

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orven::report {
+namespace orven::wydruk {
 
 bool Expr::usesTotalPages() const
 {
@@ -658,4 +658,4 @@ QString formatValue(const Value& v, const QString& numberFormat, const QString& 
     }
 }
 
-} // namespace orven::report
+} // namespace orven::wydruk

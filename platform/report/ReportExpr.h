@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace orven::report {
+namespace orven::wydruk {
 
 class ReportError : public std::runtime_error {
 public:
@@ -72,4 +72,4 @@ Value evaluate(const Expr& e, const EvalContext& ctx);
 QString formatValue(const Value& v, const QString& numberFormat, const QString& dateFormat = {});
 QString formatNumber(const Value& v, const QString& format);
 
-} // namespace orven::report
+} // namespace orven::wydruk

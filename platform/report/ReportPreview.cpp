@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace orven::report {
+namespace orven::wydruk {
 
 class PageView : public QWidget {
 public:
@@ -257,4 +257,4 @@ bool ReportPreview::printPages()
     return true;
 }
 
-} // namespace orven::report
+} // namespace orven::wydruk

@@ -10,8 +10,7 @@ class QSpinBox;
 class QToolButton;
 class QTreeWidget;
 
-namespace orven::report {
-
+namespace orven::wydruk {
 class PreparedReport;
 class PageView;
 
@@ -50,4 +49,4 @@ private:
     QToolButton *m_first, *m_prev, *m_next, *m_last;
 };
 
-} // namespace orven::report
+} // namespace orven::wydruk

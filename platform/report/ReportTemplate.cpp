@@ -4,7 +4,7 @@
 #include <QSet>
 #include <cmath>
 
-namespace orven::report {
+namespace orven::wydruk {
 
 namespace {
 
@@ -604,4 +604,4 @@ std::shared_ptr<ReportTemplate> ReportTemplate::load(const QString& path)
     return parse(QString::fromUtf8(f.readAll()));
 }
 
-} // namespace orven::report
+} // namespace orven::wydruk

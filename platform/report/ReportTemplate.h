@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-namespace orven::report {
+namespace orven::wydruk {
 
 struct FontSpec {
     QString family;
@@ -153,4 +153,4 @@ public:
     int variableIndex(const QString& n) const;
 };
 
-} // namespace orven::report
+} // namespace orven::wydruk

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace orven {
+namespace orven::ui {
 
 bool Aplikacja::notify(QObject* receiver, QEvent* event)
 {
@@ -20,4 +20,4 @@ bool Aplikacja::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-} // namespace orven
+} // namespace orven::ui

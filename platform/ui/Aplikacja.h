@@ -4,7 +4,7 @@
 // instead of unwinding through Qt's event loop.
 #include <QApplication>
 
-namespace orven {
+namespace orven::ui {
 
 class Aplikacja : public QApplication {
 public:
@@ -12,4 +12,4 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-} // namespace orven
+} // namespace orven::ui

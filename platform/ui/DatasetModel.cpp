@@ -4,7 +4,7 @@
 #include <QFont>
 #include <cmath>
 
-namespace orven {
+namespace orven::ui {
 
 QString DatasetModel::displayText(const Value& v, const FieldDef& f) { return orven::displayText(v, f); }
 
@@ -192,4 +192,4 @@ bool DatasetModel::setHeaderData(int section, Qt::Orientation o, const QVariant&
     return true;
 }
 
-} // namespace orven
+} // namespace orven::ui

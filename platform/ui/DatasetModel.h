@@ -5,7 +5,7 @@
 #include <QColor>
 #include <functional>
 
-namespace orven {
+namespace orven::ui {
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -55,4 +55,4 @@ private:
     bool m_changingRows = false;
 };
 
-} // namespace orven
+} // namespace orven::ui

@@ -1,6 +1,6 @@
 #include "AdresCzlonka.h"
 
-namespace orven::adresy {
+namespace orven::rejestry {
 
 namespace {
 
@@ -59,4 +59,4 @@ QString linia(QStringView miejscowosc, QStringView ulica, QStringView dom, QStri
     return a;
 }
 
-} // namespace orven::adresy
+} // namespace orven::rejestry

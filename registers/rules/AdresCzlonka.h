@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace orven::adresy {
+namespace orven::rejestry {
 
 // The line as an SQL expression (in parentheses) of the locality row `m`
 // (its MIEJSCOWOSC) and the street, house and flat columns given whole.
@@ -26,4 +26,4 @@ void dopisz(QString& out, QStringView miejscowosc, QStringView ulica, QStringVie
 // The line on its own.
 QString linia(QStringView miejscowosc, QStringView ulica, QStringView dom, QStringView lokal);
 
-} // namespace orven::adresy
+} // namespace orven::rejestry

@@ -1,6 +1,6 @@
 #include "registers/rules/DefinicjeWydrukow.h"
 
-namespace orven {
+namespace orven::rejestry {
 
 QString sqlDefinicjeSpolki()
 {
@@ -85,4 +85,4 @@ QString pytanieUsunieciaDefinicji(int zrodlo, const QString& opis)
     return t + opis;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -4,7 +4,7 @@
 #include "platform/data/Sql.h"
 #include <QString>
 
-namespace orven {
+namespace orven::rejestry {
 
 // Report sources: the number is also the UDX analysis group the picker lists.
 enum ZrodloRaportu : int { ZrodloSkladki = 1, ZrodloWezwania = 2, ZrodloUpomnienia = 3 };
@@ -38,4 +38,4 @@ QString tekstZaDlugiOpis(const QString& opis);
 // The question before "-" for a source, followed by the description.
 QString pytanieUsunieciaDefinicji(int zrodlo, const QString& opis);
 
-} // namespace orven
+} // namespace orven::rejestry

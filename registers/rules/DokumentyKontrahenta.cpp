@@ -1,6 +1,6 @@
 #include "DokumentyKontrahenta.h"
 
-namespace orven::kontrahenci {
+namespace orven::rejestry {
 
 QString sqlDniPoTerminie(const QString& termin, const QString& dzis)
 {
@@ -68,4 +68,4 @@ QString sqlDokumentyKontrahenta()
 
 QString porzadekDokumentowKontrahenta() { return QStringLiteral("SDATA_DOK:A;KOD:A;NR_DOK:A;"); }
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

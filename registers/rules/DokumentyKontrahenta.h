@@ -4,7 +4,7 @@
 // of one period with their settlement state.
 #include <QString>
 
-namespace orven::kontrahenci {
+namespace orven::rejestry {
 
 // Whole days from a due date to `dzis`, less one, never below 0; NULL without a
 // due date. Both arguments are SQL expressions (a column, a bound date).
@@ -32,4 +32,4 @@ QString sqlJoinDotyczy(const char* d);
 // A document's value: amount, reminder costs and interest each where its flag is 1.
 QString sqlWartoscDokumentu(const char* d);
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

@@ -1,7 +1,9 @@
 #include "registers/rules/Dzialki.h"
 #include "common/OdczytPol.h"
 
-namespace orven::dzialki {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu)
 {
@@ -89,38 +91,38 @@ int policz(SqlSession& s, const QString& sql, int id)
 }
 } // namespace
 
-Usuwanie sprawdzUsuniecie(SqlSession& s, int idDzialki, QString* nrDzialki)
+UsuwanieDzialki sprawdzUsuniecieDzialki(SqlSession& s, int idDzialki, QString* nrDzialki)
 {
     Query q(s, QStringLiteral("SELECT NR_DZIALKI, UZYTA FROM DZIALKI WHERE ID_DZIALKI = :ID"));
     q.bind("ID", Value(idDzialki));
     const Row r = q.fetchOne();
     if (r.isEmpty())
-        return Usuwanie::BrakDzialki;
+        return UsuwanieDzialki::BrakDzialki;
     if (nrDzialki)
         *nrDzialki = r[0].toString();
     if (!r[1].isNull() && r[1].toInt() == 1)
-        return Usuwanie::Uzyta;
+        return UsuwanieDzialki::Uzyta;
     // The usage flag is kept by the database side and can lag; the rows themselves decide.
     if (policz(s, QStringLiteral("SELECT COUNT(*) FROM DOK_POZ WHERE ID_DZIALKI = :ID"), idDzialki) > 0)
-        return Usuwanie::NaDokumentach;
+        return UsuwanieDzialki::NaDokumentach;
     if (policz(s,
                QStringLiteral("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE ID_DZIALKI_OLD = :ID OR ID_DZIALKI_NEW = :ID"),
                idDzialki)
         > 0)
-        return Usuwanie::WSprzedazy;
-    return Usuwanie::Mozliwe;
+        return UsuwanieDzialki::WSprzedazy;
+    return UsuwanieDzialki::Mozliwe;
 }
 
-QString tekstOdmowyUsuniecia(Usuwanie u)
+QString tekstOdmowyUsuniecia(UsuwanieDzialki u)
 {
     switch (u) {
-    case Usuwanie::Uzyta:
+    case UsuwanieDzialki::Uzyta:
         return QStringLiteral("Działka została użyta w rozrachunkach.\nUsuwanie zablokowane.\n\n"
                               "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ.");
-    case Usuwanie::NaDokumentach:
+    case UsuwanieDzialki::NaDokumentach:
         return QStringLiteral("Działka występuje w pozycjach dokumentów.\nUsuwanie zablokowane.\n\n"
                               "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ.");
-    case Usuwanie::WSprzedazy:
+    case UsuwanieDzialki::WSprzedazy:
         return QStringLiteral("Działka występuje w sprzedaży lub podziale działek.\nUsuwanie zablokowane.");
     default: return {};
     }
@@ -131,10 +133,10 @@ QString pytanieUsuniecia(const QString& nrDzialki)
     return QStringLiteral("Czy usunąć działkę o numerze: ") + nrDzialki + QStringLiteral("?");
 }
 
-Usuwanie usunDzialke(SqlSession& s, int idDzialki)
+UsuwanieDzialki usunDzialke(SqlSession& s, int idDzialki)
 {
-    const Usuwanie u = sprawdzUsuniecie(s, idDzialki);
-    if (u != Usuwanie::Mozliwe)
+    const UsuwanieDzialki u = sprawdzUsuniecieDzialki(s, idDzialki);
+    if (u != UsuwanieDzialki::Mozliwe)
         return u;
     Query d(s, QStringLiteral("DELETE FROM DZIALKI WHERE ID_DZIALKI = :ID AND COALESCE(UZYTA, 0) = 0"));
     d.bind("ID", Value(idDzialki));
@@ -153,4 +155,4 @@ bool tylkoDoPokazu(SqlSession& s, int idDzialki)
         > 0;
 }
 
-} // namespace orven::dzialki
+} // namespace orven::rejestry

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace orven::dzialki {
+namespace orven::rejestry {
 
 // Land type of the company (SPOLKI.TYP_GRUNTU): 1 meliorated only, 2 drained only, else both.
 struct WidocznePowierzchnie {
@@ -48,14 +48,14 @@ const QString& tekstSprzedanaWModule();
 QString tekstDokumentSkladkowy(bool usuwanie, const QString& nrDok);
 
 // Deleting a parcel.
-enum class Usuwanie { BrakDzialki, Uzyta, NaDokumentach, WSprzedazy, Mozliwe };
-Usuwanie sprawdzUsuniecie(SqlSession& s, int idDzialki, QString* nrDzialki = nullptr);
-QString tekstOdmowyUsuniecia(Usuwanie u);
+enum class UsuwanieDzialki { BrakDzialki, Uzyta, NaDokumentach, WSprzedazy, Mozliwe };
+UsuwanieDzialki sprawdzUsuniecieDzialki(SqlSession& s, int idDzialki, QString* nrDzialki = nullptr);
+QString tekstOdmowyUsuniecia(UsuwanieDzialki u);
 QString pytanieUsuniecia(const QString& nrDzialki);
 // Checks again and deletes; what the check found.
-Usuwanie usunDzialke(SqlSession& s, int idDzialki);
+UsuwanieDzialki usunDzialke(SqlSession& s, int idDzialki);
 
 // A parcel sold, or one with a carried-out sale line, is only shown.
 bool tylkoDoPokazu(SqlSession& s, int idDzialki);
 
-} // namespace orven::dzialki
+} // namespace orven::rejestry

@@ -1,7 +1,9 @@
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/KartaKontrahenta.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
@@ -79,7 +81,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
             return Otwarcie::Zmieniony;
         }
         // Sold or divided already: only shown, so it cannot be changed under its sale.
-        if (dzialki::tylkoDoPokazu(*m_s, klucz)) {
+        if (rejestry::tylkoDoPokazu(*m_s, klucz)) {
             m_tryb = TrybEdycji::Pokaz;
             break;
         }
@@ -109,18 +111,19 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
     }
     case TrybEdycji::Usun: {
         QString nr;
-        const dzialki::Usuwanie u = dzialki::sprawdzUsuniecie(*m_s, klucz, &nr);
-        if (u == dzialki::Usuwanie::BrakDzialki)
+        const rejestry::UsuwanieDzialki u = rejestry::sprawdzUsuniecieDzialki(*m_s, klucz, &nr);
+        if (u == rejestry::UsuwanieDzialki::BrakDzialki)
             return Otwarcie::Nic;
-        if (u != dzialki::Usuwanie::Mozliwe) {
-            m_komunikat = dzialki::tekstOdmowyUsuniecia(u);
+        if (u != rejestry::UsuwanieDzialki::Mozliwe) {
+            m_komunikat = rejestry::tekstOdmowyUsuniecia(u);
             if (informuj)
                 informuj(m_komunikat);
             return Otwarcie::Odmowa;
         }
-        if (!pytaj || !pytaj(dzialki::pytanieUsuniecia(nr)))
+        if (!pytaj || !pytaj(rejestry::pytanieUsuniecia(nr)))
             return Otwarcie::Nic;
-        return dzialki::usunDzialke(*m_s, klucz) == dzialki::Usuwanie::Mozliwe ? Otwarcie::Usunieto : Otwarcie::Odmowa;
+        return rejestry::usunDzialke(*m_s, klucz) == rejestry::UsuwanieDzialki::Mozliwe ? Otwarcie::Usunieto
+                                                                                        : Otwarcie::Odmowa;
     }
     }
     wczytajSpolke();
@@ -139,9 +142,9 @@ void EdycjaDzialki::ustawDzierzawe(int v)
 QString EdycjaDzialki::wyczyscDzierzawce()
 {
     if (!edycja())
-        return dzialki::tekstTylkoModyfikacja();
+        return rejestry::tekstTylkoModyfikacja();
     if (m_w.sprzedana != 0 || m_w.aktywna != 1)
-        return dzialki::tekstNieaktywnaLubSprzedana();
+        return rejestry::tekstNieaktywnaLubSprzedana();
     m_w.idDz = 0;
     ustawDzierzawe(0);
     return {};
@@ -153,7 +156,7 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
         *zmianaPowierzchni = false;
     if (!edycja())
         return {};
-    dzialki::StanZapisu st;
+    rejestry::StanZapisu st;
     st.powDPrzed = m_powDPrzed;
     st.powMPrzed = m_powMPrzed;
     st.powPrzed = m_powPrzed;
@@ -162,7 +165,7 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     st.dzierzawa = m_w.dzierzawa;
     st.idDzierzawcy = m_w.idDz;
     st.platnik = m_w.platnik;
-    const dzialki::WynikZapisu w = dzialki::sprawdzZapis(st);
+    const rejestry::WynikZapisu w = rejestry::sprawdzZapis(st);
     if (zmianaPowierzchni)
         *zmianaPowierzchni = w.zmianaPowierzchni;
     if (!w.zapisz)
@@ -210,4 +213,4 @@ QString EdycjaDzialki::zapisz(bool* zmianaPowierzchni)
     return {};
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -12,8 +12,7 @@
 #include <QString>
 #include <functional>
 
-namespace orven {
-
+namespace orven::rejestry {
 class KontekstKarty;
 
 class EdycjaDzialki {
@@ -21,8 +20,8 @@ public:
     // What a parcel is opened for: a mode and, when adding, whether the card's member
     // becomes its owner or its lessee.
     struct Otwieranie {
-        Otwieranie(TrybEdycji t, bool dzierzawca = false) : tryb(t), jakoDzierzawca(dzierzawca) { }
-        TrybEdycji tryb;
+        Otwieranie(wspolne::TrybEdycji t, bool dzierzawca = false) : tryb(t), jakoDzierzawca(dzierzawca) { }
+        wspolne::TrybEdycji tryb;
         bool jakoDzierzawca;
     };
     enum class Otwarcie { Pokaz, Nic, Zmieniony, Usunieto, Odmowa };
@@ -48,8 +47,8 @@ public:
                     const std::function<bool(const QString&)>& pytaj = {},
                     const std::function<void(const QString&)>& informuj = {});
 
-    TrybEdycji tryb() const { return m_tryb; }
-    bool edycja() const { return m_tryb == TrybEdycji::Popraw || m_tryb == TrybEdycji::Dodaj; }
+    wspolne::TrybEdycji tryb() const { return m_tryb; }
+    bool edycja() const { return m_tryb == wspolne::TrybEdycji::Popraw || m_tryb == wspolne::TrybEdycji::Dodaj; }
     Wiersz& wiersz() { return m_w; }
     const Wiersz& wiersz() const { return m_w; }
     const QString& komunikat() const { return m_komunikat; }
@@ -72,7 +71,7 @@ private:
     void wczytajSpolke();
 
     SqlSession* m_s;
-    TrybEdycji m_tryb = TrybEdycji::Pokaz;
+    wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
     Wiersz m_w;
     Value m_powDPrzed, m_powMPrzed, m_powPrzed;
     Value m_typGruntu;
@@ -81,4 +80,4 @@ private:
     QString m_komunikat;
 };
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -4,7 +4,9 @@
 #include "Kontrahenci.h"
 #include "Okresy.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
@@ -40,16 +42,16 @@ KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* pa
       m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH"))
 {
     m_sesja.ustawTransakcje(&trs, false);
-    t_kth = zbior(this, "t_kth", kontrahenci::sqlKartaKontrahent(), &trs);
+    t_kth = zbior(this, "t_kth", rejestry::sqlKartaKontrahent(), &trs);
     t_kth->setUpdateTable(QStringLiteral("KONTRAH"), {QStringLiteral("ID_KONTRAH")});
-    q_kody = zbior(this, "q_kody", kontrahenci::sqlKartaKody(), &trs);
-    q_kody_kor = zbior(this, "q_kody_kor", kontrahenci::sqlKartaKody(), &trs);
-    q_spolki = zbior(this, "q_spolki", kontrahenci::sqlKartaSpolki(), &trs);
-    q_okr = zbior(this, "q_okr", kontrahenci::sqlKartaOkresy(), &trs);
-    q_dzialki = zbior(this, "q_dzialki", kontrahenci::sqlKartaDzialki(), &trs);
-    q_dok = zbior(this, "q_dok", kontrahenci::sqlDokumentyKontrahenta(), &trs);
-    q_dok->setIndexFieldNames(kontrahenci::porzadekDokumentowKontrahenta());
-    q_roz = zbior(this, "q_roz", kontrahenci::sqlRozrachunkiKontrahenta(), &m_odczyt.transaction());
+    q_kody = zbior(this, "q_kody", rejestry::sqlKartaKody(), &trs);
+    q_kody_kor = zbior(this, "q_kody_kor", rejestry::sqlKartaKody(), &trs);
+    q_spolki = zbior(this, "q_spolki", rejestry::sqlKartaSpolki(), &trs);
+    q_okr = zbior(this, "q_okr", rejestry::sqlKartaOkresy(), &trs);
+    q_dzialki = zbior(this, "q_dzialki", rejestry::sqlKartaDzialki(), &trs);
+    q_dok = zbior(this, "q_dok", rejestry::sqlDokumentyKontrahenta(), &trs);
+    q_dok->setIndexFieldNames(rejestry::porzadekDokumentowKontrahenta());
+    q_roz = zbior(this, "q_roz", rejestry::sqlRozrachunkiKontrahenta(), &m_odczyt.transaction());
 }
 
 KartaKontrahenta::~KartaKontrahenta()
@@ -285,7 +287,7 @@ void KartaKontrahenta::zapisz()
 {
     if (!edytowany())
         return;
-    const QString blad = kontrahenci::sprawdzKontrahenta(*t_kth);
+    const QString blad = rejestry::sprawdzKontrahenta(*t_kth);
     if (!blad.isEmpty())
         throw Odmowa(blad);
     // The user's changes and the release of the lock go in one write.
@@ -352,4 +354,4 @@ void KartaKontrahenta::porzuc()
         d->close();
 }
 
-} // namespace orven
+} // namespace orven::rejestry

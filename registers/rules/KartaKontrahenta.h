@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace orven {
+namespace orven::rejestry {
 
 // The card's own data of a member still being added (not yet posted): what the
 // parcel window shows of that member as owner or lessee.
@@ -106,7 +106,7 @@ public:
     ~KartaKontrahenta() override;
 
     // The open steps before the card is shown (rows, lock, new key, lists).
-    Otwarcie otworz(TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate());
+    Otwarcie otworz(wspolne::TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate());
 
     // Re-reads the lists that follow the selections.
     void spolkaZmieniona();
@@ -144,7 +144,7 @@ public:
     bool edytowany() const;
     KontekstKarty kontekst() const;
 
-    TrybEdycji tryb() const { return m_tryb; }
+    wspolne::TrybEdycji tryb() const { return m_tryb; }
     int idKontrah() const;
     int idSpolki() const;
     int idOkres() const;
@@ -169,14 +169,14 @@ private:
 
     int m_idUzytkownika;
     // The connection and user the card's edit session works for.
-    Kontekst m_kontekst;
+    wspolne::Kontekst m_kontekst;
     // trs as the card's own transaction, its unit and the member's lock.
     // The edit driver; its session keeps the transaction, the unit and the lock.
-    EdycjaRekordu m_edycja;
-    SesjaEdycji& m_sesja = m_edycja.sesja();
-    TrybEdycji m_tryb = TrybEdycji::Pokaz;
+    wspolne::EdycjaRekordu m_edycja;
+    wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
+    wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
     int m_czyWl = 1;
     int m_czyD = 1;
 };
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace orven::kontrahenci {
+namespace orven::rejestry {
 
 namespace {
 
@@ -52,7 +52,7 @@ QString sqlRejestrKontrahentow()
     // The members bare, in storage order: joined to their places and ordered by the
     // engine, every member costs four index look-ups and the name index is walked
     // record by record. uzupelnijRejestrKontrahentow completes and orders them.
-    return QStringLiteral("SELECT ") + czlonek::sql() + QStringLiteral(", k.TELEFON, k.UWAGI, k.ZGODA FROM KONTRAH k");
+    return QStringLiteral("SELECT ") + rejestry::sql() + QStringLiteral(", k.TELEFON, k.UWAGI, k.ZGODA FROM KONTRAH k");
 }
 
 namespace {
@@ -71,7 +71,6 @@ QStringView bezSpacji(QStringView s)
 
 void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 {
-    using namespace czlonek;
     enum We { TELEFON = KOLUMN, UWAGI, ZGODA };
     const SlownikMiejsc miejsca(s);
     const QVector<FieldDef> nowe {pola.at(ID),
@@ -105,7 +104,7 @@ void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowSto
         }
         const bool uzyty = !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1;
         wynik.setText(w, 2, uzyty ? QStringView(u"Tak") : QStringView(u""));
-        czlonek::wpiszAdresIDane(wynik, w, wiersze, z, miejsca, bufor);
+        rejestry::wpiszAdresIDane(wynik, w, wiersze, z, miejsca, bufor);
         przepiszWartosc(wynik, w, 10, wiersze, z, TELEFON);
         przepiszWartosc(wynik, w, 11, wiersze, z, UWAGI);
         const bool zgoda = !wiersze.isNull(z, ZGODA) && wiersze.integer(z, ZGODA) == 1;
@@ -229,13 +228,13 @@ QString sqlKartaDzialki()
         + QString::fromUtf8(kWOkresie);
 }
 
-Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah)
+UsuwanieKontrahenta sprawdzUsuniecieKontrahenta(SqlSession& s, int idKontrah)
 {
     Query k(s, QStringLiteral("SELECT COALESCE(BLOKADA, 0) AS BLOKADA FROM KONTRAH WHERE ID_KONTRAH = :ID_KTH"));
     k.bind(QStringLiteral("ID_KTH"), idKontrah);
     const Row r = k.fetchOne();
     if (r.isEmpty())
-        return Usuwanie::Brak;
+        return UsuwanieKontrahenta::Brak;
     // A sale or division line not yet carried out names the member as an old or new
     // owner or lessee: deleting it would leave the line pointing nowhere.
     Query u(s,
@@ -249,11 +248,11 @@ Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah)
                            "OR x.ID_KONTRAH_WL_NEW = k.ID_KONTRAH OR x.ID_KONTRAH_DZ_NEW = k.ID_KONTRAH))"));
     u.bind(QStringLiteral("ID_KTH"), idKontrah);
     if (u.fetchOne().isEmpty())
-        return Usuwanie::Uzyty;
+        return UsuwanieKontrahenta::Uzyty;
     // A member held by a card elsewhere is being edited: its save would find nothing.
     if (r.value(k.indexOf(QStringLiteral("BLOKADA"))).toInt64() != 0)
-        return Usuwanie::Zablokowany;
-    return Usuwanie::Wolny;
+        return UsuwanieKontrahenta::Zablokowany;
+    return UsuwanieKontrahenta::Wolny;
 }
 
 bool usun(SqlSession& s, int idKontrah)
@@ -276,9 +275,9 @@ const QString& tekstUzyty()
 
 QString adres(const QString& miejscowosc, const Value& ulica, const Value& nrDomu, const Value& nrLokalu)
 {
-    return adresy::linia(miejscowosc, ulica.isNull() ? QString() : ulica.toString(),
-                         nrDomu.isNull() ? QString() : nrDomu.toString(),
-                         nrLokalu.isNull() ? QString() : nrLokalu.toString());
+    return rejestry::linia(miejscowosc, ulica.isNull() ? QString() : ulica.toString(),
+                           nrDomu.isNull() ? QString() : nrDomu.toString(),
+                           nrLokalu.isNull() ? QString() : nrLokalu.toString());
 }
 
 bool miesciSieWWin1250(const QString& tekst)
@@ -351,4 +350,4 @@ KolorDzialki kolorDzialki(const QString& sprz, const QString& aktywna, const QSt
     return k;
 }
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

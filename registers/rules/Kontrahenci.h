@@ -8,11 +8,9 @@
 #include <QString>
 
 namespace orven {
-
 class Dataset;
-
-namespace kontrahenci {
-
+}
+namespace orven::rejestry {
 // Register: the member list, the companies (ONLY_ACT), the periods of a company
 // (ID_SPOLKI, left join) and a member's parcels in a company and period.
 QString sqlRejestrKontrahentow();
@@ -34,14 +32,14 @@ QString sqlKartaOkresy();
 QString sqlKartaDzialki();
 
 // Why a member may not be deleted.
-enum class Usuwanie {
+enum class UsuwanieKontrahenta {
     Wolny, // nothing refers to it
     Brak, // gone meanwhile
     Uzyty, // a document, a settlement row, a parcel or a pending sale line names it
     Zablokowany, // a card on some workstation holds it
 };
 // The test, in the caller's transaction.
-Usuwanie sprawdzUsuniecie(SqlSession& s, int idKontrah);
+UsuwanieKontrahenta sprawdzUsuniecieKontrahenta(SqlSession& s, int idKontrah);
 // Deletes a free, unlocked member; false when the row was gone or locked by then.
 bool usun(SqlSession& s, int idKontrah);
 
@@ -70,5 +68,4 @@ struct KolorDzialki {
 };
 KolorDzialki kolorDzialki(const QString& sprz, const QString& aktywna, const QString& nrDok, const QString& rozlicz);
 
-} // namespace kontrahenci
-} // namespace orven
+} // namespace orven::rejestry

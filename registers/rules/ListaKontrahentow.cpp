@@ -2,9 +2,7 @@
 #include "AdresCzlonka.h"
 #include "SlownikWierszy.h"
 
-namespace orven::kontrahenci {
-
-namespace czlonek {
+namespace orven::rejestry {
 
 QString sql()
 {
@@ -18,7 +16,7 @@ void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsiz
     auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
     const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
     bufor.clear();
-    adresy::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
+    rejestry::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
     wynik.setText(w, 3, bufor);
     miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
     miejsca.przepiszTekst(wynik, w, 5, m, SlownikMiejsc::Powiat);
@@ -28,11 +26,9 @@ void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsiz
     przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);
 }
 
-} // namespace czlonek
-
 QString sqlListaKontrahentow()
 {
-    return QStringLiteral("SELECT ") + czlonek::sql() + QStringLiteral(" FROM KONTRAH k");
+    return QStringLiteral("SELECT ") + rejestry::sql() + QStringLiteral(" FROM KONTRAH k");
 }
 
 QString sqlListaKontrahentowZlaczona()
@@ -41,7 +37,7 @@ QString sqlListaKontrahentowZlaczona()
     return QStringLiteral(
                "SELECT k.ID_KONTRAH, CAST(COALESCE(k.NAZWISKO, '') || ' ' || COALESCE(k.IMIE, '') AS VARCHAR(101)) NAZWISKO_IMIE, "
                "CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END S_UZYTY, CAST(")
-        + adresy::sql("k", "m")
+        + rejestry::sql("k", "m")
         + QStringLiteral(" AS VARCHAR(208)) ADRES, "
                          "g.GMINA, p.POWIAT, w.WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA "
                          "FROM KONTRAH k LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY "
@@ -63,7 +59,6 @@ FieldDef tekst(const QString& nazwa, int rozmiar, const QString& zrodlo)
 
 void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
 {
-    using namespace czlonek;
     const SlownikMiejsc miejsca(s);
 
     QVector<FieldDef> nowe {pola.at(ID),
@@ -97,4 +92,4 @@ void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore
     wiersze = std::move(wynik);
 }
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

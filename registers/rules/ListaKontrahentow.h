@@ -6,18 +6,16 @@
 #include "platform/data/RowStore.h"
 #include "platform/data/Sql.h"
 
-namespace orven::kontrahenci {
+namespace orven::rejestry {
 
 // The member's own columns both member lists read first, in this order (the register
 // reads more after them).
-namespace czlonek {
 enum Kolumna { ID, NAZWISKO, IMIE, UZYTY, ID_KODY, ULICA, DOM, LOKAL, PESEL, NIP, IMIE_OJCA, KOLUMN };
 QString sql(); // "k.ID_KONTRAH, ..., k.IMIE_OJCA" of KONTRAH k
 // Columns 3 to 9 of both lists, from fetched row z: ADRES, GMINA, POWIAT, WOJEWODZTWO,
 // PESEL, NIP, IMIE_OJCA.
 void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsizetype z, const SlownikMiejsc& miejsca,
                      QString& bufor);
-} // namespace czlonek
 
 // The members' own columns, in no order (the picker sorts on the client).
 QString sqlListaKontrahentow();
@@ -28,4 +26,4 @@ QString sqlListaKontrahentowZlaczona();
 // joined select gives them. The dictionaries are read in `s`.
 void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze);
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

@@ -3,7 +3,7 @@
 #include "platform/data/Sql.h"
 #include <algorithm>
 
-namespace orven {
+namespace orven::rejestry {
 
 int BiezacyOkres(const QVector<OkresDaty>& okresy, const QDate& dzis)
 {
@@ -47,4 +47,4 @@ int BiezacyOkresSpolki(SqlSession& s, int idSpolki, const QDate& dzis)
     return BiezacyOkres(lista, dzis);
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -4,10 +4,10 @@
 #include <QVector>
 
 namespace orven {
-
 class Dataset;
 class SqlSession;
-
+} // namespace orven
+namespace orven::rejestry {
 struct OkresDaty {
     int idOkres = 0;
     QDate dataOd;
@@ -24,4 +24,4 @@ int BiezacyOkres(const Dataset& okresy, const QDate& dzis = QDate::currentDate()
 // The same over one company's periods (those with a SPOLKI_OKR row of the company).
 int BiezacyOkresSpolki(SqlSession& s, int idSpolki, const QDate& dzis = QDate::currentDate());
 
-} // namespace orven
+} // namespace orven::rejestry

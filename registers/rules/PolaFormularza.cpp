@@ -1,6 +1,8 @@
 #include "registers/rules/PolaFormularza.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 std::optional<Value> liczbaZTekstu(const QString& tekst, const PoleLiczbowe& pole, QString* blad)
 {
@@ -50,4 +52,4 @@ QString zaDlugiTekst(const Dataset& ds)
     return {};
 }
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -9,11 +9,11 @@
 #include <QDate>
 #include <optional>
 
-namespace orven {
+namespace orven::rejestry {
 
 // A figure of a data-aware field, read by the one reader of its kind; empty text is
 // NULL. On a refusal, `blad` gets the message naming the field by its label.
-std::optional<Value> liczbaZTekstu(const QString& tekst, const PoleLiczbowe& pole, QString* blad);
+std::optional<Value> liczbaZTekstu(const QString& tekst, const wspolne::PoleLiczbowe& pole, QString* blad);
 // An amount of NUMERIC(15, miejsca).
 std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QString& etykieta, QString* blad);
 // A date typed as yyyy-MM-dd or yyyy/MM/dd (blanks and "_" of the mask ignored); empty is NULL.
@@ -22,4 +22,4 @@ std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, 
 // column, as a message; empty when every text fits.
 QString zaDlugiTekst(const Dataset& ds);
 
-} // namespace orven
+} // namespace orven::rejestry

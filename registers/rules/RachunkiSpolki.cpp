@@ -1,6 +1,6 @@
 #include "registers/rules/RachunkiSpolki.h"
 
-namespace orven {
+namespace orven::rejestry {
 
 QString sqlRachunkiSpolki()
 {
@@ -64,4 +64,4 @@ UsuwanieRachunku usunRachunek(SqlSession& s, int idSpolki, int idRachunek)
     return u;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

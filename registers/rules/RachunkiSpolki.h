@@ -4,7 +4,7 @@
 #include "platform/data/Sql.h"
 #include <QString>
 
-namespace orven {
+namespace orven::rejestry {
 
 // q_rachunki: the company's accounts (links joined to accounts) for :ID_SPOLKI,
 // only active ones when :CZY_AKT is 1, ordered by KONTO.
@@ -24,4 +24,4 @@ QString tekstOdmowyUsuniecia(UsuwanieRachunku u, const QString& konto);
 // it may go; returns what the check found (the delete happened only for Mozliwe).
 UsuwanieRachunku usunRachunek(SqlSession& s, int idSpolki, int idRachunek);
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -1,7 +1,7 @@
 #include "registers/rules/RejestrDzialek.h"
 #include "registers/rules/SlownikWierszy.h"
 
-namespace orven::rejestrDzialek {
+namespace orven::rejestry {
 
 namespace {
 const char* const kFiltry[kLiczbaFiltrow]
@@ -221,4 +221,4 @@ QString sqlNoweDzialki()
         "WHERE x.ID_DZIALKI_OLD = :ID_DZIALKI");
 }
 
-} // namespace orven::rejestrDzialek
+} // namespace orven::rejestry

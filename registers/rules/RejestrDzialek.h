@@ -7,11 +7,9 @@
 #include <QString>
 
 namespace orven {
-
 class Dataset;
-
-namespace rejestrDzialek {
-
+}
+namespace orven::rejestry {
 // Companies with at least one active parcel, with the sums of those parcels' areas.
 QString sqlSpolki();
 // The periods the company (ID_SPOLKI) has a row for, by start date, with SZAMK.
@@ -36,5 +34,4 @@ QString sqlSprzedane();
 // Every sale line of one old parcel (ID_DZIALKI), whatever its period.
 QString sqlNoweDzialki();
 
-} // namespace rejestrDzialek
-} // namespace orven
+} // namespace orven::rejestry

@@ -5,7 +5,7 @@
 #include "platform/data/Sql.h"
 #include <QHash>
 
-namespace orven {
+namespace orven::rejestry {
 
 struct SlownikWierszy {
     RowStore wiersze;
@@ -82,4 +82,4 @@ inline FieldDef poleTekstowe(const QString& nazwa, int rozmiar)
     return f;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

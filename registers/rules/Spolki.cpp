@@ -1,7 +1,9 @@
 #include "registers/rules/Spolki.h"
 #include "common/OdczytPol.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 QString sqlListaSpolek()
 {
@@ -34,4 +36,4 @@ Money najwiekszaStawkaSpolki(SqlSession& s, int idSpolki)
     return najwiekszaStawka(najwiekszaWartosc(15, 2), pow);
 }
 
-} // namespace orven
+} // namespace orven::rejestry

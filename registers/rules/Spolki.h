@@ -5,7 +5,7 @@
 #include "platform/data/Sql.h"
 #include <QString>
 
-namespace orven {
+namespace orven::rejestry {
 
 // q_spolki: ID_SPOLKI, NAZWA1, NAZWA2, S_UZYTA, GMINA_ZARZ, WSZYSTKO, POZOSTAO,
 // ZAPLACONE, OKRES for :ID_OKRES; only active companies when :ONLY_ACT is 1.
@@ -17,4 +17,4 @@ QString sqlListaSpolek();
 // document's amount, NUMERIC(15,2).
 Money najwiekszaStawkaSpolki(SqlSession& s, int idSpolki);
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace orven::sprzedaz {
+namespace orven::rejestry {
 
 namespace {
 
@@ -352,7 +352,7 @@ QString sqlOsoba(bool zNumerem)
                "SELECT k.ID_KONTRAH, CAST(%1 AS VARCHAR(220)) NAZWISKO_IMIE, CAST(%2 AS VARCHAR(220)) ADRES, "
                "CAST(%3 AS VARCHAR(120)) POCZTA FROM KONTRAH k "
                "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY WHERE k.ID_KONTRAH = :ID_KTH")
-        .arg(n, adresy::sql("k", "m"), poczta("m"));
+        .arg(n, rejestry::sql("k", "m"), poczta("m"));
 }
 
 QString sqlLinieSprzedazy()
@@ -368,7 +368,7 @@ QString sqlLinieSprzedazy()
                           "LEFT JOIN KONTRAH kd ON kd.ID_KONTRAH = x.ID_KONTRAH_DZ_NEW "
                           "LEFT JOIN REJ_MIEJSCOWOSCI md ON md.ID_KODY = kd.ID_KODY "
                           "WHERE x.ID_DZIALKI_OLD = :ID_DZIALKI AND x.ID_SPRZEDAZY = :ID_SPRZEDAZY")
-        .arg(nazwa("kw", "Brak nazwiska "), adresy::sql("kw", "mw"), poczta("mw"), dzNazwa, adresy::sql("kd", "md"),
+        .arg(nazwa("kw", "Brak nazwiska "), rejestry::sql("kw", "mw"), poczta("mw"), dzNazwa, rejestry::sql("kd", "md"),
              poczta("md"));
 }
 
@@ -401,4 +401,4 @@ bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres)
     return !r.isEmpty() && r[0].toInt() > 0;
 }
 
-} // namespace orven::sprzedaz
+} // namespace orven::rejestry

@@ -10,7 +10,7 @@
 #include <QVector>
 #include <optional>
 
-namespace orven::sprzedaz {
+namespace orven::rejestry {
 
 // The old parcel as the sale reads it.
 struct Dzialka {
@@ -104,4 +104,4 @@ bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres);
 // closing refuses on it before its procedure carries the waiting lines out.
 QString sprawdzOczekujace(SqlSession& s, int idOkres, int idSpolki);
 
-} // namespace orven::sprzedaz
+} // namespace orven::rejestry

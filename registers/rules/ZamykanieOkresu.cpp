@@ -6,7 +6,9 @@
 #include "platform/data/Sql.h"
 #include "registers/rules/SprzedazDzialek.h"
 
-namespace orven {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
@@ -72,7 +74,7 @@ QString sqlNierozliczone()
                "SELECT K.ID_KONTRAH, CAST(COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS VARCHAR(101)) AS NAZWISKO_IMIE, "
                "  X.SUM_NAL, X.SUM_SPLAT, "
                "  CAST(")
-        + adresy::sql("K", "M")
+        + rejestry::sql("K", "M")
         + QStringLiteral(" AS VARCHAR(250)) AS ADRES "
                          "FROM (SELECT D.ID_KONTRAH, "
                          "        SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS SUM_NAL, "
@@ -181,7 +183,7 @@ ZamykanieOkresu::ZamykanieOkresu(Connection& c) : m_c(&c)
     // Sale lines left for the period's end are checked again before the closing carries them out:
     // any that no longer add up or are sold refuse the whole closing.
     m_kroki.push_back({QStringLiteral("DZIALKI_SPRZ"), [](Transaction& tr, Przebieg& p) {
-                           const QString b = sprzedaz::sprawdzOczekujace(tr, p.okres.idOkres, p.okres.idSpolki);
+                           const QString b = rejestry::sprawdzOczekujace(tr, p.okres.idOkres, p.okres.idSpolki);
                            if (!b.isEmpty())
                                throw Odmowa(b);
                        }});
@@ -311,4 +313,4 @@ std::optional<ZamykanieOkresu::Wynik> ZamykanieOkresu::zajmijOkres(Transaction& 
     return std::nullopt;
 }
 
-} // namespace orven
+} // namespace orven::rejestry

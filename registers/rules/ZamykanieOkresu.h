@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace orven {
+namespace orven::rejestry {
 
 // One company's row of one period with what the closing reads of it.
 struct OkresSpolki {
@@ -114,4 +114,4 @@ private:
     QString m_blad;
 };
 
-} // namespace orven
+} // namespace orven::rejestry

@@ -2,7 +2,9 @@
 #include "common/Odmowa.h"
 #include "registers/rules/Kontrahenci.h"
 
-namespace orven::kontrahenci {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
@@ -71,4 +73,4 @@ int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
     return id;
 }
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-namespace orven::kontrahenci {
+namespace orven::rejestry {
 
 // What the clerk types on a new member's card; an empty text is left empty.
 struct NowyKontrahent {
@@ -43,4 +43,4 @@ private:
     std::unique_ptr<Query> m_zapis;
 };
 
-} // namespace orven::kontrahenci
+} // namespace orven::rejestry

@@ -1,7 +1,9 @@
 #include "registers/rules/ZapisSpolki.h"
 #include "common/Odmowa.h"
 
-namespace orven::spolki {
+using namespace orven::wspolne;
+
+namespace orven::rejestry {
 
 namespace {
 
@@ -135,4 +137,4 @@ bool zapiszStawki(SqlSession& s, int idSpolki, int idOkres, const Stawki& st)
     return q.exec() == 1;
 }
 
-} // namespace orven::spolki
+} // namespace orven::rejestry

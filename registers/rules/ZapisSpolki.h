@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QString>
 
-namespace orven::spolki {
+namespace orven::rejestry {
 
 // What the clerk types on a new company's card; an empty text is left empty.
 struct NowaSpolka {
@@ -75,4 +75,4 @@ int okresSpolki(SqlSession& s, int idSpolki, const QDate& od, const Stawki& st);
 // company has no row of it.
 bool zapiszStawki(SqlSession& s, int idSpolki, int idOkres, const Stawki& st);
 
-} // namespace orven::spolki
+} // namespace orven::rejestry

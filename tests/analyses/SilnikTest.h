@@ -12,20 +12,20 @@
 namespace orven::test {
 
 using namespace orven::analizy;
-using namespace orven::schema;
+using namespace orven::schemat;
 
 inline const QString kWersja = QStringLiteral("1.16.0(17)");
 
 // The program's context as far as the engine reads it: the version whose label is kWersja.
-inline Kontekst kontekstSilnika()
+inline wspolne::Kontekst kontekstSilnika()
 {
-    Kontekst k;
+    wspolne::Kontekst k;
     k.ustawienia.wersjaProgramu = QStringLiteral("1.16.0");
     return k;
 }
 
 // UDX_SYS and UDX_WYN as the program reaches them, here embedded files.
-inline PolaczeniaAnalizy polaczeniaSilnika(const QString& sys, const QString& wyn)
+inline analizy::PolaczeniaAnalizy polaczeniaSilnika(const QString& sys, const QString& wyn)
 {
     const QStringList wspolne {"User_Name=SYSDBA", "Password=", "CharacterSet=WIN1250",
                                "Protocol=",        "Server=",   "DriverID=IB"};
@@ -35,8 +35,8 @@ inline PolaczeniaAnalizy polaczeniaSilnika(const QString& sys, const QString& wy
 
 // The scripted windows in force: every engine the fixture makes is given them.
 struct Skrypty {
-    ObslugaParametrow* parametry = nullptr;
-    PrzegladarkaWyniku* przegladarka = nullptr;
+    analizy::ObslugaParametrow* parametry = nullptr;
+    analizy::PrzegladarkaWyniku* przegladarka = nullptr;
 };
 inline Skrypty& skrypty()
 {
@@ -45,11 +45,11 @@ inline Skrypty& skrypty()
 }
 
 // Scripted parameter window: sets each named value, or cancels.
-class SkryptParametrow : public ObslugaParametrow {
+class SkryptParametrow : public analizy::ObslugaParametrow {
 public:
     SkryptParametrow() : m_prev(std::exchange(skrypty().parametry, this)) { }
     ~SkryptParametrow() override { skrypty().parametry = m_prev; }
-    bool pobierzWartosci(TDM_An& an) override
+    bool pobierzWartosci(analizy::TDM_An& an) override
     {
         ++pokazano;
         for (auto& p : an.Parametry)
@@ -60,23 +60,23 @@ public:
         an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
         return !anuluj;
     }
-    void wczytajDomyslne(TDM_An&) override { }
-    void obliczParametry(TDM_An&) override { }
+    void wczytajDomyslne(analizy::TDM_An&) override { }
+    void obliczParametry(analizy::TDM_An&) override { }
     QHash<QString, Value> wartosci;
     bool anuluj = false;
     bool jakoTabela = false;
     int pokazano = 0;
 
 private:
-    ObslugaParametrow* m_prev;
+    analizy::ObslugaParametrow* m_prev;
 };
 
 // Scripted viewer: records what it was given.
-class SkryptPrzegladarki : public PrzegladarkaWyniku {
+class SkryptPrzegladarki : public analizy::PrzegladarkaWyniku {
 public:
     SkryptPrzegladarki() : m_prev(std::exchange(skrypty().przegladarka, this)) { }
     ~SkryptPrzegladarki() override { skrypty().przegladarka = m_prev; }
-    bool pokaz(TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
+    bool pokaz(analizy::TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
     {
         ++pokazano;
         nazwa = an.Zapytania[size_t(glowny)]->NAZWA_Q;
@@ -91,7 +91,7 @@ public:
     QVector<int> strony;
 
 private:
-    PrzegladarkaWyniku* m_prev;
+    analizy::PrzegladarkaWyniku* m_prev;
 };
 
 class Silnik : public ::testing::Test {
@@ -161,14 +161,14 @@ protected:
         f(t);
         t.commit();
     }
-    void zapisz(const AnalizaDef& a)
+    void zapisz(const schemat::AnalizaDef& a)
     {
-        wykonajSys([&](Transaction& t) { zapiszAnalize(t, a); });
+        wykonajSys([&](Transaction& t) { schemat::zapiszAnalize(t, a); });
     }
 
-    std::unique_ptr<TDM_An> silnik()
+    std::unique_ptr<analizy::TDM_An> silnik()
     {
-        auto an = std::make_unique<TDM_An>(kontekstSilnika(), polaczeniaSilnika(sys, wyn));
+        auto an = std::make_unique<analizy::TDM_An>(kontekstSilnika(), polaczeniaSilnika(sys, wyn));
         an->ustawObslugeParametrow(skrypty().parametry);
         an->ustawPrzegladarkeWyniku(skrypty().przegladarka);
         return an;
@@ -196,10 +196,10 @@ protected:
     }
 
     // One result query over T_DANE filtered by an integer parameter.
-    static AnalizaDef prosta(int id,
-                             const QString& sql = "select id, nazwa from t_dane where id >= :ID_MIN order by id")
+    static schemat::AnalizaDef
+    prosta(int id, const QString& sql = "select id, nazwa from t_dane where id >= :ID_MIN order by id")
     {
-        AnalizaDef a;
+        schemat::AnalizaDef a;
         a.id = id;
         a.nazwa = "Analiza " + QString::number(id);
         a.idZapytaniaWyn = id * 10 + 1;

@@ -11,8 +11,9 @@
 
 using namespace orven;
 using namespace orven::analizy;
-using namespace orven::schema;
+using namespace orven::schemat;
 using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::schema;
+using namespace orven::schemat;
 
 namespace {
 
@@ -115,7 +115,7 @@ protected:
     void SetUp() override
     {
         // The main window's launcher and document printing's service through the analyses.
-        analyses::zarejestrujOkna(core::rejestrOkien());
+        analizy::zarejestrujOkna(okna::rejestrOkien());
         const QString ini = test::writeTestSettings(tmp->path(), files->orven, files->udxSys, files->udxWyn);
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->WersjaProgramu = QStringLiteral("1.16.0");
@@ -141,14 +141,14 @@ protected:
         d.bind("S", spolka);
         for (const Row& r : d.fetchAll().rows)
             dokumenty << r.value(0).toInt();
-        poprzedni = report::Report::setDirectPrintTarget([this](const report::Report& r, const QString&) {
+        poprzedni = wydruk::Report::setDirectPrintTarget([this](const wydruk::Report& r, const QString&) {
             wydruki << r.textDump();
             pdf << r.pdfData();
         });
     }
     void TearDown() override
     {
-        report::Report::setDirectPrintTarget(poprzedni);
+        wydruk::Report::setDirectPrintTarget(poprzedni);
         tr.reset();
         raporty.reset();
         dm.reset();
@@ -178,7 +178,7 @@ protected:
     QVector<int> dokumenty;
     QStringList wydruki;
     QList<QByteArray> pdf;
-    report::Report::DirectPrintTarget poprzedni;
+    wydruk::Report::DirectPrintTarget poprzedni;
 };
 QTemporaryDir* DrukPrzezAnalize::tmp = nullptr;
 DemoFiles* DrukPrzezAnalize::files = nullptr;
@@ -190,7 +190,7 @@ TEST_F(DrukPrzezAnalize, SerialPrintRunsTheAnalysisPerDocumentWithoutPreview)
     ASSERT_EQ(dokumenty.size(), 2);
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
+    dokumenty::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(dokumenty);
     EXPECT_TRUE(modal.shown.isEmpty()) << modal.shown.join(',').toStdString();
@@ -223,7 +223,7 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
         podglad = d->objectName();
         return int(QDialog::Accepted);
     });
-    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
+    dokumenty::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     EXPECT_TRUE(druk.drukujDokument(dokumenty[0]));
     EXPECT_EQ(modal.shown.size(), 1);
     EXPECT_TRUE(wydruki.isEmpty());
@@ -246,7 +246,7 @@ TEST_F(DrukPrzezAnalize, FailedRunShowsTheEnginesTextAndPrintsNothing)
         .exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
+    dokumenty::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(QVector<int> {dokumenty[0]});
     EXPECT_TRUE(wydruki.isEmpty());
@@ -301,7 +301,7 @@ TEST_F(DrukPrzezAnalize, DemoPrintDefinitionPrintsAContribution)
     Query(*tr, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = :S").bind("S", r.value(1)).exec();
     ui::ScriptedModal modal;
     ui::ScriptedMessages komunikaty;
-    dok::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
+    dokumenty::DrukDokumentow druk(dm->kontekst, *raporty, *tr);
     druk.przerwij = [] { return false; };
     druk.drukujDokumenty(QVector<int> {r.value(0).toInt()});
     EXPECT_TRUE(modal.shown.isEmpty());
@@ -326,7 +326,7 @@ TEST_F(DrukPrzezAnalize, DemoPrintTemplatesAreCaptionedWithTheirName)
                              .fetchAll();
     ASSERT_GE(rs.rows.size(), 3);
     for (const Row& r : rs.rows) {
-        report::Report raport;
+        wydruk::Report raport;
         raport.loadFromString(r.value(1).toString());
         EXPECT_EQ(raport.reportTemplate()->title, r.value(0).toString());
     }

@@ -10,8 +10,9 @@
 
 using namespace orven;
 using namespace orven::analizy;
-using namespace orven::schema;
+using namespace orven::schemat;
 using namespace orven::test;
+using namespace orven::wspolne;
 
 TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
 {

@@ -10,13 +10,13 @@
 
 using namespace orven;
 using namespace orven::analizy;
-using namespace orven::schema;
+using namespace orven::schemat;
 using namespace orven::test;
 
 namespace {
 
 // Gives the engine the program's drawing and keeps it at hand for the pages.
-WydrukRaportem& wydruk(TDM_An& an)
+WydrukRaportem& wydrukAnalizy(TDM_An& an)
 {
     auto w = std::make_unique<WydrukRaportem>();
     WydrukRaportem& r = *w;
@@ -54,7 +54,7 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     ui::ScriptedModal modal;
     modal.push([](QDialog*) { return int(QDialog::Accepted); });
     auto an = silnik();
-    WydrukRaportem& rysunek = wydruk(*an);
+    WydrukRaportem& rysunek = wydrukAnalizy(*an);
     ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
     EXPECT_EQ(modal.shown.size(), 1);
     const QString strony = rysunek.raport().textDump();
@@ -65,14 +65,14 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
 
     // Handed over as a PDF, and refused for a report row that is not there.
     auto host = silnik();
-    wydruk(*host);
+    wydrukAnalizy(*host);
     host->PokazWynik = false;
     host->WczytajParametry(12);
     host->UstawParametr("ID_MIN", true, Value(1));
     ASSERT_TRUE(host->Uruchom(12, 5, 3, true, 7, true)) << host->Komunikat.toStdString();
     EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
     auto brak = silnik();
-    wydruk(*brak);
+    wydrukAnalizy(*brak);
     brak->WczytajParametry(12);
     EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
     EXPECT_EQ(
@@ -84,7 +84,7 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     SkryptPrzegladarki przegladarka;
     okno.jakoTabela = true;
     auto tabela = silnik();
-    wydruk(*tabela);
+    wydrukAnalizy(*tabela);
     ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
     EXPECT_EQ(przegladarka.wiersze.size(), 2);
@@ -101,7 +101,7 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     fillDemo(demoParams(files.orven), demoParams(files.udxSys), options);
     auto run = [&](int id, int raport) {
         TDM_An an(kontekstSilnika(), polaczeniaSilnika(files.udxSys, files.udxWyn));
-        wydruk(an);
+        wydrukAnalizy(an);
         an.PokazWynik = false;
         EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
         return an.Wynik;

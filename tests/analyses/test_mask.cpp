@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::analizy;
 
 TEST(MaskaTest, Matching)
 {

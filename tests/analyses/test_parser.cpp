@@ -9,6 +9,7 @@
 #include <functional>
 
 using namespace orven;
+using namespace orven::analizy;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

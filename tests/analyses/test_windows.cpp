@@ -35,7 +35,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::schema;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -121,7 +122,7 @@ protected:
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
         dm->IdUzytkownika = 7;
         dm->WersjaProgramu = QStringLiteral("1.16.0");
-        analyses::zarejestrujOkna(core::rejestrOkien());
+        analizy::zarejestrujOkna(okna::rejestrOkien());
     }
     ResultSet log()
     {
@@ -144,7 +145,7 @@ DemoFiles* Launcher::files = nullptr;
 
 TEST_F(Launcher, RunsADemoAnalysisIntoTheViewerAndLogsUserZero)
 {
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_AnalizyUDX"));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_AnalizyUDX"));
     ASSERT_TRUE(fabryka);
     std::unique_ptr<QWidget> okno(fabryka(nullptr, dm->kontekst));
     auto* w = qobject_cast<Tform_an_run*>(okno.get());

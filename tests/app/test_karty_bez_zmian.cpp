@@ -37,6 +37,10 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 using orven::test::execCommitted;
 using orven::test::scalarCommitted;
 
@@ -105,13 +109,13 @@ public:
 // The demo as orven-db makes it, with rows of edge values added, built once.
 struct Demo {
     QTemporaryDir dir;
-    schema::DemoFiles pliki;
+    schemat::DemoFiles pliki;
     bool gotowe = false;
     QString blad;
 
     Demo()
     {
-        pliki = schema::demoFiles(dir.filePath(QStringLiteral("demo")));
+        pliki = schemat::demoFiles(dir.filePath(QStringLiteral("demo")));
         QProcess p;
         p.start(qEnvironmentVariable("ORVEN_TEST_BINARY_DIR") + QStringLiteral("/tools/orven-db"),
                 {QStringLiteral("demo"), pliki.dir, QStringLiteral("--members"), QStringLiteral("20")});
@@ -120,7 +124,7 @@ struct Demo {
             return;
         }
         Connection c;
-        c.open(schema::demoParams(pliki.orven));
+        c.open(schemat::demoParams(pliki.orven));
         krance(c);
         gotowe = true;
     }
@@ -177,14 +181,14 @@ protected:
     {
         orven::test::ensureApp();
         setPasswordCost(PasswordCost::Minimal);
-        core::zarejestrujOkna();
+        powloka::zarejestrujOkna();
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(demo().gotowe) << demo().blad.toStdString();
         inna = std::make_unique<Connection>();
-        inna->open(schema::demoParams(demo().pliki.orven));
+        inna->open(schemat::demoParams(demo().pliki.orven));
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + demo().pliki.settings});
         dm->PlikIni = dir.filePath(QStringLiteral("ORVEN.INI"));
         dm->IdUzytkownika = 1;
@@ -221,7 +225,7 @@ struct Rejestr {
 
 void przezRejestr(Kontekst& k, const Rejestr& r, int tryb, int klucz)
 {
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QString::fromLatin1(r.menu));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QString::fromLatin1(r.menu));
     ASSERT_TRUE(bool(fabryka)) << r.menu;
     std::unique_ptr<QWidget> okno(fabryka(nullptr, k));
     auto* lista = qobject_cast<ListWindow*>(okno.get());

@@ -47,6 +47,8 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -301,7 +303,7 @@ protected:
         ui::applyTurquoiseGrayStyle(*app);
         ui::ustawCzcionkeOkien(*app);
         setPasswordCost(PasswordCost::Minimal);
-        core::zarejestrujOkna();
+        powloka::zarejestrujOkna();
     }
 };
 
@@ -386,10 +388,10 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
         }
         // The pickers the cards open, as the cards open them.
         Kontekst& k = dm->kontekst;
-        uslugi::wybierzKontrahenta(main.get(), k);
-        uslugi::wybierzSpolke(main.get(), k, 0);
-        uslugi::wybierzOkres(main.get(), k, 0);
-        uslugi::wybierzMiejsce(main.get(), k, 0, 0);
+        okna::wybierzKontrahenta(main.get(), k);
+        okna::wybierzSpolke(main.get(), k, 0);
+        okna::wybierzOkres(main.get(), k, 0);
+        okna::wybierzMiejsce(main.get(), k, 0, 0);
         {
             Tform_dost_okr okresy(k, main.get());
             ui::execModal(&okresy);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::schemat;
 
 namespace {
 

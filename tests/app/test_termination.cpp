@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -121,13 +122,13 @@ TEST(TerminationChild, LongContributionRun)
     ui::zakonczNaSygnal();
     Connection c;
     c.open(test::embeddedParams(db));
-    dok::ParametrySkladek p;
+    dokumenty::ParametrySkladek p;
     p.idSpolki = 1;
     p.idOkres = 10;
     p.dataDok = QDate(2026, 2, 1);
     p.dataPlatnosci = QDate(2026, 3, 31);
     p.dataOdsetek = QDate(2026, 4, 1);
-    dok::GenerowanieSkladek(c).generuj(p, [](int zrobione, int) {
+    dokumenty::GenerowanieSkladek(c).generuj(p, [](int zrobione, int) {
         if (zrobione == 200) {
             std::puts("RUN_HALFWAY");
             std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::wspolne;
 
 TEST(ConnectionList, EachProgramsOrder)
 {

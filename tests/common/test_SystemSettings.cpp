@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 using namespace orven;
+using namespace orven::ini;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 using namespace orven;
+using namespace orven::ini;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tests/support/TestDb.h"
 #include <QString>
 
-namespace orven::coretest {
+namespace orven::test {
 
 inline ConnectionParams params(const QString& path) { return orven::test::embeddedParams(path); }
 
@@ -16,4 +16,4 @@ inline Value scalar(Connection& c, const QString& sql, const Params& p = {})
 }
 inline ResultSet rows(Connection& c, const QString& sql) { return orven::test::rowsCommitted(c, sql); }
 
-} // namespace orven::coretest
+} // namespace orven::test

@@ -28,7 +28,10 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::coretest;
+using namespace orven::test;
+using namespace orven::ini;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 namespace ui = orven::ui;
 
 namespace {
@@ -559,7 +562,7 @@ protected:
     }
     void TearDown() override
     {
-        core::rejestrOkien().clear();
+        okna::rejestrOkien().clear();
         DataModule::TearDown();
     }
 };
@@ -611,19 +614,19 @@ TEST_F(MainWindow, GateOneInstanceAndDisabledEntries)
     TDataModule1& d = create();
     d.DataModuleCreate();
     int made = 0;
-    core::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*, orven::Kontekst&) {
+    okna::rejestrOkien().mdi("AC_MN_Mod_Spolki", [&](QWidget*, orven::wspolne::Kontekst&) {
         ++made;
         return new QWidget;
     });
-    core::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*, orven::Kontekst&) {
+    okna::rejestrOkien().mdi("AC_MN_Dokumenty", [&](QWidget*, orven::wspolne::Kontekst&) {
         ++made;
         return new QWidget;
     });
-    core::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*, orven::Kontekst&) {
+    okna::rejestrOkien().mdi("AC_MN_RAP_Kasa", [&](QWidget*, orven::wspolne::Kontekst&) {
         ++made;
         return new QWidget;
     });
-    core::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*, orven::Kontekst&) {
+    okna::rejestrOkien().mdi("AC_MN_RAP_Bank", [&](QWidget*, orven::wspolne::Kontekst&) {
         ++made;
         return new QWidget;
     });
@@ -750,22 +753,22 @@ TEST_F(MainWindow, EveryEntryItsOwnGate)
     const char* const raporty[]
         = {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit", "ACT_Rap_ZobDoSwiadMc",
            "ACT_Rap_Dzialki",       "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"};
-    auto& r = core::rejestrOkien();
+    auto& r = okna::rejestrOkien();
     for (const Row& row : table)
         if (QLatin1String(row.akcja) != QLatin1String("ACT_BO"))
-            r.mdi(row.akcja, [](QWidget*, orven::Kontekst&) { return new QWidget; });
+            r.mdi(row.akcja, [](QWidget*, orven::wspolne::Kontekst&) { return new QWidget; });
     for (const char* a : raporty)
-        r.modalne(a, [a](QWidget* owner, orven::Kontekst&) {
+        r.modalne(a, [a](QWidget* owner, orven::wspolne::Kontekst&) {
             auto* dlg = new QDialog(owner);
             dlg->setObjectName(a);
             return dlg;
         });
     int wybor = 0;
-    r.wyborSpolki([&](QWidget*, orven::Kontekst&) -> std::optional<int> {
+    r.wyborSpolki([&](QWidget*, orven::wspolne::Kontekst&) -> std::optional<int> {
         ++wybor;
         return 5;
     });
-    r.bilansOtwarcia([](QWidget*, orven::Kontekst&, int) { return new QWidget; });
+    r.bilansOtwarcia([](QWidget*, orven::wspolne::Kontekst&, int) { return new QWidget; });
     ui::ScriptedMessages msgs;
     auto m = open("ADMIN", "quibe");
     for (QAction* a : m->findChildren<QAction*>()) {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace dbconfig_test {
+namespace orven::test {
 
 inline orven::ConnectionParams local(const QString& path) { return orven::test::embeddedParams(path); }
 
@@ -58,7 +58,7 @@ protected:
     }
 
     // The window's fields pointing at the embedded databases through the common server.
-    static void pointAt(orven::dbconfig::Pola& p, const QString& orven, const QString& sys, const QString& wyn)
+    static void pointAt(orven::konfiguracja::Pola& p, const QString& orven, const QString& sys, const QString& wyn)
     {
         p.wspolny = true;
         p.wspSerwer = "";
@@ -69,4 +69,4 @@ protected:
     }
 };
 
-} // namespace dbconfig_test
+} // namespace orven::test

@@ -15,7 +15,8 @@
 #include <QToolButton>
 
 using namespace orven;
-using dbconfig_test::DbconfigFixture;
+using namespace orven::wspolne;
+using orven::test::DbconfigFixture;
 
 namespace {
 

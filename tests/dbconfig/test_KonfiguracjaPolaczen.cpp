@@ -6,8 +6,9 @@
 #include <QFile>
 
 using namespace orven;
-using namespace orven::dbconfig;
-using dbconfig_test::DbconfigFixture;
+using namespace orven::konfiguracja;
+using namespace orven::wspolne;
+using orven::test::DbconfigFixture;
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(DbconfigFixture, EmptyRegistryAsksAboutAnEmptyNameAndReportsTheRowMissing
 {
     {
         Connection c;
-        c.open(dbconfig_test::local(udxSysDb));
+        c.open(orven::test::local(udxSysDb));
         Transaction tr(c);
         tr.start();
         Query(tr, "update DEF_DB set AKTYWNA = 0").exec();

@@ -3,7 +3,7 @@
 // the interest, demand-letter and reminder runs.
 #include "SkladkiFixture.h"
 
-namespace orven::doktest {
+namespace orven::test {
 
 class NaleznosciDb : public SkladkiDb {
 protected:
@@ -47,4 +47,4 @@ protected:
     QString kwota(const QString& sql) { return scalarCommitted(*conn, sql).toMoney().toString(2); }
 };
 
-} // namespace orven::doktest
+} // namespace orven::test

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace orven::roztest {
+namespace orven::test {
 
 using orven::test::execCommitted;
 using orven::test::rowsCommitted;
@@ -84,4 +84,4 @@ protected:
     std::unique_ptr<Connection> conn;
 };
 
-} // namespace orven::roztest
+} // namespace orven::test

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace orven::doktest {
+namespace orven::test {
 
 using orven::test::execCommitted;
 using orven::test::rowsCommitted;
@@ -65,12 +65,12 @@ protected:
             execCommitted(*conn, QString::fromUtf8(s));
         Transaction tr(*conn);
         tr.start();
-        dekret = dok::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
-                                  {{0, QStringLiteral("Składka [DOK_NR_PELNY]"), QStringLiteral("201-[KTH_NR]"),
-                                    QStringLiteral("702"), QStringLiteral("Kwota")},
-                                   {0, QStringLiteral("Odsetki [DOK_TYP]/[DOK_NR]"), QStringLiteral("[RACH_KOD]"),
-                                    QString(), QStringLiteral("Odsetki")}});
-        dok::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
+        dekret = dokumenty::DodajDekret(tr, QStringLiteral("Składki"), 1, true,
+                                        {{0, QStringLiteral("Składka [DOK_NR_PELNY]"), QStringLiteral("201-[KTH_NR]"),
+                                          QStringLiteral("702"), QStringLiteral("Kwota")},
+                                         {0, QStringLiteral("Odsetki [DOK_TYP]/[DOK_NR]"), QStringLiteral("[RACH_KOD]"),
+                                          QString(), QStringLiteral("Odsetki")}});
+        dokumenty::DodajDekret(tr, QStringLiteral("Alternatywny"), 1, false, {});
         tr.commit();
     }
     void TearDown() override { conn.reset(); }
@@ -87,9 +87,9 @@ protected:
 
 // The period's contribution run as the tests make it: documents of 1 February, paid by
 // 31 March, interest from 1 April, run on 2 February.
-inline dok::ParametrySkladek parametrySkladek(int idDekret)
+inline dokumenty::ParametrySkladek parametrySkladek(int idDekret)
 {
-    dok::ParametrySkladek p;
+    dokumenty::ParametrySkladek p;
     p.idSpolki = kSpolka;
     p.idOkres = kOkres;
     p.dataDok = QDate(2026, 2, 1);
@@ -100,4 +100,4 @@ inline dok::ParametrySkladek parametrySkladek(int idDekret)
     return p;
 }
 
-} // namespace orven::doktest
+} // namespace orven::test

@@ -12,26 +12,28 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::rejestry;
+using namespace orven::schemat;
 using orven::test::rowsCommitted;
 using orven::test::scalarCommitted;
 
 TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
 {
     QTemporaryDir tmp;
-    const schema::DemoFiles files = schema::createDemoDatabases(tmp.filePath("demo"));
-    schema::DemoOptions o;
+    const schemat::DemoFiles files = schemat::createDemoDatabases(tmp.filePath("demo"));
+    schemat::DemoOptions o;
     o.members = 60;
     o.lastYear = 2026;
     {
         Connection c;
-        c.open(schema::demoParams(files.orven));
+        c.open(schemat::demoParams(files.orven));
         QString err;
         ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
     }
-    schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-    const auto sum = schema::fillDemoDocuments(schema::demoParams(files.orven), QDate(2026, 6, 15));
+    schemat::fillDemo(schemat::demoParams(files.orven), schemat::demoParams(files.udxSys), o);
+    const auto sum = schemat::fillDemoDocuments(schemat::demoParams(files.orven), QDate(2026, 6, 15));
     Connection c;
-    c.open(schema::demoParams(files.orven));
+    c.open(schemat::demoParams(files.orven));
     EXPECT_EQ(scalarCommitted(c,
                               "SELECT COUNT(*) FROM DOK_TYPY T WHERE NOT EXISTS "
                               "(SELECT 1 FROM DEKRETY D WHERE D.ID_DOK_TYP = T.ID_DOK_TYP AND D.DOMYSLNY = 1)")
@@ -71,7 +73,7 @@ TEST(DemoDokumenty, CurrentPeriodChargedAndPosted)
               0);
     EXPECT_GT(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 1 AND ROZLICZONY = 1").toInt(), 0);
     // A second run finds nothing left to charge.
-    EXPECT_EQ(schema::generateDemoContributions(c, QDate(2026, 6, 15)), 0);
+    EXPECT_EQ(schemat::generateDemoContributions(c, QDate(2026, 6, 15)), 0);
 }
 
 // What a clerk opening the demo on a given day finds: that day inside an open period,
@@ -84,21 +86,21 @@ TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
     for (const QDate dzis : {QDate(2026, 6, 15), QDate(2026, 12, 28)}) {
         SCOPED_TRACE(dzis.toString(Qt::ISODate).toStdString());
         QTemporaryDir tmp;
-        const schema::DemoFiles files = schema::createDemoDatabases(tmp.filePath("demo"));
-        schema::DemoOptions o;
+        const schemat::DemoFiles files = schemat::createDemoDatabases(tmp.filePath("demo"));
+        schemat::DemoOptions o;
         o.members = 40;
         o.today = dzis;
         Connection c;
-        c.open(schema::demoParams(files.orven));
+        c.open(schemat::demoParams(files.orven));
         QString err;
         ASSERT_TRUE(upgradeDatabase(c, 1, &err)) << err.toStdString();
-        schema::fillDemo(schema::demoParams(files.orven), schema::demoParams(files.udxSys), o);
-        schema::fillDemoDocuments(schema::demoParams(files.orven), dzis);
-        EXPECT_GT(schema::demoBilansOtwarcia(schema::demoParams(files.orven), dzis), 0);
+        schemat::fillDemo(schemat::demoParams(files.orven), schemat::demoParams(files.udxSys), o);
+        schemat::fillDemoDocuments(schemat::demoParams(files.orven), dzis);
+        EXPECT_GT(schemat::demoBilansOtwarcia(schemat::demoParams(files.orven), dzis), 0);
         const Params p {{"D", Value(dzis)}};
         // The opening balance carried in today falls due no earlier than its own date.
         EXPECT_EQ(scalarCommitted(c, "SELECT COUNT(*) FROM DOK WHERE BO = 1 AND DATA_PLATNOSCI < DATA_DOK").toInt(), 0);
-        for (int typ : {dok::Upomnienie, dok::Odsetki, dok::Wezwanie}) {
+        for (int typ : {dokumenty::Upomnienie, dokumenty::Odsetki, dokumenty::Wezwanie}) {
             EXPECT_GT(
                 scalarCommitted(c, QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = %1").arg(typ)).toInt(),
                 0)
@@ -124,7 +126,7 @@ TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
                       .toInt(),
                   0);
 
-        dok::GenerowanieSkladek run(c);
+        dokumenty::GenerowanieSkladek run(c);
         const auto szablony = run.szablony();
         ASSERT_FALSE(szablony.id.isEmpty());
         const ResultSet spolki = rowsCommitted(c, "SELECT ID_SPOLKI FROM SPOLKI WHERE AKTYWNA = 1");
@@ -134,13 +136,13 @@ TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
             tr.start();
             const int okres = BiezacyOkresSpolki(tr, r.value(0).toInt(), dzis);
             tr.commit();
-            const dok::SpolkaOkresSkladek so = run.wczytaj(r.value(0).toInt(), okres);
-            dok::ParametrySkladek ps;
+            const dokumenty::SpolkaOkresSkladek so = run.wczytaj(r.value(0).toInt(), okres);
+            dokumenty::ParametrySkladek ps;
             ps.idSpolki = r.value(0).toInt();
             ps.idOkres = okres;
             ps.dzis = dzis;
             ps.dataDok = dzis;
-            const auto odsetki = dok::DataOdsetekSpolki(so.dataOd.year(), so.dzienOdsetek, so.miesiacOdsetek);
+            const auto odsetki = dokumenty::DataOdsetekSpolki(so.dataOd.year(), so.dzienOdsetek, so.miesiacOdsetek);
             ASSERT_TRUE(odsetki.has_value());
             ps.dataPlatnosci = ps.dataOdsetek = *odsetki;
             ps.idDekret = szablony.id.front();

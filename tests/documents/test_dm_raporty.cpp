@@ -194,7 +194,7 @@ TEST_F(RozlSp, OnePagePerCompanyWithKindsGroupedAndTotalled)
     // The register's road: show the preview, which returns when closed.
     ui::ScriptedModal modal;
     modal.push([](QDialog* d) {
-        auto* pv = qobject_cast<report::ReportPreview*>(d);
+        auto* pv = qobject_cast<wydruk::ReportPreview*>(d);
         EXPECT_TRUE(pv && pv->windowTitle() == "Raport: Rozliczenia spółek");
         return int(QDialog::Accepted);
     });

@@ -15,8 +15,9 @@
 #include "tests/support/TestApp.h"
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::doktest;
+using namespace orven::dokumenty;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -106,9 +107,9 @@ protected:
         d.dzis = QDate(2026, 4, 10);
         return d;
     }
-    QStringList dump(report::Report* r) { return r->textDump().split('\n', Qt::SkipEmptyParts); }
+    QStringList dump(wydruk::Report* r) { return r->textDump().split('\n', Qt::SkipEmptyParts); }
     // The lines of one page (1-based).
-    QStringList strona(report::Report* r, int n)
+    QStringList strona(wydruk::Report* r, int n)
     {
         QStringList out;
         for (const QStringList& row : r->prepared().pageRows(n - 1))
@@ -319,7 +320,7 @@ struct Podglady {
     {
         for (int i = 0; i < n; ++i)
             modal.push([this](QDialog* d) {
-                auto* pv = qobject_cast<report::ReportPreview*>(d);
+                auto* pv = qobject_cast<wydruk::ReportPreview*>(d);
                 log << (pv ? d->windowTitle() : QStringLiteral("?"));
                 return int(QDialog::Accepted);
             });
@@ -409,7 +410,7 @@ TEST_F(Druk, EnvelopesAndAcknowledgementsGroupedByMember)
 
     auto d = druk();
     d.drukujKoperty(lista, kSpolka);
-    report::Report* k = raporty->frxRep_koperty;
+    wydruk::Report* k = raporty->frxRep_koperty;
     ASSERT_EQ(k->pageCount(), 5) << qPrintable(k->textDump());
     EXPECT_EQ(k->prepared().page(0).paper, QSizeF(148, 105));
     EXPECT_EQ(strona(k, 3),
@@ -421,7 +422,7 @@ TEST_F(Druk, EnvelopesAndAcknowledgementsGroupedByMember)
     EXPECT_EQ(strona(k, 1).mid(4, 1), QStringList {"Bezdomny Piotr"});
 
     d.drukujPotwierdzeniaOdbioru(lista);
-    report::Report* a = raporty->frxRep_PotwOdb;
+    wydruk::Report* a = raporty->frxRep_PotwOdb;
     EXPECT_EQ(a->pageCount(), 4); // the two Anna Nowaks next to each other share one
     EXPECT_EQ(a->prepared().page(0).paper, QSizeF(160, 100));
     EXPECT_EQ(strona(a, 3),
@@ -452,7 +453,7 @@ TEST_F(Druk, PrintDefinitionPickerWithNoneOneAndSeveral)
 {
     execCommitted(*conn, "UPDATE SPOLKI SET CZY_RPT_ZRODLO_SKL = 1 WHERE ID_SPOLKI = 1");
     QStringList uruchomione;
-    auto& przezAnalize = core::rejestrOkien().uslugi().drukujPrzezAnalize;
+    auto& przezAnalize = okna::rejestrOkien().uslugi().drukujPrzezAnalize;
     przezAnalize = [&](QWidget*, Kontekst&, Transaction&, int idDok, int idAn, int idAnRaport, bool bezPodgladu) {
         uruchomione << QStringLiteral("%1:%2/%3%4")
                            .arg(idDok)

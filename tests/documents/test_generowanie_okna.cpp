@@ -13,7 +13,7 @@
 #include <QLabel>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
-        documents::zarejestrujOkna(core::rejestrOkien());
+        dokumenty::zarejestrujOkna(okna::rejestrOkien());
         dm->DataModuleCreate();
         zaloguj();
         const QStringList sql = {
@@ -50,11 +50,11 @@ protected:
         for (const QString& s : sql)
             exec(s);
         // Contributions due on 1 January: the receivables of the runs.
-        dok::ParametrySkladek p;
+        dokumenty::ParametrySkladek p;
         p.idSpolki = 1;
         p.idOkres = 10;
         p.dataDok = p.dataPlatnosci = p.dataOdsetek = QDate(kRok, 1, 1);
-        dok::GenerowanieSkladek(*inna).generuj(p);
+        dokumenty::GenerowanieSkladek(*inna).generuj(p);
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
 

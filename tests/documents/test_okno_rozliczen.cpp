@@ -17,8 +17,9 @@
 #include <functional>
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::roztest;
+using namespace orven::dokumenty;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 

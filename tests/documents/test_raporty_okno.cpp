@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
-        documents::zarejestrujOkna(core::rejestrOkien());
+        dokumenty::zarejestrujOkna(okna::rejestrOkien());
         dm->DataModuleCreate();
         const QStringList sql = {
             "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', "
@@ -57,19 +57,19 @@ protected:
             exec(s);
         Transaction tr(*inna);
         tr.start();
-        dok::DodajDekret(tr, QStringLiteral("Wpłata"), 102, true,
-                         {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"), QStringLiteral("201-[KTH_NR]"),
-                           QStringLiteral("Kwota")}});
+        dokumenty::DodajDekret(tr, QStringLiteral("Wpłata"), 102, true,
+                               {{0, QStringLiteral("KP [DOK_NR]"), QStringLiteral("100"),
+                                 QStringLiteral("201-[KTH_NR]"), QStringLiteral("Kwota")}});
         tr.commit();
     }
     void TearDown() override
     {
-        dok::WydrukRaportow::podgladWydruku = nullptr;
+        dokumenty::WydrukRaportow::podgladWydruku = nullptr;
         Stanowisko::TearDown();
     }
     std::unique_ptr<Tform_rap> otworz(const char* akcja)
     {
-        const auto f = core::rejestrOkien().fabrykaMdi(QString::fromLatin1(akcja));
+        const auto f = okna::rejestrOkien().fabrykaMdi(QString::fromLatin1(akcja));
         EXPECT_TRUE(bool(f));
         auto* w = qobject_cast<Tform_rap*>(f(nullptr, DataModule1->kontekst));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -298,7 +298,7 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
 
     // Printouts: the document with its postings, the report with the version.
     QStringList szablony, strony;
-    dok::WydrukRaportow::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) {
+    dokumenty::WydrukRaportow::podgladWydruku = [&](QWidget*, const QString& s, const QString& t) {
         szablony << s;
         strony << t;
     };

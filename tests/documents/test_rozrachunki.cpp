@@ -20,7 +20,8 @@
 #include <QToolBar>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         Stanowisko::SetUp();
-        documents::zarejestrujOkna(core::rejestrOkien());
+        dokumenty::zarejestrujOkna(okna::rejestrOkien());
         const QStringList sql = {
             "INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (1, 'Alfa')",
             "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) VALUES (1, '00-001', "
@@ -183,7 +184,7 @@ TEST_F(Rozrachunki, DaysOverdueAsATableOfDates)
         u.exec();
         Dataset d;
         d.setSession(&tr);
-        d.setSql(dok::SqlRozNierozliczone());
+        d.setSql(dokumenty::SqlRozNierozliczone());
         d.params().set("ID_KONTRAH", 1).set("ID_SPOLKI", 1).set("DZIS", p.dzis);
         d.open();
         ASSERT_EQ(d.rowCount(), 1);
@@ -200,7 +201,7 @@ TEST_F(Rozrachunki, DaysOverdueAsATableOfDates)
         u.exec();
         Dataset d;
         d.setSession(&tr);
-        d.setSql(dok::SqlRozNierozliczone());
+        d.setSql(dokumenty::SqlRozNierozliczone());
         d.params().set("ID_KONTRAH", 1).set("ID_SPOLKI", 1).set("DZIS", Value::null(FieldType::Date));
         d.open();
         EXPECT_EQ(d.value("DNI_PO_TERMINIE").toInt64(), oczekiwane) << wstecz;
@@ -210,7 +211,7 @@ TEST_F(Rozrachunki, DaysOverdueAsATableOfDates)
 // Filters, lists and sums of the view over the fixture, checked by hand.
 TEST_F(Rozrachunki, ViewFiltersListsAndSums)
 {
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Rozrachunki"));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Rozrachunki"));
     ASSERT_TRUE(bool(fabryka));
     std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
     auto* v = qobject_cast<Tform_rozrachunki*>(okno.get());
@@ -259,7 +260,7 @@ TEST_F(Rozrachunki, ViewFiltersListsAndSums)
     EXPECT_EQ(v->l_saldo->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_FALSE(v->l_saldo->isHidden());
     // Rows are coloured by their kind.
-    if (const auto kolor = core::kolorTypuDokumentu(QStringLiteral("SKL"))) {
+    if (const auto kolor = okna::kolorTypuDokumentu(QStringLiteral("SKL"))) {
         v->q_roz->first();
         EXPECT_EQ(v->DBGrid_roz->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), kolor->tlo);
     }
@@ -515,7 +516,7 @@ TEST_F(Rozrachunki, MemberCardTabsAndShowOnlyWindows)
         EXPECT_EQ(k->q_roz->value("DNI_PO_TERMINIE").toInt64(), 0); // due yesterday
         EXPECT_TRUE(k->q_roz->locate("ID_DOK", Value(109)));
         EXPECT_EQ(k->q_roz->value("DNI_PO_TERMINIE").toInt64(), 2); // due three days ago
-        if (const auto kolor = core::kolorTypuDokumentu(QStringLiteral("BP"))) {
+        if (const auto kolor = okna::kolorTypuDokumentu(QStringLiteral("BP"))) {
             EXPECT_EQ(k->DBGrid3->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), kolor->tlo);
         }
         // Last year's period: only its document under "Dokumenty"; "Rozrachunki" unchanged.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace orven::fuzz {
+namespace orven::test {
 
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {
@@ -14,4 +14,4 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
 
 inline QString text(const uint8_t* data, size_t size) { return QString::fromUtf8(bytes(data, size)); }
 
-} // namespace orven::fuzz
+} // namespace orven::test

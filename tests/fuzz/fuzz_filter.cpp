@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
            {Value::null(FieldType::Integer), Value::null(FieldType::String), Value::null(FieldType::Numeric),
             Value::null(FieldType::Date), Value::null(FieldType::String)}};
     try {
-        const auto f = orven::FilterExpression::parse(orven::fuzz::text(data, size), fields);
+        const auto f = orven::FilterExpression::parse(orven::test::text(data, size), fields);
         for (const auto& r : rows)
             (void)f.matches(r);
     } catch (const orven::DbError&) {

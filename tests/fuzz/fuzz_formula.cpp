@@ -6,11 +6,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    orven::TVrkParser p;
+    orven::analizy::TVrkParser p;
     p.DodajZmienna(QStringLiteral("KWOTA"));
     p.DodajZmienna(QStringLiteral("NAZWA"));
     try {
-        (void)p.Oblicz(orven::fuzz::text(data, size), false);
+        (void)p.Oblicz(orven::test::text(data, size), false);
     } catch (const std::exception&) {
         // TVrkParserException and the calculation errors: the formula's fault, reported.
     }

@@ -14,23 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
-        f.write(orven::fuzz::bytes(data, size));
+        f.write(orven::test::bytes(data, size));
     }
     try {
-        orven::IniFile ini(path);
+        orven::ini::IniFile ini(path);
         for (const QString& s : ini.sections())
             for (const QString& k : ini.keys(s))
                 (void)ini.readInteger(s, k, 0);
         (void)ini.toBytes();
         ini.writeString(QStringLiteral("GLOBALNE"), QStringLiteral("Klucz"), QStringLiteral("wartość"));
         (void)ini.toBytes();
-    } catch (const orven::IniError&) {
+    } catch (const orven::ini::IniError&) {
     }
-    for (auto reader : {orven::SettingsReader::ConfigProgram, orven::SettingsReader::MainProgram}) {
+    for (auto reader : {orven::wspolne::SettingsReader::ConfigProgram, orven::wspolne::SettingsReader::MainProgram}) {
         try {
-            const orven::SystemSettings s = orven::SystemSettings::load(path, reader);
+            const orven::wspolne::SystemSettings s = orven::wspolne::SystemSettings::load(path, reader);
             (void)s.orvenDb();
-        } catch (const orven::IniError&) {
+        } catch (const orven::ini::IniError&) {
         }
     }
     return 0;

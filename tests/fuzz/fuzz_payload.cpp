@@ -5,13 +5,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QByteArray b = orven::fuzz::bytes(data, size);
+    QByteArray b = orven::test::bytes(data, size);
     QBuffer buf(&b);
     buf.open(QIODevice::ReadOnly);
     try {
-        for (const auto& p : orven::installer::czytajTabele(buf))
-            (void)orven::installer::sprawdzNazwe(p.Nazwa, false);
-    } catch (const orven::installer::BladPakietu&) {
+        for (const auto& p : orven::instalator::czytajTabele(buf))
+            (void)orven::instalator::sprawdzNazwe(p.Nazwa, false);
+    } catch (const orven::instalator::BladPakietu&) {
     }
     return 0;
 }

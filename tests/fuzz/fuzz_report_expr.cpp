@@ -6,7 +6,7 @@
 namespace {
 
 using namespace orven;
-using namespace orven::report;
+using namespace orven::wydruk;
 
 class Scope : public NameScope {
 public:
@@ -36,7 +36,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // "expression\nformat": the first line is the expression, the rest the format.
-    const QString in = fuzz::text(data, size);
+    const QString in = test::text(data, size);
     const int nl = in.indexOf(QLatin1Char('\n'));
     const QString expr = nl < 0 ? in : in.left(nl);
     const QString format = nl < 0 ? QString() : in.mid(nl + 1);

@@ -30,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         d->openFrom(rs);
         return d;
     }();
-    orven::report::Report r;
+    orven::wydruk::Report r;
     try {
-        r.loadFromString(orven::fuzz::text(data, size));
+        r.loadFromString(orven::test::text(data, size));
         for (const QString& n : r.reportTemplate()->datasets)
             r.bindDataset(n, ds);
         r.prepare();
         (void)r.textDump();
-    } catch (const orven::report::ReportError&) {
+    } catch (const orven::wydruk::ReportError&) {
     }
     return 0;
 }

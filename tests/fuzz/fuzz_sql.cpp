@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = orven::fuzz::text(data, size);
+    const QString text = orven::test::text(data, size);
     for (const QString& statement : orven::splitScript(text)) {
         try {
             (void)orven::parseNamedParams(statement);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-namespace insttest {
+namespace orven::test {
 
 // HOME pointed at a test folder, and the variables that move the desktop and the
 // menu folders unset, until the object goes.
@@ -178,4 +178,4 @@ inline QStringList execArgs(const QString& raw)
     return out;
 }
 
-} // namespace insttest
+} // namespace orven::test

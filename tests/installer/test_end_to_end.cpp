@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace orven::installer;
-using namespace insttest;
+using namespace orven::instalator;
+using namespace orven::test;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(EndToEnd, BuiltPayloadInstallsAndItsShortcutStartsOrven)
     ASSERT_TRUE(tmp.isValid());
     const QString home = tmp.filePath("home");
     QDir().mkpath(home);
-    auto homeEnv = std::make_unique<insttest::TemporaryHome>(home);
+    auto homeEnv = std::make_unique<orven::test::TemporaryHome>(home);
     const QString target = tmp.filePath("Program ORVEN");
     OpcjeInstalacji o;
     o.Katalog = target;

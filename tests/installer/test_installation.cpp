@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace orven::installer;
-using namespace insttest;
+using namespace orven::instalator;
+using namespace orven::test;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         home = tmp.filePath(QStringLiteral("home of user"));
         QDir().mkpath(home);
-        env = std::make_unique<insttest::TemporaryHome>(home);
+        env = std::make_unique<orven::test::TemporaryHome>(home);
         payloadPath = tmp.filePath(QStringLiteral("OrvenInstall.DAT"));
     }
     void TearDown() override { env.reset(); }
@@ -69,7 +69,7 @@ protected:
     QTemporaryDir tmp;
     QString home;
     QString payloadPath;
-    std::unique_ptr<insttest::TemporaryHome> env;
+    std::unique_ptr<orven::test::TemporaryHome> env;
     qint64 maximum = -1;
     QList<qint64> progress;
 };
@@ -133,7 +133,7 @@ TEST_F(Installation, InstallsFilesSettingsAndShortcutsIntoFoldersWithSpecialChar
         // Settings: the installer's nine keys, read back through the shared reader.
         const QString ini = target + "/Orven_Sys.ini";
         EXPECT_EQ(QFile::permissions(ini) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
-        orven::IniFile f(ini);
+        orven::ini::IniFile f(ini);
         EXPECT_EQ(f.readString("GLOBALNE", "WspolnySerwer"), "1");
         EXPECT_EQ(f.readString("GLOBALNE", "ID_BAZA_ORVEN_UDX"), "2");
         EXPECT_EQ(f.readString("RUN_APP", "Uzytkownik"), "admin");
@@ -210,7 +210,7 @@ TEST_F(Installation, KeepModeAndExistingSettings)
     EXPECT_EQ(progress.last(), maximum);
 
     const QByteArray ini = readFile(target + "/Orven_Sys.ini");
-    orven::IniFile f(target + "/Orven_Sys.ini");
+    orven::ini::IniFile f(target + "/Orven_Sys.ini");
     EXPECT_EQ(f.readString("OrvenSerwer", "Database_Orven"), target + "/DAT/Orven.fdb");
     EXPECT_EQ(f.readString("OrvenSerwer", "UserName"), "JAN");
     EXPECT_EQ(f.readString("Inna", "Klucz"), QStringLiteral("wartość"));

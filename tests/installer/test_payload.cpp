@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
-using namespace orven::installer;
-using namespace insttest;
+using namespace orven::instalator;
+using namespace orven::test;
 
 namespace {
 

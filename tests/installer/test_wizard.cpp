@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven::ui;
-using namespace insttest;
+using namespace orven::test;
 
 namespace {
 
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         home = tmp.filePath("home");
         QDir().mkpath(home);
-        env = std::make_unique<insttest::TemporaryHome>(home);
+        env = std::make_unique<orven::test::TemporaryHome>(home);
         w = new TForm1;
         w->PlikPakietu = tmp.filePath("OrvenInstall.DAT");
         w->show();
@@ -102,7 +102,7 @@ protected:
 
     QTemporaryDir tmp;
     QString home;
-    std::unique_ptr<insttest::TemporaryHome> env;
+    std::unique_ptr<orven::test::TemporaryHome> env;
     TForm1* w = nullptr;
     ScriptedMessages msgs;
 };

@@ -23,9 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace orven::regtest {
-
-inline void ensureApp() { orven::test::ensureApp(); }
+namespace orven::test {
 
 // The main window's login answered as ADMIN with the first password.
 inline void zalogujJakoAdmin(ui::ScriptedModal& modal)
@@ -33,7 +31,7 @@ inline void zalogujJakoAdmin(ui::ScriptedModal& modal)
     modal.push([](QDialog* dlg) {
         auto* w = static_cast<Tform_identi*>(dlg);
         w->e_user->setText("ADMIN");
-        w->e_pass->setText(defaultAdminPassword());
+        w->e_pass->setText(schemat::defaultAdminPassword());
         w->BitBtn1->click();
         return w->result();
     });
@@ -58,8 +56,8 @@ protected:
     static void SetUpTestSuite()
     {
         ensureApp();
-        setPasswordCost(PasswordCost::Minimal);
-        registers::zarejestrujOkna(core::rejestrOkien());
+        schemat::setPasswordCost(schemat::PasswordCost::Minimal);
+        rejestry::zarejestrujOkna(okna::rejestrOkien());
     }
 
     void SetUp() override
@@ -77,8 +75,8 @@ protected:
         dm->IdUzytkownika = 1;
         dm->ADTransaction1->start();
         // The member card shows documents and the documents' windows use the pickers.
-        orven::registers::zarejestrujUslugi(orven::core::rejestrOkien());
-        orven::documents::zarejestrujUslugi(orven::core::rejestrOkien());
+        orven::rejestry::zarejestrujUslugi(orven::okna::rejestrOkien());
+        orven::dokumenty::zarejestrujUslugi(orven::okna::rejestrOkien());
     }
 
     void TearDown() override
@@ -160,4 +158,4 @@ inline void expectSameAsJoined(const Dataset& lista, const ResultSet& oczekiwane
     }
 }
 
-} // namespace orven::regtest
+} // namespace orven::test

@@ -4,7 +4,7 @@
 // documents is added by the tests that need one.
 #include "RegistersFixture.h"
 
-namespace orven::regtest {
+namespace orven::test {
 
 class SpolkiTest : public Stanowisko {
 protected:
@@ -43,4 +43,4 @@ protected:
     }
 };
 
-} // namespace orven::regtest
+} // namespace orven::test

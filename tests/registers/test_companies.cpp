@@ -9,7 +9,8 @@
 #include <utility>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::rejestry;
 
 namespace {
 

@@ -19,7 +19,10 @@
 #include <QToolButton>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 

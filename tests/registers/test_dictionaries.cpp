@@ -14,7 +14,10 @@
 #include <functional>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::okna;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -396,7 +399,7 @@ TEST_F(Slowniki, ListsStartSortedAndAreRegisteredWithTheMainMenu)
     ASSERT_EQ(kody.lista()->rowCount(), 2);
     EXPECT_EQ(kody.lista()->valueAt(0, kody.lista()->fieldIndex("KOD_POCZTOWY")).toString(), QStringLiteral("09-500"));
 
-    const auto& r = core::rejestrOkien();
+    const auto& r = okna::rejestrOkien();
     for (const char* akcja : {"AC_MN_Woj", "AC_MN_Pow", "AC_MN_Gmina", "AC_MN_Kody"}) {
         const auto fabryka = r.fabrykaMdi(QLatin1String(akcja));
         ASSERT_TRUE(bool(fabryka)) << akcja;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::rejestry;
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <functional>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -20,7 +20,10 @@
 #include <QPushButton>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::ini;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -556,7 +559,7 @@ TEST_F(Czlonkowie, FailedFinalCommitKeepsTheCardWithItsWorkAndLock)
 TEST_F(Czlonkowie, RegisterFiltersAndSumsOnItsRows)
 {
     // The main menu's entry opens the register (its factory, as the main window calls it).
-    const auto fabryka = core::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Mod_Kth"));
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Mod_Kth"));
     ASSERT_TRUE(bool(fabryka));
     std::unique_ptr<QWidget> zMenu(fabryka(nullptr, DataModule1->kontekst));
     EXPECT_EQ(zMenu->objectName(), QStringLiteral("form_kontrah"));
@@ -672,7 +675,7 @@ TEST_F(Czlonkowie, RegisterRowsReadAsTheJoinedOrderedSelect)
         *rejestr.tr_kth,
         "SELECT k.ID_KONTRAH, CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
         "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, CAST("
-            + adresy::sql("k", "m")
+            + rejestry::sql("k", "m")
             + " AS VARCHAR(208)) ADRES, CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
               "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
               "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA FROM KONTRAH k "
@@ -722,8 +725,8 @@ TEST_F(Czlonkowie, StoredSortKeysStayClientSideAndKnownColumnsOnly)
         ini.save();
     }
     Tform_kontrah rejestr(dm->kontekst, nullptr);
-    EXPECT_EQ(rejestr.q_kth->sql(), kontrahenci::sqlRejestrKontrahentow());
-    EXPECT_EQ(rejestr.q_spolki->sql(), kontrahenci::sqlRejestrSpolki());
+    EXPECT_EQ(rejestr.q_kth->sql(), rejestry::sqlRejestrKontrahentow());
+    EXPECT_EQ(rejestr.q_spolki->sql(), rejestry::sqlRejestrSpolki());
     rejestr.q_kth->first();
     EXPECT_EQ(rejestr.q_kth->value("NAZWISKO_IMIE").toString(), QStringLiteral("Nowak Anna"));
     EXPECT_TRUE(rejestr.q_spolki->indexFieldNames().isEmpty()) << rejestr.q_spolki->indexFieldNames().toStdString();

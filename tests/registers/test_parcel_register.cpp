@@ -17,7 +17,8 @@
 #include <set>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::ui;
 
 namespace {
 

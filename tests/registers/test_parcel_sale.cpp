@@ -15,7 +15,8 @@
 #include <QPushButton>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -239,7 +240,7 @@ TEST_F(ParcelSale, LeftForThePeriodsEndAfterRefusalsThatWroteNothing)
             w->AC_Popraw->trigger();
             w->AC_Sprzedaz->trigger();
             w->AC_ZapiszPodzialy->trigger();
-            EXPECT_EQ(msgs.last(), sprzedaz::tekstSumyNiezgodne());
+            EXPECT_EQ(msgs.last(), rejestry::tekstSumyNiezgodne());
             EXPECT_EQ(w->result(), 0);
             modal.push([&](QDialog* d2) -> int {
                 auto* l = static_cast<Tform_dzialki_sprz*>(d2);

@@ -14,7 +14,9 @@
 #include <QLabel>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -54,23 +56,23 @@ protected:
         tr.reset();
         SpolkiTest::TearDown();
     }
-    sprzedaz::Dzialka dzialka(int id = 1)
+    rejestry::Dzialka dzialka(int id = 1)
     {
-        sprzedaz::Dzialka d;
-        EXPECT_TRUE(sprzedaz::wczytajDzialke(*tr, id, d));
+        rejestry::Dzialka d;
+        EXPECT_TRUE(rejestry::wczytajDzialke(*tr, id, d));
         return d;
     }
     // A line of sale 7 for the parcel with the given areas and new owner, posted.
     QString linia(const char* d, const char* m, int wl = 2, int okres = 1)
     {
-        const sprzedaz::Dzialka dz = dzialka();
-        const auto ls = sprzedaz::linie(*tr, 1, 7);
-        const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, ls);
-        sprzedaz::Linia l = sprzedaz::nowaLinia(*tr, dz, p, 7, okres, QDate(2023, 6, 1));
+        const rejestry::Dzialka dz = dzialka();
+        const auto ls = rejestry::linie(*tr, 1, 7);
+        const rejestry::Pozostale p = rejestry::pozostale(dz, ls);
+        rejestry::Linia l = rejestry::nowaLinia(*tr, dz, p, 7, okres, QDate(2023, 6, 1));
         l.idWlNew = wl;
         l.powDNew = ha(d);
         l.powMNew = ha(m);
-        return sprzedaz::zapiszLinie(*tr, l, p, true);
+        return rejestry::zapiszLinie(*tr, l, p, true);
     }
     Value wTr(const QString& sql)
     {
@@ -100,24 +102,25 @@ TEST_F(Parcels, DeleteIsRefusedWhileAnythingNamesTheParcel)
         "INSERT INTO DZIALKI_SPRZ (ID_SPRZEDAZY, ID_DZIALKI_OLD, ID_DZIALKI_NEW, ID_KONTRAH_WL_NEW, POW_M_NEW, POW_D_NEW, "
         "POW_NEW, ID_OKRES, WYKONANO) VALUES (9, 4, 90, 2, 1, 0, 1, 1, 0)");
 
-    const dzialki::Usuwanie oczekiwane[] = {dzialki::Usuwanie::Uzyta, dzialki::Usuwanie::NaDokumentach,
-                                            dzialki::Usuwanie::WSprzedazy, dzialki::Usuwanie::Mozliwe};
+    const rejestry::UsuwanieDzialki oczekiwane[]
+        = {rejestry::UsuwanieDzialki::Uzyta, rejestry::UsuwanieDzialki::NaDokumentach,
+           rejestry::UsuwanieDzialki::WSprzedazy, rejestry::UsuwanieDzialki::Mozliwe};
     for (int id = 2; id <= 5; ++id)
-        EXPECT_EQ(dzialki::usunDzialke(*tr, id), oczekiwane[id - 2]) << id;
-    EXPECT_EQ(dzialki::usunDzialke(*tr, 77), dzialki::Usuwanie::BrakDzialki);
+        EXPECT_EQ(rejestry::usunDzialke(*tr, id), oczekiwane[id - 2]) << id;
+    EXPECT_EQ(rejestry::usunDzialke(*tr, 77), rejestry::UsuwanieDzialki::BrakDzialki);
     tr->commit();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI BETWEEN 2 AND 5").toInt(), 3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 5").toInt(), 0);
-    EXPECT_EQ(dzialki::tekstOdmowyUsuniecia(dzialki::Usuwanie::Uzyta),
+    EXPECT_EQ(rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta),
               QStringLiteral("Działka została użyta w rozrachunkach.\nUsuwanie zablokowane.\n\n"
                              "Aby działka nie była brana w rozrachunkach należy ustawić ją jako NIEAKTYWNĄ."));
-    EXPECT_EQ(dzialki::pytanieUsuniecia("12/4"), QStringLiteral("Czy usunąć działkę o numerze: 12/4?"));
+    EXPECT_EQ(rejestry::pytanieUsuniecia("12/4"), QStringLiteral("Czy usunąć działkę o numerze: 12/4?"));
 }
 
 TEST_F(Parcels, NewLinesStartWithWhatRemains)
 {
-    const sprzedaz::Dzialka dz = dzialka();
-    sprzedaz::Linia l = sprzedaz::nowaLinia(*tr, dz, sprzedaz::pozostale(dz, {}), 7, 1, QDate(2023, 6, 1));
+    const rejestry::Dzialka dz = dzialka();
+    rejestry::Linia l = rejestry::nowaLinia(*tr, dz, rejestry::pozostale(dz, {}), 7, 1, QDate(2023, 6, 1));
     EXPECT_EQ(l.powDNew, ha("7.5"));
     EXPECT_EQ(l.powMNew, ha("2.5"));
     EXPECT_EQ(l.powNew, ha("10"));
@@ -127,38 +130,38 @@ TEST_F(Parcels, NewLinesStartWithWhatRemains)
     EXPECT_EQ(l.platnikNew, 1);
     EXPECT_EQ(l.idWlNew, 0);
     EXPECT_GT(l.idDzialkiNew, 100);
-    EXPECT_EQ(sprzedaz::zapiszLinie(*tr, l, sprzedaz::pozostale(dz, {}), true),
+    EXPECT_EQ(rejestry::zapiszLinie(*tr, l, rejestry::pozostale(dz, {}), true),
               QStringLiteral("Należy wprowadzić nowego właściciela."));
 
     ASSERT_EQ(linia("7.5", "2.5"), QString());
     // The first line covers the parcel: the next one starts with nothing and is refused so.
-    const auto ls = sprzedaz::linie(*tr, 1, 7);
-    sprzedaz::Linia druga = sprzedaz::nowaLinia(*tr, dz, sprzedaz::pozostale(dz, ls), 7, 1, QDate(2023, 6, 1));
+    const auto ls = rejestry::linie(*tr, 1, 7);
+    rejestry::Linia druga = rejestry::nowaLinia(*tr, dz, rejestry::pozostale(dz, ls), 7, 1, QDate(2023, 6, 1));
     EXPECT_TRUE(druga.powDNew.isZero());
     EXPECT_TRUE(druga.powMNew.isZero());
     druga.idWlNew = 1;
-    EXPECT_EQ(sprzedaz::zapiszLinie(*tr, druga, sprzedaz::pozostale(dz, ls), true),
+    EXPECT_EQ(rejestry::zapiszLinie(*tr, druga, rejestry::pozostale(dz, ls), true),
               QStringLiteral("Należy ustalić powieżchnię nowej działki."));
 
     // Typing 10 where 7.5 remain cuts back; a negative value becomes 0.
-    const auto c = sprzedaz::przytnij(ha("10"), ha("7.5"));
+    const auto c = rejestry::przytnij(ha("10"), ha("7.5"));
     EXPECT_EQ(c.wartosc, ha("7.5"));
     EXPECT_EQ(c.komunikat, QStringLiteral("Nowa powierzchnia działki nie może być większa niż stara powierzchnia."));
-    EXPECT_EQ(sprzedaz::przytnij(ha("-1"), ha("7.5")).wartosc, Money {});
-    EXPECT_TRUE(sprzedaz::przytnij(ha("7.5"), ha("7.5")).komunikat.isEmpty());
+    EXPECT_EQ(rejestry::przytnij(ha("-1"), ha("7.5")).wartosc, Money {});
+    EXPECT_TRUE(rejestry::przytnij(ha("7.5"), ha("7.5")).komunikat.isEmpty());
 
     // Stored lines over the parcel's area never leave a negative remainder.
-    sprzedaz::Linia za = ls.front();
+    rejestry::Linia za = ls.front();
     za.powDNew = ha("9");
-    const auto p = sprzedaz::pozostale(dz, {ls.front(), za});
+    const auto p = rejestry::pozostale(dz, {ls.front(), za});
     EXPECT_EQ(p.d, Money {});
     EXPECT_EQ(p.m, Money {});
 }
 
 TEST_F(Parcels, LineChecksInTheirOrder)
 {
-    const sprzedaz::Dzialka dz = dzialka();
-    const sprzedaz::Pozostale p = sprzedaz::pozostale(dz, {});
+    const rejestry::Dzialka dz = dzialka();
+    const rejestry::Pozostale p = rejestry::pozostale(dz, {});
     struct T {
         const char* opis;
         int wl, dz, dzierzawa;
@@ -178,29 +181,29 @@ TEST_F(Parcels, LineChecksInTheirOrder)
         {"fine", 2, 3, 1, "7.5", "0", QString()},
     };
     for (const T& t : przypadki) {
-        sprzedaz::Linia l = sprzedaz::nowaLinia(*tr, dz, p, 7, 1, QDate(2023, 6, 1));
+        rejestry::Linia l = rejestry::nowaLinia(*tr, dz, p, 7, 1, QDate(2023, 6, 1));
         l.idWlNew = t.wl;
         l.idDzNew = t.dz;
         l.dzierzawaNew = t.dzierzawa;
         l.powDNew = ha(t.d);
         l.powMNew = ha(t.m);
-        EXPECT_EQ(sprzedaz::zapiszLinie(*tr, l, p, true), t.blad) << t.opis;
+        EXPECT_EQ(rejestry::zapiszLinie(*tr, l, p, true), t.blad) << t.opis;
     }
     EXPECT_EQ(wTr("SELECT COUNT(*) FROM DZIALKI_SPRZ").toInt(), 1);
 
     // A lease unticked clears lessee and payer on save.
-    auto ls = sprzedaz::linie(*tr, 1, 7);
+    auto ls = rejestry::linie(*tr, 1, 7);
     ASSERT_EQ(ls.size(), 1);
     ls[0].dzierzawaNew = 0;
     ls[0].platnikNew = 1;
-    EXPECT_EQ(sprzedaz::zapiszLinie(*tr, ls[0], sprzedaz::pozostale(dz, ls, ls[0].idDzialkiNew), false), QString());
-    ls = sprzedaz::linie(*tr, 1, 7);
+    EXPECT_EQ(rejestry::zapiszLinie(*tr, ls[0], rejestry::pozostale(dz, ls, ls[0].idDzialkiNew), false), QString());
+    ls = rejestry::linie(*tr, 1, 7);
     EXPECT_EQ(ls[0].idDzNew, 0);
     EXPECT_EQ(ls[0].platnikNew, 0);
     EXPECT_EQ(ls[0].powNew, ha("7.5"));
 
     // A prepared line goes.
-    EXPECT_TRUE(sprzedaz::usunLinie(*tr, ls[0]));
+    EXPECT_TRUE(rejestry::usunLinie(*tr, ls[0]));
     EXPECT_EQ(wTr("SELECT COUNT(*) FROM DZIALKI_SPRZ").toInt(), 0);
 }
 
@@ -221,10 +224,10 @@ TEST_P(Division, CarriedOutNowOnlyWhenTheAreasAddUp)
         ASSERT_EQ(linia(d, m, wl), QString()) << t.opis;
         wl = wl == 2 ? 1 : 2;
     }
-    const QString naKoniec = sprzedaz::zostawNaKoniecOkresu(*tr, 1, 7);
-    const QString teraz = sprzedaz::sprzedajTeraz(*tr, 1, 1, 7);
-    EXPECT_EQ(naKoniec, t.zgodne ? QString() : sprzedaz::tekstSumyNiezgodne());
-    EXPECT_EQ(teraz, t.zgodne ? QString() : sprzedaz::tekstSumyNiezgodne());
+    const QString naKoniec = rejestry::zostawNaKoniecOkresu(*tr, 1, 7);
+    const QString teraz = rejestry::sprzedajTeraz(*tr, 1, 1, 7);
+    EXPECT_EQ(naKoniec, t.zgodne ? QString() : rejestry::tekstSumyNiezgodne());
+    EXPECT_EQ(teraz, t.zgodne ? QString() : rejestry::tekstSumyNiezgodne());
     tr->commit();
     const int nowe = int(t.linie.size());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE WYKONANO = 1").toInt(), t.zgodne ? nowe : 0);
@@ -234,12 +237,12 @@ TEST_P(Division, CarriedOutNowOnlyWhenTheAreasAddUp)
         EXPECT_EQ(scalar("SELECT SUM(POW) FROM DZIALKI WHERE ID_DZIALKI > 100").toMoney(), ha("10"));
         tr->start();
         // Sold: shown only, and not sold a second time.
-        EXPECT_TRUE(dzialki::tylkoDoPokazu(*tr, 1));
-        EXPECT_EQ(sprzedaz::sprzedajTeraz(*tr, 1, 1, 7),
+        EXPECT_TRUE(rejestry::tylkoDoPokazu(*tr, 1));
+        EXPECT_EQ(rejestry::sprzedajTeraz(*tr, 1, 1, 7),
                   QStringLiteral("Działka została już sprzedana lub podzielona.\nOperacja zablokowana."));
-        auto ls = sprzedaz::linie(*tr, 1, 7);
-        EXPECT_FALSE(sprzedaz::usunLinie(*tr, ls[0]));
-        EXPECT_EQ(sprzedaz::zapiszLinie(*tr, ls[0], {}, false), sprzedaz::tekstLiniaWykonana());
+        auto ls = rejestry::linie(*tr, 1, 7);
+        EXPECT_FALSE(rejestry::usunLinie(*tr, ls[0]));
+        EXPECT_EQ(rejestry::zapiszLinie(*tr, ls[0], {}, false), rejestry::tekstLiniaWykonana());
     }
 }
 
@@ -256,7 +259,7 @@ TEST_F(Parcels, ClosingCarriesOutTheLinesLeftForThePeriodsEnd)
 {
     ASSERT_EQ(linia("5", "2.5"), QString());
     ASSERT_EQ(linia("2.5", "0", 1), QString());
-    ASSERT_EQ(sprzedaz::zostawNaKoniecOkresu(*tr, 1, 7), QString());
+    ASSERT_EQ(rejestry::zostawNaKoniecOkresu(*tr, 1, 7), QString());
     tr->commit();
 
     ZamykanieOkresu z(*dm->ADConnection1);
@@ -275,7 +278,7 @@ TEST_F(Parcels, ClosingCarriesOutTheLinesLeftForThePeriodsEnd)
 TEST_F(Parcels, ClosingRefusesLinesThatNoLongerAddUp)
 {
     ASSERT_EQ(linia("7.5", "2.5"), QString());
-    ASSERT_EQ(sprzedaz::zostawNaKoniecOkresu(*tr, 1, 7), QString());
+    ASSERT_EQ(rejestry::zostawNaKoniecOkresu(*tr, 1, 7), QString());
     // The parcel's area changed after the lines were left for the period's end.
     Query u(*tr, QStringLiteral("UPDATE DZIALKI SET POW_D = 8, POW = 10.5 WHERE ID_DZIALKI = 1"));
     u.exec();
@@ -391,7 +394,7 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
     ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
     EXPECT_EQ(e.nazwaSpolki(), QStringLiteral("Spółka Wodna Gąbin"));
     e.wiersz().idDz = 0;
-    EXPECT_EQ(e.zapisz(), dzialki::tekstBrakDzierzawcy());
+    EXPECT_EQ(e.zapisz(), rejestry::tekstBrakDzierzawcy());
     // "Wyczyść" clears the lessee, lease and payer.
     EXPECT_EQ(e.wyczyscDzierzawce(), QString());
     EXPECT_EQ(e.wiersz().dzierzawa, 0);
@@ -405,9 +408,9 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
     Query u(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 0 WHERE ID_DZIALKI = 1"));
     u.exec();
     ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
-    EXPECT_EQ(e.wyczyscDzierzawce(), dzialki::tekstNieaktywnaLubSprzedana());
+    EXPECT_EQ(e.wyczyscDzierzawce(), rejestry::tekstNieaktywnaLubSprzedana());
     ASSERT_EQ(e.otworz(TrybEdycji::Pokaz, 1), EdycjaDzialki::Otwarcie::Pokaz);
-    EXPECT_EQ(e.wyczyscDzierzawce(), dzialki::tekstTylkoModyfikacja());
+    EXPECT_EQ(e.wyczyscDzierzawce(), rejestry::tekstTylkoModyfikacja());
 
     // A sold parcel opens for modify as show.
     Query s(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 1, SPRZEDANA = 1 WHERE ID_DZIALKI = 1"));
@@ -427,7 +430,7 @@ TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
                   },
                   [&](const QString& t) { info << t; }),
               EdycjaDzialki::Otwarcie::Odmowa);
-    EXPECT_EQ(info, QStringList {dzialki::tekstOdmowyUsuniecia(dzialki::Usuwanie::Uzyta)});
+    EXPECT_EQ(info, QStringList {rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta)});
 }
 
 // The parcel window opened from the member card: bad input refused with the
@@ -450,9 +453,9 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
         // Parcel 1 is on member 3's contribution document of the period: no modify, no delete.
         EXPECT_TRUE(k->q_dzialki->locate("ID_DZIALKI", Value(1)));
         k->AC_Dz_Popraw->trigger();
-        EXPECT_EQ(msgs.last(), dzialki::tekstDokumentSkladkowy(false, k->q_dzialki->value("NR_DOK").toString()));
+        EXPECT_EQ(msgs.last(), rejestry::tekstDokumentSkladkowy(false, k->q_dzialki->value("NR_DOK").toString()));
         k->AC_Dz_Usun->trigger();
-        EXPECT_EQ(msgs.last(), dzialki::tekstDokumentSkladkowy(true, k->q_dzialki->value("NR_DOK").toString()));
+        EXPECT_EQ(msgs.last(), rejestry::tekstDokumentSkladkowy(true, k->q_dzialki->value("NR_DOK").toString()));
         msgs.clear();
 
         modal.push([&](QDialog* d2) -> int {

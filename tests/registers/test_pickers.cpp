@@ -13,7 +13,9 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::regtest;
+using namespace orven::test;
+using namespace orven::okna;
+using namespace orven::rejestry;
 
 namespace {
 
@@ -126,7 +128,7 @@ TEST_F(Wybory, MemberPickerRowsAreTheJoinedRows)
 
     Transaction tr(*inna);
     tr.start();
-    Query q(tr, kontrahenci::sqlListaKontrahentowZlaczona() + " ORDER BY 1");
+    Query q(tr, rejestry::sqlListaKontrahentowZlaczona() + " ORDER BY 1");
     const ResultSet oczekiwane = q.fetchAll();
     tr.commit();
     ASSERT_EQ(oczekiwane.rows.size(), 7);
@@ -255,7 +257,7 @@ TEST_F(Wybory, CompanyPickerAndItsMenuUse)
         EXPECT_EQ(p.IdSpolki, -1);
     }
     // The main window's opening-balance action picks through it.
-    const auto& wybor = core::rejestrOkien().wyborSpolkiFn();
+    const auto& wybor = okna::rejestrOkien().wyborSpolkiFn();
     ASSERT_TRUE(bool(wybor));
     modal.push([](QDialog* d) {
         static_cast<Tform_lista_spolek*>(d)->BitBtn1->click();

@@ -15,6 +15,7 @@
 
 using namespace orven;
 using namespace orven::test;
+using namespace orven::ini;
 
 namespace {
 
@@ -48,17 +49,17 @@ QStringList dump(const QString& path)
 struct Filled {
     QString orven;
     QString sys;
-    schema::DemoSummary summary;
+    schemat::DemoSummary summary;
 };
 
 Filled filled(std::uint64_t seed, int members)
 {
     Filled f {freshOrvenDb(), freshUdxSysDb(), {}};
-    schema::DemoOptions o;
+    schemat::DemoOptions o;
     o.seed = seed;
     o.members = members;
     o.lastYear = 2025;
-    f.summary = schema::fillDemo(embeddedParams(f.orven), embeddedParams(f.sys), o);
+    f.summary = schemat::fillDemo(embeddedParams(f.orven), embeddedParams(f.sys), o);
     return f;
 }
 
@@ -137,7 +138,7 @@ TEST(Demo, DataHoldTogether)
         Transaction t(c);
         t.start();
         Query q(t, "select nazwa, db_driver_id, db_name, db_protocol, aktywna from def_db where id_def_db = :ID");
-        q.bind("ID", schema::kDemoOrvenRegistryId);
+        q.bind("ID", schemat::kDemoOrvenRegistryId);
         const Row r = q.fetchOne();
         ASSERT_FALSE(r.isEmpty());
         EXPECT_EQ(r.value(0).toString(), "ORVEN");
@@ -164,9 +165,9 @@ TEST(Demo, CompaniesWrittenAfterTheUpgradeGetItsDefaults)
                   "alter table spolki_okr add min_kwota_skl numeric(15,2);");
         t.commit();
     }
-    schema::DemoOptions o;
+    schemat::DemoOptions o;
     o.members = 10;
-    schema::fillDemo(embeddedParams(orven), embeddedParams(sys), o);
+    schemat::fillDemo(embeddedParams(orven), embeddedParams(sys), o);
     Connection c;
     c.open(embeddedParams(orven));
     {
@@ -203,7 +204,7 @@ TEST(OrvenDbTool, DemoLeavesThreeDatabasesAndTheSettingsFile)
     const QString dir = tmp.filePath("demo folder");
     QString log;
     ASSERT_EQ(runTool({"demo", dir, "--members", "40"}, &log), 0) << log.toStdString();
-    const schema::DemoFiles files = schema::demoFiles(dir);
+    const schemat::DemoFiles files = schemat::demoFiles(dir);
 
     for (const QString& path : {files.orven, files.udxSys, files.udxWyn}) {
         SCOPED_TRACE(path.toStdString());
@@ -237,7 +238,7 @@ TEST(OrvenDbTool, DemoLeavesThreeDatabasesAndTheSettingsFile)
         QFileDevice::Permissions());
     IniFile ini(files.settings);
     EXPECT_EQ(ini.readInteger("GLOBALNE", "WspolnySerwer", -1), 1);
-    EXPECT_EQ(ini.readInteger("GLOBALNE", "ID_BAZA_ORVEN_UDX", -1), schema::kDemoOrvenRegistryId);
+    EXPECT_EQ(ini.readInteger("GLOBALNE", "ID_BAZA_ORVEN_UDX", -1), schemat::kDemoOrvenRegistryId);
     EXPECT_EQ(ini.readString("WspolnySerwer", "Protocol"), "Local");
     EXPECT_EQ(ini.readString("OrvenSerwer", "Database_Orven"), files.orven);
     EXPECT_EQ(ini.readString("UDXSerwer", "Database_SYS"), files.udxSys);

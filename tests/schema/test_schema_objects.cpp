@@ -34,8 +34,8 @@ TEST_F(SchemaObjects, CarriesVersionOneInOneRowAndOneConfigRow)
 {
     const ResultSet rs = all("select wersja from wersja_db");
     ASSERT_EQ(rs.rows.size(), 1);
-    EXPECT_EQ(rs.rows[0].value(0).toInt(), schema::kBaseVersion);
-    EXPECT_EQ(schema::kBaseVersion, 1);
+    EXPECT_EQ(rs.rows[0].value(0).toInt(), schemat::kBaseVersion);
+    EXPECT_EQ(schemat::kBaseVersion, 1);
     EXPECT_EQ(scalar("select count(*) from konfig").toInt(), 1);
 }
 
@@ -238,7 +238,7 @@ TEST(UdxSchema, SysHoldsTheRegistryAndAnalysisTablesAndWynStartsEmpty)
 TEST(SchemaCreation, ForcedWritesStayOnForRealDatabasesAndAnExistingFileIsKept)
 {
     const QString path = testDbDir() + "/created_forced.fdb";
-    schema::createOrvenDatabase(embeddedParams(path));
+    schemat::createOrvenDatabase(embeddedParams(path));
     Connection c;
     c.open(embeddedParams(path));
     {
@@ -253,7 +253,7 @@ TEST(SchemaCreation, ForcedWritesStayOnForRealDatabasesAndAnExistingFileIsKept)
     // Creating over an existing file fails and keeps that file.
     const QString existing = freshUdxWynDb();
     const qint64 size = QFileInfo(existing).size();
-    EXPECT_THROW(schema::createUdxWynDatabase(embeddedParams(existing)), DbError);
+    EXPECT_THROW(schemat::createUdxWynDatabase(embeddedParams(existing)), DbError);
     EXPECT_EQ(QFileInfo(existing).size(), size);
 }
 

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::coretest;
+using namespace orven::test;
+using namespace orven::schemat;
 
 namespace {
 

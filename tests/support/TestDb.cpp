@@ -9,6 +9,8 @@
 #include <atomic>
 #include <mutex>
 
+using namespace orven::schemat;
+
 namespace orven::test {
 
 namespace {
@@ -21,7 +23,7 @@ QTemporaryDir& folder()
     return dir;
 }
 
-using Creator = void (*)(const ConnectionParams&, schema::WriteMode);
+using Creator = void (*)(const ConnectionParams&, schemat::WriteMode);
 
 QString templatePath(const QString& name, Creator create)
 {
@@ -29,7 +31,7 @@ QString templatePath(const QString& name, Creator create)
     std::lock_guard<std::mutex> guard(lock);
     const QString path = folder().filePath(QStringLiteral("template_") + name + QStringLiteral(".fdb"));
     if (!QFile::exists(path))
-        create(embeddedParams(path), schema::WriteMode::Buffered);
+        create(embeddedParams(path), schemat::WriteMode::Buffered);
     return path;
 }
 
@@ -48,12 +50,12 @@ QString freshCopy(const QString& name, Creator create)
 
 QString testDbDir() { return folder().path(); }
 
-QString freshOrvenDb() { return freshCopy(QStringLiteral("orven"), &schema::createOrvenDatabase); }
+QString freshOrvenDb() { return freshCopy(QStringLiteral("orven"), &schemat::createOrvenDatabase); }
 
 namespace {
-void createUpgradedOrven(const ConnectionParams& p, schema::WriteMode mode)
+void createUpgradedOrven(const ConnectionParams& p, schemat::WriteMode mode)
 {
-    schema::createOrvenDatabase(p, mode);
+    schemat::createOrvenDatabase(p, mode);
     QString error;
     bool ok = false;
     // A half-upgraded template would be handed out to every later test.
@@ -120,9 +122,9 @@ QString writeTestSettings(const QString& dir, const QString& orvenPath, const QS
     return ini;
 }
 
-QString freshUdxSysDb() { return freshCopy(QStringLiteral("udx_sys"), &schema::createUdxSysDatabase); }
+QString freshUdxSysDb() { return freshCopy(QStringLiteral("udx_sys"), &schemat::createUdxSysDatabase); }
 
-QString freshUdxWynDb() { return freshCopy(QStringLiteral("udx_wyn"), &schema::createUdxWynDatabase); }
+QString freshUdxWynDb() { return freshCopy(QStringLiteral("udx_wyn"), &schemat::createUdxWynDatabase); }
 
 ConnectionParams embeddedParams(const QString& path)
 {

@@ -12,16 +12,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace orven::userstest {
-
-inline void ensureApp() { orven::test::ensureApp(); }
+namespace orven::test {
 
 class UsersDb : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         ensureApp();
-        setPasswordCost(PasswordCost::Minimal);
+        schemat::setPasswordCost(schemat::PasswordCost::Minimal);
     }
     void SetUp() override
     {
@@ -35,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        core::rejestrOkien().clear();
+        okna::rejestrOkien().clear();
         other.close();
         dm.reset();
     }
@@ -57,4 +55,4 @@ protected:
     Connection other;
 };
 
-} // namespace orven::userstest
+} // namespace orven::test

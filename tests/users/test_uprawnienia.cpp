@@ -17,8 +17,9 @@
 #include <QTreeWidgetItemIterator>
 
 using namespace orven;
-using namespace orven::core;
-using namespace orven::userstest;
+using namespace orven::test;
+using namespace orven::okna;
+using namespace orven::schemat;
 
 class Editor : public UsersDb {
 protected:
@@ -147,7 +148,7 @@ TEST_F(Editor, NoPermissionWindowShowsThePath)
 // The main window's gate and menu entry, with the login scripted.
 TEST_F(Editor, MenuEntryPassesTheGateAndOwnRightsApplyAtOnce)
 {
-    users::zarejestrujOkna(rejestrOkien());
+    uzytkownicy::zarejestrujOkna(rejestrOkien());
     exec("UPDATE UPRAWNIENIA SET UPR = 0 WHERE ID_UZYTKOWNIK = 1 AND ID_UPRAWNIENIA = 10");
     ui::ScriptedModal modal;
     modal.push([&](QDialog* dlg) {

@@ -12,7 +12,9 @@
 #include <QToolBar>
 
 using namespace orven;
-using namespace orven::userstest;
+using namespace orven::test;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 namespace {
 

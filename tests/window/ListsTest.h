@@ -6,9 +6,7 @@
 #include "tests/support/TestApp.h"
 #include <memory>
 
-namespace orven::liststest {
-
-inline void ensureApp() { orven::test::ensureApp(); }
+namespace orven::test {
 
 inline FieldDef pole(const char* name, FieldType t, const QString& label, int scale = 0, int size = 0)
 {
@@ -68,4 +66,4 @@ struct Lista {
     }
 };
 
-} // namespace orven::liststest
+} // namespace orven::test

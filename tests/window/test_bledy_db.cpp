@@ -30,7 +30,7 @@ TEST(BledyBazyDb, EveryRequiredColumnHasALabel)
     ASSERT_FALSE(rs.rows.isEmpty());
     for (const Row& r : rs.rows) {
         const QString tabela = r.value(0).toString(), kolumna = r.value(1).toString();
-        const QString tekst = core::opisBleduBazy(
+        const QString tekst = okna::opisBleduBazy(
             DbError(QStringLiteral("validation error for column \"%1\".\"%2\", value \"*** null ***\"")
                         .arg(tabela, kolumna),
                     KodBledu::NieZerowe),
@@ -58,7 +58,7 @@ TEST(BledyBazyDb, TheEnginesOwnMessageNamesTheField)
         t.post();
         FAIL() << "a member without a house number was written";
     } catch (const DbError& e) {
-        EXPECT_EQ(core::opisBleduBazy(e, &t), QString::fromUtf8("Pole \"Nr domu\" nie może pozostać puste."))
+        EXPECT_EQ(okna::opisBleduBazy(e, &t), QString::fromUtf8("Pole \"Nr domu\" nie może pozostać puste."))
             << e.text().toStdString();
     }
 }

@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::liststest;
+using namespace orven::test;
+using namespace orven::ini;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::liststest;
+using namespace orven::test;
+using namespace orven::okna;
 
 namespace {
 

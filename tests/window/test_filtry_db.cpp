@@ -23,7 +23,10 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::liststest;
+using namespace orven::test;
+using namespace orven::okna;
+using namespace orven::schemat;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace orven::core;
+using namespace orven::okna;
 
 namespace {
 

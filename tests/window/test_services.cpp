@@ -15,7 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::core;
+using namespace orven::ini;
+using namespace orven::okna;
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(SortKey, KeyFieldAppendedOnce)
 
 class GridLayout : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { coretest::ensureApp(); }
+    static void SetUpTestSuite() { test::ensureApp(); }
     void SetUp() override
     {
         ini = dir.filePath("ORVEN.INI");
@@ -339,7 +340,7 @@ TEST_F(GridLayout, DamagedColumnCountIsBoundedByTheFile)
 
 TEST(UstawFormatke, ReadOnlyRules)
 {
-    coretest::ensureApp();
+    test::ensureApp();
     Dataset browsing;
     ResultSet rs;
     FieldDef f;

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::core;
+using namespace orven::okna;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/data/UnitOfWork.h"
 #include <algorithm>
 
-namespace orven::users {
+namespace orven::uzytkownicy {
 
 namespace {
 qint64 waga(int poziom)
@@ -202,4 +202,4 @@ QStringList liniSciezki(const QVector<QVariant>& n1DoN8)
     return linie;
 }
 
-} // namespace orven::users
+} // namespace orven::uzytkownicy

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace orven::users {
+namespace orven::uzytkownicy {
 
 // One row of UPRAWNIENIA_SCHEMAT.
 struct WezelSchematu {
@@ -64,4 +64,4 @@ QVector<QVariant> nazwySciezki(SqlSession& s, int idUprawnienia);
 // ancestor), null where the chain ends: root first, each line two blanks further in.
 QStringList liniSciezki(const QVector<QVariant>& n1DoN8);
 
-} // namespace orven::users
+} // namespace orven::uzytkownicy

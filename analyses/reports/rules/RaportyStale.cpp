@@ -3,6 +3,9 @@
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
 
+using namespace orven::ini;
+using namespace orven::rejestry;
+
 namespace orven::raporty {
 
 namespace {
@@ -92,7 +95,7 @@ QString sqlRap1()
                " AND (:CZY_ALL_MC = 1 OR Z.ID_KODY = :ID_KODY)"
                " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 12, 13"
                " ORDER BY 1, 2, 3, 8")
-        .arg(nazwa("K"), adresy::sql("K", "RM"), platnikA("Z"));
+        .arg(nazwa("K"), rejestry::sql("K", "RM"), platnikA("Z"));
 }
 
 QString sqlRap1Poz()
@@ -122,7 +125,7 @@ QString sqlRap2()
                " WHERE D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES AND (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
                " GROUP BY 1, 2, 3, 4, 5, 6, 7, 15, 16"
                " ORDER BY 1, 15, 2")
-        .arg(kolumnyRozliczen(), nazwa("K"), adresy::sql("K", "RM"));
+        .arg(kolumnyRozliczen(), nazwa("K"), rejestry::sql("K", "RM"));
 }
 
 QString sqlRap3()
@@ -196,7 +199,7 @@ QString sqlKwitariusz()
                " LEFT JOIN SPOLKI_OKR SO ON SO.ID_SPOLKI = A.ID_SPOLKI AND SO.ID_OKRES = A.ID_OKRES"
                " WHERE (:CZY_ALL_MC = 1 OR K.ID_KODY = :ID_KODY)"
                " ORDER BY 2, 3, 4, 6")
-        .arg(nazwa("K"), adresy::sql("K", "RM"), platnikA("Z"));
+        .arg(nazwa("K"), rejestry::sql("K", "RM"), platnikA("Z"));
 }
 
 QString sqlSpolka()
@@ -210,7 +213,7 @@ QString sqlSpolka()
                " FROM SPOLKI S JOIN DOK_OKRES O ON O.ID_OKRES = :ID_OKRES"
                " LEFT JOIN REJ_MIEJSCOWOSCI SM ON SM.ID_KODY = S.ID_KODY"
                " WHERE S.ID_SPOLKI = :ID_SPOLKI")
-        .arg(adresy::sqlUlicaLubMiejscowosc("SM", "S.ADR_ULICA"));
+        .arg(rejestry::sqlUlicaLubMiejscowosc("SM", "S.ADR_ULICA"));
 }
 
 // Counted parcels of reports 4 and 5: SPRZEDANA <> 1 (a null excludes the parcel).
@@ -254,7 +257,7 @@ QString sqlDzialki()
                " LEFT JOIN KONTRAH DZ ON DZ.ID_KONTRAH = Z.ID_KONTRAH_DZ"
                "%7 ORDER BY M.MIEJSCOWOSC, W.NAZWISKO, Z.NR_DZIALKI")
         .arg(osoba("W"), osoba("DZ"), tekst("Dzierzawca"), tekst("Wlasciciel"), tekst("Dzierżawa"), tekst(""),
-             QLatin1String(kDzialkiLiczone), adresy::sqlUlicaLubMiejscowosc("WM", "W.ADR_ULICA"));
+             QLatin1String(kDzialkiLiczone), rejestry::sqlUlicaLubMiejscowosc("WM", "W.ADR_ULICA"));
 }
 
 QString sqlSprzedaz()

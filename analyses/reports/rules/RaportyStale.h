@@ -11,9 +11,11 @@
 #include <vector>
 
 namespace orven {
-class IniFile;
 class SqlSession;
-} // namespace orven
+}
+namespace orven::ini {
+class IniFile;
+}
 
 namespace orven::raporty {
 
@@ -42,9 +44,9 @@ struct Parametry {
 
 // Reads the keys of the report's section; missing keys take the defaults, a date
 // that cannot be read keeps `domyslnaData`.
-Parametry wczytajParametry(const IniFile& ini, Raport r, const QDate& domyslnaData);
+Parametry wczytajParametry(const ini::IniFile& ini, Raport r, const QDate& domyslnaData);
 // Writes the report's keys in their fixed order (the file is saved by the caller).
-void zapiszParametry(IniFile& ini, Raport r, const Parametry& p);
+void zapiszParametry(ini::IniFile& ini, Raport r, const Parametry& p);
 // The keys the report writes, in order.
 QStringList kluczeRaportu(Raport r);
 

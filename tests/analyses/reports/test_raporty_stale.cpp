@@ -24,6 +24,8 @@
 
 using namespace orven;
 using namespace orven::raporty;
+using namespace orven::ini;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -162,7 +164,7 @@ TEST(RaportyParametry, Raport6IRaport4)
 // The fixture's company after the contribution run, with a payment, an interest
 // note, an opening receivable and an opening repayment, localities on the parcels
 // and a sale of one parcel.
-class RaportyDb : public doktest::SkladkiDb {
+class RaportyDb : public test::SkladkiDb {
 protected:
     void SetUp() override
     {
@@ -181,10 +183,10 @@ protected:
         };
         for (const char* s : sql)
             test::execCommitted(*conn, QString::fromUtf8(s));
-        dok::GenerowanieSkladek g(*conn);
-        dok::ParametrySkladek p;
-        p.idSpolki = doktest::kSpolka;
-        p.idOkres = doktest::kOkres;
+        dokumenty::GenerowanieSkladek g(*conn);
+        dokumenty::ParametrySkladek p;
+        p.idSpolki = test::kSpolka;
+        p.idOkres = test::kOkres;
         p.dataDok = QDate(2026, 2, 1);
         p.dataPlatnosci = QDate(2026, 3, 31);
         p.dataOdsetek = QDate(2026, 3, 31);
@@ -226,9 +228,9 @@ protected:
     {
         Parametry p;
         p.spolka = QStringLiteral("Spółka Wodna Alfa");
-        p.idSpolki = doktest::kSpolka;
+        p.idSpolki = test::kSpolka;
         p.okres = QStringLiteral("2026");
-        p.idOkres = doktest::kOkres;
+        p.idOkres = test::kOkres;
         p.wszystkie = wszystkie;
         p.dataOd = QDate(2026, 1, 1);
         p.dataDo = QDate(2026, 12, 31);
@@ -420,7 +422,7 @@ TEST_F(RaportyDb, PustyWynikToStronaBezWierszy)
 {
     // The closed period has no documents and no sales; company 2 has no documents.
     Parametry p = wybor();
-    p.idOkres = doktest::kOkresZamkniety;
+    p.idOkres = test::kOkresZamkniety;
     for (Raport r :
          {Raport::Uzytkownicy, Raport::Zobowiazani, Raport::Kwitariusz, Raport::Miejscowosci, Raport::Sprzedaz}) {
         const QString d = dump(r, p);
@@ -429,7 +431,7 @@ TEST_F(RaportyDb, PustyWynikToStronaBezWierszy)
             EXPECT_FALSE(d.contains(QString::fromUtf8(nazwisko))) << int(r) << qPrintable(d);
     }
     p = wybor();
-    p.idSpolki = doktest::kSpolkaBezStawek;
+    p.idSpolki = test::kSpolkaBezStawek;
     const QString d = dump(Raport::Zobowiazani, p);
     EXPECT_FALSE(d.contains(QStringLiteral("Nowak")));
 }
@@ -475,8 +477,8 @@ TEST_F(RaportyOkna, PustyWyborDajePustyRaportBezKomunikatu)
         EXPECT_EQ(ini.readInteger(QStringLiteral("Raport nr 6"), QStringLiteral("ID_OKRES"), 0), -1);
     }
     // A reversed date range is no refusal either: no sale lies in it.
-    okno.IdSpolki = doktest::kSpolka;
-    okno.IdOkres = doktest::kOkres;
+    okno.IdSpolki = test::kSpolka;
+    okno.IdOkres = test::kOkres;
     okno.data_od->setDate(QDate(2026, 12, 31));
     okno.data_do->setDate(QDate(2026, 1, 1));
     modal.push([](QDialog*) { return 0; });
@@ -495,9 +497,9 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
         Tform_rap_zob_do_swiad okno(k);
         EXPECT_EQ(okno.BitBtn2->text(), QStringLiteral("Rezygnuj"));
         EXPECT_EQ(okno.IdSpolki, -1);
-        okno.IdSpolki = doktest::kSpolka;
+        okno.IdSpolki = test::kSpolka;
         okno.e_spolki->setText(QStringLiteral("Spółka Wodna Alfa"));
-        okno.IdOkres = doktest::kOkres;
+        okno.IdOkres = test::kOkres;
         okno.e_okres->setText(QStringLiteral("2026"));
         okno.cbx_miejsc->click();
         EXPECT_FALSE(okno.e_miejsc->isEnabled());
@@ -513,7 +515,7 @@ TEST_F(RaportyOkna, WykonajPokazujePodgladIZapamietujeWybor)
     EXPECT_EQ(modal.shown.size(), 1);
     // The receipt book opens on what report 2 chose.
     Tform_rap_zob_do_swiad_kw kw(k);
-    EXPECT_EQ(kw.IdSpolki, doktest::kSpolka);
+    EXPECT_EQ(kw.IdSpolki, test::kSpolka);
     EXPECT_EQ(kw.e_okres->text(), QStringLiteral("2026"));
     EXPECT_TRUE(kw.cbx_miejsc->isChecked());
     EXPECT_FALSE(kw.cbx_odsetki->isChecked());
@@ -526,11 +528,11 @@ namespace {
 
 TEST(RaportyMenu, SiedemOknZarejestrowanychPodAkcjamiMenu)
 {
-    core::rejestrOkien().clear();
-    analyses::zarejestrujOkna(core::rejestrOkien());
+    okna::rejestrOkien().clear();
+    analizy::zarejestrujOkna(okna::rejestrOkien());
     for (const char* akcja : {"ACT_Rap_WykazUzytObsz", "ACT_Rap_ZobDoSwiad", "AC_RapZobDoSwiadKwit",
                               "ACT_Rap_ZobDoSwiadMc", "ACT_Rap_Dzialki", "ACT_Rap_Dzialki_Mc", "ACT_Rap_SprzDz"})
-        EXPECT_TRUE(bool(core::rejestrOkien().fabrykaModalna(QString::fromLatin1(akcja)))) << akcja;
+        EXPECT_TRUE(bool(okna::rejestrOkien().fabrykaModalna(QString::fromLatin1(akcja)))) << akcja;
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::wspolne;
 
 namespace {
 

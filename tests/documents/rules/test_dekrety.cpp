@@ -3,8 +3,8 @@
 #include "tests/documents/SkladkiFixture.h"
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::doktest;
+using namespace orven::dokumenty;
+using namespace orven::test;
 
 namespace {
 

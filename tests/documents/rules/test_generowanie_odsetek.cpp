@@ -7,8 +7,8 @@
 #include <QMap>
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::doktest;
+using namespace orven::dokumenty;
+using namespace orven::test;
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_P(OdmowyOdsetek, RefusedBeforeAnythingIsWritten)
     GenerowanieOdsetek g(*conn);
     EXPECT_EQ(g.sprawdz(p), QString::fromUtf8(o.komunikat)) << o.opis;
     if (*o.komunikat)
-        EXPECT_THROW(g.generuj(p), orven::Odmowa) << o.opis;
+        EXPECT_THROW(g.generuj(p), orven::wspolne::Odmowa) << o.opis;
     else
         EXPECT_EQ(g.generuj(p).dokumenty, 1) << o.opis;
     EXPECT_EQ(ile("DOK"), *o.komunikat ? 1 : 2);

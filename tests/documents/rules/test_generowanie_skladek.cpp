@@ -6,8 +6,8 @@
 #include <QMap>
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::doktest;
+using namespace orven::dokumenty;
+using namespace orven::test;
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
         try {
             g.generuj(p);
             ADD_FAILURE() << o.opis << ": the run went on";
-        } catch (const orven::Odmowa& e) {
+        } catch (const orven::wspolne::Odmowa& e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(o.komunikat));
         }
     }

@@ -11,7 +11,7 @@
 #include <thread>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
 using orven::test::execCommitted;
 using orven::test::scalarCommitted;
 

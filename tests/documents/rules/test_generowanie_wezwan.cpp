@@ -9,8 +9,9 @@
 #include <QMap>
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::doktest;
+using namespace orven::dokumenty;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <functional>
 
 using namespace orven;
-using namespace orven::roztest;
+using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -35,30 +36,30 @@ struct Przypadek {
 const Przypadek kPrzypadki[] = {
     {"interest run in the closed period", true,
      [](Connection& c, const QString&) {
-         dok::ParametryOdsetek p;
+         dokumenty::ParametryOdsetek p;
          p.idSpolki = 1;
          p.idOkres = kOkresZamkniety;
          p.dataWp = QDate(2025, 6, 30);
          p.dataPlatnosci = QDate(2025, 7, 14);
          UnitOfWork u(c);
-         dok::GenerowanieOdsetek(c).generuj(u, p);
+         dokumenty::GenerowanieOdsetek(c).generuj(u, p);
      }},
     {"the same run held by another workstation", true,
      [](Connection& c, const QString& sciezka) {
          Stanowisko drugie(sciezka);
          Transaction jego(drugie.c);
          jego.start();
-         dok::ZablokujGenerowanie(jego, dok::Odsetki, kOkres, 1, QStringLiteral("odsetek"));
+         dokumenty::ZablokujGenerowanie(jego, dokumenty::Odsetki, kOkres, 1, QStringLiteral("odsetek"));
          Transaction moja(c);
          moja.start();
-         dok::ZablokujGenerowanie(moja, dok::Odsetki, kOkres, 1, QStringLiteral("odsetek"));
+         dokumenty::ZablokujGenerowanie(moja, dokumenty::Odsetki, kOkres, 1, QStringLiteral("odsetek"));
      }},
     {"a bank account without its number", true,
      [](Connection& c, const QString&) {
-         spolki::NowyRachunek r;
+         rejestry::NowyRachunek r;
          r.konto = QStringLiteral("  "); // the mask's blanks
          UnitOfWork u(c);
-         spolki::dodajRachunek(u, 1, r);
+         rejestry::dodajRachunek(u, 1, r);
      }},
     {"a stored filter of too many conditions", true,
      [](Connection& c, const QString&) {

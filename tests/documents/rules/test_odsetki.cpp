@@ -6,7 +6,7 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "documents/rules/PozycjeDokumentu.h"
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::doktest;
+using namespace orven::dokumenty;
+using namespace orven::test;
 
 namespace {
 

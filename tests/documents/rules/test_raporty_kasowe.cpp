@@ -9,7 +9,8 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
+using namespace orven::wspolne;
 using orven::test::execCommitted;
 using orven::test::scalarCommitted;
 

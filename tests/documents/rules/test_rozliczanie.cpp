@@ -5,8 +5,8 @@
 #include "platform/data/UnitOfWork.h"
 
 using namespace orven;
-using namespace orven::dok;
-using namespace orven::roztest;
+using namespace orven::dokumenty;
+using namespace orven::test;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
 
 namespace {
 

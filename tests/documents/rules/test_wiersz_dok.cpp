@@ -8,7 +8,7 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
 
 namespace {
 

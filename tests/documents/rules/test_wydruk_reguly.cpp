@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
 
 namespace {
 Money m(const char* t) { return *Money::parse(QString::fromLatin1(t)); }

@@ -9,7 +9,7 @@
 #include <memory>
 
 using namespace orven;
-using namespace orven::dok;
+using namespace orven::dokumenty;
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using orven::IniError;
-using orven::IniFile;
+using namespace orven::ini;
+
+using orven::ini::IniError;
+using orven::ini::IniFile;
 
 namespace {
 

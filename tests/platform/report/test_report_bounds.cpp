@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::report;
+using namespace orven::wydruk;
 using orven::test::zl;
 
 namespace {

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::report;
+using namespace orven::wydruk;
+using namespace orven::ui;
 using orven::test::zl;
 
 TEST(ReportFormat, NumberAndDateFormats)

@@ -16,7 +16,7 @@
 #include <tuple>
 
 using namespace orven;
-using namespace orven::report;
+using namespace orven::wydruk;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+using namespace orven::ui;
+
 namespace {
 
 // Throws from its event handler what the test asks for.
@@ -34,7 +36,7 @@ char* argv[] = {arg0, nullptr};
 // empty text) and ends the message loop with a failure code.
 TEST(Aplikacja, EscapingExceptionIsShownAndEndsTheLoop)
 {
-    orven::Aplikacja app(argc, argv);
+    orven::ui::Aplikacja app(argc, argv);
     for (int rodzaj : {0, 1}) {
         SCOPED_TRACE(rodzaj);
         orven::ui::ScriptedMessages msg;

@@ -9,6 +9,7 @@
 
 using namespace orven;
 using namespace orven::test;
+using namespace orven::ui;
 
 namespace {
 

@@ -52,13 +52,13 @@ TEST_P(AdresTest, ProgramAndSqlBuildTheSameLine)
 {
     const Przypadek& p = GetParam();
     const QString oczekiwana = QString::fromUtf8(p.linia);
-    EXPECT_EQ(kontrahenci::adres(wartosc(p.miejscowosc).toString(), wartosc(p.ulica), wartosc(p.dom), wartosc(p.lokal)),
+    EXPECT_EQ(rejestry::adres(wartosc(p.miejscowosc).toString(), wartosc(p.ulica), wartosc(p.dom), wartosc(p.lokal)),
               oczekiwana)
         << p.opis;
 
     const Value v = test::scalarCommitted(
         *c,
-        QStringLiteral("SELECT ") + adresy::sql("K", "K")
+        QStringLiteral("SELECT ") + rejestry::sql("K", "K")
             + QStringLiteral(" FROM (SELECT CAST(:M AS VARCHAR(40)) MIEJSCOWOSC, CAST(:U AS VARCHAR(40)) ADR_ULICA, "
                              "CAST(:D AS VARCHAR(10)) ADR_NR_DOMU, CAST(:L AS VARCHAR(10)) ADR_NR_LOKALU "
                              "FROM RDB$DATABASE) K"),
@@ -86,7 +86,8 @@ TEST_F(AdresTest, EnvelopeStartsWithStreetOrLocality)
     for (const auto& p : przypadki) {
         const Value v = test::scalarCommitted(
             *c,
-            QStringLiteral("SELECT ") + adresy::sqlUlicaLubMiejscowosc("K", "K.ADR_ULICA", QString::fromUtf8(p.poUlicy))
+            QStringLiteral("SELECT ")
+                + rejestry::sqlUlicaLubMiejscowosc("K", "K.ADR_ULICA", QString::fromUtf8(p.poUlicy))
                 + QStringLiteral(
                     " FROM (SELECT CAST('Borki' AS VARCHAR(40)) MIEJSCOWOSC, CAST(:U AS VARCHAR(40)) ADR_ULICA "
                     "FROM RDB$DATABASE) K"),

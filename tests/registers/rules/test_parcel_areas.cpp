@@ -19,7 +19,7 @@ TEST(ParcelAreas, LandTypeAndTypedAreas)
     };
     for (const T& t :
          {T {Value(), true, true}, T {Value(0), true, true}, T {Value(1), true, false}, T {Value(2), false, true}}) {
-        const auto w = dzialki::widocznePowierzchnie(t.typ);
+        const auto w = rejestry::widocznePowierzchnie(t.typ);
         EXPECT_EQ(w.rowy, t.rowy) << t.typ.toString().toStdString();
         EXPECT_EQ(w.dreny, t.dreny) << t.typ.toString().toStdString();
     }
@@ -49,7 +49,7 @@ TEST(ParcelAreas, LandTypeAndTypedAreas)
     for (const A& a : przypadki) {
         QString blad;
         const auto m
-            = dzialki::powierzchniaZTekstu(QString::fromUtf8(a.tekst), QStringLiteral("Powierzchnia dreny"), &blad);
+            = rejestry::powierzchniaZTekstu(QString::fromUtf8(a.tekst), QStringLiteral("Powierzchnia dreny"), &blad);
         if (a.wynik) {
             ASSERT_TRUE(m.has_value()) << a.tekst;
             EXPECT_EQ(*m, ha(a.wynik)) << a.tekst;
@@ -64,14 +64,14 @@ TEST(ParcelAreas, SaveRules)
 {
     struct T {
         const char* opis;
-        dzialki::StanZapisu s;
+        rejestry::StanZapisu s;
         bool zapisz, notice;
         QString odmowa;
         int platnik, dz;
         const char* pow;
     };
     auto stan = [](Value d0, Value m0, Value p0, const char* d, const char* m, int dzierzawa, int idDz, int platnik) {
-        dzialki::StanZapisu s;
+        rejestry::StanZapisu s;
         s.powDPrzed = d0;
         s.powMPrzed = m0;
         s.powPrzed = p0;
@@ -85,7 +85,7 @@ TEST(ParcelAreas, SaveRules)
     const Value n;
     const T przypadki[] = {
         {"new parcel, no notice", stan(n, n, n, "1.0001", "2.0002", 0, 0, 0), true, false, {}, 0, 0, "3.0003"},
-        {"lease without lessee", stan(n, n, n, "1", "1", 1, 0, 1), false, false, dzialki::tekstBrakDzierzawcy(), 0, 0,
+        {"lease without lessee", stan(n, n, n, "1", "1", 1, 0, 1), false, false, rejestry::tekstBrakDzierzawcy(), 0, 0,
          "2"},
         {"not leased, lessee as payer",
          stan(Value(ha("1")), Value(ha("1")), Value(ha("2")), "1", "1", 0, 3, 1),
@@ -115,7 +115,7 @@ TEST(ParcelAreas, SaveRules)
          QStringLiteral("Powierzchnia działki nie może być ujemna."), 0, 0, "0"},
     };
     for (const T& t : przypadki) {
-        const auto w = dzialki::sprawdzZapis(t.s);
+        const auto w = rejestry::sprawdzZapis(t.s);
         EXPECT_EQ(w.zapisz, t.zapisz) << t.opis;
         EXPECT_EQ(w.zmianaPowierzchni, t.notice) << t.opis;
         EXPECT_EQ(w.odmowa, t.odmowa) << t.opis;
@@ -126,7 +126,7 @@ TEST(ParcelAreas, SaveRules)
         }
     }
     EXPECT_EQ(
-        dzialki::tekstDokumentSkladkowy(true, "SKL 12"),
+        rejestry::tekstDokumentSkladkowy(true, "SKL 12"),
         QStringLiteral("Dla wybranej działki został już wystawiony dokument składkowy.\n\nUsuwanie zablokowane.\n\n"
                        "Jeżeli chcesz usunąć działkę należy z dokumentu\nSKL 12 usunąć pozycję z tą działką."));
 }

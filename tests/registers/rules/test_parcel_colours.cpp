@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::rejestry;
 
 TEST(KolorDzialek, TheFiveRulesInOrder)
 {
-    using kontrahenci::kolorDzialki;
+    using rejestry::kolorDzialki;
     struct P {
         const char* nazwa;
         QString sprz, akt, nrDok, rozl;

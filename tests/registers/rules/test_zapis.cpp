@@ -11,6 +11,7 @@
 
 using namespace orven;
 using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -32,9 +33,9 @@ protected:
         Query q(*tr, sql);
         return q.fetchOne().value(0);
     }
-    spolki::NowaSpolka spolka(const char* kod)
+    rejestry::NowaSpolka spolka(const char* kod)
     {
-        spolki::NowaSpolka n;
+        rejestry::NowaSpolka n;
         n.nazwa1 = QStringLiteral("Spółka Wodna ") + QLatin1String(kod);
         n.kod = QLatin1String(kod);
         n.idKody = 7;
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(Zapis, NewCompanyGetsTheCardsStartingValuesAndNumbersItsPersonsPerGroup)
 {
-    const int id = spolki::dodajSpolke(*tr, spolka("SWA"));
+    const int id = rejestry::dodajSpolke(*tr, spolka("SWA"));
     EXPECT_EQ(jeden(QStringLiteral("SELECT COUNT(*) FROM SPOLKI WHERE ID_SPOLKI = %1 AND AKTYWNA = 1 AND UZYTA = 0 "
                                    "AND BLOKADA = 0 AND DATA_ODS_DZ = 31 AND DATA_ODS_MC = 12 AND ZAOKR_SKL = -2 "
                                    "AND ZAOKR_ODS = -2 AND TYP_GRUNTU = 0 AND BO_ZAMKNIETE = 0 AND CZY_MIN_KWOTA = 0 "
@@ -60,16 +61,16 @@ TEST_F(Zapis, NewCompanyGetsTheCardsStartingValuesAndNumbersItsPersonsPerGroup)
                   .toInt(),
               1);
     // The next company takes the next key of the generator.
-    EXPECT_EQ(spolki::dodajSpolke(*tr, spolka("SWB")), id + 1);
+    EXPECT_EQ(rejestry::dodajSpolke(*tr, spolka("SWB")), id + 1);
 
-    using G = spolki::GrupaOsob;
+    using G = rejestry::GrupaOsob;
     const struct {
         G grupa;
         int lp;
     } osoby[] = {{G::Zarzad, 1}, {G::Komisja, 1}, {G::Zarzad, 2}, {G::Zarzad, 3}, {G::Komisja, 2}};
     for (const auto& o : osoby) {
         const int idOsoby
-            = spolki::dodajOsobe(*tr, id, o.grupa, QStringLiteral("Jan Nowak"), QStringLiteral("Członek"));
+            = rejestry::dodajOsobe(*tr, id, o.grupa, QStringLiteral("Jan Nowak"), QStringLiteral("Członek"));
         EXPECT_EQ(jeden(QStringLiteral("SELECT LP FROM SPOLKI_OSOBY WHERE ID_SPOLKI_OSOBY = %1 AND GDZIE = %2")
                             .arg(idOsoby)
                             .arg(int(o.grupa)))
@@ -77,7 +78,7 @@ TEST_F(Zapis, NewCompanyGetsTheCardsStartingValuesAndNumbersItsPersonsPerGroup)
                   o.lp);
     }
     // Another company's persons are numbered on their own.
-    const int inna = spolki::dodajOsobe(*tr, id + 1, G::Zarzad, QStringLiteral("Anna Lis"), {});
+    const int inna = rejestry::dodajOsobe(*tr, id + 1, G::Zarzad, QStringLiteral("Anna Lis"), {});
     EXPECT_EQ(jeden(QStringLiteral("SELECT LP FROM SPOLKI_OSOBY WHERE ID_SPOLKI_OSOBY = %1").arg(inna)).toInt(), 1);
 }
 
@@ -93,19 +94,19 @@ TEST_F(Zapis, RefusalsWriteNothing)
          [&] {
              auto n = spolka("X");
              n.idKody = 0;
-             spolki::dodajSpolke(*tr, n);
+             rejestry::dodajSpolke(*tr, n);
          },
          "Pole \"Miejscowość\" nie może pozostać puste.", "SELECT COUNT(*) FROM SPOLKI"},
         {"company without a managed commune",
          [&] {
              auto n = spolka("X");
              n.idGminyZarz = 0;
-             spolki::dodajSpolke(*tr, n);
+             rejestry::dodajSpolke(*tr, n);
          },
          "Pole \"Gmina, którą Spółka zarządza\" nie może pozostać puste.", "SELECT COUNT(*) FROM SPOLKI"},
         {"account of blanks",
          [&] {
-             spolki::dodajRachunek(*tr, 1, {QStringLiteral("  "), {}, {}, {}, {}});
+             rejestry::dodajRachunek(*tr, 1, {QStringLiteral("  "), {}, {}, {}, {}});
          },
          "Pole \"Nr konta bankowego\" nie może pozostać puste.", "SELECT COUNT(*) FROM RACHUNKI"},
     };
@@ -124,9 +125,9 @@ TEST_F(Zapis, RefusalsWriteNothing)
 
 TEST_F(Zapis, AccountIsLinkedToItsCompany)
 {
-    const int id = spolki::dodajRachunek(*tr, 4,
-                                         {QStringLiteral("12 3456"), QStringLiteral("Bank"), QStringLiteral("BS"),
-                                          Money::fromInt(150), QDate(2024, 1, 1)});
+    const int id = rejestry::dodajRachunek(*tr, 4,
+                                           {QStringLiteral("12 3456"), QStringLiteral("Bank"), QStringLiteral("BS"),
+                                            Money::fromInt(150), QDate(2024, 1, 1)});
     EXPECT_EQ(jeden(QStringLiteral("SELECT COUNT(*) FROM RACHUNKI WHERE ID_RACHUNEK = %1 AND AKTYWNY = 1 AND UZYTY = 0 "
                                    "AND CZY_DOK = 0 AND ROZRACHUNKI = 1 AND BO = 150")
                         .arg(id))
@@ -137,11 +138,11 @@ TEST_F(Zapis, AccountIsLinkedToItsCompany)
 
 TEST_F(Zapis, PeriodIsSharedAndAnExistingRowKeepsItsRates)
 {
-    const spolki::Stawki a {Money::fromInt(20), Money::fromInt(40), Money::fromInt(11), Money::fromInt(14), Money()};
-    const spolki::Stawki b {Money::fromInt(30), Money::fromInt(50), Money::fromInt(12), Money::fromInt(10), Money()};
-    const int okres = spolki::okresSpolki(*tr, 1, QDate(2025, 1, 1), a);
-    EXPECT_EQ(spolki::okresSpolki(*tr, 2, QDate(2025, 1, 1), b), okres);
-    EXPECT_EQ(spolki::okresSpolki(*tr, 1, QDate(2025, 1, 1), b), okres);
+    const rejestry::Stawki a {Money::fromInt(20), Money::fromInt(40), Money::fromInt(11), Money::fromInt(14), Money()};
+    const rejestry::Stawki b {Money::fromInt(30), Money::fromInt(50), Money::fromInt(12), Money::fromInt(10), Money()};
+    const int okres = rejestry::okresSpolki(*tr, 1, QDate(2025, 1, 1), a);
+    EXPECT_EQ(rejestry::okresSpolki(*tr, 2, QDate(2025, 1, 1), b), okres);
+    EXPECT_EQ(rejestry::okresSpolki(*tr, 1, QDate(2025, 1, 1), b), okres);
     Query q(*tr, QStringLiteral("SELECT NAZWA, DATA_DO, DATA_PLATNOSCI FROM DOK_OKRES WHERE ID_OKRES = :O"));
     q.bind(QStringLiteral("O"), okres);
     const Row r = q.fetchOne();
@@ -152,18 +153,18 @@ TEST_F(Zapis, PeriodIsSharedAndAnExistingRowKeepsItsRates)
                   .toMoney(),
               Money::fromInt(20));
     // The rates window writes the minimum with the rest.
-    EXPECT_TRUE(spolki::zapiszStawki(*tr, 2, okres, a));
+    EXPECT_TRUE(rejestry::zapiszStawki(*tr, 2, okres, a));
     EXPECT_EQ(jeden(QStringLiteral(
                         "SELECT COUNT(*) FROM SPOLKI_OKR WHERE ID_SPOLKI = 2 AND KWOTA_M = 20 AND MIN_KWOTA_SKL = 0"))
                   .toInt(),
               1);
-    EXPECT_FALSE(spolki::zapiszStawki(*tr, 3, okres, a));
+    EXPECT_FALSE(rejestry::zapiszStawki(*tr, 3, okres, a));
 }
 
 TEST_F(Zapis, MemberIsCheckedAsTheCardChecksItAndWrittenUnlocked)
 {
-    kontrahenci::DodawanieKontrahentow dodawanie(*tr);
-    kontrahenci::NowyKontrahent k;
+    rejestry::DodawanieKontrahentow dodawanie(*tr);
+    rejestry::NowyKontrahent k;
     k.nazwisko = QStringLiteral("Wiśniewska");
     k.imie = QStringLiteral("Żaneta");
     k.idKody = 3;

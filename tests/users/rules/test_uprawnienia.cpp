@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::users;
+using namespace orven::uzytkownicy;
 
 namespace {
 

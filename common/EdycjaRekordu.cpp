@@ -38,6 +38,8 @@ void EdycjaRekordu::otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz)
         s.pokaz();
         return;
     case TrybEdycji::Dodaj:
+        if (!s.dozwolone(u))
+            return;
         s.nowy(u);
         s.pokaz();
         return;
@@ -64,6 +66,8 @@ bool EdycjaRekordu::zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::B
         s.komunikat(SesjaEdycji::tekstZmienione());
         return false;
     }
+    if (!s.dozwolone(m_sesja.jednostka()))
+        return false;
     if (!s.zBlokada())
         return true;
     switch (m_sesja.zalozBlokade(klucz, jak)) {

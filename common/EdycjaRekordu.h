@@ -26,6 +26,10 @@ public:
     virtual void edytuj() { }
     // A new row: its key and defaults.
     virtual void nowy(UnitOfWork&) { }
+    // The row read and not yet locked (Popraw, Usun), or a new one not yet made (Dodaj):
+    // false ends the opening there, nothing locked, made or shown (the window told the
+    // user why). What it writes in the unit is committed with the lock.
+    virtual bool dozwolone(UnitOfWork&) { return true; }
     // Shows the window; for a modal one, returns when it is off the screen.
     virtual void pokaz() = 0;
     // The form holds edits not yet written.
@@ -63,12 +67,14 @@ public:
     TrybEdycji tryb() const { return m_tryb; }
 
     // Opens the row in a mode: Pokaz reads and shows; Popraw locks (committed at
-    // once), reads again and shows (a row without a lock is read once); Dodaj makes a new row and shows; Usun asks,
-    // locks in the unit, deletes and commits. A row gone or held is told and nothing shown. Errors of a delete leave
-    // this call with its work undone.
+    // once), reads again and shows (a row without a lock is read once); Dodaj makes a
+    // new row and shows; Usun asks, locks in the unit, deletes and commits. A row gone
+    // or held is told and nothing shown. Errors of a delete leave this call with its
+    // work undone.
     void otworz(StronaEdycji& s, TrybEdycji tryb, const Value& klucz);
     // Locks the row `klucz` (found by the caller) as otworz() does (a row without a
-    // lock is only read); false when it was gone or held and the user told so.
+    // lock is only read); false when it was gone or held and the user told so, or the
+    // window refused it (dozwolone()).
     bool zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::Blokada jak = SesjaEdycji::Blokada::Zatwierdzona);
 
     // "Zapisz": the form's edits written with the lock's release; false when the

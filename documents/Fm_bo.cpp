@@ -7,6 +7,7 @@
 #include "registers/rules/Okresy.h"
 #include "window/KontekstOkien.h"
 #include "window/UslugiOkien.h"
+#include "platform/data/UnitOfWork.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,8 +36,6 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
     setObjectName(QStringLiteral("form_bo"));
     setWindowTitle(QStringLiteral("Bilans otwarcia"));
     m_conn = &k.polaczenie();
-    m_praca = std::make_unique<UnitOfWork>(*m_conn);
-    tr_bo = &m_praca->transaction();
     budujZbiory();
     budujNaglowek();
     budujSumy();
@@ -52,10 +51,12 @@ Tform_bo::Tform_bo(Kontekst& k, QWidget* owner, int idSpolki) : ListWindow(k, ow
 
 void Tform_bo::budujZbiory()
 {
-    auto zbior = [this](const char* nazwa, const QString& sql) {
+    // The lists only read: the edit window and the close write in units of their own.
+    SqlSession* odczyt = &transakcjaOdczytu().transaction();
+    auto zbior = [this, odczyt](const char* nazwa, const QString& sql) {
         auto* d = new Dataset(this);
         d->setObjectName(QLatin1String(nazwa));
-        d->setSession(tr_bo);
+        d->setSession(odczyt);
         d->setSql(sql);
         return d;
     };
@@ -65,7 +66,7 @@ void Tform_bo::budujZbiory()
     q_bo = m_lista;
     q_bo->setObjectName(QStringLiteral("q_bo"));
     q_bo->setDisplayFormat({"KWOTA", "KWOTA_DO_ROZL"}, kMoneyMask);
-    q_bo->setSession(tr_bo);
+    q_bo->setSession(odczyt);
     q_bo->setSql(SqlListyBo());
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
 }
@@ -211,10 +212,6 @@ void Tform_bo::odswiezSumy()
 
 void Tform_bo::przedOdswiezeniem()
 {
-    if (tr_bo->active())
-        m_praca->commitAndContinue();
-    else
-        tr_bo->start();
     q_spolka->refresh();
     q_bo_sumy->refresh();
     pokazNaglowek();
@@ -223,8 +220,7 @@ void Tform_bo::przedOdswiezeniem()
 bool Tform_bo::zamkniety()
 {
     // Read now: another workstation may have closed the balance meanwhile.
-    tr_bo->ensureActive();
-    return WczytajSpolkeBo(*tr_bo, IdSpolki).zamkniete;
+    return WczytajSpolkeBo(transakcjaOdczytu().transaction(), IdSpolki).zamkniete;
 }
 
 int Tform_bo::edytuj(TrybEdycji tryb, int idDok)
@@ -233,9 +229,7 @@ int Tform_bo::edytuj(TrybEdycji tryb, int idDok)
         ui::ShowMessage(*odmowa);
         return 0;
     }
-    tr_bo->ensureActive();
     std::unique_ptr<Tform_bo_edit> e(new Tform_bo_edit(kontekst(), this));
-    e->ustawTransakcje(tr_bo);
     e->IdSpolki = IdSpolki;
     e->IdOkres = IdOkres;
     if (tryb != TrybEdycji::Usun) {
@@ -243,18 +237,7 @@ int Tform_bo::edytuj(TrybEdycji tryb, int idDok)
         e->DataDo = q_okresy->value(QStringLiteral("DATA_DO")).toDate();
     }
     QVariant id = idDok;
-    try {
-        e->Otworz(tryb, id);
-        if (e->Zapisano)
-            m_praca->commitAndContinue();
-        else
-            UnitOfWork::startAfresh(*tr_bo);
-    } catch (...) {
-        UnitOfWork::startAfresh(*tr_bo);
-        e->zwolnijBlokade();
-        throw;
-    }
-    e->zwolnijBlokade();
+    e->Otworz(tryb, id);
     return e->Zapisano ? id.toInt() : 0;
 }
 
@@ -286,7 +269,6 @@ void Tform_bo::AC_UsunExecute()
 
 void Tform_bo::AC_DrukujExecute()
 {
-    tr_bo->ensureActive();
     q_bo_sumy->refresh();
     odswiezSumy();
     frxReport_BO->unbindDatasets();
@@ -300,14 +282,15 @@ void Tform_bo::AC_DrukujExecute()
 
 void Tform_bo::AC_ZamknijExecute()
 {
+    UnitOfWork praca(*m_conn);
     const auto wynik = ZamknijBilansOtwarcia(
-        *m_praca, IdSpolki,
+        praca, IdSpolki,
         [](const QString& pytanie) {
             return ui::MessageDlg(pytanie, ui::DlgType::Confirmation, {ui::Yes, ui::No}) == ui::Yes;
         },
         [](const QString& tekst) { ui::ShowMessage(tekst); });
     if (wynik == WynikZamkniecia::Zamkniety) {
-        m_praca->commitAndContinue();
+        praca.commit();
         q_spolka->refresh();
         pokazNaglowek();
     }

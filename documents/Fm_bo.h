@@ -2,7 +2,6 @@
 // "Bilans otwarcia": one company's opening-balance documents in the current period,
 // their totals, the edit actions, the one-way close and the printout.
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include "window/ListWindow.h"
 #include <memory>
 
@@ -20,9 +19,6 @@ public:
     int IdSpolki = 0;
     int IdOkres = 0;
 
-    // The window's unit: committed and continued so other workstations see its changes.
-    std::unique_ptr<orven::UnitOfWork> m_praca;
-    orven::Transaction* tr_bo = nullptr;
     orven::Dataset* q_bo = nullptr; // the list (ListWindow's)
     orven::Dataset* q_bo_sumy = nullptr;
     orven::Dataset* q_spolka = nullptr;
@@ -57,8 +53,8 @@ private:
     void ustawKolumny();
     void budujAkcje();
     void otworzNaStart();
-    // Runs the edit window in a mode; returns the document when the window asks for a
-    // commit (0 otherwise).
+    // Runs the edit window in a mode; returns the document when the window committed
+    // its save or delete (0 otherwise).
     int edytuj(orven::wspolne::TrybEdycji tryb, int idDok);
     void pokazNaglowek();
     void odswiezSumy();

@@ -8,6 +8,8 @@
 #include "window/UslugiPodsystemow.h"
 #include "window/BledyBazy.h"
 #include "window/KontekstOkien.h"
+#include "window/CzesciWyboru.h"
+#include "window/EditWindow.h"
 #include "common/RecordLock.h"
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,6 +23,7 @@
 
 using namespace orven;
 using namespace orven::dokumenty;
+using namespace orven::okna;
 using namespace orven::wspolne;
 
 namespace {
@@ -39,9 +42,71 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
+// The driver's steps over the one document, in the window's unit.
+class Tform_bo_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_bo_edit& w) : m_w(w) { }
+
+    bool czytaj(UnitOfWork& u, const Value& klucz) override
+    {
+        const auto d = WczytajDokumentBo(u.transaction(), klucz.toInt());
+        if (!d)
+            return false;
+        m_w.m_dok = *d;
+        return true;
+    }
+    bool dozwolone(UnitOfWork&) override { return m_w.m_tryb == TrybEdycji::Dodaj || m_w.wolnoZmieniac(); }
+    void edytuj() override
+    {
+        m_w.m_edycja = true;
+        m_w.setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Modyfikacja)"));
+    }
+    void nowy(UnitOfWork& u) override
+    {
+        m_w.m_dok = NowyDokumentBo(u.transaction(), m_w.IdSpolki, m_w.IdOkres, m_w.m_idKontrah);
+        m_w.m_edycja = true;
+        m_w.setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Dodawanie)"));
+    }
+    void pokaz() override { m_w.pokazModalnie(); }
+    bool edytowany() const override { return m_w.m_edycja; }
+    bool zFormularza() override { return m_w.pobierzZFormy(); }
+    // The row is written with BLOKADA 0: the lock goes with it.
+    void zapisz(UnitOfWork& u) override
+    {
+        ZapiszDokumentBo(u.transaction(), m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, m_w.DataOd, m_w.DataDo);
+        m_w.m_sterownik.sesja().blokadaZwolnionaZapisem();
+        m_w.m_edycja = false;
+        m_w.m_zapisany = true;
+    }
+    void odrzuc() override { m_w.m_edycja = false; }
+    // A row held elsewhere is not asked about: its lock refuses it.
+    bool potwierdzUsuniecie() override
+    {
+        if (!m_w.wolnoZmieniac())
+            return false;
+        if (RecordLock::zajety(m_w.m_dok.blokada))
+            return true;
+        return ui::MessageBox(PytanieUsunieciaBo(m_w.m_dok.idDokTyp, m_w.m_dok.nrDok), QStringLiteral("Pytanie"),
+                              ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
+            == ui::IDYES;
+    }
+    void usun(UnitOfWork& u) override { m_w.Zapisano = UsunDokumentBo(u.transaction(), m_w.m_dok.idDok); }
+    void komunikat(const QString& tekst) override
+    {
+        // A document gone before it was read is passed over, as the list will show.
+        if (tekst == SesjaEdycji::tekstZmienione() && m_w.m_dok.idDok == 0)
+            return;
+        ui::ShowMessage(tekst);
+    }
+    QString tekstBlokady() const override { return kZablokowany; }
+
+private:
+    Tform_bo_edit& m_w;
+};
+
 Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QString(), QString()),
-      m_edycjaBlokady(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     setObjectName(QStringLiteral("form_bo_edit"));
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));
@@ -101,111 +166,50 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
     uklad->addLayout(przyciski);
 }
 
-Tform_bo_edit::~Tform_bo_edit()
-{
-    // Only a lock without a pending save of this window is left here; the caller
-    // gives back the others after its commit or rollback.
-    if (m_blokada.blokadaWlasna() && !Zapisano) {
-        try {
-            zwolnijBlokade();
-        } catch (...) {
-        }
-    }
-}
-
-void Tform_bo_edit::ustawTransakcje(Transaction* trs)
-{
-    if (trs)
-        m_sesja.ustawTransakcje(trs, true);
-}
+Tform_bo_edit::~Tform_bo_edit() = default;
 
 void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
 {
-    if (!m_sesja.pozyczona())
-        throw DbError(QStringLiteral("Okno bilansu otwarcia nie ma transakcji."));
+    if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj
+        && tryb != TrybEdycji::Usun)
+        return;
     m_tryb = tryb;
-    m_sesja.rozpocznij();
-
     if (tryb == TrybEdycji::Dodaj) {
         const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
         if (!wybrany)
             return;
-        m_dok = NowyDokumentBo(tr(), IdSpolki, IdOkres, *wybrany);
+        m_idKontrah = *wybrany;
+        m_sterownik.otworz(*m_strona, tryb, Value());
         ID_DOK = m_dok.idDok;
-        Zapisano = true;
-        m_edycja = true;
-        setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Dodawanie)"));
-        pokaz();
-        ui::execModal(this);
         return;
     }
-    if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Usun)
-        return;
-
-    const auto d = WczytajDokumentBo(tr(), ID_DOK.toInt());
-    if (!d)
-        return;
-    m_dok = *d;
-    if (const auto odmowa = OdmowaRozliczonego(m_dok.rozliczony, tryb)) {
-        ui::MessageBox(*odmowa, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
-        return;
-    }
-    if (tryb == TrybEdycji::Pokaz) {
-        tylkoPokaz();
-        pokaz();
-        ui::execModal(this);
-        m_sesja.porzuc();
-        return;
-    }
-    // Changed and deleted like every other document: under the record lock.
-    if (!zalozBlokade())
-        return;
-    if (tryb == TrybEdycji::Usun) {
-        if (ui::MessageBox(PytanieUsunieciaBo(m_dok.idDokTyp, m_dok.nrDok), QStringLiteral("Pytanie"),
-                           ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
-            == ui::IDYES) {
-            if (UsunDokumentBo(tr(), m_dok.idDok))
-                Zapisano = true;
-        }
-        if (Zapisano) {
-            m_sesja.zatwierdz();
-        } else {
-            m_sesja.porzuc();
-            zwolnijBlokade();
-        }
-        return;
-    }
-    // The lock was committed elsewhere: read the row as it is now.
-    if (const auto teraz = WczytajDokumentBo(tr(), m_dok.idDok))
-        m_dok = *teraz;
-    m_edycja = true;
-    setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Modyfikacja)"));
-    pokaz();
-    CB_Typ->setEnabled(false);
-    ui::execModal(this);
+    m_sterownik.otworz(*m_strona, tryb, Value(ID_DOK.toInt()));
 }
 
-bool Tform_bo_edit::zalozBlokade()
+bool Tform_bo_edit::wolnoZmieniac()
 {
-    // Taken in the lock's own session, so the caller's transaction stays as it was.
-    m_blokada.rozpocznij();
-    if (m_blokada.zalozBlokade(m_dok.idDok) != RecordLock::Wynik::Zalozona) {
-        m_blokada.porzuc();
-        ui::ShowMessage(kZablokowany);
+    if (const auto odmowa = OdmowaRozliczonego(m_dok.rozliczony, m_tryb)) {
+        ui::MessageBox(*odmowa, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
         return false;
     }
     return true;
 }
 
-void Tform_bo_edit::zwolnijBlokade()
+void Tform_bo_edit::pokazModalnie()
 {
-    if (!m_blokada.blokadaWlasna())
-        return;
-    m_blokada.zwolnijBlokade();
-    const auto blad = m_blokada.zatwierdz();
-    m_blokada.zapomnijBlokade();
-    if (blad)
-        throw DbError(*blad);
+    if (m_tryb == TrybEdycji::Pokaz)
+        tylkoPokaz();
+    pokaz();
+    if (m_tryb == TrybEdycji::Popraw)
+        CB_Typ->setEnabled(false);
+    m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
+    ui::execModal(this);
+    if (!m_zamknieta)
+        chronione([this] { zamknij(); });
+    // Off the screen, nothing is left to try again.
+    if (!m_zamknieta)
+        porzuc();
 }
 
 void Tform_bo_edit::pokaz()
@@ -281,43 +285,62 @@ bool Tform_bo_edit::pobierzZFormy()
 void Tform_bo_edit::AC_ZapiszExecute()
 {
     if (!m_edycja) {
-        QDialog::done(QDialog::Accepted);
+        done(QDialog::Accepted);
         return;
     }
-    if (!pobierzZFormy())
-        return;
     try {
-        ZapiszDokumentBo(tr(), m_dok, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
+        if (!m_sterownik.zapisz(*m_strona))
+            return;
     } catch (const OdmowaZapisu& e) {
         ui::ShowMessage(e.tekst());
         return;
     } catch (const DbError& e) {
-        // Nothing of this save is kept; the caller rolls back.
-        m_sesja.porzuc();
-        Zapisano = false;
-        m_edycja = false;
+        // Nothing of this save is kept; the lock is given back.
+        m_sterownik.rezygnuj(*m_strona);
         ui::ShowException(okna::opisBleduBazy(e, nullptr));
-        QDialog::done(QDialog::Rejected);
+        done(QDialog::Rejected);
         return;
     }
-    // Kept in the caller's transaction for its commit.
-    m_sesja.zatwierdz();
-    Zapisano = true;
-    m_edycja = false;
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void Tform_bo_edit::AC_RezygnujExecute()
 {
-    // Nothing of an edit was written before "Zapisz": the caller's commit writes nothing.
-    if (m_edycja) {
-        m_edycja = false;
-        Zapisano = true;
-        m_sesja.porzuc();
-        if (m_tryb == TrybEdycji::Popraw)
-            zwolnijBlokade();
-    }
-    QDialog::done(QDialog::Rejected);
+    // Everything since the lock goes, a save whose commit failed too.
+    m_zapisany = false;
+    m_sterownik.rezygnuj(*m_strona);
+    done(QDialog::Rejected);
 }
 
 void Tform_bo_edit::reject() { AC_RezygnujExecute(); }
+
+void Tform_bo_edit::done(int r)
+{
+    if (!m_zamknieta
+        && !zamknieciePozwolone([this] { return zamknij(); }, {}, m_nieudaneZamkniecia, [this] { porzuc(); }))
+        return;
+    QDialog::done(r);
+}
+
+// The window's work committed; false when the commit failed and the window stays.
+bool Tform_bo_edit::zamknij()
+{
+    m_zamknieta = true;
+    if (const auto blad = m_sterownik.zamknij(*m_strona)) {
+        ui::ShowMessage(*blad);
+        if (m_sterownik.zapisNieudany()) {
+            m_zamknieta = false;
+            return false;
+        }
+        return true;
+    }
+    Zapisano = Zapisano || m_zapisany;
+    return true;
+}
+
+void Tform_bo_edit::porzuc()
+{
+    m_zapisany = false;
+    m_sterownik.porzuc(*m_strona);
+    m_zamknieta = true;
+}

@@ -1,11 +1,12 @@
 #pragma once
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
-// deleted in the caller's transaction, which the caller commits when Zapisano is set.
+// deleted on the window's own transaction; Zapisano tells the caller it was committed.
 #include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "documents/rules/BilansOtwarcia.h"
 #include <QDialog>
 #include <QVariant>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -20,10 +21,6 @@ public:
     explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
-    // The caller's transaction, lent: the window works in a savepoint of it and never
-    // commits or rolls it back.
-    void ustawTransakcje(orven::Transaction* trs);
-
     // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
     // 4 delete (nothing shown).
     void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& ID_DOK);
@@ -31,11 +28,7 @@ public:
     int IdSpolki = 0;
     int IdOkres = 0;
     QDate DataOd, DataDo;
-    bool Zapisano = false;
-
-    // Gives back the record lock this window took, when it still holds it. The caller
-    // calls it after its own commit or rollback (a save writes BLOKADA 0 itself).
-    void zwolnijBlokade();
+    bool Zapisano = false; // saved or deleted, and committed
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
@@ -61,25 +54,29 @@ public:
     QPushButton* B_Rezygnuj = nullptr;
 
     void reject() override;
+    void done(int r) override;
 
 private:
-    bool zalozBlokade();
+    class Strona;
     void pokaz();
+    void pokazModalnie();
     bool pobierzZFormy();
     void opuszczonaKwota();
     void tylkoPokaz();
+    // The refusal of a settled document, told; false when there is one.
+    bool wolnoZmieniac();
+    bool zamknij();
+    void porzuc();
+    orven::Transaction& tr() { return m_sterownik.sesja().transakcja(); }
 
-    orven::Transaction& tr() { return m_sesja.transakcja(); }
-
-    // The window's work, in the caller's transaction.
-    // The edit driver; its session keeps the transaction, the unit and the lock.
+    // The edit driver; its session keeps the window's transaction, the unit and the lock.
     orven::wspolne::EdycjaRekordu m_sterownik;
-    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
-    // The record lock in a session of its own: committed at once, so other workstations
-    // see the row held, while the work waits for the caller's commit.
-    orven::wspolne::EdycjaRekordu m_edycjaBlokady;
-    orven::wspolne::SesjaEdycji& m_blokada = m_edycjaBlokady.sesja();
+    std::unique_ptr<Strona> m_strona;
     orven::dokumenty::DokumentEdycja m_dok;
     orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
+    int m_idKontrah = 0;
     bool m_edycja = false;
+    bool m_zapisany = false; // written, to be committed at the close
+    bool m_zamknieta = true;
+    int m_nieudaneZamkniecia = 0;
 };

@@ -19,9 +19,54 @@ bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || 
 
 } // namespace
 
+// The driver's steps over the one position; its template's lock covers it.
+class Tform_dekrety_poz_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_dekrety_poz_edit& w) : m_w(w) { }
+
+    void przygotuj(UnitOfWork&, const Value& klucz) override
+    {
+        Dataset* t = m_w.t_poz;
+        t->close();
+        t->params().set(QStringLiteral("ID_DEKRET_POZ"),
+                        klucz.isNull() ? Value::null(FieldType::Integer) : Value(klucz.toInt64()));
+        t->open();
+    }
+    bool czytaj(UnitOfWork&, const Value&) override { return !m_w.t_poz->isEmpty(); }
+    bool zBlokada() const override { return false; }
+    void edytuj() override { m_w.t_poz->edit(); }
+    void nowy(UnitOfWork& u) override
+    {
+        StoredProc gen(u.transaction(), QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
+        gen.execute();
+        Dataset* t = m_w.t_poz;
+        t->insert();
+        t->setValue(QStringLiteral("ID_DEKRET_POZ"), gen.output(QStringLiteral("ID")).toInt());
+        t->setValue(QStringLiteral("ID_DEKRET"), m_w.m_idDekret);
+        t->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
+        t->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
+        t->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dokumenty::kKwotaDokumentu));
+    }
+    void pokaz() override { m_w.pokazModalnie(); }
+    bool edytowany() const override { return ::edytowany(m_w.t_poz); }
+    bool zFormularza() override
+    {
+        m_w.zFormularza();
+        return true;
+    }
+    // Kept in the caller's transaction; it commits or undoes it with the template.
+    void zapisz(UnitOfWork&) override { m_w.t_poz->post(); }
+    void odrzuc() override { m_w.t_poz->cancel(); }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+
+private:
+    Tform_dekrety_poz_edit& m_w;
+};
+
 Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
     : QDialog(owner), m_k(k), m_grupa(idDokGrupy),
-      m_sterownik(k, this, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ"))
+      m_sterownik(k, this, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     setObjectName(QStringLiteral("form_dekrety_poz_edit"));
     setWindowTitle(QStringLiteral("Pozycja dekretu"));
@@ -102,7 +147,7 @@ Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
 
 void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
 {
-    m_sesja.ustawTransakcje(tr, true);
+    m_sterownik.sesja().ustawTransakcje(tr, true);
     m_dana = tr != nullptr;
     t_poz->setSession(tr);
 }
@@ -111,38 +156,31 @@ void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, int idDekretPoz, int idDekr
 {
     if (!m_dana || (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj))
         return;
-    if (tryb != TrybEdycji::Pokaz)
-        m_sesja.rozpocznij();
-    if (tryb == TrybEdycji::Dodaj) {
-        StoredProc gen(m_sesja.jednostka().transaction(), QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
-        gen.execute();
-        idDekretPoz = gen.output(QStringLiteral("ID")).toInt();
-    }
-    t_poz->params().set(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
-    t_poz->open();
-    if (tryb == TrybEdycji::Dodaj) {
-        t_poz->insert();
-        t_poz->setValue(QStringLiteral("ID_DEKRET_POZ"), idDekretPoz);
-        t_poz->setValue(QStringLiteral("ID_DEKRET"), idDekret);
-        t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
-        t_poz->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
-        t_poz->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dokumenty::kKwotaDokumentu));
-    } else if (t_poz->isEmpty()) {
-        if (tryb == TrybEdycji::Popraw)
-            ui::ShowMessage(EditWindow::tekstZmienione());
-        return;
-    } else if (tryb == TrybEdycji::Popraw) {
-        t_poz->edit();
-    } else {
+    m_tryb = tryb;
+    m_idDekret = idDekret;
+    m_sterownik.otworz(*m_strona, tryb, Value(idDekretPoz));
+    // A position that was not there leaves nothing open in the caller's transaction.
+    m_sterownik.porzuc(*m_strona);
+}
+
+void Tform_dekrety_poz_edit::pokazModalnie()
+{
+    if (m_tryb == TrybEdycji::Pokaz) {
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
     }
     pokaz();
     for (QWidget* w :
          std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
-        w->setEnabled(tryb != TrybEdycji::Pokaz);
-    okna::ustawFormatke(m_k, this, tryb == TrybEdycji::Pokaz);
+        w->setEnabled(m_tryb != TrybEdycji::Pokaz);
+    okna::ustawFormatke(m_k, this, m_tryb == TrybEdycji::Pokaz);
+    m_zamknieta = false;
     ui::execModal(this);
+    // Off the screen without a close: nothing of it is kept.
+    if (!m_zamknieta) {
+        m_sterownik.porzuc(*m_strona);
+        m_zamknieta = true;
+    }
 }
 
 void Tform_dekrety_poz_edit::pokaz()
@@ -173,19 +211,39 @@ void Tform_dekrety_poz_edit::wstawZmienna(QLineEdit* pole)
     pole->setCursorPosition(kursor + int(wstawka.size()));
 }
 
+void Tform_dekrety_poz_edit::zFormularza()
+{
+    t_poz->setValue(QStringLiteral("OPIS"), e_opis->text());
+    t_poz->setValue(QStringLiteral("KONTO_WN"), e_konto_wn->text());
+    t_poz->setValue(QStringLiteral("KONTO_MA"), e_konto_ma->text());
+    t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), cbx_konto_wn->isChecked() ? 1 : 0);
+    t_poz->setValue(QStringLiteral("CZY_KONTO_MA"),
+                    cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    t_poz->setValue(QStringLiteral("KWOTA_STR"), cbx_kwota->currentText());
+}
+
 void Tform_dekrety_poz_edit::Zapisz()
 {
-    if (edytowany(t_poz)) {
-        t_poz->setValue(QStringLiteral("OPIS"), e_opis->text());
-        t_poz->setValue(QStringLiteral("KONTO_WN"), e_konto_wn->text());
-        t_poz->setValue(QStringLiteral("KONTO_MA"), e_konto_ma->text());
-        t_poz->setValue(QStringLiteral("CZY_KONTO_WN"), cbx_konto_wn->isChecked() ? 1 : 0);
-        t_poz->setValue(QStringLiteral("CZY_KONTO_MA"),
-                        cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        t_poz->setValue(QStringLiteral("KWOTA_STR"), cbx_kwota->currentText());
-        t_poz->post();
-        // Kept in the caller's transaction; it commits or undoes it with the template.
-        m_sesja.zatwierdz();
+    if (m_sterownik.zapisz(*m_strona))
+        accept();
+}
+
+// Without "Zapisz" the position goes back; what was saved stays in the caller's
+// transaction.
+void Tform_dekrety_poz_edit::done(int r)
+{
+    if (!m_zamknieta) {
+        bool zostaje = false;
+        chronione([&] {
+            if (r != QDialog::Accepted)
+                m_sterownik.rezygnuj(*m_strona);
+            if (const auto blad = m_sterownik.zamknij(*m_strona))
+                ui::ShowMessage(*blad);
+            zostaje = m_sterownik.zapisNieudany();
+        });
+        if (zostaje)
+            return;
+        m_zamknieta = true;
     }
-    accept();
+    QDialog::done(r);
 }

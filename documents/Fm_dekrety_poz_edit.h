@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <memory>
 
 class Tform_dekrety_poz_edit : public QDialog {
     Q_OBJECT
@@ -43,15 +44,22 @@ public:
     // "...": a variable chosen in the picker goes in at the caret.
     void wstawZmienna(QLineEdit* pole);
     void Zapisz();
+    void done(int r) override;
 
 private:
+    class Strona;
     void budujPola();
     void budujUklad();
     void pokaz();
+    void pokazModalnie();
+    void zFormularza();
     int m_grupa;
-    // The lent transaction and the window's savepoint of it; no lock of its own.
-    // The edit driver; its session keeps the transaction, the unit and the lock.
+    int m_idDekret = 0;
+    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
+    // The edit driver over the lent transaction and the window's savepoint of it; the
+    // position takes no lock of its own.
     orven::wspolne::EdycjaRekordu m_sterownik;
-    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
+    std::unique_ptr<Strona> m_strona;
     bool m_dana = false; // a transaction was lent
+    bool m_zamknieta = true;
 };

@@ -18,6 +18,7 @@
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/OkresZamkniety.h"
 #include "platform/data/DisplayText.h"
+#include "platform/data/UnitOfWork.h"
 #include "platform/ui/Messages.h"
 #include "window/UslugiPodsystemow.h"
 #include "registers/rules/Okresy.h"
@@ -97,8 +98,6 @@ Tform_dok::Tform_dok(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     setObjectName(QStringLiteral("form_dok"));
     setWindowTitle(QStringLiteral("Dokumenty składek"));
     m_conn = &k.polaczenie();
-    m_praca = std::make_unique<UnitOfWork>(*m_conn);
-    tr_dok = &m_praca->transaction();
 
     utworzZapytania();
     budujUklad();
@@ -114,7 +113,10 @@ void Tform_dok::utworzZapytania()
 {
     q_dok = m_lista;
     q_dok->setObjectName(QStringLiteral("q_dok"));
-    q_dok->setSession(tr_dok);
+    // The lists only read: the document window, the deletion and the runs write in
+    // units of their own.
+    SqlSession* odczyt = &transakcjaOdczytu().transaction();
+    q_dok->setSession(odczyt);
     q_dok->setSql(dokumenty::SqlListyDokumentow());
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
@@ -127,9 +129,9 @@ void Tform_dok::utworzZapytania()
         d->setSql(sql);
         return d;
     };
-    q_spolki = zbior("q_spolki", sqlSpolki(), &transakcjaOdczytu().transaction());
-    q_okr = zbior("q_okr", sqlOkresy(), tr_dok);
-    q_kth = zbior("q_kth", sqlPlatnicy(), &transakcjaOdczytu().transaction());
+    q_spolki = zbior("q_spolki", sqlSpolki(), odczyt);
+    q_okr = zbior("q_okr", sqlOkresy(), odczyt);
+    q_kth = zbior("q_kth", sqlPlatnicy(), odczyt);
 }
 
 void Tform_dok::budujUklad()
@@ -340,7 +342,8 @@ void Tform_dok::utworzAkcje()
             const int id = idWiersza(q_dok, "ID_DOK");
             if (id < 1)
                 return;
-            std::unique_ptr<Tform_pokaz_dekret> p(new Tform_pokaz_dekret(kontekst(), this, id, *tr_dok));
+            std::unique_ptr<Tform_pokaz_dekret> p(
+                new Tform_pokaz_dekret(kontekst(), this, id, transakcjaOdczytu().transaction()));
             ui::execModal(p.get());
         });
     AC_Dekretuj = new QAction(QStringLiteral("Dekretuj"), this);
@@ -513,11 +516,6 @@ Tform_dok::~Tform_dok()
     okna::zapiszUkladSiatek(kontekst(), this);
     for (Dataset* d : {q_dok, q_okr, q_kth, q_spolki})
         d->close();
-    try {
-        if (m_praca->open() && tr_dok->active())
-            m_praca->commit();
-    } catch (const std::exception&) {
-    }
 }
 
 void Tform_dok::showEvent(QShowEvent* e)
@@ -559,10 +557,11 @@ void Tform_dok::otworzDokumenty()
     pokazLicznik();
 }
 
-bool Tform_dok::okresZamkniety() const
+bool Tform_dok::okresZamkniety()
 {
     return q_okr->isActive() && !q_okr->isEmpty()
-        && dokumenty::OkresZamkniety(*tr_dok, idWiersza(q_spolki, "ID_SPOLKI"), idWiersza(q_okr, "ID_OKRES"));
+        && dokumenty::OkresZamkniety(transakcjaOdczytu().transaction(), idWiersza(q_spolki, "ID_SPOLKI"),
+                                     idWiersza(q_okr, "ID_OKRES"));
 }
 
 void Tform_dok::ustawDaty(const QDate& od, const QDate& do_)
@@ -639,10 +638,6 @@ void Tform_dok::ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan)
 void Tform_dok::przedOdswiezeniem()
 {
     const int spolka = idWiersza(q_spolki, "ID_SPOLKI");
-    if (tr_dok->active())
-        m_praca->commitAndContinue();
-    else
-        tr_dok->start();
     m_wstrzymaj = true;
     q_spolki->refresh();
     if (spolka)
@@ -707,11 +702,12 @@ void Tform_dok::drukuj(const std::function<void(dokumenty::DrukDokumentow&)>& co
     TDM_Raporty* raporty = kontekst().raporty;
     if (!raporty || q_dok->rowCount() == 0)
         return;
-    tr_dok->ensureActive();
     const int id = idWiersza(q_dok, "ID_DOK");
     try {
-        dokumenty::DrukDokumentow druk(kontekst(), *raporty, *tr_dok, this);
+        UnitOfWork druku(*m_conn);
+        dokumenty::DrukDokumentow druk(kontekst(), *raporty, druku.transaction(), this);
         co(druk);
+        druku.commit();
     } catch (const std::exception& e) {
         ui::ShowMessage(QString::fromUtf8(e.what()));
     }
@@ -723,7 +719,6 @@ void Tform_dok::AC_PokazExecute()
 {
     if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
         return;
-    tr_dok->ensureActive();
     oknoDokumentu(*this, int(TrybEdycji::Pokaz), idWiersza(q_dok, "ID_DOK"), 0);
     odswiez();
 }
@@ -739,7 +734,6 @@ void Tform_dok::AC_PoprawExecute()
     const int id = idWiersza(q_dok, "ID_DOK");
     if (id < 1)
         return;
-    tr_dok->ensureActive();
     oknoDokumentu(*this, int(TrybEdycji::Popraw), id, 0);
     odswiez();
     q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
@@ -758,7 +752,6 @@ void Tform_dok::AC_DodajExecute()
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
-    tr_dok->ensureActive();
     oknoDokumentu(*this, int(TrybEdycji::Dodaj), 0, p->IdDokTyp);
     odswiez();
 }
@@ -798,19 +791,13 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     const int id = idWiersza(q_dok, "ID_DOK");
     if (id < 1 || !oknoDokumentu)
         return;
-    if (tr_dok->active())
-        m_praca->commitAndContinue();
-    else
-        tr_dok->start();
     try {
-        // The document window's own unpinning, so both ways in take back the same.
+        // The document window's own unpinning, so both ways in take back the same;
+        // it commits it on its own transaction.
         oknoDokumentu(*this, Tform_dok_edit::WpisRozepnijSplaty, id, 0);
-        m_praca->commitAndContinue();
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
     } catch (const std::exception& e) {
-        if (tr_dok->active())
-            tr_dok->rollback();
         const auto* db = dynamic_cast<const DbError*>(&e);
         ui::MessageDlg(QStringLiteral("Błąd !!!\n\n") + (db ? db->text() : QString::fromUtf8(e.what())),
                        ui::DlgType::Error, {ui::Ok});

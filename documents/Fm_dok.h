@@ -5,7 +5,6 @@
 #include "window/PrzelacznikFiltru.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/data/Firebird.h"
-#include "platform/data/UnitOfWork.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -29,9 +28,6 @@ public:
     explicit Tform_dok(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok() override;
 
-    // The window's unit: committed and continued so other workstations see its changes.
-    std::unique_ptr<orven::UnitOfWork> m_praca;
-    orven::Transaction* tr_dok = nullptr;
     orven::Dataset* q_dok = nullptr; // the list (ListWindow's)
     orven::Dataset* q_spolki = nullptr;
     orven::Dataset* q_okr = nullptr;
@@ -104,7 +100,7 @@ public:
 
     orven::dokumenty::FiltrRejestru filtr() const;
     void otworzDokumenty(); // sets the parameters from the boxes and re-reads the list
-    bool okresZamkniety() const;
+    bool okresZamkniety();
 
 protected:
     void przedOdswiezeniem() override;
@@ -126,7 +122,7 @@ private:
     void budujLicznikIMenu();
     void polaczZdarzenia();
     void otworzListy();
-    // Prints on the register's transaction, standing on the same document afterwards.
+    // Prints in a unit of its own, standing on the same document afterwards.
     void drukuj(const std::function<void(orven::dokumenty::DrukDokumentow&)>& co);
     void zmianaSpolki();
     void ustawDaty(const QDate& od, const QDate& do_);

@@ -17,6 +17,7 @@
 #include "platform/ui/Messages.h"
 #include "common/RecordLock.h"
 #include "window/BledyBazy.h"
+#include "window/CzesciWyboru.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -59,8 +60,46 @@ QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 
 } // namespace
 
+// The driver's steps over the one document; its rules read and write it in the unit.
+class Tform_dok_edit::Strona final : public StronaEdycji {
+public:
+    explicit Strona(Tform_dok_edit& w) : m_w(w) { }
+
+    bool czytaj(UnitOfWork& u, const Value& klucz) override { return m_w.wczytaj(u, klucz.toInt()); }
+    bool dozwolone(UnitOfWork& u) override
+    {
+        return m_w.m_tryb == TrybEdycji::Dodaj ? m_w.wolnoDodac(u) : m_w.wolnoPoprawic(u);
+    }
+    void edytuj() override { m_w.poBlokadzie(); }
+    void nowy(UnitOfWork& u) override { m_w.nowyDokument(u); }
+    void pokaz() override { m_w.pokazOkno(); }
+    bool edytowany() const override { return m_w.m_edycja; }
+    bool zFormularza() override { return m_w.pobierzZFormy(); }
+    // The document and the release of its lock in one write.
+    void zapisz(UnitOfWork& u) override
+    {
+        ZapiszDokument(u, m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, {m_w.OkresOd, m_w.OkresDo, m_w.DataOdsetekOd},
+                       m_w.m_pozycje);
+        m_w.m_sterownik.sesja().blokadaZwolnionaZapisem();
+        m_w.m_edycja = false;
+    }
+    void odrzuc() override { m_w.m_edycja = false; }
+    void komunikat(const QString& tekst) override
+    {
+        // A document gone before it was read is passed over, as the register will show.
+        if (tekst == SesjaEdycji::tekstZmienione() && m_w.m_dok.idDok == 0)
+            return;
+        ui::ShowMessage(tekst);
+    }
+    QString tekstBlokady() const override { return kZablokowany; }
+
+private:
+    Tform_dok_edit& m_w;
+};
+
 Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK")),
+      m_strona(std::make_unique<Strona>(*this))
 {
     setWindowTitle(QStringLiteral("Dokument"));
     IdUzytkownika = k.uzytkownik.id;
@@ -205,11 +244,11 @@ void Tform_dok_edit::polaczPola()
     connect(E_DataDok, &QLineEdit::editingFinished, this, &Tform_dok_edit::opuszczonaDataDok);
 }
 
-Tform_dok_edit::~Tform_dok_edit() { }
+Tform_dok_edit::~Tform_dok_edit() = default;
 
-bool Tform_dok_edit::wczytaj(int idDok)
+bool Tform_dok_edit::wczytaj(SqlSession& s, int idDok)
 {
-    const auto w = orven::dokumenty::WczytajDokument(m_sesja.transakcja(), idDok);
+    const auto w = orven::dokumenty::WczytajDokument(s, idDok);
     if (!w)
         return false;
     m_dok = w->dok;
@@ -334,22 +373,13 @@ void Tform_dok_edit::ograniczEdycje()
     B_ListaKth->setEnabled(false);
 }
 
-void Tform_dok_edit::ustawTransakcje(Transaction* trs)
-{
-    m_sesja.ustawTransakcje(trs, true);
-    m_sesja.zatwierdzajPozyczona();
-    m_dana = trs != nullptr;
-}
+void Tform_dok_edit::ustawTransakcje(Transaction* trs) { m_sesja.ustawTransakcje(trs, trs != nullptr); }
 
 void Tform_dok_edit::Otworz(const Otwarcie& o)
 {
     const TrybEdycji tryb = o.tryb;
     if (tryb == TrybEdycji::Usun && !o.rozepnijSplaty)
         return;
-    // The caller lends its transaction; the window never takes the program's own.
-    if (!m_dana)
-        return;
-    m_sesja.transakcja().ensureActive();
     m_sesja.ustawUzytkownika(IdUzytkownika);
     m_tryb = tryb;
     OkresOd = o.okresOd;
@@ -359,22 +389,23 @@ void Tform_dok_edit::Otworz(const Otwarcie& o)
         rozepnijSplaty(o.idDok);
         return;
     }
-
-    bool otwarte = false;
-    switch (tryb) {
-    case TrybEdycji::Pokaz: otwarte = wczytaj(o.idDok) && otworzPokaz(); break;
-    case TrybEdycji::Popraw: otwarte = wczytaj(o.idDok) && otworzPopraw(); break;
-    case TrybEdycji::Dodaj: otwarte = otworzDodaj(o.idDokTyp, o.idOkres, o.idSpolki, o.idKontrah); break;
-    case TrybEdycji::Usun: break;
-    }
-    if (otwarte)
-        pokazOkno();
+    // A lender leaves its commits to the window: the lock and the save are committed
+    // in its transaction, with its pending work.
+    m_sesja.zatwierdzajPozyczona();
+    m_nowy = o;
+    m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(o.idDok));
+    // Refused before it was shown: whatever the opening wrote goes.
+    if (!m_pokazane)
+        m_sterownik.porzuc(*m_strona);
 }
 
-// Silent: asked, done in the caller's transaction and left for the caller to commit.
+// Silent: asked and done in the window's unit; committed here on a transaction of the
+// window's own, left for the lender to commit in a lent one.
 void Tform_dok_edit::rozepnijSplaty(int idDok)
 {
-    if (!wczytaj(idDok))
+    Transaction& tr = m_sesja.transakcja();
+    tr.ensureActive();
+    if (!wczytaj(tr, idDok))
         return;
     const QString nazwa = m_kod + QLatin1Char(' ') + m_dok.nrDok;
     if (m_dok.rozliczony < 1) {
@@ -384,12 +415,85 @@ void Tform_dok_edit::rozepnijSplaty(int idDok)
     }
     if (ui::MessageDlg(QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\n") + nazwa, ui::DlgType::Confirmation,
                        {ui::Yes, ui::No})
-        == ui::Yes) {
-        orven::dokumenty::RozepnijSplaty(m_sesja.transakcja(), m_dok.idDok);
+        != ui::Yes)
+        return;
+    orven::dokumenty::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
+    m_sterownik.doZatwierdzenia();
+    if (const auto blad = m_sterownik.zamknij(*m_strona)) {
+        m_sterownik.porzuc(*m_strona);
+        throw DbError(*blad);
     }
 }
 
-bool Tform_dok_edit::otworzPokaz()
+bool Tform_dok_edit::wolnoPoprawic(UnitOfWork& u)
+{
+    // A closed period allows no change, whoever opens the document.
+    if (orven::dokumenty::OkresZamkniety(u, m_dok.idSpolki, m_dok.idOkres)) {
+        ui::ShowMessage(kZamknietyModyfikacja);
+        return false;
+    }
+    // Refused whoever holds it, this user included: a lock left by a crashed
+    // run is released by the shell, not by opening the document.
+    if (RecordLock::zajety(m_blokada)) {
+        ui::ShowMessage(kZablokowany);
+        return false;
+    }
+    m_uzycia = orven::dokumenty::UzyciaDokumentu(u, m_dok.idDok);
+    // The unpinning runs in the window's unit and is committed with the lock.
+    m_ograniczona = m_uzycia > 0 || !rozepnijPrzedEdycja(u);
+    return true;
+}
+
+void Tform_dok_edit::poBlokadzie()
+{
+    m_edycja = true;
+    if (m_ograniczona) {
+        ograniczEdycje();
+        if (m_uzycia > 0)
+            m_informacja = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok
+                + QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
+    }
+    setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
+}
+
+bool Tform_dok_edit::rozepnijPrzedEdycja(UnitOfWork& u)
+{
+    if (m_dok.rozliczony <= 0)
+        return true;
+    const QString pytanie = QStringLiteral("Dokument został ")
+        + (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString())
+        + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
+    if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return false;
+    orven::dokumenty::RozepnijSplaty(u, m_dok.idDok);
+    return true;
+}
+
+bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
+{
+    if (m_nowy.idDokTyp == BoNaleznosc || m_nowy.idDokTyp == Odsetki) {
+        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
+        return false;
+    }
+    // Checked before a number is drawn, so a refusal uses none up.
+    if (orven::dokumenty::OkresZamkniety(u, m_nowy.idSpolki, m_nowy.idOkres)) {
+        ui::ShowMessage(kZamknietyWprowadzanie);
+        return false;
+    }
+    return true;
+}
+
+void Tform_dok_edit::nowyDokument(UnitOfWork& u)
+{
+    const auto nowy = orven::dokumenty::NowyDokument(u, m_nowy.idDokTyp, m_nowy.idOkres, m_nowy.idSpolki,
+                                                     m_nowy.idKontrah, QDate::currentDate());
+    m_dok = nowy.dok;
+    m_kod = nowy.kod;
+    m_edycja = true;
+    setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
+}
+
+void Tform_dok_edit::tylkoPokaz()
 {
     B_Zapisz->setText(QStringLiteral("Zamknij"));
     B_Rezygnuj->hide();
@@ -401,86 +505,12 @@ bool Tform_dok_edit::otworzPokaz()
     CB_Dekret->setEnabled(false);
     B_ListaKth->setEnabled(false);
     setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
-    DoZatwierdzenia = true;
-    return true;
-}
-
-bool Tform_dok_edit::otworzPopraw()
-{
-    Transaction& tr = m_sesja.transakcja();
-    // A closed period allows no change, whoever opens the document.
-    if (orven::dokumenty::OkresZamkniety(tr, m_dok.idSpolki, m_dok.idOkres)) {
-        ui::ShowMessage(kZamknietyModyfikacja);
-        return false;
-    }
-    // Refused whoever holds it, this user included: a lock left by a crashed
-    // run is released by the shell, not by opening the document.
-    if (RecordLock::zajety(m_blokada)) {
-        ui::ShowMessage(kZablokowany);
-        return false;
-    }
-    const int uzycia = orven::dokumenty::UzyciaDokumentu(tr, m_dok.idDok);
-    // The unpinning runs in the window's unit and is committed with the lock.
-    m_sesja.rozpocznij();
-    const bool ograniczona = uzycia > 0 || !rozepnijPrzedEdycja();
-    // Committed at once, so other workstations see the document held.
-    if (m_sesja.zalozBlokade(m_dok.idDok) != RecordLock::Wynik::Zalozona) {
-        m_sesja.porzuc();
-        ui::ShowMessage(kZablokowany);
-        return false;
-    }
-    BlokadaWlasna = true;
-    wczytaj(m_dok.idDok);
-    m_edycja = true;
-    if (ograniczona) {
-        ograniczEdycje();
-        if (uzycia > 0)
-            m_informacja = QStringLiteral("Dokument ") + m_kod + QLatin1Char(' ') + m_dok.nrDok
-                + QStringLiteral(" został użyty w innych dokumentach.\n\nOgraniczona modyfikacja.");
-    }
-    setWindowTitle(QStringLiteral("Dokument (Modyfikacja)"));
-    DoZatwierdzenia = true;
-    return true;
-}
-
-bool Tform_dok_edit::rozepnijPrzedEdycja()
-{
-    if (m_dok.rozliczony <= 0)
-        return true;
-    const QString pytanie = QStringLiteral("Dokument został ")
-        + (m_dok.rozliczony == 1 ? QStringLiteral("częściowo ") : QString())
-        + QStringLiteral("rozliczony.\n\nCzy chcesz rozpiąć spłaty i przejść do edycji?");
-    if (ui::MessageBox(pytanie, QStringLiteral("Pytanie"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
-        return false;
-    orven::dokumenty::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
-    return true;
-}
-
-bool Tform_dok_edit::otworzDodaj(int idDokTyp, int idOkres, int idSpolki, int idKontrah)
-{
-    if (idDokTyp == BoNaleznosc || idDokTyp == Odsetki) {
-        ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
-        return false;
-    }
-    // Checked before a number is drawn, so a refusal uses none up.
-    if (orven::dokumenty::OkresZamkniety(m_sesja.transakcja(), idSpolki, idOkres)) {
-        ui::ShowMessage(kZamknietyWprowadzanie);
-        return false;
-    }
-    // Everything this window writes can be undone without touching the caller's work.
-    m_sesja.rozpocznij();
-    const auto nowy = orven::dokumenty::NowyDokument(m_sesja.jednostka(), idDokTyp, idOkres, idSpolki, idKontrah,
-                                                     QDate::currentDate());
-    m_dok = nowy.dok;
-    m_kod = nowy.kod;
-    m_edycja = true;
-    DoZatwierdzenia = true;
-    setWindowTitle(QStringLiteral("Dokument (Dodawanie)"));
-    return true;
 }
 
 void Tform_dok_edit::pokazOkno()
 {
+    if (m_tryb == TrybEdycji::Pokaz)
+        tylkoPokaz();
     if (m_tryb != TrybEdycji::Dodaj && m_dok.idDokTyp != Umorzenie)
         B_Odblokuj->hide();
     pokazWartosci();
@@ -492,7 +522,17 @@ void Tform_dok_edit::pokazOkno()
     // hidden until the next click.
     if (!m_informacja.isEmpty())
         ui::MessageBox(parentWidget(), m_informacja, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+    m_pokazane = true;
+    m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
     ui::execModal(this);
+    // Off the screen without a close: the lock is released and nothing else kept.
+    if (!m_zamknieta) {
+        chronione([this] { m_sterownik.zamknij(*m_strona, opisBledu()); });
+        if (m_sterownik.zapisNieudany())
+            m_sterownik.porzuc(*m_strona);
+        m_zamknieta = true;
+    }
 }
 
 bool Tform_dok_edit::pobierzZFormy()
@@ -525,100 +565,74 @@ bool Tform_dok_edit::pobierzZFormy()
     return true;
 }
 
+std::function<QString(const DbError&)> Tform_dok_edit::opisBledu() const
+{
+    return [this](const DbError& e) { return okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}); };
+}
+
 void Tform_dok_edit::AC_ZapiszExecute()
 {
     // What the failed commit left is committed again, as it was written.
-    if (m_sesja.zapisNieudany()) {
-        zakoncz();
-        return;
+    if (!m_sterownik.zapisNieudany()) {
+        try {
+            if (!m_sterownik.zapisz(*m_strona))
+                return;
+        } catch (const OdmowaZapisu& e) {
+            pokazWartosci();
+            ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
+            return;
+        } catch (const DbError& e) {
+            ui::ShowException(opisBledu()(e));
+            return;
+        }
     }
-    if (!m_edycja) {
-        zamknij();
-        return;
-    }
-    if (!pobierzZFormy() || !zapisz())
-        return;
-    m_edycja = false;
     zakoncz();
 }
 
-// The document and the release of its lock in one write, in the window's unit.
-bool Tform_dok_edit::zapisz()
-{
-    try {
-        ZapiszDokument(m_sesja.jednostka(), m_dok, m_tryb == TrybEdycji::Dodaj, {OkresOd, OkresDo, DataOdsetekOd},
-                       m_pozycje);
-    } catch (const OdmowaZapisu& e) {
-        pokazWartosci();
-        ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
-        return false;
-    } catch (const DbError& e) {
-        ui::ShowException(okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}));
-        return false;
-    }
-    return true;
-}
-
-// Commits what the window did with the caller's transaction. A failed commit is told
-// and the window stays open with its work and its lock: "Zapisz" tries again,
-// "Rezygnuj" gives the work up.
+// Commits what the window did. A failed commit is told and the window stays open
+// with its work and its lock: "Zapisz" tries again, "Rezygnuj" gives the work up.
 void Tform_dok_edit::zakoncz()
 {
-    const auto blad = m_sesja.zatwierdz([this](const DbError& e) {
-        return okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}});
-    });
-    if (blad) {
+    if (const auto blad = m_sterownik.zamknij(*m_strona, opisBledu())) {
         ui::ShowMessage(*blad);
-        if (m_sesja.zapisNieudany()) {
+        if (m_sterownik.zapisNieudany()) {
             if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
                 return;
-            m_sesja.porzuc();
+            m_sterownik.porzuc(*m_strona);
         }
-        BlokadaWlasna = false;
-        m_sesja.zapomnijBlokade();
+        m_zamknieta = true;
         QDialog::done(QDialog::Rejected);
         return;
     }
-    BlokadaWlasna = false;
-    m_sesja.zapomnijBlokade();
     zamknij();
 }
 
 void Tform_dok_edit::AC_RezygnujExecute()
 {
-    if (m_sesja.zapisNieudany()) {
-        if (m_tryb == TrybEdycji::Dodaj) {
-            // Nothing of the new document stays.
-            m_sesja.porzuc();
+    if (m_tryb == TrybEdycji::Dodaj) {
+        // Nothing of the new document stays; a lender's pending work does.
+        const bool nieudany = m_sterownik.zapisNieudany();
+        m_sterownik.porzuc(*m_strona);
+        if (nieudany) {
+            m_zamknieta = true;
             QDialog::done(QDialog::Rejected);
-            return;
+        } else {
+            zamknij();
         }
-        // Back to the document as it was locked, then its lock released.
-        m_sesja.cofnij();
-        m_sesja.zwolnijBlokade();
-        zakoncz();
         return;
     }
-    if (!m_edycja) {
-        zamknij();
-        return;
-    }
-    m_edycja = false;
-    if (!m_sesja.blokadaWlasna()) {
-        // An addition: only what this window did is undone; the caller's pending work stays.
-        m_sesja.porzuc();
-        zamknij();
-        return;
-    }
-    // The released lock is seen at once.
-    m_sesja.cofnij();
-    m_sesja.zwolnijBlokade();
+    // Back to the document as it was locked, the released lock seen at once.
+    m_sterownik.rezygnuj(*m_strona);
     zakoncz();
 }
 
 void Tform_dok_edit::reject() { AC_RezygnujExecute(); }
 
-void Tform_dok_edit::zamknij() { QDialog::done(m_edycja ? QDialog::Rejected : QDialog::Accepted); }
+void Tform_dok_edit::zamknij()
+{
+    m_zamknieta = true;
+    QDialog::done(m_edycja ? QDialog::Rejected : QDialog::Accepted);
+}
 
 void Tform_dok_edit::zmienionyTermin()
 {

@@ -7,6 +7,8 @@
 #include "window/EditWindow.h"
 #include <QDialog>
 #include <QVariant>
+#include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QComboBox;
@@ -41,17 +43,16 @@ public:
     explicit Tform_dok_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok_edit() override;
 
-    // The caller lends its transaction and leaves its commits to the window: the
-    // document's lock and its save are committed in it, the caller's pending work
-    // with them; a cancelled addition undoes only what the window wrote.
+    // The window works on a transaction of its own unless lent one. A lender leaves
+    // its commits to the window: the document's lock and its save are committed in
+    // it, the lender's pending work with them; a cancelled addition undoes only what
+    // the window wrote, and the silent unpinning is left for the lender to commit.
     void ustawTransakcje(orven::Transaction* trs);
 
     // Returns when the window has closed. Deleting does nothing here.
     void Otworz(const Otwarcie& o);
 
     QDate OkresOd, OkresDo, DataOdsetekOd;
-    bool DoZatwierdzenia = false;
-    bool BlokadaWlasna = false;
     int IdUzytkownika = 0; // the logged-in user, from the context
 
     void AC_ZapiszExecute();
@@ -99,17 +100,21 @@ private:
     void budujPrzyciski(QBoxLayout* uklad);
     void polaczPola();
 
+    class Strona;
     void rozepnijSplaty(int idDok);
-    bool otworzPokaz();
-    bool otworzPopraw();
+    // The refusals before the lock, and the unpinning the user asks for with it.
+    bool wolnoPoprawic(orven::UnitOfWork& u);
     // Asks to unpin a settled document's payments; false when the user keeps them.
-    bool rozepnijPrzedEdycja();
-    bool otworzDodaj(int idDokTyp, int idOkres, int idSpolki, int idKontrah);
+    bool rozepnijPrzedEdycja(orven::UnitOfWork& u);
+    void poBlokadzie();
+    bool wolnoDodac(orven::UnitOfWork& u);
+    void nowyDokument(orven::UnitOfWork& u);
+    void tylkoPokaz();
     void pokazOkno();
-    bool zapisz();
     void zakoncz();
+    std::function<QString(const orven::DbError&)> opisBledu() const;
 
-    bool wczytaj(int idDok);
+    bool wczytaj(orven::SqlSession& s, int idDok);
     void pokazWartosci();
     void pokazKontrahenta();
     bool pobierzZFormy();
@@ -121,11 +126,11 @@ private:
     void zmienionaDataPlatnosci();
     void opuszczonaDataDok();
 
-    // The lent transaction, the window's savepoint of it and the document's lock.
     // The edit driver; its session keeps the transaction, the unit and the lock.
     orven::wspolne::EdycjaRekordu m_sterownik;
     orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
-    bool m_dana = false; // a transaction was lent
+    std::unique_ptr<Strona> m_strona;
+    Otwarcie m_nowy; // what a new document is made of
     orven::dokumenty::DokumentEdycja m_dok;
     QVector<orven::dokumenty::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
@@ -133,5 +138,9 @@ private:
     bool m_edycja = false; // the document is being changed or added
     int m_nieudaneZamkniecia = 0;
     int m_blokada = 0;
+    int m_uzycia = 0; // documents made from this one
+    bool m_ograniczona = false; // only the description and the posting may change
+    bool m_pokazane = false;
+    bool m_zamknieta = true;
     QString m_informacja; // the used-document notice, shown before the window's loop
 };

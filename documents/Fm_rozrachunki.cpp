@@ -121,7 +121,7 @@ void Tform_rozrachunki::budujZbiory()
     q_okr = zbior("q_okr", dokumenty::SqlRozOkresy(), lista);
     q_rozliczone = zbior("q_rozliczone", dokumenty::SqlRozRozliczone(), lista);
     q_rozliczone_poz = zbior("q_rozliczone_poz", dokumenty::SqlRozRozliczonePoz(), lista);
-    q_nierozl_wplaty = zbior("q_nierozl_wplaty", dokumenty::SqlNierozliczoneWplaty(), trs);
+    q_nierozl_wplaty = zbior("q_nierozl_wplaty", dokumenty::SqlNierozliczoneWplaty(), lista);
     q_kth->setDisplayFormat({"NAL", "SPL"}, kMoneyMask);
     q_rozliczone->setDisplayFormat({"SUM_NAL", "SUM_SP", "KWOTA_DOK_NAL", "KWOTA_DOK_SP"}, kMoneyMask);
     q_rozliczone_poz->setDisplayFormat({"KWOTA", "KWOTA_1", "KOSZTY_UPOMNIENIA", "ODSETKI", "KWOTA_DO_ROZL"},
@@ -677,7 +677,6 @@ void Tform_rozrachunki::AC_PokazWplatyExecute()
 
 void Tform_rozrachunki::AC_PokazNierozliczWplatyExecute(bool przygotujTylko)
 {
-    trs->ensureActive();
     q_nierozl_wplaty->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
     q_nierozl_wplaty->open();
     struct Zamknij {

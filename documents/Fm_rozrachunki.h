@@ -25,7 +25,8 @@ public:
     explicit Tform_rozrachunki(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_rozrachunki() override;
 
-    // The window's unit: committed and continued so other workstations see its changes.
+    // The unit the settle window is lent and the settlement state is written in,
+    // committed after each settlement and refresh; the lists read apart from it.
     std::unique_ptr<orven::UnitOfWork> m_praca;
     orven::Transaction* trs = nullptr;
     orven::Dataset* q_spolki = nullptr;

@@ -1,4 +1,4 @@
-// The document register opens documents in the document window, on its own
+// The document register opens documents in the document window, on the window's own
 // transaction, with the period and interest dates the register knows.
 #include "documents/Fm_dok.h"
 #include "documents/Fm_dok_edit.h"
@@ -33,7 +33,6 @@ void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp)
     const QDate od = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate();
     const QDate do_ = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate();
     Tform_dok_edit okno(r.kontekst(), &r);
-    okno.ustawTransakcje(r.tr_dok);
     Tform_dok_edit::Otwarcie o;
     o.okresOd = od;
     o.okresDo = do_;

@@ -335,4 +335,72 @@ TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedAsItStands)
     }
 }
 
+// The window's say before the lock: a refusal leaves nothing locked, made or kept; what
+// it writes when it lets the edit go on is committed with the lock; a line its owner's
+// lock covers is edited and saved without a lock of its own.
+TEST_F(EdycjaRekordu_, WindowRefusesOrWritesBeforeTheLockAndLinesGoUnlocked)
+{
+    class Warunkowe : public Okno {
+    public:
+        using Okno::Okno;
+        bool dozwolone(UnitOfWork& u) override
+        {
+            Query(u.transaction(), "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Wstepna' WHERE ID_WOJEWODZTWO = 1").exec();
+            return wolno;
+        }
+        void nowy(UnitOfWork&) override { nowyZrobiony = true; }
+        bool zBlokada() const override { return blokowany; }
+        bool wolno = true;
+        bool blokowany = true;
+        bool nowyZrobiony = false;
+    };
+    const struct {
+        const char* nazwa;
+        TrybEdycji tryb;
+        bool wolno, zBlokada;
+        int blokadaWTrakcie; // -1: never shown
+        const char* wTrakcie; // the name other workstations see while shown
+        const char* zapisana;
+    } przypadki[] = {
+        {"refused before the lock", TrybEdycji::Popraw, false, true, -1, "", "Przed"},
+        {"its write committed with the lock", TrybEdycji::Popraw, true, true, kUzytkownik, "Wstepna", "Wstepna"},
+        {"refused addition", TrybEdycji::Dodaj, false, true, -1, "", "Przed"},
+        {"a line under its owner's lock", TrybEdycji::Popraw, true, false, 0, "Przed", "Nowa"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        test::execCommitted(conn, "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Przed', BLOKADA = 0");
+        {
+            EdycjaRekordu e(k, this, QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("ID_WOJEWODZTWO"));
+            Warunkowe o(e);
+            o.wolno = p.wolno;
+            o.blokowany = p.zBlokada;
+            int blokadaWTrakcie = -1;
+            QString wTrakcie;
+            o.przyPokazaniu = [&] {
+                blokadaWTrakcie = blokada();
+                wTrakcie = nazwa();
+                // A line only: "Zapisz"; the locked row: "Rezygnuj", undoing only since the lock.
+                if (p.zBlokada) {
+                    e.rezygnuj(o);
+                } else {
+                    o.nazwa = QStringLiteral("Nowa");
+                    ASSERT_TRUE(e.zapisz(o));
+                }
+                EXPECT_FALSE(e.zamknij(o).has_value());
+            };
+            e.otworz(o, p.tryb, p.tryb == TrybEdycji::Dodaj ? Value() : Value(1));
+            e.porzuc(o);
+            EXPECT_EQ(blokadaWTrakcie, p.blokadaWTrakcie);
+            if (p.blokadaWTrakcie >= 0) {
+                EXPECT_EQ(wTrakcie, QString::fromUtf8(p.wTrakcie));
+            }
+            EXPECT_FALSE(o.nowyZrobiony);
+            EXPECT_TRUE(o.komunikaty.isEmpty()) << o.komunikaty.join("|").toStdString();
+        }
+        EXPECT_EQ(nazwa(), QString::fromUtf8(p.zapisana));
+        EXPECT_EQ(blokada(), 0);
+    }
+}
+
 } // namespace

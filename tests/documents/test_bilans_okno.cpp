@@ -16,6 +16,7 @@
 
 using namespace orven;
 using namespace orven::test;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -273,6 +274,67 @@ TEST_F(BilansOkno, AddChangeUnderTheLockAndDelete)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DOK WHERE ID_DOK = 501").toInt(), 0);
     ASSERT_EQ(bo->q_bo->rowCount(), 1);
     EXPECT_EQ(bo->q_bo->value("ID_DOK").toInt(), nowy);
+}
+
+// A commit the engine refuses keeps the window open with its work and its lock:
+// "Zapisz" once the cause is gone saves, "Rezygnuj" gives the change up.
+TEST_F(BilansOkno, FailedCommitKeepsTheWindowWithItsWorkAndLock)
+{
+    // While AWARIA has a row, the engine refuses the commit of any transaction that holds this description.
+    for (const char* sql :
+         {"CREATE TABLE AWARIA (X INTEGER)", "CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'",
+          "CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 FROM AWARIA) AND "
+          "EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Odrzucony')) THEN EXCEPTION E_ODRZUCONY; END"})
+        exec(QString::fromLatin1(sql));
+    for (const bool ponow : {true, false}) {
+        SCOPED_TRACE(ponow ? "Zapisz again" : "Rezygnuj");
+        exec("DELETE FROM AWARIA");
+        exec("UPDATE DOK SET OPIS = NULL WHERE ID_DOK = 501");
+        exec("INSERT INTO AWARIA (X) VALUES (1)");
+        // A connection that sees the new trigger.
+        Connection polaczenie;
+        polaczenie.open(test::embeddedParams(orvenPath));
+        Kontekst k = DataModule1->kontekst;
+        k.orven = &polaczenie;
+        msgs.clear();
+        int blokadaPoBledzie = -1;
+        modal.push([&](QDialog* d) {
+            auto* e = static_cast<Tform_bo_edit*>(d);
+            bool zamkniete = false;
+            QObject::connect(d, &QDialog::finished, [&] { zamkniete = true; });
+            e->E_Opis->setText(QStringLiteral("Odrzucony"));
+            e->B_Zapisz->click();
+            EXPECT_FALSE(zamkniete);
+            EXPECT_EQ(msgs.entries.size(), 1);
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                << msgs.last().toStdString();
+            blokadaPoBledzie = blokada("DOK", "ID_DOK", 501);
+            if (ponow)
+                exec("DELETE FROM AWARIA");
+            (ponow ? e->B_Zapisz : e->B_Rezygnuj)->click();
+            EXPECT_TRUE(zamkniete);
+            return e->result();
+        });
+        Tform_bo_edit e(k);
+        e.IdSpolki = 1;
+        e.IdOkres = 10;
+        e.DataOd = QDate(kRok, 1, 1);
+        e.DataDo = QDate(kRok, 12, 31);
+        QVariant id = 501;
+        e.Otworz(TrybEdycji::Popraw, id);
+        EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(blokadaPoBledzie, k.uzytkownik.id);
+        EXPECT_NE(blokadaPoBledzie, 0);
+        EXPECT_EQ(blokada("DOK", "ID_DOK", 501), 0);
+        EXPECT_EQ(e.Zapisano, ponow);
+        const Value opis = scalar("SELECT OPIS FROM DOK WHERE ID_DOK = 501");
+        if (ponow) {
+            EXPECT_EQ(opis.toString(), QStringLiteral("Odrzucony"));
+        } else {
+            EXPECT_TRUE(opis.isNull());
+        }
+    }
+    exec("DELETE FROM AWARIA");
 }
 
 TEST_F(BilansOkno, CloseIsOneWayAndThePrintoutShowsIt)

@@ -154,3 +154,50 @@ TEST_F(DekretyOkna, TemplateChangedUnderTheLockWithItsPositions)
               1);
     EXPECT_EQ(d->q_dekrety->rowCount(), 3);
 }
+
+// A position changed in its own window: "Zapisz" keeps the change for the template's
+// save, "Rezygnuj" leaves the position as it was, whatever the template does next.
+TEST_F(DekretyOkna, PositionChangedThenSavedOrCancelledInsideItsTemplate)
+{
+    const auto fabryka = okna::rejestrOkien().fabrykaMdi(QStringLiteral("AC_MN_Dekrety"));
+    std::unique_ptr<QWidget> okno(fabryka(nullptr, DataModule1->kontekst));
+    auto* d = qobject_cast<Tform_dekrety*>(okno.get());
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->q_grupy->locate("ID_DOK_GRUPY", Value(1)));
+    ASSERT_TRUE(d->q_typy->locate("ID_DOK_TYP", Value(1)));
+    ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(skladki)));
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    const struct {
+        const char* nazwa;
+        bool zapisz;
+        const char* opis; // the position afterwards
+    } przypadki[] = {{"Zapisz", true, "Zmieniona"}, {"Rezygnuj", false, "Przed"}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec(QStringLiteral("UPDATE DEKRETY_POZ SET OPIS = 'Przed' WHERE ID_DEKRET = %1").arg(skladki));
+        QString wSzablonie;
+        modal.push([&](QDialog* dlg) {
+            auto* e = qobject_cast<Tform_dekrety_edit*>(dlg);
+            modal.push([&](QDialog* q) {
+                auto* poz = qobject_cast<Tform_dekrety_poz_edit*>(q);
+                EXPECT_EQ(poz->e_opis->text(), QStringLiteral("Przed"));
+                poz->e_opis->setText(QStringLiteral("Zmieniona"));
+                (p.zapisz ? poz->BitBtn2 : poz->BitBtn1)->click();
+                return poz->result();
+            });
+            e->AC_PozPopraw->trigger();
+            wSzablonie = e->q_poz->value("OPIS").toString();
+            e->BitBtn2->click();
+            return e->result();
+        });
+        d->AC_Popraw->trigger();
+        EXPECT_EQ(modal.shown.size(), 2);
+        modal.shown.clear();
+        EXPECT_EQ(wSzablonie, QString::fromUtf8(p.opis));
+        EXPECT_EQ(tekst(QStringLiteral("SELECT OPIS FROM DEKRETY_POZ WHERE ID_DEKRET = %1").arg(skladki)),
+                  QString::fromUtf8(p.opis));
+        EXPECT_EQ(ile(QStringLiteral("SELECT BLOKADA FROM DEKRETY WHERE ID_DEKRET = %1").arg(skladki)), 0);
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    }
+}

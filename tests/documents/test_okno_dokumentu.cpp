@@ -191,6 +191,91 @@ TEST_F(OknoDokumentu, FailedCommitOfTheSaveKeepsTheWindowWithItsWorkAndLock)
     test::execCommitted(*conn, QStringLiteral("DELETE FROM AWARIA"));
 }
 
+// As the register opens it: on a transaction of the window's own. The lock is seen by
+// other workstations while the window is open; every way out leaves the row free and
+// written only by "Zapisz"; a commit the engine refuses keeps the window open.
+TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBySave)
+{
+    for (const char* sql :
+         {"CREATE TABLE AWARIA (X INTEGER)", "CREATE EXCEPTION E_ODRZUCONY 'zapis odrzucony'",
+          "CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 FROM AWARIA) AND "
+          "EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Nowy')) THEN EXCEPTION E_ODRZUCONY; END"})
+        test::execCommitted(*conn, QString::fromLatin1(sql));
+    enum class Koniec { Zapisz, Rezygnuj, PozaEkranem, Zajety, NieudanyZapis };
+    const struct {
+        const char* nazwa;
+        Koniec koniec;
+        const char* opis; // as other workstations see it afterwards
+    } przypadki[] = {
+        {"saved", Koniec::Zapisz, "Nowy"},
+        {"cancelled", Koniec::Rezygnuj, "Przed"},
+        {"off the screen without a close", Koniec::PozaEkranem, "Przed"},
+        {"held by another workstation", Koniec::Zajety, "Przed"},
+        {"failed commit, then cancelled", Koniec::NieudanyZapis, "Przed"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        test::execCommitted(*conn, QStringLiteral("DELETE FROM AWARIA"));
+        test::execCommitted(*conn,
+                            QStringLiteral("UPDATE DOK SET OPIS = 'Przed', BLOKADA = %1 WHERE ID_DOK = 101")
+                                .arg(p.koniec == Koniec::Zajety ? 9 : 0));
+        if (p.koniec == Koniec::NieudanyZapis)
+            test::execCommitted(*conn, QStringLiteral("INSERT INTO AWARIA (X) VALUES (1)"));
+        // A connection that sees the commit trigger.
+        Connection polaczenie;
+        polaczenie.open(test::embeddedParams(sciezka));
+        Kontekst k = kontekst;
+        k.orven = &polaczenie;
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        int blokadaWOknie = -1;
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_dok_edit*>(d);
+            bool zamkniete = false;
+            QObject::connect(d, &QDialog::finished, [&] { zamkniete = true; });
+            blokadaWOknie = blokada();
+            o->E_Opis->setText(QStringLiteral("Nowy"));
+            switch (p.koniec) {
+            case Koniec::Zapisz: kliknij(o->B_Zapisz); break;
+            case Koniec::Rezygnuj: kliknij(o->B_Rezygnuj); break;
+            case Koniec::PozaEkranem: return o->result();
+            case Koniec::Zajety: break;
+            case Koniec::NieudanyZapis:
+                kliknij(o->B_Zapisz);
+                EXPECT_FALSE(zamkniete);
+                EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                    << msgs.last().toStdString();
+                EXPECT_EQ(blokada(), 7);
+                kliknij(o->B_Rezygnuj);
+                break;
+            }
+            EXPECT_TRUE(zamkniete);
+            return o->result();
+        });
+        {
+            Tform_dok_edit okno(k);
+            okno.IdUzytkownika = 7;
+            okno.Otworz({.tryb = TrybEdycji::Popraw,
+                         .idDok = 101,
+                         .okresOd = kOd,
+                         .okresDo = kDo,
+                         .dataOdsetekOd = kOdsetkiOd});
+        }
+        if (p.koniec == Koniec::Zajety) {
+            EXPECT_TRUE(modal.shown.isEmpty());
+            EXPECT_EQ(msgs.texts(), QStringList {kZablokowany});
+            EXPECT_EQ(blokada(), 9);
+        } else {
+            EXPECT_EQ(modal.shown.size(), 1);
+            EXPECT_EQ(blokadaWOknie, 7);
+            EXPECT_EQ(blokada(), 0);
+        }
+        EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
+                  QString::fromUtf8(p.opis));
+    }
+    test::execCommitted(*conn, QStringLiteral("DELETE FROM AWARIA"));
+}
+
 TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
 {
     Transaction tr(*conn);

@@ -293,7 +293,7 @@ TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)
     }
 
     // Deleted: the list stands on the next document, and the deletion stays whatever
-    // the register's transaction does afterwards.
+    // the register's reading transaction does afterwards.
     exec(QStringLiteral("UPDATE DOK SET ROZLICZONY = 0 WHERE ID_DOK = %1").arg(pierwszy));
     msgs.clear();
     r.q_dok->locate("ID_DOK", Value(pierwszy));
@@ -302,8 +302,7 @@ TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)
     EXPECT_EQ(r.q_dok->rowCount(), 2);
     EXPECT_EQ(r.q_dok->value("ID_DOK").toInt(), drugi);
     EXPECT_EQ(r.l_licznik->text(), QStringLiteral("1/2"));
-    r.tr_dok->ensureActive();
-    r.tr_dok->rollback();
+    r.transakcjaOdczytu().refresh();
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DOK = %1").arg(pierwszy)), 0);
 
     // A closed period: the procedure refuses.

@@ -1,8 +1,8 @@
-// The record lock between two workstations on one database.
+// The record lock between two workstations through the edit windows (the lock rule
+// and the edit session alone are tested in rules/).
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
 #include "common/RecordLock.h"
-#include "common/SesjaEdycji.h"
 #include <QElapsedTimer>
 #include <functional>
 
@@ -20,43 +20,6 @@ protected:
         slowniki();
     }
 };
-
-TEST_F(Blokada, TakenOnlyOnAFreeRowAndNeverTwice)
-{
-    Connection b;
-    ConnectionParams p = test::embeddedParams(orvenPath);
-    p.lockTimeoutSeconds = 1;
-    b.open(p);
-    Transaction ta(*dm->ADConnection1), tb(b);
-
-    // A holds a committed lock: B's attempt changes nothing.
-    ta.start();
-    EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 1), RecordLock::Wynik::Zalozona);
-    ta.commit();
-    tb.start();
-    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 2), RecordLock::Wynik::Zablokowana);
-    tb.commit();
-    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
-
-    // The holder's own id is no pass either.
-    tb.start();
-    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 1), RecordLock::Wynik::Zablokowana);
-    tb.rollback();
-
-    // Both at the same moment: A's lock not yet committed, B is refused, not let in.
-    ta.start();
-    EXPECT_EQ(RecordLock(ta, "REJ_GMIN", "ID_GMINA").zaloz(Value(100), 1), RecordLock::Wynik::Zalozona);
-    tb.start();
-    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(100), 2), RecordLock::Wynik::Zablokowana);
-    tb.rollback();
-    ta.commit();
-    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 100), 1);
-
-    // A row that is gone.
-    tb.start();
-    EXPECT_EQ(RecordLock(tb, "REJ_GMIN", "ID_GMINA").zaloz(Value(999), 2), RecordLock::Wynik::BrakRekordu);
-    tb.rollback();
-}
 
 TEST_F(Blokada, SecondWorkstationRefusedUntilTheFirstCancels)
 {
@@ -368,31 +331,4 @@ TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
 
 // A card with lists of its own (a company's persons, a member's parcels) undoes, on
 // "Rezygnuj", everything since its lock without giving the lock up.
-TEST_F(Blokada, UndoSinceTheLockKeepsTheLockUntilItIsReleasedAndCommitted)
-{
-    const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();
-    int pozostala = -1;
-    {
-        SesjaEdycji s(dm->kontekst, this, "REJ_GMIN", "ID_GMINA");
-        s.rozpocznij();
-        ASSERT_EQ(s.zalozBlokade(Value(101)), RecordLock::Wynik::Zalozona);
-        // Seen held by every workstation at once.
-        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), dm->kontekst.uzytkownik.id);
-        Query(s.jednostka().transaction(), "UPDATE REJ_GMIN SET GMINA = 'Cofnięta' WHERE ID_GMINA = 101").exec();
-        s.cofnij();
-        EXPECT_TRUE(s.blokadaWlasna());
-        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), dm->kontekst.uzytkownik.id);
-        s.zwolnijBlokade();
-        EXPECT_FALSE(s.zatwierdz().has_value());
-        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
-        // A lock taken for work that ends with the unit is not committed on its own.
-        s.rozpocznij();
-        ASSERT_EQ(s.zalozBlokade(Value(101), SesjaEdycji::Blokada::WJednostce), RecordLock::Wynik::Zalozona);
-        pozostala = blokada("REJ_GMIN", "ID_GMINA", 101);
-    }
-    EXPECT_EQ(pozostala, 0);
-    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
-    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
-}
-
 } // namespace

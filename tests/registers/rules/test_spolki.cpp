@@ -1,11 +1,12 @@
 // Company rules on a real database: the register's totals, the period closing as
 // a table of situations, the account delete rules and the print definitions.
-#include "SpolkiFixture.h"
+#include "SpolkiDb.h"
 #include "platform/data/Dataset.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/RachunkiSpolki.h"
 #include "registers/rules/Spolki.h"
 #include "registers/rules/ZamykanieOkresu.h"
+#include <functional>
 #include <utility>
 
 using namespace orven;
@@ -29,10 +30,10 @@ struct Rozmowa : RozmowaZamkniecia {
     void pokazNierozliczone() override { ++pokazano; }
 };
 
-class CompanyRules : public SpolkiTest {
+class CompanyRules : public SpolkiDb {
 public:
-    using SpolkiTest::dokument;
-    using Stanowisko::exec;
+    using SpolkiDb::dokument;
+    using SpolkiDb::exec;
 };
 
 TEST_F(CompanyRules, RegisterTotalsMatchHandSums)
@@ -43,7 +44,7 @@ TEST_F(CompanyRules, RegisterTotalsMatchHandSums)
     exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (2, '2024', '2024-01-01', '2024-12-31')");
     dokument(4, 1, 2, "77.00", "77.00"); // another period
 
-    Transaction tr(*dm->ADConnection1);
+    Transaction tr(polaczenie);
     tr.start();
     Dataset q;
     q.setSession(&tr);
@@ -113,7 +114,7 @@ TEST_P(Closing, AsksWritesAndCommitsAsTheSituationRequires)
     if (s.przygotuj)
         s.przygotuj(*this);
 
-    ZamykanieOkresu z(*dm->ADConnection1);
+    ZamykanieOkresu z(polaczenie);
     Rozmowa r;
     r.odpowiedzi = s.odpowiedzi;
     const auto wynik = z.zamknij(s.warunki, 1, 1, r);
@@ -231,7 +232,7 @@ TEST_F(CompanyRules, ClosingUsesAnExistingNextPeriod)
 {
     exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO) VALUES (2, '2024', '2024-01-01', '2024-12-31')");
     exec("INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, ZAMKNIETY) VALUES (1, 2, 30, 50, 0)");
-    ZamykanieOkresu z(*dm->ADConnection1);
+    ZamykanieOkresu z(polaczenie);
     Rozmowa r;
     ASSERT_EQ(z.zamknij(kPoprawianie, 1, 1, r), ZamykanieOkresu::Wynik::Zamknieto);
     EXPECT_EQ(z.idNowegoOkresu(), 2);
@@ -253,7 +254,7 @@ TEST_F(CompanyRules, PendingRatesElsewhereRefuseTheClosingAtOnce)
     tb.start();
     Query(tb, "UPDATE SPOLKI_OKR SET KWOTA_M = 99 WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").exec();
 
-    ZamykanieOkresu a(*dm->ADConnection1);
+    ZamykanieOkresu a(polaczenie);
     Rozmowa ra;
     EXPECT_EQ(a.zamknij(kPoprawianie, 1, 1, ra), ZamykanieOkresu::Wynik::ZamykanyGdzieIndziej);
     ASSERT_FALSE(ra.zapis.isEmpty());
@@ -289,7 +290,7 @@ TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)
         exec("DELETE FROM SPOLKI_OKR WHERE ID_OKRES <> 1");
         exec("DELETE FROM DOK_OKRES WHERE ID_OKRES <> 1");
         // A is half-way through: the next period made, nothing committed yet, when B tries.
-        ZamykanieOkresu a(*dm->ADConnection1);
+        ZamykanieOkresu a(polaczenie);
         ZamykanieOkresu zb(b);
         Rozmowa ra, rb;
         ZamykanieOkresu::Wynik wynikB = ZamykanieOkresu::Wynik::Blad;
@@ -330,7 +331,7 @@ TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)
         }
     } rb;
     Rozmowa ra;
-    ZamykanieOkresu a(*dm->ADConnection1);
+    ZamykanieOkresu a(polaczenie);
     ZamykanieOkresu zb(b);
     ZamykanieOkresu::Wynik wynikA = ZamykanieOkresu::Wynik::Blad;
     rb.wTrakcie = [&] { wynikA = a.zamknij(kPoprawianie, 1, 1, ra); };
@@ -343,7 +344,7 @@ TEST_F(CompanyRules, TwoWorkstationsClosingAtOnceMakeOneNextPeriod)
 
 TEST_F(CompanyRules, ClosingHasRoomForAStepOfItsOwn)
 {
-    ZamykanieOkresu z(*dm->ADConnection1);
+    ZamykanieOkresu z(polaczenie);
     QStringList przebieg;
     z.kroki().insert(1, {"krok", [&](Transaction&, ZamykanieOkresu::Przebieg& p) {
                              przebieg << QString::number(p.idNowegoOkresu);
@@ -363,7 +364,7 @@ TEST_F(CompanyRules, AccountDeleteRules)
     exec(
         "INSERT INTO RAPORTY (ID_RAPORT, ID_OKRES, ID_SPOLKI, ID_RACHUNEK, KASA, NR, ZAMKNIETY) VALUES (1, 1, 1, 1, 0, 1, 1)");
 
-    Transaction tr(*dm->ADConnection1);
+    Transaction tr(polaczenie);
     tr.start();
     QString konto;
     EXPECT_EQ(sprawdzUsuniecieRachunku(tr, 1, &konto), UsuwanieRachunku::MaRaporty);
@@ -390,7 +391,7 @@ TEST_F(CompanyRules, AccountDeleteRules)
 
 TEST_F(CompanyRules, PrintDefinitionRefusals)
 {
-    Transaction tr(*dm->ADConnection1);
+    Transaction tr(polaczenie);
     tr.start();
     const QString opis = QStringLiteral("Składka 'roczna'; DROP TABLE RPT_UDX -- wzór");
     EXPECT_EQ(dodajDefinicje(tr, 1, {ZrodloSkladki, 5, 50, opis}), DodanieDefinicji::Dodano);

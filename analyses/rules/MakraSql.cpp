@@ -51,7 +51,7 @@ struct MakroIN {
     QString tekst; // "<IN:Tabela.Pole:IN>" as written
     FieldDef pole;
     QVector<Value> wartosci;
-    QString lista; // the bracketed list of literals
+    QString lista; // the bracketed list of literals, or what stands for it
     bool podzapytanie = false;
 };
 
@@ -104,10 +104,10 @@ QVector<MakroIN> znajdzMakraIN(const QStringList& linie, const SzukajZrodla& szu
             m.koniec = b + int(zam.size());
             m.tekst = linia.mid(a, m.koniec - a);
             m.pole = (*zr->pola)[p];
-            m.wartosci.reserve(zr->wiersze.size());
-            for (const Row& r : zr->wiersze)
-                m.wartosci << r.value(p);
-            m.lista = listaLiteralow(m.wartosci);
+            const qsizetype n = zr->liczbaWierszy();
+            m.wartosci.reserve(n);
+            for (qsizetype w = 0; w < n; ++w)
+                m.wartosci << zr->wartosc(w, p);
             makra << m;
             od = m.koniec;
         }
@@ -134,9 +134,13 @@ bool rozwinIN(QStringList& linie, const SzukajZrodla& szukaj, CelListyIN* cel)
     QVector<MakroIN> makra = znajdzMakraIN(linie, szukaj);
     if (makra.isEmpty())
         return false;
+    // A list longer than the database takes is never written out as literals.
+    for (MakroIN& m : makra) {
+        m.podzapytanie = cel && m.wartosci.size() > cel->maksWartosci();
+        if (!m.podzapytanie)
+            m.lista = listaLiteralow(m.wartosci);
+    }
     if (cel) {
-        for (MakroIN& m : makra)
-            m.podzapytanie = m.wartosci.size() > cel->maksWartosci();
         // Then the longest lists, until the statement is short enough.
         while (dlugoscPo(linie, makra, cel->dlugoscPodzapytania()) > cel->maksBajtow()) {
             MakroIN* najdluzsza = nullptr;
@@ -209,11 +213,12 @@ bool rozwinPSTR(QStringList& linie, const SzukajZrodla& szukaj)
                 indeksy << p;
             }
             QStringList rekordy;
-            rekordy.reserve(zr->wiersze.size());
-            for (const Row& r : zr->wiersze) {
+            const qsizetype n = zr->liczbaWierszy();
+            rekordy.reserve(n);
+            for (qsizetype w = 0; w < n; ++w) {
                 QStringList pola;
                 for (int p : indeksy)
-                    pola << tekstPola(r.value(p));
+                    pola << tekstPola(zr->wartosc(w, p));
                 rekordy << pola.join(QLatin1Char(','));
             }
             // One quoted literal: an apostrophe in a value is doubled, never ends the text.

@@ -1,6 +1,7 @@
 #pragma once
 // The IN and PSTR macros of analysis SQL: replaced by literal SQL text built from
 // the records of an earlier query of the same run, just before a query opens.
+#include "platform/data/RowStore.h"
 #include "platform/data/Sql.h"
 #include <QStringList>
 #include <functional>
@@ -19,11 +20,19 @@ private:
     QString m_text;
 };
 
-// A query a macro may refer to: found by name; open or not yet.
+// A query a macro may refer to: found by name; open or not yet. Its records are read
+// where they are kept (`zbior`) when given, so a large query is not copied row by row.
 struct ZrodloMakra {
     bool otwarte = false;
     const QVector<FieldDef>* pola = nullptr;
     QVector<Row> wiersze;
+    const RowStore* zbior = nullptr;
+
+    qsizetype liczbaWierszy() const { return zbior ? zbior->size() : wiersze.size(); }
+    Value wartosc(qsizetype wiersz, int pole) const
+    {
+        return zbior ? zbior->value(wiersz, pole) : wiersze[wiersz].value(pole);
+    }
 };
 // Looks a query up by name (upper-cased on both sides); nullopt when the run has none.
 using SzukajZrodla = std::function<std::optional<ZrodloMakra>(const QString& tabela)>;

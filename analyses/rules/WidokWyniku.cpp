@@ -107,15 +107,20 @@ std::optional<int> OdswiezanieAuto::interwal(const QString& tekst)
 }
 
 namespace {
-// The widest of one column: its title, then every record's text, each distinct text
-// measured once through `zmierz`.
-template <typename Zmierz> int szerokoscKolumny(const Dataset& ds, const QString& tytul, int pole, Zmierz&& zmierz)
+// The widest text of records [od, do) of one column, + 15; each distinct text measured
+// once through `zmierz`.
+template <typename Zmierz> int szerokoscWierszy(const Dataset& ds, int pole, int od, int doW, Zmierz&& zmierz)
 {
-    int w = zmierz(tytul) + 15;
-    const int n = ds.rowCount();
-    for (int r = 0; r < n; ++r)
+    int w = 0;
+    for (int r = od; r < doW; ++r)
         w = std::max(w, zmierz(tekstPola(ds, r, pole)) + 15);
     return w;
+}
+
+// The widest of one column: its title, then every record's text.
+template <typename Zmierz> int szerokoscKolumny(const Dataset& ds, const QString& tytul, int pole, Zmierz&& zmierz)
+{
+    return std::max(zmierz(tytul) + 15, szerokoscWierszy(ds, pole, 0, ds.rowCount(), zmierz));
 }
 
 // Remembers what a measure gave, so a text repeated over the records is shaped once.
@@ -134,6 +139,10 @@ private:
     const std::function<int(const QString&)>& m_szerokosc;
     QHash<QString, int> m_zmierzone;
 };
+
+// Records of one column a worker takes at a time: a column of mostly distinct texts
+// (numbers, telephones) is shared out too, instead of keeping one worker busy alone.
+constexpr int kWierszyNaRaz = 2048;
 } // namespace
 
 QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
@@ -154,14 +163,18 @@ QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny
 QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny,
                               const QVector<std::function<int(const QString&)>>& mierniki)
 {
-    if (mierniki.size() <= 1 || kolumny.size() <= 1)
+    if (mierniki.size() <= 1)
         return SzerokosciKolumn(ds, kolumny, mierniki.value(0));
-    // Shaping a text is what costs: the columns are shared out among workers, each
-    // taking the next column not yet taken, with its own measure. The records are only
-    // read meanwhile.
+    // Shaping a text is what costs: the work is shared out among workers in parts of
+    // one column's records, each worker taking the next part not yet taken, with its own
+    // measure; a column is as wide as the widest of its title and its parts. The records
+    // are only read meanwhile.
     const QVector<int> pola = indeksyPol(ds, kolumny);
-    QVector<int> w(kolumny.size(), 0);
-    int* szerokosci = w.data(); // each worker writes its own columns' slots
+    const int n = ds.rowCount();
+    const int czesciKolumny = std::max(1, (n + kWierszyNaRaz - 1) / kWierszyNaRaz);
+    const int czesci = int(kolumny.size()) * czesciKolumny;
+    QVector<int> wynikCzesci(czesci, 0);
+    int* szerokosci = wynikCzesci.data(); // each worker writes its own parts' slots
     std::atomic<int> nastepna {0};
     std::mutex blad;
     std::exception_ptr pierwszyBlad;
@@ -169,8 +182,13 @@ QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny
     auto pracuj = [&](const std::function<int(const QString&)>& szerokosc) {
         try {
             Pamiec zmierz(szerokosc);
-            for (int k = nastepna++; k < kolumny.size(); k = nastepna++)
-                szerokosci[k] = szerokoscKolumny(dane, kolumny[k].tytul, pola[k], zmierz);
+            for (int c = nastepna++; c < czesci; c = nastepna++) {
+                const int k = c / czesciKolumny, od = (c % czesciKolumny) * kWierszyNaRaz;
+                int w = szerokoscWierszy(dane, pola[k], od, std::min(n, od + kWierszyNaRaz), zmierz);
+                if (od == 0)
+                    w = std::max(w, zmierz(kolumny[k].tytul) + 15);
+                szerokosci[c] = w;
+            }
         } catch (...) {
             const std::lock_guard<std::mutex> l(blad);
             if (!pierwszyBlad)
@@ -181,7 +199,7 @@ QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny
     // columns get measured even when none is free.
     QSemaphore skonczone;
     int pomocnicy = 0;
-    for (int i = 1; i < mierniki.size() && i < kolumny.size(); ++i) {
+    for (int i = 1; i < mierniki.size() && i < czesci; ++i) {
         const auto& miernik = mierniki[i];
         if (!QThreadPool::globalInstance()->tryStart([&pracuj, &miernik, &skonczone] {
                 pracuj(miernik);
@@ -194,7 +212,10 @@ QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny
     skonczone.acquire(pomocnicy);
     if (pierwszyBlad)
         std::rethrow_exception(pierwszyBlad);
-    if (ds.rowCount() > 0)
+    QVector<int> w(kolumny.size(), 0);
+    for (int c = 0; c < czesci; ++c)
+        w[c / czesciKolumny] = std::max(w[c / czesciKolumny], szerokosci[c]);
+    if (n > 0)
         ds.moveTo(0);
     return w;
 }

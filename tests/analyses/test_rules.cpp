@@ -265,6 +265,8 @@ TEST(WidokWyniku, ColumnsMeasuredSideBySideAsWideAsOneByOne)
     QVector<std::pair<QString, double>> wiersze;
     for (int i = 0; i < 3000; ++i)
         wiersze.push_back({QStringLiteral("Miejscowość %1").arg(i % 97), i * 1.25});
+    // The widest text on the last record alone: a large column is measured in parts.
+    wiersze.push_back({QStringLiteral("Miejscowość na ostatnim wierszu"), 0.5});
     wypelnij(ds, wiersze);
     ds.moveTo(5);
     // The same field twice, and a field the result lacks (measured as empty).
@@ -272,6 +274,7 @@ TEST(WidokWyniku, ColumnsMeasuredSideBySideAsWideAsOneByOne)
         = {{"NAZWA", "Miejscowość"}, {"KWOTA", "Kwota"}, {"NAZWA", "N"}, {"BRAK", "Kolumna bez pola"}};
     const auto szerokosc = [](const QString& t) { return int(t.size()) * 7 + int(t.count(u'ś')) * 3; };
     const QVector<int> poKolei = SzerokosciKolumn(ds, k, szerokosc);
+    EXPECT_EQ(poKolei[0], szerokosc(QStringLiteral("Miejscowość na ostatnim wierszu")) + 15);
 
     std::mutex m;
     QVector<QSet<Qt::HANDLE>> watki(4);

@@ -89,6 +89,8 @@ public:
     // with writes of its own sets it too).
     void doZatwierdzenia() { m_doZatwierdzenia = true; }
     bool czekaNaZatwierdzenie() const { return m_doZatwierdzenia; }
+    // This window wrote the user's id into the row's BLOKADA and clears it at the close.
+    bool blokadaWlasna() const { return m_sesja.blokadaWlasna(); }
 
     // The close: edits still on the form are dropped, the held lock released and the
     // work committed. A failed commit returns its text; when the work is still

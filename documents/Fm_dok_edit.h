@@ -51,6 +51,9 @@ public:
 
     // Returns when the window has closed. Deleting does nothing here.
     void Otworz(const Otwarcie& o);
+    // The work is committed at the close; the window holds the document's lock.
+    bool DoZatwierdzenia() const { return m_sterownik.czekaNaZatwierdzenie(); }
+    bool BlokadaWlasna() const { return m_sterownik.blokadaWlasna(); }
 
     QDate OkresOd, OkresDo, DataOdsetekOd;
     int IdUzytkownika = 0; // the logged-in user, from the context

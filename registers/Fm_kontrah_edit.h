@@ -50,6 +50,7 @@ public:
     orven::Dataset* q_roz = nullptr; // tab "Rozrachunki"
 
     bool DoZatwierdzenia() const { return karta->doZatwierdzenia(); }
+    bool BlokadaWlasna() const { return karta->blokadaWlasna(); }
     QString SzukanyTekst;
 
     QAction* AC_Zapisz = nullptr;

@@ -32,6 +32,8 @@ public:
 
     // The card's work is to be committed at the close.
     bool DoZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
+    // The card holds the company's lock.
+    bool BlokadaWlasna() const { return m_edycja.blokadaWlasna(); }
     int ZrodloRaportu = 0;
     orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }

@@ -48,6 +48,9 @@ public:
 
     wspolne::TrybEdycji tryb() const { return m_tryb; }
     Dataset* tabela() const { return m_tabela; }
+    // The work is committed at the close; the window holds its row's lock.
+    bool DoZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
+    bool BlokadaWlasna() const { return m_edycja.blokadaWlasna(); }
 
     static const QString& tekstZmienione();
     static const QString& tekstZablokowany();

@@ -142,6 +142,7 @@ public:
     bool zapisNieudany() const { return m_edycja.zapisNieudany(); }
     // The card's work is to be committed at the close.
     bool doZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
+    bool blokadaWlasna() const { return m_edycja.blokadaWlasna(); }
     // After a close that cannot commit: rolls back what it can and gives up
     // the transaction, so that the card can go. Errors are swallowed.
     void porzuc();

@@ -55,7 +55,9 @@ TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
 {
     int trzymana = -1;
     RecordLock::Wynik druga = RecordLock::Wynik::Zalozona;
-    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit&) {
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
+        EXPECT_TRUE(k.BlokadaWlasna());
+        EXPECT_TRUE(k.DoZatwierdzenia());
         trzymana = blokada("SPOLKI", "ID_SPOLKI", 1);
         Transaction t(*inna);
         t.start();
@@ -64,6 +66,8 @@ TEST_F(CompanyCard, LockHoldsAgainstASecondWorkstationUntilTheCardCloses)
         // A second card on this workstation is refused as well.
         Tform_spolki_edit k2(dm->kontekst);
         k2.Otworz(TrybEdycji::Popraw, Value(1));
+        EXPECT_FALSE(k2.BlokadaWlasna());
+        EXPECT_FALSE(k2.DoZatwierdzenia());
     });
     EXPECT_EQ(trzymana, 1);
     EXPECT_EQ(druga, RecordLock::Wynik::Zablokowana);

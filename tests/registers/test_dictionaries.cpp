@@ -321,11 +321,16 @@ TEST_F(Slowniki, NameEditStopsAtTheColumnsSize)
         wyczysc(w->DBEdit1);
         wpisz(w->DBEdit1, QString(101, QLatin1Char('x')));
         EXPECT_EQ(w->DBEdit1->text().size(), 100);
+        // Locked by this window, its work to be committed at the close.
+        EXPECT_TRUE(w->BlokadaWlasna());
+        EXPECT_TRUE(w->DoZatwierdzenia());
         w->BitBtn2->click();
         return d->result();
     });
     Tform_gmina_edit w(dm->kontekst, nullptr);
     w.Otworz(TrybEdycji::Popraw, Value(101));
+    EXPECT_FALSE(w.BlokadaWlasna());
+    EXPECT_FALSE(w.DoZatwierdzenia());
     EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.last().toStdString();
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QString(100, QLatin1Char('x')));
 }

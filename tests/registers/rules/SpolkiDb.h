@@ -4,6 +4,7 @@
 // company 2 (inactive, no periods), and member 1; a member's documents are added by
 // the tests that need them. Nothing else of the dictionaries is there: no rule here
 // reads more than the commune's name.
+#include "DaneSpolek.h"
 #include "DwaStanowiska.h"
 
 namespace orven::test {
@@ -16,34 +17,13 @@ protected:
         exec("INSERT INTO REJ_GMIN (ID_GMINA, GMINA) VALUES (100, 'Gąbin')");
         exec(
             "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (1, 'Kowalski', 'Jan', 1000, '5')");
-        exec(
-            "INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, NAZWA2, KOD, AKTYWNA, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC, "
-            "CZY_MIN_KWOTA, TYP_GRUNTU, DOMYSLNY_RAPORT_SKL, DOMYSLNY_RAPORT_UP, DOMYSLNY_RAPORT_WEZW, DRUKUJ_PRZELEW) "
-            "VALUES (1, 'Spółka Wodna Gąbin', 'w Gąbinie', 'SWG', 1, 1000, 100, 15, 3, 0, 0, 100, 200, 300, 0)");
-        exec("INSERT INTO SPOLKI (ID_SPOLKI, NAZWA1, KOD, AKTYWNA, ID_KODY, ID_GMINA_ZARZ, DATA_ODS_DZ, DATA_ODS_MC) "
-             "VALUES (2, 'Bractwo Nieczynne', 'BN', 0, 1000, 100, 15, 3)");
-        exec("INSERT INTO DOK_OKRES (ID_OKRES, NAZWA, DATA_OD, DATA_DO, DATA_PLATNOSCI) "
-             "VALUES (1, '2023', '2023-01-01', '2023-12-31', '2023-03-15')");
-        exec(
-            "INSERT INTO SPOLKI_OKR (ID_SPOLKI, ID_OKRES, KWOTA_M, KWOTA_D, KOSZTY_UPOMNIENIA, ODSETKI, MIN_KWOTA_SKL, ZAMKNIETY) "
-            "VALUES (1, 1, 25.50, 48.10, 11.60, 14.50, 0, 0)");
-        exec("SET GENERATOR GEN_DOK_OKRES_ID TO 10");
-        exec("SET GENERATOR GEN_SPOLKI_ID TO 10");
+        wstawSpolki([this](const char* sql) { exec(sql); });
     }
 
     // A document of member 1 in a period; `typ` 1 contribution, 100 a bank payment.
     void dokument(int id, int typ, int okres, const char* kwota, const char* doRozl, int rozliczony = 0, int spolka = 1)
     {
-        exec(QStringLiteral("INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_OKRES, ID_KONTRAH, ID_SPOLKI, NR_DOK, DATA_DOK, "
-                            "DATA_PLATNOSCI, KWOTA, KOSZTY_UPOMNIENIA, ODSETKI, KWOTA_DO_ROZL, CZY_KWOTA, "
-                            "CZY_KOSZTY_UPOMNIENIA, CZY_ODSETKI, ROZLICZONY) VALUES (%1, %2, %3, 1, %4, 'D/%1', "
-                            "'2023-02-01', '2023-03-15', %5, 0, 0, %6, 1, 0, 0, %7)")
-                 .arg(id)
-                 .arg(typ)
-                 .arg(okres)
-                 .arg(spolka)
-                 .arg(QLatin1String(kwota), QLatin1String(doRozl))
-                 .arg(rozliczony));
+        exec(dokumentSpolki(id, typ, okres, kwota, doRozl, rozliczony, spolka));
     }
 };
 

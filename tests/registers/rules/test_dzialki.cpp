@@ -1,9 +1,12 @@
 // Parcel rules on a real database (those that need none are in test_parcel_areas): the
-// delete rules, sale and division as a table of area situations, and the lines left for
-// the period's end carried out (or refused) by the closing.
+// delete rules, sale and division as a table of area situations, the lines left for
+// the period's end carried out (or refused) by the closing, the parcel work in the
+// member card's transaction, and what the parcel edit's modes refuse.
 #include "SpolkiDb.h"
 #include "platform/data/Money.h"
 #include "registers/rules/Dzialki.h"
+#include "registers/rules/KartaKontrahenta.h"
+#include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/SprzedazDzialek.h"
 #include "registers/rules/ZamykanieOkresu.h"
 #include <string>
@@ -13,6 +16,7 @@
 using namespace orven;
 using namespace orven::test;
 using namespace orven::rejestry;
+using namespace orven::wspolne;
 
 namespace {
 
@@ -291,4 +295,140 @@ TEST_F(Parcels, ClosingRefusesLinesThatNoLongerAddUp)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI_SPRZ WHERE COALESCE(WYKONANO, 0) = 0").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COALESCE(SPRZEDANA, 0) FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DZIALKI").toInt(), 1);
+}
+
+// The parcel window's work done in the member card's lent transaction: kept by
+// the card's save, gone with its cancel, in every mode that writes.
+TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
+{
+    tr->rollback();
+    enum Praca { DodajWl, DodajDz, Popraw, Usun };
+    struct T {
+        const char* opis;
+        Praca praca;
+        bool zapisz;
+    };
+    const T przypadki[] = {
+        {"add as owner, save", DodajWl, true},  {"add as owner, cancel", DodajWl, false},
+        {"add as lessee, save", DodajDz, true}, {"add as lessee, cancel", DodajDz, false},
+        {"modify areas, save", Popraw, true},   {"modify areas, cancel", Popraw, false},
+        {"delete, save", Usun, true},           {"delete, cancel", Usun, false},
+    };
+    for (const T& t : przypadki) {
+        SCOPED_TRACE(t.opis);
+        exec("DELETE FROM DZIALKI WHERE ID_DZIALKI <> 1");
+        exec(
+            "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA) "
+            "VALUES (2, 1, 'W2', 1, 1, 1, 1, 2, 0)");
+        KartaKontrahenta karta(polaczenie, 1);
+        ASSERT_EQ(karta.otworz(TrybEdycji::Popraw, 1), KartaKontrahenta::Otwarcie::Pokaz);
+        ASSERT_TRUE(karta.wybierzSpolke(1));
+        const KontekstKarty kx = karta.kontekst();
+        EdycjaDzialki e(kx.sesja());
+        QStringList pytania;
+        switch (t.praca) {
+        case DodajWl:
+        case DodajDz: {
+            ASSERT_EQ(e.otworz({TrybEdycji::Dodaj, t.praca != DodajWl}, 0, &kx), EdycjaDzialki::Otwarcie::Pokaz);
+            e.wiersz().nrDzialki = QStringLiteral("N1");
+            e.wiersz().powD = ha("0.5");
+            if (t.praca == DodajDz) {
+                EXPECT_EQ(e.zapisz(), QStringLiteral("Należy wybrać właściciela działki."));
+                e.wiersz().idWl = 2;
+            }
+            EXPECT_EQ(e.zapisz(), QString());
+            break;
+        }
+        case Popraw: {
+            ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 2, &kx), EdycjaDzialki::Otwarcie::Pokaz);
+            e.wiersz().powM = ha("3.2501");
+            bool notice = false;
+            EXPECT_EQ(e.zapisz(&notice), QString());
+            EXPECT_TRUE(notice);
+            break;
+        }
+        case Usun:
+            EXPECT_EQ(e.otworz(TrybEdycji::Usun, 2, &kx,
+                               [&](const QString& q) {
+                                   pytania << q;
+                                   return true;
+                               }),
+                      EdycjaDzialki::Otwarcie::Usunieto);
+            EXPECT_EQ(pytania, QStringList {QStringLiteral("Czy usunąć działkę o numerze: W2?")});
+            break;
+        }
+        if (t.zapisz)
+            karta.zapisz();
+        else
+            karta.rezygnuj();
+        karta.zamknij();
+
+        const int nowych = scalar("SELECT COUNT(*) FROM DZIALKI WHERE NR_DZIALKI = 'N1'").toInt();
+        const Money powW2 = scalar("SELECT COALESCE(MAX(POW), 0) FROM DZIALKI WHERE ID_DZIALKI = 2").toMoney();
+        const int w2 = scalar("SELECT COUNT(*) FROM DZIALKI WHERE ID_DZIALKI = 2").toInt();
+        switch (t.praca) {
+        case DodajWl:
+        case DodajDz:
+            EXPECT_EQ(nowych, t.zapisz ? 1 : 0);
+            if (t.zapisz && t.praca == DodajDz) {
+                EXPECT_EQ(scalar("SELECT ID_KONTRAH_DZ * 10 + PLATNIK_DZIERZAWCA FROM DZIALKI WHERE NR_DZIALKI = 'N1'")
+                              .toInt(),
+                          11);
+            }
+            break;
+        case Popraw: EXPECT_EQ(powW2, t.zapisz ? ha("4.2501") : ha("2")); break;
+        case Usun: EXPECT_EQ(w2, t.zapisz ? 0 : 1); break;
+        }
+        EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
+    }
+}
+
+TEST_F(Parcels, WindowModesRefuseWhatTheyMust)
+{
+    EdycjaDzialki e(*tr);
+    EXPECT_EQ(e.otworz(TrybEdycji::Pokaz, 77), EdycjaDzialki::Otwarcie::Nic);
+    EXPECT_EQ(e.otworz(TrybEdycji::Popraw, 77), EdycjaDzialki::Otwarcie::Zmieniony);
+    EXPECT_EQ(e.komunikat(), QStringLiteral("Dane na formatce zostały zmienione."));
+
+    // A leased parcel saved without a lessee stays unsaved.
+    ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    EXPECT_EQ(e.nazwaSpolki(), QStringLiteral("Spółka Wodna Gąbin"));
+    e.wiersz().idDz = 0;
+    EXPECT_EQ(e.zapisz(), rejestry::tekstBrakDzierzawcy());
+    // "Wyczyść" clears the lessee, lease and payer.
+    EXPECT_EQ(e.wyczyscDzierzawce(), QString());
+    EXPECT_EQ(e.wiersz().dzierzawa, 0);
+    EXPECT_EQ(e.wiersz().platnik, 0);
+    EXPECT_EQ(e.zapisz(), QString());
+    EXPECT_EQ(wTr("SELECT DZIERZAWA * 100 + PLATNIK_DZIERZAWCA * 10 + ID_KONTRAH_DZ FROM DZIALKI WHERE ID_DZIALKI = 1")
+                  .toInt(),
+              0);
+
+    // An inactive parcel: "Wyczyść" refused; show mode: only modify offers it.
+    Query u(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 0 WHERE ID_DZIALKI = 1"));
+    u.exec();
+    ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    EXPECT_EQ(e.wyczyscDzierzawce(), rejestry::tekstNieaktywnaLubSprzedana());
+    ASSERT_EQ(e.otworz(TrybEdycji::Pokaz, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    EXPECT_EQ(e.wyczyscDzierzawce(), rejestry::tekstTylkoModyfikacja());
+
+    // A sold parcel opens for modify as show.
+    Query s(*tr, QStringLiteral("UPDATE DZIALKI SET AKTYWNA = 1, SPRZEDANA = 1 WHERE ID_DZIALKI = 1"));
+    s.exec();
+    ASSERT_EQ(e.otworz(TrybEdycji::Popraw, 1), EdycjaDzialki::Otwarcie::Pokaz);
+    EXPECT_EQ(e.tryb(), TrybEdycji::Pokaz);
+
+    // Delete of a used parcel: the information, no question.
+    Query us(*tr, QStringLiteral("UPDATE DZIALKI SET UZYTA = 1 WHERE ID_DZIALKI = 1"));
+    us.exec();
+    QStringList info;
+    EXPECT_EQ(e.otworz(
+                  TrybEdycji::Usun, 1, nullptr,
+                  [](const QString&) {
+                      ADD_FAILURE();
+                      return true;
+                  },
+                  [&](const QString& t) { info << t; }),
+              EdycjaDzialki::Otwarcie::Odmowa);
+    EXPECT_EQ(info, QStringList {rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta)});
 }

@@ -28,16 +28,7 @@ protected:
     void SetUp() override
     {
         SpolkiTest::SetUp();
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1000, "
-             "'7')");
-        exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (3, 'Wiśniewski', 'Piotr', "
-             "1000, '9')");
-        exec(
-            "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, NR_DZIALKI, "
-            "ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
-            "VALUES (1, 1, 3, 1, 1, '12/4', 1000, 1, 1, 2.5, 7.5, 10, 0, '2020-05-01', 0)");
-        exec("SET GENERATOR GEN_DZIALKI_ID TO 100");
-        exec("SET GENERATOR GEN_DZIALKI_SPRZ_ID TO 100");
+        wstawDzialke([this](const char* sql) { exec(sql); });
     }
 
     // The card in modify mode on member 1, company 1, parcel 1 selected; `praca` runs

@@ -24,6 +24,21 @@ template <class Exec> void wstawSpolki(Exec&& exec)
     exec("SET GENERATOR GEN_SPOLKI_ID TO 10");
 }
 
+// Members 2 and 3, and parcel 1 of member 1 in company 1: 7.5 ha drained, 2.5 ha
+// meliorated, leased to member 3 (who pays).
+template <class Exec> void wstawDzialke(Exec&& exec)
+{
+    exec(
+        "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) VALUES (2, 'Nowak', 'Anna', 1000, '7')");
+    exec("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) "
+         "VALUES (3, 'Wiśniewski', 'Piotr', 1000, '9')");
+    exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, NR_DZIALKI, "
+         "ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
+         "VALUES (1, 1, 3, 1, 1, '12/4', 1000, 1, 1, 2.5, 7.5, 10, 0, '2020-05-01', 0)");
+    exec("SET GENERATOR GEN_DZIALKI_ID TO 100");
+    exec("SET GENERATOR GEN_DZIALKI_SPRZ_ID TO 100");
+}
+
 // A document of member 1 in a period; `typ` 1 contribution, 100 a bank payment.
 inline QString dokumentSpolki(int id, int typ, int okres, const char* kwota, const char* doRozl, int rozliczony,
                               int spolka)

@@ -21,18 +21,14 @@ private:
 };
 
 // A query a macro may refer to: found by name; open or not yet. Its records are read
-// where they are kept (`zbior`) when given, so a large query is not copied row by row.
+// where they are kept, so a large query is not copied row by row.
 struct ZrodloMakra {
     bool otwarte = false;
     const QVector<FieldDef>* pola = nullptr;
-    QVector<Row> wiersze;
     const RowStore* zbior = nullptr;
 
-    qsizetype liczbaWierszy() const { return zbior ? zbior->size() : wiersze.size(); }
-    Value wartosc(qsizetype wiersz, int pole) const
-    {
-        return zbior ? zbior->value(wiersz, pole) : wiersze[wiersz].value(pole);
-    }
+    qsizetype liczbaWierszy() const { return zbior ? zbior->size() : 0; }
+    Value wartosc(qsizetype wiersz, int pole) const { return zbior->value(wiersz, pole); }
 };
 // Looks a query up by name (upper-cased on both sides); nullopt when the run has none.
 using SzukajZrodla = std::function<std::optional<ZrodloMakra>(const QString& tabela)>;

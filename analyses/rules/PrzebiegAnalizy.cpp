@@ -318,7 +318,7 @@ std::optional<ZrodloMakra> PrzebiegAnalizy::zrodloMakra(const QString& tabela) c
     const ZapytanieAnalizy& zr = *Zapytania[size_t(*i)];
     if (!zr.otwarte())
         return ZrodloMakra {};
-    return ZrodloMakra {true, &zr.dane->fields(), {}, &zr.dane->store()};
+    return ZrodloMakra {true, &zr.dane->fields(), &zr.dane->store()};
 }
 
 void PrzebiegAnalizy::wykonajProcedure(BazaAnalizy& baza, const QString& nazwa, bool zeraDomyslnie,

@@ -30,18 +30,31 @@ struct Zrodla {
     QVector<Row> wierszeZnacznik {
         {Value(7), Value("<IN:T.ID:IN>"), Value::null(FieldType::Numeric), Value::null(FieldType::Date)}};
 
+    // The records as a query of the run keeps them.
+    static RowStore zbior(const QVector<FieldDef>& pola, const QVector<Row>& wiersze)
+    {
+        RowStore z(pola);
+        for (const Row& w : wiersze)
+            z.append(w);
+        return z;
+    }
+    RowStore zbiorT = zbior(polaT, wierszeT);
+    RowStore zbiorPusta = zbior(polaPusta, wierszePusta);
+    RowStore zbiorTrzy = zbior(polaPusta, wierszeTrzy);
+    RowStore zbiorZnacznik = zbior(polaT, wierszeZnacznik);
+
     SzukajZrodla szukaj()
     {
         return [this](const QString& t) -> std::optional<ZrodloMakra> {
             const QString n = t.toUpper();
             if (n == "T")
-                return ZrodloMakra {true, &polaT, wierszeT};
+                return ZrodloMakra {true, &polaT, &zbiorT};
             if (n == "PUSTA")
-                return ZrodloMakra {true, &polaPusta, wierszePusta};
+                return ZrodloMakra {true, &polaPusta, &zbiorPusta};
             if (n == "TRZY")
-                return ZrodloMakra {true, &polaPusta, wierszeTrzy};
+                return ZrodloMakra {true, &polaPusta, &zbiorTrzy};
             if (n == "ZNACZNIK")
-                return ZrodloMakra {true, &polaT, wierszeZnacznik};
+                return ZrodloMakra {true, &polaT, &zbiorZnacznik};
             if (n == "POZNIEJ")
                 return ZrodloMakra {}; // defined, not open yet
             return std::nullopt;

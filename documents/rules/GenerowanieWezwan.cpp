@@ -26,7 +26,7 @@ const char kPrzeterminowane[]
 struct Pozycja {
     int idDok = 0;
     int typ = 0;
-    Value kwota;
+    std::optional<Money> kwota; // KWOTA_DO_ROZL; empty when NULL
 };
 
 struct Czlonek {
@@ -146,8 +146,11 @@ QHash<int, QVector<Pozycja>> pozycjeCzlonkow(Transaction& tr, const ParametryWez
     q.open();
     const int iKth = q.indexOf(QStringLiteral("ID_KONTRAH")), iDok = q.indexOf(QStringLiteral("ID_DOK"));
     const int iTyp = q.indexOf(QStringLiteral("ID_DOK_TYP")), iKwota = q.indexOf(QStringLiteral("KWOTA_DO_ROZL"));
-    while (q.next())
-        pozycje[q.value(iKth).toInt()].append({q.value(iDok).toInt(), q.value(iTyp).toInt(), q.value(iKwota)});
+    while (q.next()) {
+        const Value kwota = q.value(iKwota);
+        pozycje[q.value(iKth).toInt()].append({q.value(iDok).toInt(), q.value(iTyp).toInt(),
+                                               kwota.isNull() ? std::nullopt : std::optional<Money>(kwota.toMoney())});
+    }
     return pozycje;
 }
 

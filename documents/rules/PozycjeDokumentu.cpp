@@ -2,6 +2,7 @@
 #include "DokTypy.h"
 #include "Odsetki.h"
 #include "Skladki.h"
+#include "WierszDokPoz.h"
 
 namespace orven::dokumenty {
 
@@ -79,26 +80,24 @@ int PobierzPozycje(Transaction& trs, DokumentEdycja& d)
     pobierz.bind(QStringLiteral("ID_SPOLKI"), d.idSpolki).bind(QStringLiteral("ID_OKRES"), d.idOkres);
     const ResultSet rs = pobierz.fetchAll();
 
-    Query wstaw(
-        trs,
-        QStringLiteral(
-            "INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_OKRES, ID_SPOLKI) "
-            "VALUES (:ID_DOK, :ID_DZIALKI, :TD, :TP, :KWOTA, :ID_OKRES, :ID_SPOLKI)"));
+    ZapisDokPoz wstaw(trs);
     auto v = [&rs](const Row& r, const char* pole) { return r.value(rs.column(QString::fromLatin1(pole))); };
     for (const Row& r : rs.rows) {
-        Value kwota = Value::null(FieldType::Numeric);
-        int tp = v(r, "TYP").toInt();
+        WierszDokPoz p;
+        p.idDok = d.idDok;
+        p.idDzialki = v(r, "ID").toInt();
+        p.idDokTypDok = t;
+        p.idDokTypPoz = v(r, "TYP").toInt();
         if (t == Skladka) {
-            tp = -1;
-            kwota = KwotaPozycjiSkladki(v(r, "POW_M").toMoney(), v(r, "POW_D").toMoney(), st.kwotaM, st.kwotaD,
-                                        st.zaokrSkl);
+            p.idDokTypPoz = -1;
+            p.kwota = KwotaPozycjiSkladki(v(r, "POW_M").toMoney(), v(r, "POW_D").toMoney(), st.kwotaM, st.kwotaD,
+                                          st.zaokrSkl);
         } else if (t == Upomnienie) {
-            kwota = ZaokraglijDoCyfry(v(r, "KWOTA_DO_ROZL").toMoney(), 0);
+            p.kwota = ZaokraglijDoCyfry(v(r, "KWOTA_DO_ROZL").toMoney(), 0);
         }
-        wstaw.bind(QStringLiteral("ID_DOK"), d.idDok).bind(QStringLiteral("ID_DZIALKI"), v(r, "ID").toInt());
-        wstaw.bind(QStringLiteral("TD"), t).bind(QStringLiteral("TP"), tp).bind(QStringLiteral("KWOTA"), kwota);
-        wstaw.bind(QStringLiteral("ID_OKRES"), d.idOkres).bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
-        wstaw.exec();
+        p.idOkres = d.idOkres;
+        p.idSpolki = d.idSpolki;
+        wstaw.wstaw(p);
     }
     PrzeliczKwoty(trs, d);
     return int(rs.rows.size());

@@ -4,6 +4,7 @@
 #include "DokTypy.h"
 #include "OkresZamkniety.h"
 #include "Odsetki.h"
+#include "WierszDokPoz.h"
 #include "ZapisDokumentu.h"
 #include "platform/data/UnitOfWork.h"
 #include <algorithm>
@@ -114,13 +115,13 @@ int zapiszDokumentOdsetek(Transaction& trs, const DokumentRozliczany& nal, const
                          K::OdsIdDokOryg,
                          K::OdsKwotaDoRozl});
 
-    Query poz(
-        trs,
-        QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ) VALUES (:ID_DOK, "
-                       ":ID_NAL, 2, :TYP)"));
-    poz.bind(QStringLiteral("ID_DOK"), id).bind(QStringLiteral("ID_NAL"), nal.idDok);
-    poz.bind(QStringLiteral("TYP"), nal.idDokTyp);
-    poz.exec();
+    // The receivable it charges as its one position; amounts, period and company stay NULL.
+    WierszDokPoz poz;
+    poz.idDok = id;
+    poz.idDzialki = nal.idDok;
+    poz.idDokTypDok = Odsetki;
+    poz.idDokTypPoz = nal.idDokTyp;
+    ZapisDokPoz(trs).wstaw(poz);
     return id;
 }
 

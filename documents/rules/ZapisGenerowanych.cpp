@@ -97,7 +97,7 @@ void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolk
     throw zajeteGenerowanie;
 }
 
-ZapisGenerowanych::ZapisGenerowanych(Transaction& tr) : m_tr(tr), m_dok(tr) { }
+ZapisGenerowanych::ZapisGenerowanych(Transaction& tr) : m_tr(tr), m_dok(tr), m_poz(tr) { }
 
 ZapisGenerowanych::~ZapisGenerowanych() = default;
 
@@ -169,23 +169,7 @@ void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const Nowy
 
 void ZapisGenerowanych::pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p)
 {
-    if (!m_poz)
-        m_poz = std::make_unique<Query>(
-            m_tr,
-            QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, "
-                           "ODS, ID_SPOLKI, "
-                           "ID_OKRES) VALUES (:ID_DOK, :ID_DZIALKI, :TYP_DOK, :TYP_POZ, :KWOTA, :KOSZTY, :ODS, "
-                           ":ID_SPOLKI, :ID_OKRES)"));
-    m_poz->bind("ID_DOK", idDok)
-        .bind("ID_DZIALKI", p.idDzialki)
-        .bind("TYP_DOK", d.idDokTyp)
-        .bind("TYP_POZ", p.idDokTypPoz)
-        .bind("KWOTA", p.kwota)
-        .bind("KOSZTY", p.koszty)
-        .bind("ODS", p.ods)
-        .bind("ID_SPOLKI", d.idSpolki)
-        .bind("ID_OKRES", d.idOkres);
-    m_poz->exec();
+    m_poz.wstaw({idDok, p.idDzialki, d.idDokTyp, p.idDokTypPoz, p.kwota, p.koszty, p.ods, d.idOkres, d.idSpolki});
 }
 
 QString ZapisGenerowanych::kodTypu(int idDokTyp)

@@ -3,6 +3,7 @@
 // positions, all in the run's own transaction with the statements prepared once.
 // Contributions, interest documents, demand letters and reminders share it.
 #include "WierszDok.h"
+#include "WierszDokPoz.h"
 #include "ZapisDokumentu.h"
 #include "common/Odmowa.h"
 #include "platform/data/Firebird.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace orven::dokumenty {
 
@@ -21,7 +23,7 @@ struct NowyDokument : WierszDok { };
 struct NowaPozycja {
     int idDzialki = 0;
     int idDokTypPoz = 0;
-    Value kwota, koszty, ods;
+    std::optional<Money> kwota, koszty, ods;
 };
 
 // The company and period a run works on, read in a transaction of its own.
@@ -78,8 +80,9 @@ public:
 
 private:
     Transaction& m_tr;
-    std::unique_ptr<Query> m_id, m_nr, m_poz;
+    std::unique_ptr<Query> m_id, m_nr;
     ZapisDok m_dok;
+    ZapisDokPoz m_poz;
 };
 
 } // namespace orven::dokumenty

@@ -1,8 +1,9 @@
 // The DOK row's one reader and writer on an embedded database: what is written is
 // read back as it was, NULL stays NULL and '' stays '', a column a write leaves out
 // keeps the table's default (insert) or the stored value (update), and the open
-// amount updates of settling and unpinning.
+// amount updates of settling and unpinning. The DOK_POZ writer keeps NULL apart from 0.
 #include "documents/rules/WierszDok.h"
+#include "documents/rules/WierszDokPoz.h"
 #include "tests/support/TestDb.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -219,3 +220,29 @@ TEST_F(WierszDokDb, OpenAmountUpdates)
 }
 
 } // namespace
+
+// The positions' one writer, reused for several rows: an amount, period or company
+// left empty is NULL, a zero amount stays 0.
+TEST_F(WierszDokDb, PositionsKeepEmptyApartFromZero)
+{
+    ZapisDokPoz zapis(*tr);
+    zapis.wstaw({500, 101, 1, -1, m("12.34"), Money(), std::nullopt, 10, 3}); // a contribution's parcel
+    WierszDokPoz naleznosc; // a listed receivable, nothing else known
+    naleznosc.idDok = 500;
+    naleznosc.idDzialki = 7;
+    naleznosc.idDokTypDok = 2;
+    naleznosc.idDokTypPoz = 10;
+    zapis.wstaw(naleznosc);
+    Query q(*tr,
+            QStringLiteral("SELECT ID_DZIALKI || ' ' || ID_DOK_TYP_DOK || ' ' || ID_DOK_TYP_POZ || ' ' || "
+                           "COALESCE(CAST(KWOTA AS VARCHAR(20)), '-') || ' ' || "
+                           "COALESCE(CAST(KOSZTY AS VARCHAR(20)), '-') || ' ' || "
+                           "COALESCE(CAST(ODS AS VARCHAR(20)), '-') || ' ' || "
+                           "COALESCE(CAST(ID_OKRES AS VARCHAR(20)), '-') || ' ' || "
+                           "COALESCE(CAST(ID_SPOLKI AS VARCHAR(20)), '-') FROM DOK_POZ WHERE ID_DOK = 500 "
+                           "ORDER BY ID_DZIALKI"));
+    const ResultSet rs = q.fetchAll();
+    ASSERT_EQ(rs.rows.size(), 2);
+    EXPECT_EQ(rs.rows[0].value(0).toString(), QStringLiteral("7 2 10 - - - - -"));
+    EXPECT_EQ(rs.rows[1].value(0).toString(), QStringLiteral("101 1 -1 12.34 0.00 - 10 3"));
+}

@@ -9,8 +9,6 @@ namespace {
 int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
 Money ha(const Value& v) { return v.isNull() ? Money {} : v.toMoney(); }
 QDate data(const Value& v) { return v.isNull() ? QDate() : v.toDate(); }
-Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
-Value idLubNull(int id) { return id ? Value(id) : Value::null(FieldType::Integer); }
 } // namespace
 
 EdycjaDzialki::EdycjaDzialki(SqlSession& s) : m_s(&s) { }
@@ -93,11 +91,9 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
     case TrybEdycji::Dodaj: {
         if (!k)
             return Otwarcie::Nic;
-        StoredProc gen(*m_s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
-        gen.execute();
         m_w = Wiersz {};
         m_powDPrzed = m_powMPrzed = m_powPrzed = Value();
-        m_w.idDzialki = gen.output("ID").toInt();
+        m_w.idDzialki = nowyIdDzialki(*m_s);
         m_w.idSpolki = k->idSpolki();
         m_w.dataZakupu = k->dataOd();
         if (!jak.jakoDzierzawca) {
@@ -204,33 +200,11 @@ QString EdycjaDzialki::sprawdz(bool* zmianaPowierzchni)
 void EdycjaDzialki::zapiszWiersz()
 {
     const bool nowa = m_tryb != TrybEdycji::Popraw;
-    Query q(*m_s,
-            nowa ? QStringLiteral(
-                "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, "
-                "DATA_DZIERZAWY_DO, PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, "
-                "UZYTA, DATA_ZAKUPU, SPRZEDANA) VALUES (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, :NR, "
-                ":KODY, :SPOLKA, :AKTYWNA, :POW_M, :POW_D, :POW, 0, :ZAKUP, 0)")
-                 : QStringLiteral(
-                     "UPDATE DZIALKI SET ID_KONTRAH_WL = :WL, ID_KONTRAH_DZ = :DZ, DZIERZAWA = :DZIERZAWA, "
-                     "CZY_JEST_KONIEC_DZIER = :KONIEC, DATA_DZIERZAWY_DO = :DO, PLATNIK_DZIERZAWCA = :PLATNIK, "
-                     "NR_DZIALKI = :NR, ID_KODY = :KODY, ID_SPOLKI = :SPOLKA, AKTYWNA = :AKTYWNA, POW_M = :POW_M, "
-                     "POW_D = :POW_D, POW = :POW, DATA_ZAKUPU = :ZAKUP WHERE ID_DZIALKI = :ID"));
-    q.bind("ID", Value(m_w.idDzialki))
-        .bind("WL", Value(m_w.idWl))
-        .bind("DZ", Value(m_w.idDz))
-        .bind("DZIERZAWA", Value(m_w.dzierzawa))
-        .bind("KONIEC", Value(m_w.czyKoniecDzier))
-        .bind("DO", dataLubNull(m_w.czyKoniecDzier ? m_w.dataDzierzawyDo : QDate()))
-        .bind("PLATNIK", Value(m_w.platnik))
-        .bind("NR", Value(m_w.nrDzialki))
-        .bind("KODY", idLubNull(m_w.idKody))
-        .bind("SPOLKA", idLubNull(m_w.idSpolki))
-        .bind("AKTYWNA", Value(m_w.aktywna))
-        .bind("POW_M", Value(m_w.powM))
-        .bind("POW_D", Value(m_w.powD))
-        .bind("POW", Value(m_w.pow))
-        .bind("ZAKUP", dataLubNull(m_w.dataZakupu));
-    q.exec();
+    ZapisDzialki zapis(*m_s);
+    if (nowa)
+        zapis.wstaw(m_w);
+    else
+        zapis.popraw(m_w);
     // After a save the next comparison is against what was written.
     m_powMPrzed = Value(m_w.powM);
     m_powDPrzed = Value(m_w.powD);

@@ -8,6 +8,7 @@
 #include "platform/data/Sql.h"
 #include "platform/data/Value.h"
 #include "registers/rules/Dzialki.h"
+#include "registers/rules/WierszDzialki.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -26,17 +27,7 @@ public:
     };
     enum class Otwarcie { Pokaz, Nic, Zmieniony, Usunieto, Odmowa };
 
-    struct Wiersz {
-        int idDzialki = 0;
-        int idWl = 0, idDz = 0;
-        int dzierzawa = 0, czyKoniecDzier = 0, platnik = 0;
-        QDate dataDzierzawyDo;
-        QString nrDzialki;
-        int idKody = 0, idSpolki = 0;
-        int aktywna = 1, uzyta = 0, sprzedana = 0;
-        Money powM, powD, pow;
-        QDate dataZakupu, dataSprzedazy;
-    };
+    using Wiersz = WierszDzialki;
 
     explicit EdycjaDzialki(SqlSession& s);
 

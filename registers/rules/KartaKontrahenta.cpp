@@ -3,6 +3,7 @@
 #include "DokumentyKontrahenta.h"
 #include "Kontrahenci.h"
 #include "Okresy.h"
+#include "WierszDzialki.h"
 
 using namespace orven::wspolne;
 
@@ -266,25 +267,18 @@ bool KartaKontrahenta::wybierzSpolke(int spolka)
 int dopiszDzialke(const KontekstKarty& k, const NowaDzialka& d)
 {
     SqlSession& s = k.sesja();
-    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
-    gen.execute();
-    const int id = int(gen.output(QStringLiteral("ID")).toInt64());
-    Query q(
-        s,
-        QStringLiteral("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, PLATNIK_DZIERZAWCA, "
-                       "NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) "
-                       "VALUES (:ID, :WL, 0, 0, 0, :NR, :KODY, :S, 1, :PM, :PD, :P, 0, :ZAKUP, 0)"));
-    q.bind(QStringLiteral("ID"), id)
-        .bind(QStringLiteral("WL"), k.idKontrah())
-        .bind(QStringLiteral("NR"), d.nrDzialki)
-        .bind(QStringLiteral("KODY"), d.idKody ? Value(d.idKody) : Value::null(FieldType::Integer))
-        .bind(QStringLiteral("S"), k.idSpolki())
-        .bind(QStringLiteral("PM"), d.powM)
-        .bind(QStringLiteral("PD"), d.powD)
-        .bind(QStringLiteral("P"), d.powM + d.powD)
-        .bind(QStringLiteral("ZAKUP"), k.dataOd().isValid() ? Value(k.dataOd()) : Value::null(FieldType::Date));
-    q.exec();
-    return id;
+    WierszDzialki w;
+    w.idDzialki = nowyIdDzialki(s);
+    w.idWl = k.idKontrah();
+    w.nrDzialki = d.nrDzialki;
+    w.idKody = d.idKody;
+    w.idSpolki = k.idSpolki();
+    w.powM = d.powM;
+    w.powD = d.powD;
+    w.pow = d.powM + d.powD;
+    w.dataZakupu = k.dataOd();
+    ZapisDzialki(s).wstaw(w);
+    return w.idDzialki;
 }
 
 bool KartaKontrahenta::wybierzOkres(int okres)

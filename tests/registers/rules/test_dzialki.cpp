@@ -289,11 +289,12 @@ TEST_F(Parcels, ClosingRefusesLinesThatNoLongerAddUp)
 }
 
 // The parcel window's work done in the member card's lent transaction: kept by
-// the card's save, gone with its cancel, in every mode that writes.
+// the card's save, gone with its cancel, in every mode that writes; a parcel the card
+// adds itself too.
 TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
 {
     tr->rollback();
-    enum Praca { DodajWl, DodajDz, Popraw, Usun };
+    enum Praca { DodajWl, DodajDz, Popraw, Usun, Dopisz };
     struct T {
         const char* opis;
         Praca praca;
@@ -304,6 +305,7 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
         {"add as lessee, save", DodajDz, true}, {"add as lessee, cancel", DodajDz, false},
         {"modify areas, save", Popraw, true},   {"modify areas, cancel", Popraw, false},
         {"delete, save", Usun, true},           {"delete, cancel", Usun, false},
+        {"card adds, save", Dopisz, true},      {"card adds, cancel", Dopisz, false},
     };
     for (const T& t : przypadki) {
         SCOPED_TRACE(t.opis);
@@ -347,6 +349,7 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
                       EdycjaDzialki::Otwarcie::Usunieto);
             EXPECT_EQ(pytania, QStringList {QStringLiteral("Czy usunąć działkę o numerze: W2?")});
             break;
+        case Dopisz: dopiszDzialke(kx, {QStringLiteral("N1"), 0, ha("0.5"), ha("0.25")}); break;
         }
         if (t.zapisz)
             karta.zapisz();
@@ -369,6 +372,21 @@ TEST_F(Parcels, ParcelWorkFollowsTheCardsTransaction)
             break;
         case Popraw: EXPECT_EQ(powW2, t.zapisz ? ha("4.2501") : ha("2")); break;
         case Usun: EXPECT_EQ(w2, t.zapisz ? 0 : 1); break;
+        case Dopisz:
+            EXPECT_EQ(nowych, t.zapisz ? 1 : 0);
+            if (t.zapisz) {
+                // The card's member owns it alone in the card's company, bought on the period's
+                // first day: active, unused, unsold, no lease, no locality.
+                EXPECT_EQ(scalar("SELECT ID_KONTRAH_WL || ' ' || ID_KONTRAH_DZ || ' ' || DZIERZAWA || ' ' || "
+                                 "CZY_JEST_KONIEC_DZIER || ' ' || PLATNIK_DZIERZAWCA || ' ' || ID_SPOLKI || ' ' || "
+                                 "AKTYWNA || ' ' || UZYTA || ' ' || SPRZEDANA || ' ' || POW || ' ' || "
+                                 "IIF(ID_KODY IS NULL AND DATA_DZIERZAWY_DO IS NULL, 'NULL', '?') "
+                                 "FROM DZIALKI WHERE NR_DZIALKI = 'N1'")
+                              .toString(),
+                          QStringLiteral("1 0 0 0 0 1 1 0 0 0.7500 NULL"));
+                EXPECT_EQ(scalar("SELECT DATA_ZAKUPU FROM DZIALKI WHERE NR_DZIALKI = 'N1'").toDate(), kx.dataOd());
+            }
+            break;
         }
         EXPECT_EQ(blokada("KONTRAH", "ID_KONTRAH", 1), 0);
     }

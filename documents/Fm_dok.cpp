@@ -37,7 +37,6 @@ using namespace orven::okna;
 using namespace orven::rejestry;
 using namespace orven::wspolne;
 
-Tform_dok* form_dok = nullptr;
 std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
 
 namespace {

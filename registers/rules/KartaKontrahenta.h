@@ -34,8 +34,7 @@ struct DaneCzlonka {
 // What the card lends to the windows it opens (parcel window, sale and division):
 // the member, the selected company and period, and the card's transaction. Work
 // done through it is committed by the card's "Zapisz" and undone by "Rezygnuj";
-// the borrower gets the session, never the means to commit or roll back, except
-// zatwierdzTeraz for the one window that commits what it was lent.
+// the borrower gets the session, never the means to commit or roll back.
 class KontekstKarty {
 public:
     KontekstKarty(Transaction& trs, int idKontrah, int idSpolki, int idOkres, const QDate& dataOd, const QDate& dataDo,
@@ -66,10 +65,6 @@ public:
     const QDate& dataDo() const { return m_dataDo; }
     // The member is being modified or added (in show mode the windows only show).
     bool doEdycji() const { return m_doEdycji; }
-    // Makes the work done so far permanent while the card stays open (the
-    // cash-document window does this when it closes); the member row being edited
-    // is not posted by it.
-    void zatwierdzTeraz() const { m_trs->commitRetaining(); }
     // A savepoint in the card's transaction: a borrower's step that fails leaves
     // nothing behind, one that succeeds stays for the card to keep or undo.
     std::unique_ptr<UnitOfWork> jednostka() const { return std::make_unique<UnitOfWork>(*m_trs); }

@@ -271,48 +271,16 @@ void Tform_pozycje_roz::DBGrid1DblClick()
             done(QDialog::Rejected);
             return;
         }
-        // Read again under the locks: the list may be older than the documents.
-        const auto wybrany = WczytajDokumentRozliczany(*m_trs, idWybranego);
-        const auto zr = zrodlo();
-        if (!wybrany || !zr) {
-            ui::ShowMessage(QString::fromUtf8(komunikatRozliczenia::kBrakDokumentu));
+        RozliczeniePary para(*m_trs);
+        if (!przygotujPare(para, dialog, idWybranego)) {
             done(QDialog::Rejected);
             return;
         }
-        dialog.otworzDokument(*m_trs, idWybranego);
-
-        RozliczeniePary para(*m_trs);
-        para.przygotuj(*zr, *wybrany, IdOkres);
-        IdOkres = para.idOkres();
-        DataRozliczenia = para.dataRozliczenia();
-        DataOdsetekOd = para.dataOdsetekOd();
-        PodstawaOdsetek = para.podstawaOdsetek();
-        KwotaNaleznosci = para.kwotaNaleznosci();
-        KwotaDoRozliczenia = para.kwotaDoRozliczenia();
-
-        const PropozycjaRozliczenia p = para.propozycja();
-        // The proposal as a plain number ("700", "12,34"); the dialog writes what it
-        // shows later with two decimals.
-        auto pokazana = [this](Money m) { return TekstKwoty(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
-        dialog.e_kwota_sp->setText(pokazana(p.kwotaSplaty));
-        dialog.e_odsetki->setText(pokazana(p.odsetki));
-        dialog.e_suma_splaty->setText(pokazana(p.suma));
-        dialog.e_data_sp->setText(tekstDaty(DataRozliczenia));
-        dialog.KwotaDokSplaty = KwotaDoRozliczenia;
-        dialog.KwotaDokNaleznosci = KwotaNaleznosci;
-        dialog.FormShow();
+        pokazPropozycje(dialog, para);
         ui::execModal(&dialog);
 
-        if (dialog.Rozliczono) {
-            try {
-                const RozliczeniePary::Wynik w = para.rozlicz(dialog.KwotaSplaty, dialog.Odsetki);
-                KwotaDoRozliczenia = w.kwotaDoRozliczenia;
-                m_idDokOdsetek = w.idDokOdsetek;
-                m_rozliczono = true;
-            } catch (const OdmowaRozliczenia& e) {
-                ui::ShowMessage(e.tekst());
-            }
-        }
+        if (dialog.Rozliczono)
+            rozliczPare(para, dialog);
     } catch (const DbError& e) {
         // Nothing of the step stays (it wrote under a savepoint); the window stays open.
         ui::ShowException(okna::przetlumaczony(e, q_pozycje_roz).text());
@@ -320,6 +288,54 @@ void Tform_pozycje_roz::DBGrid1DblClick()
     }
     if (zamknij)
         done(m_rozliczono ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool Tform_pozycje_roz::przygotujPare(RozliczeniePary& para, Tform_rozlicz_dok& dialog, int idWybranego)
+{
+    // Read again under the locks: the list may be older than the documents.
+    const auto wybrany = WczytajDokumentRozliczany(*m_trs, idWybranego);
+    const auto zr = zrodlo();
+    if (!wybrany || !zr) {
+        ui::ShowMessage(QString::fromUtf8(komunikatRozliczenia::kBrakDokumentu));
+        return false;
+    }
+    dialog.otworzDokument(*m_trs, idWybranego);
+
+    para.przygotuj(*zr, *wybrany, IdOkres);
+    IdOkres = para.idOkres();
+    DataRozliczenia = para.dataRozliczenia();
+    DataOdsetekOd = para.dataOdsetekOd();
+    PodstawaOdsetek = para.podstawaOdsetek();
+    KwotaNaleznosci = para.kwotaNaleznosci();
+    KwotaDoRozliczenia = para.kwotaDoRozliczenia();
+    return true;
+}
+
+void Tform_pozycje_roz::pokazPropozycje(Tform_rozlicz_dok& dialog, const RozliczeniePary& para)
+{
+    const PropozycjaRozliczenia p = para.propozycja();
+    // The proposal as a plain number ("700", "12,34"); the dialog writes what it
+    // shows later with two decimals.
+    auto pokazana = [this](Money m) { return TekstKwoty(m.isZero() ? m : ZPoprawka(m, PoprawkaZaokraglenia)); };
+    dialog.e_kwota_sp->setText(pokazana(p.kwotaSplaty));
+    dialog.e_odsetki->setText(pokazana(p.odsetki));
+    dialog.e_suma_splaty->setText(pokazana(p.suma));
+    dialog.e_data_sp->setText(tekstDaty(DataRozliczenia));
+    dialog.KwotaDokSplaty = KwotaDoRozliczenia;
+    dialog.KwotaDokNaleznosci = KwotaNaleznosci;
+    dialog.FormShow();
+}
+
+void Tform_pozycje_roz::rozliczPare(RozliczeniePary& para, const Tform_rozlicz_dok& dialog)
+{
+    try {
+        const RozliczeniePary::Wynik w = para.rozlicz(dialog.KwotaSplaty, dialog.Odsetki);
+        KwotaDoRozliczenia = w.kwotaDoRozliczenia;
+        m_idDokOdsetek = w.idDokOdsetek;
+        m_rozliczono = true;
+    } catch (const OdmowaRozliczenia& e) {
+        ui::ShowMessage(e.tekst());
+    }
 }
 
 bool Tform_pozycje_roz::eventFilter(QObject* o, QEvent* e)

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QPushButton;
+class Tform_rozlicz_dok;
 
 class Tform_pozycje_roz : public QDialog {
     Q_OBJECT
@@ -73,6 +74,11 @@ protected:
 private:
     void pokazNaglowek(const orven::dokumenty::DokumentRozliczany& d);
     std::optional<orven::dokumenty::DokumentRozliczany> zrodlo();
+    // The settle step's parts: the pair read again under its locks and prepared (false:
+    // a document is gone, told); the proposal put into the dialog; the accepted amounts written.
+    bool przygotujPare(orven::dokumenty::RozliczeniePary& para, Tform_rozlicz_dok& dialog, int idWybranego);
+    void pokazPropozycje(Tform_rozlicz_dok& dialog, const orven::dokumenty::RozliczeniePary& para);
+    void rozliczPare(orven::dokumenty::RozliczeniePary& para, const Tform_rozlicz_dok& dialog);
 
     orven::Transaction* m_trs = nullptr;
     orven::dokumenty::DokumentRozliczany m_zrodlo;

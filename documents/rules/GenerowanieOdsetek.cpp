@@ -20,6 +20,51 @@ struct Naleznosc {
     std::optional<int> odsIdDokOryg;
 };
 
+// The open contributions and opening-balance receivables whose interest runs from
+// before the documents' date, of one member or all.
+QVector<Naleznosc> naleznosciDoOdsetek(Transaction& tr, const ParametryOdsetek& p)
+{
+    Query q(tr,
+            QStringLiteral(
+                "SELECT ID_DOK, ID_KONTRAH, ID_DOK_TYP, KWOTA_DO_ROZL, DATA_ODSETEK, ODS_ID_DOK_ORYG FROM DOK "
+                "WHERE ROZLICZONY < 2 AND ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES AND ID_DOK_TYP IN (1, 10) "
+                "AND KWOTA_DO_ROZL > 0 AND DATA_ODSETEK < :DATA_WP AND (:ID_KONTRAH = 0 OR ID_KONTRAH = :ID_KONTRAH) "
+                "ORDER BY ID_DOK"));
+    q.bind("ID_SPOLKI", p.idSpolki)
+        .bind("ID_OKRES", p.idOkres)
+        .bind("DATA_WP", p.dataWp)
+        .bind("ID_KONTRAH", p.idKontrah);
+    QVector<Naleznosc> naleznosci;
+    q.open();
+    const int iId = q.indexOf(QStringLiteral("ID_DOK")), iKth = q.indexOf(QStringLiteral("ID_KONTRAH"));
+    const int iTyp = q.indexOf(QStringLiteral("ID_DOK_TYP")), iKwota = q.indexOf(QStringLiteral("KWOTA_DO_ROZL"));
+    const int iData = q.indexOf(QStringLiteral("DATA_ODSETEK"));
+    const int iOryg = q.indexOf(QStringLiteral("ODS_ID_DOK_ORYG"));
+    while (q.next()) {
+        const Value oryg = q.value(iOryg);
+        naleznosci.append({q.value(iId).toInt(), q.value(iKth).toInt(), q.value(iTyp).toInt(),
+                           q.value(iKwota).toMoney(), q.value(iData).toDate(),
+                           oryg.isNull() ? std::nullopt : std::optional<int>(oryg.toInt())});
+    }
+    q.close();
+    return naleznosci;
+}
+
+// What every interest document of the run shares: kind, period, company, dates, description.
+NowyDokument wzorDokumentu(const ParametryOdsetek& p, const QString& okres)
+{
+    NowyDokument nowy;
+    nowy.idDokTyp = Odsetki;
+    nowy.idOkres = p.idOkres;
+    nowy.idSpolki = p.idSpolki;
+    nowy.czyOdsetki = true;
+    nowy.dataDok = nowy.dataWpr = p.dataWp;
+    nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
+    nowy.opis = QStringLiteral("Odsetki od należności za okres: ") + okres;
+    nowy.bezDekretu = true; // the run's documents carry no template
+    return nowy;
+}
+
 } // namespace
 
 GenerowanieOdsetek::GenerowanieOdsetek(Connection& c) : m_conn(c) { }
@@ -59,30 +104,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
     try {
         Transaction& tr = run;
         ZablokujGenerowanie(tr, Odsetki, p.idOkres, p.idSpolki, QStringLiteral("odsetek"));
-        Query q(
-            tr,
-            QStringLiteral(
-                "SELECT ID_DOK, ID_KONTRAH, ID_DOK_TYP, KWOTA_DO_ROZL, DATA_ODSETEK, ODS_ID_DOK_ORYG FROM DOK "
-                "WHERE ROZLICZONY < 2 AND ID_SPOLKI = :ID_SPOLKI AND ID_OKRES = :ID_OKRES AND ID_DOK_TYP IN (1, 10) "
-                "AND KWOTA_DO_ROZL > 0 AND DATA_ODSETEK < :DATA_WP AND (:ID_KONTRAH = 0 OR ID_KONTRAH = :ID_KONTRAH) "
-                "ORDER BY ID_DOK"));
-        q.bind("ID_SPOLKI", p.idSpolki)
-            .bind("ID_OKRES", p.idOkres)
-            .bind("DATA_WP", p.dataWp)
-            .bind("ID_KONTRAH", p.idKontrah);
-        QVector<Naleznosc> naleznosci;
-        q.open();
-        const int iId = q.indexOf(QStringLiteral("ID_DOK")), iKth = q.indexOf(QStringLiteral("ID_KONTRAH"));
-        const int iTyp = q.indexOf(QStringLiteral("ID_DOK_TYP")), iKwota = q.indexOf(QStringLiteral("KWOTA_DO_ROZL"));
-        const int iData = q.indexOf(QStringLiteral("DATA_ODSETEK"));
-        const int iOryg = q.indexOf(QStringLiteral("ODS_ID_DOK_ORYG"));
-        while (q.next()) {
-            const Value oryg = q.value(iOryg);
-            naleznosci.append({q.value(iId).toInt(), q.value(iKth).toInt(), q.value(iTyp).toInt(),
-                               q.value(iKwota).toMoney(), q.value(iData).toDate(),
-                               oryg.isNull() ? std::nullopt : std::optional<int>(oryg.toInt())});
-        }
-        q.close();
+        const QVector<Naleznosc> naleznosci = naleznosciDoOdsetek(tr, p);
         w.naleznosci = int(naleznosci.size());
         if (naleznosci.isEmpty())
             return w;
@@ -92,15 +114,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
         CzytnikOdsetek czytnik(tr);
         const StawkiOdsetek stawki = czytnik.stawki(p.idSpolki);
         ZapisGenerowanych zapis(tr);
-        NowyDokument nowy;
-        nowy.idDokTyp = Odsetki;
-        nowy.idOkres = p.idOkres;
-        nowy.idSpolki = p.idSpolki;
-        nowy.czyOdsetki = true;
-        nowy.dataDok = nowy.dataWpr = p.dataWp;
-        nowy.dataPlatnosci = nowy.dataOdsetek = p.dataPlatnosci;
-        nowy.opis = QStringLiteral("Odsetki od należności za okres: ") + o.okres;
-        nowy.bezDekretu = true; // the run's documents carry no template
+        NowyDokument nowy = wzorDokumentu(p, o.okres);
 
         int zrobione = 0;
         for (const Naleznosc& n : naleznosci) {

@@ -4,11 +4,9 @@
 #include "Fm_gmina.h"
 #include "Fm_kodypoczt.h"
 #include "Fm_kontrah.h"
-#include "Fm_lista_spolek.h"
 #include "Fm_powiat.h"
 #include "Fm_spolki.h"
 #include "Fm_wojewodztwa.h"
-#include "platform/ui/Messages.h"
 
 using namespace orven::wspolne;
 
@@ -32,15 +30,12 @@ void zarejestrujOkna(okna::RejestrOkien& r)
     mdi<Tform_pow>(r, "AC_MN_Pow");
     mdi<Tform_gmina>(r, "AC_MN_Gmina");
     mdi<Tform_kody>(r, "AC_MN_Kody");
-    // The main window's opening-balance action picks its company here.
-    r.wyborSpolki([](QWidget* owner, Kontekst& k) -> std::optional<int> {
-        Tform_lista_spolek picker(k, owner, -1);
-        ui::execModal(&picker);
-        if (!picker.Wybrano)
-            return std::nullopt;
-        return picker.IdSpolki;
-    });
     zarejestrujUslugi(r);
+    // The main window's opening-balance action picks its company with the one picker.
+    r.wyborSpolki([](QWidget* owner, Kontekst& k) -> std::optional<int> {
+        const std::optional<okna::WybranaSpolka> s = okna::wybierzSpolke(owner, k, -1);
+        return s ? std::optional<int>(s->idSpolki) : std::nullopt;
+    });
 }
 
 } // namespace orven::rejestry

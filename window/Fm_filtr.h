@@ -2,7 +2,7 @@
 // The grid filter builder: up to 20 condition rows over a list's query, turned into
 // a client-side filter expression for the list's dataset, optionally stored under a
 // name in VRK_FILTR / VKQ_FILTR_POZ with placeholders for the asked values.
-#include "window/BudowaFiltru.h"
+#include "window/rules/BudowaFiltru.h"
 #include "common/FiltryZapisane.h"
 #include "platform/data/Dataset.h"
 #include "common/Kontekst.h"

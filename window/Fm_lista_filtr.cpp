@@ -1,5 +1,5 @@
 #include "window/Fm_lista_filtr.h"
-#include "window/BudowaFiltru.h"
+#include "window/rules/BudowaFiltru.h"
 #include "common/FiltryZapisane.h"
 #include "window/Fm_filtr_zapytaj.h"
 #include "platform/ui/DbGrid.h"

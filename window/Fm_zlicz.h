@@ -2,7 +2,7 @@
 // "Sumowanie": sums, averages, maxima and minima of a list's columns, optionally
 // grouped, computed by SQLite in memory over a copy of the rows of the grid that
 // has the focus in the calling window. Schemas of operations are kept by name.
-#include "window/SumaSql.h"
+#include "window/rules/SumaSql.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
 #include "common/Kontekst.h"

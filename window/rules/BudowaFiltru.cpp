@@ -1,4 +1,4 @@
-#include "window/BudowaFiltru.h"
+#include "window/rules/BudowaFiltru.h"
 #include "platform/data/SqlIdentifier.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "window/SumaSql.h"
+#include "window/rules/SumaSql.h"
 #include "common/Odmowa.h"
 #include "platform/data/SqlIdentifier.h"
 #include "platform/ini/IniFile.h"

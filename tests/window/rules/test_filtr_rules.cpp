@@ -1,7 +1,8 @@
 // The filter builder's texts: exact spacing and placeholders, quoting of typed
 // values, and that the dataset's filter language reads what the builder writes.
-#include "ListsTest.h"
-#include "window/BudowaFiltru.h"
+#include "ListaCzlonkow.h"
+#include "platform/data/Dataset.h"
+#include "window/rules/BudowaFiltru.h"
 #include "platform/data/FilterExpression.h"
 #include <gtest/gtest.h>
 

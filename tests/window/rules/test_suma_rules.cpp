@@ -1,8 +1,9 @@
 // The sum dialog's rules: usable fields, the local SQL from checked names only,
 // result titles, the clipboard text and the stored schemas.
-#include "ListsTest.h"
+#include "ListaCzlonkow.h"
+#include "platform/data/DisplayText.h"
 #include "common/Odmowa.h"
-#include "window/SumaSql.h"
+#include "window/rules/SumaSql.h"
 #include "platform/data/Sqlite.h"
 #include "platform/ini/IniFile.h"
 #include <QFile>
@@ -13,7 +14,6 @@ using namespace orven;
 using namespace orven::test;
 using namespace orven::ini;
 using namespace orven::okna;
-using namespace orven::ui;
 using namespace orven::wspolne;
 
 namespace {
@@ -190,8 +190,8 @@ TEST(SumRules, ResultFieldsTakeTheSourceFormat)
     }
     // 257.767441860465 (an average of amounts) reads as an amount.
     const FieldDef avg = poleWyniku(pole("AVG_KWOTA", FieldType::Double, "AVG_KWOTA"), src);
-    EXPECT_EQ(DatasetModel::displayText(Value(257.767441860465), avg), "257,77");
-    EXPECT_EQ(DatasetModel::displayText(Value(1234567.125), avg), "1 234 567,13");
+    EXPECT_EQ(displayText(Value(257.767441860465), avg), "257,77");
+    EXPECT_EQ(displayText(Value(1234567.125), avg), "1 234 567,13");
 }
 
 TEST(SumRules, ClipboardText)

@@ -17,9 +17,10 @@ void ZapisDokPoz::wstaw(const WierszDokPoz& w)
 {
     if (!m_wstaw)
         m_wstaw = std::make_unique<Query>(
-            m_tr, QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, "
-                                 "ODS, ID_OKRES, ID_SPOLKI) VALUES (:ID_DOK, :ID_DZIALKI, :ID_DOK_TYP_DOK, "
-                                 ":ID_DOK_TYP_POZ, :KWOTA, :KOSZTY, :ODS, :ID_OKRES, :ID_SPOLKI)"));
+            m_tr,
+            QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, "
+                           "ODS, ID_OKRES, ID_SPOLKI) VALUES (:ID_DOK, :ID_DZIALKI, :ID_DOK_TYP_DOK, "
+                           ":ID_DOK_TYP_POZ, :KWOTA, :KOSZTY, :ODS, :ID_OKRES, :ID_SPOLKI)"));
     Query& q = *m_wstaw;
     q.bind(QStringLiteral("ID_DOK"), w.idDok).bind(QStringLiteral("ID_DZIALKI"), w.idDzialki);
     q.bind(QStringLiteral("ID_DOK_TYP_DOK"), w.idDokTypDok).bind(QStringLiteral("ID_DOK_TYP_POZ"), w.idDokTypPoz);

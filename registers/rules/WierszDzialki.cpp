@@ -41,11 +41,12 @@ void ZapisDzialki::wstaw(const WierszDzialki& w)
 {
     if (!m_wstaw)
         m_wstaw = std::make_unique<Query>(
-            m_s, QStringLiteral(
-                     "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, "
-                     "DATA_DZIERZAWY_DO, PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, "
-                     "POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) VALUES (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, "
-                     ":NR, :KODY, :SPOLKA, :AKTYWNA, :POW_M, :POW_D, :POW, 0, :ZAKUP, 0)"));
+            m_s,
+            QStringLiteral(
+                "INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, ID_KONTRAH_DZ, DZIERZAWA, CZY_JEST_KONIEC_DZIER, "
+                "DATA_DZIERZAWY_DO, PLATNIK_DZIERZAWCA, NR_DZIALKI, ID_KODY, ID_SPOLKI, AKTYWNA, POW_M, POW_D, "
+                "POW, UZYTA, DATA_ZAKUPU, SPRZEDANA) VALUES (:ID, :WL, :DZ, :DZIERZAWA, :KONIEC, :DO, :PLATNIK, "
+                ":NR, :KODY, :SPOLKA, :AKTYWNA, :POW_M, :POW_D, :POW, 0, :ZAKUP, 0)"));
     zwiaz(*m_wstaw, w);
     m_wstaw->exec();
 }
@@ -54,11 +55,12 @@ void ZapisDzialki::popraw(const WierszDzialki& w)
 {
     if (!m_popraw)
         m_popraw = std::make_unique<Query>(
-            m_s, QStringLiteral(
-                     "UPDATE DZIALKI SET ID_KONTRAH_WL = :WL, ID_KONTRAH_DZ = :DZ, DZIERZAWA = :DZIERZAWA, "
-                     "CZY_JEST_KONIEC_DZIER = :KONIEC, DATA_DZIERZAWY_DO = :DO, PLATNIK_DZIERZAWCA = :PLATNIK, "
-                     "NR_DZIALKI = :NR, ID_KODY = :KODY, ID_SPOLKI = :SPOLKA, AKTYWNA = :AKTYWNA, POW_M = :POW_M, "
-                     "POW_D = :POW_D, POW = :POW, DATA_ZAKUPU = :ZAKUP WHERE ID_DZIALKI = :ID"));
+            m_s,
+            QStringLiteral(
+                "UPDATE DZIALKI SET ID_KONTRAH_WL = :WL, ID_KONTRAH_DZ = :DZ, DZIERZAWA = :DZIERZAWA, "
+                "CZY_JEST_KONIEC_DZIER = :KONIEC, DATA_DZIERZAWY_DO = :DO, PLATNIK_DZIERZAWCA = :PLATNIK, "
+                "NR_DZIALKI = :NR, ID_KODY = :KODY, ID_SPOLKI = :SPOLKA, AKTYWNA = :AKTYWNA, POW_M = :POW_M, "
+                "POW_D = :POW_D, POW = :POW, DATA_ZAKUPU = :ZAKUP WHERE ID_DZIALKI = :ID"));
     zwiaz(*m_popraw, w);
     m_popraw->exec();
 }

@@ -17,6 +17,7 @@
 #include "users/Fm_users.h"
 #include "registers/Okna.h"
 #include "registers/Fm_dost_okr.h"
+#include "registers/Fm_spolki_edit.h"
 #include "window/UslugiPodsystemow.h"
 #include <QAbstractItemDelegate>
 #include <QListView>
@@ -389,6 +390,27 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
                 for (QAction* pokaz : okno->findChildren<QAction*>(QLatin1String(a)))
                     if (pokaz->isEnabled())
                         pokaz->trigger();
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // The bank account card opens only to modify: from the first company's card, which
+        // is then given up.
+        main->Wykonaj(QStringLiteral("AC_MN_Mod_Spolki"));
+        if (QMdiSubWindow* sub = main->mdi->activeSubWindow()) {
+            bool rachunek = false;
+            obchod.wybor = [&rachunek](QDialog* d) {
+                if (auto* karta = qobject_cast<Tform_spolki_edit*>(d); karta && !karta->q_rachunki->isEmpty()) {
+                    karta->AC_RACH_PoprawExecute();
+                    rachunek = true;
+                }
+                d->reject();
+                return d->result();
+            };
+            for (QAction* a : sub->widget()->findChildren<QAction*>(QStringLiteral("AC_Popraw")))
+                if (a->isEnabled())
+                    a->trigger();
+            EXPECT_TRUE(rachunek);
+            EXPECT_TRUE(obchod.obejrzane.contains(QStringLiteral("form_rach_edit")));
             sub->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -78,7 +77,7 @@ void Tform_wynik::budujPasekNarzedzi()
     SpeedButton7 = przycisk(OdswiezanieAuto::napisWlacz(QStringLiteral("10")), "SpeedButton7");
     e_interwal = new QLineEdit(QStringLiteral("10"), this);
     e_interwal->setObjectName(QStringLiteral("e_interwal"));
-    e_interwal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e_interwal));
+    // Every key stays as typed: an interval that is no whole number is refused when it is started.
     e_interwal->setMaximumWidth(50);
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -556,7 +556,12 @@ bool Tform_dok_edit::pobierzZFormy()
         }
         m_dok.kwota = k.wartosc;
     }
-    const OdczytLiczby termin = odczytajLiczbe(E_Termin->text(), poleTerminu());
+    // Read only when typed: a stored term is kept as it is.
+    const bool terminZmieniony = E_Termin->text() != tekstTerminu(m_dok);
+    OdczytLiczby termin;
+    termin.poprawny = true;
+    if (terminZmieniony)
+        termin = odczytajLiczbe(E_Termin->text(), poleTerminu());
     if (!termin) {
         ui::ShowMessage(termin.blad);
         E_Termin->setFocus();
@@ -570,7 +575,7 @@ bool Tform_dok_edit::pobierzZFormy()
     if (dataZmieniona)
         m_dok.dataOdsetek = DataOdsetekDokumentu(m_dok.idDokTyp, m_dok.dataPlatnosci, DataOdsetekOd);
     // An empty term is none: a NULL stays NULL.
-    if (E_Termin->text() != tekstTerminu(m_dok)) {
+    if (terminZmieniony) {
         m_dok.terminPlatnosci = int(termin.wartosc.units() / Money::kOne);
         m_dok.bezTerminu = termin.pusty;
     }

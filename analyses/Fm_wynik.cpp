@@ -1,4 +1,5 @@
 #include "analyses/Fm_wynik.h"
+#include "common/OdczytPol.h"
 #include "common/Odmowa.h"
 #include "window/CzesciWyboru.h"
 #include "analyses/Fm_wynikfiltr.h"
@@ -455,7 +456,7 @@ void Tform_wynik::SpeedButton7Click()
     }
     const auto n = OdswiezanieAuto::interwal(e_interwal->text());
     if (!n)
-        throw Odmowa(QStringLiteral("'") + e_interwal->text()
+        throw Odmowa(QStringLiteral("'") + wspolne::cytatWpisu(e_interwal->text())
                      + QStringLiteral("' nie jest prawidłową wartością całkowitą"));
     if (*n <= 0)
         return;

@@ -141,12 +141,16 @@ TEST_F(OknoDokumentu, InterestDateMovesOnlyWithTheDatesTheClerkChanges)
 {
     const struct {
         const char* nazwa;
-        const char* wpis; // typed key by key into "Termin płatności"; nullptr: nothing typed
+        const char* wpis; // typed key by key; nullptr: nothing typed
+        bool dataDokumentu; // into "Data dokumentu", else into "Termin płatności"
         QDate odsetki;
+        bool bezTerminu;
     } przypadki[] = {
-        {"untouched", nullptr, QDate(2026, 2, 14)},
-        {"payment date typed after the earliest interest date", "20260520", QDate(2026, 5, 20)},
-        {"payment date typed before it", "20260301", kOdsetkiOd},
+        {"untouched", nullptr, false, QDate(2026, 2, 14), true},
+        {"payment date typed after the earliest interest date", "20260520", false, QDate(2026, 5, 20), false},
+        {"payment date typed before it", "20260301", false, kOdsetkiOd, false},
+        // The document's own date moved: the rule runs on the payment date it keeps.
+        {"document date typed", "20260205", true, kOdsetkiOd, true},
     };
     for (const auto& c : przypadki) {
         SCOPED_TRACE(c.nazwa);
@@ -160,11 +164,13 @@ TEST_F(OknoDokumentu, InterestDateMovesOnlyWithTheDatesTheClerkChanges)
         modal.push([&](QDialog* d) {
             auto* o = static_cast<Tform_dok_edit*>(d);
             if (c.wpis) {
-                o->E_DataPlatnosci->setFocus();
-                o->E_DataPlatnosci->selectAll();
-                QTest::keyClicks(o->E_DataPlatnosci, QString::fromLatin1(c.wpis));
+                QLineEdit* e = c.dataDokumentu ? o->E_DataDok : o->E_DataPlatnosci;
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromLatin1(c.wpis));
             }
-            pokazana = o->E_DataOdsetek->text();
+            if (!c.dataDokumentu)
+                pokazana = o->E_DataOdsetek->text();
             kliknij(o->B_Zapisz);
             return o->result();
         });
@@ -173,12 +179,14 @@ TEST_F(OknoDokumentu, InterestDateMovesOnlyWithTheDatesTheClerkChanges)
         okno.Otworz(
             {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(pokazana, c.odsetki.toString(Qt::ISODate));
+        if (!c.dataDokumentu) {
+            EXPECT_EQ(pokazana, c.odsetki.toString(Qt::ISODate));
+        }
         const Row r = test::rowsCommitted(
                           *conn, QStringLiteral("SELECT DATA_ODSETEK, TERMIN_PLATNOSCI FROM DOK WHERE ID_DOK = 101"))
                           .rows.value(0);
         EXPECT_EQ(r.value(0).toDate(), c.odsetki);
-        EXPECT_EQ(r.value(1).isNull(), c.wpis == nullptr);
+        EXPECT_EQ(r.value(1).isNull(), c.bezTerminu);
     }
 }
 

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace orven;
 using namespace orven::analizy;
@@ -95,7 +94,7 @@ void przyciskListy(const UkladParametrow& u, int i, int lewo, int szer, int wys,
     });
 }
 
-// Whole numbers (2, 4): a digits-only edit, or a read-only one filled from the list with its button.
+// Whole numbers (2, 4): an edit, or a read-only one filled from the list with its button.
 QWidget* poleLiczby(UkladParametrow& u, int i, bool lista)
 {
     etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
@@ -106,9 +105,9 @@ QWidget* poleLiczby(UkladParametrow& u, int i, bool lista)
         // The button stands right of the 300-wide edit, never over it.
         const int sz = u.fm.horizontalAdvance(QStringLiteral(" ... ")) + 5;
         przyciskListy(u, i, 315, sz, u.th + 5, u.r + u.th + 5);
-    } else {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
     }
+    // A whole number's edit keeps every key: what is no number is refused by the
+    // parameter's name when the values are read.
     u.r += 2 * u.th + 17;
     return e;
 }

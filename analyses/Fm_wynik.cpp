@@ -1,4 +1,5 @@
 #include "analyses/Fm_wynik.h"
+#include "common/OdczytPol.h"
 #include "common/Odmowa.h"
 #include "window/CzesciWyboru.h"
 #include "analyses/Fm_wynikfiltr.h"
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -78,7 +78,7 @@ void Tform_wynik::budujPasekNarzedzi()
     SpeedButton7 = przycisk(OdswiezanieAuto::napisWlacz(QStringLiteral("10")), "SpeedButton7");
     e_interwal = new QLineEdit(QStringLiteral("10"), this);
     e_interwal->setObjectName(QStringLiteral("e_interwal"));
-    e_interwal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e_interwal));
+    // Every key stays as typed: an interval that is no whole number is refused when it is started.
     e_interwal->setMaximumWidth(50);
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -456,7 +456,7 @@ void Tform_wynik::SpeedButton7Click()
     }
     const auto n = OdswiezanieAuto::interwal(e_interwal->text());
     if (!n)
-        throw Odmowa(QStringLiteral("'") + e_interwal->text()
+        throw Odmowa(QStringLiteral("'") + wspolne::cytatWpisu(e_interwal->text())
                      + QStringLiteral("' nie jest prawidłową wartością całkowitą"));
     if (*n <= 0)
         return;

@@ -35,9 +35,12 @@ QString zJednostka(const QString& liczba, const Opis& o)
     return j.isEmpty() ? liczba : liczba + QLatin1Char(' ') + j;
 }
 
+// Bound in a message: the digit groups and the unit held to the number by no-break
+// spaces, so a wrapped message never splits a figure.
 QString tekstLiczby(Money m, const PoleLiczbowe& p)
 {
-    return zJednostka(m.toDisplay(p.rodzaj == RodzajLiczby::Calkowita ? 0 : p.miejsca), opis(p.rodzaj));
+    return zJednostka(m.toDisplay(p.rodzaj == RodzajLiczby::Calkowita ? 0 : p.miejsca), opis(p.rodzaj))
+        .replace(QLatin1Char(' '), QChar(0x00A0));
 }
 
 QString odmowaUjemnej(const PoleLiczbowe& p)
@@ -57,6 +60,10 @@ QString odmowaMiejsc(const PoleLiczbowe& p)
 QString odmowaZakresu(const PoleLiczbowe& p)
 {
     const QString nazwa = QString::fromUtf8(opis(p.rodzaj).nazwa);
+    if (p.najmniejsza)
+        return odmowaPola(p.etykieta,
+                          QStringLiteral("%1 może wynosić od %2 do %3.")
+                              .arg(nazwa, tekstLiczby(*p.najmniejsza, p), tekstLiczby(p.najwieksza, p)));
     if (p.ujemne)
         return odmowaPola(p.etykieta,
                           QStringLiteral("%1 może wynosić od %2 do %3.")
@@ -74,6 +81,22 @@ bool tylkoBiale(const QString& t)
 }
 
 } // namespace
+
+QString cytatWpisu(const QString& tekst)
+{
+    constexpr int kNajwyzej = 40;
+    return tekst.size() <= kNajwyzej ? tekst : tekst.left(kNajwyzej) + QChar(0x2026);
+}
+
+QString sprawdzDzienMiesiaca(int dzien, int miesiac, const QString& etykietaDnia)
+{
+    // A leap year: 29 February is a day the interest may start on.
+    if (miesiac < 1 || miesiac > 12 || QDate(2000, miesiac, dzien).isValid())
+        return {};
+    return odmowaPola(
+        etykietaDnia,
+        QStringLiteral("miesiąc %1 ma najwyżej %2 dni.").arg(miesiac).arg(QDate(2000, miesiac, 1).daysInMonth()));
+}
 
 QString odmowaPola(const QString& etykieta, const QString& powod)
 {
@@ -146,6 +169,14 @@ PoleLiczbowe PoleLiczbowe::calkowita(const QString& etykieta, std::int64_t najwi
     return p;
 }
 
+PoleLiczbowe PoleLiczbowe::calkowita(const QString& etykieta, std::int64_t najmniejsza, std::int64_t najwieksza)
+{
+    PoleLiczbowe p = calkowita(etykieta, najwieksza);
+    p.najmniejsza = Money::fromInt(najmniejsza);
+    p.ujemne = najmniejsza < 0;
+    return p;
+}
+
 OdczytLiczby odczytajLiczbe(const QString& tekst, const PoleLiczbowe& p)
 {
     OdczytLiczby w;
@@ -168,7 +199,8 @@ OdczytLiczby odczytajLiczbe(const QString& tekst, const PoleLiczbowe& p)
         return w;
     }
     const auto nieLiczba = [&] {
-        return odmowa(QStringLiteral("\"%1\" nie jest poprawną %2.").arg(wpisany, QString::fromUtf8(o.narzednik)));
+        return odmowa(
+            QStringLiteral("\"%1\" nie jest poprawną %2.").arg(cytatWpisu(wpisany), QString::fromUtf8(o.narzednik)));
     };
     if (p.rodzaj == RodzajLiczby::Calkowita && (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.'))))
         return nieLiczba();
@@ -201,7 +233,7 @@ OdczytLiczby odczytajLiczbe(const QString& tekst, const PoleLiczbowe& p)
     }
     const i128 jednostki = wartosc * detail::pow10(Money::kScale - skala);
     const i128 granica = p.najwieksza.units();
-    if (jednostki > granica || jednostki < -granica) {
+    if (jednostki > granica || jednostki < -granica || (p.najmniejsza && jednostki < p.najmniejsza->units())) {
         w.blad = odmowaZakresu(p);
         return w;
     }
@@ -216,7 +248,7 @@ QString sprawdzWartosc(Money m, const PoleLiczbowe& p)
         return odmowaUjemnej(p);
     if (m.truncate(p.miejsca) != m)
         return odmowaMiejsc(p);
-    if (m > p.najwieksza || m < -p.najwieksza)
+    if (m > p.najwieksza || m < -p.najwieksza || (p.najmniejsza && m < *p.najmniejsza))
         return odmowaZakresu(p);
     return {};
 }
@@ -226,7 +258,7 @@ OdczytDaty odczytajDate(const QString& tekst, const QString& etykieta, bool wyma
     OdczytDaty w;
     const std::optional<QDate> d = parseTypedDate(tekst);
     if (!d) {
-        w.blad = odmowaPola(etykieta, QStringLiteral("Błędna data: %1").arg(tekst.trimmed()));
+        w.blad = odmowaPola(etykieta, QStringLiteral("Błędna data: %1").arg(cytatWpisu(tekst.trimmed())));
         return w;
     }
     if (!d->isValid() && wymagana) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace orven::wspolne {
 
@@ -24,6 +25,7 @@ struct PoleLiczbowe {
     bool ujemne = false;
     bool wymagane = false; // an empty field is refused instead of read as nothing
     bool zaokraglaj = false; // more decimals are rounded half to even instead of refused
+    std::optional<Money> najmniejsza; // a lower bound of its own (a month is 1 at least)
 
     // NUMERIC(cyfry, miejsca), in złoty.
     static PoleLiczbowe kwota(const QString& etykieta, int cyfry = 15, int miejsca = 2);
@@ -34,6 +36,8 @@ struct PoleLiczbowe {
     static PoleLiczbowe procent(const QString& etykieta, int cyfry = 15, int miejsca = 2);
     // Digits only: a comma or a point is refused, never dropped.
     static PoleLiczbowe calkowita(const QString& etykieta, std::int64_t najwieksza = 2147483647);
+    // A whole number bounded by what it means (a day 1 to 31, a month 1 to 12).
+    static PoleLiczbowe calkowita(const QString& etykieta, std::int64_t najmniejsza, std::int64_t najwieksza);
 
     PoleLiczbowe& zUjemnymi()
     {
@@ -78,6 +82,13 @@ struct OdczytDaty {
 };
 // yyyy-MM-dd (or with '/' or '.'); a mask's blanks and "_" are no text.
 OdczytDaty odczytajDate(const QString& tekst, const QString& etykieta, bool wymagana = false);
+
+// A day and a month that make a date in some year (29 February too); the refusal names
+// the day's field.
+QString sprawdzDzienMiesiaca(int dzien, int miesiac, const QString& etykietaDnia);
+
+// What the user typed, as a refusal quotes it: at most 40 characters.
+QString cytatWpisu(const QString& tekst);
 
 // 'Pole "<label>": <why>', the one form of a refusal.
 QString odmowaPola(const QString& etykieta, const QString& powod);

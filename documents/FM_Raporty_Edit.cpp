@@ -55,7 +55,7 @@ OdczytLiczby kwotaZTekstu(const QString& t)
     return odczytajLiczbe(t, PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi());
 }
 
-OdczytDaty dataDokumentu(const QString& t) { return odczytajDate(t, QStringLiteral("Data dokumentu")); }
+OdczytDaty dataDokumentu(const QString& t) { return odczytajDate(t, QStringLiteral("Data dokumentu"), true); }
 
 Money suma(const QVector<RozliczeniePozycji>& roz)
 {

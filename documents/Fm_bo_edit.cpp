@@ -264,7 +264,7 @@ void Tform_bo_edit::opuszczonaKwota()
 
 bool Tform_bo_edit::pobierzZFormy()
 {
-    const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"));
+    const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"), true);
     const OdczytDaty platnosc = odczytajDate(E_DataPlatnosci->text(), QStringLiteral("Termin płatności"));
     const OdczytLiczby kwota = odczytajLiczbe(E_Kwota->text(), poleKwoty());
     for (const QString& blad : {dataDok.blad, platnosc.blad, kwota.blad})

@@ -89,6 +89,8 @@ void Tform_dekrety_poz_edit::budujPola()
         return e;
     };
     e_opis = pole("e_opis", 80);
+    // A description with a variable or two shows whole ("Koszty upomnienia [DOK_NR_PELNY]").
+    e_opis->setMinimumWidth(e_opis->fontMetrics().averageCharWidth() * 42);
     e_konto_wn = pole("e_konto_wn", 80);
     e_konto_ma = pole("e_konto_ma", 80);
     cbx_konto_wn = new QCheckBox(QStringLiteral("Konto WN"), this);

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -50,6 +49,14 @@ QString hektary(Money m) { return formatMasked(Decimal {m.units(), Money::kScale
 
 const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kWprowadzanie);
 const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kModyfikacja);
+
+// Days to the payment date, either way, within a century.
+PoleLiczbowe poleTerminu() { return PoleLiczbowe::calkowita(QStringLiteral("Dni na termin"), 36500).zUjemnymi(); }
+
+QString tekstTerminu(const DokumentEdycja& d)
+{
+    return d.bezTerminu && d.terminPlatnosci == 0 ? QString() : QString::number(d.terminPlatnosci);
+}
 
 QLineEdit* tylkoDoOdczytu(QLineEdit* e)
 {
@@ -175,8 +182,8 @@ void Tform_dok_edit::budujDokument(QLayout* uklad)
         e->setObjectName(QString::fromUtf8(etykieta));
         f->addRow(QString::fromUtf8(etykieta), e);
     }
-    E_Termin = new QSpinBox(dokument);
-    E_Termin->setRange(-36500, 36500);
+    E_Termin = new QLineEdit(dokument);
+    E_Termin->setAlignment(Qt::AlignRight);
     f->addRow(QStringLiteral("Dni na termin"), E_Termin);
     E_DataPlatnosci = new QLineEdit(dokument);
     E_DataPlatnosci->setInputMask(QStringLiteral("0000-00-00;_"));
@@ -236,10 +243,7 @@ void Tform_dok_edit::budujPrzyciski(QBoxLayout* uklad)
 void Tform_dok_edit::polaczPola()
 {
     // The couplings react to the user's typing only, never to values the program sets.
-    connect(E_Termin, &QSpinBox::valueChanged, this, [this] {
-        if (E_Termin->hasFocus())
-            zmienionyTermin();
-    });
+    connect(E_Termin, &QLineEdit::textEdited, this, &Tform_dok_edit::zmienionyTermin);
     connect(E_DataPlatnosci, &QLineEdit::textEdited, this, &Tform_dok_edit::zmienionaDataPlatnosci);
     connect(E_DataDok, &QLineEdit::editingFinished, this, &Tform_dok_edit::opuszczonaDataDok);
 }
@@ -267,10 +271,7 @@ void Tform_dok_edit::pokazWartosci()
     findChild<QLineEdit*>(QStringLiteral("Koszty upomnienia"))->setText(kwotaZl(d.kosztyUpomnienia));
     findChild<QLineEdit*>(QStringLiteral("Odsetki"))->setText(kwotaZl(d.odsetki));
     findChild<QLineEdit*>(QStringLiteral("Kwota do rozliczeń"))->setText(kwotaZl(d.kwotaDoRozl));
-    {
-        const QSignalBlocker b(E_Termin);
-        E_Termin->setValue(d.terminPlatnosci);
-    }
+    E_Termin->setText(tekstTerminu(d));
     E_DataPlatnosci->setText(tekstDaty(d.dataPlatnosci));
     E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
     E_Opis->setText(d.opis);
@@ -537,7 +538,7 @@ void Tform_dok_edit::pokazOkno()
 
 bool Tform_dok_edit::pobierzZFormy()
 {
-    const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"));
+    const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"), true);
     const OdczytDaty dataPlatnosci = odczytajDate(E_DataPlatnosci->text(), QStringLiteral("Termin płatności"));
     if (!dataDok || !dataPlatnosci) {
         ui::ShowMessage(!dataDok ? dataDok.blad : dataPlatnosci.blad);
@@ -555,9 +556,29 @@ bool Tform_dok_edit::pobierzZFormy()
         }
         m_dok.kwota = k.wartosc;
     }
+    // Read only when typed: a stored term is kept as it is.
+    const bool terminZmieniony = E_Termin->text() != tekstTerminu(m_dok);
+    OdczytLiczby termin;
+    termin.poprawny = true;
+    if (terminZmieniony)
+        termin = odczytajLiczbe(E_Termin->text(), poleTerminu());
+    if (!termin) {
+        ui::ShowMessage(termin.blad);
+        E_Termin->setFocus();
+        return false;
+    }
+    // The interest date follows the dates the clerk changed; an untouched document keeps
+    // the one stored (the payment date's coupling has already set it as typed).
+    const bool dataZmieniona = dataDok.data != m_dok.dataDok || dataPlatnosci.data != m_dok.dataPlatnosci;
     m_dok.dataDok = dataDok.data;
     m_dok.dataPlatnosci = dataPlatnosci.data;
-    m_dok.terminPlatnosci = E_Termin->value();
+    if (dataZmieniona)
+        m_dok.dataOdsetek = DataOdsetekDokumentu(m_dok.idDokTyp, m_dok.dataPlatnosci, DataOdsetekOd);
+    // An empty term is none: a NULL stays NULL.
+    if (terminZmieniony) {
+        m_dok.terminPlatnosci = int(termin.wartosc.units() / Money::kOne);
+        m_dok.bezTerminu = termin.pusty;
+    }
     // What the edit merely showed is not written back: an empty text keeps a NULL.
     if (E_Opis->text() != m_dok.opis)
         m_dok.opis = E_Opis->text();
@@ -637,9 +658,11 @@ void Tform_dok_edit::zamknij()
 void Tform_dok_edit::zmienionyTermin()
 {
     const auto dataDok = dataZTekstu(E_DataDok->text());
-    if (!dataDok || !dataDok->isValid())
+    // What is no number yet waits for the save's check, which names the field.
+    const OdczytLiczby termin = odczytajLiczbe(E_Termin->text(), poleTerminu());
+    if (!dataDok || !dataDok->isValid() || !termin || termin.pusty)
         return;
-    m_dok.dataPlatnosci = dataDok->addDays(E_Termin->value());
+    m_dok.dataPlatnosci = dataDok->addDays(termin.wartosc.units() / Money::kOne);
     E_DataPlatnosci->setText(tekstDaty(m_dok.dataPlatnosci));
     m_dok.dataOdsetek = DataOdsetekDokumentu(m_dok.idDokTyp, m_dok.dataPlatnosci, DataOdsetekOd);
     E_DataOdsetek->setText(tekstDaty(m_dok.dataOdsetek));
@@ -652,8 +675,7 @@ void Tform_dok_edit::zmienionaDataPlatnosci()
     if (!dataDok || !platnosc || !dataDok->isValid() || !platnosc->isValid())
         return;
     m_dok.dataPlatnosci = *platnosc;
-    const QSignalBlocker b(E_Termin);
-    E_Termin->setValue(int(std::abs(dataDok->daysTo(*platnosc))));
+    E_Termin->setText(QString::number(std::abs(dataDok->daysTo(*platnosc))));
     m_dok.dataOdsetek = DataOdsetekDokumentu(m_dok.idDokTyp, m_dok.dataPlatnosci, DataOdsetekOd);
     E_DataOdsetek->setText(tekstDaty(m_dok.dataOdsetek));
 }

@@ -16,7 +16,6 @@ class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 
 class Tform_dok_edit : public QDialog {
@@ -70,7 +69,7 @@ public:
 
     // Controls, for the tests and the register.
     QLineEdit* E_DataDok = nullptr;
-    QSpinBox* E_Termin = nullptr;
+    QLineEdit* E_Termin = nullptr;
     QLineEdit* E_DataPlatnosci = nullptr;
     QLineEdit* E_DataOdsetek = nullptr;
     QLineEdit* E_Kwota = nullptr;

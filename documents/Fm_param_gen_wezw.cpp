@@ -1,6 +1,5 @@
 #include "Fm_param_gen_wezw.h"
 #include "ParametryGenerowania.h"
-#include <QRegularExpressionValidator>
 
 using namespace orven;
 using namespace orven::wspolne;
@@ -12,7 +11,7 @@ QLineEdit* poleLiczby(QWidget* okno, const char* nazwa)
     auto* e = new QLineEdit(QStringLiteral("0"), okno);
     e->setObjectName(QLatin1String(nazwa));
     e->setAlignment(Qt::AlignRight);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    // What is typed stays as typed: the run's check refuses a comma or a letter by the label.
     return e;
 }
 

@@ -215,20 +215,8 @@ void Tform_rozlicz_dok::done(int r)
 
 bool Tform_rozlicz_dok::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        // Digits, the comma and Tab; every other character is dropped, Backspace and
-        // the full stop too. Keys without a character (arrows, Delete) edit as usual.
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Delete)
-            return false;
-        if (k->key() == Qt::Key_Backspace)
-            return true;
-        const QString t = k->text();
-        if (t.isEmpty())
-            return false;
-        const QChar c = t.at(0);
-        return !(t.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',')));
-    }
+    // Every key edits as in any field: a character that is no part of an amount stays as
+    // typed and the check on leaving the field refuses it by the field's label.
     if (e->type() == QEvent::FocusOut && !m_sprawdzanie && !m_zamkniety) {
         // Leaving the field for another control of the dialog, not the dialog losing
         // the screen to a message it shows.

@@ -1,5 +1,6 @@
 #include "Fm_gmina_edit.h"
 #include <QFormLayout>
+#include <algorithm>
 
 using namespace orven;
 using namespace orven::okna;
@@ -30,6 +31,10 @@ Tform_gmina_edit::Tform_gmina_edit(orven::wspolne::Kontekst& k, QWidget* owner) 
     DBEdit2 = new DbEdit(q_pow, "WOJEWODZTWO", this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setReadOnly(true);
+    // The longest voivodeships' names show whole.
+    DBEdit2->setMinimumWidth(std::max(DBEdit2->fontMetrics().horizontalAdvance(QStringLiteral("warmińsko-mazurskie")),
+                                      DBEdit2->fontMetrics().horizontalAdvance(QStringLiteral("kujawsko-pomorskie")))
+                             + 16);
     connect(q_pow, &Dataset::afterScroll, DBEdit2, &DbEdit::pokaz);
 
     auto* f = new QFormLayout;

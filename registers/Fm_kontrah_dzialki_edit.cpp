@@ -73,7 +73,16 @@ public:
         if (m_o.edycja.usun())
             m_o.m_zapisano = true;
     }
-    void komunikat(const QString& tekst) override { ui::MessageBox(tekst, QStringLiteral("Informacja"), ui::MB_OK); }
+    void komunikat(const QString& tekst) override
+    {
+        // A parcel another workstation has deleted already is gone as asked: nothing to
+        // say, the card's list is read again without it.
+        if (jak.tryb == TrybEdycji::Usun && tekst == SesjaEdycji::tekstZmienione()) {
+            m_o.m_zapisano = true;
+            return;
+        }
+        ui::MessageBox(tekst, QStringLiteral("Informacja"), ui::MB_OK);
+    }
     bool zBlokada() const override { return false; }
 
 private:

@@ -2,6 +2,7 @@
 #include "window/KontekstOkien.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -185,6 +186,11 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(f);
     lay->addLayout(p);
+    // The whole 26-digit number shows, and a bank's name as long as the ones banks have
+    // (the column's 60 characters of average width).
+    const QFontMetrics fm = e_konto->fontMetrics();
+    e_konto->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00 0000 0000 0000 0000 0000 0000")) + 16);
+    e_bank->setMinimumWidth(fm.averageCharWidth() * 48 + 16);
     for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
         e->pokaz();
     cbx_aktywny->pokaz();

@@ -97,10 +97,24 @@ public:
     bool zFormularza() override
     {
         QString blad;
+        // The interest day and month are checked together when either was typed: a
+        // stored pair no one touched is saved as it was.
+        bool dataOdsetek = false;
+        for (const char* n : {"DBEdit_DATA_ODS_DZ", "DBEdit_DATA_ODS_MC"})
+            if (const auto* e = m_k.findChild<DbPoleEdit*>(QLatin1String(n)))
+                dataOdsetek = dataOdsetek || e->zmieniony();
         if (!zapiszPola(&m_k, m_k.t_spolki, &blad)) {
             // The card stays open with what was typed; nothing is written.
             ui::ShowMessage(blad);
             return false;
+        }
+        if (dataOdsetek) {
+            const QString o = sprawdzDzienMiesiaca(m_k.t_spolki->value("DATA_ODS_DZ").toInt(),
+                                                   m_k.t_spolki->value("DATA_ODS_MC").toInt(), QStringLiteral("Dzień"));
+            if (!o.isEmpty()) {
+                ui::ShowMessage(o);
+                return false;
+            }
         }
         if (m_k.t_spolki->value("ID_KODY").isNull()) {
             ui::ShowMessage(QStringLiteral("Pole \"Miejscowość\" nie może pozostać puste."));
@@ -414,12 +428,23 @@ QWidget* Tform_spolki_edit::zakladkaSkladki()
     auto* ustawienia = new QHBoxLayout;
     auto* gOds = new QGroupBox(QStringLiteral("Naliczanie odsetek"), w);
     auto* fOds = new QFormLayout(gOds);
-    fOds->addRow(QStringLiteral("Dzień"), new DbPoleEdit(t_spolki, "DATA_ODS_DZ", QStringLiteral("Dzień"), gOds));
-    fOds->addRow(QStringLiteral("Miesiąc"), new DbPoleEdit(t_spolki, "DATA_ODS_MC", QStringLiteral("Miesiąc"), gOds));
+    auto* dzien = new DbPoleEdit(t_spolki, "DATA_ODS_DZ", QStringLiteral("Dzień"), gOds);
+    auto* miesiac = new DbPoleEdit(t_spolki, "DATA_ODS_MC", QStringLiteral("Miesiąc"), gOds);
+    dzien->setObjectName(QStringLiteral("DBEdit_DATA_ODS_DZ"));
+    miesiac->setObjectName(QStringLiteral("DBEdit_DATA_ODS_MC"));
+    // A day and a month of the year, whatever the column could hold.
+    dzien->ustawLiczbe(PoleLiczbowe::calkowita(QStringLiteral("Dzień"), 1, 31).wymagane_());
+    miesiac->ustawLiczbe(PoleLiczbowe::calkowita(QStringLiteral("Miesiąc"), 1, 12).wymagane_());
+    fOds->addRow(QStringLiteral("Dzień"), dzien);
+    fOds->addRow(QStringLiteral("Miesiąc"), miesiac);
     auto* gZaokr = new QGroupBox(QStringLiteral("Zaokrąglenia"), w);
     auto* fZaokr = new QFormLayout(gZaokr);
-    fZaokr->addRow(QStringLiteral("Składek"), new DbPoleEdit(t_spolki, "ZAOKR_SKL", QStringLiteral("Składek"), gZaokr));
-    fZaokr->addRow(QStringLiteral("Odsetek"), new DbPoleEdit(t_spolki, "ZAOKR_ODS", QStringLiteral("Odsetek"), gZaokr));
+    // A rounding digit: the power of ten of the unit, as the rounding rule takes it.
+    for (const auto& [pole, etykieta] : {std::pair {"ZAOKR_SKL", "Składek"}, std::pair {"ZAOKR_ODS", "Odsetek"}}) {
+        auto* e = new DbPoleEdit(t_spolki, QLatin1String(pole), QString::fromUtf8(etykieta), gZaokr);
+        e->ustawLiczbe(PoleLiczbowe::calkowita(QString::fromUtf8(etykieta), -20, 20).wymagane_());
+        fZaokr->addRow(QString::fromUtf8(etykieta), e);
+    }
     auto* rGrunty = new DbRadio(QStringLiteral("Grunty zarządzane"), t_spolki, "TYP_GRUNTU",
                                 {{0, QStringLiteral("Zmeliorowane i drenowane")},
                                  {1, QStringLiteral("Tylko zmeliorowane")},

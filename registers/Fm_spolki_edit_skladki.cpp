@@ -52,10 +52,11 @@ Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset*
     e_koszty = pole("KOSZTY_UPOMNIENIA", QStringLiteral("Koszty upomnienia"));
     e_odsetki = pole("ODSETKI", QStringLiteral("Oprocentowanie odsetek"));
     e_min = pole("MIN_KWOTA_SKL", QStringLiteral("Wartość minimalnej składki"));
-    // The reminder cost and the minimum go into a document's amounts; none of the rates is below zero.
-    e_koszty->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Koszty upomnienia")));
-    e_odsetki->ustawLiczbe(PoleLiczbowe::procent(QStringLiteral("Oprocentowanie odsetek")));
-    e_min->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Wartość minimalnej składki")));
+    // The reminder cost and the minimum go into a document's amounts; none of the rates is below
+    // zero, and every one is needed by what is computed from it: none is left empty.
+    e_koszty->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Koszty upomnienia")).wymagane_());
+    e_odsetki->ustawLiczbe(PoleLiczbowe::procent(QStringLiteral("Oprocentowanie odsetek")).wymagane_());
+    e_min->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Wartość minimalnej składki")).wymagane_());
     ustawNajwiekszaStawke(najwiekszaStawka(najwiekszaWartosc(15, 2), Money()));
     lay->addLayout(g);
     BitBtn1 = new QPushButton(QStringLiteral("Zapisz"), this);
@@ -78,8 +79,10 @@ Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset*
 
 void Tform_spolki_skladki::ustawNajwiekszaStawke(Money m)
 {
-    e_kwota_m->ustawLiczbe(PoleLiczbowe::stawka(QStringLiteral("Składka za 1 ha powierzchni zmeliorowanej"), m));
-    e_kwota_d->ustawLiczbe(PoleLiczbowe::stawka(QStringLiteral("Składka za 1 ha powierzchni zdrenowanej"), m));
+    e_kwota_m->ustawLiczbe(
+        PoleLiczbowe::stawka(QStringLiteral("Składka za 1 ha powierzchni zmeliorowanej"), m).wymagane_());
+    e_kwota_d->ustawLiczbe(
+        PoleLiczbowe::stawka(QStringLiteral("Składka za 1 ha powierzchni zdrenowanej"), m).wymagane_());
 }
 
 void Tform_spolki_skladki::Zapisz()

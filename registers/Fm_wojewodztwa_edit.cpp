@@ -16,8 +16,8 @@ Tform_woj_edit::Tform_woj_edit(orven::wspolne::Kontekst& k, QWidget* owner) : Ed
 
     DBEdit1 = new DbEdit(t_woj, "WOJEWODZTWO", this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    // The box has never been bound to the usage column; it stays clear.
-    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_woj, QString(), this);
+    // Shows the usage its register lists, as the district card does.
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_woj, "UZYTY", this);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
 
     auto* f = new QFormLayout;

@@ -30,6 +30,8 @@ protected:
     void pokazModalnie() override;
     bool przedZapisem() override;
     bool potwierdzUsuniecie() override;
+    // Shown, "Zapisz" keeps its caption and only closes; "Rezygnuj" stays.
+    bool zamknijWPokazie() const override { return false; }
 
 private:
     void pokazRekord();

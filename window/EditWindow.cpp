@@ -48,7 +48,7 @@ public:
     }
     void pokaz() override
     {
-        if (m_w.m_tryb == TrybEdycji::Pokaz) {
+        if (m_w.m_tryb == TrybEdycji::Pokaz && m_w.zamknijWPokazie()) {
             m_w.BitBtn1->hide();
             m_w.BitBtn2->setText(QStringLiteral("Zamknij"));
         }

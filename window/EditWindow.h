@@ -83,6 +83,9 @@ protected:
     virtual bool przedZapisem() { return true; }
     // Deleting a row that is there, before it is locked: false deletes nothing.
     virtual bool potwierdzUsuniecie() { return true; }
+    // Shown only, "Rezygnuj" goes and "Zapisz" reads "Zamknij"; a card that keeps its
+    // buttons as they are says false.
+    virtual bool zamknijWPokazie() const { return true; }
 
     // False when the commit failed: the window stays open with its work and its lock.
     bool FormClose();

@@ -1,5 +1,6 @@
 #include "analyses/rules/ParametryObliczane.h"
 #include "analyses/rules/TVrkParser.h"
+#include "common/OdczytPol.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DecimalText.h"
 
@@ -108,8 +109,9 @@ QString bladWartosci(const ParametrWejsciowy& p, const QString& tekst)
     // The conversion's text in the wording the expression parser uses.
     const QString konwersja = p.Typ == 3 ? QStringLiteral("' nie jest prawidłową wartością zmiennoprzecinkową")
                                          : QStringLiteral("' nie jest prawidłową wartością całkowitą");
-    return QStringLiteral("Parametr \"") + p.NazwaWyswietlana + QStringLiteral("\"\nBłąd:\n'") + tekst.trimmed()
-        + konwersja;
+    // What was typed is quoted short: a long paste does not make the message a page.
+    return QStringLiteral("Parametr \"") + p.NazwaWyswietlana + QStringLiteral("\"\nBłąd:\n'")
+        + wspolne::cytatWpisu(tekst.trimmed()) + konwersja;
 }
 
 } // namespace orven::analizy

@@ -1,4 +1,5 @@
 #include "PozycjaRaportu.h"
+#include "common/OdczytPol.h"
 #include "Dekrety.h"
 #include "Odsetki.h"
 #include "RaportyKasowe.h"
@@ -95,7 +96,8 @@ std::optional<OdmowaPozycji> SprawdzPozycje(const PozycjaRaportu& p, const QDate
     if (auto o = SprawdzKwote(p.kwota, QStringLiteral("Kwota")))
         return OdmowaPozycji {*o, PoleOdmowy::Kwota};
     if (p.kwota == Money())
-        return OdmowaPozycji {QString::fromUtf8(komunikat::kPodajKwote), PoleOdmowy::Kwota};
+        return OdmowaPozycji {wspolne::odmowaPola(QStringLiteral("Kwota"), QString::fromUtf8(komunikat::kPodajKwote)),
+                              PoleOdmowy::Kwota};
     if (!p.dataDok.isValid() || p.dataDok < dataOd)
         return OdmowaPozycji {QString::fromUtf8(komunikat::kDataPrzedOtwarciem), PoleOdmowy::Data};
     if (p.dataDok > dataDo)

@@ -28,7 +28,10 @@ const std::array<Kolumna, int(KolDok::Liczba)> kKolumny {{
     {"DATA_WPR", [](const WierszDok& w) { return Value(w.dataWpr); }},
     {"DATA_PLATNOSCI", [](const WierszDok& w) { return Value(w.dataPlatnosci); }},
     {"DATA_ODSETEK", [](const WierszDok& w) { return Value(w.dataOdsetek); }},
-    {"TERMIN_PLATNOSCI", [](const WierszDok& w) { return Value(w.terminPlatnosci); }},
+    {"TERMIN_PLATNOSCI",
+     [](const WierszDok& w) {
+         return w.terminPlatnosci == 0 && w.bezTerminu ? Value::null(FieldType::Integer) : Value(w.terminPlatnosci);
+     }},
     {"KWOTA", [](const WierszDok& w) { return Value(w.kwota); }},
     {"KOSZTY_UPOMNIENIA", [](const WierszDok& w) { return Value(w.kosztyUpomnienia); }},
     {"ODSETKI", [](const WierszDok& w) { return Value(w.odsetki); }},
@@ -114,6 +117,7 @@ std::optional<WierszDok> CzytajWierszDok(SqlSession& s, int idDok)
     w.dataPlatnosci = v("DATA_PLATNOSCI").toDate();
     w.dataOdsetek = v("DATA_ODSETEK").toDate();
     w.terminPlatnosci = v("TERMIN_PLATNOSCI").toInt();
+    w.bezTerminu = v("TERMIN_PLATNOSCI").isNull();
     w.kwota = v("KWOTA").toMoney();
     w.kosztyUpomnienia = v("KOSZTY_UPOMNIENIA").toMoney();
     w.odsetki = v("ODSETKI").toMoney();

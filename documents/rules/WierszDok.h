@@ -16,7 +16,8 @@
 namespace orven::dokumenty {
 
 // A DOK row. NULL is an invalid date, a null OPIS, ID_DEKRET with `bezDekretu`
-// while no template is chosen, and an empty optional; the other columns are
+// while no template is chosen, TERMIN_PLATNOSCI with `bezTerminu` while no term is
+// set, and an empty optional; the other columns are
 // never written NULL and read back as 0 when they are.
 struct WierszDok {
     int idDok = 0;
@@ -30,6 +31,7 @@ struct WierszDok {
     int nrDokPelny = 0;
     QDate dataDok, dataWpr, dataPlatnosci, dataOdsetek;
     int terminPlatnosci = 0;
+    bool bezTerminu = false; // the row holds no term (NULL, an opening balance): kept while it is 0
     Money kwota, kosztyUpomnienia, odsetki, kwotaDoRozl;
     bool czyKwota = false, czyKosztyUpomnienia = false, czyOdsetki = false;
     int rozliczony = 0;

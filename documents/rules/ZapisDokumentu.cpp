@@ -179,7 +179,10 @@ std::optional<QString> SprawdzDokument(DokumentEdycja& d, bool dodawanie, const 
         return QString::fromUtf8(komunikat::kZeroweSumy);
     if (t == Upomnienie && d.kwota.isZero())
         return QString::fromUtf8(komunikat::kZeroweUpomnienie);
-    d.dataOdsetek = DataOdsetekDokumentu(t, d.dataPlatnosci, daty.dataOdsetekOd);
+    // Set when the document is added; a saved one keeps its stored date unless the clerk
+    // moved its dates (the window applies the rule then), so an untouched save moves nothing.
+    if (dodawanie)
+        d.dataOdsetek = DataOdsetekDokumentu(t, d.dataPlatnosci, daty.dataOdsetekOd);
     return std::nullopt;
 }
 

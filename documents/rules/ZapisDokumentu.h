@@ -57,8 +57,8 @@ Money WartoscDokumentu(const DokumentEdycja& d);
 // DATA_ODSETEK from the payment date, not before the earliest interest date except
 // for the opening-balance kinds.
 QDate DataOdsetekDokumentu(int idDokTyp, const QDate& dataPlatnosci, const QDate& dataOdsetekOd);
-// The checks before anything is written, in their order. Sets KWOTA_DO_ROZL of a
-// new document and DATA_ODSETEK as it goes; returns the first refusal's text.
+// The checks before anything is written, in their order. Sets KWOTA_DO_ROZL and
+// DATA_ODSETEK of a new document as it goes; returns the first refusal's text.
 std::optional<QString> SprawdzDokument(DokumentEdycja& d, bool dodawanie, const DatyDokumentu& daty);
 
 // The write-off's amount shared over the listed open amounts in list order (each

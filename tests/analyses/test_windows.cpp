@@ -18,6 +18,7 @@
 #include "tools/Demo.h"
 #include "tests/support/TestApp.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -253,8 +254,11 @@ TEST_F(Launcher, ParametersBadNumberComputedValueAndColours)
         EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Wyłącz automatyczne odświeżanie"));
         v->SpeedButton7Click();
         EXPECT_EQ(v->SpeedButton7->text(), QStringLiteral("Włącz automatyczne odświeżanie co 10 sek."));
-        // An interval that is no integer is refused in the parser's Polish wording.
-        v->e_interwal->setText(QStringLiteral("1x"));
+        // An interval that is no integer keeps every key typed and is refused in the
+        // parser's Polish wording.
+        v->e_interwal->selectAll();
+        QTest::keyClicks(v->e_interwal, QStringLiteral("1x"));
+        EXPECT_EQ(v->e_interwal->text(), QStringLiteral("1x"));
         try {
             v->SpeedButton7Click();
             ADD_FAILURE() << "no error";

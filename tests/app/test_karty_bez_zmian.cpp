@@ -24,7 +24,11 @@
 #include "tests/support/ZrzutBazy.h"
 #include "tools/Demo.h"
 #include <QAction>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QTabWidget>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -60,6 +64,7 @@ public:
     std::function<void(QDialog*)> wKazdym; // for a window `wewnatrz` does not name
     QStringList otwarte;
     QStringList uwagi;
+    bool tylkoWewnatrz = false; // a window `wewnatrz` left open is given up, never saved
 
     int exec(QDialog* d) override
     {
@@ -72,7 +77,9 @@ public:
             f(d);
         else if (wKazdym)
             wKazdym(d);
-        if (zamkniete) {
+        if (zamkniete || tylkoWewnatrz) {
+            if (!zamkniete)
+                d->reject();
             d->hide();
             return d->result();
         }
@@ -89,8 +96,15 @@ public:
                 zamknij = b;
         }
         QPushButton* przycisk = tryb == Popraw && zapisz ? zapisz : zamknij;
-        if (tryb == Pokaz && zapisz)
+        // The user card keeps its own captions when it only shows: its "Zapisz" closes.
+        const bool wlasnePrzyciski = d->objectName() == QLatin1String("form_users_edit");
+        if (tryb == Pokaz && wlasnePrzyciski) {
+            if (zamknij)
+                uwagi << d->objectName() + QStringLiteral(": \"Zamknij\" instead of its own caption");
+            przycisk = zapisz;
+        } else if (tryb == Pokaz && zapisz) {
             uwagi << d->objectName() + QStringLiteral(": \"Zapisz\" while showing");
+        }
         if (przycisk)
             przycisk->click();
         else
@@ -132,9 +146,8 @@ struct Demo {
     // Rows a clerk may meet that the demo does not make: an owner's parcel of 2,8691 ha
     // drained and 0,4731 ha meliorated, and one with none of either; a member with Polish
     // letters, no locality and every optional field empty; a company's rate of 0 zł and one
-    // of 10 000 000,00 zł; an opening balance of the largest amount a document holds; open
-    // reports closing on their latest document's day (an open report without a closing
-    // date is refused by its header's save).
+    // of 10 000 000,00 zł; an opening balance of the largest amount a document holds; the
+    // open reports keep no closing date, as the demo makes them.
     static void krance(Connection& c)
     {
         auto jeden = [&](const QString& sql) { return scalarCommitted(c, sql).toInt(); };
@@ -160,9 +173,6 @@ struct Demo {
                       "UPDATE DOK SET KWOTA = 9999999999999.99, KWOTA_DO_ROZL = 9999999999999.99 WHERE ID_DOK = "
                       "(SELECT MIN(D.ID_DOK) FROM DOK D WHERE D.ID_DOK_TYP = 10 AND NOT EXISTS "
                       "(SELECT 1 FROM ROZRACHUNKI R WHERE R.ID_NAL = D.ID_DOK))");
-        execCommitted(c,
-                      "UPDATE RAPORTY R SET DATA_DO = (SELECT MAX(D.DATA_DOK) FROM DOK D WHERE D.ID_RAPORT = "
-                      "R.ID_RAPORT) WHERE ZAMKNIETY = 0 AND DATA_DO IS NULL");
     }
 };
 
@@ -449,13 +459,13 @@ TEST_F(KartyBezZmian, ACardSavedUntouchedWritesNothingAndShownWritesNothing)
              });
              wRejestrze({"AC_MN_Dekrety", &dekretWRejestrze}, k, tryb, klucz);
          }},
+        // The opening balances too: the register lists them with the other kinds.
         {"document of every kind of the register",
          {"Tform_dok_edit"},
-         "SELECT MIN(ID_DOK) FROM DOK WHERE ID_DOK_TYP IN (0, 1, 2, 3, 4) GROUP BY ID_DOK_TYP",
+         "SELECT MIN(ID_DOK) FROM DOK WHERE ID_DOK_TYP IN (0, 1, 2, 3, 4, 10, 11) GROUP BY ID_DOK_TYP",
          rejestr({"AC_MN_Dokumenty", &dokumentWRejestrze}),
-         // A save derives the interest date from the payment date and the period, and has the
-         // posting generator replace the postings (new keys, the same postings).
-         {"DOK.DATA_ODSETEK", "DOK_DEKRETY.ID_DOK_DEKRET"}},
+         // A save has the posting generator replace the postings (new keys, the same postings).
+         {"DOK_DEKRETY.ID_DOK_DEKRET"}},
         {"opening balance",
          {"form_bo_edit"},
          "SELECT MIN(ID_DOK) FROM DOK WHERE ID_DOK_TYP IN (10, 11) GROUP BY ID_DOK_TYP "
@@ -470,16 +480,29 @@ TEST_F(KartyBezZmian, ACardSavedUntouchedWritesNothingAndShownWritesNothing)
          // The list has no "Pokaż": its card is only opened to modify.
          {},
          false},
-        // The register opens on its first company's period; its first report with
-        // documents is taken, its header and its first document.
+        // The register opens on its first company's period; its first open report with
+        // documents and no closing date is taken (else its first with documents), its
+        // header and its first document.
         {"cash report and bank statement, header and position",
          {"form_rap_edit", "form_raport_edit"},
          "SELECT 1 FROM RDB$DATABASE UNION SELECT 0 FROM RDB$DATABASE",
          [](KartyBezZmian*, Kontekst& k, int tryb, int kasa, Klerk&) {
              Tform_rap r(k, nullptr, kasa);
-             for (r.q_rap->first(); !r.q_rap->eof() && r.q_poz->isEmpty();)
-                 r.q_rap->next();
-             ASSERT_FALSE(r.q_poz->isEmpty()) << "no report with documents";
+             int otwarty = -1, pierwszy = -1;
+             for (int i = 0; i < r.q_rap->rowCount(); ++i) {
+                 r.q_rap->moveTo(i);
+                 if (r.q_poz->isEmpty())
+                     continue;
+                 if (pierwszy < 0)
+                     pierwszy = i;
+                 if (otwarty < 0 && r.q_rap->value(QStringLiteral("DATA_DO")).isNull())
+                     otwarty = i;
+             }
+             ASSERT_GE(pierwszy, 0) << "no report with documents";
+             r.q_rap->moveTo(otwarty >= 0 ? otwarty : pierwszy);
+             if (kasa == 1) {
+                 EXPECT_GE(otwarty, 0) << "no open cash report without a closing date";
+             }
              if (tryb == Popraw)
                  r.AC_RAP_Popraw->trigger();
              (tryb == Popraw ? r.AC_DOK_Popraw : r.AC_DOK_Pokaz)->trigger();
@@ -610,4 +633,293 @@ TEST_F(KartyBezZmian, AnEmptiedRequiredFieldIsNamedByTheCardsLabel)
     }
     // The member's house number is among them.
     EXPECT_TRUE(sprawdzone.contains(QStringLiteral("KONTRAH.ADR_NR_DOMU"))) << sprawdzone.join(' ').toStdString();
+}
+
+namespace {
+
+// The label a card shows for an edit: its form row's label (a check box's caption where
+// the row has one) or, in a grid, the label left of it, without its dots and colon.
+QString etykietaPola(QWidget* okno, QLineEdit* e)
+{
+    const auto czysta = [](QString t) {
+        t = bezSkrotu(t).trimmed();
+        while (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(':')))
+            t.chop(1);
+        return t.trimmed();
+    };
+    const auto tekst = [&](QWidget* w) -> QString {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return czysta(l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return czysta(b->text());
+        return {};
+    };
+    const auto zawiera = [e](QLayoutItem* it) {
+        if (!it)
+            return false;
+        if (QWidget* w = it->widget())
+            return w == e || w->isAncestorOf(e);
+        if (QLayout* l = it->layout())
+            return l->indexOf(e) >= 0;
+        return false;
+    };
+    for (QFormLayout* f : okno->findChildren<QFormLayout*>())
+        for (int i = 0; i < f->rowCount(); ++i)
+            if (zawiera(f->itemAt(i, QFormLayout::FieldRole)))
+                if (QLayoutItem* l = f->itemAt(i, QFormLayout::LabelRole); l && l->widget())
+                    return tekst(l->widget());
+    for (QGridLayout* g : okno->findChildren<QGridLayout*>()) {
+        const int i = g->indexOf(e);
+        if (i < 0)
+            continue;
+        int r, c, rs, cs;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        if (QLayoutItem* l = c > 0 ? g->itemAtPosition(r, c - 1) : nullptr; l && l->widget())
+            return tekst(l->widget());
+    }
+    return {};
+}
+
+QLineEdit* poleOEtykiecie(QWidget* okno, const QString& etykieta)
+{
+    for (QLineEdit* e : okno->findChildren<QLineEdit*>())
+        if (e->window() == okno && etykietaPola(okno, e) == etykieta)
+            return e;
+    return nullptr;
+}
+
+// The tab holding the edit is brought forward, as a clerk clicks it before typing.
+void naWidoku(QWidget* w)
+{
+    for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+        if (auto* t = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
+            t->setCurrentWidget(p);
+}
+
+QPushButton* przyciskOkna(QDialog* d, const QString& tekst)
+{
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->window() == d && b->isVisible() && bezSkrotu(b->text()) == tekst)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+// Bad figures and dates typed key by key into every figure and date edit of the cards
+// and their dialogs, then "Zapisz": each is refused naming the edit by the label the card
+// shows, the window left open and nothing written, or taken exactly as typed (no key
+// dropped or changed on the way).
+TEST_F(KartyBezZmian, EveryFigureAndDateEditRefusesByItsLabelOrTakesWhatWasTyped)
+{
+    using Otworz = std::function<void(KartyBezZmian*, Kontekst&, Klerk&)>;
+    struct Okno {
+        const char* nazwa; // the window typed into
+        QStringList etykiety; // its figure and date edits
+        Otworz otworz; // opens it, the cards on the way given up
+    };
+    const auto spolka = [](KartyBezZmian* t, Kontekst& k, Klerk&) {
+        wRejestrze({"AC_MN_Mod_Spolki"}, k, Popraw, t->jeden(QStringLiteral("SELECT MIN(ID_SPOLKI) FROM SPOLKI")));
+    };
+    // The company card opens the dialog with `otworz` and is given up.
+    const auto zeSpolki = [spolka](std::function<void(Tform_spolki_edit*)> otworz) {
+        return [spolka, otworz](KartyBezZmian* t, Kontekst& k, Klerk& klerk) {
+            klerk.wewnatrz.insert(QStringLiteral("form_spolki_edit"), [otworz](QDialog* d) {
+                otworz(static_cast<Tform_spolki_edit*>(d));
+                d->reject();
+            });
+            spolka(t, k, klerk);
+        };
+    };
+    // The edge opening balance, found before a case takes a typed amount.
+    const int bilans = jeden(QStringLiteral("SELECT ID_DOK FROM DOK WHERE KWOTA = 9999999999999.99"));
+    const Okno okna[] = {
+        {"form_spolki_edit", {"Dzień", "Miesiąc", "Składek", "Odsetek", "Data wpisu"}, spolka},
+        {"form_spolki_skladki",
+         {"Składka za 1 ha powierzchni zmeliorowanej", "Składka za 1 ha powierzchni zdrenowanej", "Koszty upomnienia",
+          "Oprocentowanie odsetek", "Wartość minimalnej składki"},
+         zeSpolki([](Tform_spolki_edit* karta) {
+             // A period still open: a closed one's rates only show.
+             ASSERT_TRUE(karta->q_skladki->locate(QStringLiteral("ZAMKNIETY"), Value(0)));
+             karta->AC_SkladkiExecute();
+         })},
+        {"form_rach_edit", {"Bilans otwarcia", "Data bilansu otwarcia"}, zeSpolki([](Tform_spolki_edit* karta) {
+             ASSERT_FALSE(karta->q_rachunki->isEmpty());
+             karta->AC_RACH_PoprawExecute();
+         })},
+        {"form_kth_dzialki",
+         {"Powierzchnia dreny", "Powierzchnia rowy", "Data zakupu"},
+         [](KartyBezZmian* t, Kontekst& k, Klerk& klerk) {
+             const QString sql = QStringLiteral("SELECT ID_DZIALKI FROM DZIALKI WHERE POW_D = 2.8691");
+             klerk.wewnatrz.insert(QStringLiteral("form_kontrah_edit"), [sql](QDialog* d) {
+                 auto* karta = static_cast<Tform_kontrah_edit*>(d);
+                 ASSERT_TRUE(naDzialce(karta, sql));
+                 dzialkaZKarty(*karta, TrybEdycji::Popraw);
+                 d->reject();
+             });
+             wRejestrze({"AC_MN_Mod_Kth"}, k, Popraw,
+                        t->jeden(QStringLiteral("SELECT ID_KONTRAH_WL FROM DZIALKI WHERE ID_DZIALKI = (%1)").arg(sql)));
+         }},
+        // A document no other uses and nothing settles, in an open period: its dates edit.
+        {"Tform_dok_edit",
+         {"Data dokumentu", "Dni na termin", "Termin płatności"},
+         [](KartyBezZmian* t, Kontekst& k, Klerk&) {
+             const int dok = t->jeden(QStringLiteral(
+                 "SELECT MIN(D.ID_DOK) FROM DOK D JOIN SPOLKI_OKR O ON O.ID_SPOLKI = D.ID_SPOLKI AND O.ID_OKRES = "
+                 "D.ID_OKRES WHERE D.ID_DOK_TYP IN (0, 1, 2, 3) AND COALESCE(O.ZAMKNIETY, 0) = 0 AND "
+                 "COALESCE(D.ROZLICZONY, 0) = 0 AND (SELECT ILOSC FROM DOK_CZY_UZYTY(D.ID_DOK)) = 0"));
+             ASSERT_GT(dok, 0) << "no document to edit";
+             wRejestrze({"AC_MN_Dokumenty", &dokumentWRejestrze}, k, Popraw, dok);
+         }},
+        {"form_bo_edit",
+         {"Data dokumentu", "Kwota", "Termin płatności"},
+         [bilans](KartyBezZmian* t, Kontekst& k, Klerk&) {
+             const int dok = bilans;
+             Tform_bo bo(k, nullptr, t->jeden(QStringLiteral("SELECT ID_SPOLKI FROM DOK WHERE ID_DOK = %1").arg(dok)));
+             ASSERT_TRUE(bo.q_bo->locate(QStringLiteral("ID_DOK"), Value(dok)));
+             bo.AC_Popraw->trigger();
+             bo.close();
+         }},
+        // A position nothing settles yet in an open report: a settled amount only shows.
+        {"form_rap_edit",
+         {"Data dokumentu", "Kwota"},
+         [](KartyBezZmian*, Kontekst& k, Klerk&) {
+             Tform_rap r(k, nullptr, 1);
+             bool jest = false;
+             for (int i = 0; i < r.q_rap->rowCount() && !jest; ++i) {
+                 r.q_rap->moveTo(i);
+                 if (r.q_rap->value(QStringLiteral("ZAMKNIETY")).toInt() != 0)
+                     continue;
+                 for (int j = 0; j < r.q_poz->rowCount() && !jest; ++j) {
+                     r.q_poz->moveTo(j);
+                     jest = r.q_poz->value(QStringLiteral("ROZ")).toString().isEmpty();
+                 }
+             }
+             ASSERT_TRUE(jest) << "no open position";
+             r.AC_DOK_Popraw->trigger();
+             r.close();
+         }},
+        {"form_raport_edit",
+         {"Data otwarcia", "Data zamknięcia", "Bilans otwarcia"},
+         [](KartyBezZmian*, Kontekst& k, Klerk&) {
+             Tform_rap r(k, nullptr, 1);
+             ASSERT_TRUE(r.q_rap->locate(QStringLiteral("ZAMKNIETY"), Value(0)));
+             r.AC_RAP_Popraw->trigger();
+             r.close();
+         }},
+    };
+    // What is typed, key by key, over the edit's whole text; "\b" is Backspace.
+    const QStringList wpisy = {
+        QStringLiteral("5,555"),      QStringLiteral("1e3"), QStringLiteral("-0"),   QStringLiteral("100000000000000"),
+        QStringLiteral("12 345,678"), QStringLiteral("abc"), QStringLiteral("12\b"), QString()};
+    ui::ScriptedMessages msgs;
+    msgs.defaultAnswer = ui::No;
+    QStringList nieWpisane;
+    QSet<QString> tylkoDoOdczytu;
+    int przypadkow = 0;
+    for (const Okno& okno : okna)
+        for (const QString& etykieta : okno.etykiety)
+            for (const QString& wpis : wpisy) {
+                SCOPED_TRACE(
+                    (QString::fromLatin1(okno.nazwa) + " \"" + etykieta + "\" typed \"" + wpis + '"').toStdString());
+                const auto przed = orven::test::zrzutBazy(*inna);
+                bool wpisano = false, zostalo = false;
+                QString pokazane, oczekiwane;
+                QStringList komunikaty;
+                Klerk klerk;
+                klerk.tylkoWewnatrz = true;
+                const QString nazwa = QString::fromLatin1(okno.nazwa);
+                klerk.wKazdym = [&](QDialog* d) {
+                    if (d->objectName() != nazwa && QString::fromLatin1(d->metaObject()->className()) != nazwa)
+                        return;
+                    QLineEdit* e = poleOEtykiecie(d, etykieta);
+                    if (!e) {
+                        nieWpisane << nazwa + QStringLiteral(": ") + etykieta;
+                        return;
+                    }
+                    // Shown only where the company does not apply it (the minimum).
+                    if (e->isReadOnly() || !e->isEnabled()) {
+                        tylkoDoOdczytu.insert(nazwa + QStringLiteral(": ") + etykieta);
+                        wpisano = true;
+                        zostalo = true;
+                        return;
+                    }
+                    naWidoku(e);
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                    for (const QChar c : wpis)
+                        if (c == QLatin1Char('\b'))
+                            QTest::keyClick(e, Qt::Key_Backspace);
+                        else
+                            QTest::keyClicks(e, QString(c));
+                    pokazane = e->text();
+                    // What the same keys leave in a plain edit with the same mask: a mask
+                    // refuses what it cannot take at once, in sight; nothing else may.
+                    QLineEdit wzor;
+                    wzor.setInputMask(e->inputMask());
+                    wzor.setFocus();
+                    for (const QChar c : wpis)
+                        if (c == QLatin1Char('\b'))
+                            QTest::keyClick(&wzor, Qt::Key_Backspace);
+                        else
+                            QTest::keyClicks(&wzor, QString(c));
+                    oczekiwane = wzor.text();
+                    wpisano = true;
+                    msgs.clear();
+                    QPushButton* zapisz = przyciskOkna(d, QStringLiteral("Zapisz"));
+                    ASSERT_NE(zapisz, nullptr);
+                    zapisz->click();
+                    komunikaty = msgs.texts();
+                    zostalo = d->isVisible();
+                };
+                // The windows on the way are given up by the opener; the one typed into
+                // is given up by the clerk when it stays open.
+                klerk.wewnatrz.clear();
+                ui::ModalSeam* poprzedni = ui::setModalSeam(&klerk);
+                okno.otworz(this, dm->kontekst, klerk);
+                ui::setModalSeam(poprzedni);
+                ++przypadkow;
+                EXPECT_TRUE(wpisano) << "the window was not reached";
+                if (!wpisano || tylkoDoOdczytu.contains(nazwa + QStringLiteral(": ") + etykieta))
+                    continue;
+                // Every key landed as typed (Backspace taking its key back).
+                EXPECT_EQ(pokazane, oczekiwane);
+                // A figure or date the row or a computation needs is never taken empty.
+                static const QSet<QString> wymagane = {QStringLiteral("Dzień"),
+                                                       QStringLiteral("Miesiąc"),
+                                                       QStringLiteral("Składek"),
+                                                       QStringLiteral("Odsetek"),
+                                                       QStringLiteral("Składka za 1 ha powierzchni zmeliorowanej"),
+                                                       QStringLiteral("Składka za 1 ha powierzchni zdrenowanej"),
+                                                       QStringLiteral("Koszty upomnienia"),
+                                                       QStringLiteral("Oprocentowanie odsetek"),
+                                                       QStringLiteral("Wartość minimalnej składki"),
+                                                       QStringLiteral("Data dokumentu"),
+                                                       QStringLiteral("Kwota")};
+                if (wpis.isEmpty() && wymagane.contains(etykieta)) {
+                    EXPECT_TRUE(zostalo) << "an empty required field was taken";
+                }
+                if (zostalo) {
+                    // Refused: by the edit's label, with little of what was typed, nothing written.
+                    const QString poczatek = QStringLiteral("Pole \"%1\"").arg(etykieta);
+                    ASSERT_FALSE(komunikaty.isEmpty());
+                    EXPECT_TRUE(komunikaty.first().startsWith(poczatek)) << komunikaty.join('\n').toStdString();
+                    EXPECT_LE(komunikaty.first().size(), poczatek.size() + 160) << komunikaty.first().toStdString();
+                    const QStringList roznice = orven::test::roznice(przed, orven::test::zrzutBazy(*inna));
+                    EXPECT_TRUE(roznice.isEmpty()) << roznice.join('\n').toStdString();
+                } else {
+                    // Taken (a notice such as a changed area may follow), never over a refusal.
+                    for (const QString& k : komunikaty)
+                        EXPECT_FALSE(k.startsWith(QStringLiteral("Pole \""))) << k.toStdString();
+                }
+            }
+    EXPECT_TRUE(nieWpisane.isEmpty()) << nieWpisane.join('\n').toStdString();
+    // Read-only by rule only: the minimum contribution of a company that applies none, and
+    // the opening date of a report that has documents.
+    tylkoDoOdczytu.remove(QStringLiteral("form_spolki_skladki: Wartość minimalnej składki"));
+    tylkoDoOdczytu.remove(QStringLiteral("form_raport_edit: Data otwarcia"));
+    EXPECT_TRUE(tylkoDoOdczytu.isEmpty())
+        << QStringList(tylkoDoOdczytu.begin(), tylkoDoOdczytu.end()).join('\n').toStdString();
+    EXPECT_EQ(przypadkow, 26 * 8);
 }

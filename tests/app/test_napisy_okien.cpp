@@ -17,6 +17,7 @@
 #include "users/Fm_users.h"
 #include "registers/Okna.h"
 #include "registers/Fm_dost_okr.h"
+#include "registers/Fm_spolki_edit.h"
 #include "window/UslugiPodsystemow.h"
 #include <QAbstractItemDelegate>
 #include <QListView>
@@ -31,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -176,11 +178,16 @@ QStringList obciete(QWidget* okno)
             }
     }
     for (QLineEdit* e : okno->findChildren<QLineEdit*>()) {
-        if (!widoczny(e) || e->text().isEmpty() || !e->inputMask().isEmpty())
+        if (!widoczny(e) || e->displayText().isEmpty())
             continue;
-        // The start of the text shows, and all of it where a read-only field was laid out for it.
-        if (e->cursorPosition() != 0 && e->fontMetrics().horizontalAdvance(e->text()) > e->width() - 8)
-            out << QStringLiteral("%1: %2 shows the end of \"%3\"").arg(nazwa(okno), nazwa(e), e->text());
+        // The whole text as filled shows, a mask's too (an account number), not only its start.
+        const int ramka = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const QMargins m = e->textMargins();
+        // The frame, the text margins and the edit's own two pixels a side.
+        const int miejsce = e->contentsRect().width() - 2 * ramka - m.left() - m.right() - 4;
+        const int tekst = e->fontMetrics().horizontalAdvance(e->displayText());
+        if (tekst > miejsce)
+            zle(e, QStringLiteral("text \"%1\"").arg(e->displayText()), tekst, miejsce);
     }
     // A text drawn up to the window's right edge reads as cut: a frame's margin stays free.
     for (QLabel* l : okno->findChildren<QLabel*>()) {
@@ -383,6 +390,27 @@ TEST_F(NapisyOkien, NothingIsCutInTheWindowsOfTheMenu)
                 for (QAction* pokaz : okno->findChildren<QAction*>(QLatin1String(a)))
                     if (pokaz->isEnabled())
                         pokaz->trigger();
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // The bank account card opens only to modify: from the first company's card, which
+        // is then given up.
+        main->Wykonaj(QStringLiteral("AC_MN_Mod_Spolki"));
+        if (QMdiSubWindow* sub = main->mdi->activeSubWindow()) {
+            bool rachunek = false;
+            obchod.wybor = [&rachunek](QDialog* d) {
+                if (auto* karta = qobject_cast<Tform_spolki_edit*>(d); karta && !karta->q_rachunki->isEmpty()) {
+                    karta->AC_RACH_PoprawExecute();
+                    rachunek = true;
+                }
+                d->reject();
+                return d->result();
+            };
+            for (QAction* a : sub->widget()->findChildren<QAction*>(QStringLiteral("AC_Popraw")))
+                if (a->isEnabled())
+                    a->trigger();
+            EXPECT_TRUE(rachunek);
+            EXPECT_TRUE(obchod.obejrzane.contains(QStringLiteral("form_rach_edit")));
             sub->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -31,6 +31,8 @@ TEST(OdczytPol, ReadsWhatTheFieldShowsAndRefusesByLabel)
     const PoleLiczbowe procent = PoleLiczbowe::procent(QStringLiteral("Oprocentowanie"));
     const PoleLiczbowe calkowita = PoleLiczbowe::calkowita(QStringLiteral("Kwota zaległości większa niż"));
     const PoleLiczbowe zaokraglana = PoleLiczbowe::kwota(QStringLiteral("Odsetki")).zaokraglane();
+    // Bounded by what it means, not by its SMALLINT column.
+    const PoleLiczbowe miesiac = PoleLiczbowe::calkowita(QStringLiteral("Miesiąc"), 1, 12).wymagane_();
     const Przypadek przypadki[] = {
         // What the field itself shows comes back as it was.
         {"shown amount", "1 234,50 zł", kwota, "1234.5000", nullptr},
@@ -56,9 +58,9 @@ TEST(OdczytPol, ReadsWhatTheFieldShowsAndRefusesByLabel)
         {"negative", "-5", kwota, nullptr, "Pole \"Kwota\": kwota nie może być ujemna."},
         {"negative area", "-0,5", pow, nullptr, "Pole \"Powierzchnia dreny\": powierzchnia nie może być ujemna."},
         {"ten to the fourteenth", "100000000000000", kwota, nullptr,
-         "Pole \"Kwota\": kwota może wynosić najwyżej 9 999 999 999 999,99 zł."},
+         "Pole \"Kwota\": kwota może wynosić najwyżej 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł."},
         {"beyond a signed amount", "-10 000 000 000 000", zeZnakiem, nullptr,
-         "Pole \"Kwota\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+         "Pole \"Kwota\": kwota może wynosić od -9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł do 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł."},
         {"beyond 64 bits", "99999999999999999999", kwota, nullptr,
          "Pole \"Kwota\": \"99999999999999999999\" nie jest poprawną kwotą."},
         {"letters", "abc", kwota, nullptr, "Pole \"Kwota\": \"abc\" nie jest poprawną kwotą."},
@@ -68,8 +70,12 @@ TEST(OdczytPol, ReadsWhatTheFieldShowsAndRefusesByLabel)
         {"empty required", "  ", wymagana, nullptr, "Pole \"Kwota\" nie może pozostać puste."},
         {"comma in a digits-only field", "5,555", calkowita, nullptr,
          "Pole \"Kwota zaległości większa niż\": \"5,555\" nie jest poprawną liczbą całkowitą."},
+        {"a month", "12", miesiac, "12.0000", nullptr},
+        {"month 13", "13", miesiac, nullptr, "Pole \"Miesiąc\": liczba może wynosić od 1 do 12."},
+        {"month 0", "0", miesiac, nullptr, "Pole \"Miesiąc\": liczba może wynosić od 1 do 12."},
+        {"month left empty", "", miesiac, nullptr, "Pole \"Miesiąc\" nie może pozostać puste."},
         {"whole number too large", "2147483648", calkowita, nullptr,
-         "Pole \"Kwota zaległości większa niż\": liczba może wynosić najwyżej 2 147 483 647."},
+         "Pole \"Kwota zaległości większa niż\": liczba może wynosić najwyżej 2\u00A0147\u00A0483\u00A0647."},
     };
     for (const Przypadek& c : przypadki) {
         SCOPED_TRACE(c.nazwa);
@@ -108,7 +114,7 @@ TEST(OdczytPol, RateBoundKeepsItsProductWithTheLargestAreaWithinADocumentAmount)
                                                 najwiekszaStawka(dokument, Money::fromInt(1000)));
     EXPECT_EQ(odczytajLiczbe(QStringLiteral("100000000000000"), p).blad,
               QStringLiteral("Pole \"Składka za 1 ha powierzchni zmeliorowanej\": kwota może wynosić najwyżej "
-                             "9 999 999 999,99 zł."));
+                             "9\u00A0999\u00A0999\u00A0999,99\u00A0zł."));
     EXPECT_EQ(odczytajLiczbe(QStringLiteral("9 999 999 999,99 zł"), p).wartosc, Money::fromUnits(99999999999900));
 }
 
@@ -136,6 +142,49 @@ TEST(OdczytPol, DatesAreReadOneWay)
         EXPECT_EQ(w.blad, c.blad ? QString::fromUtf8(c.blad) : QString());
         if (!c.blad) {
             EXPECT_EQ(w.data, c.data);
+        }
+    }
+}
+
+// The company's interest day and month make a date of some year, 29 February included;
+// the refusal names the day's field.
+TEST(OdczytPol, AnInterestDayIsADayOfItsMonth)
+{
+    const struct {
+        int dzien, miesiac;
+        const char* blad;
+    } przypadki[] = {
+        {31, 12, nullptr},
+        {29, 2, nullptr},
+        {30, 2, "Pole \"Dzień\": miesiąc 2 ma najwyżej 29 dni."},
+        {31, 4, "Pole \"Dzień\": miesiąc 4 ma najwyżej 30 dni."},
+        {31, 1, nullptr},
+    };
+    for (const auto& c : przypadki)
+        EXPECT_EQ(sprawdzDzienMiesiaca(c.dzien, c.miesiac, QStringLiteral("Dzień")),
+                  c.blad ? QString::fromUtf8(c.blad) : QString())
+            << c.dzien << "." << c.miesiac;
+}
+
+// A refusal quotes at most 40 characters of what was typed, and its bounds keep their
+// digit groups and unit together.
+TEST(OdczytPol, ARefusalQuotesLittleAndNeverBreaksAFigure)
+{
+    const QString dlugi(10000, QLatin1Char('x'));
+    const QString o = odczytajLiczbe(dlugi, PoleLiczbowe::kwota(kKwota)).blad;
+    EXPECT_EQ(o,
+              QStringLiteral("Pole \"Kwota\": \"") + QString(40, QLatin1Char('x')) + QChar(0x2026)
+                  + QStringLiteral("\" nie jest poprawną kwotą."));
+    EXPECT_LE(odczytajDate(dlugi, QStringLiteral("Data dokumentu")).blad.size(), 80);
+    const QString zakres
+        = odczytajLiczbe(QStringLiteral("-10 000 000 000 000"), PoleLiczbowe::kwota(kKwota).zUjemnymi()).blad;
+    const QString granica = odczytajLiczbe(QStringLiteral("100000000000000"), PoleLiczbowe::kwota(kKwota)).blad;
+    for (const QString& t : {zakres, granica}) {
+        for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+            if (t[i] == QLatin1Char(' ')) {
+                EXPECT_FALSE(t[i - 1].isDigit() && (t[i + 1].isDigit() || t.mid(i + 1, 2) == QStringLiteral("zł")))
+                    << t.toStdString();
+            }
         }
     }
 }

@@ -7,9 +7,12 @@
 #include "documents/Fm_param_gen_ods.h"
 #include "documents/Fm_param_gen_wezw.h"
 #include "documents/rules/GenerowanieSkladek.h"
+#include "documents/rules/GenerowanieWezwan.h"
 #include "registers/Fm_lista_kth.h"
 #include "tests/registers/RegistersFixture.h"
 #include <QFormLayout>
+#include <QRegularExpression>
+#include <QTest>
 #include <QLabel>
 
 using namespace orven;
@@ -194,8 +197,17 @@ TEST_F(GenerowanieOkna, RemindersAndDemandLettersThroughTheirDialog)
             EXPECT_EQ(p->cbx_dekret->count(), 0);
             p->e_data_dok->setDate(kKoniec);
             p->e_data_plat->setDate(kKoniec);
-            p->e_il_dni->setText(dni);
-            p->e_kwota->setText(kwota);
+            // Typed key by key, as a clerk types them.
+            for (auto [pole, tekst] : {std::pair {p->e_il_dni, dni}, std::pair {p->e_kwota, kwota}}) {
+                pole->selectAll();
+                QTest::keyClick(pole, Qt::Key_Backspace);
+                for (const QChar c : tekst)
+                    if (c == QLatin1Char('\b'))
+                        QTest::keyClick(pole, Qt::Key_Backspace);
+                    else
+                        QTest::keyClicks(pole, QString(c));
+                EXPECT_EQ(pole->text(), QString(tekst).remove(QRegularExpression(QStringLiteral(".\\x{8}"))));
+            }
             p->Button1->click();
             return p->result();
         });
@@ -217,6 +229,24 @@ TEST_F(GenerowanieOkna, RemindersAndDemandLettersThroughTheirDialog)
               QStringLiteral("Pole \"Przeterminowane więcej niż (dni)\" nie może pozostać puste.\n\n"
                              "Generowanie dokumenów upomnień przerwane."));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 0"), 0);
+
+    // A figure that is no whole number stays as typed and is refused by its field's
+    // label before anything is written ("5,555" is no 5555); Backspace takes its key back.
+    const QString przerwane = QStringLiteral("\n\nGenerowanie dokumenów upomnień przerwane.");
+    for (const char* zly : {"5,555", "1e3", "-0", "100000000000000", "12 345,678", "abc", "3\b"}) {
+        for (const char* etykieta : {dokumenty::kEtykietaDni, dokumenty::kEtykietaProgu}) {
+            SCOPED_TRACE(std::string(etykieta) + " \"" + zly + '"');
+            const bool dni = etykieta == dokumenty::kEtykietaDni;
+            msgs.clear();
+            dialog(false, dni ? QString::fromUtf8(zly) : QStringLiteral("30"),
+                   dni ? QStringLiteral("50") : QString::fromUtf8(zly));
+            r->AC_Gen_Upomnienia->trigger();
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Pole \"%1\"").arg(QString::fromUtf8(etykieta))))
+                << msgs.last().toStdString();
+            EXPECT_TRUE(msgs.last().endsWith(przerwane)) << msgs.last().toStdString();
+            EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK WHERE ID_DOK_TYP = 0"), 0);
+        }
+    }
 
     // Member 3 owes 50 zł: above a threshold of 49, not of 50.
     msgs.clear();

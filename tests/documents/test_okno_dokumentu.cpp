@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,6 +132,62 @@ TEST_F(OknoDokumentu, ModifySaveCommitsTheChangeAndReleasesTheLock)
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
               QStringLiteral("Poprawiony"));
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The interest date follows the payment date the clerk types (the date coupling); a save
+// that changed neither date keeps the stored one, which the contribution run may have set
+// otherwise, and a term never set stays NULL.
+TEST_F(OknoDokumentu, InterestDateMovesOnlyWithTheDatesTheClerkChanges)
+{
+    const struct {
+        const char* nazwa;
+        const char* wpis; // typed key by key; nullptr: nothing typed
+        bool dataDokumentu; // into "Data dokumentu", else into "Termin płatności"
+        QDate odsetki;
+        bool bezTerminu;
+    } przypadki[] = {
+        {"untouched", nullptr, false, QDate(2026, 2, 14), true},
+        {"payment date typed after the earliest interest date", "20260520", false, QDate(2026, 5, 20), false},
+        {"payment date typed before it", "20260301", false, kOdsetkiOd, false},
+        // The document's own date moved: the rule runs on the payment date it keeps.
+        {"document date typed", "20260205", true, kOdsetkiOd, true},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        test::execCommitted(*conn,
+                            QStringLiteral("UPDATE DOK SET DATA_ODSETEK = '2026-02-14', DATA_PLATNOSCI = "
+                                           "'2026-03-31', TERMIN_PLATNOSCI = NULL WHERE ID_DOK = 101"));
+        Transaction tr(*conn);
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        QString pokazana;
+        modal.push([&](QDialog* d) {
+            auto* o = static_cast<Tform_dok_edit*>(d);
+            if (c.wpis) {
+                QLineEdit* e = c.dataDokumentu ? o->E_DataDok : o->E_DataPlatnosci;
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromLatin1(c.wpis));
+            }
+            if (!c.dataDokumentu)
+                pokazana = o->E_DataOdsetek->text();
+            kliknij(o->B_Zapisz);
+            return o->result();
+        });
+        Tform_dok_edit okno(kontekst);
+        okno.ustawTransakcje(&tr);
+        okno.Otworz(
+            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+        if (!c.dataDokumentu) {
+            EXPECT_EQ(pokazana, c.odsetki.toString(Qt::ISODate));
+        }
+        const Row r = test::rowsCommitted(
+                          *conn, QStringLiteral("SELECT DATA_ODSETEK, TERMIN_PLATNOSCI FROM DOK WHERE ID_DOK = 101"))
+                          .rows.value(0);
+        EXPECT_EQ(r.value(0).toDate(), c.odsetki);
+        EXPECT_EQ(r.value(1).isNull(), c.bezTerminu);
+    }
 }
 
 // A commit the engine refuses is told and the window stays open with the document
@@ -500,16 +557,18 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
                  .okresDo = kDo,
                  .dataOdsetekOd = kOdsetkiOd});
     EXPECT_EQ(komunikaty,
-              (QStringList {QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
-                            QStringLiteral("Pole \"Kwota\": \"abc\" nie jest poprawną kwotą."),
-                            QStringLiteral("Pole \"Kwota\" nie może pozostać puste."),
-                            QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
-                            QStringLiteral("Pole \"Kwota\": \"1e3\" nie jest poprawną kwotą."),
-                            QStringLiteral("Pole \"Kwota\": \"-0\" nie jest poprawną kwotą."),
-                            QStringLiteral("Pole \"Kwota\": kwota może wynosić najwyżej 9 999 999 999 999,99 zł."),
-                            QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
-                            QStringLiteral("Pole \"Kwota\": \"\U0001F600\" nie jest poprawną kwotą."),
-                            QStringLiteral("Pole \"Kwota\": kwota nie może być ujemna.")}));
+              (QStringList {
+                  QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
+                  QStringLiteral("Pole \"Kwota\": \"abc\" nie jest poprawną kwotą."),
+                  QStringLiteral("Pole \"Kwota\" nie może pozostać puste."),
+                  QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
+                  QStringLiteral("Pole \"Kwota\": \"1e3\" nie jest poprawną kwotą."),
+                  QStringLiteral("Pole \"Kwota\": \"-0\" nie jest poprawną kwotą."),
+                  QStringLiteral(
+                      "Pole \"Kwota\": kwota może wynosić najwyżej 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł."),
+                  QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
+                  QStringLiteral("Pole \"Kwota\": \"\U0001F600\" nie jest poprawną kwotą."),
+                  QStringLiteral("Pole \"Kwota\": kwota nie może być ujemna.")}));
     EXPECT_EQ(
         test::scalarCommitted(*conn, QStringLiteral("SELECT KWOTA_DO_ROZL FROM DOK WHERE ID_DOK = 101")).toMoney(),
         Money::fromInt(35));

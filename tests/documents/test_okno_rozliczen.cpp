@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -58,11 +59,6 @@ protected:
             return w->result();
         });
         okno.Pokaz();
-    }
-    static void klawisz(QLineEdit* e, int key, const QString& text)
-    {
-        QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(e, &k);
     }
 
     Kontekst kontekst;
@@ -276,19 +272,79 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
     }
 }
 
-TEST_F(OknoRozliczen, AmountFieldsTakeDigitsAndTheCommaOnly)
+// Bad figures typed key by key into "Kwota spłaty" and "Odsetki": every key lands as
+// typed (Backspace and Ctrl+A edit as anywhere), and "Rozlicz" either refuses naming the
+// field, nothing settled, or settles what was typed ("1e3" is never 13).
+TEST_F(OknoRozliczen, AmountFieldsKeepEveryKeyAndRefuseByTheirLabel)
 {
-    Tform_rozlicz_dok r(kontekst);
-    r.e_kwota_sp->clear();
-    klawisz(r.e_kwota_sp, Qt::Key_1, QStringLiteral("1"));
-    klawisz(r.e_kwota_sp, Qt::Key_Minus, QStringLiteral("-"));
-    klawisz(r.e_kwota_sp, Qt::Key_2, QStringLiteral("2"));
-    klawisz(r.e_kwota_sp, Qt::Key_Period, QStringLiteral("."));
-    klawisz(r.e_kwota_sp, Qt::Key_Comma, QStringLiteral(","));
-    klawisz(r.e_kwota_sp, Qt::Key_A, QStringLiteral("a"));
-    klawisz(r.e_kwota_sp, Qt::Key_5, QStringLiteral("5"));
-    klawisz(r.e_kwota_sp, Qt::Key_Backspace, QStringLiteral("\b"));
-    EXPECT_EQ(r.e_kwota_sp->text(), QStringLiteral("12,5"));
+    const QString splaty = QStringLiteral("Pole \"Kwota spłaty\": Nieprawidłowa wartość.");
+    const QString odsetek = QStringLiteral("Pole \"Odsetki\": Nieprawidłowa wartość.");
+    struct Case {
+        bool odsetki; // typed into "Odsetki", else into "Kwota spłaty"
+        const char* wpis; // "\b" is Backspace
+        QString komunikat; // empty: settled
+        const char* splata;
+    };
+    const Case cases[] = {
+        {false, "5,555", splaty, nullptr},
+        {false, "1e3", splaty, nullptr},
+        {false, "-0", splaty, nullptr},
+        {false, "100000000000000", splaty, nullptr},
+        {false, "12 345,678", splaty, nullptr},
+        {false, "abc", splaty, nullptr},
+        {false, "12\b", {}, "1"},
+        {false, "", splaty, nullptr},
+        // Interest is rounded to grosze, as the rule takes it.
+        {true, "5,555", {}, "730"},
+        {true, "1e3", odsetek, nullptr},
+        {true, "-0", odsetek, nullptr},
+        {true, "100000000000000", odsetek, nullptr},
+        {true, "12 345,678", QString::fromUtf8(komunikatRozliczenia::kSumaWieksza), nullptr},
+        {true, "abc", odsetek, nullptr},
+        {true, "12\b", {}, "730"},
+        {true, "", odsetek, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.odsetki ? "Odsetki" : "Kwota spłaty") + " \"" + c.wpis + '"');
+        execCommitted(*conn, QStringLiteral("DELETE FROM DOK WHERE ID_DOK <> 101"));
+        execCommitted(*conn, QStringLiteral("DELETE FROM ROZRACHUNKI"));
+        execCommitted(*conn, QStringLiteral("DELETE FROM DOK_POZ"));
+        execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 730, ROZLICZONY = 0"));
+        wplata(201, "1000", "2026-05-31");
+        Transaction tr(*conn);
+        tr.start();
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        {
+            Tform_pozycje_roz okno(kontekst);
+            przygotuj(okno, tr, 201, "1000");
+            rozlicz(okno, modal, [&](Tform_rozlicz_dok* r) {
+                QLineEdit* e = c.odsetki ? r->e_odsetki : r->e_kwota_sp;
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(e, Qt::Key_Backspace);
+                EXPECT_EQ(e->text(), QString());
+                for (const QChar ch : QString::fromUtf8(c.wpis))
+                    if (ch == QLatin1Char('\b'))
+                        QTest::keyClick(e, Qt::Key_Backspace);
+                    else
+                        QTest::keyClicks(e, QString(ch));
+                EXPECT_EQ(e->text(), QString::fromUtf8(c.wpis).remove(QStringLiteral("2\b")));
+                r->B_Rozlicz->click();
+                if (!r->Rozliczono)
+                    r->reject();
+            });
+            EXPECT_EQ(okno.rozliczono(), c.splata != nullptr);
+        }
+        tr.commit();
+        EXPECT_EQ(msgs.texts(), c.komunikat.isEmpty() ? QStringList() : QStringList {c.komunikat});
+        if (c.splata)
+            EXPECT_EQ(
+                scalarCommitted(*conn, QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = 101")).toMoney(),
+                kw(c.splata));
+        else
+            EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")), 0);
+    }
 }
 
 TEST_F(OknoRozliczen, NothingToSettleOrNothingChosen)

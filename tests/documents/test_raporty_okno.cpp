@@ -290,7 +290,7 @@ TEST_F(RaportyOkno, ReceiptsPostingsBalanceCloseAndPrint)
             EXPECT_EQ(w->cb_dekret->currentText(), QStringLiteral("Wpłata"));
             w->DBEdit5->setText(QStringLiteral("0"));
             w->AC_ZapiszExecute();
-            EXPECT_EQ(msg.last(), QStringLiteral("Podaj kwotę dokumentu."));
+            EXPECT_EQ(msg.last(), QStringLiteral("Pole \"Kwota\": Podaj kwotę dokumentu."));
             EXPECT_TRUE(w->edycja());
             w->DBEdit5->setText(QStringLiteral("123,45"));
             w->AC_ZapiszExecute();
@@ -717,7 +717,8 @@ TEST_F(RaportyOkno, BadFiguresAndDatesAreRefusedByLabelAndNothingIsWritten)
     const QStringList tabele = {"DOK", "DOK_POZ", "DOK_DEKRETY", "ROZRACHUNKI", "RAPORTY"};
     const QString przed = zrzut(*inna, tabele);
     const QString dwieCyfry = QStringLiteral("kwota może mieć najwyżej 2 miejsca po przecinku.");
-    const QString zakres = QStringLiteral("kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł.");
+    const QString zakres = QStringLiteral(
+        "kwota może wynosić od -9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł do 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł.");
     const QString niemozliwa = QStringLiteral("%1-02-30").arg(kRok);
     enum Karta { Pozycja, Naglowek };
     struct Przypadek {
@@ -743,7 +744,7 @@ TEST_F(RaportyOkno, BadFiguresAndDatesAreRefusedByLabelAndNothingIsWritten)
         {Pozycja, "DBEdit5", "dużo", nieKwota("Kwota", "dużo")},
         {Pozycja, "DBEdit5", emoji, nieKwota("Kwota", emoji)},
         // An empty amount is no amount at all: the position's own answer.
-        {Pozycja, "DBEdit5", "", QStringLiteral("Podaj kwotę dokumentu.")},
+        {Pozycja, "DBEdit5", "", QStringLiteral("Pole \"Kwota\": Podaj kwotę dokumentu.")},
         {Pozycja, "DBEdit4", niemozliwa, QStringLiteral("Pole \"Data dokumentu\": Błędna data: ") + niemozliwa},
         // The report header: "Bilans otwarcia", "Data otwarcia" and "Data zamknięcia".
         {Naglowek, "e_bo", "5,555", kwota("Bilans otwarcia", dwieCyfry)},

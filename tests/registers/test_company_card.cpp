@@ -252,7 +252,7 @@ TEST_F(CompanyCard, RatesAreBoundSoTheirContributionFitsADocument)
     // An inactive parcel is charged nothing and bounds nothing.
     exec("INSERT INTO DZIALKI (ID_DZIALKI, ID_KONTRAH_WL, NR_DZIALKI, ID_SPOLKI, AKTYWNA, POW_M, POW_D, POW) "
          "VALUES (3, 1, '1/3', 1, 0, 9000, 0, 9000)");
-    const QString najwyzej = QStringLiteral("kwota może wynosić najwyżej 9 999 999 999,99 zł.");
+    const QString najwyzej = QStringLiteral("kwota może wynosić najwyżej 9\u00A0999\u00A0999\u00A0999,99\u00A0zł.");
     QStringList odmowy;
     karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
         modal.push([&](QDialog* d) {

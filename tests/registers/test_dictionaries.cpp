@@ -198,6 +198,7 @@ TEST_F(Slowniki, ShowModeIsReadOnlyAndNeverCommitsALentTransaction)
     Transaction lent(*dm->ADConnection1);
     lent.start();
     Query(lent, "INSERT INTO REJ_WOJEWODZTW (ID_WOJEWODZTWO, WOJEWODZTWO) VALUES (77, 'oczekujące')").exec();
+    Query(lent, "UPDATE REJ_WOJEWODZTW SET UZYTY = 1 WHERE ID_WOJEWODZTWO = 1").exec();
 
     modal.push([&](QDialog* d) {
         auto* w = static_cast<Tform_woj_edit*>(d);
@@ -205,7 +206,7 @@ TEST_F(Slowniki, ShowModeIsReadOnlyAndNeverCommitsALentTransaction)
         EXPECT_TRUE(w->BitBtn1->isHidden());
         EXPECT_TRUE(w->DBEdit1->isReadOnly());
         EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("mazowieckie"));
-        EXPECT_FALSE(w->DBCheckBox1->isChecked()); // bound to no column
+        EXPECT_TRUE(w->DBCheckBox1->isChecked()); // a used voivodeship shows used, as its register says
         w->BitBtn2->click();
         return d->result();
     });

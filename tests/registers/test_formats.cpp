@@ -98,7 +98,7 @@ TEST(PolaKarty, NoNumberOrNoDateIsRefusedAndNothingWritten)
         {"1e3", "2027-01-01", "Pole \"Bilans otwarcia\": \"1e3\" nie jest poprawną kwotą."},
         {"-0", "2027-01-01", "Pole \"Bilans otwarcia\": \"-0\" nie jest poprawną kwotą."},
         {"100000000000000", "2027-01-01",
-         "Pole \"Bilans otwarcia\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+         "Pole \"Bilans otwarcia\": kwota może wynosić od -9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł do 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł."},
         {"dużo", "2027-01-01", "Pole \"Bilans otwarcia\": \"dużo\" nie jest poprawną kwotą."},
         {"\U0001F600", "2027-01-01", "Pole \"Bilans otwarcia\": \"\U0001F600\" nie jest poprawną kwotą."},
     };

@@ -119,7 +119,8 @@ TEST_F(ParcelSale, DivisionCarriedOutAtOnceAndKeptByTheCard)
                     {"1,23456", pole + "powierzchnia może mieć najwyżej 4 miejsca po przecinku."},
                     {"1e3", pole + "\"1e3\" nie jest poprawną powierzchnią."},
                     {"-0", pole + "\"-0\" nie jest poprawną powierzchnią."},
-                    {"100000000000000", pole + "powierzchnia może wynosić najwyżej 99 999 999 999,9999 ha."},
+                    {"100000000000000",
+                     pole + "powierzchnia może wynosić najwyżej 99\u00A0999\u00A0999\u00A0999,9999\u00A0ha."},
                     {"dwa", pole + "\"dwa\" nie jest poprawną powierzchnią."},
                 };
                 for (const auto& z : zle) {

@@ -104,7 +104,7 @@ TEST_F(Parcels, ParcelWindowFromTheMemberCard)
                             QStringLiteral("Pole \"Powierzchnia dreny\": \"1e3\" nie jest poprawną powierzchnią."),
                             QStringLiteral("Pole \"Powierzchnia dreny\": \"-0\" nie jest poprawną powierzchnią."),
                             QStringLiteral("Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej "
-                                           "99 999 999 999,9999 ha.")})
+                                           "99\u00A0999\u00A0999\u00A0999,9999\u00A0ha.")})
                   .join("|")
                   .toStdString());
     EXPECT_EQ(msgs.texts().size(), 6) << msgs.texts().join("|").toStdString();
@@ -143,6 +143,8 @@ TEST_F(Parcels, ParcelWindowKeepsOrUndoesItsWorkInTheCardsTransaction)
          true,
          "2",
          {rejestry::tekstOdmowyUsuniecia(rejestry::UsuwanieDzialki::Uzyta)}},
+        // Another workstation deleted it after the card listed it: gone, without a word.
+        {"delete of a parcel deleted elsewhere", TrybEdycji::Usun, Zamkniecie, false, nullptr, {}},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -169,6 +171,9 @@ TEST_F(Parcels, ParcelWindowKeepsOrUndoesItsWorkInTheCardsTransaction)
                     return o->result();
                 });
                 k->AC_Dz_Popraw->trigger();
+            } else if (p.koniec == Zamkniecie) {
+                exec("DELETE FROM DZIALKI WHERE ID_DZIALKI = 2");
+                k->AC_Dz_Usun->trigger();
             } else {
                 if (!p.uzyta)
                     msgs.answer(p.koniec == Tak ? ui::IDYES : ui::IDNO);

@@ -326,7 +326,7 @@ TEST(LiczbyWezwan, AnythingButDigitsIsRefusedByLabelAndNothingIsSet)
     } przypadki[] = {
         {"1e3", prog + ": \"1e3\" nie jest poprawną liczbą całkowitą."},
         {"-0", prog + ": \"-0\" nie jest poprawną liczbą całkowitą."},
-        {"100000000000000", prog + ": liczba może wynosić najwyżej 999 999 999."},
+        {"100000000000000", prog + ": liczba może wynosić najwyżej 999\u00A0999\u00A0999."},
         {"12 345,678", prog + ": \"12 345,678\" nie jest poprawną liczbą całkowitą."},
         {"abc", prog + ": \"abc\" nie jest poprawną liczbą całkowitą."},
         {"\U0001F600", prog + ": \"\U0001F600\" nie jest poprawną liczbą całkowitą."},

@@ -59,22 +59,16 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
          R::Odmowa,
          QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres,
          {}},
-        {"open report saved without a closing date",
-         TrybEdycji::Popraw,
-         QDate(2026, 3, 2),
-         {},
-         {},
-         R::Odmowa,
-         QStringLiteral("Data zamknięcia musi być większa lub równa dacie otwarcia."),
-         {}},
-        {"open report with documents and no closing date asks",
+        // No closing date is an open report: nothing to close, nothing to ask.
+        {"open report saved without a closing date", TrybEdycji::Popraw, QDate(2026, 3, 2), {}, {}, R::Dobrze, {}, {}},
+        {"open report with documents and no closing date",
          TrybEdycji::Popraw,
          QDate(2026, 3, 2),
          {},
          QDate(2026, 3, 5),
-         R::PytanieOPozniejszych,
-         QString::fromUtf8(komunikat::kPozniejszeDokumenty),
-         QDate(2026, 3, 5)},
+         R::Dobrze,
+         {},
+         {}},
         {"closing before opening",
          TrybEdycji::Popraw,
          QDate(2026, 3, 2),
@@ -126,6 +120,11 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
         EXPECT_EQ(s.tekst, p.tekst);
         EXPECT_EQ(s.nowaDataDo, p.nowaData);
     }
+    // A report being closed needs its closing date.
+    RaportEdycja zamykany = raport(QDate(2026, 3, 2), {});
+    zamykany.zamkniety = 1;
+    EXPECT_EQ(SprawdzRaport(zamykany, TrybEdycji::Popraw, kOd, kDo, QDate(2026, 3, 5)).tekst,
+              QStringLiteral("Pole \"Data zamknięcia\" nie może pozostać puste."));
     // The closing date must lie in the period even within the opening month.
     const SprawdzenieRaportu s = SprawdzRaport(raport(QDate(2026, 3, 2), QDate(2026, 3, 20)), TrybEdycji::Popraw, kOd,
                                                QDate(2026, 3, 15), std::nullopt);
@@ -199,7 +198,7 @@ TEST(RaportyKasoweReguly, DocumentSaveChecks)
     p.dataDok = QDate(2026, 3, 5);
     const QDate od(2026, 3, 2), do_(2026, 3, 31);
     ASSERT_TRUE(SprawdzPozycje(p, od, do_));
-    EXPECT_EQ(SprawdzPozycje(p, od, do_)->tekst, QStringLiteral("Podaj kwotę dokumentu."));
+    EXPECT_EQ(SprawdzPozycje(p, od, do_)->tekst, QStringLiteral("Pole \"Kwota\": Podaj kwotę dokumentu."));
     p.kwota = Money::fromInt(-5); // a negative amount is accepted
     EXPECT_FALSE(SprawdzPozycje(p, od, do_));
     p.dataDok = QDate(2026, 3, 1);

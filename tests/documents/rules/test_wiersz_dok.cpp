@@ -91,6 +91,8 @@ TEST_F(WierszDokDb, RowsReadBackAsWritten)
     nulle.opis = QString();
     nulle.idDekret = 0;
     nulle.bezDekretu = true;
+    nulle.terminPlatnosci = 0;
+    nulle.bezTerminu = true;
     nulle.boIdOryg = nulle.odsIdDok = nulle.odsIdDokOryg = std::nullopt;
     nulle.odsKwotaDoRozl = std::nullopt;
     WierszDok puste = pelny(3);
@@ -106,8 +108,8 @@ TEST_F(WierszDokDb, RowsReadBackAsWritten)
         {"every column set", pelny(1), {}, {"OPIS", "ID_DEKRET", "ODS_KWOTA_DO_ROZL", "BO_ID_ORYG"}},
         {"no dates, text, template or receivable: NULL",
          nulle,
-         {"DATA_DOK", "DATA_WPR", "DATA_PLATNOSCI", "DATA_ODSETEK", "OPIS", "ID_DEKRET", "BO_ID_ORYG", "ODS_ID_DOK",
-          "ODS_ID_DOK_ORYG", "ODS_KWOTA_DO_ROZL"},
+         {"DATA_DOK", "DATA_WPR", "DATA_PLATNOSCI", "DATA_ODSETEK", "TERMIN_PLATNOSCI", "OPIS", "ID_DEKRET",
+          "BO_ID_ORYG", "ODS_ID_DOK", "ODS_ID_DOK_ORYG", "ODS_KWOTA_DO_ROZL"},
          {"KWOTA", "NR_DOK"}},
         {"empty texts stay ''", puste, {}, {"OPIS", "NR_DOK"}},
         {"template 0 chosen", zeroDekret, {}, {"ID_DEKRET"}},

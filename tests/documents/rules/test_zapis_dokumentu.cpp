@@ -88,6 +88,10 @@ TEST(SprawdzenieDokumentu, OpenAmountOfNewDocumentsAndInterestDate)
     z.kwotaDoRozl = m("40");
     ASSERT_FALSE(SprawdzDokument(z, false, kDaty));
     EXPECT_EQ(z.kwotaDoRozl, m("40")); // a modified document keeps it
+    // and its stored interest date: the contribution run set it, no save moves it back.
+    z.dataOdsetek = QDate(2026, 2, 14);
+    ASSERT_FALSE(SprawdzDokument(z, false, kDaty));
+    EXPECT_EQ(z.dataOdsetek, QDate(2026, 2, 14));
 
     struct C {
         int typ;
@@ -273,9 +277,9 @@ TEST_F(ZapisDb, AmountsBeyondGroszeOrTheColumnAreRefused)
         {"100.005", "0", "Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."},
         {"10", "0.001", "Pole \"Koszty upomnienia\": kwota może mieć najwyżej 2 miejsca po przecinku."},
         {"10000000000000", "0",
-         "Pole \"Kwota\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+         "Pole \"Kwota\": kwota może wynosić od -9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł do 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł."},
         {"-10000000000000", "0",
-         "Pole \"Kwota\": kwota może wynosić od -9 999 999 999 999,99 zł do 9 999 999 999 999,99 zł."},
+         "Pole \"Kwota\": kwota może wynosić od -9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł do 9\u00A0999\u00A0999\u00A0999\u00A0999,99\u00A0zł."},
     };
     for (const Przypadek& c : przypadki) {
         Transaction tr(*conn);

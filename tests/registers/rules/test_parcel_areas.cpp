@@ -44,7 +44,7 @@ TEST(ParcelAreas, LandTypeAndTypedAreas)
         // What NUMERIC(15,4) holds, and no more.
         {"99 999 999 999,9999 ha", "99999999999.9999", ""},
         {"100000000000000", nullptr,
-         "Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej 99 999 999 999,9999 ha."},
+         "Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej 99\u00A0999\u00A0999\u00A0999,9999\u00A0ha."},
     };
     for (const A& a : przypadki) {
         QString blad;

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         smoke = std::make_unique<SmokeLoginSeam>();
 
     try {
-        auto* dm = new TDataModule1(&app);
+        // What the login window does not need waits until it is painted (Tform_main's login).
+        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania);
         try {
             dm->DataModuleCreate();
         } catch (const std::exception& e) {
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
         // Bound to the ORVEN connection, so it comes after the data module.
         dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1);
         okno->showMaximized();
+        if (smoke && smoke->doGlownego()) {
+            SmokeLoginSeam::pokazane(okno.get(), "ORVEN_MAIN_SHOWN");
+            return 0;
+        }
         return app.exec();
     } catch (const std::exception& e) {
         orven::ui::ShowException(QString::fromUtf8(e.what()));

@@ -16,9 +16,15 @@ using namespace orven::wspolne;
 
 TDataModule1* DataModule1 = nullptr;
 
-TDataModule1::TDataModule1(QObject* owner, const QStringList& args) : QObject(owner) { init(args); }
+TDataModule1::TDataModule1(QObject* owner, const QStringList& args, Start start) : QObject(owner), m_start(start)
+{
+    init(args);
+}
 
-TDataModule1::TDataModule1(QObject* owner) : QObject(owner) { init(QCoreApplication::arguments().mid(1)); }
+TDataModule1::TDataModule1(QObject* owner, Start start) : QObject(owner), m_start(start)
+{
+    init(QCoreApplication::arguments().mid(1));
+}
 
 TDataModule1::~TDataModule1()
 {
@@ -88,7 +94,9 @@ void TDataModule1::init(const QStringList& args)
     ADConnection1->close();
     con_an->close();
     WczytajUstawienia(PlikUstawien);
-    otworzPolaczenie(con_an, UstawieniaUdxSys);
+    m_odlozone = m_start == Start::PoOknieLogowania;
+    if (!m_odlozone)
+        otworzPolaczenie(con_an, UstawieniaUdxSys);
     otworzPolaczenie(ADConnection1, UstawieniaOrven);
 }
 
@@ -181,6 +189,26 @@ void TDataModule1::DataModuleCreate()
             StopPracy = true;
         }
     }
+    if (!m_odlozone)
+        dokonczDataModuleCreate();
+}
+
+void TDataModule1::DokonczStart()
+{
+    if (!m_odlozone)
+        return;
+    m_odlozone = false;
+    otworzPolaczenie(con_an, UstawieniaUdxSys);
+    try {
+        dokonczDataModuleCreate();
+    } catch (const std::exception& e) {
+        // As the program shows an error of DataModuleCreate; the start goes on.
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+void TDataModule1::dokonczDataModuleCreate()
+{
     if (!StopPracy)
         ensurePasswordColumn(*ADTransaction1);
     if (!StopPracy)

@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include "platform/ui/Kaskada.h"
 #include <QToolButton>
+#include <exception>
+#include <functional>
 #include <memory>
 
 using namespace orven;
@@ -137,7 +139,6 @@ Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& p
     mdi = new QMdiArea(this);
     mdi->setObjectName("MDIClient");
     setCentralWidget(mdi);
-    budujMenu();
     const char* tytuly[3] = {"Wersja", "Użytkownik", "Baza danych"};
     const int szerokosci[3] = {100, 250, 400};
     for (int i = 0; i < 3; ++i) {
@@ -172,10 +173,29 @@ QString Tform_main::FolderProgramu(const QString& programFile)
 void Tform_main::FormCreate(const QStringList& args, const QString& programFile)
 {
     DataModule1->PlikIniRaportow = FolderProgramu(programFile) + QStringLiteral("Rap_Orven.ini");
+    // The menu and what the data module left for after the login window was painted
+    // are made while the password is checked; without a click on "OK", after the login.
+    std::exception_ptr bladStartu;
+    std::function<bool()> reszta = [this, &bladStartu] {
+        budujMenu();
+        try {
+            DataModule1->DokonczStart();
+        } catch (...) {
+            bladStartu = std::current_exception();
+            return false;
+        }
+        return true;
+    };
     {
         std::unique_ptr<Tform_identi> okno(new Tform_identi(this, args));
+        okno->wTrakcieSprawdzania = reszta;
         ui::execModal(okno.get());
+        if (okno->wTrakcieSprawdzania)
+            reszta();
     }
+    // A connection the program needs could not be opened: shown as at start, the program ends.
+    if (bladStartu)
+        std::rethrow_exception(bladStartu);
     if (DataModule1->IdUzytkownika == 0) {
         m_zakonczony = true;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

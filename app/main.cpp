@@ -4,12 +4,14 @@
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "core/Okna.h"
+#include "core/PolaczenieWstepne.h"
 #include "documents/DM_Raporty.h"
 #include "platform/ui/Aplikacja.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
+#include "platform/data/SilnikWbudowany.h"
 #include "common/RecordLock.h"
 #include <memory>
 
@@ -18,6 +20,12 @@ int main(int argc, char** argv)
     // Before any thread or database: the signal ends the program, with its work rolled back.
     orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
     orven::ui::ustawJezykPolski();
+    // The ORVEN database opens while the application, its style and fonts are made.
+    orven::przygotujSilnikWbudowany();
+    QStringList argumenty;
+    for (int i = 1; i < argc; ++i)
+        argumenty << QString::fromLocal8Bit(argv[i]);
+    orven::powloka::PolaczenieWstepne wstepne(TDataModule1::SciezkaUstawien(argumenty));
     // An exception escaping the message loop is shown and ends the program.
     orven::ui::Aplikacja app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orven"));
@@ -31,7 +39,7 @@ int main(int argc, char** argv)
 
     try {
         // What the login window does not need waits until it is painted (Tform_main's login).
-        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania);
+        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania, wstepne);
         try {
             dm->DataModuleCreate();
         } catch (const std::exception& e) {

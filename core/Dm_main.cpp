@@ -1,4 +1,5 @@
 #include "Dm_main.h"
+#include "PolaczenieWstepne.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
@@ -22,6 +23,12 @@ TDataModule1::TDataModule1(QObject* owner, const QStringList& args, Start start)
 }
 
 TDataModule1::TDataModule1(QObject* owner, Start start) : QObject(owner), m_start(start)
+{
+    init(QCoreApplication::arguments().mid(1));
+}
+
+TDataModule1::TDataModule1(QObject* owner, Start start, orven::powloka::PolaczenieWstepne& wstepne)
+    : QObject(owner), m_start(start), m_wstepne(&wstepne)
 {
     init(QCoreApplication::arguments().mid(1));
 }
@@ -58,7 +65,10 @@ void TDataModule1::init(const QStringList& args)
         q_upr->params().set("ID_USER", IdUzytkownika);
         q_upr->open();
     };
-    ADConnection1 = new Connection(this);
+    std::unique_ptr<Connection> wstepne = m_wstepne ? m_wstepne->przejmij() : nullptr;
+    const bool otwarte = wstepne && wstepne->isOpen();
+    ADConnection1 = wstepne ? wstepne.release() : new Connection;
+    ADConnection1->setParent(this);
     ADConnection1->setObjectName("ADConnection1");
     con_an = new Connection(this);
     con_an->setObjectName("con_an");
@@ -91,7 +101,8 @@ void TDataModule1::init(const QStringList& args)
     t_users->setUpdateTable("USERS", {"ID_USER"});
 
     PlikUstawien = SciezkaUstawien(args);
-    ADConnection1->close();
+    if (!otwarte) // one opened with other parameters is closed where they are compared
+        ADConnection1->close();
     con_an->close();
     WczytajUstawienia(PlikUstawien);
     m_odlozone = m_start == Start::PoOknieLogowania;
@@ -102,10 +113,17 @@ void TDataModule1::init(const QStringList& args)
 
 void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
 {
-    ConnectionParams p = ConnectionParams::fromList(ListaParametrow(u));
-    p.connectTimeoutSeconds = LimitCzasuPolaczenia;
+    const ConnectionParams p = orven::powloka::parametryPolaczenia(u, LimitCzasuPolaczenia);
+    if (c->isOpen() && !orven::powloka::PolaczenieWstepne::takieSame(c->params(), p))
+        c->close();
     c->setParams(p);
     try {
+        // Opened already while the application was made: its error is this opening's.
+        if (const auto blad = c == ADConnection1 && m_wstepne ? m_wstepne->blad(p) : std::nullopt) {
+            if (c->onError)
+                c->onError(*blad);
+            throw *blad;
+        }
         c->open();
     } catch (const DbError& e) {
         StopPracy = true;

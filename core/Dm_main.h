@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <memory>
 
+namespace orven::powloka {
+class PolaczenieWstepne;
+}
+
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
     // `args`: the command line without the program path.
     explicit TDataModule1(QObject* owner, const QStringList& args, Start start = Start::Calosc);
     explicit TDataModule1(QObject* owner, Start start = Start::Calosc);
+    // The ORVEN connection taken over from `wstepne` (opened while the application was made).
+    TDataModule1(QObject* owner, Start start, orven::powloka::PolaczenieWstepne& wstepne);
     ~TDataModule1() override;
 
     // The context windows and rules are given; the members below are views onto it.
@@ -91,6 +97,7 @@ private:
     void init(const QStringList& args);
     void dokonczDataModuleCreate();
     Start m_start = Start::Calosc;
+    orven::powloka::PolaczenieWstepne* m_wstepne = nullptr;
     bool m_odlozone = false; // DokonczStart has work to do
     void otworzPolaczenie(orven::Connection* c, const UstawieniaBazy& u);
 };

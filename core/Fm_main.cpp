@@ -136,9 +136,15 @@ Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& p
 {
     setObjectName("form_main");
     setWindowTitle(QStringLiteral("Orven"));
+    FormCreate(args, programFile);
+}
+
+void Tform_main::budujOkno()
+{
     mdi = new QMdiArea(this);
     mdi->setObjectName("MDIClient");
     setCentralWidget(mdi);
+    budujMenu();
     const char* tytuly[3] = {"Wersja", "Użytkownik", "Baza danych"};
     const int szerokosci[3] = {100, 250, 400};
     for (int i = 0; i < 3; ++i) {
@@ -147,7 +153,6 @@ Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& p
         StatusBar1[i]->setMinimumWidth(szerokosci[i]);
         statusBar()->addWidget(StatusBar1[i]);
     }
-    FormCreate(args, programFile);
 }
 
 Tform_main::Tform_main(QWidget* owner)
@@ -173,11 +178,11 @@ QString Tform_main::FolderProgramu(const QString& programFile)
 void Tform_main::FormCreate(const QStringList& args, const QString& programFile)
 {
     DataModule1->PlikIniRaportow = FolderProgramu(programFile) + QStringLiteral("Rap_Orven.ini");
-    // The menu and what the data module left for after the login window was painted
-    // are made while the password is checked; without a click on "OK", after the login.
+    // The window's own parts and what the data module left for after the login window
+    // was painted are made while the password is checked; without "OK", after the login.
     std::exception_ptr bladStartu;
     std::function<bool()> reszta = [this, &bladStartu] {
-        budujMenu();
+        budujOkno();
         try {
             DataModule1->DokonczStart();
         } catch (...) {

@@ -4,12 +4,14 @@
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
 #include "core/Okna.h"
+#include "core/PolaczenieWstepne.h"
 #include "documents/DM_Raporty.h"
 #include "platform/ui/Aplikacja.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
+#include "platform/data/SilnikWbudowany.h"
 #include "common/RecordLock.h"
 #include <memory>
 
@@ -18,6 +20,12 @@ int main(int argc, char** argv)
     // Before any thread or database: the signal ends the program, with its work rolled back.
     orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
     orven::ui::ustawJezykPolski();
+    // The ORVEN database opens while the application, its style and fonts are made.
+    orven::przygotujSilnikWbudowany();
+    QStringList argumenty;
+    for (int i = 1; i < argc; ++i)
+        argumenty << QString::fromLocal8Bit(argv[i]);
+    orven::powloka::PolaczenieWstepne wstepne(TDataModule1::SciezkaUstawien(argumenty));
     // An exception escaping the message loop is shown and ends the program.
     orven::ui::Aplikacja app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orven"));
@@ -30,7 +38,8 @@ int main(int argc, char** argv)
         smoke = std::make_unique<SmokeLoginSeam>();
 
     try {
-        auto* dm = new TDataModule1(&app);
+        // What the login window does not need waits until it is painted (Tform_main's login).
+        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania, wstepne);
         try {
             dm->DataModuleCreate();
         } catch (const std::exception& e) {
@@ -43,6 +52,10 @@ int main(int argc, char** argv)
         // Bound to the ORVEN connection, so it comes after the data module.
         dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1);
         okno->showMaximized();
+        if (smoke && smoke->doGlownego()) {
+            SmokeLoginSeam::pokazane(okno.get(), "ORVEN_MAIN_SHOWN");
+            return 0;
+        }
         return app.exec();
     } catch (const std::exception& e) {
         orven::ui::ShowException(QString::fromUtf8(e.what()));

@@ -1,4 +1,5 @@
 #include "Dm_main.h"
+#include "PolaczenieWstepne.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
@@ -16,9 +17,21 @@ using namespace orven::wspolne;
 
 TDataModule1* DataModule1 = nullptr;
 
-TDataModule1::TDataModule1(QObject* owner, const QStringList& args) : QObject(owner) { init(args); }
+TDataModule1::TDataModule1(QObject* owner, const QStringList& args, Start start) : QObject(owner), m_start(start)
+{
+    init(args);
+}
 
-TDataModule1::TDataModule1(QObject* owner) : QObject(owner) { init(QCoreApplication::arguments().mid(1)); }
+TDataModule1::TDataModule1(QObject* owner, Start start) : QObject(owner), m_start(start)
+{
+    init(QCoreApplication::arguments().mid(1));
+}
+
+TDataModule1::TDataModule1(QObject* owner, Start start, orven::powloka::PolaczenieWstepne& wstepne)
+    : QObject(owner), m_start(start), m_wstepne(&wstepne)
+{
+    init(QCoreApplication::arguments().mid(1));
+}
 
 TDataModule1::~TDataModule1()
 {
@@ -52,7 +65,10 @@ void TDataModule1::init(const QStringList& args)
         q_upr->params().set("ID_USER", IdUzytkownika);
         q_upr->open();
     };
-    ADConnection1 = new Connection(this);
+    std::unique_ptr<Connection> wstepne = m_wstepne ? m_wstepne->przejmij() : nullptr;
+    const bool otwarte = wstepne && wstepne->isOpen();
+    ADConnection1 = wstepne ? wstepne.release() : new Connection;
+    ADConnection1->setParent(this);
     ADConnection1->setObjectName("ADConnection1");
     con_an = new Connection(this);
     con_an->setObjectName("con_an");
@@ -85,19 +101,29 @@ void TDataModule1::init(const QStringList& args)
     t_users->setUpdateTable("USERS", {"ID_USER"});
 
     PlikUstawien = SciezkaUstawien(args);
-    ADConnection1->close();
+    if (!otwarte) // one opened with other parameters is closed where they are compared
+        ADConnection1->close();
     con_an->close();
     WczytajUstawienia(PlikUstawien);
-    otworzPolaczenie(con_an, UstawieniaUdxSys);
+    m_odlozone = m_start == Start::PoOknieLogowania;
+    if (!m_odlozone)
+        otworzPolaczenie(con_an, UstawieniaUdxSys);
     otworzPolaczenie(ADConnection1, UstawieniaOrven);
 }
 
 void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
 {
-    ConnectionParams p = ConnectionParams::fromList(ListaParametrow(u));
-    p.connectTimeoutSeconds = LimitCzasuPolaczenia;
+    const ConnectionParams p = orven::powloka::parametryPolaczenia(u, LimitCzasuPolaczenia);
+    if (c->isOpen() && !orven::powloka::PolaczenieWstepne::takieSame(c->params(), p))
+        c->close();
     c->setParams(p);
     try {
+        // Opened already while the application was made: its error is this opening's.
+        if (const auto blad = c == ADConnection1 && m_wstepne ? m_wstepne->blad(p) : std::nullopt) {
+            if (c->onError)
+                c->onError(*blad);
+            throw *blad;
+        }
         c->open();
     } catch (const DbError& e) {
         StopPracy = true;
@@ -181,6 +207,26 @@ void TDataModule1::DataModuleCreate()
             StopPracy = true;
         }
     }
+    if (!m_odlozone)
+        dokonczDataModuleCreate();
+}
+
+void TDataModule1::DokonczStart()
+{
+    if (!m_odlozone)
+        return;
+    m_odlozone = false;
+    otworzPolaczenie(con_an, UstawieniaUdxSys);
+    try {
+        dokonczDataModuleCreate();
+    } catch (const std::exception& e) {
+        // As the program shows an error of DataModuleCreate; the start goes on.
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
+}
+
+void TDataModule1::dokonczDataModuleCreate()
+{
     if (!StopPracy)
         ensurePasswordColumn(*ADTransaction1);
     if (!StopPracy)

@@ -11,16 +11,32 @@
 #include <QStringList>
 #include <memory>
 
+namespace orven::powloka {
+class PolaczenieWstepne;
+}
+
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
     static constexpr int WersjaBazy = orven::schemat::kWersjaBazy; // 16
     static constexpr int WersjaUdx = orven::schemat::kWersjaUdx; // 17
 
-    // Finds and reads the settings file and opens both connections; throws what
-    // opening a connection throws. `args`: the command line without the program path.
-    explicit TDataModule1(QObject* owner, const QStringList& args);
-    explicit TDataModule1(QObject* owner);
+    // When the work the login window does not need is done.
+    enum class Start {
+        Calosc, // all of it in the constructor and DataModuleCreate
+        // The UDX_SYS connection, its registry row, the permission queries and the
+        // schema repairs wait for DokonczStart (the program calls it while the login's
+        // password is checked): the login window is shown sooner.
+        PoOknieLogowania,
+    };
+
+    // Finds and reads the settings file and opens both connections (the ORVEN one
+    // only with Start::PoOknieLogowania); throws what opening a connection throws.
+    // `args`: the command line without the program path.
+    explicit TDataModule1(QObject* owner, const QStringList& args, Start start = Start::Calosc);
+    explicit TDataModule1(QObject* owner, Start start = Start::Calosc);
+    // The ORVEN connection taken over from `wstepne` (opened while the application was made).
+    TDataModule1(QObject* owner, Start start, orven::powloka::PolaczenieWstepne& wstepne);
     ~TDataModule1() override;
 
     // The context windows and rules are given; the members below are views onto it.
@@ -60,6 +76,12 @@ public:
     int WczytajUstawienia(const QString& path);
     void PobierzWersjeProgramu();
     void DataModuleCreate();
+    // What Start::PoOknieLogowania left: opens the UDX_SYS connection (throws what
+    // opening it throws: the program cannot go on), then the rest of DataModuleCreate,
+    // whose error it shows as the program shows that of DataModuleCreate. Nothing
+    // when nothing is left.
+    void DokonczStart();
+    bool StartDokonczony() const { return !m_odlozone; }
     int AktualizujBaze(int wersja);
 
     // The logged-in user's right to one node (the context's permission test).
@@ -73,6 +95,10 @@ public:
 
 private:
     void init(const QStringList& args);
+    void dokonczDataModuleCreate();
+    Start m_start = Start::Calosc;
+    orven::powloka::PolaczenieWstepne* m_wstepne = nullptr;
+    bool m_odlozone = false; // DokonczStart has work to do
     void otworzPolaczenie(orven::Connection* c, const UstawieniaBazy& u);
 };
 

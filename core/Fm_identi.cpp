@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <future>
+#include <utility>
 
 using namespace orven;
 using namespace orven::schemat;
@@ -125,7 +127,15 @@ void Tform_identi::BitBtn1Click()
     }
     const QString zapisane = q_user->value("HASLO").toString();
     bool doZmiany = false;
-    if (!checkPassword(zapisane, e_pass->text(), &doZmiany)) {
+    std::future<bool> sprawdzenie = std::async(std::launch::async, [zapisane, haslo = e_pass->text(), &doZmiany] {
+        return checkPassword(zapisane, haslo, &doZmiany);
+    });
+    if (wTrakcieSprawdzania && !std::exchange(wTrakcieSprawdzania, {})()) {
+        sprawdzenie.wait();
+        reject();
+        return;
+    }
+    if (!sprawdzenie.get()) {
         ui::MessageDlg(QStringLiteral("Błędne dane użytkownika lub hasła."), ui::DlgType::Error, {ui::Ok});
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/data/ReadTransaction.h"
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -26,6 +27,11 @@ public:
 
     void FormCreate(const QStringList& args);
     void BitBtn1Click();
+
+    // Work the program left for after this window was painted, done once, on the first
+    // "OK", while the password is checked (a deliberately slow hash, on a thread of its
+    // own). Returning false ends the login unconfirmed: the program cannot go on.
+    std::function<bool()> wTrakcieSprawdzania;
     // The control the focus was put on (the window may not be shown yet).
     QWidget* Fokus() const { return m_fokus; }
 

@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include "platform/ui/Kaskada.h"
 #include <QToolButton>
+#include <exception>
+#include <functional>
 #include <memory>
 
 using namespace orven;
@@ -134,6 +136,11 @@ Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& p
 {
     setObjectName("form_main");
     setWindowTitle(QStringLiteral("Orven"));
+    FormCreate(args, programFile);
+}
+
+void Tform_main::budujOkno()
+{
     mdi = new QMdiArea(this);
     mdi->setObjectName("MDIClient");
     setCentralWidget(mdi);
@@ -146,7 +153,6 @@ Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& p
         StatusBar1[i]->setMinimumWidth(szerokosci[i]);
         statusBar()->addWidget(StatusBar1[i]);
     }
-    FormCreate(args, programFile);
 }
 
 Tform_main::Tform_main(QWidget* owner)
@@ -172,10 +178,29 @@ QString Tform_main::FolderProgramu(const QString& programFile)
 void Tform_main::FormCreate(const QStringList& args, const QString& programFile)
 {
     DataModule1->PlikIniRaportow = FolderProgramu(programFile) + QStringLiteral("Rap_Orven.ini");
+    // The window's own parts and what the data module left for after the login window
+    // was painted are made while the password is checked; without "OK", after the login.
+    std::exception_ptr bladStartu;
+    std::function<bool()> reszta = [this, &bladStartu] {
+        budujOkno();
+        try {
+            DataModule1->DokonczStart();
+        } catch (...) {
+            bladStartu = std::current_exception();
+            return false;
+        }
+        return true;
+    };
     {
         std::unique_ptr<Tform_identi> okno(new Tform_identi(this, args));
+        okno->wTrakcieSprawdzania = reszta;
         ui::execModal(okno.get());
+        if (okno->wTrakcieSprawdzania)
+            reszta();
     }
+    // A connection the program needs could not be opened: shown as at start, the program ends.
+    if (bladStartu)
+        std::rethrow_exception(bladStartu);
     if (DataModule1->IdUzytkownika == 0) {
         m_zakonczony = true;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

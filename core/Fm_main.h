@@ -41,6 +41,7 @@ protected:
 private:
     void FormCreate(const QStringList& args, const QString& programFile);
     void FormShow();
+    void budujOkno(); // the MDI area, menu, tool bar and status bar
     void budujMenu();
     QHash<QString, QAction*> budujMenuAkcji(); // the menu's actions by component name
     void budujMenuOkna();

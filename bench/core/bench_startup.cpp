@@ -1,11 +1,14 @@
 // Start-up of the main program measured from outside as a whole process, on a real
 // display (an Xvfb server started here when DISPLAY is not set): from process start to
 // the login window mapped and painted (ORVEN_SMOKE_LOGIN=1 prints ORVEN_LOGIN_SHOWN
-// then), on a demo of 10 000 members (ORVEN_BENCH_MEMBERS overrides; ORVEN_BENCH_DEMO
-// names a folder the demo tool filled before, to skip making one).
+// then), and to the main window mapped and painted after the login window's "OK"
+// (ORVEN_SMOKE_LOGIN=main, ADMIN with the first password: ORVEN_MAIN_SHOWN), on a demo
+// of 10 000 members (ORVEN_BENCH_MEMBERS overrides; ORVEN_BENCH_DEMO names a folder the
+// demo tool filled before, to skip making one).
 // Against: a trivial Qt program (this binary with --trivial-window) showing one dialog
 // the same way, started alternately with the program in every iteration. Counters:
-// login_ms, trivial_ms and their difference, what the program adds before its login.
+// the program's and the trivial program's mean times, their difference, and the
+// ratio of each pair (program over trivial) as min, median and max.
 #include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
@@ -18,11 +21,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -94,9 +99,9 @@ struct Display {
     }
 };
 
-// Milliseconds from starting `program` to its line on standard output.
+// Milliseconds from starting `program` to `line` on its standard output.
 double timeToLine(const QString& program, const QStringList& args, const QProcessEnvironment& env, const QString& dir,
-                  bool& ok)
+                  bool& ok, const QByteArray& line = "ORVEN_LOGIN_SHOWN")
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -105,17 +110,18 @@ double timeToLine(const QString& program, const QStringList& args, const QProces
     t.start();
     p.start(program, args);
     QByteArray out;
-    while (!out.contains("ORVEN_LOGIN_SHOWN") && p.state() != QProcess::NotRunning) {
+    while (!out.contains(line) && p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(20);
         out += p.readAllStandardOutput();
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    ok = out.contains("ORVEN_LOGIN_SHOWN");
+    ok = out.contains(line);
     p.waitForFinished(60000);
     return ms;
 }
 
-void BM_StartToLoginWindow(benchmark::State& state)
+// The program (to `line`, ORVEN_SMOKE_LOGIN=`smoke`) and the trivial window in turns.
+void startAgainstTrivial(benchmark::State& state, const char* smoke, const QStringList& args, const QByteArray& line)
 {
     Demo& d = demo();
     static Display display;
@@ -124,26 +130,44 @@ void BM_StartToLoginWindow(benchmark::State& state)
         return;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVEN_SMOKE_LOGIN", "1");
+    env.insert("ORVEN_SMOKE_LOGIN", smoke);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
-    double login = 0, trivial = 0;
+    double program = 0, trivial = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         bool ok1 = false, ok2 = false;
         const double t = timeToLine(QCoreApplication::applicationFilePath(), {"--trivial-window"}, env, d.path(), ok2);
-        const double l = timeToLine(QStringLiteral(ORVEN_PROGRAM), {"/INISYS:" + d.ini}, env, d.path(), ok1);
+        const double l = timeToLine(QStringLiteral(ORVEN_PROGRAM), QStringList {"/INISYS:" + d.ini} + args, env,
+                                    d.path(), ok1, line);
         if (!ok1 || !ok2)
             state.SkipWithError("a window was not shown");
-        login += l;
+        program += l;
         trivial += t;
+        ratios.push_back(l / t);
         state.SetIterationTime(l / 1000.0);
     }
     const double n = double(state.iterations());
-    state.counters["login_ms"] = login / n;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["program_ms"] = program / n;
     state.counters["trivial_ms"] = trivial / n;
-    state.counters["added_ms"] = (login - trivial) / n;
+    state.counters["added_ms"] = (program - trivial) / n;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
 }
-BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+void BM_StartToLoginWindow(benchmark::State& state) { startAgainstTrivial(state, "1", {}, "ORVEN_LOGIN_SHOWN"); }
+BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+
+// The login confirmed at once with the demo's ADMIN and its first password: the
+// password's hash (libsodium's interactive cost) is checked on the way.
+void BM_StartToMainWindow(benchmark::State& state)
+{
+    startAgainstTrivial(state, "main", {"/USER:ADMIN", "/PASS:" + orven::schemat::defaultAdminPassword()},
+                        "ORVEN_MAIN_SHOWN");
+}
+BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 
 // The reference program: one dialog shown and reported the way the login window is.
 int trivialWindow(int argc, char** argv)

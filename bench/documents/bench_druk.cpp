@@ -2,12 +2,13 @@
 // members with its current period generated, the first N contributions printed
 // through the serial print (queries, template, pages appended) and written as a
 // PDF, against a bare QPdfWriter loop drawing the same pages (every text, line and
-// frame of them, read from the serial print's pages beforehand) with QPainter's own
-// text drawing. Each reports pages per second and the peak resident memory of its
-// own run (the high-water mark put back after the demo was built) beside the
-// resident size it started from; the ratio is the serial print's pace over the loop's,
-// by the clock and by the process's processor time (the embedded engine's threads
-// included), which a loaded machine disturbs less.
+// frame of them, read from the serial print's pages) with QPainter's own text
+// drawing, the two in turns in every round. Each reports pages per second and the
+// peak resident memory of its first round (the high-water mark put back before it)
+// beside the resident size it started from; the ratio is the serial print's pace over
+// the loop's, round by round (min, median, max), by the clock and, as a median, by the
+// process's processor time (the embedded engine's threads included), which a loaded
+// machine disturbs less.
 #include "bench/common/DemoDokumentow.h"
 #include "bench/common/PeakMemory.h"
 #include "schema/SchemaUpgrade.h"
@@ -26,7 +27,9 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 using namespace orven;
 using namespace orven::wspolne;
@@ -145,10 +148,15 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     Transaction tr(d.c);
     tr.start();
     int strony = 0;
-    qint64 bajty = 0;
-    double sekundy = 0, procesor = 0;
-    const double start = pomiary::startPeak();
+    qint64 bajty = 0, bajtyPetli = 0;
+    double sekundy = 0, procesor = 0, przygotowanie = 0, sekundyPetli = 0, procesorPetli = 0;
+    double start = 0, szczyt = 0, startPetli = 0, szczytPetli = 0;
+    std::vector<double> ilorazy, ilorazyCpu;
     for (auto _ : state) {
+        // The serial print: queries, template, pages appended, then the PDF.
+        const bool pierwsza = ilorazy.empty();
+        if (pierwsza)
+            start = pomiary::startPeak();
         QElapsedTimer t;
         t.start();
         const double p0 = sekundyProcesora();
@@ -156,37 +164,56 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
         druk.podglad = false;
         druk.przerwij = [] { return false; };
         druk.drukujDokumenty(ids);
+        const double s1 = t.nsecsElapsed() / 1e9;
         const QByteArray pdf = dm.frxReport_Skl->pdfData();
-        sekundy += t.nsecsElapsed() / 1e9;
-        procesor += sekundyProcesora() - p0;
+        const double s = t.nsecsElapsed() / 1e9;
+        const double c = sekundyProcesora() - p0;
+        if (pierwsza)
+            szczyt = pomiary::peakMb();
         strony = dm.frxReport_Skl->pageCount();
         bajty = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
+
+        // The reference, right after: the same pages drawn by the bare loop.
+        state.PauseTiming();
+        const auto kopie = stronyDruku(dm.frxReport_Skl->prepared());
+        const std::vector<wydruk::FontSpec> fonty = dm.frxReport_Skl->prepared().fonts();
+        dm.frxReport_Skl->clearPrepared();
+        if (pierwsza)
+            startPetli = pomiary::startPeak();
+        state.ResumeTiming();
+        QElapsedTimer tp;
+        tp.start();
+        const double pp0 = sekundyProcesora();
+        bajtyPetli = petlaPdf(kopie, fonty);
+        const double sp = tp.nsecsElapsed() / 1e9;
+        const double cp = sekundyProcesora() - pp0;
+        if (pierwsza)
+            szczytPetli = pomiary::peakMb();
+
+        sekundy += s;
+        przygotowanie += s1;
+        procesor += c;
+        sekundyPetli += sp;
+        procesorPetli += cp;
+        // Pace over the loop's pace, for the same pages: the loop's time over the print's.
+        ilorazy.push_back(sp / s);
+        ilorazyCpu.push_back(cp / c);
     }
-    const double szczyt = pomiary::peakMb();
     tr.commit();
-
-    // The reference, in the same run: the same pages drawn by the bare loop.
-    const auto kopie = stronyDruku(dm.frxReport_Skl->prepared());
-    const std::vector<wydruk::FontSpec> fonty = dm.frxReport_Skl->prepared().fonts();
-    dm.frxReport_Skl->clearPrepared();
-    const double startPetli = pomiary::startPeak();
-    QElapsedTimer t;
-    t.start();
-    const double p0 = sekundyProcesora();
-    const qint64 bajtyPetli = petlaPdf(kopie, fonty);
-    const double sekundyPetli = t.nsecsElapsed() / 1e9;
-    const double procesorPetli = sekundyProcesora() - p0;
-    const double szczytPetli = pomiary::peakMb();
-
-    const double tempo = double(strony) * double(state.iterations()) / sekundy;
-    const double tempoPetli = double(kopie.size()) / sekundyPetli;
+    std::sort(ilorazy.begin(), ilorazy.end());
+    std::sort(ilorazyCpu.begin(), ilorazyCpu.end());
+    const double rundy = double(state.iterations());
     state.counters["strony"] = strony;
-    state.counters["strony_na_s"] = tempo;
-    state.counters["petla_strony_na_s"] = tempoPetli;
-    state.counters["do_petli"] = tempo / tempoPetli;
-    state.counters["do_petli_cpu"]
-        = (double(strony) * double(state.iterations()) / procesor) / (double(kopie.size()) / procesorPetli);
+    state.counters["strony_na_s"] = double(strony) * rundy / sekundy;
+    state.counters["petla_strony_na_s"] = double(strony) * rundy / sekundyPetli;
+    state.counters["przygotowanie_s"] = przygotowanie / rundy;
+    state.counters["pdf_s"] = (sekundy - przygotowanie) / rundy;
+    state.counters["petla_s"] = sekundyPetli / rundy;
+    state.counters["do_petli_min"] = ilorazy.front();
+    state.counters["do_petli_mediana"] = ilorazy[ilorazy.size() / 2];
+    state.counters["do_petli_max"] = ilorazy.back();
+    state.counters["do_petli_cpu_mediana"] = ilorazyCpu[ilorazyCpu.size() / 2];
     state.counters["pdf_kB"] = double(bajty) / 1024.0;
     state.counters["petla_pdf_kB"] = double(bajtyPetli) / 1024.0;
     state.counters["start_MB"] = start;
@@ -194,7 +221,7 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
     state.counters["petla_start_MB"] = startPetli;
     state.counters["petla_szczyt_MB"] = szczytPetli;
 }
-BENCHMARK(BM_DrukSeryjnySkladek)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrukSeryjnySkladek)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

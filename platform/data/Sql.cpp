@@ -203,17 +203,47 @@ void Query::prepareIfNeeded()
         m_stmt = m_session->prepare(m_parsed.sql);
 }
 
+namespace {
+
+// Names are written in ASCII capitals almost always: then the name itself, no upper-case
+// copy made for every value bound and read.
+QString wielkie(const QString& name)
+{
+    for (QChar c : name)
+        if (c.unicode() > 0x7f || (c.unicode() >= u'a' && c.unicode() <= u'z'))
+            return name.toUpper();
+    return name;
+}
+
+} // namespace
+
+Params& Params::set(const QString& name, const Value& v)
+{
+    m_values.insert(wielkie(name), v);
+    return *this;
+}
+
+bool Params::contains(const QString& name) const { return m_values.contains(wielkie(name)); }
+
+Value Params::value(const QString& name) const { return m_values.value(wielkie(name)); }
+
+const Value* Params::find(const QString& name) const
+{
+    const auto it = m_values.constFind(wielkie(name));
+    return it == m_values.cend() ? nullptr : &*it;
+}
+
 QVector<Value> Query::positional() const
 {
-    // One look-up per name: a missing name is told apart from a bound NULL only for a NULL.
+    // One look-up per name: a name never bound is an error, a bound NULL a value.
     QVector<Value> out;
     out.reserve(m_parsed.names.size());
     for (const QString& n : m_parsed.names) {
-        Value v = m_params.value(n);
-        if (v.isNull() && !m_params.contains(n))
+        const Value* v = m_params.find(n);
+        if (!v)
             throw DbError(
                 QStringLiteral("Parametr :%1 nie ma wartości w poleceniu: %2").arg(n, m_sql.simplified().left(200)));
-        out.append(std::move(v));
+        out.append(*v);
     }
     return out;
 }

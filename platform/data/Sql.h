@@ -44,13 +44,11 @@ public:
         for (auto& [k, v] : items)
             set(k, v);
     }
-    Params& set(const QString& name, const Value& v)
-    {
-        m_values.insert(name.toUpper(), v);
-        return *this;
-    }
-    bool contains(const QString& name) const { return m_values.contains(name.toUpper()); }
-    Value value(const QString& name) const { return m_values.value(name.toUpper()); }
+    Params& set(const QString& name, const Value& v);
+    bool contains(const QString& name) const;
+    Value value(const QString& name) const;
+    // The value bound to a name, nullptr when none is: one look-up for a statement's run.
+    const Value* find(const QString& name) const;
     QStringList names() const { return m_values.keys(); }
 
 private:

@@ -12,6 +12,7 @@
 #include "schema/SchemaUpgrade.h"
 #include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -582,6 +583,81 @@ TEST_F(MainWindow, LoginStatusBarAndReportFile)
     EXPECT_EQ(m->StatusBar1[2]->text(), "Database=" + orvenPath);
     EXPECT_EQ(m->windowTitle(), "Orven");
     EXPECT_TRUE(msgs.entries.isEmpty());
+}
+
+// The program's start: what the login window does not need (UDX_SYS, its registry row,
+// the permission queries, the menu) is done on the first "OK", while the password is
+// checked; the main window then stands as after a start that did it all at once.
+TEST_F(MainWindow, LeftForAfterTheLoginWindowIsDoneOnTheFirstOk)
+{
+    useUpgradedDb();
+    dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini}, TDataModule1::Start::PoOknieLogowania);
+    TDataModule1& d = *dm;
+    ui::ScriptedMessages msgs;
+    d.DataModuleCreate();
+    EXPECT_TRUE(d.ADConnection1->isOpen());
+    EXPECT_FALSE(d.con_an->isOpen());
+    EXPECT_FALSE(d.q_upr_opis->isActive());
+    EXPECT_TRUE(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 2").isNull());
+
+    ui::ScriptedModal modal;
+    bool przedOk = true;
+    modal.push([&](QDialog* dlg) {
+        auto* w = static_cast<Tform_identi*>(dlg);
+        przedOk = !d.StartDokonczony() && !d.con_an->isOpen();
+        QTest::keyClicks(w->e_user, "admin");
+        QTest::keyClicks(w->e_pass, "quibe");
+        w->BitBtn1->click();
+        return w->result();
+    });
+    auto m = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
+    EXPECT_TRUE(przedOk);
+    EXPECT_FALSE(m->Zakonczony());
+    EXPECT_TRUE(d.StartDokonczony());
+    EXPECT_TRUE(d.con_an->isOpen());
+    EXPECT_TRUE(d.q_upr_opis->isActive());
+    EXPECT_EQ(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 2").toString(), orvenPath);
+    EXPECT_TRUE(d.MaUprawnienie(1));
+    EXPECT_NE(m->findChild<QAction*>("AC_MN_Dokumenty"), nullptr);
+    EXPECT_TRUE(msgs.entries.isEmpty());
+}
+
+// A UDX_SYS that cannot be opened still ends the program with the connection's error,
+// once the login window has shown; nobody is logged in. Closing the login window
+// without "OK" does the left work (and meets the error) all the same.
+TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
+{
+    useUpgradedDb();
+    writeFile(ini,
+              "[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8()
+                  + "\n[UDXSerwer]\nDatabase_SYS=" + dir.filePath("brak_sys.fdb").toUtf8() + "\n");
+    for (const bool klikOk : {true, false}) {
+        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini},
+                                            TDataModule1::Start::PoOknieLogowania);
+        ui::ScriptedMessages msgs;
+        dm->DataModuleCreate();
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* dlg) {
+            auto* w = static_cast<Tform_identi*>(dlg);
+            if (!klikOk)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(w->e_user, "ADMIN");
+            QTest::keyClicks(w->e_pass, "quibe");
+            w->BitBtn1->click();
+            return w->result();
+        });
+        try {
+            Tform_main m(nullptr, QStringList {}, "/opt/orven/Orven");
+            ADD_FAILURE() << "no error, OK clicked: " << klikOk;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().startsWith("Nie można połączyć się z bazą danych")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(dir.filePath("brak_sys.fdb")));
+        }
+        EXPECT_EQ(dm->IdUzytkownika, 0);
+        EXPECT_TRUE(dm->StopPracy);
+        EXPECT_EQ(modal.shown, QStringList {"form_identi"});
+        EXPECT_TRUE(msgs.entries.isEmpty());
+    }
 }
 
 TEST_F(MainWindow, NobodyLoggedInEndsTheProgram)

@@ -3,6 +3,7 @@
 #include "tests/documents/SkladkiFixture.h"
 #include "common/Odmowa.h"
 #include "documents/rules/GenerowanieSkladek.h"
+#include "documents/rules/ZapisDokumentu.h"
 #include <QMap>
 
 using namespace orven;
@@ -155,6 +156,35 @@ TEST_F(SkladkiDb, DocumentsPositionsAndPostingsAsWritten)
                   .toMoney()
                   .toString(2),
               QStringLiteral("10.00"));
+}
+
+// The run counts on from the numbers its first document drew: both counters stand where
+// the numbering procedure would have left them (the cancelled last document's number
+// consumed), and the next number drawn follows on.
+TEST_F(SkladkiDb, NumberCountersStandWhereTheProcedureLeavesThem)
+{
+    GenerowanieSkladek g(*conn);
+    ASSERT_EQ(g.generuj(parametrySkladek(dekret)).dokumenty, 3);
+    const ResultSet d = rowsCommitted(*conn, "SELECT NR_DOK_L, NR_DOK_PELNY, NR_DOK FROM DOK ORDER BY NR_DOK_L");
+    ASSERT_EQ(d.rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.rows[i].value(0).toInt(), i + 1);
+        EXPECT_EQ(d.rows[i].value(1).toInt(), i + 1);
+        EXPECT_EQ(d.rows[i].value(2).toString(), QStringLiteral("%1/2026").arg(i + 1));
+    }
+    const ResultSet n = rowsCommitted(
+        *conn, "SELECT ID_OKRES, ID_RAPORT, NR FROM DOK_NUMERACJA WHERE ID_DOK_TYP = 1 ORDER BY ID_OKRES");
+    ASSERT_EQ(n.rows.size(), 2);
+    EXPECT_EQ(n.rows[0].value(0).toInt(), -1);
+    EXPECT_EQ(n.rows[0].value(1).toInt(), -1);
+    EXPECT_EQ(n.rows[0].value(2).toInt(), 4);
+    EXPECT_EQ(n.rows[1].value(0).toInt(), kOkres);
+    EXPECT_EQ(n.rows[1].value(1).toInt(), 0);
+    EXPECT_EQ(n.rows[1].value(2).toInt(), 4);
+    const NumerDokumentu nastepny = NadajNumerDokumentu(*conn, 1, kOkres, kSpolka);
+    EXPECT_EQ(nastepny.nr, 5);
+    EXPECT_EQ(nastepny.nrPelny, 5);
+    EXPECT_EQ(nastepny.nrDok, QStringLiteral("5/2026"));
 }
 
 TEST_F(SkladkiDb, WithoutTemplateNoPostings)

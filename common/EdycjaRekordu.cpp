@@ -90,6 +90,7 @@ bool EdycjaRekordu::wznow(StronaEdycji& s)
     case SesjaEdycji::Wznowienie::Wznowiona: s.ponowZapis(); return true;
     case SesjaEdycji::Wznowienie::Zablokowana: s.komunikat(s.tekstBlokady()); break;
     case SesjaEdycji::Wznowienie::Zmieniona: s.komunikat(SesjaEdycji::tekstZmienione()); break;
+    case SesjaEdycji::Wznowienie::PracaUtracona: s.komunikat(SesjaEdycji::tekstPracaUtracona()); break;
     }
     if (s.edytowany())
         s.odrzuc();

@@ -14,6 +14,14 @@ const QString& SesjaEdycji::tekstZablokowany()
     return t;
 }
 
+const QString& SesjaEdycji::tekstPracaUtracona()
+{
+    static const QString t = QStringLiteral("Zmiany nie zostały zapisane: połączenie z bazą danych zostało przerwane, "
+                                            "a okno zawierało zmiany, których nie można odtworzyć. "
+                                            "Otwórz okno ponownie i wprowadź je jeszcze raz.");
+    return t;
+}
+
 SesjaEdycji::SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
     : m_k(&k), m_wlasciciel(wlasciciel), m_tabela(std::move(tabela)), m_kolumna(std::move(klucz))
 {
@@ -164,6 +172,9 @@ bool SesjaEdycji::utracona() const { return !m_pozyczona && m_trs && m_trs->lost
 SesjaEdycji::Wznowienie SesjaEdycji::wznow()
 {
     Transaction& tr = transakcja();
+    // After the lock's commit the window writes its row once; anything more went with
+    // the connection and is not made again from the row alone.
+    const bool wiecejNizWiersz = tr.writes() > 1;
     m_jednostka.reset();
     if (tr.active())
         tr.rollback();
@@ -172,6 +183,14 @@ SesjaEdycji::Wznowienie SesjaEdycji::wznow()
     nowaJednostka();
     UnitOfWork& u = *m_jednostka;
     RecordLock blokada(u.transaction(), m_tabela, m_kolumna);
+    if (wiecejNizWiersz) {
+        blokada.zwolnij(m_klucz, uzytkownik());
+        u.commitAndContinue();
+        m_blokadaWlasna = false;
+        m_blokadaZatwierdzona = false;
+        RecordLock::oddana(m_wlasciciel);
+        return Wznowienie::PracaUtracona;
+    }
     const auto wynik = blokada.zalozPonownie(m_klucz, uzytkownik());
     const bool taSama = wynik == RecordLock::Wynik::Zalozona && blokada.stan(m_klucz) == m_stan;
     if (!taSama) {

@@ -69,6 +69,8 @@ public:
     // held by another user.
     static const QString& tekstZmienione();
     static const QString& tekstZablokowany();
+    // A save the lost connection took with more work than the window can make again.
+    static const QString& tekstPracaUtracona();
     const Value& kluczBlokady() const { return m_klucz; }
     // The window wrote the lock's release itself (with its row): nothing to release.
     void blokadaZwolnionaZapisem() { m_blokadaWlasna = false; }
@@ -80,8 +82,10 @@ public:
     // lock taken again (free or still this user's) and committed, and the row compared
     // with what the window read under its first lock. Zablokowana: another user holds
     // the row; Zmieniona: it was changed or deleted meanwhile. Either way the window holds
-    // no lock after it and nothing is written.
-    enum class Wznowienie { Wznowiona, Zablokowana, Zmieniona };
+    // no lock after it and nothing is written. PracaUtracona: the lost transaction held
+    // more than the window's one write (work of sub-windows in it), which cannot be made
+    // again here: the lock is released and nothing written.
+    enum class Wznowienie { Wznowiona, Zablokowana, Zmieniona, PracaUtracona };
     Wznowienie wznow();
     // The lock committed at the opening is still held (not released by a write).
     bool blokadaZatwierdzona() const { return m_blokadaZatwierdzona; }

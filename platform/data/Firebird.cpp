@@ -302,6 +302,7 @@ struct Transaction::Impl {
     QSet<FbStatement*> statements;
     // Was running when its connection was lost: its work is gone; rollback() ends it.
     bool lost = false;
+    int writes = 0; // statements that wrote, since it started
 
     Connection::Impl& connection() const
     {
@@ -369,6 +370,7 @@ private:
     IMessageMetadata* m_outMeta = nullptr;
     IResultSet* m_cursor = nullptr;
     bool m_hasCursor = false;
+    bool m_writes = false; // an insert, update, delete, procedure or DDL
     bool m_pendingRow = false;
     qint64 m_affected = 0;
     QVector<FieldDef> m_fields;
@@ -424,6 +426,15 @@ void FbStatement::prepareOn(ITransaction* tra)
     if (st.failed())
         m_conn->raise(st);
     m_hasCursor = (m_stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
+    switch (m_stmt->getType(&st)) {
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_ddl:
+    case isc_info_sql_stmt_exec_procedure:
+    case isc_info_sql_stmt_set_generator: m_writes = true; break;
+    default: m_writes = false; break;
+    }
 
     IMessageMetadata* in = m_stmt->getInputMetadata(&st);
     if (st.failed()) {
@@ -862,6 +873,7 @@ void FbStatement::execute(const QVector<Value>& positional)
             m_cursor = nullptr;
             c.raise(st);
         }
+        m_tr->writes += m_writes;
         return;
     }
     const bool outputs = !m_outCols.empty();
@@ -869,6 +881,7 @@ void FbStatement::execute(const QVector<Value>& positional)
                     outputs ? m_outBuf.data() : nullptr);
     if (st.failed())
         c.raise(st);
+    m_tr->writes += m_writes;
     m_pendingRow = outputs;
     m_affected = qint64(m_stmt->getAffectedRecords(&st));
     if (st.failed())
@@ -1343,6 +1356,8 @@ bool Transaction::active() const { return d->tra != nullptr || d->lost; }
 
 bool Transaction::lost() const { return d->lost; }
 
+int Transaction::writes() const { return d->writes; }
+
 void Transaction::start()
 {
     if (d->tra)
@@ -1382,6 +1397,7 @@ void beginTransaction(Transaction::Impl* d, int timeout, bool readOnly, bool aga
     if (!st.failed())
         d->tra = c.att->startTransaction(&st, len, buf);
     b->dispose();
+    d->writes = 0;
     if (st.failed()) {
         d->tra = nullptr;
         try {

@@ -98,6 +98,9 @@ public:
     // every use but rollback() fails until rollback() ends it.
     bool active() const;
     bool lost() const;
+    // Statements that wrote (insert, update, delete, procedure, DDL) since it started;
+    // kept when the connection loses it, so its owner knows what went with it.
+    int writes() const;
     Connection& connection() const { return *m_conn; }
 
     std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) override;

@@ -100,9 +100,9 @@ QString SerwerPrywatny::plik(const QString& nazwa) const { return m_folder + QLa
 
 ConnectionParams SerwerPrywatny::parametry(const QString& plik) const
 {
-    ConnectionParams p = ConnectionParams::fromList({"DriverID=FB", "Protocol=TCPIP", "Server=" + m_serwer,
-                                                     "Database=" + plik, "User_Name=" + m_uzytkownik,
-                                                     "Password=" + m_haslo});
+    ConnectionParams p
+        = ConnectionParams::fromList({"DriverID=FB", "Protocol=TCPIP", "Server=" + m_serwer, "Database=" + plik,
+                                      "User_Name=" + m_uzytkownik, "Password=" + m_haslo});
     p.lockTimeoutSeconds = 3;
     return p;
 }

@@ -43,6 +43,9 @@ public:
     bool edytowany() const override { return edytowana; }
     void zapisz(UnitOfWork& u) override
     {
+        // A sub-window's work in the card's transaction (a parcel's change).
+        if (innaPraca)
+            Query(u.transaction(), QStringLiteral("UPDATE DZIALKI SET POW_M = 2 WHERE ID_DZIALKI = 1")).exec();
         Query(u.transaction(), QStringLiteral("UPDATE KONTRAH SET IMIE = :N, BLOKADA = 0 WHERE ID_KONTRAH = 1"))
             .bind("N", Value(imie))
             .exec();
@@ -60,6 +63,7 @@ public:
     QString imie;
     bool edytowana = false;
     bool zapisana = false;
+    bool innaPraca = false;
     QStringList komunikaty;
     std::function<void()> poZapisie; // between the write and the commit
 
@@ -103,15 +107,18 @@ protected:
         };
         for (const char* s : sql)
             execCommitted(inny, QString::fromUtf8(s));
-        execCommitted(inny, "CREATE TRIGGER LICZ_ZAPISY FOR KONTRAH AFTER UPDATE AS BEGIN "
-                            "IF (NEW.IMIE IS DISTINCT FROM OLD.IMIE) THEN "
-                            "INSERT INTO ZAPISY_IMIENIA (IMIE) VALUES (NEW.IMIE); END");
+        execCommitted(inny,
+                      "CREATE TRIGGER LICZ_ZAPISY FOR KONTRAH AFTER UPDATE AS BEGIN "
+                      "IF (NEW.IMIE IS DISTINCT FROM OLD.IMIE) THEN "
+                      "INSERT INTO ZAPISY_IMIENIA (IMIE) VALUES (NEW.IMIE); END");
         Transaction t(inny);
         t.start();
-        Query kth(t, "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) "
-                     "VALUES (:I, 'Nowak', 'Anna', 1, :NR)");
-        Query dz(t, "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, "
-                    "AKTYWNA, SPRZEDANA) VALUES (:I, 1, :I, 0, 1, 1, 1, 0)");
+        Query kth(t,
+                  "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) "
+                  "VALUES (:I, 'Nowak', 'Anna', 1, :NR)");
+        Query dz(t,
+                 "INSERT INTO DZIALKI (ID_DZIALKI, ID_SPOLKI, ID_KONTRAH_WL, PLATNIK_DZIERZAWCA, POW_M, POW_D, "
+                 "AKTYWNA, SPRZEDANA) VALUES (:I, 1, :I, 0, 1, 1, 1, 0)");
         for (int i = 1; i <= kCzlonkowie; ++i) {
             kth.bind("I", i).bind("NR", QString::number(i)).exec();
             dz.bind("I", i).exec();
@@ -185,6 +192,7 @@ struct Przypadek {
     Chwila chwila;
     Serwer serwer;
     Potem potem;
+    bool innaPraca = false; // the card's transaction held more than the row's write
 };
 
 const Przypadek kPrzypadki[] = {
@@ -195,11 +203,13 @@ const Przypadek kPrzypadki[] = {
     {"stopped between write and commit, still down", Chwila::MiedzyZapisemAZatwierdzeniem, Serwer::Zatrzymany,
      Potem::PytanieOPonowienie},
     {"killed, the row changed meanwhile", Chwila::KartaOtwarta, Serwer::Zabity, Potem::InnyZmienil},
-    {"killed between write and commit, the row taken meanwhile", Chwila::MiedzyZapisemAZatwierdzeniem,
-     Serwer::Zabity, Potem::InnyZablokowal},
+    {"killed between write and commit, the row taken meanwhile", Chwila::MiedzyZapisemAZatwierdzeniem, Serwer::Zabity,
+     Potem::InnyZablokowal},
     {"killed with the card open, given up", Chwila::KartaOtwarta, Serwer::Zabity, Potem::Rezygnuj},
     {"killed between write and commit, given up", Chwila::MiedzyZapisemAZatwierdzeniem, Serwer::Zabity,
      Potem::Rezygnuj},
+    {"killed between write and commit, with a parcel's change", Chwila::MiedzyZapisemAZatwierdzeniem, Serwer::Zabity,
+     Potem::SerwerWrocil, true},
 };
 
 } // namespace
@@ -217,6 +227,7 @@ TEST_P(UtrataPolaczeniaKarty, TheCardKeepsItsWorkAndLeavesNoLock)
         ASSERT_EQ(blokada(), kUzytkownik);
         karta.imie = QStringLiteral("Zofia");
         karta.edytowana = true;
+        karta.innaPraca = p.innaPraca;
         if (p.chwila == Chwila::KartaOtwarta)
             odejdz();
         else
@@ -256,33 +267,41 @@ TEST_P(UtrataPolaczeniaKarty, TheCardKeepsItsWorkAndLeavesNoLock)
                 QStringLiteral("Nie można połączyć się z bazą danych %1.").arg(params.connectString())));
         }
 
-        switch (p.potem) {
-        case Potem::SerwerWrocil:
-        case Potem::PytanieOPonowienie:
-            EXPECT_TRUE(karta.komunikaty.isEmpty()) << karta.komunikaty.join(" | ").toStdString();
-            EXPECT_EQ(imie(), QStringLiteral("Zofia"));
-            EXPECT_EQ(zapisyImienia(), 1);
-            EXPECT_EQ(blokada(), 0);
-            break;
-        case Potem::InnyZmienil:
-            EXPECT_EQ(karta.komunikaty, QStringList {QStringLiteral("Dane na formatce zostały zmienione.")});
-            EXPECT_EQ(imie(), QStringLiteral("Ewa"));
-            EXPECT_EQ(zapisyImienia(), 1); // the other workstation's
-            EXPECT_EQ(blokada(), 0);
-            break;
-        case Potem::InnyZablokowal:
-            EXPECT_EQ(karta.komunikaty,
-                      QStringList {QStringLiteral("Rekord zablokowany przez innego użytkownika.")});
+        if (p.innaPraca) {
+            // Neither the row nor the parcel: the clerk enters the changes again.
+            EXPECT_EQ(karta.komunikaty, QStringList {SesjaEdycji::tekstPracaUtracona()});
             EXPECT_EQ(imie(), QStringLiteral("Anna"));
             EXPECT_EQ(zapisyImienia(), 0);
-            EXPECT_EQ(blokada(), kInny); // the other user's lock is theirs
-            break;
-        case Potem::Rezygnuj:
-            EXPECT_EQ(imie(), QStringLiteral("Anna"));
-            EXPECT_EQ(zapisyImienia(), 0);
+            EXPECT_EQ(odczyt("SELECT POW_M FROM DZIALKI WHERE ID_DZIALKI = 1").toInt(), 1);
             EXPECT_EQ(blokada(), 0);
-            break;
-        }
+        } else
+            switch (p.potem) {
+            case Potem::SerwerWrocil:
+            case Potem::PytanieOPonowienie:
+                EXPECT_TRUE(karta.komunikaty.isEmpty()) << karta.komunikaty.join(" | ").toStdString();
+                EXPECT_EQ(imie(), QStringLiteral("Zofia"));
+                EXPECT_EQ(zapisyImienia(), 1);
+                EXPECT_EQ(blokada(), 0);
+                break;
+            case Potem::InnyZmienil:
+                EXPECT_EQ(karta.komunikaty, QStringList {QStringLiteral("Dane na formatce zostały zmienione.")});
+                EXPECT_EQ(imie(), QStringLiteral("Ewa"));
+                EXPECT_EQ(zapisyImienia(), 1); // the other workstation's
+                EXPECT_EQ(blokada(), 0);
+                break;
+            case Potem::InnyZablokowal:
+                EXPECT_EQ(karta.komunikaty,
+                          QStringList {QStringLiteral("Rekord zablokowany przez innego użytkownika.")});
+                EXPECT_EQ(imie(), QStringLiteral("Anna"));
+                EXPECT_EQ(zapisyImienia(), 0);
+                EXPECT_EQ(blokada(), kInny); // the other user's lock is theirs
+                break;
+            case Potem::Rezygnuj:
+                EXPECT_EQ(imie(), QStringLiteral("Anna"));
+                EXPECT_EQ(zapisyImienia(), 0);
+                EXPECT_EQ(blokada(), 0);
+                break;
+            }
     }
     EXPECT_EQ(RecordLock::pozostawione(), 0);
     nastepnaCzynnoscDziala();
@@ -448,8 +467,8 @@ TEST_P(UtrataPolaczeniaBiegu, ARunThatLosesItsConnectionWritesNothingAndRunsAgai
         FAIL() << "the run went through a stopped server";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.connectionLost()) << e.gdsCode();
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Błąd podczas generowania %1:\n\n%2")
-                                            .arg(QString::fromUtf8(b.slowo), poczatekUtraty())))
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("Błąd podczas generowania %1:\n\n%2").arg(QString::fromUtf8(b.slowo), poczatekUtraty())))
             << e.text().toStdString();
         EXPECT_TRUE(e.text().endsWith(QStringLiteral("Nic nie zostało zapisane."))) << e.text().toStdString();
     }

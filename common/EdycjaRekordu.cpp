@@ -87,7 +87,15 @@ bool EdycjaRekordu::wznow(StronaEdycji& s)
         return true;
     }
     switch (m_sesja.wznow()) {
-    case SesjaEdycji::Wznowienie::Wznowiona: s.ponowZapis(); return true;
+    case SesjaEdycji::Wznowienie::Wznowiona:
+        s.ponowZapis();
+        if (m_sesja.utraconeZapisy() == 0 || s.edytowany())
+            return true;
+        // The write went with the connection and the form cannot put it back: nothing is
+        // written rather than a save that keeps nothing of the clerk's work.
+        m_sesja.oddajBlokade();
+        s.komunikat(SesjaEdycji::tekstPracaUtracona());
+        break;
     case SesjaEdycji::Wznowienie::Zablokowana: s.komunikat(s.tekstBlokady()); break;
     case SesjaEdycji::Wznowienie::Zmieniona: s.komunikat(SesjaEdycji::tekstZmienione()); break;
     case SesjaEdycji::Wznowienie::PracaUtracona: s.komunikat(SesjaEdycji::tekstPracaUtracona()); break;

@@ -174,7 +174,8 @@ SesjaEdycji::Wznowienie SesjaEdycji::wznow()
     Transaction& tr = transakcja();
     // After the lock's commit the window writes its row once; anything more went with
     // the connection and is not made again from the row alone.
-    const bool wiecejNizWiersz = tr.writes() > 1;
+    m_utraconeZapisy = tr.writes();
+    const bool wiecejNizWiersz = m_utraconeZapisy > 1;
     m_jednostka.reset();
     if (tr.active())
         tr.rollback();

@@ -87,6 +87,8 @@ public:
     // again here: the lock is released and nothing written.
     enum class Wznowienie { Wznowiona, Zablokowana, Zmieniona, PracaUtracona };
     Wznowienie wznow();
+    // The writes the lost transaction held (after the lock's commit), as wznow() found them.
+    int utraconeZapisy() const { return m_utraconeZapisy; }
     // The lock committed at the opening is still held (not released by a write).
     bool blokadaZatwierdzona() const { return m_blokadaZatwierdzona; }
     // A committed lock the window gives up without a write: released in a unit of its
@@ -143,6 +145,7 @@ private:
     // The row as the window read it under its lock (its lock left out).
     Row m_stan;
     bool m_zapisNieudany = false;
+    int m_utraconeZapisy = 0;
 };
 
 } // namespace orven::wspolne

@@ -5,6 +5,8 @@
 // the lock is released, and the next window of the same program works.
 #include "RegistersFixture.h"
 #include "registers/Fm_gmina_edit.h"
+#include "registers/Fm_kontrah_edit.h"
+#include "registers/rules/KartaKontrahenta.h"
 #include "common/RecordLock.h"
 #include "tests/support/SerwerPrywatny.h"
 
@@ -43,7 +45,7 @@ const Przypadek kPrzypadki[] = {
     {Chwila::MiedzyZapisemAZatwierdzeniem, Serwer::Zatrzymany, true},
 };
 
-class UtrataPolaczeniaOkna : public Stanowisko, public ::testing::WithParamInterface<Przypadek> {
+class SerwerOkna : public Stanowisko {
 protected:
     void SetUp() override
     {
@@ -64,6 +66,9 @@ protected:
         exec("CREATE TABLE ZAPISY_GMINY (GMINA VARCHAR(60))");
         exec("CREATE TRIGGER LICZ_ZAPISY FOR REJ_GMIN AFTER UPDATE AS BEGIN "
              "IF (NEW.GMINA IS DISTINCT FROM OLD.GMINA) THEN INSERT INTO ZAPISY_GMINY (GMINA) VALUES (NEW.GMINA); END");
+        exec("CREATE TABLE ZAPISY_NAZWISKA (NAZWISKO VARCHAR(60))");
+        exec("CREATE TRIGGER LICZ_NAZWISKA FOR KONTRAH AFTER UPDATE AS BEGIN IF (NEW.NAZWISKO IS DISTINCT FROM "
+             "OLD.NAZWISKO) THEN INSERT INTO ZAPISY_NAZWISKA (NAZWISKO) VALUES (NEW.NAZWISKO); END");
     }
 
     // What another workstation reads (its own connection opened again when it was lost).
@@ -81,6 +86,8 @@ protected:
     test::SerwerPrywatny serwer;
     ConnectionParams params;
 };
+
+class UtrataPolaczeniaOkna : public SerwerOkna, public ::testing::WithParamInterface<Przypadek> { };
 
 } // namespace
 
@@ -100,14 +107,15 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
             odejdz();
         } else {
             // The row is written; the commit comes next.
-            QObject::connect(w->tabela(), &Dataset::dataChanged, w, [&] { odejdz(); }, Qt::SingleShotConnection);
+            QObject::connect(
+                w->tabela(), &Dataset::dataChanged, w, [&] { odejdz(); }, Qt::SingleShotConnection);
         }
         w->BitBtn2->click(); // Zapisz
         const QStringList teksty = msgs.texts();
         EXPECT_EQ(teksty.size(), 1) << teksty.join(" | ").toStdString();
         if (!teksty.isEmpty()) {
-            EXPECT_TRUE(teksty[0].contains(
-                QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString())))
+            EXPECT_TRUE(
+                teksty[0].contains(QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString())))
                 << teksty[0].toStdString();
             EXPECT_FALSE(teksty[0].contains(QStringLiteral("odrzuciła")));
         }
@@ -128,8 +136,9 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
     const QStringList pytania = msgs.texts();
     if (p.dalejWylaczony) {
         ASSERT_EQ(pytania.size(), 1);
-        EXPECT_EQ(pytania[0], QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
-                                  .arg(params.connectString()));
+        EXPECT_EQ(pytania[0],
+                  QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
+                      .arg(params.connectString()));
     } else {
         EXPECT_TRUE(pytania.isEmpty()) << pytania.join(" | ").toStdString();
     }
@@ -153,3 +162,52 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Chwile, UtrataPolaczeniaOkna, ::testing::ValuesIn(kPrzypadki));
+
+// The member card, killed between its write and its commit: "Zapisz" after the server is
+// back writes the member once, or, when another workstation changed the member meanwhile,
+// tells so and writes nothing; no lock is left either way.
+TEST_F(SerwerOkna, TheMemberCardSavesOnceOrTellsTheRowChanged)
+{
+    for (const bool innyZmienil : {false, true}) {
+        SCOPED_TRACE(innyZmienil);
+        exec("DELETE FROM ZAPISY_NAZWISKA");
+        Komunikaty msgs;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* k = static_cast<Tform_kontrah_edit*>(d);
+            wyczysc(k->e_nazwisko);
+            wpisz(k->e_nazwisko, QStringLiteral("Kowalczyk"));
+            QObject::connect(
+                k->karta->t_kth, &Dataset::dataChanged, k, [&] { serwer.zabij(); }, Qt::SingleShotConnection);
+            k->BitBtn2->click(); // Zapisz
+            EXPECT_EQ(msgs.texts().size(), 1) << msgs.texts().join(" | ").toStdString();
+            EXPECT_TRUE(msgs.last().contains(
+                QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString())))
+                << msgs.last().toStdString();
+            msgs.clear();
+            serwer.uruchomPonownie();
+            if (innyZmienil) {
+                exec("EXECUTE PROCEDURE USUN_BLOKADY");
+                exec("UPDATE KONTRAH SET NAZWISKO = 'Nowak' WHERE ID_KONTRAH = 1");
+            }
+            k->BitBtn2->click(); // Zapisz again
+            if (innyZmienil) {
+                EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Dane na formatce zostały zmienione.")});
+                k->BitBtn1->click(); // Rezygnuj
+            } else {
+                EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+            }
+            return d->result();
+        });
+        {
+            Tform_kontrah_edit karta(dm->kontekst, nullptr);
+            karta.Otworz(TrybEdycji::Popraw, Value(1));
+            EXPECT_EQ(modal.shown.size(), 1);
+        }
+        EXPECT_EQ(odczyt("SELECT NAZWISKO FROM KONTRAH WHERE ID_KONTRAH = 1").toString(),
+                  innyZmienil ? QStringLiteral("Nowak") : QStringLiteral("Kowalczyk"));
+        EXPECT_EQ(odczyt("SELECT COUNT(*) FROM ZAPISY_NAZWISKA").toInt(), 1);
+        EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = 1").toInt(), 0);
+        EXPECT_EQ(RecordLock::pozostawione(), 0);
+    }
+}

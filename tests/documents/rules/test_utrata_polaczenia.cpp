@@ -7,6 +7,7 @@
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/GenerowanieWezwan.h"
+#include "registers/rules/ZamykanieOkresu.h"
 #include "platform/data/ReadTransaction.h"
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestDb.h"
@@ -487,3 +488,39 @@ TEST_P(UtrataPolaczeniaBiegu, ARunThatLosesItsConnectionWritesNothingAndRunsAgai
 
 INSTANTIATE_TEST_SUITE_P(Biegi, UtrataPolaczeniaBiegu, ::testing::ValuesIn(kBiegi),
                          [](const ::testing::TestParamInfo<Bieg>& i) { return std::to_string(i.index); });
+
+namespace {
+
+// The closing's questions answered yes; what it tells kept.
+struct Rozmowa : rejestry::RozmowaZamkniecia {
+    bool pytaj(const QString&) override { return true; }
+    void informuj(const QString& t) override { teksty << t; }
+    void komunikat(const QString& t) override { teksty << t; }
+    void pokazNierozliczone() override { }
+    QStringList teksty;
+};
+
+} // namespace
+
+// A period closing that loses its connection in the middle of its steps closes nothing
+// and makes no next period; run again after the reconnection it closes once.
+TEST_F(UtrataPolaczenia, APeriodClosingThatLosesItsConnectionClosesNothingAndRunsAgainOnce)
+{
+    using rejestry::ZamykanieOkresu;
+    const int okresy = odczyt("SELECT COUNT(*) FROM DOK_OKRES").toInt();
+    ZamykanieOkresu z(c);
+    // After the next period is made, before the closing balances.
+    z.kroki().insert(1, {QStringLiteral("awaria"), [&](Transaction&, ZamykanieOkresu::Przebieg&) { serwer.zabij(); }});
+    Rozmowa r;
+    EXPECT_EQ(z.zamknij({}, 1, 10, r), ZamykanieOkresu::Wynik::Blad);
+    EXPECT_TRUE(z.blad().startsWith(poczatekUtraty())) << z.blad().toStdString();
+    serwer.uruchomPonownie();
+    EXPECT_EQ(odczyt("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 10").toInt(), 0);
+    EXPECT_EQ(odczyt("SELECT COUNT(*) FROM DOK_OKRES").toInt(), okresy);
+
+    ZamykanieOkresu znowu(c);
+    EXPECT_EQ(znowu.zamknij({}, 1, 10, r), ZamykanieOkresu::Wynik::Zamknieto) << znowu.blad().toStdString();
+    EXPECT_EQ(odczyt("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 10").toInt(), 1);
+    EXPECT_EQ(odczyt("SELECT COUNT(*) FROM DOK_OKRES").toInt(), okresy + 1);
+    EXPECT_TRUE(pytania.isEmpty());
+}

@@ -4,6 +4,7 @@
 // connection opened again (asking "Spróbować ponownie?" while the server is still down),
 // the lock is released, and the next window of the same program works.
 #include "RegistersFixture.h"
+#include "registers/Fm_gmina.h"
 #include "registers/Fm_gmina_edit.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/KartaKontrahenta.h"
@@ -210,4 +211,31 @@ TEST_F(SerwerOkna, TheMemberCardSavesOnceOrTellsTheRowChanged)
         EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = 1").toInt(), 0);
         EXPECT_EQ(RecordLock::pozostawione(), 0);
     }
+}
+
+// A register open while the server went away is read again once an action of the
+// program has opened the connection again: the clerk sees what was committed meanwhile.
+TEST_F(SerwerOkna, AnOpenRegisterIsReadAgainAfterTheReconnection)
+{
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    Tform_gmina lista(dm->kontekst, nullptr);
+    ASSERT_TRUE(lista.lista()->locate("ID_GMINA", Value(101)));
+    serwer.zabij();
+    serwer.uruchomPonownie();
+    exec("UPDATE REJ_GMIN SET GMINA = 'Lubowidz' WHERE ID_GMINA = 101");
+    // Another row's card, opened and given up: its start opens the connection again.
+    modal.push([](QDialog* d) {
+        static_cast<Tform_gmina_edit*>(d)->BitBtn1->click();
+        return d->result();
+    });
+    {
+        Tform_gmina_edit okno(dm->kontekst, nullptr);
+        okno.Otworz(TrybEdycji::Popraw, Value(100));
+    }
+    EXPECT_EQ(modal.shown.size(), 1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(lista.lista()->locate("ID_GMINA", Value(101)));
+    EXPECT_EQ(lista.lista()->value("GMINA").toString(), QStringLiteral("Lubowidz"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
 }

@@ -82,9 +82,15 @@ bool EdycjaRekordu::wznow(StronaEdycji& s)
 {
     if (!s.zBlokada() || !m_sesja.blokadaZatwierdzona()) {
         // No lock to take again: only the unit starts afresh on the connection opened again.
+        const int utracone = m_sesja.transakcja().writes();
         m_sesja.cofnij();
         s.ponowZapis();
-        return true;
+        if (utracone == 0 || s.edytowany())
+            return true;
+        // A new row written in the lost transaction is not on the form any more.
+        s.komunikat(SesjaEdycji::tekstPracaUtracona());
+        m_doZatwierdzenia = false;
+        return false;
     }
     switch (m_sesja.wznow()) {
     case SesjaEdycji::Wznowienie::Wznowiona:

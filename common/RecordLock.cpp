@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <cstdio>
+#include <utility>
 
 namespace orven::wspolne {
 
@@ -125,8 +126,12 @@ int RecordLock::zwolnijTrzymane()
         if (!t.polaczenie->isOpen() && !t.polaczenie->isLost())
             continue;
         QString blad;
-        // A connection lost unnoticed fails the first try and is opened again by the second.
-        if (zwolnijJedna(t, &blad) || zwolnijJedna(t, &blad)) {
+        // An ending program asks nothing: a connection lost unnoticed fails the first try
+        // and is opened again by the second when the server is there.
+        const auto pytanie = std::exchange(t.polaczenie->retryReconnect, nullptr);
+        const bool zwolniona = zwolnijJedna(t, &blad) || zwolnijJedna(t, &blad);
+        t.polaczenie->retryReconnect = pytanie;
+        if (zwolniona) {
             ++n;
             continue;
         }

@@ -78,8 +78,46 @@ bool EdycjaRekordu::zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::B
     return true;
 }
 
+bool EdycjaRekordu::wznow(StronaEdycji& s)
+{
+    if (!s.zBlokada() || !m_sesja.blokadaZatwierdzona()) {
+        // No lock to take again: only the unit starts afresh on the connection opened again.
+        const int utracone = m_sesja.transakcja().writes();
+        m_sesja.cofnij();
+        s.ponowZapis();
+        if (utracone == 0 || s.edytowany())
+            return true;
+        // A new row written in the lost transaction is not on the form any more.
+        s.komunikat(SesjaEdycji::tekstPracaUtracona());
+        m_doZatwierdzenia = false;
+        return false;
+    }
+    switch (m_sesja.wznow()) {
+    case SesjaEdycji::Wznowienie::Wznowiona:
+        s.ponowZapis();
+        if (m_sesja.utraconeZapisy() == 0 || s.edytowany())
+            return true;
+        // The write went with the connection and the form cannot put it back: nothing is
+        // written rather than a save that keeps nothing of the clerk's work.
+        m_sesja.oddajBlokade();
+        s.komunikat(SesjaEdycji::tekstPracaUtracona());
+        break;
+    case SesjaEdycji::Wznowienie::Zablokowana: s.komunikat(s.tekstBlokady()); break;
+    case SesjaEdycji::Wznowienie::Zmieniona: s.komunikat(SesjaEdycji::tekstZmienione()); break;
+    case SesjaEdycji::Wznowienie::PracaUtracona: s.komunikat(SesjaEdycji::tekstPracaUtracona()); break;
+    }
+    if (s.edytowany())
+        s.odrzuc();
+    m_doZatwierdzenia = false;
+    return false;
+}
+
 bool EdycjaRekordu::zapisz(StronaEdycji& s)
 {
+    // The connection went with the work written or waiting for its commit: made again
+    // on the new one, once.
+    if (m_sesja.utracona() && !wznow(s))
+        return true;
     if (!s.edytowany())
         return true;
     if (!s.zFormularza())
@@ -112,6 +150,10 @@ void EdycjaRekordu::rezygnuj(StronaEdycji& s)
 std::optional<QString> EdycjaRekordu::zamknij(StronaEdycji& s, const std::function<QString(const DbError&)>& opis)
 {
     std::optional<QString> blad;
+    // A save whose commit went with the connection is made again, as "Zapisz" does.
+    if (m_doZatwierdzenia && m_sesja.zapisNieudany() && m_sesja.utracona() && wznow(s) && s.edytowany()) {
+        s.zapisz(m_sesja.jednostka());
+    }
     if (m_doZatwierdzenia) {
         if (s.edytowany()) {
             s.odrzuc();
@@ -136,6 +178,8 @@ void EdycjaRekordu::porzuc(StronaEdycji& s)
     if (s.edytowany())
         s.odrzuc();
     m_sesja.porzuc();
+    // A lock still held is released; one that cannot be stays remembered for its release.
+    m_sesja.oddajBlokade();
     m_sesja.zapomnijBlokade();
     m_doZatwierdzenia = false;
 }

@@ -41,6 +41,10 @@ public:
     virtual void zapisz(UnitOfWork& u) = 0;
     // Drops the form's edits not yet written.
     virtual void odrzuc() = 0;
+    // The write was made in a transaction lost with its connection: the form's edits are
+    // put under edit again against the row as read, to be written once more by zapisz().
+    // Nothing to do for a form whose edits stay on it until zapisz() succeeds.
+    virtual void ponowZapis() { }
     // Asked before a row that is there is locked for deleting; false deletes nothing.
     virtual bool potwierdzUsuniecie() { return true; }
     // Deletes the row under its lock.
@@ -78,7 +82,10 @@ public:
     bool zablokuj(StronaEdycji& s, const Value& klucz, SesjaEdycji::Blokada jak = SesjaEdycji::Blokada::Zatwierdzona);
 
     // "Zapisz": the form's edits written with the lock's release; false when the
-    // form refused them (the window stays open).
+    // form refused them (the window stays open). After a lost connection the row's lock
+    // is taken again and the row compared with what the window read first: the edits
+    // are written when it is the same, otherwise the user is told and nothing is
+    // written (true: the window closes).
     bool zapisz(StronaEdycji& s);
     // "Rezygnuj": everything since the lock undone (also what a failed commit left)
     // and the lock released, both to be committed by zamknij().
@@ -102,6 +109,10 @@ public:
     void porzuc(StronaEdycji& s);
 
 private:
+    // The session after a lost connection (SesjaEdycji::wznow); false when nothing is to
+    // be written (the user told why, the form's edits dropped).
+    bool wznow(StronaEdycji& s);
+
     SesjaEdycji m_sesja;
     TrybEdycji m_tryb = TrybEdycji::Pokaz;
     bool m_doZatwierdzenia = false;

@@ -1,24 +1,70 @@
 #include "common/RecordLock.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/KodyBledow.h"
-#include <QHash>
+#include <QList>
+#include <QSet>
 #include <cstdio>
+#include <utility>
 
 namespace orven::wspolne {
 
 namespace {
 
 struct Trzymana {
+    const void* wlasciciel; // nullptr: no window holds it any more
     Connection* polaczenie;
     QString tabela, klucz;
     Value id;
     int uzytkownik;
+
+    bool tenSam(const Trzymana& o) const
+    {
+        return polaczenie == o.polaczenie && tabela == o.tabela && klucz == o.klucz && id == o.id
+            && uzytkownik == o.uzytkownik;
+    }
 };
 
-QHash<const void*, Trzymana>& trzymane()
+QList<Trzymana>& trzymane()
 {
-    static QHash<const void*, Trzymana> all;
+    static QList<Trzymana> all;
     return all;
+}
+
+// Remembered locks of a connection are released when it is opened again, and forgotten
+// with it when it goes (the program's end has released them by then).
+void obserwuj(Connection& c)
+{
+    static QSet<Connection*> obserwowane;
+    if (obserwowane.contains(&c))
+        return;
+    obserwowane.insert(&c);
+    QObject::connect(&c, &Connection::reconnected, &c, [&c] { RecordLock::zwolnijPozostawione(c); });
+    QObject::connect(&c, &QObject::destroyed, [&c] {
+        obserwowane.remove(&c);
+        trzymane().removeIf([&c](const Trzymana& t) {
+            if (t.polaczenie != &c)
+                return false;
+            std::fprintf(stderr, "Blokada %s %s nie została zwolniona.\n", t.tabela.toLocal8Bit().constData(),
+                         t.id.toString().toLocal8Bit().constData());
+            return true;
+        });
+    });
+}
+
+// Releases one remembered lock in a transaction of its own; false when it failed.
+bool zwolnijJedna(const Trzymana& t, QString* blad = nullptr)
+{
+    try {
+        Transaction tr(*t.polaczenie);
+        tr.start(0);
+        RecordLock(tr, t.tabela, t.klucz).zwolnij(t.id, t.uzytkownik);
+        tr.commit();
+        return true;
+    } catch (const DbError& e) {
+        if (blad)
+            *blad = e.text();
+        return false;
+    }
 }
 
 } // namespace
@@ -26,30 +72,71 @@ QHash<const void*, Trzymana>& trzymane()
 void RecordLock::trzymana(const void* wlasciciel, Connection& c, const QString& tabela, const QString& klucz,
                           const Value& id, int idUzytkownika)
 {
-    trzymane().insert(wlasciciel, Trzymana {&c, tabela, klucz, id, idUzytkownika});
+    const Trzymana nowa {wlasciciel, &c, tabela, klucz, id, idUzytkownika};
+    // The window's earlier lock is given up by then, and one left behind on the same row
+    // is this lock now.
+    trzymane().removeIf([&](const Trzymana& t) { return t.wlasciciel == wlasciciel || t.tenSam(nowa); });
+    trzymane().append(nowa);
+    obserwuj(c);
 }
 
-void RecordLock::oddana(const void* wlasciciel) { trzymane().remove(wlasciciel); }
+void RecordLock::oddana(const void* wlasciciel)
+{
+    trzymane().removeIf([&](const Trzymana& t) { return t.wlasciciel == wlasciciel; });
+}
+
+void RecordLock::nieoddana(const void* wlasciciel)
+{
+    for (Trzymana& t : trzymane())
+        if (t.wlasciciel == wlasciciel)
+            t.wlasciciel = nullptr;
+}
+
+int RecordLock::pozostawione()
+{
+    int n = 0;
+    for (const Trzymana& t : std::as_const(trzymane()))
+        n += t.wlasciciel == nullptr;
+    return n;
+}
 
 void RecordLock::usunWszystkie(SqlSession& s) { Query(s, QStringLiteral("EXECUTE PROCEDURE USUN_BLOKADY")).exec(); }
+
+int RecordLock::zwolnijPozostawione(Connection& c)
+{
+    int n = 0;
+    const auto all = trzymane();
+    for (const Trzymana& t : all) {
+        if (t.wlasciciel || t.polaczenie != &c)
+            continue;
+        // Not released: it stays for the next try.
+        if (!zwolnijJedna(t))
+            continue;
+        trzymane().removeIf([&](const Trzymana& o) { return !o.wlasciciel && o.tenSam(t); });
+        ++n;
+    }
+    return n;
+}
 
 int RecordLock::zwolnijTrzymane()
 {
     int n = 0;
     const auto all = trzymane();
     for (const Trzymana& t : all) {
-        try {
-            if (!t.polaczenie->isOpen())
-                continue;
-            Transaction tr(*t.polaczenie);
-            tr.start(0);
-            if (RecordLock(tr, t.tabela, t.klucz).zwolnij(t.id, t.uzytkownik))
-                ++n;
-            tr.commit();
-        } catch (const DbError& e) {
-            // The others are still given back; the reason goes where an ending program can say it.
-            std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
+        if (!t.polaczenie->isOpen() && !t.polaczenie->isLost())
+            continue;
+        QString blad;
+        // An ending program asks nothing: a connection lost unnoticed fails the first try
+        // and is opened again by the second when the server is there.
+        const auto pytanie = std::exchange(t.polaczenie->retryReconnect, nullptr);
+        const bool zwolniona = zwolnijJedna(t, &blad) || zwolnijJedna(t, &blad);
+        t.polaczenie->retryReconnect = pytanie;
+        if (zwolniona) {
+            ++n;
+            continue;
         }
+        // The others are still given back; the reason goes where an ending program can say it.
+        std::fprintf(stderr, "%s\n", blad.toLocal8Bit().constData());
     }
     trzymane().clear();
     return n;
@@ -109,6 +196,38 @@ RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)
     Query q(*m_s, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID").arg(m_tabela, m_klucz));
     q.bind("ID", Value(id.toInt64()));
     return q.fetchOne().isEmpty() ? Wynik::BrakRekordu : Wynik::Zablokowana;
+}
+
+RecordLock::Wynik RecordLock::zalozPonownie(const Value& id, int idUzytkownika)
+{
+    Query u(*m_s,
+            QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL "
+                           "OR BLOKADA = :UZYTKOWNIK)")
+                .arg(m_tabela, m_klucz));
+    u.bind("UZYTKOWNIK", Value(idUzytkownika)).bind("ID", Value(id.toInt64()));
+    try {
+        if (u.exec() == 1)
+            return Wynik::Zalozona;
+    } catch (const DbError& e) {
+        if (konfliktBlokady(e))
+            return Wynik::Zablokowana;
+        throw;
+    }
+    Query q(*m_s, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID").arg(m_tabela, m_klucz));
+    q.bind("ID", Value(id.toInt64()));
+    return q.fetchOne().isEmpty() ? Wynik::BrakRekordu : Wynik::Zablokowana;
+}
+
+Row RecordLock::stan(const Value& id)
+{
+    Query q(*m_s, QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(m_tabela, m_klucz));
+    q.bind("ID", Value(id.toInt64()));
+    Row r = q.fetchOne();
+    const auto& pola = q.fields();
+    for (int i = 0; i < pola.size() && i < r.size(); ++i)
+        if (pola[i].name.compare(QLatin1String("BLOKADA"), Qt::CaseInsensitive) == 0)
+            r[i] = Value();
+    return r;
 }
 
 bool RecordLock::wlasnyZapis(const Value& id)

@@ -18,6 +18,11 @@ public:
 
     // Sets BLOKADA to the user on a free row. Nothing is committed here.
     Wynik zaloz(const Value& id, int idUzytkownika);
+    // The same on a row that is free or still held by this user (a lock taken again after
+    // a reconnection). Nothing is committed here.
+    Wynik zalozPonownie(const Value& id, int idUzytkownika);
+    // The row as it stands, its lock left out: what an edit compares after a reconnection.
+    Row stan(const Value& id);
     // Clears the lock this user holds on the row; returns whether it held one.
     bool zwolnij(const Value& id, int idUzytkownika);
 
@@ -30,12 +35,24 @@ public:
     // committed here.
     static void usunWszystkie(SqlSession& s);
 
-    // Locks committed for an open window (`wlasciciel`), remembered so that an end on a
-    // signal gives them back; the window forgets its lock when it releases it.
+    // Locks this program committed and has not released yet (table and key), remembered
+    // for the window that holds one (`wlasciciel`). The window forgets its lock once its
+    // release is committed (oddana()); a window that goes without that (a release that
+    // failed, a lost connection) leaves it remembered (nieoddana()), and it is released
+    // when its connection is opened again, at the program's end, or when this user takes
+    // the row again.
     static void trzymana(const void* wlasciciel, Connection& c, const QString& tabela, const QString& klucz,
                          const Value& id, int idUzytkownika);
     static void oddana(const void* wlasciciel);
-    // Clears every remembered lock, each in a transaction of its own; returns how many.
+    static void nieoddana(const void* wlasciciel);
+    // Releases the locks of `c` no window holds any more, each in a transaction of its
+    // own; one whose release fails stays remembered. Returns how many were released.
+    static int zwolnijPozostawione(Connection& c);
+    // The locks no window holds that wait for their release.
+    static int pozostawione();
+    // The program's end: every remembered lock released, each in a transaction of its own
+    // (a lost connection opened again once); returns how many. One that still fails is
+    // reported and left to USUN_BLOKADY.
     static int zwolnijTrzymane();
 
 private:

@@ -14,6 +14,14 @@ const QString& SesjaEdycji::tekstZablokowany()
     return t;
 }
 
+const QString& SesjaEdycji::tekstPracaUtracona()
+{
+    static const QString t = QStringLiteral("Zmiany nie zostały zapisane: połączenie z bazą danych zostało przerwane, "
+                                            "a okno zawierało zmiany, których nie można odtworzyć. "
+                                            "Otwórz okno ponownie i wprowadź je jeszcze raz.");
+    return t;
+}
+
 SesjaEdycji::SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
     : m_k(&k), m_wlasciciel(wlasciciel), m_tabela(std::move(tabela)), m_kolumna(std::move(klucz))
 {
@@ -25,10 +33,11 @@ SesjaEdycji::~SesjaEdycji()
         try {
             porzuc();
         } catch (const DbError&) {
-            // USUN_BLOKADY clears a lock left behind.
+            // The lock stays remembered below and is released later.
         }
     }
-    RecordLock::oddana(m_wlasciciel);
+    // A lock still remembered for the window was not released: it waits for its release.
+    RecordLock::nieoddana(m_wlasciciel);
     // A savepoint of a lent transaction is undone, the owner's work stays; a
     // transaction of the window's own is rolled back.
     m_jednostka.reset();
@@ -52,12 +61,19 @@ Transaction& SesjaEdycji::transakcja()
 
 void SesjaEdycji::rozpocznij()
 {
-    Transaction& tr = transakcja();
     m_jednostka.reset();
     m_blokadaWlasna = false;
     m_blokadaZatwierdzona = false;
     m_zapisNieudany = false;
     m_klucz = Value();
+    m_stan.clear();
+    nowaJednostka();
+}
+
+void SesjaEdycji::nowaJednostka()
+{
+    Transaction& tr = transakcja();
+    m_jednostka.reset();
     if (m_pozyczona)
         m_jednostka = std::make_unique<UnitOfWork>(tr);
     else
@@ -67,7 +83,7 @@ void SesjaEdycji::rozpocznij()
 UnitOfWork& SesjaEdycji::jednostka()
 {
     if (!m_jednostka)
-        rozpocznij();
+        nowaJednostka();
     return *m_jednostka;
 }
 
@@ -82,6 +98,8 @@ RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
     if (!m_pozyczona) {
         u.commitAndContinue();
         m_blokadaZatwierdzona = true;
+        // What a save after a lost connection compares the row with.
+        m_stan = RecordLock(u.transaction(), m_tabela, m_kolumna).stan(klucz);
     } else if (m_zatwierdzajPozyczona) {
         zatwierdzWlasciciela();
         m_blokadaZatwierdzona = true;
@@ -141,9 +159,66 @@ void SesjaEdycji::zwolnijWJednostceWlasnej()
         UnitOfWork zwolnienie(m_k->polaczenie());
         RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, uzytkownik());
         zwolnienie.commit();
+        RecordLock::oddana(m_wlasciciel);
     } catch (const DbError&) {
-        // The user is told of the first failure; USUN_BLOKADY clears what is left.
+        // The user is told of the first failure; the lock stays remembered and is
+        // released when the connection is back, or at the program's end.
+        RecordLock::nieoddana(m_wlasciciel);
     }
+}
+
+bool SesjaEdycji::utracona() const { return !m_pozyczona && m_trs && m_trs->lost(); }
+
+SesjaEdycji::Wznowienie SesjaEdycji::wznow()
+{
+    Transaction& tr = transakcja();
+    // After the lock's commit the window writes its row once; anything more went with
+    // the connection and is not made again from the row alone.
+    m_utraconeZapisy = tr.writes();
+    const bool wiecejNizWiersz = m_utraconeZapisy > 1;
+    m_jednostka.reset();
+    if (tr.active())
+        tr.rollback();
+    m_zapisNieudany = false;
+    // Starting it opens the connection again (or tells that it cannot).
+    nowaJednostka();
+    UnitOfWork& u = *m_jednostka;
+    RecordLock blokada(u.transaction(), m_tabela, m_kolumna);
+    if (wiecejNizWiersz) {
+        blokada.zwolnij(m_klucz, uzytkownik());
+        u.commitAndContinue();
+        m_blokadaWlasna = false;
+        m_blokadaZatwierdzona = false;
+        RecordLock::oddana(m_wlasciciel);
+        return Wznowienie::PracaUtracona;
+    }
+    const auto wynik = blokada.zalozPonownie(m_klucz, uzytkownik());
+    const bool taSama = wynik == RecordLock::Wynik::Zalozona && blokada.stan(m_klucz) == m_stan;
+    if (!taSama) {
+        if (wynik == RecordLock::Wynik::Zalozona) {
+            // The row changed under a lock that was still ours: it is released, not kept.
+            blokada.zwolnij(m_klucz, uzytkownik());
+            u.commitAndContinue();
+        } else {
+            u.rollback();
+            nowaJednostka();
+        }
+        m_blokadaWlasna = false;
+        m_blokadaZatwierdzona = false;
+        RecordLock::oddana(m_wlasciciel);
+        return wynik == RecordLock::Wynik::Zablokowana ? Wznowienie::Zablokowana : Wznowienie::Zmieniona;
+    }
+    u.commitAndContinue();
+    m_blokadaWlasna = true;
+    m_blokadaZatwierdzona = true;
+    RecordLock::trzymana(m_wlasciciel, tr.connection(), m_tabela, m_kolumna, m_klucz, uzytkownik());
+    return Wznowienie::Wznowiona;
+}
+
+void SesjaEdycji::oddajBlokade()
+{
+    if (m_blokadaZatwierdzona && !m_klucz.isNull())
+        oddajZatwierdzona();
 }
 
 std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const DbError&)>& opis)
@@ -183,9 +258,10 @@ void SesjaEdycji::oddajZatwierdzona()
     // zwolnijBlokade()), so it is released again in a unit of its own.
     if (m_blokadaZatwierdzona && !m_klucz.isNull())
         zwolnijWJednostceWlasnej();
+    else
+        RecordLock::oddana(m_wlasciciel);
     m_blokadaWlasna = false;
     m_blokadaZatwierdzona = false;
-    RecordLock::oddana(m_wlasciciel);
 }
 
 void SesjaEdycji::porzuc()

@@ -22,7 +22,8 @@ public:
     // `wlasciciel` is the window the held lock is remembered for; `tabela` and `klucz`
     // name the locked table and its integer key (our own identifiers, never user text).
     SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz);
-    // Undoes what was not committed and forgets the held lock.
+    // Undoes what was not committed; a held lock not released is left remembered
+    // (RecordLock::nieoddana) for its release.
     ~SesjaEdycji();
     SesjaEdycji(const SesjaEdycji&) = delete;
     SesjaEdycji& operator=(const SesjaEdycji&) = delete;
@@ -52,7 +53,8 @@ public:
     // Starts the window's unit: a savepoint of a lent transaction, otherwise the
     // transaction afresh (whatever an earlier opening left is undone).
     void rozpocznij();
-    // The unit the window's changes run in (started by rozpocznij()).
+    // The unit the window's changes run in (started by rozpocznij(); a unit undone on the
+    // way is started again with the lock kept as it was).
     UnitOfWork& jednostka();
     bool otwarta() const { return m_jednostka && m_jednostka->open(); }
 
@@ -67,9 +69,31 @@ public:
     // held by another user.
     static const QString& tekstZmienione();
     static const QString& tekstZablokowany();
+    // A save the lost connection took with more work than the window can make again.
+    static const QString& tekstPracaUtracona();
     const Value& kluczBlokady() const { return m_klucz; }
     // The window wrote the lock's release itself (with its row): nothing to release.
     void blokadaZwolnionaZapisem() { m_blokadaWlasna = false; }
+
+    // The window's own transaction was lost with its connection: its work and the commit
+    // it waited for are gone; the lock committed at the opening is still in the database.
+    bool utracona() const;
+    // After a lost connection: a fresh unit on the connection opened again, the row's
+    // lock taken again (free or still this user's) and committed, and the row compared
+    // with what the window read under its first lock. Zablokowana: another user holds
+    // the row; Zmieniona: it was changed or deleted meanwhile. Either way the window holds
+    // no lock after it and nothing is written. PracaUtracona: the lost transaction held
+    // more than the window's one write (work of sub-windows in it), which cannot be made
+    // again here: the lock is released and nothing written.
+    enum class Wznowienie { Wznowiona, Zablokowana, Zmieniona, PracaUtracona };
+    Wznowienie wznow();
+    // The writes the lost transaction held (after the lock's commit), as wznow() found them.
+    int utraconeZapisy() const { return m_utraconeZapisy; }
+    // The lock committed at the opening is still held (not released by a write).
+    bool blokadaZatwierdzona() const { return m_blokadaZatwierdzona; }
+    // A committed lock the window gives up without a write: released in a unit of its
+    // own; when that fails it stays remembered for its release.
+    void oddajBlokade();
 
     // Undoes everything the window did since the lock was committed (or since
     // rozpocznij()), also the work a failed commit left, and goes on in a fresh unit.
@@ -95,6 +119,8 @@ public:
     void zapomnijBlokade();
 
 private:
+    // The unit alone: a savepoint of a lent transaction or the own one afresh.
+    void nowaJednostka();
     void zwolnijWJednostceWlasnej();
     // The lock committed at the opening given up: released in a unit of its own.
     void oddajZatwierdzona();
@@ -116,7 +142,10 @@ private:
     // Committed at the opening and not yet given up: what a failed commit releases.
     bool m_blokadaZatwierdzona = false;
     Value m_klucz;
+    // The row as the window read it under its lock (its lock left out).
+    Row m_stan;
     bool m_zapisNieudany = false;
+    int m_utraconeZapisy = 0;
 };
 
 } // namespace orven::wspolne

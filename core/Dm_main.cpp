@@ -4,6 +4,7 @@
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
 #include "common/SystemSettings.h"
+#include "common/RecordLock.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/data/UnitOfWork.h"
@@ -35,6 +36,8 @@ TDataModule1::TDataModule1(QObject* owner, Start start, orven::powloka::Polaczen
 
 TDataModule1::~TDataModule1()
 {
+    // The locks this program still holds are given back while the connections are there.
+    RecordLock::zwolnijTrzymane();
     if (DataModule1 == this)
         DataModule1 = nullptr;
 }
@@ -77,6 +80,16 @@ void TDataModule1::init(const QStringList& args)
     // Either connection's error stops the program once the main window shows.
     ADConnection1->onError = [this](const DbError&) { StopPracy = true; };
     con_an->onError = [this](const DbError&) { StopPracy = true; };
+    // A lost connection is opened again at the next action; while the server cannot be
+    // reached the user decides whether to try again.
+    for (Connection* c : {ADConnection1, con_an}) {
+        c->retryReconnect = [c](const DbError&) {
+            return ui::MessageDlg(QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
+                                      .arg(c->params().connectString()),
+                                  ui::DlgType::Confirmation, {ui::Yes, ui::No})
+                == ui::Yes;
+        };
+    }
 
     t_wersja = new Dataset(this);
     t_wersja->setObjectName("t_wersja");

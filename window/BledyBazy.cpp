@@ -259,6 +259,13 @@ QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
     // The data layer's own refusals carry no engine code and are worded already.
     if (code == 0)
         return msg;
+    // The server went away: the data layer words it, naming the database; the engine's own
+    // line only where it came from elsewhere.
+    if (e.connectionLost()) {
+        static const QRegularExpression nasz(
+            QStringLiteral("^(Utracono połączenie|Połączenie z bazą danych|Nie można połączyć|Serwer bazy danych)"));
+        return nasz.match(msg).hasMatch() ? msg : QStringLiteral("Utracono połączenie z serwerem bazy danych.\n") + msg;
+    }
     if (code == KodBledu::NieZerowe)
         return wymagane(msg, ds);
     if (code == KodBledu::DuplikatKlucza || code == KodBledu::NaruszonyKlucz)

@@ -73,7 +73,9 @@ bool chronione(const std::function<void()>& f, const std::function<QString(const
         f();
         return true;
     } catch (const DbError& e) {
-        pokaz(opis ? opis(e) : e.text());
+        // A reconnection the user declined was asked about already.
+        if (!e.shown())
+            pokaz(opis ? opis(e) : e.text());
     } catch (const std::exception& e) {
         pokaz(QString::fromUtf8(e.what()));
     }

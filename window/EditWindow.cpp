@@ -28,9 +28,14 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        if (m_w.m_edycja.sesja().blokadaWlasna())
+        const bool zaBlokada = m_w.m_edycja.sesja().blokadaWlasna();
+        if (zaBlokada)
             m_w.m_tabela->refresh();
-        return m_w.znajdz(klucz);
+        if (!m_w.znajdz(klucz))
+            return false;
+        if (zaBlokada)
+            m_odczytany = m_w.m_tabela->rowAt(m_w.m_tabela->recNo());
+        return true;
     }
     void edytuj() override { m_w.m_tabela->edit(); }
     void nowy(UnitOfWork& u) override
@@ -59,6 +64,12 @@ public:
     // The user's changes and the release of the lock go in one write.
     void zapisz(UnitOfWork&) override { m_w.m_edycja.zapiszZeZwolnieniem(*m_w.m_tabela); }
     void odrzuc() override { m_w.m_tabela->cancel(); }
+    // A write posted in a lost transaction: the row under edit again against the row as read.
+    void ponowZapis() override
+    {
+        if (m_w.m_tabela->state() == Dataset::State::Browse && !m_odczytany.isEmpty())
+            m_w.m_tabela->editAgainst(m_odczytany);
+    }
     bool potwierdzUsuniecie() override { return m_w.potwierdzUsuniecie(); }
     void usun(UnitOfWork&) override { m_w.m_tabela->remove(); }
     void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
@@ -66,6 +77,7 @@ public:
 
 private:
     EditWindow& m_w;
+    Row m_odczytany; // the row as read under its lock
 };
 
 const QString& EditWindow::tekstZmienione() { return SesjaEdycji::tekstZmienione(); }

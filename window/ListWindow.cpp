@@ -44,8 +44,14 @@ Kontekst& ListWindow::kontekst() const { return *m_kontekst; }
 ReadTransaction& ListWindow::transakcjaOdczytu()
 {
     // Made at the first use: a list over another session needs no connection.
-    if (!m_odczyt)
-        m_odczyt = std::make_unique<ReadTransaction>(m_kontekst->polaczenie());
+    if (!m_odczyt) {
+        Connection& c = m_kontekst->polaczenie();
+        m_odczyt = std::make_unique<ReadTransaction>(c);
+        // The list is read again once its connection, lost, is opened again (after the
+        // action that reopened it).
+        connect(
+            &c, &Connection::reconnected, this, [this] { chronione([this] { odswiez(); }); }, Qt::QueuedConnection);
+    }
     return *m_odczyt;
 }
 

@@ -990,6 +990,21 @@ void Dataset::edit()
     setState(State::Edit);
 }
 
+void Dataset::editAgainst(const Row& asRead)
+{
+    checkActive();
+    if (m_state != State::Browse)
+        return;
+    if (m_cursor < 0)
+        throw DbError(QStringLiteral("Brak rekordu do zmiany."));
+    if (asRead.size() != m_fields.size())
+        throw DbError(QStringLiteral("Wiersz odczytany nie pasuje do pól zbioru danych."));
+    m_editRow = m_view[m_cursor];
+    m_buffer = m_store.row(m_editRow);
+    m_store.setRow(m_editRow, asRead);
+    setState(State::Edit);
+}
+
 void Dataset::insert()
 {
     checkActive();

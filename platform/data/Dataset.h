@@ -99,6 +99,9 @@ public:
     // changed columns of the update table). Moving the cursor, sorting, filtering or
     // refreshing while editing posts first, as the original platform did.
     void edit();
+    // The current row under edit again, compared at post() with `asRead` instead of what
+    // is stored: a write whose transaction was lost with its connection is made again.
+    void editAgainst(const Row& asRead);
     void insert(); // new row in the edit buffer, placed after post
     void setValue(const QString& field, const Value& v); // converted to the field's type
     void post(); // checks required fields first (DbError 335544347)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Error.h"
+#include "KodyBledow.h"
 #include <QString>
 
 namespace orven {
@@ -11,10 +12,20 @@ public:
     DbError(const QString& text, long gdsCode = 0, int sqlCode = 0) : Error(text), m_gds(gdsCode), m_sql(sqlCode) { }
     long gdsCode() const { return m_gds; }
     int sqlCode() const { return m_sql; }
+    // The server went away (the engine's network and shutdown codes).
+    bool connectionLost() const { return KodBledu::polaczenieUtracone(m_gds); }
+    // The user was asked about it already (a reconnection they declined): nothing more to show.
+    bool shown() const { return m_shown; }
+    DbError& markShown()
+    {
+        m_shown = true;
+        return *this;
+    }
 
 private:
     long m_gds;
     int m_sql;
+    bool m_shown = false;
 };
 
 } // namespace orven

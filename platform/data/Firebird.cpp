@@ -70,6 +70,17 @@ IUtil* util()
     return u;
 }
 
+// The first of the engine's network and shutdown codes in a status vector; 0 for none.
+long lostCode(const intptr_t* v)
+{
+    while (v && v[0] != isc_arg_end) {
+        if (v[0] == isc_arg_gds && KodBledu::polaczenieUtracone(long(v[1])))
+            return long(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return 0;
+}
+
 // One status vector for one API call sequence.
 class Status {
 public:
@@ -89,6 +100,10 @@ public:
         long gds = 0;
         if (v && v[0] == isc_arg_gds)
             gds = long(v[1]);
+        // A lost connection may come under another first code ("Error writing data to the
+        // connection" after a failed request): it is what the error is.
+        if (const long lost = lostCode(v))
+            gds = lost;
         char buf[4096];
         util()->formatStatus(buf, sizeof buf, &m_wrap);
         QString text = decodeText(buf, qsizetype(std::strlen(buf)), coding).trimmed();
@@ -257,10 +272,13 @@ struct Connection::Impl {
     ClientText text = ClientText::Win1250;
     QSet<Transaction::Impl*> transactions;
     QSet<FbStatement*> statements;
+    bool lost = false;
 
-    [[noreturn]] void raise(Status& st, const QString& context = {}) const
+    [[noreturn]] void raise(Status& st, const QString& context = {})
     {
-        const DbError e = st.error(context, text);
+        DbError e = st.error(context, text);
+        if (att && e.connectionLost())
+            e = lose(e);
         owner->reportError(e);
         throw e;
     }
@@ -269,7 +287,12 @@ struct Connection::Impl {
         owner->reportError(e);
         throw e;
     }
-    void releaseAll();
+    // The server went away: every handle of the attachment is dropped and the
+    // transactions that were running are marked lost. Returns the error as the user reads it.
+    DbError lose(const DbError& e);
+    // What a use of a transaction the connection lost raises.
+    DbError lostTransaction() const;
+    void releaseAll(bool markLost = false);
 };
 
 struct Transaction::Impl {
@@ -277,6 +300,9 @@ struct Transaction::Impl {
     Connection::Impl* conn = nullptr;
     ITransaction* tra = nullptr;
     QSet<FbStatement*> statements;
+    // Was running when its connection was lost: its work is gone; rollback() ends it.
+    bool lost = false;
+    int writes = 0; // statements that wrote, since it started
 
     Connection::Impl& connection() const
     {
@@ -301,7 +327,8 @@ public:
     qint64 rowsAffected() const override { return m_affected; }
     void closeCursor() override;
 
-    // Drops engine handles when the connection closes or the transaction goes away.
+    // Drops engine handles when the connection closes or the transaction goes away; the
+    // next run prepares the statement again on the connection opened again.
     void release();
     void detachTransaction() { m_tr = nullptr; }
 
@@ -316,6 +343,8 @@ private:
     };
     Connection::Impl& conn() const;
     ITransaction* transaction() const;
+    void prepareOn(ITransaction* tra);
+    void ensurePrepared();
     // Names of columns and tables come in the attachment's character set.
     QString name(const char* s) const { return s ? decodeText(s, qsizetype(std::strlen(s)), m_conn->text) : QString(); }
     // A text value in the character set a parameter of the message carries.
@@ -335,11 +364,13 @@ private:
 
     Transaction::Impl* m_tr;
     Connection::Impl* m_conn;
+    QByteArray m_text; // the SQL as the engine gets it
     bool m_wlasnySilnika = false;
     IStatement* m_stmt = nullptr;
     IMessageMetadata* m_outMeta = nullptr;
     IResultSet* m_cursor = nullptr;
     bool m_hasCursor = false;
+    bool m_writes = false; // an insert, update, delete, procedure or DDL
     bool m_pendingRow = false;
     qint64 m_affected = 0;
     QVector<FieldDef> m_fields;
@@ -359,11 +390,9 @@ private:
     std::vector<QByteArray> m_runBytes;
 };
 
-FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
-    : m_tr(tr), m_conn(&tr->connection()), m_wlasnySilnika(m_conn->silnik != nullptr)
+FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql) : m_tr(tr), m_conn(&tr->connection())
 {
-    Status st;
-    QByteArray text;
+    QByteArray& text = m_text;
     if (m_conn->text == ClientText::Utf8) {
         text = sql.toUtf8();
     } else if (qsizetype bad = 0; !ini::cp1250::encode(sql, text, &bad)) {
@@ -372,11 +401,40 @@ FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql)
                                   .arg(ini::cp1250::characterAt(sql, bad)),
                               KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
     }
-    m_stmt = m_conn->att->prepare(&st, tr->tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
+    prepareOn(tr->tra);
+}
+
+void FbStatement::ensurePrepared()
+{
+    if (m_stmt)
+        return;
+    if (!m_conn)
+        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+    // Starts the transaction, opening a lost connection again first.
+    ITransaction* tra = transaction();
+    if (!m_conn->att)
+        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+    prepareOn(tra);
+}
+
+void FbStatement::prepareOn(ITransaction* tra)
+{
+    Status st;
+    m_wlasnySilnika = m_conn->silnik != nullptr;
+    m_stmt = m_conn->att->prepare(&st, tra, unsigned(m_text.size()), m_text.constData(), SQL_DIALECT_V6,
                                   IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed())
         m_conn->raise(st);
     m_hasCursor = (m_stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
+    switch (m_stmt->getType(&st)) {
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_ddl:
+    case isc_info_sql_stmt_exec_procedure:
+    case isc_info_sql_stmt_set_generator: m_writes = true; break;
+    default: m_writes = false; break;
+    }
 
     IMessageMetadata* in = m_stmt->getInputMetadata(&st);
     if (st.failed()) {
@@ -481,6 +539,8 @@ ITransaction* FbStatement::transaction() const
     if (!m_tr)
         conn().raise(DbError(QStringLiteral("Transakcja polecenia SQL już nie istnieje.")));
     m_tr->owner->ensureActive();
+    if (m_tr->lost)
+        m_conn->raise(m_conn->lostTransaction());
     return m_tr->tra;
 }
 
@@ -802,6 +862,7 @@ void FbStatement::execute(const QVector<Value>& positional)
 {
     closeCursor();
     m_affected = 0;
+    ensurePrepared();
     Connection::Impl& c = conn();
     ITransaction* tra = transaction();
     buildInput(positional);
@@ -812,6 +873,7 @@ void FbStatement::execute(const QVector<Value>& positional)
             m_cursor = nullptr;
             c.raise(st);
         }
+        m_tr->writes += m_writes;
         return;
     }
     const bool outputs = !m_outCols.empty();
@@ -819,6 +881,7 @@ void FbStatement::execute(const QVector<Value>& positional)
                     outputs ? m_outBuf.data() : nullptr);
     if (st.failed())
         c.raise(st);
+    m_tr->writes += m_writes;
     m_pendingRow = outputs;
     m_affected = qint64(m_stmt->getAffectedRecords(&st));
     if (st.failed())
@@ -1044,7 +1107,7 @@ QString ConnectionParams::connectString() const { return embedded() ? database :
 
 // ---------------------------------------------------------------------------
 
-void Connection::Impl::releaseAll()
+void Connection::Impl::releaseAll(bool markLost)
 {
     for (FbStatement* s : std::as_const(statements))
         s->release();
@@ -1055,6 +1118,7 @@ void Connection::Impl::releaseAll()
             t->tra->rollback(&st);
             poZakonczeniu(st, t->tra, silnik != nullptr);
             t->tra = nullptr;
+            t->lost = markLost;
         }
     }
     if (att) {
@@ -1067,6 +1131,24 @@ void Connection::Impl::releaseAll()
         master()->getPluginManager()->releasePlugin(silnik);
         silnik = nullptr;
     }
+}
+
+DbError Connection::Impl::lose(const DbError& e)
+{
+    releaseAll(true);
+    lost = true;
+    return DbError(QStringLiteral("Utracono połączenie z bazą danych %1.\nOperacja nie została wykonana; program "
+                                  "połączy się z bazą ponownie przy następnej czynności.\n\n%2")
+                       .arg(owner->params().connectString(), e.text()),
+                   e.gdsCode(), e.sqlCode());
+}
+
+DbError Connection::Impl::lostTransaction() const
+{
+    return DbError(QStringLiteral("Połączenie z bazą danych %1 zostało utracone w trakcie operacji; "
+                                  "jej zmiany nie zostały zapisane.")
+                       .arg(owner->params().connectString()),
+                   KodBledu::UtraconePolaczenie, sqlCodeOf(KodBledu::UtraconePolaczenie));
 }
 
 namespace {
@@ -1146,6 +1228,11 @@ void Connection::open()
         master()->getPluginManager()->releasePlugin(silnik);
     else
         prov->release();
+    if (!st.failed() && d->lost) {
+        d->lost = false;
+        emit reconnected();
+        return;
+    }
     if (st.failed()) {
         d->att = nullptr;
         const DbError e = st.error();
@@ -1166,9 +1253,35 @@ void Connection::open()
     }
 }
 
-void Connection::close() { d->releaseAll(); }
+void Connection::close()
+{
+    d->releaseAll();
+    d->lost = false;
+}
 
 bool Connection::isOpen() const { return d->att != nullptr; }
+
+bool Connection::isLost() const { return d->lost; }
+
+void Connection::reconnect()
+{
+    if (d->att)
+        return;
+    for (;;) {
+        try {
+            open();
+            return;
+        } catch (const DbError& e) {
+            DbError brak(QStringLiteral("Nie można połączyć się z bazą danych %1.\n\n%2")
+                             .arg(m_params.connectString(), e.text()),
+                         e.gdsCode(), e.sqlCode());
+            if (!retryReconnect)
+                throw brak;
+            if (!retryReconnect(brak))
+                throw brak.markShown();
+        }
+    }
+}
 
 Transaction& Connection::defaultTransaction()
 {
@@ -1239,7 +1352,11 @@ Transaction::~Transaction()
     delete d;
 }
 
-bool Transaction::active() const { return d->tra != nullptr; }
+bool Transaction::active() const { return d->tra != nullptr || d->lost; }
+
+bool Transaction::lost() const { return d->lost; }
+
+int Transaction::writes() const { return d->writes; }
 
 void Transaction::start()
 {
@@ -1251,11 +1368,15 @@ void Transaction::start()
 namespace {
 
 // READ COMMITTED with record versions; a read-only one takes no write at all.
-void beginTransaction(Transaction::Impl* d, int timeout, bool readOnly)
+void beginTransaction(Transaction::Impl* d, int timeout, bool readOnly, bool again = true)
 {
     if (d->tra)
         return;
+    if (d->lost)
+        d->connection().raise(d->connection().lostTransaction());
     Connection::Impl& c = d->connection();
+    if (!c.att && c.lost)
+        c.owner->reconnect();
     if (!c.att)
         c.raise(DbError(QStringLiteral("Połączenie z bazą danych nie jest otwarte.")));
     Status st;
@@ -1276,9 +1397,18 @@ void beginTransaction(Transaction::Impl* d, int timeout, bool readOnly)
     if (!st.failed())
         d->tra = c.att->startTransaction(&st, len, buf);
     b->dispose();
+    d->writes = 0;
     if (st.failed()) {
         d->tra = nullptr;
-        c.raise(st);
+        try {
+            c.raise(st);
+        } catch (const DbError& e) {
+            // A connection found gone by a transaction that has done nothing yet loses
+            // nothing: it is opened again and the start tried once more.
+            if (!again || !e.connectionLost() || !c.lost)
+                throw;
+        }
+        beginTransaction(d, timeout, readOnly, false);
     }
 }
 
@@ -1294,6 +1424,14 @@ void Transaction::startReadOnly()
 
 void Transaction::Impl::end(int how)
 {
+    if (lost) {
+        // The engine undid it with the connection: a rollback only ends it here.
+        if (how == 2) {
+            lost = false;
+            return;
+        }
+        connection().raise(connection().lostTransaction());
+    }
     if (!tra)
         return;
     Connection::Impl& c = connection();
@@ -1329,6 +1467,8 @@ void Transaction::rollback() { d->end(2); }
 std::unique_ptr<PreparedStatement> Transaction::prepare(const QString& positionalSql)
 {
     ensureActive();
+    if (d->lost)
+        d->connection().raise(d->connection().lostTransaction());
     return std::make_unique<FbStatement>(d, positionalSql);
 }
 

@@ -43,6 +43,14 @@ public:
     }
     void close();
     bool isOpen() const;
+    // The server went away: the attachment and the transactions' handles are dropped, and
+    // the next transaction started opens the connection again (reconnect()).
+    bool isLost() const;
+    // Opens a lost connection again. While the server cannot be reached, `retryReconnect`
+    // (when set) is asked whether to try again; without it, or when it says no, a DbError
+    // tells that the database cannot be reached (marked shown when it was asked).
+    void reconnect();
+    std::function<bool(const DbError&)> retryReconnect;
 
     // The connection's own transaction, for windows that use no explicit one.
     Transaction& defaultTransaction();
@@ -61,6 +69,10 @@ public:
     struct Impl;
     Impl* impl() const { return d; }
     void reportError(const DbError& e) const;
+
+signals:
+    // The connection was opened again after it was lost.
+    void reconnected();
 
 private:
     Impl* d;
@@ -82,7 +94,13 @@ public:
     void commit();
     void commitRetaining();
     void rollback();
+    // Also true for a transaction its connection lost (lost()): nothing of it is kept,
+    // every use but rollback() fails until rollback() ends it.
     bool active() const;
+    bool lost() const;
+    // Statements that wrote (insert, update, delete, procedure, DDL) since it started;
+    // kept when the connection loses it, so its owner knows what went with it.
+    int writes() const;
     Connection& connection() const { return *m_conn; }
 
     std::unique_ptr<PreparedStatement> prepare(const QString& positionalSql) override;

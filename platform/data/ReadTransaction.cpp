@@ -2,7 +2,13 @@
 
 namespace orven {
 
-void ReadTransaction::start() { startReadOnly(); }
+void ReadTransaction::start()
+{
+    // It held nothing to keep: one its connection lost starts afresh.
+    if (Transaction::lost())
+        Transaction::rollback();
+    startReadOnly();
+}
 
 void ReadTransaction::refresh()
 {
@@ -13,8 +19,17 @@ void ReadTransaction::refresh()
 
 void ReadTransaction::end()
 {
-    if (Transaction::active())
-        Transaction::commit();
+    if (Transaction::active() && !Transaction::lost()) {
+        try {
+            Transaction::commit();
+        } catch (const DbError& e) {
+            // It wrote nothing: a connection gone with it loses nothing.
+            if (!e.connectionLost())
+                throw;
+        }
+    }
+    if (Transaction::lost())
+        Transaction::rollback();
 }
 
 } // namespace orven

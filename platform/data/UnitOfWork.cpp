@@ -68,6 +68,9 @@ void UnitOfWork::rollback()
     m_done = true;
     if (!m_tr->active())
         return;
+    // The connection took the work with it; the owner of a lent transaction ends it.
+    if (m_tr->lost() && !m_owns)
+        return;
     if (m_owns) {
         m_tr->rollback();
     } else {

@@ -52,9 +52,14 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        if (m_k.m_sesja.blokadaWlasna())
+        const bool zaBlokada = m_k.m_sesja.blokadaWlasna();
+        if (zaBlokada)
             m_k.t_kth->open();
-        return m_k.t_kth->locate(QStringLiteral("ID_KONTRAH"), Value(klucz.toInt64()));
+        if (!m_k.t_kth->locate(QStringLiteral("ID_KONTRAH"), Value(klucz.toInt64())))
+            return false;
+        if (zaBlokada)
+            m_odczytany = m_k.t_kth->rowAt(m_k.t_kth->recNo());
+        return true;
     }
     void edytuj() override { m_k.t_kth->edit(); }
     void nowy(UnitOfWork& u) override
@@ -86,13 +91,30 @@ public:
     // The user's changes and the release of the lock go in one write.
     void zapisz(UnitOfWork&) override { m_k.m_edycja.zapiszZeZwolnieniem(*m_k.t_kth); }
     void odrzuc() override { m_k.t_kth->cancel(); }
+    // The member row posted in a transaction its connection lost: under edit again
+    // against the row as read, to be written once more.
+    void ponowZapis() override
+    {
+        if (m_k.t_kth->state() == Dataset::State::Browse && !m_odczytany.isEmpty())
+            m_k.t_kth->editAgainst(m_odczytany);
+    }
     void komunikat(const QString& tekst) override
     {
+        if (wZapisie) {
+            tekstZapisu = tekst;
+            return;
+        }
         wynik = tekst == tekstBlokady() ? Otwarcie::Zablokowany : Otwarcie::Zmieniony;
     }
 
+    // What a save tells (a row changed or held after a lost connection), for the card's
+    // zapisz() to refuse with once the driver has ended its work.
+    bool wZapisie = false;
+    QString tekstZapisu;
+
 private:
     KartaKontrahenta& m_k;
+    Row m_odczytany; // the member row as read under its lock
 };
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
@@ -304,7 +326,22 @@ void KartaKontrahenta::ustawMiejscowosc(bool korespondencyjny, int idKody)
     otworzKody();
 }
 
-bool KartaKontrahenta::zapisz() { return m_edycja.zapisz(*m_strona); }
+bool KartaKontrahenta::zapisz()
+{
+    m_strona->tekstZapisu.clear();
+    m_strona->wZapisie = true;
+    bool zapisano = false;
+    try {
+        zapisano = m_edycja.zapisz(*m_strona);
+    } catch (...) {
+        m_strona->wZapisie = false;
+        throw;
+    }
+    m_strona->wZapisie = false;
+    if (!m_strona->tekstZapisu.isEmpty())
+        throw Odmowa(m_strona->tekstZapisu);
+    return zapisano;
+}
 
 void KartaKontrahenta::rezygnuj()
 {

@@ -124,7 +124,9 @@ public:
     void otworzKody();
 
     // The input checks, then BLOKADA 0 and post. A refused check throws Odmowa: nothing
-    // written and the row stays in edit.
+    // written and the row stays in edit. After a lost connection the row is written once
+    // more on the connection opened again; a row changed or held meanwhile throws Odmowa
+    // with its text, nothing written and the lock released.
     bool zapisz();
     // Drops the row's changes and everything done in the card's transaction (also what
     // a failed commit left).

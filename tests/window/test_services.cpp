@@ -95,6 +95,19 @@ TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
         {335544510, "lock time-out on wait transaction\n-deadlock\n-update conflicts with concurrent update", "",
          "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
          "spróbuj ponownie za chwilę."},
+        // The server gone: the data layer's words naming the database pass as they are; the
+        // engine's line alone (a connection of our own code) is told as a lost connection.
+        {335544726,
+         "Utracono połączenie z bazą danych srv/3051:/d/baza.fdb.\nOperacja nie została wykonana.\n\n"
+         "Error reading data from the connection.",
+         "",
+         "Utracono połączenie z bazą danych srv/3051:/d/baza.fdb.\nOperacja nie została wykonana.\n\n"
+         "Error reading data from the connection."},
+        {335544727, "Error writing data to the connection.", "",
+         "Utracono połączenie z serwerem bazy danych.\nError writing data to the connection."},
+        {335544721, "Unable to complete network request to host \"srv\".", "",
+         "Utracono połączenie z serwerem bazy danych.\nUnable to complete network request to host \"srv\"."},
+        {335544856, "connection shutdown", "", "Utracono połączenie z serwerem bazy danych.\nconnection shutdown"},
         // Anything else: our sentence first, the engine's words after it.
         {335544321, "arithmetic exception", "", "Baza danych odrzuciła operację.\narithmetic exception"},
     };

@@ -79,7 +79,7 @@ struct SortColumn {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
     // The first ranks after the part every text of the column shares, as one number:
     // most comparisons end on it without touching the texts.
-    std::vector<std::uint64_t> prefix;
+    std::vector<unsigned __int128> prefix;
     std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
     std::vector<std::uint32_t> rank; // Text: rank of each character
 
@@ -200,10 +200,10 @@ struct SortColumn {
         }
         text.resize(size_t(at) * 2);
         // The ranks after the shared beginning, plus one (0 past the end), as one number:
-        // eight of a byte each when the column has under 255 ranks, else four of two bytes.
+        // sixteen of a byte each when the column has under 255 ranks, else eight of two bytes.
         const bool withPrefix = chars.size() < 0xFFFF;
         const bool narrow = r + 1 < 255;
-        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 8 : 4;
+        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 16 : 8;
         if (withPrefix)
             prefix.assign(size_t(n), 0);
         const std::uint32_t from = common;
@@ -220,7 +220,7 @@ struct SortColumn {
                 }
                 if (!withPrefix)
                     continue;
-                std::uint64_t p = 0;
+                unsigned __int128 p = 0;
                 for (std::uint32_t k = 0; k < count; ++k) {
                     const qsizetype pos = qsizetype(from + k);
                     p = (p << width) | (pos < t.size() ? rank[t[pos].unicode()] + 1 : 0);
@@ -301,6 +301,34 @@ struct SortColumn {
             ++taken;
         }
         return seen.size() * 4 > taken;
+    }
+
+    // A number whose order is the column's order wherever two rows' numbers differ
+    // (equal numbers decide nothing), NULL kept apart; descending turns both round.
+    struct Head {
+        unsigned __int128 value = 0;
+        bool notNull = false;
+    };
+    Head head(int row) const
+    {
+        Head h;
+        if (kind != Generic && !isNull[size_t(row)]) {
+            h.notNull = true;
+            switch (kind) {
+            case Exact:
+                h.value
+                    = static_cast<unsigned __int128>(exact[size_t(row)]) ^ (static_cast<unsigned __int128>(1) << 127);
+                break;
+            case Ordinal: h.value = ordinal[size_t(row)]; break;
+            case Text: h.value = prefix.empty() ? 0 : prefix[size_t(row)]; break;
+            default: break; // Float: every row ties, the comparison decides
+            }
+        }
+        if (desc) {
+            h.value = ~h.value;
+            h.notNull = !h.notNull;
+        }
+        return h;
     }
 
     int compare(const RowStore& rows, int a, int b) const
@@ -407,6 +435,62 @@ struct Dataset::SortScratch {
     std::vector<int> spare; // the merge's second buffer
 };
 
+namespace {
+
+// Rows in ascending order of their indices, sorted stably by the keys. Each row's head
+// of the first key is taken once; rows compare by it and, where it ties, by the keys
+// themselves, then by index: one pass of cheap comparisons in one thread.
+void sortRows(QVector<int>& view, const RowStore& rows, const std::vector<SortColumn>& keys, std::vector<int>& spare)
+{
+    const auto order = [&](int a, int b) {
+        for (const SortColumn& k : keys) {
+            const int c = k.compare(rows, a, b);
+            if (c != 0)
+                return k.desc ? -c : c;
+        }
+        return 0;
+    };
+    const auto less = [&](int a, int b) { return order(a, b) < 0; };
+    // Values compared as Values (mixed kinds) need not order transitively: such keys keep
+    // the merge sort, whose answer does not depend on where the rows meet.
+    if (std::any_of(keys.begin(), keys.end(), [](const SortColumn& k) { return k.kind == SortColumn::Generic; })) {
+        stableSortParallel(view, spare, less);
+        return;
+    }
+    struct Entry {
+        unsigned __int128 head;
+        int row;
+        bool notNull;
+    };
+    std::vector<Entry> entries(size_t(view.size()));
+    const SortColumn& first = keys.front();
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const SortColumn::Head h = first.head(view[i]);
+        entries[size_t(i)] = {h.value, view[i], h.notNull};
+    }
+    const auto sameHead = [](const Entry& x, const Entry& y) { return x.notNull == y.notNull && x.head == y.head; };
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+        if (x.notNull != y.notNull)
+            return y.notNull;
+        return x.head != y.head ? x.head < y.head : x.row < y.row;
+    });
+    // Rows of one head are in index order: only a run whose rows differ beyond the head
+    // (mostly a run of one text over and over) is sorted again by the keys themselves.
+    for (auto from = entries.begin(); from != entries.end();) {
+        auto to = from + 1;
+        bool alike = true;
+        for (; to != entries.end() && sameHead(*from, *to); ++to)
+            alike = alike && order(from->row, to->row) == 0;
+        if (!alike)
+            std::stable_sort(from, to, [&](const Entry& x, const Entry& y) { return order(x.row, y.row) < 0; });
+        from = to;
+    }
+    for (qsizetype i = 0; i < view.size(); ++i)
+        view[i] = entries[size_t(i)].row;
+}
+
+} // namespace
+
 QVector<int> sortedRowOrder(const RowStore& rows, const QVector<QPair<int, bool>>& columns)
 {
     QVector<int> order(rows.size());
@@ -415,14 +499,8 @@ QVector<int> sortedRowOrder(const RowStore& rows, const QVector<QPair<int, bool>
     std::vector<SortColumn> keys;
     buildSortColumns(rows, columns, keys);
     std::vector<int> spare;
-    stableSortParallel(order, spare, [&](int a, int b) {
-        for (const SortColumn& k : keys) {
-            const int c = k.compare(rows, a, b);
-            if (c != 0)
-                return k.desc ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    if (!keys.empty())
+        sortRows(order, rows, keys, spare);
     return order;
 }
 
@@ -842,14 +920,7 @@ QVector<int> Dataset::builtView()
         m_sortScratch = std::make_unique<SortScratch>();
     std::vector<SortColumn>& keys = m_sortScratch->columns;
     buildSortColumns(m_store, m_sortKeys, keys);
-    stableSortParallel(view, m_sortScratch->spare, [&](int a, int b) {
-        for (const SortColumn& k : keys) {
-            const int c = k.compare(m_store, a, b);
-            if (c != 0)
-                return k.desc ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    sortRows(view, m_store, keys, m_sortScratch->spare);
     return view;
 }
 

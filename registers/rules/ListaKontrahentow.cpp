@@ -15,7 +15,7 @@ void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsiz
 {
     auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
     const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
-    bufor.clear();
+    bufor.resize(0); // keeps its memory for the next row
     rejestry::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
     wynik.setText(w, 3, bufor);
     miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
@@ -79,7 +79,7 @@ void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore
         auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
         przepiszWartosc(wynik, w, 0, wiersze, z, ID);
 
-        bufor.clear();
+        bufor.resize(0); // keeps its memory for the next row
         bufor.append(t(NAZWISKO)).append(u' ').append(t(IMIE));
         wynik.setText(w, 1, bufor);
 

@@ -166,6 +166,8 @@ void ListWindow::odswiez()
     // the front lands on the row under the pointer, not on one the refresh scrolled there.
     QScrollBar* pasek = DBGrid1->verticalScrollBar();
     const int przewiniecie = pasek->value();
+    // Rows still arriving come from the transaction about to end: they are taken first.
+    m_lista->fetchRest();
     if (m_odczyt && m_odczyt->active())
         m_odczyt->refresh();
     przedOdswiezeniem();

@@ -4,11 +4,14 @@
 #include "FilterExpression.h"
 #include "SideBySide.h"
 #include <QHash>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -469,11 +472,14 @@ void sortRows(QVector<int>& view, const RowStore& rows, const std::vector<SortCo
         entries[size_t(i)] = {h.value, view[i], h.notNull};
     }
     const auto sameHead = [](const Entry& x, const Entry& y) { return x.notNull == y.notNull && x.head == y.head; };
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    const auto byHead = [](const Entry& x, const Entry& y) {
         if (x.notNull != y.notNull)
             return y.notNull;
         return x.head != y.head ? x.head < y.head : x.row < y.row;
-    });
+    };
+    // Rows the select gave in this order already (a list the engine orders along an index).
+    if (!std::is_sorted(entries.begin(), entries.end(), byHead))
+        std::sort(entries.begin(), entries.end(), byHead);
     // Rows of one head are in index order: only a run whose rows differ beyond the head
     // (mostly a run of one text over and over) is sorted again by the keys themselves.
     for (auto from = entries.begin(); from != entries.end();) {
@@ -648,13 +654,113 @@ void Dataset::open()
 // Runs the select straight into compact storage.
 void Dataset::fetch()
 {
-    Query q(*m_session, m_sql);
-    q.bind(m_params);
+    m_pending.reset();
+    ++m_fetchRun;
+    auto q = std::make_unique<Query>(*m_session, m_sql);
+    q->bind(m_params);
     RowStore store;
-    QVector<FieldDef> fields = q.fetchAll(store);
+    QVector<FieldDef> fields;
+    // Rows completed on the client are completed whole; a filtered list is filtered whole.
+    const bool slices = m_firstRows > 0 && !afterFetch && !m_filtered;
+    if (slices) {
+        bool more = false;
+        fields = q->fetchFirst(store, m_firstRows, &more);
+        if (more)
+            m_pending = std::move(q);
+    } else {
+        fields = q->fetchAll(store);
+    }
     if (afterFetch)
         afterFetch(fields, store);
     load(std::move(fields), std::move(store));
+    if (m_pending)
+        scheduleSlice();
+}
+
+void Dataset::scheduleSlice()
+{
+    constexpr qint64 kSliceMs = 12;
+    QTimer::singleShot(0, this, [this, run = m_fetchRun] {
+        if (run != m_fetchRun || !m_pending)
+            return;
+        try {
+            // A slice takes what the engine gives in a few hundredths of a second: the
+            // window answers the user between slices whatever each row costs.
+            QElapsedTimer slice;
+            slice.start();
+            bool more = true;
+            const qsizetype from = m_store.size();
+            while (more && slice.elapsed() < kSliceMs)
+                more = fetchRows(256);
+            announceAppended(from);
+            if (more)
+                scheduleSlice();
+            else
+                endFetch();
+        } catch (const DbError& e) {
+            m_pending.reset();
+            emit errorOccurred(e.text());
+        }
+    });
+}
+
+// Appends up to `rows` rows of the select to the store.
+bool Dataset::fetchRows(qsizetype rows)
+{
+    bool more = false;
+    try {
+        more = m_pending->fetchMore(m_store, rows);
+    } catch (...) {
+        m_pending.reset();
+        throw;
+    }
+    if (!more)
+        m_pending.reset();
+    return more;
+}
+
+// The stored rows from `from` on join the view in fetch order.
+void Dataset::announceAppended(qsizetype from)
+{
+    const int first = int(m_view.size());
+    const int last = first + int(m_store.size() - from) - 1;
+    if (last < first)
+        return;
+    emit rowsAboutToBeAppended(first, last);
+    for (qsizetype r = from; r < m_store.size(); ++r)
+        m_view.push_back(int(r));
+    if (m_cursor < 0)
+        placeCursor(0);
+    emit rowsAppended();
+}
+
+void Dataset::endFetch()
+{
+    m_pending.reset();
+    const QVector<int> was = m_view;
+    const int row = currentRowIndex();
+    rebuildView();
+    if (m_view != was) {
+        placeCursorOnRow(row, m_cursor);
+        emit viewReplaced();
+    }
+    emit dataChanged();
+    emit fetchCompleted();
+}
+
+void Dataset::fetchRest()
+{
+    if (!m_pending)
+        return;
+    const qsizetype from = m_store.size();
+    try {
+        fetchRows(std::numeric_limits<int>::max() / 2);
+    } catch (const DbError& e) {
+        announceAppended(from);
+        raise(e);
+    }
+    announceAppended(from);
+    endFetch();
 }
 
 void Dataset::openFrom(const ResultSet& rs)
@@ -691,6 +797,7 @@ void Dataset::announceOpened(bool wasActive)
 
 void Dataset::close()
 {
+    m_pending.reset();
     if (!isActive())
         return;
     m_fields.clear();
@@ -724,6 +831,8 @@ void Dataset::refresh()
     const int pos = m_cursor;
     try {
         fetch();
+        if (byKey)
+            fetchRest();
     } catch (const DbError& e) {
         raise(e);
     }
@@ -833,6 +942,7 @@ void Dataset::last()
 {
     checkActive();
     checkBrowseMode();
+    fetchRest();
     placeCursor(int(m_view.size()) - 1);
     m_eof = true;
     notifyScroll(false);
@@ -932,6 +1042,7 @@ void Dataset::announceView()
 
 void Dataset::refilter()
 {
+    fetchRest();
     const int row = currentRowIndex();
     const int pos = m_cursor;
     rebuildView();
@@ -996,6 +1107,7 @@ bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values
     if (fieldNames.size() != values.size() || fieldNames.isEmpty())
         throw DbError(QStringLiteral("Liczba pól i wartości szukania nie zgadza się."));
     checkBrowseMode();
+    fetchRest();
     const bool partial = options & LocatePartial;
     const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     struct Want {
@@ -1054,6 +1166,7 @@ void Dataset::edit()
     checkActive();
     if (m_state != State::Browse)
         return;
+    fetchRest();
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do zmiany."));
     m_editRow = m_view[m_cursor];
@@ -1065,6 +1178,7 @@ void Dataset::insert()
 {
     checkActive();
     checkBrowseMode();
+    fetchRest();
     m_buffer.clear();
     for (const FieldDef& f : m_fields)
         m_buffer.push_back(Value::null(f.type));
@@ -1282,6 +1396,7 @@ void Dataset::remove()
         return;
     }
     cancel();
+    fetchRest();
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do usunięcia."));
     const int row = m_view[m_cursor];

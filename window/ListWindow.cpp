@@ -71,6 +71,9 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
     lay->addWidget(StatusBar1);
 
     DBGrid1->setDataset(m_lista);
+    // Rows arriving in slices come in the event loop: a failure there is told here.
+    connect(m_lista, &Dataset::fetchFailed, this,
+            [](const DbError& e) { ui::ShowException(okna::opisBleduBazy(e, nullptr)); });
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);

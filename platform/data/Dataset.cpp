@@ -700,6 +700,7 @@ void Dataset::scheduleSlice()
         } catch (const DbError& e) {
             m_pending.reset();
             emit errorOccurred(e.text());
+            emit fetchFailed(e);
         }
     });
 }

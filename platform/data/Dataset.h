@@ -148,6 +148,9 @@ signals:
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended();
     void fetchCompleted(); // the last slice is in (after its dataChanged)
+    // A slice failed in the event loop, where nobody could catch it: the list keeps the
+    // rows it had and stops; its window tells the user.
+    void fetchFailed(const DbError& error);
 
 private:
     void rebuildView();

@@ -9,6 +9,11 @@ using namespace orven;
 using namespace orven::okna;
 using namespace orven::wspolne;
 
+namespace {
+// More than a maximised picker shows.
+constexpr int kPierwszeWiersze = 200;
+} // namespace
+
 Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_kth"));
@@ -19,11 +24,10 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     q_kth->setObjectName(QStringLiteral("q_kth"));
     DBGrid1 = lista->siatka();
 
-    // The members bare; their places are looked up on the client (see ListaKontrahentow).
-    q_kth->setSql(rejestry::sqlListaKontrahentow());
-    q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
-        rejestry::uzupelnijListeKontrahentow(*q_kth->session(), pola, wiersze);
-    };
+    // Joined and ordered by the engine along the name index: the first screen of members
+    // comes at once and the rest arrives while the picker is shown.
+    q_kth->setSql(rejestry::sqlListaKontrahentowWyboru());
+    q_kth->setFetchInSlices(kPierwszeWiersze);
     lista->ustawKolumnySiatki({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
                                {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
                                {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},
@@ -34,7 +38,7 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
                                {"PESEL", QStringLiteral("PESEL"), 90, false},
                                {"NIP", QStringLiteral("NIP"), 100, false},
                                {"S_UZYTY", QStringLiteral("Użyty"), 50, false}});
-    // Sorted here on the client (in the Polish collation), so the query itself does not order.
+    // The engine's order is the client's: once every member is in, nothing moves.
     q_kth->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
 
     AC_Wybierz = lista->dodajWybierz(this, [this] { AC_WybierzExecute(); });

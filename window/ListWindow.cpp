@@ -77,6 +77,9 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
     lay->addWidget(StatusBar1);
 
     DBGrid1->setDataset(m_lista);
+    // Rows arriving in slices come in the event loop: a failure there is told here.
+    connect(m_lista, &Dataset::fetchFailed, this,
+            [](const DbError& e) { ui::ShowException(okna::opisBleduBazy(e, nullptr)); });
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);
@@ -172,6 +175,8 @@ void ListWindow::odswiez()
     // the front lands on the row under the pointer, not on one the refresh scrolled there.
     QScrollBar* pasek = DBGrid1->verticalScrollBar();
     const int przewiniecie = pasek->value();
+    // Rows still arriving come from the transaction about to end: they are taken first.
+    m_lista->fetchRest();
     if (m_odczyt && m_odczyt->active())
         m_odczyt->refresh();
     przedOdswiezeniem();

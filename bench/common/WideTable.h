@@ -121,13 +121,13 @@ public:
         m_status->dispose();
     }
     // Rows fetched.
-    int run()
+    int run(int limit = 0) // every row, or at most `limit`
     {
         using namespace Firebird;
         IResultSet* rs = m_stmt->openCursor(m_status.get(), m_tra, nullptr, nullptr, m_meta, 0);
         check();
         int n = 0;
-        while (rs->fetchNext(m_status.get(), m_buf.data()) == IStatus::RESULT_OK)
+        while ((limit == 0 || n < limit) && rs->fetchNext(m_status.get(), m_buf.data()) == IStatus::RESULT_OK)
             ++n;
         rs->close(m_status.get());
         check();

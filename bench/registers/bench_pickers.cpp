@@ -1,24 +1,30 @@
 // The member picker (Lista kontrahentów) over a demo of 50 000 members (ORVEN_BENCH_MEMBERS
-// overrides), made by the demo tool with its upgrade: from constructing the window (its
-// query run, every member fetched, places looked up, rows sorted by name on the client)
-// to the window shown and its grid painted. Target: under 150 ms.
-// Against, in the same iteration: the engine's own fetch into nothing of the select the
-// picker runs (the bare members; counters engine_ms, over_engine, engine_cpu_ms), and of
-// the same rows joined by the engine as the picker shows them (joined_ms).
+// overrides), made by the demo tool with its upgrade. The iteration's time: from
+// constructing the window (its select opened, its first screen of members fetched) to the
+// window shown and its grid painted. Target: under 100 ms. Then the rest of the members
+// arrive while the event loop runs: complete_ms, from constructing the window to the last
+// member in (the list then in its final order), held to the engine's own fetch of the
+// picker's select in the same iteration, every row into nothing (engine_ms; target
+// over_engine = complete_ms / engine_ms at most 1.2). Beside them: the engine's fetch of
+// the rows the window had when first painted (engine_first_ms), and of the bare members
+// (bare_ms, what an unjoined select costs the engine).
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
 #include "registers/Fm_lista_kth.h"
-#include "registers/rules/ListaKontrahentow.h"
 #include "platform/ui/DbGrid.h"
 #include <QApplication>
 #include <QDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace orven;
 using namespace orven::pomiary;
@@ -58,22 +64,25 @@ void BM_MemberPicker(benchmark::State& state)
         Tform_lista_kth probe(dm.kontekst, nullptr);
         sql = probe.q_kth->sql();
     }
-    pomiary::RawFetch joined(d.database, rejestry::sqlListaKontrahentowZlaczona().toUtf8().constData());
+    pomiary::RawFetch bare(d.database,
+                           "SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, "
+                           "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA FROM KONTRAH k");
     pomiary::RawFetch own(d.database, sql.toUtf8().constData());
-    double engineMs = 0, pickerMs = 0, engineCpu = 0, pickerCpu = 0, joinedMs = 0;
+    double engineMs = 0, engineFirstMs = 0, shownMs = 0, completeMs = 0, bareMs = 0, cpuShown = 0, cpuComplete = 0;
+    int firstRows = 0;
+    std::vector<double> shown, complete, engine;
     for (auto _ : state) {
-        const auto j0 = Clock::now();
-        joined.run();
-        joinedMs += msSince(j0);
         auto t0 = Clock::now();
-        double c0 = cpuNow();
+        bare.run();
+        bareMs += msSince(t0);
+        t0 = Clock::now();
         if (own.run() != d.members)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
-        engineCpu += cpuNow() - c0;
+        engine.push_back(msSince(t0));
 
         PaintCounter pc;
-        c0 = cpuNow();
+        double c0 = cpuNow();
         t0 = Clock::now();
         auto p = std::make_unique<Tform_lista_kth>(dm.kontekst, nullptr);
         p->DBGrid1->viewport()->installEventFilter(&pc);
@@ -81,20 +90,43 @@ void BM_MemberPicker(benchmark::State& state)
         for (int i = 0; i < 1000 && pc.paints == 0; ++i)
             QApplication::processEvents();
         const double ms = msSince(t0);
-        pickerCpu += cpuNow() - c0;
-        pickerMs += ms;
+        cpuShown += cpuNow() - c0;
+        shownMs += ms;
+        shown.push_back(ms);
+        firstRows = p->q_kth->rowCount();
         state.SetIterationTime(ms / 1000.0);
+        while (!p->q_kth->fetchComplete())
+            QApplication::processEvents();
+        completeMs += msSince(t0);
+        complete.push_back(msSince(t0));
+        cpuComplete += cpuNow() - c0;
         if (pc.paints == 0 || p->q_kth->rowCount() != d.members)
             state.SkipWithError("picker not painted or short of members");
         p.reset();
         QApplication::processEvents();
+        t0 = Clock::now();
+        own.run(firstRows);
+        engineFirstMs += msSince(t0);
     }
+    const double n = double(state.iterations());
     state.counters["members"] = d.members;
-    state.counters["engine_ms"] = engineMs / double(state.iterations());
-    state.counters["over_engine"] = pickerMs / engineMs;
-    state.counters["cpu_ms"] = pickerCpu / double(state.iterations());
-    state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
-    state.counters["joined_ms"] = joinedMs / double(state.iterations());
+    state.counters["first_rows"] = firstRows;
+    state.counters["engine_first_ms"] = engineFirstMs / n;
+    state.counters["engine_ms"] = engineMs / n;
+    state.counters["complete_ms"] = completeMs / n;
+    state.counters["over_engine"] = completeMs / engineMs;
+    state.counters["shown_cpu_ms"] = cpuShown / n;
+    state.counters["complete_cpu_ms"] = cpuComplete / n;
+    state.counters["bare_ms"] = bareMs / n;
+    // min / median / max of each.
+    for (auto& [name, v] : {std::pair {"shown", &shown}, {"complete", &complete}, {"engine", &engine}}) {
+        if (v->empty())
+            continue;
+        std::sort(v->begin(), v->end());
+        state.counters[std::string(name) + "_min"] = v->front();
+        state.counters[std::string(name) + "_med"] = (*v)[v->size() / 2];
+        state.counters[std::string(name) + "_max"] = v->back();
+    }
 }
 BENCHMARK(BM_MemberPicker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

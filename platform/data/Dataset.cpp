@@ -4,11 +4,14 @@
 #include "FilterExpression.h"
 #include "SideBySide.h"
 #include <QHash>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -79,7 +82,7 @@ struct SortColumn {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span;
     // The first ranks after the part every text of the column shares, as one number:
     // most comparisons end on it without touching the texts.
-    std::vector<std::uint64_t> prefix;
+    std::vector<unsigned __int128> prefix;
     std::vector<std::uint32_t> ordinal; // Ordinal: place of the row's text among the column's distinct texts
     std::vector<std::uint32_t> rank; // Text: rank of each character
 
@@ -200,10 +203,10 @@ struct SortColumn {
         }
         text.resize(size_t(at) * 2);
         // The ranks after the shared beginning, plus one (0 past the end), as one number:
-        // eight of a byte each when the column has under 255 ranks, else four of two bytes.
+        // sixteen of a byte each when the column has under 255 ranks, else eight of two bytes.
         const bool withPrefix = chars.size() < 0xFFFF;
         const bool narrow = r + 1 < 255;
-        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 8 : 4;
+        const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 16 : 8;
         if (withPrefix)
             prefix.assign(size_t(n), 0);
         const std::uint32_t from = common;
@@ -220,7 +223,7 @@ struct SortColumn {
                 }
                 if (!withPrefix)
                     continue;
-                std::uint64_t p = 0;
+                unsigned __int128 p = 0;
                 for (std::uint32_t k = 0; k < count; ++k) {
                     const qsizetype pos = qsizetype(from + k);
                     p = (p << width) | (pos < t.size() ? rank[t[pos].unicode()] + 1 : 0);
@@ -301,6 +304,34 @@ struct SortColumn {
             ++taken;
         }
         return seen.size() * 4 > taken;
+    }
+
+    // A number whose order is the column's order wherever two rows' numbers differ
+    // (equal numbers decide nothing), NULL kept apart; descending turns both round.
+    struct Head {
+        unsigned __int128 value = 0;
+        bool notNull = false;
+    };
+    Head head(int row) const
+    {
+        Head h;
+        if (kind != Generic && !isNull[size_t(row)]) {
+            h.notNull = true;
+            switch (kind) {
+            case Exact:
+                h.value
+                    = static_cast<unsigned __int128>(exact[size_t(row)]) ^ (static_cast<unsigned __int128>(1) << 127);
+                break;
+            case Ordinal: h.value = ordinal[size_t(row)]; break;
+            case Text: h.value = prefix.empty() ? 0 : prefix[size_t(row)]; break;
+            default: break; // Float: every row ties, the comparison decides
+            }
+        }
+        if (desc) {
+            h.value = ~h.value;
+            h.notNull = !h.notNull;
+        }
+        return h;
     }
 
     int compare(const RowStore& rows, int a, int b) const
@@ -407,6 +438,65 @@ struct Dataset::SortScratch {
     std::vector<int> spare; // the merge's second buffer
 };
 
+namespace {
+
+// Rows in ascending order of their indices, sorted stably by the keys. Each row's head
+// of the first key is taken once; rows compare by it and, where it ties, by the keys
+// themselves, then by index: one pass of cheap comparisons in one thread.
+void sortRows(QVector<int>& view, const RowStore& rows, const std::vector<SortColumn>& keys, std::vector<int>& spare)
+{
+    const auto order = [&](int a, int b) {
+        for (const SortColumn& k : keys) {
+            const int c = k.compare(rows, a, b);
+            if (c != 0)
+                return k.desc ? -c : c;
+        }
+        return 0;
+    };
+    const auto less = [&](int a, int b) { return order(a, b) < 0; };
+    // Values compared as Values (mixed kinds) need not order transitively: such keys keep
+    // the merge sort, whose answer does not depend on where the rows meet.
+    if (std::any_of(keys.begin(), keys.end(), [](const SortColumn& k) { return k.kind == SortColumn::Generic; })) {
+        stableSortParallel(view, spare, less);
+        return;
+    }
+    struct Entry {
+        unsigned __int128 head;
+        int row;
+        bool notNull;
+    };
+    std::vector<Entry> entries(size_t(view.size()));
+    const SortColumn& first = keys.front();
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const SortColumn::Head h = first.head(view[i]);
+        entries[size_t(i)] = {h.value, view[i], h.notNull};
+    }
+    const auto sameHead = [](const Entry& x, const Entry& y) { return x.notNull == y.notNull && x.head == y.head; };
+    const auto byHead = [](const Entry& x, const Entry& y) {
+        if (x.notNull != y.notNull)
+            return y.notNull;
+        return x.head != y.head ? x.head < y.head : x.row < y.row;
+    };
+    // Rows the select gave in this order already (a list the engine orders along an index).
+    if (!std::is_sorted(entries.begin(), entries.end(), byHead))
+        std::sort(entries.begin(), entries.end(), byHead);
+    // Rows of one head are in index order: only a run whose rows differ beyond the head
+    // (mostly a run of one text over and over) is sorted again by the keys themselves.
+    for (auto from = entries.begin(); from != entries.end();) {
+        auto to = from + 1;
+        bool alike = true;
+        for (; to != entries.end() && sameHead(*from, *to); ++to)
+            alike = alike && order(from->row, to->row) == 0;
+        if (!alike)
+            std::stable_sort(from, to, [&](const Entry& x, const Entry& y) { return order(x.row, y.row) < 0; });
+        from = to;
+    }
+    for (qsizetype i = 0; i < view.size(); ++i)
+        view[i] = entries[size_t(i)].row;
+}
+
+} // namespace
+
 QVector<int> sortedRowOrder(const RowStore& rows, const QVector<QPair<int, bool>>& columns)
 {
     QVector<int> order(rows.size());
@@ -415,14 +505,8 @@ QVector<int> sortedRowOrder(const RowStore& rows, const QVector<QPair<int, bool>
     std::vector<SortColumn> keys;
     buildSortColumns(rows, columns, keys);
     std::vector<int> spare;
-    stableSortParallel(order, spare, [&](int a, int b) {
-        for (const SortColumn& k : keys) {
-            const int c = k.compare(rows, a, b);
-            if (c != 0)
-                return k.desc ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    if (!keys.empty())
+        sortRows(order, rows, keys, spare);
     return order;
 }
 
@@ -570,13 +654,114 @@ void Dataset::open()
 // Runs the select straight into compact storage.
 void Dataset::fetch()
 {
-    Query q(*m_session, m_sql);
-    q.bind(m_params);
+    m_pending.reset();
+    ++m_fetchRun;
+    auto q = std::make_unique<Query>(*m_session, m_sql);
+    q->bind(m_params);
     RowStore store;
-    QVector<FieldDef> fields = q.fetchAll(store);
+    QVector<FieldDef> fields;
+    // Rows completed on the client are completed whole; a filtered list is filtered whole.
+    const bool slices = m_firstRows > 0 && !afterFetch && !m_filtered;
+    if (slices) {
+        bool more = false;
+        fields = q->fetchFirst(store, m_firstRows, &more);
+        if (more)
+            m_pending = std::move(q);
+    } else {
+        fields = q->fetchAll(store);
+    }
     if (afterFetch)
         afterFetch(fields, store);
     load(std::move(fields), std::move(store));
+    if (m_pending)
+        scheduleSlice();
+}
+
+void Dataset::scheduleSlice()
+{
+    constexpr qint64 kSliceMs = 12;
+    QTimer::singleShot(0, this, [this, run = m_fetchRun] {
+        if (run != m_fetchRun || !m_pending)
+            return;
+        try {
+            // A slice takes what the engine gives in a few hundredths of a second: the
+            // window answers the user between slices whatever each row costs.
+            QElapsedTimer slice;
+            slice.start();
+            bool more = true;
+            const qsizetype from = m_store.size();
+            while (more && slice.elapsed() < kSliceMs)
+                more = fetchRows(256);
+            announceAppended(from);
+            if (more)
+                scheduleSlice();
+            else
+                endFetch();
+        } catch (const DbError& e) {
+            m_pending.reset();
+            emit errorOccurred(e.text());
+            emit fetchFailed(e);
+        }
+    });
+}
+
+// Appends up to `rows` rows of the select to the store.
+bool Dataset::fetchRows(qsizetype rows)
+{
+    bool more = false;
+    try {
+        more = m_pending->fetchMore(m_store, rows);
+    } catch (...) {
+        m_pending.reset();
+        throw;
+    }
+    if (!more)
+        m_pending.reset();
+    return more;
+}
+
+// The stored rows from `from` on join the view in fetch order.
+void Dataset::announceAppended(qsizetype from)
+{
+    const int first = int(m_view.size());
+    const int last = first + int(m_store.size() - from) - 1;
+    if (last < first)
+        return;
+    emit rowsAboutToBeAppended(first, last);
+    for (qsizetype r = from; r < m_store.size(); ++r)
+        m_view.push_back(int(r));
+    if (m_cursor < 0)
+        placeCursor(0);
+    emit rowsAppended();
+}
+
+void Dataset::endFetch()
+{
+    m_pending.reset();
+    const QVector<int> was = m_view;
+    const int row = currentRowIndex();
+    rebuildView();
+    if (m_view != was) {
+        placeCursorOnRow(row, m_cursor);
+        emit viewReplaced();
+    }
+    emit dataChanged();
+    emit fetchCompleted();
+}
+
+void Dataset::fetchRest()
+{
+    if (!m_pending)
+        return;
+    const qsizetype from = m_store.size();
+    try {
+        fetchRows(std::numeric_limits<int>::max() / 2);
+    } catch (const DbError& e) {
+        announceAppended(from);
+        raise(e);
+    }
+    announceAppended(from);
+    endFetch();
 }
 
 void Dataset::openFrom(const ResultSet& rs)
@@ -613,6 +798,7 @@ void Dataset::announceOpened(bool wasActive)
 
 void Dataset::close()
 {
+    m_pending.reset();
     if (!isActive())
         return;
     m_fields.clear();
@@ -646,6 +832,8 @@ void Dataset::refresh()
     const int pos = m_cursor;
     try {
         fetch();
+        if (byKey)
+            fetchRest();
     } catch (const DbError& e) {
         raise(e);
     }
@@ -755,6 +943,7 @@ void Dataset::last()
 {
     checkActive();
     checkBrowseMode();
+    fetchRest();
     placeCursor(int(m_view.size()) - 1);
     m_eof = true;
     notifyScroll(false);
@@ -842,14 +1031,7 @@ QVector<int> Dataset::builtView()
         m_sortScratch = std::make_unique<SortScratch>();
     std::vector<SortColumn>& keys = m_sortScratch->columns;
     buildSortColumns(m_store, m_sortKeys, keys);
-    stableSortParallel(view, m_sortScratch->spare, [&](int a, int b) {
-        for (const SortColumn& k : keys) {
-            const int c = k.compare(m_store, a, b);
-            if (c != 0)
-                return k.desc ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    sortRows(view, m_store, keys, m_sortScratch->spare);
     return view;
 }
 
@@ -861,6 +1043,7 @@ void Dataset::announceView()
 
 void Dataset::refilter()
 {
+    fetchRest();
     const int row = currentRowIndex();
     const int pos = m_cursor;
     rebuildView();
@@ -925,6 +1108,7 @@ bool Dataset::locate(const QStringList& fieldNames, const QVector<Value>& values
     if (fieldNames.size() != values.size() || fieldNames.isEmpty())
         throw DbError(QStringLiteral("Liczba pól i wartości szukania nie zgadza się."));
     checkBrowseMode();
+    fetchRest();
     const bool partial = options & LocatePartial;
     const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     struct Want {
@@ -983,6 +1167,7 @@ void Dataset::edit()
     checkActive();
     if (m_state != State::Browse)
         return;
+    fetchRest();
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do zmiany."));
     m_editRow = m_view[m_cursor];
@@ -1009,6 +1194,7 @@ void Dataset::insert()
 {
     checkActive();
     checkBrowseMode();
+    fetchRest();
     m_buffer.clear();
     for (const FieldDef& f : m_fields)
         m_buffer.push_back(Value::null(f.type));
@@ -1226,6 +1412,7 @@ void Dataset::remove()
         return;
     }
     cancel();
+    fetchRest();
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do usunięcia."));
     const int row = m_view[m_cursor];

@@ -32,6 +32,14 @@ public:
     // Runs the select, fetches all rows, cursor on the first. An index field list or a
     // filter set while closed is checked here against the fields (DbError, stays closed).
     void open();
+    // A long list opens on its first `rows` rows and takes the rest in slices while the
+    // event loop runs, so that its window shows them at once and never freezes; the rows
+    // stand in the select's order until the last one is in, then in the index order (the
+    // select should order as the index does). A search, a sort, a filter, a jump to the
+    // end or an edit takes every row first. 0 (the default): every row at open.
+    void setFetchInSlices(int rows) { m_firstRows = rows; }
+    bool fetchComplete() const { return !m_pending; }
+    void fetchRest(); // every row still to come, now
     // Rows from elsewhere (tests, local SQL). Without a session edits stay in memory.
     void openFrom(const ResultSet& rs);
     // The same for rows fetched straight into a store (no row of values made on the way).
@@ -139,6 +147,13 @@ signals:
     void rowsInserted(int visibleRow);
     void rowsAboutToBeRemoved(int visibleRow); // the row is still there
     void rowsRemoved(int visibleRow);
+    // A slice of a list fetched in slices: rows first..last appended to the visible rows.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
+    void fetchCompleted(); // the last slice is in (after its dataChanged)
+    // A slice failed in the event loop, where nobody could catch it: the list keeps the
+    // rows it had and stops; its window tells the user.
+    void fetchFailed(const DbError& error);
 
 private:
     void rebuildView();
@@ -151,6 +166,10 @@ private:
     void load(ResultSet&& rs);
     void load(QVector<FieldDef> fields, RowStore&& store);
     void fetch();
+    bool fetchRows(qsizetype rows); // false once the result has ended
+    void announceAppended(qsizetype from);
+    void scheduleSlice();
+    void endFetch(); // the rows complete: in index order and filtered
     void announceOpened(bool wasActive);
     void refilter();
     int currentRowIndex() const; // index in m_rows, -1 when none
@@ -189,6 +208,9 @@ private:
     QHash<QString, bool> m_required;
     QHash<QString, QString> m_formats;
     int m_cursorRow = -1; // row last announced by afterScroll
+    int m_firstRows = 0;
+    std::unique_ptr<Query> m_pending; // the select of a list still arriving in slices
+    unsigned m_fetchRun = 0; // which fetch a scheduled slice belongs to
     bool m_openedBySql = false;
 };
 

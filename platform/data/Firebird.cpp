@@ -324,6 +324,7 @@ public:
     void execute(const QVector<Value>& positional) override;
     bool fetch(Row& row) override;
     void fetchInto(RowStore& store) override;
+    bool fetchInto(RowStore& store, qsizetype rows) override;
     qint64 rowsAffected() const override { return m_affected; }
     void closeCursor() override;
 
@@ -911,26 +912,32 @@ bool FbStatement::fetch(Row& row)
     return true;
 }
 
-void FbStatement::fetchInto(RowStore& store)
+void FbStatement::fetchInto(RowStore& store) { fetchInto(store, std::numeric_limits<qsizetype>::max()); }
+
+bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
 {
-    if (m_pendingRow) {
+    qsizetype n = 0;
+    if (m_pendingRow && rows > 0) {
         m_pendingRow = false;
         decodeInto(store);
+        ++n;
     }
     if (!m_cursor)
-        return;
+        return false;
     Status st;
-    for (;;) {
+    for (; n < rows; ++n) {
         const int r = m_cursor->fetchNext(&st, m_outBuf.data());
         if (st.failed()) {
             closeCursor();
             conn().raise(st);
         }
-        if (r != IStatus::RESULT_OK)
-            break;
+        if (r != IStatus::RESULT_OK) {
+            closeCursor();
+            return false;
+        }
         decodeInto(store);
     }
-    closeCursor();
+    return true;
 }
 
 // The message buffer straight into the store: no Value or QString per value.

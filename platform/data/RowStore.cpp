@@ -311,11 +311,33 @@ QVector<FieldDef> Query::fetchAll(RowStore& store)
     return fields;
 }
 
+QVector<FieldDef> Query::fetchFirst(RowStore& store, qsizetype rows, bool* more)
+{
+    open();
+    const QVector<FieldDef> fields = m_stmt->outputFields();
+    store.reset(fields);
+    *more = m_stmt->fetchInto(store, rows);
+    return fields;
+}
+
+bool Query::fetchMore(RowStore& store, qsizetype rows) { return m_stmt && m_stmt->fetchInto(store, rows); }
+
 void PreparedStatement::fetchInto(RowStore& store)
 {
     Row r;
     while (fetch(r))
         store.append(r);
+}
+
+bool PreparedStatement::fetchInto(RowStore& store, qsizetype rows)
+{
+    Row r;
+    for (qsizetype n = 0; n < rows; ++n) {
+        if (!fetch(r))
+            return false;
+        store.append(r);
+    }
+    return true;
 }
 
 } // namespace orven

@@ -83,6 +83,9 @@ public:
     virtual bool fetch(Row& row) = 0; // after execute; false at end
     // Every remaining row appended to a store set up for outputFields().
     virtual void fetchInto(RowStore& store);
+    // At most `rows` more rows appended; false once the result has ended (the cursor is
+    // closed then), true while more may follow.
+    virtual bool fetchInto(RowStore& store, qsizetype rows);
     virtual qint64 rowsAffected() const = 0;
     virtual void closeCursor() = 0;
 };
@@ -133,6 +136,10 @@ public:
     ResultSet fetchAll();
     // Runs and fetches every row into compact storage; returns the fields.
     QVector<FieldDef> fetchAll(RowStore& store);
+    // Runs and fetches the first `rows` rows into compact storage; *more tells whether the
+    // cursor stays open with rows still to come (fetchMore appends them).
+    QVector<FieldDef> fetchFirst(RowStore& store, qsizetype rows, bool* more);
+    bool fetchMore(RowStore& store, qsizetype rows); // false once the result has ended
     // Runs and returns the first row (EXECUTE PROCEDURE outputs, singleton selects);
     // an empty row when there is none. It stays the current row for value(field).
     Row fetchOne();

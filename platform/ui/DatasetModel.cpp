@@ -33,6 +33,14 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
         endRemoveRows();
         m_changingRows = false;
     });
+    connect(ds, &Dataset::rowsAboutToBeAppended, this, [this](int first, int last) {
+        m_changingRows = true;
+        beginInsertRows({}, first, last);
+    });
+    connect(ds, &Dataset::rowsAppended, this, [this] {
+        endInsertRows();
+        m_changingRows = false;
+    });
     connect(ds, &Dataset::fieldChanged, this, &DatasetModel::currentFieldChanged);
     connect(ds, &Dataset::stateChanged, this, &DatasetModel::currentFieldChanged);
 }

@@ -98,7 +98,7 @@ void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowSto
         if (wiersze.isNull(z, NAZWISKO)) {
             wynik.setNull(w, 1);
         } else {
-            bufor.clear();
+            bufor.resize(0); // keeps its memory for the next row
             bufor.append(t(NAZWISKO)).append(u' ').append(t(IMIE));
             wynik.setText(w, 1, bezSpacji(bufor));
         }

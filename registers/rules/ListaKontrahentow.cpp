@@ -15,7 +15,7 @@ void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsiz
 {
     auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
     const qsizetype m = miejsca.znajdz(wiersze, z, ID_KODY);
-    bufor.clear();
+    bufor.resize(0); // keeps its memory for the next row
     rejestry::dopisz(bufor, miejsca.tekst(m, SlownikMiejsc::Miejscowosc), t(ULICA), t(DOM), t(LOKAL));
     wynik.setText(w, 3, bufor);
     miejsca.przepiszTekst(wynik, w, 4, m, SlownikMiejsc::Gmina);
@@ -24,11 +24,6 @@ void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsiz
     przepiszWartosc(wynik, w, 7, wiersze, z, PESEL);
     przepiszWartosc(wynik, w, 8, wiersze, z, NIP);
     przepiszWartosc(wynik, w, 9, wiersze, z, IMIE_OJCA);
-}
-
-QString sqlListaKontrahentow()
-{
-    return QStringLiteral("SELECT ") + rejestry::sql() + QStringLiteral(" FROM KONTRAH k");
 }
 
 QString sqlListaKontrahentowZlaczona()
@@ -46,50 +41,9 @@ QString sqlListaKontrahentowZlaczona()
                          "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO");
 }
 
-namespace {
-
-FieldDef tekst(const QString& nazwa, int rozmiar, const QString& zrodlo)
+QString sqlListaKontrahentowWyboru()
 {
-    FieldDef f = poleTekstowe(nazwa, rozmiar);
-    f.origin = zrodlo;
-    return f;
-}
-
-} // namespace
-
-void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
-{
-    const SlownikMiejsc miejsca(s);
-
-    QVector<FieldDef> nowe {pola.at(ID),
-                            poleTekstowe(QStringLiteral("NAZWISKO_IMIE"), 101),
-                            poleTekstowe(QStringLiteral("S_UZYTY"), 3),
-                            poleTekstowe(QStringLiteral("ADRES"), 208),
-                            tekst(QStringLiteral("GMINA"), 100, QStringLiteral("REJ_GMIN")),
-                            tekst(QStringLiteral("POWIAT"), 100, QStringLiteral("REJ_POWIATOW")),
-                            tekst(QStringLiteral("WOJEWODZTWO"), 100, QStringLiteral("REJ_WOJEWODZTW")),
-                            pola.at(PESEL),
-                            pola.at(NIP),
-                            pola.at(IMIE_OJCA)};
-    RowStore wynik(nowe);
-    wynik.reserve(wiersze.size());
-    QString bufor;
-    for (qsizetype z = 0; z < wiersze.size(); ++z) {
-        const qsizetype w = wynik.appendRow();
-        auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
-        przepiszWartosc(wynik, w, 0, wiersze, z, ID);
-
-        bufor.clear();
-        bufor.append(t(NAZWISKO)).append(u' ').append(t(IMIE));
-        wynik.setText(w, 1, bufor);
-
-        wynik.setText(
-            w, 2, !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1 ? QStringView(u"Tak") : QStringView());
-
-        wpiszAdresIDane(wynik, w, wiersze, z, miejsca, bufor);
-    }
-    pola = std::move(nowe);
-    wiersze = std::move(wynik);
+    return sqlListaKontrahentowZlaczona() + QStringLiteral(" ORDER BY k.NAZWISKO, k.IMIE");
 }
 
 } // namespace orven::rejestry

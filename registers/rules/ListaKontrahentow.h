@@ -1,7 +1,7 @@
 #pragma once
-// The member picker's rows: the members are fetched bare and their locality, commune,
-// district and voivodeship are looked up in those small dictionaries here, fetched
-// once, instead of four outer joins the engine would run for every member.
+// The member lists' rows: the member register completes its bare members from the places
+// dictionary read once; the picker has the engine join them along the name index, so
+// that its first screen comes without reading every member.
 #include "SlownikWierszy.h"
 #include "platform/data/RowStore.h"
 #include "platform/data/Sql.h"
@@ -17,13 +17,10 @@ QString sql(); // "k.ID_KONTRAH, ..., k.IMIE_OJCA" of KONTRAH k
 void wpiszAdresIDane(RowStore& wynik, qsizetype w, const RowStore& wiersze, qsizetype z, const SlownikMiejsc& miejsca,
                      QString& bufor);
 
-// The members' own columns, in no order (the picker sorts on the client).
-QString sqlListaKontrahentow();
-// The same rows as the picker shows them, joined by the engine (the reference).
+// The same rows as the picker shows them, joined by the engine.
 QString sqlListaKontrahentowZlaczona();
-// Replaces the fetched members by the picker's columns: ID_KONTRAH, NAZWISKO_IMIE,
-// S_UZYTY, ADRES, GMINA, POWIAT, WOJEWODZTWO, PESEL, NIP, IMIE_OJCA, exactly as the
-// joined select gives them. The dictionaries are read in `s`.
-void uzupelnijListeKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze);
+// The picker's select: the joined rows ordered by surname and first name, as the name
+// index gives them, so that the first rows come without reading the rest.
+QString sqlListaKontrahentowWyboru();
 
 } // namespace orven::rejestry

@@ -161,14 +161,14 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
         if (kontrahenci.pusty(wl, K_NAZWISKO)) {
             wynik.setNull(w, 6);
         } else {
-            bufor.clear();
+            bufor.resize(0); // keeps its memory for the next row
             bufor.append(kontrahenci.tekst(wl, K_NAZWISKO)).append(u' ').append(kontrahenci.tekst(wl, K_IMIE));
             if (!kontrahenci.pusty(wl, K_IMIE_OJCA))
                 bufor.append(u'(').append(kontrahenci.tekst(wl, K_IMIE_OJCA)).append(u')');
             wynik.setText(w, 6, bufor);
         }
         // The lessee's name only for a leased parcel; the father's name whenever there is a lessee.
-        bufor.clear();
+        bufor.resize(0); // keeps its memory for the next row
         if (dzierzawa)
             bufor.append(kontrahenci.tekst(dz, K_NAZWISKO)).append(u' ').append(kontrahenci.tekst(dz, K_IMIE));
         if (!kontrahenci.pusty(dz, K_IMIE_OJCA))
@@ -180,7 +180,7 @@ void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
         miejsca.przepiszTekst(wynik, w, 10, m, M_GMINA);
 
         const qsizetype t = typy.znajdz(wiersze, z, ID_DOK_TYP);
-        bufor.clear();
+        bufor.resize(0); // keeps its memory for the next row
         if (!typy.pusty(t, 1) && !wiersze.isNull(z, NR_DOK))
             bufor.append(typy.tekst(t, 1)).append(u' ').append(wiersze.text(z, NR_DOK));
         wynik.setText(w, 12, bufor);

@@ -1,8 +1,10 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/FilterExpression.h"
 #include "platform/data/Sqlite.h"
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
 #include <random>
 
@@ -484,4 +486,57 @@ TEST_F(DatasetOnSqlite, UnsafeNamesAreRefused)
     noTable.edit();
     noTable.setValue("NAZWISKO", "Y");
     EXPECT_THROW(noTable.post(), DbError); // would otherwise be lost
+}
+
+// A long list opened in slices: its first rows at once, the rest while the event loop
+// runs, announced as rows appended after them; complete, it holds what a whole fetch
+// gives, in the index order even where the select ordered otherwise. A search needs
+// every row and takes them first.
+TEST(DatasetSlices, FirstRowsAtOnceTheRestWhileTheLoopRunsAndWholeWhereNeeded)
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "data_test_dataset";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    SqliteDatabase db;
+    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
+    Query(db,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+          "INSERT INTO R SELECT i, 'Nazwa ' || ((i * 7919) % 1000) FROM n")
+        .exec();
+    const auto lista = [&](int slices, const char* order) {
+        auto ds = std::make_unique<Dataset>();
+        ds->setSession(&db);
+        ds->setSql(QStringLiteral("SELECT ID, NAZWA FROM R ORDER BY ") + order);
+        ds->setIndexFieldNames("NAZWA");
+        ds->setFetchInSlices(slices);
+        ds->open();
+        return ds;
+    };
+    const auto whole = lista(0, "ID");
+    ASSERT_EQ(whole->rowCount(), 10000);
+    for (const char* order : {"NAZWA, ID", "ID"}) {
+        const auto ds = lista(50, order);
+        QSignalSpy appended(ds.get(), &Dataset::rowsAboutToBeAppended);
+        QSignalSpy completed(ds.get(), &Dataset::fetchCompleted);
+        EXPECT_EQ(ds->rowCount(), 50) << order;
+        EXPECT_FALSE(ds->fetchComplete());
+        while (!ds->fetchComplete())
+            QCoreApplication::processEvents();
+        ASSERT_GE(appended.count(), 1);
+        EXPECT_EQ(appended.first().at(0).toInt(), 50); // after the first rows
+        EXPECT_EQ(appended.last().at(1).toInt(), 9999); // up to the last
+        EXPECT_EQ(completed.count(), 1);
+        ASSERT_EQ(ds->rowCount(), whole->rowCount()) << order;
+        bool same = true;
+        for (int r = 0; r < ds->rowCount() && same; ++r)
+            same = ds->rowAt(r) == whole->rowAt(r);
+        EXPECT_TRUE(same) << order;
+    }
+    const auto ds = lista(50, "NAZWA, ID");
+    EXPECT_TRUE(ds->locate("ID", Value(9999)));
+    EXPECT_TRUE(ds->fetchComplete());
+    EXPECT_EQ(ds->rowCount(), 10000);
 }

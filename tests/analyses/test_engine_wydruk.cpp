@@ -1,12 +1,14 @@
 // Graphic analyses: the engine's runs drawn by the program's report library.
 #include "tests/analyses/SilnikTest.h"
 #include "analyses/WydrukRaportem.h"
+#include "analyses/rules/PakietXml.h"
 #include "platform/ui/Messages.h"
 #include "tools/Demo.h"
 #include "tests/support/TestApp.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace orven;
 using namespace orven::analizy;
@@ -110,6 +112,20 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     const QString skladki = run(1, 0);
     EXPECT_TRUE(skladki.contains("GMINA=\"")) << skladki.left(600).toStdString();
     EXPECT_TRUE(skladki.contains("SKLADKA=\""));
+    // Its communes in Polish order, as the database would sort them, though the local
+    // SQL of its second level sorts them: Gąbin before Goniądz, Łąck before Sawin.
+    const ResultSet wynik = wczytajPakietXml(skladki);
+    QStringList gminy;
+    for (const Row& r : wynik.rows)
+        gminy << r.value(wynik.fieldIndex("GMINA")).toString();
+    for (const auto& [przed, po] : {std::pair {"Gąbin", "Goniądz"}, {"Łąck", "Sawin"}}) {
+        const qsizetype a = gminy.indexOf(QString::fromUtf8(przed)), b = gminy.indexOf(QString::fromUtf8(po));
+        EXPECT_TRUE(a >= 0 && b >= 0 && a < b) << przed << " / " << po << ": " << gminy.join(", ").toStdString();
+    }
+    QStringList polskie = gminy;
+    std::sort(polskie.begin(), polskie.end(),
+              [](const QString& a, const QString& b) { return comparePolish(a, b, false) < 0; });
+    EXPECT_EQ(gminy.join(", ").toStdString(), polskie.join(", ").toStdString());
     {
         Connection c;
         c.open(demoParams(files.udxWyn));

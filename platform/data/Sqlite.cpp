@@ -331,13 +331,21 @@ void utf8Into(QStringView s, std::string& out)
 // yyyy-MM-dd, as dates are bound from Values.
 int dateInto(std::int64_t julianDay, char* buf)
 {
-    int y = 0, m = 0, d = 0;
-    QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
-    if (y < 0 || y > 9999) {
+    // Years 1 to 9999 by the days' arithmetic (no calendar object a row), others by Qt.
+    if (julianDay < 1721426 || julianDay > 5373484) {
         const QByteArray t = QDate::fromJulianDay(julianDay).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         std::memcpy(buf, t.constData(), size_t(std::min<qsizetype>(t.size(), 31)));
         return int(std::min<qsizetype>(t.size(), 31));
     }
+    const std::int64_t z = julianDay - 2440588 + 719468; // days from 0000-03-01
+    const std::int64_t era = z / 146097;
+    const auto doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    const int y = int(std::int64_t(yoe) + era * 400 + (m <= 2 ? 1 : 0));
     const int v[3] = {y, m, d};
     const int w[3] = {4, 2, 2};
     int n = 0;
@@ -470,8 +478,9 @@ QString collateComparedLiterals(const QString& sql)
 
 SqliteDatabase::SqliteDatabase(const QString& path)
 {
-    const int rc
-        = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses a connection at a time: no lock around every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);

@@ -89,10 +89,10 @@ template <typename Ch> std::size_t padded(const Ch* s, std::size_t n)
 
 // The next code point of UTF-8 text at `i` (moved past it); a broken sequence gives
 // its first byte as a character of its own.
-char32_t nextUtf8(const unsigned char* s, std::size_t n, std::size_t& i)
+inline char32_t nextUtf8(const unsigned char* s, std::size_t n, std::size_t& i)
 {
     const unsigned char b = s[i];
-    if (b < 0x80) {
+    if (b < 0x80) [[likely]] {
         ++i;
         return b;
     }

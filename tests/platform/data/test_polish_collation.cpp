@@ -14,6 +14,7 @@ namespace {
 // Polish letters at the start, inside and at the end, both cases; letters outside
 // Polish (the database weighs them its own way); digits, punctuation, leading, inner and
 // trailing spaces; the empty text and NULL.
+// clang-format off
 const char* const kTeksty[] = {
     "a",      "A",      "ą",       "Ą",     "ab",     "aB",     "Ab",     "AB",     "ąb",    "Ąb",     "aą",
     "aĄ",     "ać",     "ac",      "Ać",    "ca",     "ća",     "Ćma",    "cma",    "czapla", "cześć",  "Cześć",
@@ -24,6 +25,7 @@ const char* const kTeksty[] = {
     "ü",      "ß",      "ç",       "0",     "1",      "10",     "9",      "a1",     "a9",    "1a",     " a",
     "a ",     "a  ",    "a b",     "ab ",   "a-b",    "a_b",    "a.b",    "_",      "-",     "",       "Gąbin",
     "Grabów", "Łąck",   "Mława",   "Gmina", "gmina",  "Gmina Łęczna obręb 50", "Ąą",   "ąĄ",    "ĄĄ"};
+// clang-format on
 
 class PolishCollation : public ::testing::Test {
 protected:

@@ -70,7 +70,7 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
     try {
         const QStringList nazwy = an.WczytajParametry(idAn);
         UstawParametryDruku(an, nazwy, WczytajZrodlaDruku(tr, idDok));
-        ok = an.Uruchom(idAn, idAnRaport, 3, true, 0, true);
+        ok = an.Uruchom({idAn, idAnRaport, TrybUruchomienia::ZProgramu, true, 0, true});
     } catch (const std::exception& e) {
         an.Komunikat = QString::fromUtf8(e.what());
     }

@@ -251,7 +251,7 @@ bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)
 {
     Tform_get_param_wej okno(m_k, nullptr, an.OpisAnalizy);
     okno.setWindowTitle(an.NazwaAnalizy);
-    okno.cbx_rap_tab->setVisible(an.TypAnalizy == 2);
+    okno.cbx_rap_tab->setVisible(an.TypAnalizy == RodzajAnalizy::Graficzna);
     ZbudujOknoParametrow(an, &okno, m_opcje);
     for (;;) {
         if (ui::execModal(&okno) != QDialog::Accepted)
@@ -259,7 +259,7 @@ bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)
         if (OdczytajParametry(an, &okno, m_opcje))
             break;
     }
-    an.RaportJakoTabela = an.TypAnalizy == 2 && okno.cbx_rap_tab->isChecked();
+    an.RaportJakoTabela = an.TypAnalizy == RodzajAnalizy::Graficzna && okno.cbx_rap_tab->isChecked();
     return true;
 }
 

@@ -40,32 +40,34 @@ void TDM_An::dodajKomunikat(const QString& linia)
 
 void TDM_An::zapiszLog(const QString* blad)
 {
-    WpisDziennika w {IdAnalizy, IdRaportu, IdUzytkownika, Tryb, NumerProgramu, std::nullopt};
+    WpisDziennika w {IdAnalizy, IdRaportu, IdUzytkownika, static_cast<int>(Tryb), NumerProgramu, std::nullopt};
     if (blad)
         w.blad = m_przebieg.bezHasel(*blad);
     m_dziennik.zapisz(w);
 }
 
-bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID_USER, bool zwolnij)
+bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
+    const int ID_AN = zlecenie.idAnalizy;
+    const bool zwolnij = zlecenie.zwolnij;
     IdAnalizy = ID_AN;
-    IdRaportu = ID_AN_RAPORT;
-    Tryb = tryb;
-    IdUzytkownika = ID_USER;
+    IdRaportu = zlecenie.idRaportu;
+    Tryb = zlecenie.tryb;
+    IdUzytkownika = zlecenie.idUzytkownika;
     m_logOtwarty = false;
     bool wynik = false;
     try {
         const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(ID_AN, CzyTest);
         if (!an.isEmpty()) {
-            TypAnalizy = an.first().ID_AN_TYP;
+            TypAnalizy = static_cast<RodzajAnalizy>(an.first().ID_AN_TYP);
             NazwaAnalizy = an.first().NAZWA;
         }
         if (an.size() != 1) {
             dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(ID_AN));
         } else {
             wczytajNaglowek(an.first());
-            const bool parametryOk = przygotujParametry(tryb);
-            if (parametryOk && wykonaj)
+            const bool parametryOk = przygotujParametry(Tryb);
+            if (parametryOk && zlecenie.wykonaj)
                 wynik = wykonajIZapiszLog(zwolnij);
             else if (parametryOk)
                 wynik = true;
@@ -84,7 +86,7 @@ void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)
     m_logOtwarty = n.LOG_OFF != 1;
 }
 
-bool TDM_An::przygotujParametry(int tryb)
+bool TDM_An::przygotujParametry(TrybUruchomienia tryb)
 {
     const std::vector<ParametrWejsciowy> definicje = m_czytnik.parametry(IdAnalizy);
     if (definicje.empty())
@@ -97,14 +99,14 @@ bool TDM_An::przygotujParametry(int tryb)
 }
 
 // The values by the run's mode: defaults, the window, the web service's or the server's packet.
-bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, int tryb)
+bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, TrybUruchomienia tryb)
 {
     if (WartosciDomyslne) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
         m_parametry->wczytajDomyslne(*this);
-    } else if (tryb == 0) {
+    } else if (tryb == TrybUruchomienia::OknoParametrow) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
@@ -112,14 +114,14 @@ bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, i
             dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
             return false;
         }
-    } else if (tryb == 1) {
+    } else if (tryb == TrybUruchomienia::WebService) {
         if (PakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
             return false;
         }
         budujParametry(definicje, true);
         wczytajPakietWS();
-    } else if (tryb != 3) {
+    } else if (tryb != TrybUruchomienia::ZProgramu) {
         if (PakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z UDX Serwer."));
             return false;
@@ -246,7 +248,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
     try {
         // Without a main result the queries still run (their procedures may be the point); nothing is shown.
         const int glowny = indeksWynikowego();
-        if (TypAnalizy == 2)
+        if (TypAnalizy == RodzajAnalizy::Graficzna)
             wczytajSzablon();
         m_przebieg.ustalZrodlaPoziomow();
         m_przebieg.otworzBazy();
@@ -320,12 +322,12 @@ void TDM_An::prezentuj(int glowny)
 {
     if (glowny < 0)
         return;
-    int rodzaj = TypAnalizy;
-    if (RaportJakoTabela && rodzaj == 2)
-        rodzaj = 1;
+    RodzajAnalizy rodzaj = TypAnalizy;
+    if (RaportJakoTabela && rodzaj == RodzajAnalizy::Graficzna)
+        rodzaj = RodzajAnalizy::Tabelaryczna;
     ZapytanieAnalizy& g = *Zapytania[size_t(glowny)];
-    if ((Tryb == 0 || Tryb == 3) && PokazWynik) {
-        if (rodzaj == 2) {
+    if ((Tryb == TrybUruchomienia::OknoParametrow || Tryb == TrybUruchomienia::ZProgramu) && PokazWynik) {
+        if (rodzaj == RodzajAnalizy::Graficzna) {
             if (!SzablonWczytany)
                 return;
             if (DrukujBezPodgladu)
@@ -351,7 +353,7 @@ void TDM_An::prezentuj(int glowny)
         }
         return;
     }
-    if (rodzaj != 2)
+    if (rodzaj != RodzajAnalizy::Graficzna)
         Wynik = zapiszPakietXml(g.dane->fields(), g.dane->allRows());
     else if (SzablonWczytany) {
         Wynik = QString::fromLatin1(m_raport->pdf().toBase64());

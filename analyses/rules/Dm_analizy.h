@@ -8,6 +8,7 @@
 #include "analyses/rules/DziennikUruchomien.h"
 #include "analyses/rules/ParametrWejsciowy.h"
 #include "analyses/rules/PrzebiegAnalizy.h"
+#include "analyses/rules/TrybUruchomienia.h"
 #include "analyses/rules/WydrukAnalizy.h"
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
@@ -28,7 +29,7 @@ class ObslugaParametrow {
 public:
     virtual ~ObslugaParametrow() = default;
     // Mode 0: shows the parameter window for an.Parametry (caption an.NazwaAnalizy,
-    // text an.OpisAnalizy, the table choice only when an.TypAnalizy is 2); fills each
+    // text an.OpisAnalizy, the table choice only for a graphic analysis); fills each
     // parameter's Wartosc and TekstWyswietlany and an.RaportJakoTabela. false = cancelled.
     virtual bool pobierzWartosci(TDM_An& an) = 0;
     // The parameters' default values (WartosciDomyslne).
@@ -61,8 +62,8 @@ public:
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
-    bool Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID_USER, bool zwolnij);
-    // Mode 3: the parameter list of the analysis (values kept when the list exists);
+    bool Uruchom(const ZlecenieUruchomienia& zlecenie);
+    // Run by the program: the parameter list of the analysis (values kept when the list exists);
     // returns the parameters' names in order.
     QStringList WczytajParametry(int ID_AN);
     void UstawParametr(const QString& nazwa, bool wymagany, const Value& wartosc);
@@ -79,7 +80,7 @@ public:
     int CzyTest = 0;
 
     int IdAnalizy = 0, IdRaportu = 0;
-    int Tryb = 0;
+    TrybUruchomienia Tryb = TrybUruchomienia::OknoParametrow;
     int IdUzytkownika = -1;
     QString Komunikat;
     QString OpisWersji;
@@ -90,7 +91,7 @@ public:
     std::vector<ParametrWejsciowy> Parametry;
     int LiczbaParametrow = 0;
     bool WartosciDomyslne = false;
-    int TypAnalizy = -1;
+    RodzajAnalizy TypAnalizy = RodzajAnalizy::Nieznany;
     bool SzablonWczytany = false;
     bool BezRaportu = false;
     QString Wynik;
@@ -118,8 +119,8 @@ private:
     void dodajKomunikat(const QString& linia);
     // One run's phases.
     void wczytajNaglowek(const NaglowekAnalizy& n);
-    bool przygotujParametry(int tryb);
-    bool pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, int tryb);
+    bool przygotujParametry(TrybUruchomienia tryb);
+    bool pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, TrybUruchomienia tryb);
     void obliczParametryWyliczane();
     bool wykonajIZapiszLog(bool zwolnij);
     void zglosBladUruchomienia(const std::exception& e, bool zwolnij);

@@ -126,7 +126,7 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
     for (auto _ : state) {
         TDM_An an(Kontekst {}, PolaczeniaAnalizy {embedded(bazy.sys), embedded(bazy.wyn)});
         an.ustawPrzegladarkeWyniku(&podglad);
-        if (!an.Uruchom(int(state.range(1)), 0, 3, true, 0, true))
+        if (!an.Uruchom({int(state.range(1)), 0, TrybUruchomienia::ZProgramu, true, 0, true}))
             state.SkipWithError(an.Komunikat.toStdString().c_str());
         benchmark::DoNotOptimize(an.Wynik);
     }

@@ -95,13 +95,13 @@ struct Liczniki : PrzegladarkaWyniku {
     }
 };
 
-const QString kZalegle = QStringLiteral(
-    "select d.id_kontrah, count(*) as dokumentow, sum(d.kwota_do_rozl) as zaleglosc,\n"
-    "  min(d.data_platnosci) as najstarszy_termin\n"
-    "from dok d\n"
-    "where d.nal = 1 and d.rozliczony = 0 and d.data_platnosci < current_date\n"
-    "group by d.id_kontrah\n"
-    "plan sort (d natural)");
+const QString kZalegle
+    = QStringLiteral("select d.id_kontrah, count(*) as dokumentow, sum(d.kwota_do_rozl) as zaleglosc,\n"
+                     "  min(d.data_platnosci) as najstarszy_termin\n"
+                     "from dok d\n"
+                     "where d.nal = 1 and d.rozliczony = 0 and d.data_platnosci < current_date\n"
+                     "group by d.id_kontrah\n"
+                     "plan sort (d natural)");
 const QString kCzlonkowie
     = QStringLiteral("select k.id_kontrah, k.nazwisko, k.imie, m.miejscowosc, k.adr_ulica, k.adr_nr_domu, k.telefon\n"
                      "from kontrah k left join rej_miejscowosci m on (m.id_kody = k.id_kody)\n"
@@ -135,7 +135,7 @@ void BM_MembersInArrears(benchmark::State& state)
         {
             TDM_An an(wspolne::Kontekst {}, bazy);
             an.ustawPrzegladarkeWyniku(&podglad);
-            if (!an.Uruchom(2, 0, 3, true, 0, true))
+            if (!an.Uruchom({2, 0, TrybUruchomienia::ZProgramu, true, 0, true}))
                 state.SkipWithError(an.Komunikat.toStdString().c_str());
         }
         const double ms = pomiary::msSince(t0);

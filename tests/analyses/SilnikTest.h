@@ -57,7 +57,7 @@ public:
                 p.Wartosc = wartosci.value(p.Nazwa);
                 p.TekstWyswietlany = p.Wartosc.toString();
             }
-        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
+        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == RodzajAnalizy::Graficzna;
         return !anuluj;
     }
     void wczytajDomyslne(analizy::TDM_An&) override { }

@@ -51,7 +51,7 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
             EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), Odmowa);
         }
         const int przed = przegladarka.pokazano;
-        ASSERT_TRUE(an->Uruchom(1, 0, t.tryb, true, 7, true)) << an->Komunikat.toStdString();
+        ASSERT_TRUE(an->Uruchom({1, 0, TrybUruchomienia(t.tryb), true, 7, true})) << an->Komunikat.toStdString();
         EXPECT_EQ(an->Komunikat, "");
         if (t.pokazuje) {
             EXPECT_EQ(przegladarka.pokazano, przed + 1);
@@ -86,13 +86,13 @@ TEST_F(Silnik, ParametersMissingOrCancelledStopBeforeAnythingRuns)
     okno.anuluj = true;
     {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(1, 0, 0, true, 7, true));
+        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia::OknoParametrow, true, 7, true}));
         EXPECT_EQ(an->Komunikat, QString::fromUtf8("Przerwano wprowadzanie parametrów wejściowych."));
     }
     for (const auto& [tryb, tekst] : {std::pair {1, "Brak wartości parametrów otrzymanych z WebService."},
                                       std::pair {2, "Brak wartości parametrów otrzymanych z UDX Serwer."}}) {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(1, 0, tryb, true, 7, true));
+        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia(tryb), true, 7, true}));
         EXPECT_EQ(an->Komunikat, QString::fromUtf8(tekst));
     }
     EXPECT_TRUE(log().rows.isEmpty());
@@ -107,13 +107,13 @@ TEST_F(Silnik, InactiveOrMissingAnalysisIsNotFoundUnlessTesting)
     SkryptPrzegladarki przegladarka;
     for (int id : {5, 0}) {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(id, 0, 3, true, 7, true));
+        EXPECT_FALSE(an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
         EXPECT_EQ(an->Komunikat, QString("Brak analizy o podanym ID: %1.").arg(id));
     }
     EXPECT_TRUE(log().rows.isEmpty());
     auto an = silnik();
     an->CzyTest = 1;
-    EXPECT_TRUE(an->Uruchom(5, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    EXPECT_TRUE(an->Uruchom({5, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->Komunikat.toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
     SkryptPrzegladarki przegladarka;
     {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(1, 0, 3, true, 7, true));
+        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
         EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")))
             << an->Komunikat.toStdString();
         EXPECT_TRUE(orvenRows("select * from t_slad").rows.isEmpty());
@@ -149,7 +149,7 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
     // The same procedure commits with the run: 0 where no name binds, the mode in TYP_URUCHOM;
     // the result query of the same transaction sees its row.
     auto an = silnik();
-    ASSERT_TRUE(an->Uruchom(2, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({2, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->Komunikat.toStdString();
     ASSERT_EQ(przegladarka.wiersze.size(), 1);
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 1);
     const ResultSet slad = orvenRows("select id_x, typ from t_slad");
@@ -167,7 +167,7 @@ TEST_F(Silnik, ResultTableHasTheExactDdlAndRunsAppend)
     SkryptPrzegladarki przegladarka;
     for (int run = 0; run < 2; ++run) {
         auto an = silnik();
-        ASSERT_TRUE(an->Uruchom(4, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+        ASSERT_TRUE(an->Uruchom({4, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->Komunikat.toStdString();
         QThread::msleep(20);
     }
     {
@@ -251,7 +251,7 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
     zapisz(a);
     SkryptPrzegladarki przegladarka;
     auto an = silnik();
-    ASSERT_TRUE(an->Uruchom(6, 0, 0, true, 7, false)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({6, 0, TrybUruchomienia::OknoParametrow, true, 7, false})) << an->Komunikat.toStdString();
     ASSERT_EQ(przegladarka.wiersze.size(), 1);
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 2);
     EXPECT_DOUBLE_EQ(przegladarka.wiersze[0][1].toDouble(), 10.05 + 30.05);
@@ -304,7 +304,7 @@ TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value("nie liczba"));
-        EXPECT_FALSE(an->Uruchom(id, 0, 3, true, 7, true));
+        EXPECT_FALSE(an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
         EXPECT_TRUE(an->Komunikat.startsWith(p.poczatek)) << an->Komunikat.toStdString();
         EXPECT_FALSE(an->Komunikat.contains("Tajne#Haslo"));
         const ResultSet l = log();
@@ -352,7 +352,7 @@ TEST_F(Silnik, ColourRuleThatCannotBeTokenisedEndsThePreparation)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value(1));
-        const bool ok = an->Uruchom(id, 0, 3, true, 7, true);
+        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true});
         if (*p.komunikat) {
             EXPECT_FALSE(ok);
             EXPECT_TRUE(an->Komunikat.contains(QString::fromUtf8(p.komunikat))) << an->Komunikat.toStdString();
@@ -377,7 +377,7 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
         auto an = silnik();
         an->PakietXml = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/>"
                         "</FIELDS></METADATA><ROWDATA><ROW ID_AN_PARAM=\"1\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>";
-        ASSERT_TRUE(an->Uruchom(7, 0, tryb, true, 7, true)) << an->Komunikat.toStdString();
+        ASSERT_TRUE(an->Uruchom({7, 0, TrybUruchomienia(tryb), true, 7, true})) << an->Komunikat.toStdString();
         EXPECT_EQ(an->Komunikat, "");
         EXPECT_EQ(an->Wynik, "");
     }
@@ -390,7 +390,7 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
     a.doTabeli = 1;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(8, 0, 3, true, 7, true));
+    EXPECT_FALSE(an->Uruchom({8, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_TRUE(an->Komunikat.startsWith("Analiza nie ma zapytania wynikowego o ID: 999"))
         << an->Komunikat.toStdString();
     EXPECT_EQ(orvenRows("select typ from t_slad").rows.size(), 2);
@@ -440,7 +440,7 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
     SkryptPrzegladarki przegladarka;
     {
         auto an = silnik();
-        ASSERT_TRUE(an->Uruchom(20, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+        ASSERT_TRUE(an->Uruchom({20, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->Komunikat.toStdString();
     }
     // Before: 0 where no name binds; after: unbound stays empty; per row: the row's ID.
     QStringList slad;
@@ -485,7 +485,7 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
         if (c.innaBaza)
             inna(c.id, c.id * 10 + 1, c.innaBaza);
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(c.id, 0, 3, true, 7, true));
+        EXPECT_FALSE(an->Uruchom({c.id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
         EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8(c.komunikat))) << an->Komunikat.toStdString();
         EXPECT_EQ(orvenRows("select * from t_slad").rows.size(), 5);
     }
@@ -502,8 +502,8 @@ TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
     zapisz(dobra);
     zapisz(zla);
     SkryptPrzegladarki przegladarka;
-    EXPECT_TRUE(silnik()->Uruchom(8, 0, 3, true, 7, true));
-    EXPECT_FALSE(silnik()->Uruchom(9, 0, 3, true, 7, true));
+    EXPECT_TRUE(silnik()->Uruchom({8, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_FALSE(silnik()->Uruchom({9, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_TRUE(log().rows.isEmpty());
 }
 
@@ -519,7 +519,7 @@ TEST_F(Silnik, ExistingResultTableIsNotAltered)
         execCommitted(c, "create table analiza_13 (run_date_x timestamp, id integer, inna varchar(5))");
     }
     SkryptPrzegladarki przegladarka;
-    ASSERT_TRUE(silnik()->Uruchom(13, 0, 3, true, 7, true));
+    ASSERT_TRUE(silnik()->Uruchom({13, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     const ResultSet w = wynRows("select run_date_x, id, inna from analiza_13 order by id");
     ASSERT_EQ(w.rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -551,7 +551,7 @@ TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
     a.zapytania[0].idDefDb = 5;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(20, 0, 3, true, 7, true));
+    EXPECT_FALSE(an->Uruchom({20, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n")))
         << an->Komunikat.toStdString();
     EXPECT_FALSE(an->Komunikat.contains("Zle#Haslo9"));
@@ -571,7 +571,7 @@ TEST_F(Silnik, GraphicAnalysisWithoutTheProgramsDrawingFailsWithALine)
     zapisz(a);
     SkryptPrzegladarki przegladarka;
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(14, 6, 3, true, 7, true));
+    EXPECT_FALSE(an->Uruchom({14, 6, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_EQ(an->Komunikat, QString::fromUtf8("Wydruk analizy graficznej nie jest dostępny."));
     EXPECT_EQ(przegladarka.pokazano, 0);
 }
@@ -659,7 +659,8 @@ TEST_F(Silnik, InMacroOverAnyNumberOfRowsGivesWhatAShortListGives)
         auto an = silnik();
         an->WczytajParametry(40);
         an->UstawParametr("ILE", true, Value(ile));
-        ASSERT_TRUE(an->Uruchom(40, 0, 3, true, 7, false)) << an->Komunikat.left(2000).toStdString();
+        ASSERT_TRUE(an->Uruchom({40, 0, TrybUruchomienia::ZProgramu, true, 7, false}))
+            << an->Komunikat.left(2000).toStdString();
         const QString sql = an->Zapytania[1]->sql.join("\n");
         // Lists of 1 500 values are taken; the statement is kept within 64 kB.
         if (ile == 10 || ile > 1500) {
@@ -709,7 +710,7 @@ TEST_F(Silnik, LongInListWhereNoTemporaryTableMayBeMadeIsRefusedBeforeTheQueryRu
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ILE", true, Value(ile));
-        const bool ok = an->Uruchom(id, 0, 3, true, 7, true);
+        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true});
         return std::make_pair(ok, an->Komunikat);
     };
     const int pokazano = przegladarka.pokazano;

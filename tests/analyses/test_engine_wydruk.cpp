@@ -57,7 +57,7 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     modal.push([](QDialog*) { return int(QDialog::Accepted); });
     auto an = silnik();
     WydrukRaportem& rysunek = wydrukAnalizy(*an);
-    ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true})) << an->Komunikat.toStdString();
     EXPECT_EQ(modal.shown.size(), 1);
     const QString strony = rysunek.raport().textDump();
     // Numbers and dates in the program's own form.
@@ -71,12 +71,12 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     host->PokazWynik = false;
     host->WczytajParametry(12);
     host->UstawParametr("ID_MIN", true, Value(1));
-    ASSERT_TRUE(host->Uruchom(12, 5, 3, true, 7, true)) << host->Komunikat.toStdString();
+    ASSERT_TRUE(host->Uruchom({12, 5, TrybUruchomienia::ZProgramu, true, 7, true})) << host->Komunikat.toStdString();
     EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
     auto brak = silnik();
     wydrukAnalizy(*brak);
     brak->WczytajParametry(12);
-    EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
+    EXPECT_FALSE(brak->Uruchom({12, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_EQ(
         brak->Komunikat,
         QString::fromUtf8(
@@ -87,7 +87,8 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     okno.jakoTabela = true;
     auto tabela = silnik();
     wydrukAnalizy(*tabela);
-    ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
+    ASSERT_TRUE(tabela->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true}))
+        << tabela->Komunikat.toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
     EXPECT_EQ(przegladarka.wiersze.size(), 2);
     EXPECT_EQ(modal.shown.size(), 1);
@@ -105,7 +106,7 @@ TEST(AnalizyDemo, RunOverTheDemoData)
         TDM_An an(kontekstSilnika(), polaczeniaSilnika(files.udxSys, files.udxWyn));
         wydrukAnalizy(an);
         an.PokazWynik = false;
-        EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
+        EXPECT_TRUE(an.Uruchom({id, raport, TrybUruchomienia::ZProgramu, true, 1, true})) << an.Komunikat.toStdString();
         return an.Wynik;
     };
     // Contributions by commune: summed by local SQL and appended to ANALIZA_1.

@@ -1,0 +1,25 @@
+#pragma once
+// How an analysis is run and what kind it is, as UDX_SYS numbers them.
+
+namespace orven::analizy {
+
+// Where a run gets its parameter values and where its result goes (the run log's
+// PRZEZNACZENIE, the queries' TYP_URUCHOM): the parameter window and the viewer, the
+// web service's packet, the UDX server's packet, or the program itself (values set by
+// the caller, the result shown or handed over).
+enum class TrybUruchomienia { OknoParametrow = 0, WebService = 1, SerwerUdx = 2, ZProgramu = 3 };
+
+// DEF_AN.ID_AN_TYP: a table, or a template drawn as a report.
+enum class RodzajAnalizy { Nieznany = -1, Tabelaryczna = 1, Graficzna = 2 };
+
+// One run asked of the engine.
+struct ZlecenieUruchomienia {
+    int idAnalizy = 0;
+    int idRaportu = 0;
+    TrybUruchomienia tryb = TrybUruchomienia::OknoParametrow;
+    bool wykonaj = true; // false: the parameters only
+    int idUzytkownika = 0;
+    bool zwolnij = true; // the queries' records released after the run
+};
+
+} // namespace orven::analizy

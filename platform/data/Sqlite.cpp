@@ -492,6 +492,9 @@ SqliteDatabase::SqliteDatabase(const QString& path)
     // and for compared literals, and LIKE telling case apart as PXW_PLK does.
     check(m_db, sqlite3_create_collation_v2(m_db, "PXW_PLK", SQLITE_UTF8, nullptr, polishCollation, nullptr));
     check(m_db, sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr));
+    // A large sort (a level's GROUP BY and ORDER BY, each comparison through the
+    // collation) is shared with helper threads instead of running on the caller's alone.
+    check(m_db, sqlite3_exec(m_db, "PRAGMA threads = 4", nullptr, nullptr, nullptr));
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(m_db); }

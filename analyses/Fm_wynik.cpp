@@ -179,7 +179,7 @@ Tform_wynik::~Tform_wynik() = default;
 
 ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
 {
-    auto& z = *an.Zapytania.at(size_t(indeks));
+    auto& z = *an.zapytania().at(size_t(indeks));
     const bool kolory = z.CZY_WARUNEK_KOLORU;
     ui::DbGrid* g
         = DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS,

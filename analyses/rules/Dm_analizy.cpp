@@ -28,7 +28,7 @@ TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
 TDM_An::~TDM_An()
 {
     m_przebieg.wycofaj();
-    Zapytania.clear();
+    m_przebieg.Zapytania.clear();
     m_conAn.close();
 }
 
@@ -313,7 +313,7 @@ void TDM_An::ustawZmienneSzablonu()
 
 void TDM_An::podlaczZbioryRaportu()
 {
-    for (auto& z : Zapytania)
+    for (auto& z : m_przebieg.Zapytania)
         if (z->daneRaportu && m_raport->maZbior(QLatin1Char('_') + z->NAZWA_Q))
             m_raport->podlaczZbior(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
 }
@@ -325,7 +325,7 @@ void TDM_An::prezentuj(int glowny)
     RodzajAnalizy rodzaj = TypAnalizy;
     if (RaportJakoTabela && rodzaj == RodzajAnalizy::Graficzna)
         rodzaj = RodzajAnalizy::Tabelaryczna;
-    ZapytanieAnalizy& g = *Zapytania[size_t(glowny)];
+    ZapytanieAnalizy& g = *m_przebieg.Zapytania[size_t(glowny)];
     if ((Tryb == TrybUruchomienia::OknoParametrow || Tryb == TrybUruchomienia::ZProgramu) && PokazWynik) {
         if (rodzaj == RodzajAnalizy::Graficzna) {
             if (!SzablonWczytany)
@@ -337,12 +337,12 @@ void TDM_An::prezentuj(int glowny)
             return;
         }
         int raporty = 0;
-        for (auto& z : Zapytania)
+        for (auto& z : m_przebieg.Zapytania)
             raporty += z->RAPORT ? 1 : 0;
         QVector<int> strony;
         if (raporty >= 2)
-            for (size_t i = 0; i < Zapytania.size(); ++i)
-                if (Zapytania[i]->RAPORT && int(i) != glowny)
+            for (size_t i = 0; i < m_przebieg.Zapytania.size(); ++i)
+                if (m_przebieg.Zapytania[i]->RAPORT && int(i) != glowny)
                     strony << int(i);
         if (!m_przegladarka)
             throw DbError(QStringLiteral("Przeglądarka wyników analizy nie jest dostępna."));

@@ -41,7 +41,7 @@ public:
 class PrzegladarkaWyniku {
 public:
     virtual ~PrzegladarkaWyniku() = default;
-    // Shows the main result (index `glowny` in an.Zapytania) and the other pages
+    // Shows the main result (index `glowny` in an.zapytania()) and the other pages
     // (`strony`, query indexes in order) modally. Returns true when closed with OK and
     // then gives the query index of the active page in `wybranaZakladka`.
     virtual bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) = 0;
@@ -114,6 +114,10 @@ public:
     // Index in Zapytania of the main result query, -1 when none.
     int indeksWynikowego() const { return m_przebieg.indeksZapytania(m_naglowek.ID_ZAPYTANIA_WYN); }
     Connection& polaczenieSys() { return m_conAn; }
+    // The run's levels and queries (their records while the run keeps them), for the
+    // viewer and the callers that read a result.
+    const std::vector<std::unique_ptr<PoziomAnalizy>>& poziomy() const { return m_przebieg.Poziomy; }
+    const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania() const { return m_przebieg.Zapytania; }
 
 private:
     void dodajKomunikat(const QString& linia);
@@ -143,13 +147,6 @@ private:
     ObslugaParametrow* m_parametry = nullptr;
     PrzegladarkaWyniku* m_przegladarka = nullptr;
     PrzebiegAnalizy m_przebieg;
-
-public:
-    // The run's structures under the names the engine is known by.
-    std::vector<std::unique_ptr<PoziomAnalizy>>& Poziomy = m_przebieg.Poziomy;
-    std::vector<std::unique_ptr<BazaAnalizy>>& Bazy = m_przebieg.Bazy;
-    std::vector<std::unique_ptr<ZapytanieAnalizy>>& Zapytania = m_przebieg.Zapytania;
-    std::vector<BazaHosta>& BazyHosta = m_przebieg.BazyHosta;
 };
 
 } // namespace orven::analizy

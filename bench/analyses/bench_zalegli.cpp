@@ -90,7 +90,7 @@ struct Liczniki : PrzegladarkaWyniku {
     int wiersze = -1;
     bool pokaz(TDM_An& an, int glowny, const QVector<int>&, int&) override
     {
-        wiersze = an.Zapytania[size_t(glowny)]->dane->rowCount();
+        wiersze = an.zapytania()[size_t(glowny)]->dane->rowCount();
         return false;
     }
 };

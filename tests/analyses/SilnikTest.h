@@ -79,8 +79,8 @@ public:
     bool pokaz(analizy::TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
     {
         ++pokazano;
-        nazwa = an.Zapytania[size_t(glowny)]->NAZWA_Q;
-        wiersze = an.Zapytania[size_t(glowny)]->dane->allRows();
+        nazwa = an.zapytania()[size_t(glowny)]->NAZWA_Q;
+        wiersze = an.zapytania()[size_t(glowny)]->dane->allRows();
         strony = s;
         wybrana = glowny;
         return true;

@@ -257,9 +257,9 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
     EXPECT_DOUBLE_EQ(przegladarka.wiersze[0][1].toDouble(), 10.05 + 30.05);
     EXPECT_EQ(przegladarka.wiersze[0][2].toString(), QString::fromUtf8("Gąbin"));
     EXPECT_EQ(przegladarka.strony, QVector<int> {1}); // the other RAPORT query gets its page
-    EXPECT_EQ(an->Poziomy.size(), 2u);
-    EXPECT_FALSE(an->Poziomy[0]->polaczenie);
-    EXPECT_EQ(an->Poziomy[1]->nazwa, "baza_SQLite_2");
+    EXPECT_EQ(an->poziomy().size(), 2u);
+    EXPECT_FALSE(an->poziomy()[0]->polaczenie);
+    EXPECT_EQ(an->poziomy()[1]->nazwa, "baza_SQLite_2");
 
     // A refresh expands the macro from the definition again and re-reads the level below.
     {
@@ -268,10 +268,10 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
         execCommitted(c, "insert into t_dane (id, nazwa, kwota) values (4, 'Nowa', 1)");
     }
     an->Odswiez();
-    const Dataset& suma = *an->Zapytania[2]->dane;
+    const Dataset& suma = *an->zapytania()[2]->dane;
     EXPECT_EQ(suma.valueAt(0, 0).toInt(), 3);
-    EXPECT_TRUE(an->Zapytania[1]->sql.join("\n").contains("(1, 3, 4)"))
-        << an->Zapytania[1]->sql.join("\n").toStdString();
+    EXPECT_TRUE(an->zapytania()[1]->sql.join("\n").contains("(1, 3, 4)"))
+        << an->zapytania()[1]->sql.join("\n").toStdString();
     an->Zwolnij();
 }
 
@@ -661,7 +661,7 @@ TEST_F(Silnik, InMacroOverAnyNumberOfRowsGivesWhatAShortListGives)
         an->UstawParametr("ILE", true, Value(ile));
         ASSERT_TRUE(an->Uruchom({40, 0, TrybUruchomienia::ZProgramu, true, 7, false}))
             << an->Komunikat.left(2000).toStdString();
-        const QString sql = an->Zapytania[1]->sql.join("\n");
+        const QString sql = an->zapytania()[1]->sql.join("\n");
         // Lists of 1 500 values are taken; the statement is kept within 64 kB.
         if (ile == 10 || ile > 1500) {
             EXPECT_EQ(sql.contains(TabelaWartosciIN::kTabela), ile > 1500) << sql.left(300).toStdString();

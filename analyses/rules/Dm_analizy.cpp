@@ -105,15 +105,18 @@ bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, T
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
-        m_parametry->wczytajDomyslne(*this);
+        ParametryAnalizy p = doOknaParametrow();
+        m_parametry->wczytajDomyslne(p);
     } else if (tryb == TrybUruchomienia::OknoParametrow) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
-        if (!m_parametry->pobierzWartosci(*this)) {
+        ParametryAnalizy p = doOknaParametrow();
+        if (!m_parametry->pobierzWartosci(p)) {
             dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
             return false;
         }
+        RaportJakoTabela = p.raportJakoTabela;
     } else if (tryb == TrybUruchomienia::WebService) {
         if (PakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
@@ -137,9 +140,10 @@ void TDM_An::obliczParametryWyliczane()
     bool wzory = false;
     for (const auto& p : Parametry)
         wzory = wzory || p.CzyWzor;
-    if (m_parametry)
-        m_parametry->obliczParametry(*this);
-    else if (wzory)
+    if (m_parametry) {
+        ParametryAnalizy p = doOknaParametrow();
+        m_parametry->obliczParametry(p);
+    } else if (wzory)
         throw DbError(QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
 }
 

@@ -22,20 +22,31 @@
 namespace orven::analizy {
 class TDM_An;
 
+// What the parameter window is given of a run: the analysis's name, description and
+// kind, its parameters to fill, and UDX_SYS for their lists of values; it answers
+// whether a graphic analysis is shown as a table.
+struct ParametryAnalizy {
+    QString nazwa, opis;
+    RodzajAnalizy rodzaj = RodzajAnalizy::Nieznany;
+    std::vector<ParametrWejsciowy>& parametry;
+    Connection& polaczenieSys;
+    bool raportJakoTabela = false;
+};
+
 // Seams of the windows the engine opens: the parameter window and the result viewer
 // are given to each engine by the window that runs it (tests script them). Without one
 // the run fails with a clear line.
 class ObslugaParametrow {
 public:
     virtual ~ObslugaParametrow() = default;
-    // Mode 0: shows the parameter window for an.Parametry (caption an.NazwaAnalizy,
-    // text an.OpisAnalizy, the table choice only for a graphic analysis); fills each
-    // parameter's Wartosc and TekstWyswietlany and an.RaportJakoTabela. false = cancelled.
-    virtual bool pobierzWartosci(TDM_An& an) = 0;
+    // The parameter window's run: shows the window for p.parametry (caption p.nazwa,
+    // text p.opis, the table choice only for a graphic analysis); fills each
+    // parameter's Wartosc and TekstWyswietlany and p.raportJakoTabela. false = cancelled.
+    virtual bool pobierzWartosci(ParametryAnalizy& p) = 0;
     // The parameters' default values (WartosciDomyslne).
-    virtual void wczytajDomyslne(TDM_An& an) = 0;
+    virtual void wczytajDomyslne(ParametryAnalizy& p) = 0;
     // Evaluates the computed parameters (CzyWzor) in order.
-    virtual void obliczParametry(TDM_An& an) = 0;
+    virtual void obliczParametry(ParametryAnalizy& p) = 0;
 };
 
 class PrzegladarkaWyniku {
@@ -121,6 +132,10 @@ public:
 
 private:
     void dodajKomunikat(const QString& linia);
+    ParametryAnalizy doOknaParametrow()
+    {
+        return {NazwaAnalizy, OpisAnalizy, TypAnalizy, Parametry, m_conAn, RaportJakoTabela};
+    }
     // One run's phases.
     void wczytajNaglowek(const NaglowekAnalizy& n);
     bool przygotujParametry(TrybUruchomienia tryb);

@@ -49,19 +49,19 @@ class SkryptParametrow : public analizy::ObslugaParametrow {
 public:
     SkryptParametrow() : m_prev(std::exchange(skrypty().parametry, this)) { }
     ~SkryptParametrow() override { skrypty().parametry = m_prev; }
-    bool pobierzWartosci(analizy::TDM_An& an) override
+    bool pobierzWartosci(analizy::ParametryAnalizy& an) override
     {
         ++pokazano;
-        for (auto& p : an.Parametry)
+        for (auto& p : an.parametry)
             if (wartosci.contains(p.Nazwa)) {
                 p.Wartosc = wartosci.value(p.Nazwa);
                 p.TekstWyswietlany = p.Wartosc.toString();
             }
-        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == RodzajAnalizy::Graficzna;
+        an.raportJakoTabela = jakoTabela && an.rodzaj == RodzajAnalizy::Graficzna;
         return !anuluj;
     }
-    void wczytajDomyslne(analizy::TDM_An&) override { }
-    void obliczParametry(analizy::TDM_An&) override { }
+    void wczytajDomyslne(analizy::ParametryAnalizy&) override { }
+    void obliczParametry(analizy::ParametryAnalizy&) override { }
     QHash<QString, Value> wartosci;
     bool anuluj = false;
     bool jakoTabela = false;

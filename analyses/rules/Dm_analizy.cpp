@@ -351,7 +351,8 @@ void TDM_An::prezentuj(int glowny)
         if (!m_przegladarka)
             throw DbError(QStringLiteral("Przeglądarka wyników analizy nie jest dostępna."));
         int zakladka = glowny;
-        if (m_przegladarka->pokaz(*this, glowny, strony, zakladka)) {
+        const WynikDoPokazania wynik {m_przebieg.Zapytania, glowny, strony, [this] { Odswiez(); }};
+        if (m_przegladarka->pokaz(wynik, zakladka)) {
             Wybrano = true;
             WybranaZakladka = zakladka;
         }

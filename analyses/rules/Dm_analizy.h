@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,13 +50,21 @@ public:
     virtual void obliczParametry(ParametryAnalizy& p) = 0;
 };
 
+// What the result viewer is given of a run: its queries (the main result at `glowny`,
+// the other pages at `strony` in order) and the refresh that runs them again.
+struct WynikDoPokazania {
+    const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania;
+    int glowny = -1;
+    QVector<int> strony;
+    std::function<void()> odswiez;
+};
+
 class PrzegladarkaWyniku {
 public:
     virtual ~PrzegladarkaWyniku() = default;
-    // Shows the main result (index `glowny` in an.zapytania()) and the other pages
-    // (`strony`, query indexes in order) modally. Returns true when closed with OK and
-    // then gives the query index of the active page in `wybranaZakladka`.
-    virtual bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) = 0;
+    // Shows the main result and the other pages modally. Returns true when closed with
+    // OK and then gives the query index of the active page in `wybranaZakladka`.
+    virtual bool pokaz(const WynikDoPokazania& wynik, int& wybranaZakladka) = 0;
 };
 
 // The engine's two databases: UDX_SYS (definitions and the log) and UDX_WYN (result tables).

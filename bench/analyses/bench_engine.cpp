@@ -118,7 +118,7 @@ struct Bazy {
 
 // The result is handed to a viewer that shows nothing, so only the run is timed.
 struct BezPodgladu : PrzegladarkaWyniku {
-    bool pokaz(TDM_An&, int, const QVector<int>&, int&) override { return false; }
+    bool pokaz(const WynikDoPokazania&, int&) override { return false; }
 };
 
 void BM_TwoLevelsThroughLocalSql(benchmark::State& state)

@@ -88,9 +88,9 @@ ConnectionParams embedded(const QString& path)
 // Counts the rows handed to the viewer.
 struct Liczniki : PrzegladarkaWyniku {
     int wiersze = -1;
-    bool pokaz(TDM_An& an, int glowny, const QVector<int>&, int&) override
+    bool pokaz(const WynikDoPokazania& w, int&) override
     {
-        wiersze = an.zapytania()[size_t(glowny)]->dane->rowCount();
+        wiersze = w.zapytania[size_t(w.glowny)]->dane->rowCount();
         return false;
     }
 };

@@ -76,13 +76,13 @@ class SkryptPrzegladarki : public analizy::PrzegladarkaWyniku {
 public:
     SkryptPrzegladarki() : m_prev(std::exchange(skrypty().przegladarka, this)) { }
     ~SkryptPrzegladarki() override { skrypty().przegladarka = m_prev; }
-    bool pokaz(analizy::TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
+    bool pokaz(const analizy::WynikDoPokazania& w, int& wybrana) override
     {
         ++pokazano;
-        nazwa = an.zapytania()[size_t(glowny)]->NAZWA_Q;
-        wiersze = an.zapytania()[size_t(glowny)]->dane->allRows();
-        strony = s;
-        wybrana = glowny;
+        nazwa = w.zapytania[size_t(w.glowny)]->NAZWA_Q;
+        wiersze = w.zapytania[size_t(w.glowny)]->dane->allRows();
+        strony = w.strony;
+        wybrana = w.glowny;
         return true;
     }
     int pokazano = 0;

@@ -185,7 +185,7 @@ bool Tform_an_run::ACT_RUNExecute()
     an->ustawPrzegladarkeWyniku(&przegladarka);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
     if (!an->Uruchom({idAn, idRap, TrybUruchomienia::OknoParametrow, true, 0, true})) {
-        ui::MessageDlg(an->Komunikat, ui::DlgType::Error, {ui::Ok});
+        ui::MessageDlg(an->komunikat(), ui::DlgType::Error, {ui::Ok});
         return false;
     }
     return true;

@@ -54,6 +54,14 @@ bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
     IdRaportu = zlecenie.idRaportu;
     Tryb = zlecenie.tryb;
     IdUzytkownika = zlecenie.idUzytkownika;
+    CzyTest = zlecenie.czyTest ? 1 : 0;
+    PakietXml = zlecenie.pakietXml;
+    NumerWierszaPakietu = zlecenie.numerWierszaPakietu;
+    WartosciDomyslne = zlecenie.wartosciDomyslne;
+    IdKth = zlecenie.idKth;
+    PokazWynik = zlecenie.pokazWynik;
+    DrukujBezPodgladu = zlecenie.drukujBezPodgladu;
+    Drukarka = zlecenie.drukarka;
     m_logOtwarty = false;
     bool wynik = false;
     try {

@@ -96,7 +96,30 @@ public:
     bool RozwinMakroPSTR(int indeks, bool odswiez) { return m_przebieg.RozwinMakroPSTR(indeks, odswiez); }
     QString ZnakCytatu() const;
 
-    // q_an's CZY_TEST: 1 also finds inactive analyses.
+    // What the last run answered: its message lines (empty on success), the result
+    // handed over (a packet or a PDF in Base64), and whether the viewer was closed with
+    // OK on which page.
+    const QString& komunikat() const { return Komunikat; }
+    const QString& wynik() const { return Wynik; }
+    bool wybrano() const { return Wybrano; }
+    int wybranaZakladka() const { return WybranaZakladka; }
+
+    // The template of a graphic analysis (loaded by the execution). The program gives it;
+    // without one a graphic analysis fails with a clear line.
+    void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
+    // The windows' seams, kept by the caller for the run (nullptr: none).
+    void ustawObslugeParametrow(ObslugaParametrow* s) { m_parametry = s; }
+    void ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s) { m_przegladarka = s; }
+    WydrukAnalizy* wydruk() const { return m_raport.get(); }
+    // Index in Zapytania of the main result query, -1 when none.
+    int indeksWynikowego() const { return m_przebieg.indeksZapytania(m_naglowek.ID_ZAPYTANIA_WYN); }
+    Connection& polaczenieSys() { return m_conAn; }
+    // The run's levels and queries (their records while the run keeps them), for the
+    // viewer and the callers that read a result.
+    const std::vector<std::unique_ptr<PoziomAnalizy>>& poziomy() const { return m_przebieg.Poziomy; }
+    const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania() const { return m_przebieg.Zapytania; }
+
+private:
     int CzyTest = 0;
 
     int IdAnalizy = 0, IdRaportu = 0;
@@ -124,22 +147,6 @@ public:
     int WybranaZakladka = -1;
     bool RaportJakoTabela = false;
 
-    // The template of a graphic analysis (loaded by the execution). The program gives it;
-    // without one a graphic analysis fails with a clear line.
-    void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
-    // The windows' seams, kept by the caller for the run (nullptr: none).
-    void ustawObslugeParametrow(ObslugaParametrow* s) { m_parametry = s; }
-    void ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s) { m_przegladarka = s; }
-    WydrukAnalizy* wydruk() const { return m_raport.get(); }
-    // Index in Zapytania of the main result query, -1 when none.
-    int indeksWynikowego() const { return m_przebieg.indeksZapytania(m_naglowek.ID_ZAPYTANIA_WYN); }
-    Connection& polaczenieSys() { return m_conAn; }
-    // The run's levels and queries (their records while the run keeps them), for the
-    // viewer and the callers that read a result.
-    const std::vector<std::unique_ptr<PoziomAnalizy>>& poziomy() const { return m_przebieg.Poziomy; }
-    const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania() const { return m_przebieg.Zapytania; }
-
-private:
     void dodajKomunikat(const QString& linia);
     ParametryAnalizy doOknaParametrow()
     {

@@ -1,5 +1,6 @@
 #pragma once
 // How an analysis is run and what kind it is, as UDX_SYS numbers them.
+#include <QString>
 
 namespace orven::analizy {
 
@@ -20,6 +21,14 @@ struct ZlecenieUruchomienia {
     bool wykonaj = true; // false: the parameters only
     int idUzytkownika = 0;
     bool zwolnij = true; // the queries' records released after the run
+    bool czyTest = false; // q_an's CZY_TEST: inactive analyses are found too
+    QString pakietXml {}; // the parameter values of the web service or the UDX server
+    int numerWierszaPakietu = -1; // the UDX server packet's row, from 1
+    bool wartosciDomyslne = false; // the parameters' default values, no window
+    int idKth = 0; // the host's key, bound as ID_KTH for the web service
+    bool pokazWynik = true; // false: the result handed over as a packet or a PDF
+    bool drukujBezPodgladu = false;
+    QString drukarka {};
 };
 
 } // namespace orven::analizy

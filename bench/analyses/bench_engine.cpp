@@ -129,8 +129,8 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
         TDM_An an(Kontekst {}, PolaczeniaAnalizy {embedded(bazy.sys), embedded(bazy.wyn)});
         an.ustawPrzegladarkeWyniku(&podglad);
         if (!an.Uruchom({int(state.range(1)), 0, TrybUruchomienia::ZProgramu, true, 0, true}))
-            state.SkipWithError(an.Komunikat.toStdString().c_str());
-        benchmark::DoNotOptimize(an.Wynik);
+            state.SkipWithError(an.komunikat().toStdString().c_str());
+        benchmark::DoNotOptimize(an.wynik());
     }
     state.counters["rows"] = double(state.range(0));
 }

@@ -136,7 +136,7 @@ void BM_MembersInArrears(benchmark::State& state)
             TDM_An an(wspolne::Kontekst {}, bazy);
             an.ustawPrzegladarkeWyniku(&podglad);
             if (!an.Uruchom({2, 0, TrybUruchomienia::ZProgramu, true, 0, true}))
-                state.SkipWithError(an.Komunikat.toStdString().c_str());
+                state.SkipWithError(an.komunikat().toStdString().c_str());
         }
         const double ms = pomiary::msSince(t0);
         state.SetIterationTime(ms / 1000.0);

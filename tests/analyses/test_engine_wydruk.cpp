@@ -57,7 +57,7 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     modal.push([](QDialog*) { return int(QDialog::Accepted); });
     auto an = silnik();
     WydrukRaportem& rysunek = wydrukAnalizy(*an);
-    ASSERT_TRUE(an->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true})) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true})) << an->komunikat().toStdString();
     EXPECT_EQ(modal.shown.size(), 1);
     const QString strony = rysunek.raport().textDump();
     // Numbers and dates in the program's own form.
@@ -68,17 +68,18 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     // Handed over as a PDF, and refused for a report row that is not there.
     auto host = silnik();
     wydrukAnalizy(*host);
-    host->PokazWynik = false;
     host->WczytajParametry(12);
     host->UstawParametr("ID_MIN", true, Value(1));
-    ASSERT_TRUE(host->Uruchom({12, 5, TrybUruchomienia::ZProgramu, true, 7, true})) << host->Komunikat.toStdString();
-    EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
+    ZlecenieUruchomienia bezPodgladu {12, 5, TrybUruchomienia::ZProgramu, true, 7, true};
+    bezPodgladu.pokazWynik = false;
+    ASSERT_TRUE(host->Uruchom(bezPodgladu)) << host->komunikat().toStdString();
+    EXPECT_TRUE(QByteArray::fromBase64(host->wynik().toLatin1()).startsWith("%PDF"));
     auto brak = silnik();
     wydrukAnalizy(*brak);
     brak->WczytajParametry(12);
     EXPECT_FALSE(brak->Uruchom({12, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_EQ(
-        brak->Komunikat,
+        brak->komunikat(),
         QString::fromUtf8(
             "Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
 
@@ -88,7 +89,7 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     auto tabela = silnik();
     wydrukAnalizy(*tabela);
     ASSERT_TRUE(tabela->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true}))
-        << tabela->Komunikat.toStdString();
+        << tabela->komunikat().toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
     EXPECT_EQ(przegladarka.wiersze.size(), 2);
     EXPECT_EQ(modal.shown.size(), 1);
@@ -105,9 +106,10 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     auto run = [&](int id, int raport) {
         TDM_An an(kontekstSilnika(), polaczeniaSilnika(files.udxSys, files.udxWyn));
         wydrukAnalizy(an);
-        an.PokazWynik = false;
-        EXPECT_TRUE(an.Uruchom({id, raport, TrybUruchomienia::ZProgramu, true, 1, true})) << an.Komunikat.toStdString();
-        return an.Wynik;
+        ZlecenieUruchomienia z {id, raport, TrybUruchomienia::ZProgramu, true, 1, true};
+        z.pokazWynik = false;
+        EXPECT_TRUE(an.Uruchom(z)) << an.komunikat().toStdString();
+        return an.wynik();
     };
     // Contributions by commune: summed by local SQL and appended to ANALIZA_1.
     const QString skladki = run(1, 0);

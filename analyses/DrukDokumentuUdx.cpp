@@ -71,8 +71,9 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
         UstawParametryDruku(an, nazwy, WczytajZrodlaDruku(tr, idDok));
         ZlecenieUruchomienia z {idAn, idAnRaport, TrybUruchomienia::ZProgramu, true, 0, true};
         z.drukujBezPodgladu = bezPodgladu;
-        ok = an.Uruchom(z);
-        komunikat = an.komunikat();
+        const WynikUruchomienia w = an.Uruchom(z);
+        ok = w.ok;
+        komunikat = w.komunikat;
     } catch (const std::exception& e) {
         komunikat = QString::fromUtf8(e.what());
     }

@@ -46,7 +46,7 @@ void TDM_An::zapiszLog(const QString* blad)
     m_dziennik.zapisz(w);
 }
 
-bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
+WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
     const int ID_AN = zlecenie.idAnalizy;
     const bool zwolnij = zlecenie.zwolnij;
@@ -84,7 +84,7 @@ bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
         zglosBladUruchomienia(e, zwolnij);
         wynik = false;
     }
-    return wynik;
+    return WynikUruchomienia {wynik, Komunikat, Wynik, Wybrano, WybranaZakladka};
 }
 
 void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)

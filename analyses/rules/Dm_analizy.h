@@ -82,7 +82,7 @@ public:
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
-    bool Uruchom(const ZlecenieUruchomienia& zlecenie);
+    WynikUruchomienia Uruchom(const ZlecenieUruchomienia& zlecenie);
     // Run by the program: the parameter list of the analysis (values kept when the list exists);
     // returns the parameters' names in order.
     QStringList WczytajParametry(int ID_AN);

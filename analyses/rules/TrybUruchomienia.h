@@ -31,4 +31,16 @@ struct ZlecenieUruchomienia {
     QString drukarka {};
 };
 
+// What a run answered: whether it succeeded, its message lines (empty on success), the
+// result handed over (a packet, or a PDF in Base64), and whether the viewer was closed
+// with OK, on which page.
+struct WynikUruchomienia {
+    bool ok = false;
+    QString komunikat {};
+    QString wynik {};
+    bool wybrano = false;
+    int wybranaZakladka = -1;
+    explicit operator bool() const { return ok; }
+};
+
 } // namespace orven::analizy

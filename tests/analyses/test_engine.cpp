@@ -354,7 +354,7 @@ TEST_F(Silnik, ColourRuleThatCannotBeTokenisedEndsThePreparation)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value(1));
-        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true});
+        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}).ok;
         if (*p.komunikat) {
             EXPECT_FALSE(ok);
             EXPECT_TRUE(an->komunikat().contains(QString::fromUtf8(p.komunikat))) << an->komunikat().toStdString();
@@ -713,7 +713,7 @@ TEST_F(Silnik, LongInListWhereNoTemporaryTableMayBeMadeIsRefusedBeforeTheQueryRu
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ILE", true, Value(ile));
-        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true});
+        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}).ok;
         return std::make_pair(ok, an->komunikat());
     };
     const int pokazano = przegladarka.pokazano;

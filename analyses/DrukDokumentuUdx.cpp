@@ -64,18 +64,21 @@ void UstawParametryDruku(TDM_An& an, const QStringList& nazwy, const ZrodlaDruku
 
 bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu)
 {
-    an.CzyTest = 0;
-    an.DrukujBezPodgladu = bezPodgladu;
     bool ok = false;
+    QString komunikat;
     try {
         const QStringList nazwy = an.WczytajParametry(idAn);
         UstawParametryDruku(an, nazwy, WczytajZrodlaDruku(tr, idDok));
-        ok = an.Uruchom(idAn, idAnRaport, 3, true, 0, true);
+        ZlecenieUruchomienia z {idAn, idAnRaport, TrybUruchomienia::ZProgramu, true, 0, true};
+        z.drukujBezPodgladu = bezPodgladu;
+        const WynikUruchomienia w = an.Uruchom(z);
+        ok = w.ok;
+        komunikat = w.komunikat;
     } catch (const std::exception& e) {
-        an.Komunikat = QString::fromUtf8(e.what());
+        komunikat = QString::fromUtf8(e.what());
     }
     if (!ok)
-        ui::MessageDlg(an.Komunikat, ui::DlgType::Error, {ui::Ok});
+        ui::MessageDlg(komunikat, ui::DlgType::Error, {ui::Ok});
     return ok;
 }
 

@@ -184,8 +184,8 @@ bool Tform_an_run::ACT_RUNExecute()
     an->ustawObslugeParametrow(&parametry);
     an->ustawPrzegladarkeWyniku(&przegladarka);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
-    if (!an->Uruchom(idAn, idRap, 0, true, 0, true)) {
-        ui::MessageDlg(an->Komunikat, ui::DlgType::Error, {ui::Ok});
+    if (!an->Uruchom({idAn, idRap, TrybUruchomienia::OknoParametrow, true, 0, true})) {
+        ui::MessageDlg(an->komunikat(), ui::DlgType::Error, {ui::Ok});
         return false;
     }
     return true;

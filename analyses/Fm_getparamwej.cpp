@@ -42,7 +42,7 @@ namespace {
 
 // The layout being built: the parameters stand one under another from the top, `r` is the next free row.
 struct UkladParametrow {
-    TDM_An& an;
+    ParametryAnalizy& an;
     const OpcjePrezentacji& opcje;
     Tform_get_param_wej* okno;
     QFontMetrics fm;
@@ -60,10 +60,10 @@ void ustawCzcionkeKolektora(const OpcjePrezentacji& opcje, Tform_get_param_wej* 
     }
 }
 
-int szerokoscOkna(const TDM_An& an, const Tform_get_param_wej* okno, const QFontMetrics& fm)
+int szerokoscOkna(const ParametryAnalizy& an, const Tform_get_param_wej* okno, const QFontMetrics& fm)
 {
     int w = okno->width();
-    for (const auto& p : an.Parametry)
+    for (const auto& p : an.parametry)
         w = std::max(w, fm.horizontalAdvance(p.NazwaWyswietlana) + 30);
     return w;
 }
@@ -78,14 +78,14 @@ void przyciskListy(const UkladParametrow& u, int i, int lewo, int szer, int wys,
 {
     auto* sp = new QPushButton(QStringLiteral("..."), u.okno);
     sp->setObjectName(QStringLiteral("sp") + QString::number(i));
-    sp->setProperty("tag", u.an.Parametry[size_t(i)].IdZrodlaListy);
+    sp->setProperty("tag", u.an.parametry[size_t(i)].IdZrodlaListy);
     sp->setGeometry(lewo, gora, szer, wys);
     QObject::connect(sp, &QPushButton::clicked, u.okno, [&an = u.an, okno = u.okno, i] {
-        auto& p = an.Parametry[size_t(i)];
+        auto& p = an.parametry[size_t(i)];
         if (p.IdZrodlaListy <= 0)
             return;
         Tform_lista lista(okno->kontekst(), okno);
-        if (lista.WybierzWartosc(an.polaczenieSys(), p.IdZrodlaListy)) {
+        if (lista.WybierzWartosc(an.polaczenieSys, p.IdZrodlaListy)) {
             p.Wartosc = lista.Wartosc;
             p.TekstWyswietlany = lista.WartoscWyswietlana.toString();
             if (auto* e = qobject_cast<QLineEdit*>(okno->kontrolki[i]))
@@ -97,7 +97,7 @@ void przyciskListy(const UkladParametrow& u, int i, int lewo, int szer, int wys,
 // Whole numbers (2, 4): an edit, or a read-only one filled from the list with its button.
 QWidget* poleLiczby(UkladParametrow& u, int i, bool lista)
 {
-    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    etykieta(u, u.an.parametry[size_t(i)].NazwaWyswietlana);
     auto* e = new QLineEdit(u.okno);
     e->setGeometry(10, u.r + u.th + 5, lista ? 300 : 80, u.th + 5);
     if (lista) {
@@ -114,7 +114,7 @@ QWidget* poleLiczby(UkladParametrow& u, int i, bool lista)
 
 QWidget* poleUlamka(UkladParametrow& u, int i)
 {
-    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    etykieta(u, u.an.parametry[size_t(i)].NazwaWyswietlana);
     auto* e = new QLineEdit(u.okno);
     e->setGeometry(10, u.r + u.th + 5, 80, 21);
     u.r += 2 * u.th + 17;
@@ -123,7 +123,7 @@ QWidget* poleUlamka(UkladParametrow& u, int i)
 
 QWidget* poleDaty(UkladParametrow& u, int i)
 {
-    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    etykieta(u, u.an.parametry[size_t(i)].NazwaWyswietlana);
     auto* d = new QDateEdit(QDate::currentDate(), u.okno);
     d->setCalendarPopup(true);
     d->setDisplayFormat(kDateFormat);
@@ -134,7 +134,7 @@ QWidget* poleDaty(UkladParametrow& u, int i)
 
 QWidget* poleTekstu(UkladParametrow& u, int i, bool lista)
 {
-    etykieta(u, u.an.Parametry[size_t(i)].NazwaWyswietlana);
+    etykieta(u, u.an.parametry[size_t(i)].NazwaWyswietlana);
     auto* e = new QLineEdit(u.okno);
     e->setGeometry(10, u.r + u.th + 5, lista ? u.w - 41 : u.w - 26, u.th + 5);
     if (lista)
@@ -146,7 +146,7 @@ QWidget* poleTekstu(UkladParametrow& u, int i, bool lista)
 
 QWidget* poleWyboru(UkladParametrow& u, int i)
 {
-    auto* c = new QCheckBox(u.an.Parametry[size_t(i)].NazwaWyswietlana, u.okno);
+    auto* c = new QCheckBox(u.an.parametry[size_t(i)].NazwaWyswietlana, u.okno);
     c->setGeometry(10, u.r, 200, u.th + 5);
     u.r += u.th + 17;
     return c;
@@ -154,8 +154,8 @@ QWidget* poleWyboru(UkladParametrow& u, int i)
 
 QWidget* kontrolkaParametru(UkladParametrow& u, int i)
 {
-    const bool lista = u.an.Parametry[size_t(i)].IdZrodlaListy > 0;
-    switch (u.an.Parametry[size_t(i)].Typ) {
+    const bool lista = u.an.parametry[size_t(i)].IdZrodlaListy > 0;
+    switch (u.an.parametry[size_t(i)].Typ) {
     case 2:
     case 4: return poleLiczby(u, i, lista);
     case 3: return poleUlamka(u, i);
@@ -188,14 +188,14 @@ void rozmiescPrzyciski(const UkladParametrow& u)
 
 } // namespace
 
-void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje)
+void ZbudujOknoParametrow(ParametryAnalizy& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje)
 {
     ustawCzcionkeKolektora(opcje, okno);
     const QFontMetrics fm(okno->font());
     UkladParametrow u {an, opcje, okno, fm, fm.height(), szerokoscOkna(an, okno, fm)};
-    okno->kontrolki = QVector<QWidget*>(qsizetype(an.Parametry.size()), nullptr);
-    for (int i = 0; i < int(an.Parametry.size()); ++i) {
-        auto& p = an.Parametry[size_t(i)];
+    okno->kontrolki = QVector<QWidget*>(qsizetype(an.parametry.size()), nullptr);
+    for (int i = 0; i < int(an.parametry.size()); ++i) {
+        auto& p = an.parametry[size_t(i)];
         p.Lewo = 10;
         p.Gora = u.r;
         QWidget* k = kontrolkaParametru(u, i);
@@ -212,12 +212,12 @@ void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrez
     rozmiescPrzyciski(u);
 }
 
-bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje)
+bool OdczytajParametry(ParametryAnalizy& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje)
 {
     // Every value is read; each one that does not convert is reported on its own.
     bool wszystkie = true;
-    for (int i = 0; i < int(an.Parametry.size()); ++i) {
-        auto& p = an.Parametry[size_t(i)];
+    for (int i = 0; i < int(an.parametry.size()); ++i) {
+        auto& p = an.parametry[size_t(i)];
         QWidget* k = okno->kontrolki.value(i);
         if (!k)
             continue;
@@ -246,11 +246,11 @@ bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezent
     return wszystkie;
 }
 
-bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)
+bool ObslugaParametrowOkna::pobierzWartosci(ParametryAnalizy& an)
 {
-    Tform_get_param_wej okno(m_k, nullptr, an.OpisAnalizy);
-    okno.setWindowTitle(an.NazwaAnalizy);
-    okno.cbx_rap_tab->setVisible(an.TypAnalizy == 2);
+    Tform_get_param_wej okno(m_k, nullptr, an.opis);
+    okno.setWindowTitle(an.nazwa);
+    okno.cbx_rap_tab->setVisible(an.rodzaj == RodzajAnalizy::Graficzna);
     ZbudujOknoParametrow(an, &okno, m_opcje);
     for (;;) {
         if (ui::execModal(&okno) != QDialog::Accepted)
@@ -258,13 +258,13 @@ bool ObslugaParametrowOkna::pobierzWartosci(TDM_An& an)
         if (OdczytajParametry(an, &okno, m_opcje))
             break;
     }
-    an.RaportJakoTabela = an.TypAnalizy == 2 && okno.cbx_rap_tab->isChecked();
+    an.raportJakoTabela = an.rodzaj == RodzajAnalizy::Graficzna && okno.cbx_rap_tab->isChecked();
     return true;
 }
 
-void ObslugaParametrowOkna::wczytajDomyslne(TDM_An& an)
+void ObslugaParametrowOkna::wczytajDomyslne(ParametryAnalizy& an)
 {
-    for (auto& p : an.Parametry) {
+    for (auto& p : an.parametry) {
         p.Lewo = 10;
         p.Gora = 0;
         if (p.Wartosc.isNull())
@@ -272,6 +272,6 @@ void ObslugaParametrowOkna::wczytajDomyslne(TDM_An& an)
     }
 }
 
-void ObslugaParametrowOkna::obliczParametry(TDM_An& an) { ObliczParametry(an.Parametry); }
+void ObslugaParametrowOkna::obliczParametry(ParametryAnalizy& an) { ObliczParametry(an.parametry); }
 
 } // namespace orven::analizy

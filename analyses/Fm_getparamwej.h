@@ -29,9 +29,9 @@ namespace orven::analizy {
 
 // Builds the controls of every parameter (tags: parameter index on value controls,
 // the list source on list buttons).
-void ZbudujOknoParametrow(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje = {});
+void ZbudujOknoParametrow(ParametryAnalizy& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje = {});
 // Reads every value back; false when any did not convert (each one reported).
-bool OdczytajParametry(TDM_An& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje = {});
+bool OdczytajParametry(ParametryAnalizy& an, Tform_get_param_wej* okno, const OpcjePrezentacji& opcje = {});
 
 // The program's parameter seam: the window, the defaults and the computed parameters.
 class ObslugaParametrowOkna : public ObslugaParametrow {
@@ -40,9 +40,9 @@ public:
         : m_k(k), m_opcje(std::move(opcje))
     {
     }
-    bool pobierzWartosci(TDM_An& an) override;
-    void wczytajDomyslne(TDM_An& an) override;
-    void obliczParametry(TDM_An& an) override;
+    bool pobierzWartosci(ParametryAnalizy& an) override;
+    void wczytajDomyslne(ParametryAnalizy& an) override;
+    void obliczParametry(ParametryAnalizy& an) override;
 
 private:
     wspolne::Kontekst& m_k;

@@ -177,9 +177,9 @@ void Tform_wynik::budujOknoZapisu()
 
 Tform_wynik::~Tform_wynik() = default;
 
-ui::DbGrid* Tform_wynik::DodajZakladke(TDM_An& an, int indeks)
+ui::DbGrid* Tform_wynik::DodajZakladke(const WynikDoPokazania& wynik, int indeks)
 {
-    auto& z = *an.Zapytania.at(size_t(indeks));
+    auto& z = *wynik.zapytania.at(size_t(indeks));
     const bool kolory = z.CZY_WARUNEK_KOLORU;
     ui::DbGrid* g
         = DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS,
@@ -542,23 +542,22 @@ bool Tform_wynik::eventFilter(QObject* o, QEvent* e)
 
 namespace orven::analizy {
 
-bool PrzegladarkaOkna::pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka)
+bool PrzegladarkaOkna::pokaz(const WynikDoPokazania& wynik, int& wybranaZakladka)
 {
     Tform_wynik okno(m_k, nullptr);
     if (!m_opcje.NapisPrzycisku.isEmpty())
         okno.BitBtn1->setText(m_opcje.NapisPrzycisku);
-    okno.DodajZakladke(an, glowny);
+    okno.DodajZakladke(wynik, wynik.glowny);
     if (m_opcje.kolektor())
         okno.UstawKolektor(m_opcje.RozmiarCzcionki, m_opcje.RozmiarCzcionkiSiatki, m_opcje.RozmiarCzcionkiPrzycisku,
                            m_opcje.WysokoscPrzycisku);
-    for (int s : strony)
-        okno.DodajZakladke(an, s);
-    okno.odswiez = [&an, &okno] {
-        an.Odswiez();
+    for (int s : wynik.strony)
+        okno.DodajZakladke(wynik, s);
+    okno.odswiez = [&wynik, &okno] {
+        wynik.odswiez();
         okno.LicznikPostepu = 0;
     };
-    const int wynik = ui::execModal(&okno);
-    if (wynik == QDialog::Accepted) {
+    if (ui::execModal(&okno) == QDialog::Accepted) {
         wybranaZakladka = okno.WybranaZakladka;
         return true;
     }

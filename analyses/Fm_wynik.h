@@ -31,7 +31,7 @@ public:
     ~Tform_wynik() override;
 
     // Adds the tab of query `indeks` (the first one is the main result).
-    orven::ui::DbGrid* DodajZakladke(orven::analizy::TDM_An& an, int indeks);
+    orven::ui::DbGrid* DodajZakladke(const orven::analizy::WynikDoPokazania& wynik, int indeks);
     // The same for any dataset: caption, description, tag, and the colour rule's two
     // expressions (both empty: no colours).
     orven::ui::DbGrid* DodajZakladke(orven::Dataset* ds, const QString& tytul, const QString& opis, int tag,
@@ -104,7 +104,7 @@ namespace orven::analizy {
 class PrzegladarkaOkna : public PrzegladarkaWyniku {
 public:
     explicit PrzegladarkaOkna(wspolne::Kontekst& k, OpcjePrezentacji opcje = {}) : m_k(k), m_opcje(std::move(opcje)) { }
-    bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) override;
+    bool pokaz(const WynikDoPokazania& wynik, int& wybranaZakladka) override;
 
 private:
     wspolne::Kontekst& m_k;

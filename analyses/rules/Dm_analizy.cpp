@@ -28,7 +28,7 @@ TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
 TDM_An::~TDM_An()
 {
     m_przebieg.wycofaj();
-    Zapytania.clear();
+    m_przebieg.Zapytania.clear();
     m_conAn.close();
 }
 
@@ -40,32 +40,42 @@ void TDM_An::dodajKomunikat(const QString& linia)
 
 void TDM_An::zapiszLog(const QString* blad)
 {
-    WpisDziennika w {IdAnalizy, IdRaportu, IdUzytkownika, Tryb, NumerProgramu, std::nullopt};
+    WpisDziennika w {IdAnalizy, IdRaportu, IdUzytkownika, static_cast<int>(Tryb), NumerProgramu, std::nullopt};
     if (blad)
         w.blad = m_przebieg.bezHasel(*blad);
     m_dziennik.zapisz(w);
 }
 
-bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID_USER, bool zwolnij)
+WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
+    const int ID_AN = zlecenie.idAnalizy;
+    const bool zwolnij = zlecenie.zwolnij;
     IdAnalizy = ID_AN;
-    IdRaportu = ID_AN_RAPORT;
-    Tryb = tryb;
-    IdUzytkownika = ID_USER;
+    IdRaportu = zlecenie.idRaportu;
+    Tryb = zlecenie.tryb;
+    IdUzytkownika = zlecenie.idUzytkownika;
+    CzyTest = zlecenie.czyTest ? 1 : 0;
+    PakietXml = zlecenie.pakietXml;
+    NumerWierszaPakietu = zlecenie.numerWierszaPakietu;
+    WartosciDomyslne = zlecenie.wartosciDomyslne;
+    IdKth = zlecenie.idKth;
+    PokazWynik = zlecenie.pokazWynik;
+    DrukujBezPodgladu = zlecenie.drukujBezPodgladu;
+    Drukarka = zlecenie.drukarka;
     m_logOtwarty = false;
     bool wynik = false;
     try {
         const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(ID_AN, CzyTest);
         if (!an.isEmpty()) {
-            TypAnalizy = an.first().ID_AN_TYP;
+            TypAnalizy = static_cast<RodzajAnalizy>(an.first().ID_AN_TYP);
             NazwaAnalizy = an.first().NAZWA;
         }
         if (an.size() != 1) {
             dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(ID_AN));
         } else {
             wczytajNaglowek(an.first());
-            const bool parametryOk = przygotujParametry(tryb);
-            if (parametryOk && wykonaj)
+            const bool parametryOk = przygotujParametry(Tryb);
+            if (parametryOk && zlecenie.wykonaj)
                 wynik = wykonajIZapiszLog(zwolnij);
             else if (parametryOk)
                 wynik = true;
@@ -74,7 +84,7 @@ bool TDM_An::Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID
         zglosBladUruchomienia(e, zwolnij);
         wynik = false;
     }
-    return wynik;
+    return WynikUruchomienia {wynik, Komunikat, Wynik, Wybrano, WybranaZakladka};
 }
 
 void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)
@@ -84,7 +94,7 @@ void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)
     m_logOtwarty = n.LOG_OFF != 1;
 }
 
-bool TDM_An::przygotujParametry(int tryb)
+bool TDM_An::przygotujParametry(TrybUruchomienia tryb)
 {
     const std::vector<ParametrWejsciowy> definicje = m_czytnik.parametry(IdAnalizy);
     if (definicje.empty())
@@ -97,29 +107,32 @@ bool TDM_An::przygotujParametry(int tryb)
 }
 
 // The values by the run's mode: defaults, the window, the web service's or the server's packet.
-bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, int tryb)
+bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, TrybUruchomienia tryb)
 {
     if (WartosciDomyslne) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
-        m_parametry->wczytajDomyslne(*this);
-    } else if (tryb == 0) {
+        ParametryAnalizy p = doOknaParametrow();
+        m_parametry->wczytajDomyslne(p);
+    } else if (tryb == TrybUruchomienia::OknoParametrow) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Okno parametrów wejściowych nie jest dostępne."));
-        if (!m_parametry->pobierzWartosci(*this)) {
+        ParametryAnalizy p = doOknaParametrow();
+        if (!m_parametry->pobierzWartosci(p)) {
             dodajKomunikat(QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
             return false;
         }
-    } else if (tryb == 1) {
+        RaportJakoTabela = p.raportJakoTabela;
+    } else if (tryb == TrybUruchomienia::WebService) {
         if (PakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
             return false;
         }
         budujParametry(definicje, true);
         wczytajPakietWS();
-    } else if (tryb != 3) {
+    } else if (tryb != TrybUruchomienia::ZProgramu) {
         if (PakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z UDX Serwer."));
             return false;
@@ -135,9 +148,10 @@ void TDM_An::obliczParametryWyliczane()
     bool wzory = false;
     for (const auto& p : Parametry)
         wzory = wzory || p.CzyWzor;
-    if (m_parametry)
-        m_parametry->obliczParametry(*this);
-    else if (wzory)
+    if (m_parametry) {
+        ParametryAnalizy p = doOknaParametrow();
+        m_parametry->obliczParametry(p);
+    } else if (wzory)
         throw DbError(QStringLiteral("Parametry wyliczane nie mogą być obliczone: brak obsługi parametrów."));
 }
 
@@ -246,7 +260,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
     try {
         // Without a main result the queries still run (their procedures may be the point); nothing is shown.
         const int glowny = indeksWynikowego();
-        if (TypAnalizy == 2)
+        if (TypAnalizy == RodzajAnalizy::Graficzna)
             wczytajSzablon();
         m_przebieg.ustalZrodlaPoziomow();
         m_przebieg.otworzBazy();
@@ -311,7 +325,7 @@ void TDM_An::ustawZmienneSzablonu()
 
 void TDM_An::podlaczZbioryRaportu()
 {
-    for (auto& z : Zapytania)
+    for (auto& z : m_przebieg.Zapytania)
         if (z->daneRaportu && m_raport->maZbior(QLatin1Char('_') + z->NAZWA_Q))
             m_raport->podlaczZbior(QLatin1Char('_') + z->NAZWA_Q, z->dane.get());
 }
@@ -320,12 +334,12 @@ void TDM_An::prezentuj(int glowny)
 {
     if (glowny < 0)
         return;
-    int rodzaj = TypAnalizy;
-    if (RaportJakoTabela && rodzaj == 2)
-        rodzaj = 1;
-    ZapytanieAnalizy& g = *Zapytania[size_t(glowny)];
-    if ((Tryb == 0 || Tryb == 3) && PokazWynik) {
-        if (rodzaj == 2) {
+    RodzajAnalizy rodzaj = TypAnalizy;
+    if (RaportJakoTabela && rodzaj == RodzajAnalizy::Graficzna)
+        rodzaj = RodzajAnalizy::Tabelaryczna;
+    ZapytanieAnalizy& g = *m_przebieg.Zapytania[size_t(glowny)];
+    if ((Tryb == TrybUruchomienia::OknoParametrow || Tryb == TrybUruchomienia::ZProgramu) && PokazWynik) {
+        if (rodzaj == RodzajAnalizy::Graficzna) {
             if (!SzablonWczytany)
                 return;
             if (DrukujBezPodgladu)
@@ -335,23 +349,24 @@ void TDM_An::prezentuj(int glowny)
             return;
         }
         int raporty = 0;
-        for (auto& z : Zapytania)
+        for (auto& z : m_przebieg.Zapytania)
             raporty += z->RAPORT ? 1 : 0;
         QVector<int> strony;
         if (raporty >= 2)
-            for (size_t i = 0; i < Zapytania.size(); ++i)
-                if (Zapytania[i]->RAPORT && int(i) != glowny)
+            for (size_t i = 0; i < m_przebieg.Zapytania.size(); ++i)
+                if (m_przebieg.Zapytania[i]->RAPORT && int(i) != glowny)
                     strony << int(i);
         if (!m_przegladarka)
             throw DbError(QStringLiteral("Przeglądarka wyników analizy nie jest dostępna."));
         int zakladka = glowny;
-        if (m_przegladarka->pokaz(*this, glowny, strony, zakladka)) {
+        const WynikDoPokazania wynik {m_przebieg.Zapytania, glowny, strony, [this] { Odswiez(); }};
+        if (m_przegladarka->pokaz(wynik, zakladka)) {
             Wybrano = true;
             WybranaZakladka = zakladka;
         }
         return;
     }
-    if (rodzaj != 2)
+    if (rodzaj != RodzajAnalizy::Graficzna)
         Wynik = zapiszPakietXml(g.dane->fields(), g.dane->allRows());
     else if (SzablonWczytany) {
         Wynik = QString::fromLatin1(m_raport->pdf().toBase64());

@@ -8,6 +8,7 @@
 #include "analyses/rules/DziennikUruchomien.h"
 #include "analyses/rules/ParametrWejsciowy.h"
 #include "analyses/rules/PrzebiegAnalizy.h"
+#include "analyses/rules/TrybUruchomienia.h"
 #include "analyses/rules/WydrukAnalizy.h"
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
@@ -15,11 +16,23 @@
 #include <QObject>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace orven::analizy {
 class TDM_An;
+
+// What the parameter window is given of a run: the analysis's name, description and
+// kind, its parameters to fill, and UDX_SYS for their lists of values; it answers
+// whether a graphic analysis is shown as a table.
+struct ParametryAnalizy {
+    QString nazwa, opis;
+    RodzajAnalizy rodzaj = RodzajAnalizy::Nieznany;
+    std::vector<ParametrWejsciowy>& parametry;
+    Connection& polaczenieSys;
+    bool raportJakoTabela = false;
+};
 
 // Seams of the windows the engine opens: the parameter window and the result viewer
 // are given to each engine by the window that runs it (tests script them). Without one
@@ -27,23 +40,31 @@ class TDM_An;
 class ObslugaParametrow {
 public:
     virtual ~ObslugaParametrow() = default;
-    // Mode 0: shows the parameter window for an.Parametry (caption an.NazwaAnalizy,
-    // text an.OpisAnalizy, the table choice only when an.TypAnalizy is 2); fills each
-    // parameter's Wartosc and TekstWyswietlany and an.RaportJakoTabela. false = cancelled.
-    virtual bool pobierzWartosci(TDM_An& an) = 0;
+    // The parameter window's run: shows the window for p.parametry (caption p.nazwa,
+    // text p.opis, the table choice only for a graphic analysis); fills each
+    // parameter's Wartosc and TekstWyswietlany and p.raportJakoTabela. false = cancelled.
+    virtual bool pobierzWartosci(ParametryAnalizy& p) = 0;
     // The parameters' default values (WartosciDomyslne).
-    virtual void wczytajDomyslne(TDM_An& an) = 0;
+    virtual void wczytajDomyslne(ParametryAnalizy& p) = 0;
     // Evaluates the computed parameters (CzyWzor) in order.
-    virtual void obliczParametry(TDM_An& an) = 0;
+    virtual void obliczParametry(ParametryAnalizy& p) = 0;
+};
+
+// What the result viewer is given of a run: its queries (the main result at `glowny`,
+// the other pages at `strony` in order) and the refresh that runs them again.
+struct WynikDoPokazania {
+    const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania;
+    int glowny = -1;
+    QVector<int> strony;
+    std::function<void()> odswiez;
 };
 
 class PrzegladarkaWyniku {
 public:
     virtual ~PrzegladarkaWyniku() = default;
-    // Shows the main result (index `glowny` in an.Zapytania) and the other pages
-    // (`strony`, query indexes in order) modally. Returns true when closed with OK and
-    // then gives the query index of the active page in `wybranaZakladka`.
-    virtual bool pokaz(TDM_An& an, int glowny, const QVector<int>& strony, int& wybranaZakladka) = 0;
+    // Shows the main result and the other pages modally. Returns true when closed with
+    // OK and then gives the query index of the active page in `wybranaZakladka`.
+    virtual bool pokaz(const WynikDoPokazania& wynik, int& wybranaZakladka) = 0;
 };
 
 // The engine's two databases: UDX_SYS (definitions and the log) and UDX_WYN (result tables).
@@ -61,8 +82,8 @@ public:
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
-    bool Uruchom(int ID_AN, int ID_AN_RAPORT, int tryb, bool wykonaj, int ID_USER, bool zwolnij);
-    // Mode 3: the parameter list of the analysis (values kept when the list exists);
+    WynikUruchomienia Uruchom(const ZlecenieUruchomienia& zlecenie);
+    // Run by the program: the parameter list of the analysis (values kept when the list exists);
     // returns the parameters' names in order.
     QStringList WczytajParametry(int ID_AN);
     void UstawParametr(const QString& nazwa, bool wymagany, const Value& wartosc);
@@ -75,11 +96,34 @@ public:
     bool RozwinMakroPSTR(int indeks, bool odswiez) { return m_przebieg.RozwinMakroPSTR(indeks, odswiez); }
     QString ZnakCytatu() const;
 
-    // q_an's CZY_TEST: 1 also finds inactive analyses.
+    // What the last run answered: its message lines (empty on success), the result
+    // handed over (a packet or a PDF in Base64), and whether the viewer was closed with
+    // OK on which page.
+    const QString& komunikat() const { return Komunikat; }
+    const QString& wynik() const { return Wynik; }
+    bool wybrano() const { return Wybrano; }
+    int wybranaZakladka() const { return WybranaZakladka; }
+
+    // The template of a graphic analysis (loaded by the execution). The program gives it;
+    // without one a graphic analysis fails with a clear line.
+    void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
+    // The windows' seams, kept by the caller for the run (nullptr: none).
+    void ustawObslugeParametrow(ObslugaParametrow* s) { m_parametry = s; }
+    void ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s) { m_przegladarka = s; }
+    WydrukAnalizy* wydruk() const { return m_raport.get(); }
+    // Index in Zapytania of the main result query, -1 when none.
+    int indeksWynikowego() const { return m_przebieg.indeksZapytania(m_naglowek.ID_ZAPYTANIA_WYN); }
+    Connection& polaczenieSys() { return m_conAn; }
+    // The run's levels and queries (their records while the run keeps them), for the
+    // viewer and the callers that read a result.
+    const std::vector<std::unique_ptr<PoziomAnalizy>>& poziomy() const { return m_przebieg.Poziomy; }
+    const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania() const { return m_przebieg.Zapytania; }
+
+private:
     int CzyTest = 0;
 
     int IdAnalizy = 0, IdRaportu = 0;
-    int Tryb = 0;
+    TrybUruchomienia Tryb = TrybUruchomienia::OknoParametrow;
     int IdUzytkownika = -1;
     QString Komunikat;
     QString OpisWersji;
@@ -90,7 +134,7 @@ public:
     std::vector<ParametrWejsciowy> Parametry;
     int LiczbaParametrow = 0;
     bool WartosciDomyslne = false;
-    int TypAnalizy = -1;
+    RodzajAnalizy TypAnalizy = RodzajAnalizy::Nieznany;
     bool SzablonWczytany = false;
     bool BezRaportu = false;
     QString Wynik;
@@ -103,23 +147,15 @@ public:
     int WybranaZakladka = -1;
     bool RaportJakoTabela = false;
 
-    // The template of a graphic analysis (loaded by the execution). The program gives it;
-    // without one a graphic analysis fails with a clear line.
-    void ustawWydruk(std::unique_ptr<WydrukAnalizy> wydruk) { m_raport = std::move(wydruk); }
-    // The windows' seams, kept by the caller for the run (nullptr: none).
-    void ustawObslugeParametrow(ObslugaParametrow* s) { m_parametry = s; }
-    void ustawPrzegladarkeWyniku(PrzegladarkaWyniku* s) { m_przegladarka = s; }
-    WydrukAnalizy* wydruk() const { return m_raport.get(); }
-    // Index in Zapytania of the main result query, -1 when none.
-    int indeksWynikowego() const { return m_przebieg.indeksZapytania(m_naglowek.ID_ZAPYTANIA_WYN); }
-    Connection& polaczenieSys() { return m_conAn; }
-
-private:
     void dodajKomunikat(const QString& linia);
+    ParametryAnalizy doOknaParametrow()
+    {
+        return {NazwaAnalizy, OpisAnalizy, TypAnalizy, Parametry, m_conAn, RaportJakoTabela};
+    }
     // One run's phases.
     void wczytajNaglowek(const NaglowekAnalizy& n);
-    bool przygotujParametry(int tryb);
-    bool pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, int tryb);
+    bool przygotujParametry(TrybUruchomienia tryb);
+    bool pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, TrybUruchomienia tryb);
     void obliczParametryWyliczane();
     bool wykonajIZapiszLog(bool zwolnij);
     void zglosBladUruchomienia(const std::exception& e, bool zwolnij);
@@ -142,13 +178,6 @@ private:
     ObslugaParametrow* m_parametry = nullptr;
     PrzegladarkaWyniku* m_przegladarka = nullptr;
     PrzebiegAnalizy m_przebieg;
-
-public:
-    // The run's structures under the names the engine is known by.
-    std::vector<std::unique_ptr<PoziomAnalizy>>& Poziomy = m_przebieg.Poziomy;
-    std::vector<std::unique_ptr<BazaAnalizy>>& Bazy = m_przebieg.Bazy;
-    std::vector<std::unique_ptr<ZapytanieAnalizy>>& Zapytania = m_przebieg.Zapytania;
-    std::vector<BazaHosta>& BazyHosta = m_przebieg.BazyHosta;
 };
 
 } // namespace orven::analizy

@@ -42,18 +42,18 @@ bool firebird(const QString& sterownik)
 } // namespace
 
 Params wartosciParametrow(const QStringList& nazwy, bool zeraDomyslnie, const std::vector<ParametrWejsciowy>& parametry,
-                          int tryb, int idKth)
+                          TrybUruchomienia tryb, int idKth)
 {
     Params wynik;
     for (const QString& n : nazwy) {
         const QString N = n.toUpper();
         Value v = zeraDomyslnie ? Value(0) : Value();
         if (N == QLatin1String("TYP_URUCHOM"))
-            v = Value(tryb);
+            v = Value(static_cast<int>(tryb));
         for (const auto& p : parametry) {
             const QString P = wielkieAscii(p.Nazwa);
             if (P == N)
-                v = (P == QLatin1String("ID_KTH") && tryb == 1) ? Value(idKth) : p.Wartosc;
+                v = (P == QLatin1String("ID_KTH") && tryb == TrybUruchomienia::WebService) ? Value(idKth) : p.Wartosc;
         }
         for (const auto& p : parametry)
             if (QStringLiteral("S_") + wielkieAscii(p.Nazwa) == N)

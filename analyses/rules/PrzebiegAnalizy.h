@@ -6,6 +6,7 @@
 #include "analyses/rules/CzytnikDefinicji.h"
 #include "analyses/rules/MakraSql.h"
 #include "analyses/rules/ParametrWejsciowy.h"
+#include "analyses/rules/TrybUruchomienia.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Sqlite.h"
@@ -69,7 +70,7 @@ struct ZapytanieAnalizy : DefinicjaZapytania {
 // mode 1), "S_" + NAZWA its display text; a later match wins. Names no rule binds get 0
 // with zeraDomyslnie, else NULL.
 Params wartosciParametrow(const QStringList& nazwy, bool zeraDomyslnie, const std::vector<ParametrWejsciowy>& parametry,
-                          int tryb, int idKth);
+                          TrybUruchomienia tryb, int idKth);
 
 class PrzebiegAnalizy {
 public:
@@ -80,7 +81,7 @@ public:
     PrzebiegAnalizy& operator=(const PrzebiegAnalizy&) = delete;
 
     // The mode and the host's key the bindings use.
-    void ustawTryb(int tryb, int idKth)
+    void ustawTryb(TrybUruchomienia tryb, int idKth)
     {
         m_tryb = tryb;
         m_idKth = idKth;
@@ -137,7 +138,7 @@ private:
 
     const std::vector<ParametrWejsciowy>& m_parametry;
     ConnectionParams m_paramsWyn;
-    int m_tryb = 0;
+    TrybUruchomienia m_tryb = TrybUruchomienia::OknoParametrow;
     int m_idKth = 0;
     QStringList m_hasla; // passwords of UDX_WYN and the registered databases: never shown
     std::vector<std::unique_ptr<ZapytanieAnalizy>> m_zwolnione;

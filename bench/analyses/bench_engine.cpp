@@ -6,7 +6,8 @@
 // level-1 rows held in memory (the table made and the rows copied in through our SQLite
 // layer, the level-2 select run and its rows kept), against the same table, rows and
 // select through the sqlite3 C API (the rows bound from plain C values), both in every
-// iteration (counters ours_ms, api_ms, over_api; target: at most 1.3).
+// iteration (counters ours_ms, api_ms, over_api, and over_api_cpu of the thread's CPU
+// time; target: at most 1.2).
 #include "analyses/rules/Dm_analizy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -116,7 +118,7 @@ struct Bazy {
 
 // The result is handed to a viewer that shows nothing, so only the run is timed.
 struct BezPodgladu : PrzegladarkaWyniku {
-    bool pokaz(TDM_An&, int, const QVector<int>&, int&) override { return false; }
+    bool pokaz(const WynikDoPokazania&, int&) override { return false; }
 };
 
 void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
@@ -126,9 +128,9 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
     for (auto _ : state) {
         TDM_An an(Kontekst {}, PolaczeniaAnalizy {embedded(bazy.sys), embedded(bazy.wyn)});
         an.ustawPrzegladarkeWyniku(&podglad);
-        if (!an.Uruchom(int(state.range(1)), 0, 3, true, 0, true))
-            state.SkipWithError(an.Komunikat.toStdString().c_str());
-        benchmark::DoNotOptimize(an.Wynik);
+        if (!an.Uruchom({int(state.range(1)), 0, TrybUruchomienia::ZProgramu, true, 0, true}))
+            state.SkipWithError(an.komunikat().toStdString().c_str());
+        benchmark::DoNotOptimize(an.wynik());
     }
     state.counters["rows"] = double(state.range(0));
 }
@@ -213,19 +215,31 @@ int przezApi(const Wiersze& w)
     return n;
 }
 
+// The calling thread's CPU time: steadier than wall time on a shared machine.
+double cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
 void BM_LocalSqlAgainstSqliteApi(benchmark::State& state)
 {
     static Bazy bazy(100000);
     static Wiersze wiersze(bazy);
     using Clock = std::chrono::steady_clock;
-    double ours = 0, api = 0;
+    double ours = 0, api = 0, oursCpu = 0, apiCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = cpuMs();
         const int a = przezApi(wiersze);
         api += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        apiCpu += cpuMs() - c0;
         t0 = Clock::now();
+        c0 = cpuMs();
         const int b = przezNaszaWarstwe(wiersze);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        oursCpu += cpuMs() - c0;
         ours += ms;
         state.SetIterationTime(ms / 1000.0);
         if (a != b || a != 50)
@@ -235,6 +249,7 @@ void BM_LocalSqlAgainstSqliteApi(benchmark::State& state)
     state.counters["ours_ms"] = ours / n;
     state.counters["api_ms"] = api / n;
     state.counters["over_api"] = ours / api;
+    state.counters["over_api_cpu"] = oursCpu / apiCpu;
     state.counters["rows"] = double(wiersze.id.size());
 }
 BENCHMARK(BM_LocalSqlAgainstSqliteApi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orven {
@@ -330,13 +331,21 @@ void utf8Into(QStringView s, std::string& out)
 // yyyy-MM-dd, as dates are bound from Values.
 int dateInto(std::int64_t julianDay, char* buf)
 {
-    int y = 0, m = 0, d = 0;
-    QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
-    if (y < 0 || y > 9999) {
+    // Years 1 to 9999 by the days' arithmetic (no calendar object a row), others by Qt.
+    if (julianDay < 1721426 || julianDay > 5373484) {
         const QByteArray t = QDate::fromJulianDay(julianDay).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         std::memcpy(buf, t.constData(), size_t(std::min<qsizetype>(t.size(), 31)));
         return int(std::min<qsizetype>(t.size(), 31));
     }
+    const std::int64_t z = julianDay - 2440588 + 719468; // days from 0000-03-01
+    const std::int64_t era = z / 146097;
+    const auto doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    const int y = int(std::int64_t(yoe) + era * 400 + (m <= 2 ? 1 : 0));
     const int v[3] = {y, m, d};
     const int w[3] = {4, 2, 2};
     int n = 0;
@@ -350,12 +359,128 @@ int dateInto(std::int64_t julianDay, char* buf)
     return n;
 }
 
+int polishCollation(void*, int na, const void* a, int nb, const void* b)
+{
+    return comparePolishUtf8(std::string_view(static_cast<const char*>(a), size_t(na)),
+                             std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isComparison(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!');
+}
+
+// Where the next token starts after `i`: spaces and comments skipped.
+qsizetype skipBlank(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    while (i < n) {
+        if (s[i].isSpace()) {
+            ++i;
+        } else if (s[i] == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// A text literal compared in the SQL ('M' in "x < 'M'", "x BETWEEN 'A' AND 'M'",
+// "upper(x) = 'Ł'") gets the Polish collation, so it compares as the database would
+// even where no column lends one.
+QString collateComparedLiterals(const QString& sql)
+{
+    if (!sql.contains(QLatin1Char('\'')))
+        return sql;
+    QString out;
+    out.reserve(sql.size() + 32);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    bool afterComparison = false; // the last token was a comparison, BETWEEN or its AND
+    bool inBetween = false;
+    while (i < n) {
+        const qsizetype start = skipBlank(sql, i);
+        out += QStringView(sql).mid(i, start - i);
+        i = start;
+        if (i >= n)
+            break;
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            out += QStringView(sql).mid(i, j - i);
+            const qsizetype next = skipBlank(sql, j);
+            if (afterComparison || (next < n && isComparison(sql[next])))
+                out += QLatin1String(" COLLATE PXW_PLK");
+            afterComparison = false;
+            i = j;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = sql.indexOf(close, i + 1);
+            j = j < 0 ? n : j + 1;
+            out += QStringView(sql).mid(i, j - i);
+            afterComparison = false;
+            i = j;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            // X'..' is a BLOB: the quote right after the X is no text.
+            if (j < n && sql[j] == QLatin1Char('\'') && word.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0) {
+                const qsizetype end = sql.indexOf(QLatin1Char('\''), j + 1);
+                j = end < 0 ? n : end + 1;
+                out += QStringView(sql).mid(i, j - i);
+                afterComparison = false;
+                i = j;
+                continue;
+            }
+            out += word;
+            if (word.compare(QLatin1String("BETWEEN"), Qt::CaseInsensitive) == 0) {
+                afterComparison = inBetween = true;
+            } else if (inBetween && word.compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0) {
+                afterComparison = true;
+                inBetween = false;
+            } else {
+                afterComparison = false;
+            }
+            i = j;
+        } else if (isComparison(c)) {
+            while (i < n && isComparison(sql[i]))
+                out += sql[i++];
+            afterComparison = true;
+        } else {
+            out += c;
+            afterComparison = false;
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 SqliteDatabase::SqliteDatabase(const QString& path)
 {
-    const int rc
-        = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses a connection at a time: no lock around every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -363,13 +488,20 @@ SqliteDatabase::SqliteDatabase(const QString& path)
         throw DbError(QStringLiteral("SQLite: %1: %2").arg(path, msg), 0, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Texts compare as on the databases: the Polish collation for the tables made here
+    // and for compared literals, and LIKE telling case apart as PXW_PLK does.
+    check(m_db, sqlite3_create_collation_v2(m_db, "PXW_PLK", SQLITE_UTF8, nullptr, polishCollation, nullptr));
+    check(m_db, sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr));
+    // A large sort (a level's GROUP BY and ORDER BY, each comparison through the
+    // collation) is shared with helper threads instead of running on the caller's alone.
+    check(m_db, sqlite3_exec(m_db, "PRAGMA threads = 4", nullptr, nullptr, nullptr));
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(m_db); }
 
 std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positionalSql)
 {
-    const QByteArray sql = positionalSql.toUtf8();
+    const QByteArray sql = collateComparedLiterals(positionalSql).toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
@@ -391,7 +523,9 @@ QString utworzTabele(SqliteDatabase& db, const QString& table, const QVector<Fie
         throw DbError(QStringLiteral("SQLite: tabela %1 nie ma kolumn.").arg(table));
     QStringList cols, marks;
     for (const FieldDef& f : fields) {
-        const QString decl = declFor(f);
+        QString decl = declFor(f);
+        if (f.type == FieldType::String)
+            decl += QLatin1String(" COLLATE PXW_PLK"); // sorts, groups and compares as the database did
         cols << (decl.isEmpty() ? quoteIdent(f.name) : quoteIdent(f.name) + QLatin1Char(' ') + decl);
         marks << QStringLiteral("?");
     }

@@ -1,7 +1,9 @@
 #include "Value.h"
 #include "DecimalText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace orven {
@@ -10,32 +12,100 @@ namespace {
 
 using i128 = __int128;
 
-const QString kPolishLower = QStringLiteral("aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż");
-
 bool isNumberType(FieldType t)
 {
     return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Double || t == FieldType::Boolean;
 }
 
-// Weight of one character regardless of case: Polish letters in alphabet order after
-// digits and punctuation, other Latin letters just after their base letter, other
-// scripts after the alphabet.
-std::uint32_t polishWeight(QChar c)
-{
-    const QChar lower = c.toLower();
-    int idx = kPolishLower.indexOf(lower);
-    if (idx >= 0)
-        return 0x100000u + std::uint32_t(idx) * 4;
-    if (lower.isLetter()) {
-        const QString dec = lower.decomposition();
-        if (!dec.isEmpty()) {
-            idx = kPolishLower.indexOf(dec.at(0));
-            if (idx >= 0)
-                return 0x100000u + std::uint32_t(idx) * 4 + 2;
+// The database's PXW_PLK order of every WIN1250 character, read from the engine: one
+// string a letter regardless of case and accent (what ORDER BY weighs first), its
+// characters in their order when the letters tie. Control characters come first in
+// code order; characters WIN1250 lacks come after all of these, in code order.
+constexpr const char16_t* kPxwPlk[] = {
+    u"\u0020",   u"!",      u"\"", u"#",      u"$",          u"%",      u"&",  u"'",  u"(",      u")",      u"*",
+    u"+",        u",",      u"-",  u".",      u"/",          u"0",      u"1",  u"2",  u"3",      u"4",      u"5",
+    u"6",        u"7",      u"8",  u"9",      u":",          u";",      u"<",  u"=",  u">",      u"?",      u"@",
+    u"aAáÁâÂăĂ", u"ąĄ",     u"äÄ", u"bB",     u"cC",         u"ćĆ",     u"çÇ", u"čČ", u"dDđĐďĎ", u"eEéÉěĚ", u"ęĘ",
+    u"ëË",       u"fF",     u"gG", u"hH",     u"iIíÍîÎ",     u"jJ",     u"kK", u"lL", u"łŁ",     u"ĺĹľĽ",   u"mM",
+    u"nN",       u"ńŃ",     u"ňŇ", u"oO",     u"óÓ",         u"ôÔöÖőŐ", u"pP", u"qQ", u"rRŕŔ",   u"řŘ",     u"sS",
+    u"śŚ",       u"şŞšŠ",   u"ß",  u"tTťŤţŢ", u"uUúÚůŮüÜűŰ", u"vV",     u"wW", u"xX", u"yYýÝ",   u"zZ",     u"źŹ",
+    u"żŻ",       u"žŽ",     u"[",  u"\\",     u"]",          u"^",      u"_",  u"`",  u"{",      u"|",      u"}",
+    u"~",        u"\u007F", u"×",  u"\u00A0", u"«",          u"»",      u"´",  u"µ",  u"¶",      u"·",      u"‘",
+    u"¦",        u"®",      u"©",  u"±",      u"’",          u"“",      u"”",  u"•",  u"–",      u"—",      u"€",
+    u"¤",        u"„",      u"…",  u"†",      u"™",          u"‡",      u"‰",  u"¬",  u"‹",      u"‚",      u"\u00AD",
+    u"˝",        u"˛",      u"ˇ",  u"˘",      u"§",          u"÷",      u"¸",  u"°",  u"¨",      u"˙",      u"›"};
+
+// Weights of the characters below kTableEnd (every WIN1250 character is): the letter's
+// and the character's own place.
+constexpr char32_t kTableEnd = 0x2200;
+
+struct PolishWeights {
+    std::uint16_t letter[kTableEnd];
+    std::uint16_t own[kTableEnd];
+    PolishWeights()
+    {
+        for (char32_t c = 0; c < kTableEnd; ++c) {
+            letter[c] = std::uint16_t(kTableEnd + c); // not in WIN1250: after all of it
+            own[c] = std::uint16_t(kTableEnd + c);
         }
-        return 0x200000u + std::uint32_t(lower.unicode());
+        std::uint16_t l = 0, o = 0;
+        for (char32_t c = 1; c < 0x20; ++c) {
+            letter[c] = ++l;
+            own[c] = ++o;
+        }
+        for (const char16_t* group : kPxwPlk) {
+            ++l;
+            for (const char16_t* p = group; *p; ++p) {
+                letter[*p] = l;
+                own[*p] = ++o;
+            }
+        }
     }
-    return std::uint32_t(c.unicode());
+};
+
+const PolishWeights& polishWeights()
+{
+    static const PolishWeights w;
+    return w;
+}
+
+// A character's weights: letter regardless of case and accent, then its own place.
+inline std::uint32_t letterWeight(const PolishWeights& w, char32_t c)
+{
+    return c < kTableEnd ? w.letter[c] : std::uint32_t(kTableEnd + c);
+}
+inline std::uint32_t ownWeight(const PolishWeights& w, char32_t c)
+{
+    return c < kTableEnd ? w.own[c] : std::uint32_t(kTableEnd + c);
+}
+
+// The length without trailing spaces: the database compares texts as if padded.
+template <typename Ch> std::size_t padded(const Ch* s, std::size_t n)
+{
+    while (n > 0 && s[n - 1] == Ch(' '))
+        --n;
+    return n;
+}
+
+// The next code point of UTF-8 text at `i` (moved past it); a broken sequence gives
+// its first byte as a character of its own.
+inline char32_t nextUtf8(const unsigned char* s, std::size_t n, std::size_t& i)
+{
+    const unsigned char b = s[i];
+    if (b < 0x80) [[likely]] {
+        ++i;
+        return b;
+    }
+    const int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (len == 1 || i + std::size_t(len) > n) {
+        ++i;
+        return b;
+    }
+    char32_t c = b & (0x7F >> len);
+    for (int k = 1; k < len; ++k)
+        c = (c << 6) | (s[i + std::size_t(k)] & 0x3F);
+    i += std::size_t(len);
+    return c;
 }
 
 template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -307,13 +377,17 @@ int Value::compare(const Value& a, const Value& b)
 
 int comparePolish(QStringView a, QStringView b, bool caseInsensitive)
 {
-    // The database's PXW_PLK order: letters first regardless of case ("aa" < "Ab"), then,
-    // for texts equal so far, the first difference of case with lower case first
-    // ("ab" < "Ab" < "AB"); what still ties is ordered by code so only equal texts tie.
+    // The database's PXW_PLK letters first, regardless of case and accent ("aa" < "Ab",
+    // "áb" < "ac"), a shorter text before a longer one; then, for texts equal so far,
+    // the first difference of case with lower case first ("ab" < "Ab" < "AB"); what
+    // still ties is ordered by code so only equal texts tie. The grid's sort keeps to
+    // these last two levels; local SQL ties as the database does (comparePolishUtf8).
+    const PolishWeights& w = polishWeights();
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const std::uint32_t wa = polishWeight(a[i]);
-        const std::uint32_t wb = polishWeight(b[i]);
+        if (a[i] == b[i])
+            continue;
+        const std::uint32_t wa = letterWeight(w, a[i].unicode()), wb = letterWeight(w, b[i].unicode());
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
@@ -330,6 +404,47 @@ int comparePolish(QStringView a, QStringView b, bool caseInsensitive)
         if (a[i] != b[i])
             return a[i] < b[i] ? -1 : 1;
     return 0;
+}
+
+int comparePolishUtf8(std::string_view a, std::string_view b)
+{
+    // The database's order exactly: its letters, then the shorter text, then the first
+    // character that differs by its own place ("ab" < "aB" < "Ab" < "AB", "A" < "á"),
+    // trailing spaces not counted.
+    // The part both share weighs the same on every level: start where they differ.
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    const std::size_t na = padded(pa, a.size()), nb = padded(pb, b.size());
+    std::size_t i = 0;
+    const std::size_t n = std::min(na, nb);
+    while (i < n && pa[i] == pb[i])
+        ++i;
+    if (i == na && i == nb)
+        return 0;
+    const unsigned char* at = i < na ? pa : pb;
+    while (i > 0 && (at[i] & 0xC0) == 0x80) // back to the start of the character
+        --i;
+    const PolishWeights& w = polishWeights();
+    std::size_t ia = i, ib = i;
+    char32_t firstA = 0, firstB = 0;
+    bool first = true;
+    while (ia < na && ib < nb) {
+        const char32_t ca = nextUtf8(pa, na, ia), cb = nextUtf8(pb, nb, ib);
+        if (first) {
+            firstA = ca;
+            firstB = cb;
+            first = false;
+        }
+        if (ca == cb)
+            continue;
+        const std::uint32_t la = letterWeight(w, ca), lb = letterWeight(w, cb);
+        if (la != lb)
+            return la < lb ? -1 : 1;
+    }
+    if (ia < na || ib < nb)
+        return ia < na ? 1 : -1;
+    const std::uint32_t oa = ownWeight(w, firstA), ob = ownWeight(w, firstB);
+    return oa < ob ? -1 : (ob < oa ? 1 : 0);
 }
 
 } // namespace orven

@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QVariant>
 #include <cstdint>
+#include <string_view>
 #include <variant>
 
 namespace orven {
@@ -80,7 +81,12 @@ private:
 };
 
 // The one Polish collation (the database's PXW_PLK order) wherever texts are ordered:
-// grid sorting, filters, reports and the parser. Case-insensitive compares letters only.
+// grid sorting, filters, reports and the parser. Case-insensitive compares the letters
+// only, regardless of case and accent, as the database weighs them first.
 int comparePolish(QStringView a, QStringView b, bool caseInsensitive = true);
+// The same letters over UTF-8 texts, tied as the database ties them: texts that differ
+// only by trailing spaces are equal, as the database pads them, and letters of one
+// weight follow the database's own order (local SQL's collation).
+int comparePolishUtf8(std::string_view a, std::string_view b);
 
 } // namespace orven

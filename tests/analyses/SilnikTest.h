@@ -49,19 +49,19 @@ class SkryptParametrow : public analizy::ObslugaParametrow {
 public:
     SkryptParametrow() : m_prev(std::exchange(skrypty().parametry, this)) { }
     ~SkryptParametrow() override { skrypty().parametry = m_prev; }
-    bool pobierzWartosci(analizy::TDM_An& an) override
+    bool pobierzWartosci(analizy::ParametryAnalizy& an) override
     {
         ++pokazano;
-        for (auto& p : an.Parametry)
+        for (auto& p : an.parametry)
             if (wartosci.contains(p.Nazwa)) {
                 p.Wartosc = wartosci.value(p.Nazwa);
                 p.TekstWyswietlany = p.Wartosc.toString();
             }
-        an.RaportJakoTabela = jakoTabela && an.TypAnalizy == 2;
+        an.raportJakoTabela = jakoTabela && an.rodzaj == RodzajAnalizy::Graficzna;
         return !anuluj;
     }
-    void wczytajDomyslne(analizy::TDM_An&) override { }
-    void obliczParametry(analizy::TDM_An&) override { }
+    void wczytajDomyslne(analizy::ParametryAnalizy&) override { }
+    void obliczParametry(analizy::ParametryAnalizy&) override { }
     QHash<QString, Value> wartosci;
     bool anuluj = false;
     bool jakoTabela = false;
@@ -76,13 +76,13 @@ class SkryptPrzegladarki : public analizy::PrzegladarkaWyniku {
 public:
     SkryptPrzegladarki() : m_prev(std::exchange(skrypty().przegladarka, this)) { }
     ~SkryptPrzegladarki() override { skrypty().przegladarka = m_prev; }
-    bool pokaz(analizy::TDM_An& an, int glowny, const QVector<int>& s, int& wybrana) override
+    bool pokaz(const analizy::WynikDoPokazania& w, int& wybrana) override
     {
         ++pokazano;
-        nazwa = an.Zapytania[size_t(glowny)]->NAZWA_Q;
-        wiersze = an.Zapytania[size_t(glowny)]->dane->allRows();
-        strony = s;
-        wybrana = glowny;
+        nazwa = w.zapytania[size_t(w.glowny)]->NAZWA_Q;
+        wiersze = w.zapytania[size_t(w.glowny)]->dane->allRows();
+        strony = w.strony;
+        wybrana = w.glowny;
         return true;
     }
     int pokazano = 0;

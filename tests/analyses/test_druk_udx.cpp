@@ -232,7 +232,7 @@ TEST_F(DrukPrzezAnalize, OneDocumentOpensThePreviewAndAnUncommittedChangeIsPrint
     ui::ScriptedMessages komunikaty;
     auto an = analizy::UtworzSilnikDruku(dm->kontekst, nullptr);
     ASSERT_TRUE(analizy::DrukujPrzezAnalize(*an, *tr, dokumenty[0], kAnaliza, kRaport, true))
-        << an->Komunikat.toStdString();
+        << an->komunikat().toStdString();
     ASSERT_EQ(wydruki.size(), 1);
     EXPECT_TRUE(wydruki[0].contains(QStringLiteral("N=NIEZATW/1 "))) << wydruki[0].toStdString();
     EXPECT_TRUE(komunikaty.entries.isEmpty());

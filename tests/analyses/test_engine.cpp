@@ -42,8 +42,6 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
     for (const Tryb& t : tryby) {
         SCOPED_TRACE(t.tryb);
         auto an = silnik();
-        an->PakietXml = t.pakiet;
-        an->NumerWierszaPakietu = t.wierszPakietu;
         if (t.tryb == 3) {
             EXPECT_EQ(an->WczytajParametry(1), QStringList {"ID_MIN"});
             an->UstawParametr("id_min", true, Value(2));
@@ -51,20 +49,23 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
             EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), Odmowa);
         }
         const int przed = przegladarka.pokazano;
-        ASSERT_TRUE(an->Uruchom(1, 0, t.tryb, true, 7, true)) << an->Komunikat.toStdString();
-        EXPECT_EQ(an->Komunikat, "");
+        ZlecenieUruchomienia z {1, 0, TrybUruchomienia(t.tryb), true, 7, true};
+        z.pakietXml = t.pakiet;
+        z.numerWierszaPakietu = t.wierszPakietu;
+        ASSERT_TRUE(an->Uruchom(z)) << an->komunikat().toStdString();
+        EXPECT_EQ(an->komunikat(), "");
         if (t.pokazuje) {
             EXPECT_EQ(przegladarka.pokazano, przed + 1);
             EXPECT_EQ(przegladarka.nazwa, "WYNIK");
             ASSERT_EQ(przegladarka.wiersze.size(), 2);
             EXPECT_EQ(przegladarka.wiersze[0][1].toString(), "O'Brien");
-            EXPECT_TRUE(an->Wybrano);
+            EXPECT_TRUE(an->wybrano());
         } else {
             EXPECT_EQ(przegladarka.pokazano, przed);
-            EXPECT_TRUE(an->Wynik.contains("NAZWA=\"O&apos;Brien\"") || an->Wynik.contains("NAZWA=\"O'Brien\""))
-                << an->Wynik.toStdString();
-            EXPECT_TRUE(an->Wynik.contains(QString::fromUtf8("NAZWA=\"Łąck\"")));
-            EXPECT_FALSE(an->Wynik.contains(QString::fromUtf8("Gąbin")));
+            EXPECT_TRUE(an->wynik().contains("NAZWA=\"O&apos;Brien\"") || an->wynik().contains("NAZWA=\"O'Brien\""))
+                << an->wynik().toStdString();
+            EXPECT_TRUE(an->wynik().contains(QString::fromUtf8("NAZWA=\"Łąck\"")));
+            EXPECT_FALSE(an->wynik().contains(QString::fromUtf8("Gąbin")));
         }
     }
     EXPECT_EQ(okno.pokazano, 1);
@@ -86,14 +87,14 @@ TEST_F(Silnik, ParametersMissingOrCancelledStopBeforeAnythingRuns)
     okno.anuluj = true;
     {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(1, 0, 0, true, 7, true));
-        EXPECT_EQ(an->Komunikat, QString::fromUtf8("Przerwano wprowadzanie parametrów wejściowych."));
+        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia::OknoParametrow, true, 7, true}));
+        EXPECT_EQ(an->komunikat(), QString::fromUtf8("Przerwano wprowadzanie parametrów wejściowych."));
     }
     for (const auto& [tryb, tekst] : {std::pair {1, "Brak wartości parametrów otrzymanych z WebService."},
                                       std::pair {2, "Brak wartości parametrów otrzymanych z UDX Serwer."}}) {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(1, 0, tryb, true, 7, true));
-        EXPECT_EQ(an->Komunikat, QString::fromUtf8(tekst));
+        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia(tryb), true, 7, true}));
+        EXPECT_EQ(an->komunikat(), QString::fromUtf8(tekst));
     }
     EXPECT_TRUE(log().rows.isEmpty());
 }
@@ -107,13 +108,14 @@ TEST_F(Silnik, InactiveOrMissingAnalysisIsNotFoundUnlessTesting)
     SkryptPrzegladarki przegladarka;
     for (int id : {5, 0}) {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(id, 0, 3, true, 7, true));
-        EXPECT_EQ(an->Komunikat, QString("Brak analizy o podanym ID: %1.").arg(id));
+        EXPECT_FALSE(an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_EQ(an->komunikat(), QString("Brak analizy o podanym ID: %1.").arg(id));
     }
     EXPECT_TRUE(log().rows.isEmpty());
     auto an = silnik();
-    an->CzyTest = 1;
-    EXPECT_TRUE(an->Uruchom(5, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    ZlecenieUruchomienia testowa {5, 0, TrybUruchomienia::ZProgramu, true, 7, true};
+    testowa.czyTest = true;
+    EXPECT_TRUE(an->Uruchom(testowa)) << an->komunikat().toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
 }
 
@@ -136,20 +138,20 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
     SkryptPrzegladarki przegladarka;
     {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(1, 0, 3, true, 7, true));
-        EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")))
-            << an->Komunikat.toStdString();
+        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_TRUE(an->komunikat().startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")))
+            << an->komunikat().toStdString();
         EXPECT_TRUE(orvenRows("select * from t_slad").rows.isEmpty());
         const ResultSet l = log();
         ASSERT_EQ(l.rows.size(), 1);
-        EXPECT_EQ(l.rows[0][5].toString(), an->Komunikat.left(256));
+        EXPECT_EQ(l.rows[0][5].toString(), an->komunikat().left(256));
         EXPECT_EQ(l.rows[0][3].toInt(), 3);
         EXPECT_EQ(l.rows[0][4].toInt(), 4);
     }
     // The same procedure commits with the run: 0 where no name binds, the mode in TYP_URUCHOM;
     // the result query of the same transaction sees its row.
     auto an = silnik();
-    ASSERT_TRUE(an->Uruchom(2, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({2, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->komunikat().toStdString();
     ASSERT_EQ(przegladarka.wiersze.size(), 1);
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 1);
     const ResultSet slad = orvenRows("select id_x, typ from t_slad");
@@ -167,7 +169,7 @@ TEST_F(Silnik, ResultTableHasTheExactDdlAndRunsAppend)
     SkryptPrzegladarki przegladarka;
     for (int run = 0; run < 2; ++run) {
         auto an = silnik();
-        ASSERT_TRUE(an->Uruchom(4, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+        ASSERT_TRUE(an->Uruchom({4, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->komunikat().toStdString();
         QThread::msleep(20);
     }
     {
@@ -251,15 +253,15 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
     zapisz(a);
     SkryptPrzegladarki przegladarka;
     auto an = silnik();
-    ASSERT_TRUE(an->Uruchom(6, 0, 0, true, 7, false)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({6, 0, TrybUruchomienia::OknoParametrow, true, 7, false})) << an->komunikat().toStdString();
     ASSERT_EQ(przegladarka.wiersze.size(), 1);
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 2);
     EXPECT_DOUBLE_EQ(przegladarka.wiersze[0][1].toDouble(), 10.05 + 30.05);
     EXPECT_EQ(przegladarka.wiersze[0][2].toString(), QString::fromUtf8("Gąbin"));
     EXPECT_EQ(przegladarka.strony, QVector<int> {1}); // the other RAPORT query gets its page
-    EXPECT_EQ(an->Poziomy.size(), 2u);
-    EXPECT_FALSE(an->Poziomy[0]->polaczenie);
-    EXPECT_EQ(an->Poziomy[1]->nazwa, "baza_SQLite_2");
+    EXPECT_EQ(an->poziomy().size(), 2u);
+    EXPECT_FALSE(an->poziomy()[0]->polaczenie);
+    EXPECT_EQ(an->poziomy()[1]->nazwa, "baza_SQLite_2");
 
     // A refresh expands the macro from the definition again and re-reads the level below.
     {
@@ -268,10 +270,10 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
         execCommitted(c, "insert into t_dane (id, nazwa, kwota) values (4, 'Nowa', 1)");
     }
     an->Odswiez();
-    const Dataset& suma = *an->Zapytania[2]->dane;
+    const Dataset& suma = *an->zapytania()[2]->dane;
     EXPECT_EQ(suma.valueAt(0, 0).toInt(), 3);
-    EXPECT_TRUE(an->Zapytania[1]->sql.join("\n").contains("(1, 3, 4)"))
-        << an->Zapytania[1]->sql.join("\n").toStdString();
+    EXPECT_TRUE(an->zapytania()[1]->sql.join("\n").contains("(1, 3, 4)"))
+        << an->zapytania()[1]->sql.join("\n").toStdString();
     an->Zwolnij();
 }
 
@@ -304,9 +306,9 @@ TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value("nie liczba"));
-        EXPECT_FALSE(an->Uruchom(id, 0, 3, true, 7, true));
-        EXPECT_TRUE(an->Komunikat.startsWith(p.poczatek)) << an->Komunikat.toStdString();
-        EXPECT_FALSE(an->Komunikat.contains("Tajne#Haslo"));
+        EXPECT_FALSE(an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_TRUE(an->komunikat().startsWith(p.poczatek)) << an->komunikat().toStdString();
+        EXPECT_FALSE(an->komunikat().contains("Tajne#Haslo"));
         const ResultSet l = log();
         ASSERT_FALSE(l.rows.isEmpty());
         EXPECT_EQ(l.rows.last()[0].toInt(), id);
@@ -352,13 +354,13 @@ TEST_F(Silnik, ColourRuleThatCannotBeTokenisedEndsThePreparation)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value(1));
-        const bool ok = an->Uruchom(id, 0, 3, true, 7, true);
+        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}).ok;
         if (*p.komunikat) {
             EXPECT_FALSE(ok);
-            EXPECT_TRUE(an->Komunikat.contains(QString::fromUtf8(p.komunikat))) << an->Komunikat.toStdString();
+            EXPECT_TRUE(an->komunikat().contains(QString::fromUtf8(p.komunikat))) << an->komunikat().toStdString();
             EXPECT_EQ(przegladarka.pokazano, przed);
         } else {
-            EXPECT_TRUE(ok) << an->Komunikat.toStdString();
+            EXPECT_TRUE(ok) << an->komunikat().toStdString();
             EXPECT_EQ(przegladarka.pokazano, przed + 1);
         }
     }
@@ -375,11 +377,12 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
     SkryptPrzegladarki przegladarka;
     for (int tryb : {3, 1}) {
         auto an = silnik();
-        an->PakietXml = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/>"
-                        "</FIELDS></METADATA><ROWDATA><ROW ID_AN_PARAM=\"1\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>";
-        ASSERT_TRUE(an->Uruchom(7, 0, tryb, true, 7, true)) << an->Komunikat.toStdString();
-        EXPECT_EQ(an->Komunikat, "");
-        EXPECT_EQ(an->Wynik, "");
+        ZlecenieUruchomienia z {7, 0, TrybUruchomienia(tryb), true, 7, true};
+        z.pakietXml = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/>"
+                      "</FIELDS></METADATA><ROWDATA><ROW ID_AN_PARAM=\"1\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>";
+        ASSERT_TRUE(an->Uruchom(z)) << an->komunikat().toStdString();
+        EXPECT_EQ(an->komunikat(), "");
+        EXPECT_EQ(an->wynik(), "");
     }
     EXPECT_EQ(przegladarka.pokazano, 0);
     // The procedures' work is kept.
@@ -390,9 +393,9 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
     a.doTabeli = 1;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(8, 0, 3, true, 7, true));
-    EXPECT_TRUE(an->Komunikat.startsWith("Analiza nie ma zapytania wynikowego o ID: 999"))
-        << an->Komunikat.toStdString();
+    EXPECT_FALSE(an->Uruchom({8, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_TRUE(an->komunikat().startsWith("Analiza nie ma zapytania wynikowego o ID: 999"))
+        << an->komunikat().toStdString();
     EXPECT_EQ(orvenRows("select typ from t_slad").rows.size(), 2);
 }
 
@@ -440,7 +443,7 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
     SkryptPrzegladarki przegladarka;
     {
         auto an = silnik();
-        ASSERT_TRUE(an->Uruchom(20, 0, 3, true, 7, true)) << an->Komunikat.toStdString();
+        ASSERT_TRUE(an->Uruchom({20, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->komunikat().toStdString();
     }
     // Before: 0 where no name binds; after: unbound stays empty; per row: the row's ID.
     QStringList slad;
@@ -485,8 +488,8 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
         if (c.innaBaza)
             inna(c.id, c.id * 10 + 1, c.innaBaza);
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom(c.id, 0, 3, true, 7, true));
-        EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8(c.komunikat))) << an->Komunikat.toStdString();
+        EXPECT_FALSE(an->Uruchom({c.id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_TRUE(an->komunikat().startsWith(QString::fromUtf8(c.komunikat))) << an->komunikat().toStdString();
         EXPECT_EQ(orvenRows("select * from t_slad").rows.size(), 5);
     }
 }
@@ -502,8 +505,8 @@ TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
     zapisz(dobra);
     zapisz(zla);
     SkryptPrzegladarki przegladarka;
-    EXPECT_TRUE(silnik()->Uruchom(8, 0, 3, true, 7, true));
-    EXPECT_FALSE(silnik()->Uruchom(9, 0, 3, true, 7, true));
+    EXPECT_TRUE(silnik()->Uruchom({8, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_FALSE(silnik()->Uruchom({9, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_TRUE(log().rows.isEmpty());
 }
 
@@ -519,7 +522,7 @@ TEST_F(Silnik, ExistingResultTableIsNotAltered)
         execCommitted(c, "create table analiza_13 (run_date_x timestamp, id integer, inna varchar(5))");
     }
     SkryptPrzegladarki przegladarka;
-    ASSERT_TRUE(silnik()->Uruchom(13, 0, 3, true, 7, true));
+    ASSERT_TRUE(silnik()->Uruchom({13, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     const ResultSet w = wynRows("select run_date_x, id, inna from analiza_13 order by id");
     ASSERT_EQ(w.rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -551,10 +554,10 @@ TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
     a.zapytania[0].idDefDb = 5;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(20, 0, 3, true, 7, true));
-    EXPECT_TRUE(an->Komunikat.startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n")))
-        << an->Komunikat.toStdString();
-    EXPECT_FALSE(an->Komunikat.contains("Zle#Haslo9"));
+    EXPECT_FALSE(an->Uruchom({20, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_TRUE(an->komunikat().startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n")))
+        << an->komunikat().toStdString();
+    EXPECT_FALSE(an->komunikat().contains("Zle#Haslo9"));
     const ResultSet l = log();
     ASSERT_EQ(l.rows.size(), 1);
     EXPECT_FALSE(l.rows[0][5].toString().contains("Zle#Haslo9"));
@@ -571,8 +574,8 @@ TEST_F(Silnik, GraphicAnalysisWithoutTheProgramsDrawingFailsWithALine)
     zapisz(a);
     SkryptPrzegladarki przegladarka;
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom(14, 6, 3, true, 7, true));
-    EXPECT_EQ(an->Komunikat, QString::fromUtf8("Wydruk analizy graficznej nie jest dostępny."));
+    EXPECT_FALSE(an->Uruchom({14, 6, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_EQ(an->komunikat(), QString::fromUtf8("Wydruk analizy graficznej nie jest dostępny."));
     EXPECT_EQ(przegladarka.pokazano, 0);
 }
 
@@ -659,8 +662,9 @@ TEST_F(Silnik, InMacroOverAnyNumberOfRowsGivesWhatAShortListGives)
         auto an = silnik();
         an->WczytajParametry(40);
         an->UstawParametr("ILE", true, Value(ile));
-        ASSERT_TRUE(an->Uruchom(40, 0, 3, true, 7, false)) << an->Komunikat.left(2000).toStdString();
-        const QString sql = an->Zapytania[1]->sql.join("\n");
+        ASSERT_TRUE(an->Uruchom({40, 0, TrybUruchomienia::ZProgramu, true, 7, false}))
+            << an->komunikat().left(2000).toStdString();
+        const QString sql = an->zapytania()[1]->sql.join("\n");
         // Lists of 1 500 values are taken; the statement is kept within 64 kB.
         if (ile == 10 || ile > 1500) {
             EXPECT_EQ(sql.contains(TabelaWartosciIN::kTabela), ile > 1500) << sql.left(300).toStdString();
@@ -709,8 +713,8 @@ TEST_F(Silnik, LongInListWhereNoTemporaryTableMayBeMadeIsRefusedBeforeTheQueryRu
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ILE", true, Value(ile));
-        const bool ok = an->Uruchom(id, 0, 3, true, 7, true);
-        return std::make_pair(ok, an->Komunikat);
+        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}).ok;
+        return std::make_pair(ok, an->komunikat());
     };
     const int pokazano = przegladarka.pokazano;
     EXPECT_TRUE(uruchom(41, 1000).first);

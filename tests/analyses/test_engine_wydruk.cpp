@@ -1,12 +1,14 @@
 // Graphic analyses: the engine's runs drawn by the program's report library.
 #include "tests/analyses/SilnikTest.h"
 #include "analyses/WydrukRaportem.h"
+#include "analyses/rules/PakietXml.h"
 #include "platform/ui/Messages.h"
 #include "tools/Demo.h"
 #include "tests/support/TestApp.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace orven;
 using namespace orven::analizy;
@@ -55,7 +57,7 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     modal.push([](QDialog*) { return int(QDialog::Accepted); });
     auto an = silnik();
     WydrukRaportem& rysunek = wydrukAnalizy(*an);
-    ASSERT_TRUE(an->Uruchom(12, 5, 0, true, 7, true)) << an->Komunikat.toStdString();
+    ASSERT_TRUE(an->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true})) << an->komunikat().toStdString();
     EXPECT_EQ(modal.shown.size(), 1);
     const QString strony = rysunek.raport().textDump();
     // Numbers and dates in the program's own form.
@@ -66,17 +68,18 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     // Handed over as a PDF, and refused for a report row that is not there.
     auto host = silnik();
     wydrukAnalizy(*host);
-    host->PokazWynik = false;
     host->WczytajParametry(12);
     host->UstawParametr("ID_MIN", true, Value(1));
-    ASSERT_TRUE(host->Uruchom(12, 5, 3, true, 7, true)) << host->Komunikat.toStdString();
-    EXPECT_TRUE(QByteArray::fromBase64(host->Wynik.toLatin1()).startsWith("%PDF"));
+    ZlecenieUruchomienia bezPodgladu {12, 5, TrybUruchomienia::ZProgramu, true, 7, true};
+    bezPodgladu.pokazWynik = false;
+    ASSERT_TRUE(host->Uruchom(bezPodgladu)) << host->komunikat().toStdString();
+    EXPECT_TRUE(QByteArray::fromBase64(host->wynik().toLatin1()).startsWith("%PDF"));
     auto brak = silnik();
     wydrukAnalizy(*brak);
     brak->WczytajParametry(12);
-    EXPECT_FALSE(brak->Uruchom(12, 0, 3, true, 7, true));
+    EXPECT_FALSE(brak->Uruchom({12, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
     EXPECT_EQ(
-        brak->Komunikat,
+        brak->komunikat(),
         QString::fromUtf8(
             "Dla analizy graficznej brakuje raportu o podanym ID: 0 lub raport ma ustawioną flagę Aktywny na NIE."));
 
@@ -85,7 +88,8 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     okno.jakoTabela = true;
     auto tabela = silnik();
     wydrukAnalizy(*tabela);
-    ASSERT_TRUE(tabela->Uruchom(12, 5, 0, true, 7, true)) << tabela->Komunikat.toStdString();
+    ASSERT_TRUE(tabela->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true}))
+        << tabela->komunikat().toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
     EXPECT_EQ(przegladarka.wiersze.size(), 2);
     EXPECT_EQ(modal.shown.size(), 1);
@@ -102,14 +106,29 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     auto run = [&](int id, int raport) {
         TDM_An an(kontekstSilnika(), polaczeniaSilnika(files.udxSys, files.udxWyn));
         wydrukAnalizy(an);
-        an.PokazWynik = false;
-        EXPECT_TRUE(an.Uruchom(id, raport, 3, true, 1, true)) << an.Komunikat.toStdString();
-        return an.Wynik;
+        ZlecenieUruchomienia z {id, raport, TrybUruchomienia::ZProgramu, true, 1, true};
+        z.pokazWynik = false;
+        EXPECT_TRUE(an.Uruchom(z)) << an.komunikat().toStdString();
+        return an.wynik();
     };
     // Contributions by commune: summed by local SQL and appended to ANALIZA_1.
     const QString skladki = run(1, 0);
     EXPECT_TRUE(skladki.contains("GMINA=\"")) << skladki.left(600).toStdString();
     EXPECT_TRUE(skladki.contains("SKLADKA=\""));
+    // Its communes in Polish order, as the database would sort them, though the local
+    // SQL of its second level sorts them: Gąbin before Goniądz, Łąck before Sawin.
+    const ResultSet wynik = wczytajPakietXml(skladki);
+    QStringList gminy;
+    for (const Row& r : wynik.rows)
+        gminy << r.value(wynik.fieldIndex("GMINA")).toString();
+    for (const auto& [przed, po] : {std::pair {"Gąbin", "Goniądz"}, {"Łąck", "Sawin"}}) {
+        const qsizetype a = gminy.indexOf(QString::fromUtf8(przed)), b = gminy.indexOf(QString::fromUtf8(po));
+        EXPECT_TRUE(a >= 0 && b >= 0 && a < b) << przed << " / " << po << ": " << gminy.join(", ").toStdString();
+    }
+    QStringList polskie = gminy;
+    std::sort(polskie.begin(), polskie.end(),
+              [](const QString& a, const QString& b) { return comparePolish(a, b, false) < 0; });
+    EXPECT_EQ(gminy.join(", ").toStdString(), polskie.join(", ").toStdString());
     {
         Connection c;
         c.open(demoParams(files.udxWyn));

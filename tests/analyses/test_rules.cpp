@@ -168,7 +168,7 @@ TEST(WartosciParametrow, BindingByNameAsATable)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa.toStdString() + " mode " + std::to_string(p.tryb));
-        const Params w = wartosciParametrow({p.nazwa}, p.zera, parametry, p.tryb, kluczHosta);
+        const Params w = wartosciParametrow({p.nazwa}, p.zera, parametry, TrybUruchomienia(p.tryb), kluczHosta);
         const Value v = w.value(p.nazwa);
         EXPECT_EQ(v.isNull(), p.oczekiwana.isNull());
         EXPECT_EQ(v.toString(), p.oczekiwana.toString());

@@ -139,6 +139,17 @@ TEST(Sqlite, ImportFromStoredRowsMatchesImportFromValues)
          Value::null(FieldType::Blob)},
         {2, Value(Decimal {5, 2}), Value(Decimal {5, 4}), 1e300, true, QDate(2000, 10, 1), QTime(9, 8, 7, 6),
          QDateTime(QDate(2000, 10, 1), QTime(0, 0)), "plain ascii", QByteArray("x")},
+        // The ends of the years written by arithmetic, and the century leap rules.
+        {3, Value(Decimal {1, 2}), Value(Decimal {1, 4}), 0.0, false, QDate(1, 1, 1), QTime(0, 0),
+         QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "a", QByteArray("y")},
+        {4, Value(Decimal {1, 2}), Value(Decimal {1, 4}), 0.0, false, QDate(9999, 12, 31), QTime(0, 0),
+         QDateTime(QDate(1, 1, 1), QTime(0, 0)), "b", QByteArray("z")},
+        {5, Value(Decimal {1, 2}), Value(Decimal {1, 4}), 0.0, false, QDate(1900, 3, 1), QTime(0, 0),
+         QDateTime(QDate(1900, 3, 1), QTime(0, 0)), "c", QByteArray("z")},
+        {6, Value(Decimal {1, 2}), Value(Decimal {1, 4}), 0.0, false, QDate(2100, 2, 28), QTime(0, 0),
+         QDateTime(QDate(2100, 2, 28), QTime(0, 0)), "d", QByteArray("z")},
+        {7, Value(Decimal {1, 2}), Value(Decimal {1, 4}), 0.0, false, QDate(1600, 2, 29), QTime(0, 0),
+         QDateTime(QDate(1600, 2, 29), QTime(0, 0)), "e", QByteArray("z")},
     };
     RowStore store(fields);
     for (const Row& r : rows)

@@ -84,7 +84,14 @@ bool DbPole::zapisz(QString* blad)
             t, m_liczba ? *m_liczba : PoleLiczbowe::calkowita(m_label, f.bytes == 2 ? 32767 : 2147483647).zUjemnymi(),
             blad);
         break;
-    case FieldType::Date: v = dataZTekstu(t, m_label, blad); break;
+    case FieldType::Date: {
+        const OdczytDaty d = odczytajDate(t, m_label);
+        if (!d.poprawny && blad)
+            *blad = d.blad;
+        if (d.poprawny)
+            v = d.data.isValid() ? Value(d.data) : Value::null(FieldType::Date);
+        break;
+    }
     default:
         if (f.size > 0 && t.size() > f.size) {
             if (blad)

@@ -19,22 +19,6 @@ std::optional<Value> liczbaZTekstu(const QString& tekst, const PoleLiczbowe& pol
     return Value(w.wartosc);
 }
 
-std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QString& etykieta, QString* blad)
-{
-    return liczbaZTekstu(tekst, PoleLiczbowe::kwota(etykieta, 15, miejsca), blad);
-}
-
-std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, QString* blad)
-{
-    const OdczytDaty w = odczytajDate(tekst, etykieta);
-    if (!w) {
-        if (blad)
-            *blad = w.blad;
-        return std::nullopt;
-    }
-    return w.data.isValid() ? Value(w.data) : Value::null(FieldType::Date);
-}
-
 QString zaDlugiTekst(const Dataset& ds)
 {
     if (!ds.isActive() || (ds.isEmpty() && ds.state() != Dataset::State::Insert))

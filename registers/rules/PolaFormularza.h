@@ -14,10 +14,6 @@ namespace orven::rejestry {
 // A figure of a data-aware field, read by the one reader of its kind; empty text is
 // NULL. On a refusal, `blad` gets the message naming the field by its label.
 std::optional<Value> liczbaZTekstu(const QString& tekst, const wspolne::PoleLiczbowe& pole, QString* blad);
-// An amount of NUMERIC(15, miejsca).
-std::optional<Value> kwotaZTekstu(const QString& tekst, int miejsca, const QString& etykieta, QString* blad);
-// A date typed as yyyy-MM-dd or yyyy/MM/dd (blanks and "_" of the mask ignored); empty is NULL.
-std::optional<Value> dataZTekstu(const QString& tekst, const QString& etykieta, QString* blad);
 // The first text field of the row being edited whose value is longer than its
 // column, as a message; empty when every text fits.
 QString zaDlugiTekst(const Dataset& ds);

@@ -2,13 +2,13 @@
 // the field's mask, put up for typing through the edit mask, and read back from
 // what a clerk types, whichever of the masks' texts it carries.
 #include "platform/data/Dataset.h"
-#include "registers/DbPolaKarty.h"
+#include "window/DbControls.h"
 #include "tests/support/TestApp.h"
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::rejestry;
+using namespace orven::okna;
 
 namespace {
 
@@ -18,8 +18,8 @@ struct Rachunek {
     } aplikacja;
     QWidget okno;
     Dataset ds;
-    DbPoleEdit* bo = nullptr;
-    DbPoleEdit* data = nullptr;
+    DbEdit* bo = nullptr;
+    DbEdit* data = nullptr;
     Rachunek()
     {
         ResultSet rs;
@@ -33,8 +33,8 @@ struct Rachunek {
         rs.rows << Row {Value(Decimal {123450, 2}), Value(QDate(2026, 1, 1))};
         ds.openFrom(rs);
         ds.setDisplayFormat({QStringLiteral("BO")}, QStringLiteral("#,###,###.00 zł"));
-        bo = new DbPoleEdit(&ds, QStringLiteral("BO"), QStringLiteral("Bilans otwarcia"), &okno);
-        data = new DbPoleEdit(&ds, QStringLiteral("DATABO"), QStringLiteral("Data bilansu otwarcia"), &okno);
+        bo = new DbEdit(&ds, QStringLiteral("BO"), QStringLiteral("Bilans otwarcia"), &okno);
+        data = new DbEdit(&ds, QStringLiteral("DATABO"), QStringLiteral("Data bilansu otwarcia"), &okno);
         bo->ustawMaskeEdycji(QStringLiteral("#.00"));
         data->pokaz();
     }

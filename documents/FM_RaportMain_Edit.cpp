@@ -18,7 +18,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-using orven::dokumenty::dataZTekstu;
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
 

@@ -36,7 +36,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-using orven::dokumenty::dataZTekstu;
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
 
@@ -50,10 +49,7 @@ QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
 }
 
 // An empty amount is zero here (refused on saving with its own message).
-OdczytLiczby kwotaZTekstu(const QString& t)
-{
-    return odczytajLiczbe(t, PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi());
-}
+PoleLiczbowe poleKwoty() { return PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi(); }
 
 OdczytDaty dataDokumentu(const QString& t) { return odczytajDate(t, QStringLiteral("Data dokumentu"), true); }
 
@@ -459,7 +455,7 @@ bool Tform_rap_edit::pobierzKwote()
 {
     if (!kwotaEdytowalna())
         return true;
-    const OdczytLiczby k = kwotaZTekstu(DBEdit5->text());
+    const OdczytLiczby k = odczytajLiczbe(DBEdit5->text(), poleKwoty());
     if (!k) {
         ui::ShowMessage(k.blad);
         DBEdit5->setFocus();
@@ -498,7 +494,7 @@ void Tform_rap_edit::DBEdit5Exit()
 {
     if (!kwotaEdytowalna())
         return;
-    if (const OdczytLiczby k = kwotaZTekstu(DBEdit5->text()))
+    if (const OdczytLiczby k = odczytajLiczbe(DBEdit5->text(), poleKwoty()))
         m_poz.kwota = k.wartosc;
     m_poz.kwotaDoRozl = m_poz.kwota;
     e_do_rozl->setText(m_poz.kwotaDoRozl.toDisplay());

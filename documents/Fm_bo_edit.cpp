@@ -28,7 +28,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-using orven::dokumenty::dataZTekstu;
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");

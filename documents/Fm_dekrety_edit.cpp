@@ -47,7 +47,8 @@ void Tform_dekrety_edit::budujPola()
 {
     e_nazwa = new DbEdit(t_dekrety, QStringLiteral("NAZWA"), this);
     e_nazwa->setObjectName(QStringLiteral("e_nazwa"));
-    cbx_domyslny = new DbCheckBox(QStringLiteral("Domyślny"), t_dekrety, QStringLiteral("DOMYSLNY"), this);
+    cbx_domyslny = new DbCheckBox(QStringLiteral("Domyślny"), t_dekrety, QStringLiteral("DOMYSLNY"),
+                                  DbCheckBox::Rodzaj::DoPokazu, this);
     cbx_domyslny->setObjectName(QStringLiteral("cbx_domyslny"));
     auto tylkoOdczyt = [this](const char* nazwa) {
         auto* e = new QLineEdit(this);

@@ -38,7 +38,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-using orven::dokumenty::dataZTekstu;
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
 const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
@@ -657,7 +656,7 @@ void Tform_dok_edit::zamknij()
 
 void Tform_dok_edit::zmienionyTermin()
 {
-    const auto dataDok = dataZTekstu(E_DataDok->text());
+    const auto dataDok = parseTypedDate(E_DataDok->text());
     // What is no number yet waits for the save's check, which names the field.
     const OdczytLiczby termin = odczytajLiczbe(E_Termin->text(), poleTerminu());
     if (!dataDok || !dataDok->isValid() || !termin || termin.pusty)
@@ -670,8 +669,8 @@ void Tform_dok_edit::zmienionyTermin()
 
 void Tform_dok_edit::zmienionaDataPlatnosci()
 {
-    const auto dataDok = dataZTekstu(E_DataDok->text());
-    const auto platnosc = dataZTekstu(E_DataPlatnosci->text());
+    const auto dataDok = parseTypedDate(E_DataDok->text());
+    const auto platnosc = parseTypedDate(E_DataPlatnosci->text());
     if (!dataDok || !platnosc || !dataDok->isValid() || !platnosc->isValid())
         return;
     m_dok.dataPlatnosci = *platnosc;

@@ -2,6 +2,7 @@
 #include "platform/data/DisplayText.h"
 #include "Fm_lista_kth.h"
 #include "platform/ui/Messages.h"
+#include "common/OdczytPol.h"
 #include "registers/rules/Dzialki.h"
 #include "window/KontekstOkien.h"
 #include "window/OpuszczeniePola.h"
@@ -222,11 +223,10 @@ void Tform_dzialki_sprz::zmianaPowierzchni(QLineEdit* e, Money& pole, Money pozo
 {
     if (m_tylkoPokaz || odchodziDoRezygnacji(BitBtn1))
         return;
-    QString blad;
-    const auto v = rejestry::powierzchniaZTekstu(e->text(), QString(), &blad);
+    const OdczytLiczby v = odczytajLiczbe(e->text(), PoleLiczbowe::powierzchnia(QString()));
     // A value that is no area waits for "Wykonaj", which names the field.
     if (v) {
-        const rejestry::Przyciecie p = rejestry::przytnij(*v, pozostala);
+        const rejestry::Przyciecie p = rejestry::przytnij(v.wartosc, pozostala);
         pole = p.wartosc;
         if (!p.komunikat.isEmpty()) {
             ui::ShowMessage(p.komunikat);
@@ -245,12 +245,13 @@ void Tform_dzialki_sprz::BitBtn2Click()
         accept();
         return;
     }
-    QString blad;
-    const auto m = rejestry::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Nowa pow.zmelior."), &blad);
-    const auto d
-        = m ? rejestry::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Nowa pow. zdren."), &blad) : std::nullopt;
+    const OdczytLiczby m
+        = odczytajLiczbe(e_pow_m->text(), PoleLiczbowe::powierzchnia(QStringLiteral("Nowa pow.zmelior.")));
+    const OdczytLiczby d = m
+        ? odczytajLiczbe(e_pow_d->text(), PoleLiczbowe::powierzchnia(QStringLiteral("Nowa pow. zdren.")))
+        : OdczytLiczby {};
     if (!m || !d) {
-        ui::ShowMessage(blad);
+        ui::ShowMessage(m ? d.blad : m.blad);
         return;
     }
     if (e_nr->text().size() > 15) {
@@ -258,8 +259,8 @@ void Tform_dzialki_sprz::BitBtn2Click()
         return;
     }
     rejestry::Linia l = linia;
-    l.powMNew = *m;
-    l.powDNew = *d;
+    l.powMNew = m.wartosc;
+    l.powDNew = d.wartosc;
     l.nrDzialki = e_nr->text();
     l.dzierzawaNew = DBCheckBox1->isChecked() ? 1 : 0;
     l.platnikNew = DBCheckBox2->isChecked() ? 1 : 0;

@@ -24,7 +24,7 @@ Tform_gmina_edit::Tform_gmina_edit(orven::wspolne::Kontekst& k, QWidget* owner) 
 
     DBEdit1 = new DbEdit(t_gmina, "GMINA", this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyta"), t_gmina, "UZYTA", this);
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyta"), t_gmina, "UZYTA", DbCheckBox::Rodzaj::DoPokazu, this);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     DBLookupComboBox2 = new DbLookupCombo(t_gmina, "ID_POWIAT", q_pow, "ID_POWIAT", "POWIAT", this);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
@@ -35,7 +35,7 @@ Tform_gmina_edit::Tform_gmina_edit(orven::wspolne::Kontekst& k, QWidget* owner) 
     DBEdit2->setMinimumWidth(std::max(DBEdit2->fontMetrics().horizontalAdvance(QStringLiteral("warmińsko-mazurskie")),
                                       DBEdit2->fontMetrics().horizontalAdvance(QStringLiteral("kujawsko-pomorskie")))
                              + 16);
-    connect(q_pow, &Dataset::afterScroll, DBEdit2, &DbEdit::pokaz);
+    connect(q_pow, &Dataset::afterScroll, DBEdit2, [this] { DBEdit2->pokaz(); });
 
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Gmina"), DBEdit1);

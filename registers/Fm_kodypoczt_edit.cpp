@@ -34,7 +34,7 @@ Tform_kody_edit::Tform_kody_edit(orven::wspolne::Kontekst& k, QWidget* owner) : 
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     DBEdit4 = new DbEdit(t_kody, "MIEJSCOWOSC", this);
     DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
-    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyta"), t_kody, "UZYTY", this);
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyta"), t_kody, "UZYTY", DbCheckBox::Rodzaj::DoPokazu, this);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     DBLookupComboBox1 = new DbLookupCombo(t_kody, "ID_GMINA", q_gmina, "ID_GMINA", "GMINA", this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));

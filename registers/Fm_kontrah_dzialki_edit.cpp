@@ -7,7 +7,7 @@
 #include "registers/Fm_lista_miejsc.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include "registers/rules/Kontrahenci.h"
-#include "registers/rules/PolaFormularza.h"
+#include "common/OdczytPol.h"
 #include "window/BledyBazy.h"
 #include <QCheckBox>
 #include <QFormLayout>
@@ -414,45 +414,46 @@ void Tform_kth_dzialki::pokaz()
 bool Tform_kth_dzialki::wczytajPola()
 {
     auto& w = edycja.wiersz();
-    QString blad;
-    const auto d = rejestry::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
-    const auto m
-        = d ? rejestry::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
+    const OdczytLiczby d
+        = odczytajLiczbe(e_pow_d->text(), PoleLiczbowe::powierzchnia(QStringLiteral("Powierzchnia dreny")));
+    const OdczytLiczby m = d
+        ? odczytajLiczbe(e_pow_m->text(), PoleLiczbowe::powierzchnia(QStringLiteral("Powierzchnia rowy")))
+        : OdczytLiczby {};
     if (!d || !m) {
         e_pow->setText(QString());
         return false;
     }
-    w.powD = *d;
-    w.powM = *m;
-    w.pow = *d + *m;
+    w.powD = d.wartosc;
+    w.powM = m.wartosc;
+    w.pow = d.wartosc + m.wartosc;
     return true;
 }
 
 bool Tform_kth_dzialki::zFormularza()
 {
     auto& w = edycja.wiersz();
-    QString blad;
-    const auto d = rejestry::powierzchniaZTekstu(e_pow_d->text(), QStringLiteral("Powierzchnia dreny"), &blad);
-    const auto m
-        = d ? rejestry::powierzchniaZTekstu(e_pow_m->text(), QStringLiteral("Powierzchnia rowy"), &blad) : std::nullopt;
-    const auto zakup
-        = blad.isEmpty() ? dataZTekstu(e_data_zakupu->text(), QStringLiteral("Data zakupu"), &blad) : std::nullopt;
-    const auto koniec = blad.isEmpty() ? dataZTekstu(e_data_do->text(), QStringLiteral("Data końcowa dzierżawy"), &blad)
-                                       : std::nullopt;
-    if (!blad.isEmpty()) {
-        ui::ShowMessage(blad);
-        return false;
-    }
+    const OdczytLiczby d
+        = odczytajLiczbe(e_pow_d->text(), PoleLiczbowe::powierzchnia(QStringLiteral("Powierzchnia dreny")));
+    const OdczytLiczby m
+        = odczytajLiczbe(e_pow_m->text(), PoleLiczbowe::powierzchnia(QStringLiteral("Powierzchnia rowy")));
+    const OdczytDaty zakup = odczytajDate(e_data_zakupu->text(), QStringLiteral("Data zakupu"));
+    const OdczytDaty koniec = odczytajDate(e_data_do->text(), QStringLiteral("Data końcowa dzierżawy"));
+    // The first refusal in the form's order.
+    for (const QString& blad : {d.blad, m.blad, zakup.blad, koniec.blad})
+        if (!blad.isEmpty()) {
+            ui::ShowMessage(blad);
+            return false;
+        }
     if (e_nr->text().size() > 15) {
         ui::ShowMessage(QStringLiteral("Pole \"Nr działki\" może mieć najwyżej 15 znaków."));
         return false;
     }
-    w.powD = *d;
-    w.powM = *m;
+    w.powD = d.wartosc;
+    w.powM = m.wartosc;
     w.nrDzialki = e_nr->text();
-    w.dataZakupu = zakup->isNull() ? QDate() : zakup->toDate();
+    w.dataZakupu = zakup.data;
     w.czyKoniecDzier = cb_koniec->isChecked() ? 1 : 0;
-    w.dataDzierzawyDo = koniec->isNull() ? QDate() : koniec->toDate();
+    w.dataDzierzawyDo = koniec.data;
     w.aktywna = cb_aktywna->isChecked() ? 1 : 0;
     w.platnik = rb_dz->isChecked() ? 1 : 0;
     bool zmiana = false;

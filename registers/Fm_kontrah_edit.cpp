@@ -608,8 +608,22 @@ void Tform_kontrah_edit::polaczPrzewijanie()
     });
 }
 
+rejestry::KartaKontrahenta& Tform_kontrah_edit::kartaCzlonka()
+{
+    // A parcel window shows the member as typed on the card, not yet saved; a text the
+    // save will refuse stays only in its field.
+    if (karta->edytowany()) {
+        QString blad;
+        okna::zapiszPola(this, t_kth, &blad);
+    }
+    return *karta;
+}
+
 void Tform_kontrah_edit::AC_ZapiszExecute()
 {
+    // What the clerk typed goes into the row first; a refusal keeps the card open.
+    if (karta->edytowany() && !okna::zapiszPola(this, t_kth))
+        return;
     if (karta->zapisz())
         accept();
 }

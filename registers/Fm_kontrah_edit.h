@@ -115,7 +115,7 @@ protected:
     // The parcel and sale cards reach the card through these.
     QWidget* oknoKarty() override { return this; }
     orven::wspolne::Kontekst& kontekstKarty() override { return m_k; }
-    orven::rejestry::KartaKontrahenta& kartaCzlonka() override { return *karta; }
+    orven::rejestry::KartaKontrahenta& kartaCzlonka() override;
 
 private:
     void utworzKarte();

@@ -23,7 +23,7 @@ Tform_pow_edit::Tform_pow_edit(orven::wspolne::Kontekst& k, QWidget* owner) : Ed
 
     DBEdit1 = new DbEdit(t_pow, "POWIAT", this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_pow, "UZYTY", this);
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_pow, "UZYTY", DbCheckBox::Rodzaj::DoPokazu, this);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     DBLookupComboBox1 = new DbLookupCombo(t_pow, "ID_WOJEWODZTWO", q_woj, "ID_WOJEWODZTWO", "WOJEWODZTWO", this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::rejestry;
+using namespace orven::okna;
 using namespace orven::wspolne;
 
 namespace {
@@ -149,9 +149,9 @@ Tform_rach_edit::~Tform_rach_edit()
     }
 }
 
-DbPoleEdit* Tform_rach_edit::pole(Dataset* ds, const char* f, const QString& etykieta)
+DbEdit* Tform_rach_edit::pole(Dataset* ds, const char* f, const QString& etykieta)
 {
-    auto* e = new DbPoleEdit(ds, QLatin1String(f), etykieta, this);
+    auto* e = new DbEdit(ds, QLatin1String(f), etykieta, this);
     e->setObjectName(QStringLiteral("e_") + QString::fromLatin1(f).toLower());
     return e;
 }
@@ -170,7 +170,8 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     e_bo->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Bilans otwarcia")).zUjemnymi());
     e_databo = pole(ds, "DATABO", QStringLiteral("Data bilansu otwarcia"));
     e_databo->setInputMask(QStringLiteral("0000-00-00;_"));
-    cbx_aktywny = new DbWybor(QStringLiteral("Aktywny"), ds, QStringLiteral("AKTYWNY"), this);
+    cbx_aktywny = new DbCheckBox(QStringLiteral("Aktywny"), ds, QStringLiteral("AKTYWNY"),
+                                 DbCheckBox::Rodzaj::Edytowalny, this);
     cbx_aktywny->setObjectName(QStringLiteral("cbx_aktywny"));
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Nr konta bankowego"), e_konto);
@@ -191,7 +192,7 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     const QFontMetrics fm = e_konto->fontMetrics();
     e_konto->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00 0000 0000 0000 0000 0000 0000")) + 16);
     e_bank->setMinimumWidth(fm.averageCharWidth() * 48 + 16);
-    for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
+    for (DbEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
         e->pokaz();
     cbx_aktywny->pokaz();
 }
@@ -210,7 +211,7 @@ void Tform_rach_edit::pokazModalnie()
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
         okna::ustawFormatke(m_k, this, true);
-        for (DbPoleEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
+        for (DbEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
             e->setReadOnly(true);
         ui::execModal(this);
         return;

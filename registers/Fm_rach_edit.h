@@ -1,7 +1,7 @@
 #pragma once
 // One bank account of a company, in a savepoint of the company card's transaction:
 // "Zapisz" keeps it for the card to commit, anything else undoes it.
-#include "DbPolaKarty.h"
+#include "window/DbControls.h"
 #include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "platform/data/Firebird.h"
@@ -18,12 +18,12 @@ public:
     int IdRachunek = 0;
     orven::Dataset* t_rach;
     orven::Dataset* t_wyst_rach;
-    orven::rejestry::DbPoleEdit* e_konto;
-    orven::rejestry::DbPoleEdit* e_bank;
-    orven::rejestry::DbPoleEdit* e_kod;
-    orven::rejestry::DbPoleEdit* e_bo;
-    orven::rejestry::DbPoleEdit* e_databo;
-    orven::rejestry::DbWybor* cbx_aktywny;
+    orven::okna::DbEdit* e_konto;
+    orven::okna::DbEdit* e_bank;
+    orven::okna::DbEdit* e_kod;
+    orven::okna::DbEdit* e_bo;
+    orven::okna::DbEdit* e_databo;
+    orven::okna::DbCheckBox* cbx_aktywny;
     QPushButton* BitBtn1; // "Rezygnuj"
     QPushButton* BitBtn2; // "Zapisz"
 
@@ -38,7 +38,7 @@ public:
     void Rezygnuj();
 
 private:
-    orven::rejestry::DbPoleEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
+    orven::okna::DbEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
     void zbuduj(orven::Dataset* ds);
     void otworzZbiory(const orven::Value& id);
     void pokazModalnie();

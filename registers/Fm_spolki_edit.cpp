@@ -101,7 +101,7 @@ public:
         // stored pair no one touched is saved as it was.
         bool dataOdsetek = false;
         for (const char* n : {"DBEdit_DATA_ODS_DZ", "DBEdit_DATA_ODS_MC"})
-            if (const auto* e = m_k.findChild<DbPoleEdit*>(QLatin1String(n)))
+            if (const auto* e = m_k.findChild<DbEdit*>(QLatin1String(n)))
                 dataOdsetek = dataOdsetek || e->zmieniony();
         if (!zapiszPola(&m_k, m_k.t_spolki, &blad)) {
             // The card stays open with what was typed; nothing is written.
@@ -249,20 +249,20 @@ QLayout* Tform_spolki_edit::budujNaglowek()
 {
     auto* gNazwa = new QGroupBox(QStringLiteral("Nazwa Spółki"), this);
     auto* lNazwa = new QVBoxLayout(gNazwa);
-    auto* eNazwa1 = new DbPoleEdit(t_spolki, "NAZWA1", QStringLiteral("Nazwa"), gNazwa);
+    auto* eNazwa1 = new DbEdit(t_spolki, "NAZWA1", QStringLiteral("Nazwa"), gNazwa);
     eNazwa1->setObjectName("DBEdit_NAZWA1");
-    auto* eNazwa2 = new DbPoleEdit(t_spolki, "NAZWA2", QStringLiteral("Nazwa (cd.)"), gNazwa);
+    auto* eNazwa2 = new DbEdit(t_spolki, "NAZWA2", QStringLiteral("Nazwa (cd.)"), gNazwa);
     eNazwa2->setObjectName("DBEdit_NAZWA2");
     lNazwa->addWidget(eNazwa1);
     lNazwa->addWidget(eNazwa2);
     auto* gKod = new QGroupBox(QStringLiteral("Kod Spółki"), this);
     auto* lKod = new QVBoxLayout(gKod);
-    auto* eKod = new DbPoleEdit(t_spolki, "KOD", QStringLiteral("Kod Spółki"), gKod);
+    auto* eKod = new DbEdit(t_spolki, "KOD", QStringLiteral("Kod Spółki"), gKod);
     eKod->setObjectName("DBEdit_KOD");
     lKod->addWidget(eKod);
-    auto* cAkt = new DbWybor(QStringLiteral("Aktywna"), t_spolki, "AKTYWNA", this);
+    auto* cAkt = new DbCheckBox(QStringLiteral("Aktywna"), t_spolki, "AKTYWNA", DbCheckBox::Rodzaj::Edytowalny, this);
     cAkt->setObjectName("DBCheckBox_AKTYWNA");
-    auto* cUz = new DbCheckBox(QStringLiteral("Użyta"), t_spolki, "UZYTA", this);
+    auto* cUz = new DbCheckBox(QStringLiteral("Użyta"), t_spolki, "UZYTA", DbCheckBox::Rodzaj::DoPokazu, this);
     auto* gora = new QHBoxLayout;
     gora->addWidget(gNazwa, 3);
     gora->addWidget(gKod, 1);
@@ -353,11 +353,11 @@ QWidget* Tform_spolki_edit::zakladkaAdres()
     ro("WOJEWODZTWO", QStringLiteral("Województwo"));
     ro("POWIAT", QStringLiteral("Powiat"));
     ro("GMINA", QStringLiteral("Gmina/Dzielnica"));
-    auto* ulica = new DbPoleEdit(t_spolki, "ADR_ULICA", QStringLiteral("Ulica"), w);
+    auto* ulica = new DbEdit(t_spolki, "ADR_ULICA", QStringLiteral("Ulica"), w);
     ulica->setObjectName(QStringLiteral("DBEdit_ADR_ULICA"));
     f->addRow(QStringLiteral("Ulica"), ulica);
-    f->addRow(QStringLiteral("Nr domu"), new DbPoleEdit(t_spolki, "ADR_NR_DOMU", QStringLiteral("Nr domu"), w));
-    f->addRow(QStringLiteral("Nr lokalu"), new DbPoleEdit(t_spolki, "ADR_NR_LOKALU", QStringLiteral("Nr lokalu"), w));
+    f->addRow(QStringLiteral("Nr domu"), new DbEdit(t_spolki, "ADR_NR_DOMU", QStringLiteral("Nr domu"), w));
+    f->addRow(QStringLiteral("Nr lokalu"), new DbEdit(t_spolki, "ADR_NR_LOKALU", QStringLiteral("Nr lokalu"), w));
     auto* gm = new DbLookupCombo(t_spolki, "ID_GMINA_ZARZ", q_gmina, "ID_GMINA", "GMINA", w);
     gm->setObjectName(QStringLiteral("DBLookupComboBox_GMINA_ZARZ"));
     connect(q_gmina, &Dataset::dataChanged, gm, &DbLookupCombo::wczytajListe);
@@ -428,8 +428,8 @@ QWidget* Tform_spolki_edit::zakladkaSkladki()
     auto* ustawienia = new QHBoxLayout;
     auto* gOds = new QGroupBox(QStringLiteral("Naliczanie odsetek"), w);
     auto* fOds = new QFormLayout(gOds);
-    auto* dzien = new DbPoleEdit(t_spolki, "DATA_ODS_DZ", QStringLiteral("Dzień"), gOds);
-    auto* miesiac = new DbPoleEdit(t_spolki, "DATA_ODS_MC", QStringLiteral("Miesiąc"), gOds);
+    auto* dzien = new DbEdit(t_spolki, "DATA_ODS_DZ", QStringLiteral("Dzień"), gOds);
+    auto* miesiac = new DbEdit(t_spolki, "DATA_ODS_MC", QStringLiteral("Miesiąc"), gOds);
     dzien->setObjectName(QStringLiteral("DBEdit_DATA_ODS_DZ"));
     miesiac->setObjectName(QStringLiteral("DBEdit_DATA_ODS_MC"));
     // A day and a month of the year, whatever the column could hold.
@@ -441,7 +441,7 @@ QWidget* Tform_spolki_edit::zakladkaSkladki()
     auto* fZaokr = new QFormLayout(gZaokr);
     // A rounding digit: the power of ten of the unit, as the rounding rule takes it.
     for (const auto& [pole, etykieta] : {std::pair {"ZAOKR_SKL", "Składek"}, std::pair {"ZAOKR_ODS", "Odsetek"}}) {
-        auto* e = new DbPoleEdit(t_spolki, QLatin1String(pole), QString::fromUtf8(etykieta), gZaokr);
+        auto* e = new DbEdit(t_spolki, QLatin1String(pole), QString::fromUtf8(etykieta), gZaokr);
         e->ustawLiczbe(PoleLiczbowe::calkowita(QString::fromUtf8(etykieta), -20, 20).wymagane_());
         fZaokr->addRow(QString::fromUtf8(etykieta), e);
     }
@@ -494,18 +494,18 @@ QWidget* Tform_spolki_edit::zakladkaIdentyfikacja()
         lay->addWidget(g);
         return new QFormLayout(g);
     };
-    auto* nip = new DbPoleEdit(t_spolki, "NIP", QStringLiteral("NIP"), w);
+    auto* nip = new DbEdit(t_spolki, "NIP", QStringLiteral("NIP"), w);
     nip->setObjectName("DBEdit_NIP");
     grupa(QStringLiteral("Numer identyfikacji podatkowej"))->addRow(nip);
-    auto* regon = new DbPoleEdit(t_spolki, "REGON", QStringLiteral("REGON"), w);
+    auto* regon = new DbEdit(t_spolki, "REGON", QStringLiteral("REGON"), w);
     regon->setObjectName("DBEdit_REGON");
     grupa(QStringLiteral("Numer REGON"))->addRow(regon);
     auto* kw = grupa(QStringLiteral("Wpis do katastru wodnego"));
-    auto* data = new DbPoleEdit(t_spolki, "KW_DATA_WPISU", QStringLiteral("Data wpisu"), w);
+    auto* data = new DbEdit(t_spolki, "KW_DATA_WPISU", QStringLiteral("Data wpisu"), w);
     data->setObjectName("DBEdit_KW_DATA_WPISU");
     data->setPlaceholderText(QStringLiteral("rrrr/mm/dd"));
     kw->addRow(QStringLiteral("Data wpisu"), data);
-    auto* poz = new DbPoleEdit(t_spolki, "KW_POZYCJA", QStringLiteral("Pozycja"), w);
+    auto* poz = new DbEdit(t_spolki, "KW_POZYCJA", QStringLiteral("Pozycja"), w);
     poz->setObjectName("DBEdit_KW_POZYCJA");
     kw->addRow(QStringLiteral("Pozycja"), poz);
     lay->addStretch(1);
@@ -516,7 +516,8 @@ QWidget* Tform_spolki_edit::zakladkaPodstawy()
 {
     auto* w = new QWidget;
     auto* lay = new QGridLayout(w);
-    auto* czyMin = new DbWybor(QStringLiteral("Czy ustawić minimalną kwotę składki"), t_spolki, "CZY_MIN_KWOTA", w);
+    auto* czyMin = new DbCheckBox(QStringLiteral("Czy ustawić minimalną kwotę składki"), t_spolki, "CZY_MIN_KWOTA",
+                                  DbCheckBox::Rodzaj::Edytowalny, w);
     czyMin->setObjectName(QStringLiteral("DBCheckBox_CZY_MIN_KWOTA"));
     lay->addWidget(czyMin, 0, 0);
     lay->addWidget(new QLabel(QStringLiteral("Podstawa prawna min. składki"), w), 1, 0);
@@ -556,7 +557,8 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
     auto* wezw = new QVBoxLayout;
     wezw->addWidget(new DbRadio(QStringLiteral("Wezwania"), t_spolki, "DOMYSLNY_RAPORT_WEZW",
                                 {{300, QStringLiteral("Raport podstawowy")}}, w));
-    wezw->addWidget(new DbWybor(QStringLiteral("Drukuj polecenie przelewu"), t_spolki, "DRUKUJ_PRZELEW_WEZW", w));
+    wezw->addWidget(new DbCheckBox(QStringLiteral("Drukuj polecenie przelewu"), t_spolki, "DRUKUJ_PRZELEW_WEZW",
+                                   DbCheckBox::Rodzaj::Edytowalny, w));
     lay->addLayout(wezw, 0, 2);
     lay->addWidget(new DbRadio(QStringLiteral("Polecenie przelewu"), t_spolki, "DRUKUJ_PRZELEW",
                                {{0, QStringLiteral("Nie drukuj")},
@@ -579,7 +581,8 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
     for (const G& g : grupy) {
         auto* box = new QGroupBox(g.tytul, w);
         auto* l = new QVBoxLayout(box);
-        l->addWidget(new DbWybor(QStringLiteral("Użuj raportów UDX"), t_spolki, QLatin1String(g.pole), box));
+        l->addWidget(new DbCheckBox(QStringLiteral("Użuj raportów UDX"), t_spolki, QLatin1String(g.pole),
+                                    DbCheckBox::Rodzaj::Edytowalny, box));
         auto* grid = new ui::DbGrid(box);
         grid->setObjectName(QStringLiteral("DBGrid_") + g.ds->objectName());
         grid->setDataset(g.ds);
@@ -681,7 +684,7 @@ void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
     // Name, code and identifiers are typed when a company is added.
     for (const char* n :
          {"DBEdit_NAZWA1", "DBEdit_NAZWA2", "DBEdit_KOD", "DBEdit_NIP", "DBEdit_REGON", "DBEdit_KW_POZYCJA"})
-        if (auto* e = findChild<DbPoleEdit*>(QLatin1String(n)))
+        if (auto* e = findChild<DbEdit*>(QLatin1String(n)))
             e->setReadOnly(tryb != TrybEdycji::Dodaj);
 }
 
@@ -827,7 +830,7 @@ void Tform_spolki_edit::Act_ListaKodowExecute()
     if (lista.Wybrano) {
         t_spolki->setValue("ID_KODY", Value(lista.IdKody));
         otworzKody();
-        if (auto* u = findChild<DbPoleEdit*>(QStringLiteral("DBEdit_ADR_ULICA")))
+        if (auto* u = findChild<DbEdit*>(QStringLiteral("DBEdit_ADR_ULICA")))
             u->setFocus();
     }
 }

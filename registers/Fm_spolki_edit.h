@@ -3,7 +3,7 @@
 // persons, identifiers, legal-basis texts and print settings, on a transaction of
 // its own. Modes 1 show, 2 modify (under the record lock), 3 add.
 #include "window/DbControls.h"
-#include "DbPolaKarty.h"
+#include "window/DbControls.h"
 #include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "common/TrybEdycji.h"

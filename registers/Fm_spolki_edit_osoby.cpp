@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::rejestry;
+using namespace orven::okna;
 using namespace orven::wspolne;
 
 Tform_spolki_osoby::Tform_spolki_osoby(Kontekst& k, QWidget* owner, Dataset* ds, bool tylkoPokaz)
@@ -14,9 +14,9 @@ Tform_spolki_osoby::Tform_spolki_osoby(Kontekst& k, QWidget* owner, Dataset* ds,
 {
     setObjectName(QStringLiteral("form_spolki_osoby"));
     setWindowTitle(QStringLiteral("Dane osoby"));
-    e_osoba = new DbPoleEdit(ds, "OSOBA", QStringLiteral("Imię i nazwisko"), this);
+    e_osoba = new DbEdit(ds, "OSOBA", QStringLiteral("Imię i nazwisko"), this);
     e_osoba->setObjectName(QStringLiteral("e_osoba"));
-    e_stanowisko = new DbPoleEdit(ds, "STANOWISKO", QStringLiteral("Stanowsiko"), this);
+    e_stanowisko = new DbEdit(ds, "STANOWISKO", QStringLiteral("Stanowsiko"), this);
     e_stanowisko->setObjectName(QStringLiteral("e_stanowisko"));
     e_osoba->pokaz();
     e_stanowisko->pokaz();

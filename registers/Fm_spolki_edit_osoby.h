@@ -1,6 +1,6 @@
 #pragma once
 // One person of a company's board or audit committee.
-#include "DbPolaKarty.h"
+#include "window/DbControls.h"
 #include "common/Kontekst.h"
 #include <QDialog>
 #include <QPushButton>
@@ -10,8 +10,8 @@ class Tform_spolki_osoby : public QDialog {
 public:
     // Bound to `ds` (the card's t_osoby, or a person list when only showing).
     Tform_spolki_osoby(orven::wspolne::Kontekst& k, QWidget* owner, orven::Dataset* ds, bool tylkoPokaz);
-    orven::rejestry::DbPoleEdit* e_osoba;
-    orven::rejestry::DbPoleEdit* e_stanowisko;
+    orven::okna::DbEdit* e_osoba;
+    orven::okna::DbEdit* e_stanowisko;
     QPushButton* BitBtn1; // "Rezygnuj"
     QPushButton* BitBtn2; // "Zapisz"
     void Zapisz();

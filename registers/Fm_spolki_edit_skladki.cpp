@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 using namespace orven;
-using namespace orven::rejestry;
+using namespace orven::okna;
 using namespace orven::wspolne;
 
 Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset* ds, const QString& nazwa1,
@@ -40,7 +40,7 @@ Tform_spolki_skladki::Tform_spolki_skladki(Kontekst& k, QWidget* owner, Dataset*
     auto* g = new QGridLayout;
     int r = 0;
     auto pole = [&](const char* f, const QString& etykieta) {
-        auto* e = new DbPoleEdit(ds, QLatin1String(f), etykieta, this);
+        auto* e = new DbEdit(ds, QLatin1String(f), etykieta, this);
         e->setObjectName(QStringLiteral("e_") + QLatin1String(f));
         e->pokaz();
         g->addWidget(new QLabel(etykieta + QStringLiteral(" ........................"), this), r, 0);

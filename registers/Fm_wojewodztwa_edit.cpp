@@ -17,7 +17,7 @@ Tform_woj_edit::Tform_woj_edit(orven::wspolne::Kontekst& k, QWidget* owner) : Ed
     DBEdit1 = new DbEdit(t_woj, "WOJEWODZTWO", this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     // Shows the usage its register lists, as the district card does.
-    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_woj, "UZYTY", this);
+    DBCheckBox1 = new DbCheckBox(QStringLiteral("Użyte"), t_woj, "UZYTY", DbCheckBox::Rodzaj::DoPokazu, this);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
 
     auto* f = new QFormLayout;

@@ -1,7 +1,12 @@
 #include "window/DbControls.h"
-#include "platform/ui/DatasetModel.h"
+#include "platform/data/DisplayText.h"
+#include "platform/ui/Messages.h"
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 
-using namespace orven::ui;
+using namespace orven::wspolne;
 
 namespace orven::okna {
 
@@ -12,99 +17,335 @@ bool edytowany(const Dataset* ds)
     return ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert;
 }
 
-QString tekstPola(const Dataset* ds, const QString& field)
-{
-    if (!ds->isActive() || (ds->isEmpty() && ds->state() != Dataset::State::Insert))
-        return {};
-    const int i = ds->fieldIndex(field);
-    if (i < 0)
-        return {};
-    return DatasetModel::displayText(ds->value(field), ds->fields()[i]);
-}
+bool maWiersz(const Dataset* ds) { return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert); }
 
 template <typename W> void podlacz(W* w, Dataset* ds)
 {
-    QObject::connect(ds, &Dataset::afterScroll, w, &W::pokaz);
-    QObject::connect(ds, &Dataset::dataChanged, w, &W::pokaz);
-    QObject::connect(ds, &Dataset::stateChanged, w, &W::pokaz);
-    QObject::connect(ds, &Dataset::fieldChanged, w, &W::pokaz);
+    QObject::connect(ds, &Dataset::afterScroll, w, [w] { w->pokaz(); });
+    QObject::connect(ds, &Dataset::dataChanged, w, [w] { w->pokaz(); });
+    QObject::connect(ds, &Dataset::stateChanged, w, [w] { w->pokaz(); });
+}
+
+template <typename W> void podlaczPole(W* w, Dataset* ds, const QString& field)
+{
+    w->setProperty("dataField", field);
+    w->setProperty("dataset", QVariant::fromValue<QObject*>(ds));
+    podlacz(w, ds);
+}
+
+QString etykietaPola(const Dataset* ds, const QString& field, const QString& label)
+{
+    if (!label.isEmpty())
+        return label;
+    const int i = ds->fieldIndex(field);
+    return i >= 0 && !ds->fields()[i].displayLabel.isEmpty() ? ds->fields()[i].displayLabel : field;
+}
+
+// A figure as the row's value: a whole number for an integer field, NULL for nothing typed.
+std::optional<Value> liczba(const QString& tekst, const PoleLiczbowe& pole, QString* blad)
+{
+    const OdczytLiczby w = odczytajLiczbe(tekst, pole);
+    if (!w) {
+        if (blad)
+            *blad = w.blad;
+        return std::nullopt;
+    }
+    if (w.pusty)
+        return Value::null(pole.rodzaj == RodzajLiczby::Calkowita ? FieldType::Integer : FieldType::Numeric);
+    if (pole.rodzaj == RodzajLiczby::Calkowita)
+        return Value(w.wartosc.units() / Money::kOne);
+    return Value(w.wartosc);
 }
 
 } // namespace
 
-DbEdit::DbEdit(Dataset* ds, const QString& field, QWidget* parent) : QLineEdit(parent), m_ds(ds), m_field(field)
+QString DbPole::tekstWartosci() const
 {
-    setProperty("dataField", field);
-    setProperty("dataset", QVariant::fromValue<QObject*>(ds));
-    podlacz(this, ds);
-    connect(this, &QLineEdit::textEdited, this, &DbEdit::wpisz);
+    if (!maWiersz(m_ds))
+        return {};
+    const int i = m_ds->fieldIndex(m_field);
+    if (i < 0)
+        return {};
+    const Value v = m_ds->value(m_field);
+    if (v.isNull())
+        return {};
+    const FieldDef& f = m_ds->fields()[i];
+    if (f.type == FieldType::Numeric) {
+        if (edytowany(m_ds) && !m_maskaEdycji.isEmpty())
+            return formatMasked(v.toDecimal(), m_maskaEdycji);
+        if (!f.displayFormat.isEmpty())
+            return formatMasked(v.toDecimal(), f.displayFormat);
+        return v.toMoney().toDisplay(f.scale > 0 ? f.scale : 2);
+    }
+    return displayText(v, f);
 }
 
-void DbEdit::pokaz()
+void DbPole::pokaz()
 {
     if (m_pokazuje)
         return;
     m_pokazuje = true;
-    // The column's size limits typing, so a too long text never reaches the database.
-    if (const int i = m_ds->fieldIndex(m_field); i >= 0) {
+    // A field with no label of its own could not be named by a refusal: typing stops at
+    // its column's size instead, so a too long text never reaches the database.
+    if (const int i = m_ds->fieldIndex(m_field); i >= 0 && m_label.isEmpty()) {
         const FieldDef& f = m_ds->fields()[i];
-        const int limit = f.type == FieldType::String && f.size > 0 ? f.size : 32767;
-        if (maxLength() != limit)
-            setMaxLength(limit);
+        ustawDlugosc(f.type == FieldType::String && f.size > 0 ? f.size : 32767);
     }
-    const QString t = tekstPola(m_ds, m_field);
-    if (t != text()) {
-        setText(t);
-        // A value longer than the field shows from its start, as it is read.
-        if (!hasFocus())
-            setCursorPosition(0);
-    }
+    const QString t = tekstWartosci();
+    if (t != tekst())
+        ustawTekst(t);
+    m_wpisany = false;
     m_pokazuje = false;
 }
 
-void DbEdit::wpisz(const QString& t)
+void DbPole::wpisany()
 {
+    if (m_pokazuje)
+        return;
     if (!edytowany(m_ds)) {
-        pokaz(); // a browsing row is not changed from here
+        pokaz(); // a browsed row is not changed from here
         return;
     }
-    m_pokazuje = true;
-    try {
-        // An emptied edit leaves the field empty (NULL), as the required-field test expects.
-        m_ds->setValue(m_field, t.isEmpty() ? Value::null(FieldType::String) : Value(t));
-    } catch (...) {
-        m_pokazuje = false;
-        throw;
-    }
-    m_pokazuje = false;
+    m_wpisany = true;
 }
 
-DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field, QWidget* parent)
-    : QCheckBox(caption, parent), m_ds(ds), m_field(field)
+void DbPole::poleZmienione(const QString& field)
 {
-    // Display only: the database keeps the usage flags.
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    setFocusPolicy(Qt::NoFocus);
-    if (!field.isEmpty())
-        podlacz(this, ds);
+    if (!m_wZapisie && field.compare(m_field, Qt::CaseInsensitive) == 0)
+        pokaz();
+}
+
+bool DbPole::zmieniony() const { return m_wpisany && maWiersz(m_ds) && tekst() != tekstWartosci(); }
+
+bool DbPole::zapisz(QString* blad)
+{
+    if (!edytowany(m_ds) || !zmieniony())
+        return true;
+    const int i = m_ds->fieldIndex(m_field);
+    if (i < 0)
+        return true;
+    const FieldDef& f = m_ds->fields()[i];
+    const QString t = tekst();
+    const QString etykieta = etykietaPola(m_ds, m_field, m_label);
+    std::optional<Value> v;
+    switch (f.type) {
+    case FieldType::Numeric:
+        v = liczba(t, m_liczba ? *m_liczba : PoleLiczbowe::kwota(etykieta, 15, f.scale > 0 ? f.scale : 2).zUjemnymi(),
+                   blad);
+        break;
+    case FieldType::Integer:
+        v = liczba(
+            t, m_liczba ? *m_liczba : PoleLiczbowe::calkowita(etykieta, f.bytes == 2 ? 32767 : 2147483647).zUjemnymi(),
+            blad);
+        break;
+    case FieldType::Date: {
+        const OdczytDaty d = odczytajDate(t, etykieta);
+        if (d)
+            v = d.data.isValid() ? Value(d.data) : Value::null(FieldType::Date);
+        else if (blad)
+            *blad = d.blad;
+        break;
+    }
+    default:
+        if (f.size > 0 && t.size() > f.size) {
+            if (blad)
+                *blad = odmowaPola(
+                    etykieta, QStringLiteral("może mieć najwyżej %1 znaków (wpisano %2).").arg(f.size).arg(t.size()));
+        } else {
+            // An emptied field is left empty (NULL), as the required-field check expects.
+            v = t.isEmpty() ? Value::null(FieldType::String) : Value(t);
+        }
+        break;
+    }
+    if (!v)
+        return false;
+    m_ds->setValue(m_field, *v);
+    return true;
+}
+
+DbEdit::DbEdit(Dataset* ds, const QString& field, const QString& label, QWidget* parent)
+    : QLineEdit(parent), DbPole(ds, field, label)
+{
+    podlaczPole(this, ds, field);
+    connect(ds, &Dataset::fieldChanged, this, [this](const QString& f) { poleZmienione(f); });
+    connect(this, &QLineEdit::textChanged, this, [this] { wpisany(); });
+}
+
+QString DbEdit::tekst() const
+{
+    // A mask's blanks are no text of the user's.
+    if (!inputMask().isEmpty() && !hasAcceptableInput()
+        && displayText().remove(QRegularExpression("[\\s_/-]")).isEmpty())
+        return {};
+    return text();
+}
+
+void DbEdit::ustawTekst(const QString& t)
+{
+    setText(t);
+    // A value longer than the field shows from its start, as it is read.
+    if (!hasFocus())
+        setCursorPosition(0);
+}
+
+void DbEdit::ustawDlugosc(int znakow)
+{
+    if (maxLength() != znakow)
+        setMaxLength(znakow);
+}
+
+DbMemo::DbMemo(Dataset* ds, const QString& field, const QString& label, QWidget* parent)
+    : QPlainTextEdit(parent), DbPole(ds, field, label)
+{
+    podlaczPole(this, ds, field);
+    setTabChangesFocus(true);
+    connect(ds, &Dataset::fieldChanged, this, [this](const QString& f) { poleZmienione(f); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { wpisany(); });
+}
+
+namespace {
+
+QVector<DbPole*> polaOkna(QWidget* okno)
+{
+    QVector<DbPole*> out;
+    for (auto* e : okno->findChildren<DbEdit*>())
+        out << e;
+    for (auto* m : okno->findChildren<DbMemo*>())
+        out << m;
+    return out;
+}
+
+} // namespace
+
+bool zapiszPola(QWidget* okno, Dataset* ds, QString* blad)
+{
+    QVector<DbPole*> pola;
+    for (DbPole* p : polaOkna(okno))
+        if (p->dataset() == ds)
+            pola << p;
+    // While the fields are written, what the clerk typed stays as typed.
+    for (DbPole* p : pola)
+        p->m_wZapisie = true;
+    struct Koniec {
+        QVector<DbPole*>& pola;
+        ~Koniec()
+        {
+            for (DbPole* p : pola)
+                p->m_wZapisie = false;
+        }
+    } koniec {pola};
+    // Values are written one by one; a refusal puts back what this call set.
+    QVector<QPair<QString, Value>> poprzednie;
+    for (DbPole* p : pola) {
+        if (!p->zmieniony() || !edytowany(ds))
+            continue;
+        poprzednie.push_back({p->field(), ds->value(p->field())});
+        if (!p->zapisz(blad)) {
+            for (auto it = poprzednie.rbegin(); it != poprzednie.rend(); ++it)
+                ds->setValue(it->first, it->second);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool zapiszPola(QWidget* okno, Dataset* ds)
+{
+    QString blad;
+    if (zapiszPola(okno, ds, &blad))
+        return true;
+    ui::ShowMessage(blad);
+    return false;
+}
+
+bool polaZmienione(QWidget* okno)
+{
+    for (DbPole* p : polaOkna(okno))
+        if (p->zmieniony())
+            return true;
+    return false;
+}
+
+DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field, Rodzaj rodzaj, QWidget* parent)
+    : QCheckBox(caption, parent), m_ds(ds), m_field(field), m_rodzaj(rodzaj)
+{
+    if (rodzaj == Rodzaj::DoPokazu) {
+        // The database keeps the flag: it is only shown.
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    if (field.isEmpty())
+        return;
+    podlacz(this, ds);
+    connect(ds, &Dataset::fieldChanged, this, &DbCheckBox::pokaz);
+    if (rodzaj == Rodzaj::Edytowalny)
+        connect(this, &QCheckBox::toggled, this, [this](bool on) {
+            if (m_pokazuje)
+                return;
+            if (!edytowany(m_ds)) {
+                pokaz();
+                return;
+            }
+            m_ds->setValue(m_field, Value(on ? 1 : 0));
+        });
 }
 
 void DbCheckBox::pokaz()
 {
-    bool ticked = false;
-    if (!m_field.isEmpty() && m_ds->isActive() && m_ds->fieldIndex(m_field) >= 0
-        && (!m_ds->isEmpty() || m_ds->state() == Dataset::State::Insert))
-        ticked = m_ds->value(m_field).toInt64() == 1;
-    setChecked(ticked);
+    m_pokazuje = true;
+    setChecked(!m_field.isEmpty() && maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0
+               && m_ds->value(m_field).toInt64() == 1);
+    if (m_rodzaj == Rodzaj::Edytowalny)
+        setEnabled(edytowany(m_ds));
+    m_pokazuje = false;
+}
+
+DbRadio::DbRadio(const QString& caption, Dataset* ds, const QString& field,
+                 const QVector<QPair<int, QString>>& wartosci, QWidget* parent)
+    : QGroupBox(caption, parent), m_ds(ds), m_field(field), m_grupa(new QButtonGroup(this))
+{
+    auto* lay = new QVBoxLayout(this);
+    for (const auto& w : wartosci) {
+        auto* b = new QRadioButton(w.second, this);
+        m_grupa->addButton(b, w.first);
+        lay->addWidget(b);
+    }
+    podlacz(this, ds);
+    connect(m_grupa, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!m_pokazuje)
+            wybierz(id);
+    });
+}
+
+void DbRadio::wybierz(int wartosc)
+{
+    if (!edytowany(m_ds)) {
+        pokaz();
+        return;
+    }
+    m_ds->setValue(m_field, Value(wartosc));
+    pokaz();
+}
+
+void DbRadio::pokaz()
+{
+    m_pokazuje = true;
+    const bool jest = maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0 && !m_ds->value(m_field).isNull();
+    m_grupa->setExclusive(false);
+    for (auto* b : m_grupa->buttons())
+        b->setChecked(jest && m_grupa->id(b) == m_ds->value(m_field).toInt());
+    m_grupa->setExclusive(true);
+    for (auto* b : m_grupa->buttons())
+        b->setEnabled(edytowany(m_ds));
+    m_pokazuje = false;
 }
 
 DbLookupCombo::DbLookupCombo(Dataset* ds, const QString& field, Dataset* list, const QString& listKey,
                              const QString& displayField, QWidget* parent)
     : QComboBox(parent), m_ds(ds), m_field(field), m_list(list), m_listKey(listKey), m_display(displayField)
 {
-    setProperty("dataField", field);
-    setProperty("dataset", QVariant::fromValue<QObject*>(ds));
-    podlacz(this, ds);
+    podlaczPole(this, ds, field);
+    connect(ds, &Dataset::fieldChanged, this, &DbLookupCombo::pokaz);
     connect(list, &Dataset::dataChanged, this, &DbLookupCombo::wczytajListe);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (i >= 0)
@@ -132,8 +373,7 @@ void DbLookupCombo::pokaz()
         return;
     m_pokazuje = true;
     int idx = -1;
-    if (m_ds->isActive() && m_ds->fieldIndex(m_field) >= 0
-        && (!m_ds->isEmpty() || m_ds->state() == Dataset::State::Insert)) {
+    if (maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0) {
         const Value v = m_ds->value(m_field);
         if (!v.isNull()) {
             idx = findData(v.toVariant());

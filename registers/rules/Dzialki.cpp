@@ -1,7 +1,4 @@
 #include "registers/rules/Dzialki.h"
-#include "common/OdczytPol.h"
-
-using namespace orven::wspolne;
 
 namespace orven::rejestry {
 
@@ -13,17 +10,6 @@ WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu)
     if (t == 2)
         return {false, true};
     return {true, true};
-}
-
-std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& etykieta, QString* blad)
-{
-    const OdczytLiczby w = odczytajLiczbe(tekst, PoleLiczbowe::powierzchnia(etykieta));
-    if (!w) {
-        if (blad)
-            *blad = w.blad;
-        return std::nullopt;
-    }
-    return w.wartosc;
 }
 
 WynikZapisu sprawdzZapis(const StanZapisu& s)

@@ -1,6 +1,6 @@
 #pragma once
 // One parcel's rules, without widgets: which areas the company's land type
-// shows, typed areas, what a save checks and sets, when a parcel may be
+// shows, what a save checks and sets, when a parcel may be
 // deleted, and when it opens only to be shown.
 #include "platform/data/Money.h"
 #include "platform/data/Sql.h"
@@ -16,10 +16,6 @@ struct WidocznePowierzchnie {
     bool dreny = true; // POW_D
 };
 WidocznePowierzchnie widocznePowierzchnie(const Value& typGruntu);
-
-// A typed area in hectares: a number, not negative, at most four decimals;
-// empty is 0. On a refusal `blad` names the field.
-std::optional<Money> powierzchniaZTekstu(const QString& tekst, const QString& etykieta, QString* blad);
 
 // What the save of the window sees of the row.
 struct StanZapisu {

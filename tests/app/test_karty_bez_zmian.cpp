@@ -13,7 +13,6 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/Fm_spolki_edit.h"
-#include "registers/DbPolaKarty.h"
 #include "window/DbControls.h"
 #include "schema/Passwords.h"
 #include "window/ListWindow.h"
@@ -595,9 +594,6 @@ TEST_F(KartyBezZmian, AnEmptiedRequiredFieldIsNamedByTheCardsLabel)
                     return;
                 QLineEdit* pole = nullptr;
                 for (DbEdit* e : d->findChildren<DbEdit*>())
-                    if (e->field() == kolumna && e->dataset()->updateTable() == tabela)
-                        pole = e;
-                for (DbPoleEdit* e : d->findChildren<DbPoleEdit*>())
                     if (e->field() == kolumna && e->dataset()->updateTable() == tabela)
                         pole = e;
                 if (!pole || !pole->isEnabled() || pole->isReadOnly())

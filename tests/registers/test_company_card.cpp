@@ -467,7 +467,7 @@ TEST_F(CompanyCard, AddingACompanyNeedsItsRequiredValues)
         // Land type, rounding and interest date are set with the new company.
         EXPECT_TRUE(k.PageControl1->isTabEnabled(2));
         EXPECT_FALSE(k.PageControl1->isTabEnabled(1));
-        for (DbPoleEdit* e : k.findChildren<DbPoleEdit*>()) {
+        for (DbEdit* e : k.findChildren<DbEdit*>()) {
             const QHash<QString, QString> wpisy {
                 {"DATA_ODS_DZ", "1"}, {"DATA_ODS_MC", "6"}, {"ZAOKR_SKL", "0"}, {"ZAOKR_ODS", "-1"}};
             if (wpisy.contains(e->field())) {

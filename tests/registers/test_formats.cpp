@@ -2,13 +2,15 @@
 // the field's mask, put up for typing through the edit mask, and read back from
 // what a clerk types, whichever of the masks' texts it carries.
 #include "platform/data/Dataset.h"
-#include "registers/DbPolaKarty.h"
+#include "window/DbControls.h"
 #include "tests/support/TestApp.h"
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace orven;
-using namespace orven::rejestry;
+using namespace orven::okna;
 
 namespace {
 
@@ -18,8 +20,8 @@ struct Rachunek {
     } aplikacja;
     QWidget okno;
     Dataset ds;
-    DbPoleEdit* bo = nullptr;
-    DbPoleEdit* data = nullptr;
+    DbEdit* bo = nullptr;
+    DbEdit* data = nullptr;
     Rachunek()
     {
         ResultSet rs;
@@ -33,8 +35,8 @@ struct Rachunek {
         rs.rows << Row {Value(Decimal {123450, 2}), Value(QDate(2026, 1, 1))};
         ds.openFrom(rs);
         ds.setDisplayFormat({QStringLiteral("BO")}, QStringLiteral("#,###,###.00 zł"));
-        bo = new DbPoleEdit(&ds, QStringLiteral("BO"), QStringLiteral("Bilans otwarcia"), &okno);
-        data = new DbPoleEdit(&ds, QStringLiteral("DATABO"), QStringLiteral("Data bilansu otwarcia"), &okno);
+        bo = new DbEdit(&ds, QStringLiteral("BO"), QStringLiteral("Bilans otwarcia"), &okno);
+        data = new DbEdit(&ds, QStringLiteral("DATABO"), QStringLiteral("Data bilansu otwarcia"), &okno);
         bo->ustawMaskeEdycji(QStringLiteral("#.00"));
         data->pokaz();
     }
@@ -113,4 +115,28 @@ TEST(PolaKarty, NoNumberOrNoDateIsRefusedAndNothingWritten)
         EXPECT_EQ(r.ds.value(QStringLiteral("BO")).toMoney(), Money::fromScaled(123450, 2));
         EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), QDate(2026, 1, 1));
     }
+}
+
+// Typing changes the row only when the window saves, and only in the fields the clerk
+// typed into; a value the window sets itself replaces what was typed and is kept.
+TEST(PolaKarty, OnlyWhatTheClerkTypedIsWrittenAndOnlyOnSave)
+{
+    Rachunek r;
+    r.ds.edit();
+    QSignalSpy zapisane(&r.ds, &Dataset::fieldChanged);
+    r.bo->selectAll();
+    QTest::keyClicks(r.bo, QStringLiteral("99,5"));
+    EXPECT_EQ(r.ds.value(QStringLiteral("BO")).toMoney(), Money::fromScaled(123450, 2));
+    EXPECT_TRUE(polaZmienione(&r.okno));
+    QString blad;
+    ASSERT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << blad.toStdString();
+    ASSERT_EQ(zapisane.count(), 1);
+    EXPECT_EQ(zapisane.at(0).at(0).toString(), QStringLiteral("BO"));
+    EXPECT_EQ(r.ds.value(QStringLiteral("BO")).toMoney(), Money::fromScaled(9950, 2));
+
+    QTest::keyClicks(r.data, QStringLiteral("x"));
+    r.ds.setValue(QStringLiteral("DATABO"), Value(QDate(2027, 5, 6)));
+    EXPECT_EQ(r.data->text(), QStringLiteral("2027-05-06"));
+    ASSERT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << blad.toStdString();
+    EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), QDate(2027, 5, 6));
 }

@@ -1,5 +1,6 @@
 // The parcel rules that need no database: the areas shown by land type, typed areas
 // and the save rules as tables of cases.
+#include "common/OdczytPol.h"
 #include "registers/rules/Dzialki.h"
 #include <gtest/gtest.h>
 
@@ -47,15 +48,14 @@ TEST(ParcelAreas, LandTypeAndTypedAreas)
          "Pole \"Powierzchnia dreny\": powierzchnia może wynosić najwyżej 99\u00A0999\u00A0999\u00A0999,9999\u00A0ha."},
     };
     for (const A& a : przypadki) {
-        QString blad;
-        const auto m
-            = rejestry::powierzchniaZTekstu(QString::fromUtf8(a.tekst), QStringLiteral("Powierzchnia dreny"), &blad);
+        const wspolne::OdczytLiczby m = wspolne::odczytajLiczbe(
+            QString::fromUtf8(a.tekst), wspolne::PoleLiczbowe::powierzchnia(QStringLiteral("Powierzchnia dreny")));
         if (a.wynik) {
-            ASSERT_TRUE(m.has_value()) << a.tekst;
-            EXPECT_EQ(*m, ha(a.wynik)) << a.tekst;
+            ASSERT_TRUE(m.poprawny) << a.tekst;
+            EXPECT_EQ(m.wartosc, ha(a.wynik)) << a.tekst;
         } else {
-            EXPECT_FALSE(m.has_value()) << a.tekst;
-            EXPECT_EQ(blad, QString::fromUtf8(a.blad)) << a.tekst;
+            EXPECT_FALSE(m.poprawny) << a.tekst;
+            EXPECT_EQ(m.blad, QString::fromUtf8(a.blad)) << a.tekst;
         }
     }
 }

@@ -118,7 +118,7 @@ private:
 };
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
-    : QObject(parent), trs(c), m_odczyt(c), m_idUzytkownika(idUzytkownika), m_kontekst(kontekstKarty(c, idUzytkownika)),
+    : QObject(parent), trs(c), m_odczyt(c), m_kontekst(kontekstKarty(c, idUzytkownika)),
       m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")),
       m_strona(std::make_unique<Strona>(*this))
 {

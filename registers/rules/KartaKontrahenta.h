@@ -173,7 +173,6 @@ private:
     void zamknijListy();
     void parametryDzialek();
 
-    int m_idUzytkownika;
     // The connection and user the card's edit session works for.
     wspolne::Kontekst m_kontekst;
     // The edit driver over trs as the card's own transaction; its session keeps the

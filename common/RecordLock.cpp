@@ -173,16 +173,25 @@ RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)
             throw;
         }
         proba.rollback();
-        if (wolny == 0) {
-            Query q(*m_s, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID").arg(m_tabela, m_klucz));
-            q.bind("ID", Value(id.toInt64()));
-            return q.fetchOne().isEmpty() ? Wynik::BrakRekordu : Wynik::Zablokowana;
-        }
+        if (wolny == 0)
+            return brakLubZajeta(id);
         // Free a moment ago: taken for real below, in the window's own transaction.
     }
-    Query u(*m_s,
-            QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL)")
-                .arg(m_tabela, m_klucz));
+    return ustaw(id, idUzytkownika, false);
+}
+
+RecordLock::Wynik RecordLock::zalozPonownie(const Value& id, int idUzytkownika)
+{
+    return ustaw(id, idUzytkownika, true);
+}
+
+RecordLock::Wynik RecordLock::ustaw(const Value& id, int idUzytkownika, bool takzeWlasna)
+{
+    const QString warunek = takzeWlasna ? QStringLiteral("(BLOKADA = 0 OR BLOKADA IS NULL OR BLOKADA = :UZYTKOWNIK)")
+                                        : QStringLiteral("(BLOKADA = 0 OR BLOKADA IS NULL)");
+    Query u(
+        *m_s,
+        QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND %3").arg(m_tabela, m_klucz, warunek));
     u.bind("UZYTKOWNIK", Value(idUzytkownika)).bind("ID", Value(id.toInt64()));
     try {
         if (u.exec() == 1)
@@ -193,26 +202,11 @@ RecordLock::Wynik RecordLock::zaloz(const Value& id, int idUzytkownika)
             return Wynik::Zablokowana;
         throw;
     }
-    Query q(*m_s, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID").arg(m_tabela, m_klucz));
-    q.bind("ID", Value(id.toInt64()));
-    return q.fetchOne().isEmpty() ? Wynik::BrakRekordu : Wynik::Zablokowana;
+    return brakLubZajeta(id);
 }
 
-RecordLock::Wynik RecordLock::zalozPonownie(const Value& id, int idUzytkownika)
+RecordLock::Wynik RecordLock::brakLubZajeta(const Value& id)
 {
-    Query u(*m_s,
-            QStringLiteral("UPDATE %1 SET BLOKADA = :UZYTKOWNIK WHERE %2 = :ID AND (BLOKADA = 0 OR BLOKADA IS NULL "
-                           "OR BLOKADA = :UZYTKOWNIK)")
-                .arg(m_tabela, m_klucz));
-    u.bind("UZYTKOWNIK", Value(idUzytkownika)).bind("ID", Value(id.toInt64()));
-    try {
-        if (u.exec() == 1)
-            return Wynik::Zalozona;
-    } catch (const DbError& e) {
-        if (konfliktBlokady(e))
-            return Wynik::Zablokowana;
-        throw;
-    }
     Query q(*m_s, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID").arg(m_tabela, m_klucz));
     q.bind("ID", Value(id.toInt64()));
     return q.fetchOne().isEmpty() ? Wynik::BrakRekordu : Wynik::Zablokowana;

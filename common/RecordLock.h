@@ -57,6 +57,9 @@ public:
 
 private:
     bool wlasnyZapis(const Value& id);
+    // The lock's update: free rows only, or this user's own too; then whether the row is gone or held.
+    Wynik ustaw(const Value& id, int idUzytkownika, bool takzeWlasna);
+    Wynik brakLubZajeta(const Value& id);
 
     SqlSession* m_s;
     QString m_tabela;

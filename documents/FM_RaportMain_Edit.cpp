@@ -34,8 +34,6 @@ QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
     return e;
 }
 
-QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {}); }
-
 } // namespace
 
 // The report header's steps of the edit driver.
@@ -60,9 +58,9 @@ private:
 };
 
 Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("RAPORTY"), QStringLiteral("ID_RAPORT")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("RAPORTY"), QStringLiteral("ID_RAPORT"))
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     setObjectName(QStringLiteral("form_raport_edit"));
     setWindowTitle(QStringLiteral("Raport"));
     setWindowFlag(Qt::Tool);
@@ -190,7 +188,7 @@ void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
     m_otwarte = Otwarte {o.idSpolki, o.idOkres, o.kasa ? 0 : o.idRachunek};
     if (Kasa)
         ukladKasy();
-    m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(klucz.toInt()));
+    sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(klucz.toInt()));
     if (m_nowy)
         klucz = m_raport.idRaport;
 }
@@ -250,22 +248,15 @@ void Tform_raport_edit::pokazModalnie()
         return;
     }
     pokaz();
-    okna::ustawFormatke(m_k, this, false);
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
-    ui::execModal(this);
-    if (!m_zamknieta)
-        chronione([this] { FormClose(); }, opisBledu);
-    // Off the screen, nothing is left to try again.
-    if (!m_zamknieta)
-        porzucZapis();
+    okna::ustawFormatke(kontekst(), this, false);
+    wykonajModalnie();
 }
 
 bool Tform_raport_edit::sprawdz()
 {
     std::optional<QDate> najpozniejszy;
     if (Tryb != TrybEdycji::Dodaj)
-        najpozniejszy = NajpozniejszyDokument(m_sterownik.sesja().jednostka(), m_raport.idRaport);
+        najpozniejszy = NajpozniejszyDokument(sterownik().sesja().jednostka(), m_raport.idRaport);
     const SprawdzenieRaportu s = SprawdzRaport(m_raport, Tryb, DataOd, DataDo, najpozniejszy);
     if (s.rodzaj == SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych) {
         if (ui::MessageDlg(s.tekst, ui::DlgType::Information, {ui::Yes, ui::No}) == ui::Yes && s.nowaDataDo)
@@ -291,49 +282,24 @@ void Tform_raport_edit::zapisz(UnitOfWork& u)
     m_edycja = false;
 }
 
+QString Tform_raport_edit::opisBledu(const DbError& e) const
+{
+    return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {});
+}
+
 void Tform_raport_edit::AC_ZapiszExecute()
 {
-    bool zapisany = false;
     try {
-        zapisany = m_sterownik.zapisz(*m_strona);
+        DialogEdycji::zapisz();
     } catch (const DbError& e) {
         ui::ShowException(opisBledu(e));
-        return;
     }
-    if (zapisany)
-        done(QDialog::Accepted);
 }
 
 void Tform_raport_edit::AC_RezygnujExecute()
 {
     // Everything since the opening is undone, for a close also its totals.
-    m_sterownik.rezygnuj(*m_strona);
-    done(QDialog::Rejected);
+    rezygnuj();
 }
 
 void Tform_raport_edit::reject() { AC_RezygnujExecute(); }
-
-bool Tform_raport_edit::FormClose()
-{
-    m_zamknieta = true;
-    if (const auto blad = m_sterownik.zamknij(*m_strona, opisBledu))
-        ui::ShowMessage(*blad);
-    if (m_sterownik.zapisNieudany())
-        m_zamknieta = false;
-    return m_zamknieta;
-}
-
-void Tform_raport_edit::porzucZapis()
-{
-    m_sterownik.porzuc(*m_strona);
-    m_zamknieta = true;
-}
-
-void Tform_raport_edit::done(int r)
-{
-    if (!m_zamknieta
-        && !zamknieciePozwolone([this] { return FormClose(); }, opisBledu, m_nieudaneZamkniecia,
-                                [this] { porzucZapis(); }))
-        return;
-    QDialog::done(r);
-}

@@ -3,11 +3,9 @@
 // modified (2) or closed (5), run by the edit driver in a transaction of its own.
 // One save is one unit of work: committed when the window closes after a successful
 // "Zapisz", undone by "Rezygnuj" and by closing the window without a save.
-#include "common/Kontekst.h"
-#include "common/EdycjaRekordu.h"
 #include "documents/rules/RaportyKasowe.h"
+#include "window/DialogEdycji.h"
 #include <QCheckBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +13,8 @@
 #include <QVariant>
 #include <memory>
 
-class Tform_raport_edit : public QDialog {
+class Tform_raport_edit : public orven::okna::DialogEdycji {
     Q_OBJECT
-    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // What the report is opened for and from which register.
@@ -49,8 +46,6 @@ public:
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
     void reject() override;
-    // Closing commits what was saved; a failed commit keeps the window open.
-    void done(int r) override;
 
     const orven::dokumenty::RaportEdycja& raport() const { return m_raport; }
 
@@ -88,13 +83,8 @@ private:
     bool sprawdz();
     void zapisz(orven::UnitOfWork& u);
     void ukladKasy();
-    // False when the commit failed: the window stays open with its work.
-    bool FormClose();
-    void porzucZapis();
+    QString opisBledu(const orven::DbError& e) const override;
 
-    // The edit driver; its session keeps the transaction and the unit.
-    orven::wspolne::EdycjaRekordu m_sterownik;
-    std::unique_ptr<Strona> m_strona;
     Otwarte m_otwarte;
     orven::dokumenty::RaportEdycja m_raport;
     // A new report was numbered (none while the account has an open one).
@@ -102,6 +92,4 @@ private:
     // The closing date was there before the close proposed one.
     bool m_mialaDate = false;
     bool m_edycja = false;
-    bool m_zamknieta = true;
-    int m_nieudaneZamkniecia = 0;
 };

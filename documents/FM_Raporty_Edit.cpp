@@ -91,9 +91,9 @@ private:
 };
 
 Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     setObjectName(QStringLiteral("form_rap_edit"));
     setWindowTitle(QStringLiteral("Pozycja raportu"));
     IdUzytkownika = k.uzytkownik.id;
@@ -336,7 +336,7 @@ void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, in
     const int idDok = klucz.toInt();
     if (tryb == TrybEdycji::Dodaj) {
         // No member chosen: no document is made.
-        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
+        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, kontekst());
         if (!wybrany)
             return;
         m_nowa = Nowa {ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, *wybrany};
@@ -350,7 +350,7 @@ void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, in
         return;
     }
     try {
-        m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(idDok));
+        sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(idDok));
     } catch (const DbError& e) {
         if (tryb != TrybEdycji::Usun || !m_usuniety)
             throw;
@@ -407,46 +407,14 @@ void Tform_rap_edit::pokazModalnie()
     if (!m_edycja)
         tylkoPokaz();
     pokaz();
-    okna::ustawFormatke(m_k, this, !m_edycja);
+    okna::ustawFormatke(kontekst(), this, !m_edycja);
     DBEdit5->setFocus();
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
-    ui::execModal(this);
-    if (!m_zamknieta)
-        chronione([this] { FormClose(); }, [this](const DbError& e) { return opisBledu(e); });
-    // Off the screen, nothing is left to try again.
-    if (!m_zamknieta)
-        porzucZapis();
+    wykonajModalnie();
 }
 
 QString Tform_rap_edit::opisBledu(const DbError& e) const
 {
     return okna::opisBleduBazy(e, {{QStringLiteral("Opis dokumentu"), m_poz.opis, 100}});
-}
-
-bool Tform_rap_edit::FormClose()
-{
-    m_zamknieta = true;
-    if (const auto blad = m_sterownik.zamknij(*m_strona, [this](const DbError& e) { return opisBledu(e); }))
-        ui::ShowMessage(*blad);
-    if (m_sterownik.zapisNieudany())
-        m_zamknieta = false;
-    return m_zamknieta;
-}
-
-void Tform_rap_edit::porzucZapis()
-{
-    m_sterownik.porzuc(*m_strona);
-    m_zamknieta = true;
-}
-
-void Tform_rap_edit::done(int r)
-{
-    if (!m_zamknieta
-        && !zamknieciePozwolone([this] { return FormClose(); }, [this](const DbError& e) { return opisBledu(e); },
-                                m_nieudaneZamkniecia, [this] { porzucZapis(); }))
-        return;
-    QDialog::done(r);
 }
 
 bool Tform_rap_edit::kwotaEdytowalna() const { return m_edycja && !DBEdit5->isReadOnly(); }
@@ -541,7 +509,7 @@ void Tform_rap_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybor = okna::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybor = okna::wybierzKontrahenta(this, kontekst());
     if (!wybor)
         return;
     const int wybrany = *wybor;
@@ -579,7 +547,7 @@ void Tform_rap_edit::AC_RozliczExecute()
     }
     m_poz.kwotaDoRozl = (m_poz.kwota - suma(m_roz)).roundToGrosze();
     {
-        Tform_pozycje_roz okno(m_k, this);
+        Tform_pozycje_roz okno(kontekst(), this);
         okno.ustawTransakcje(&tr());
         okno.IdUzytkownika = IdUzytkownika;
         okno.OtworzPozycje(m_poz.idDok, m_poz.idKontrah, m_poz.idSpolki, m_typ.naleznosc ? 1 : 0);
@@ -639,23 +607,18 @@ void Tform_rap_edit::zapisz(UnitOfWork& u)
 
 void Tform_rap_edit::AC_ZapiszExecute()
 {
-    bool zapisany = false;
     try {
-        zapisany = m_sterownik.zapisz(*m_strona);
+        DialogEdycji::zapisz();
     } catch (const DbError& e) {
         ui::ShowException(opisBledu(e));
-        return;
     }
-    if (zapisany)
-        done(QDialog::Accepted);
 }
 
 void Tform_rap_edit::AC_RezygnujExecute()
 {
     // Only this window's work is undone (an unpinning committed with the lock stays);
     // the lock is given back at the close.
-    m_sterownik.rezygnuj(*m_strona);
-    done(QDialog::Rejected);
+    rezygnuj();
 }
 
 void Tform_rap_edit::reject() { AC_RezygnujExecute(); }

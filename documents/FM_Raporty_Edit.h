@@ -2,11 +2,8 @@
 // "Pozycja raportu": one receipt or payout of a cash report or bank statement,
 // shown (1), modified under the record lock (2), added (3) or deleted (4). The edit
 // driver runs it, in a transaction of the window's own unless the caller gives one.
-#include "common/Kontekst.h"
-#include "common/EdycjaRekordu.h"
 #include "documents/rules/PozycjaRaportu.h"
-#include "window/EditWindow.h"
-#include <QDialog>
+#include "window/DialogEdycji.h"
 #include <QVariant>
 #include <memory>
 
@@ -19,9 +16,8 @@ class QVBoxLayout;
 class QTableWidget;
 class QToolButton;
 
-class Tform_rap_edit : public QDialog {
+class Tform_rap_edit : public orven::okna::DialogEdycji {
     Q_OBJECT
-    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     explicit Tform_rap_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
@@ -51,8 +47,6 @@ public:
     void DBEdit5Enter(); // the amount field entered
     void DBEdit5Exit(); // the amount field left
     void reject() override;
-    // Closing commits what was saved; a failed commit keeps the window open.
-    void done(int r) override;
 
     const orven::dokumenty::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }
@@ -110,11 +104,7 @@ private:
     void zapisz(orven::UnitOfWork& u);
     void usunDokument(orven::UnitOfWork& u);
     void pokazModalnie();
-    // False when the commit failed: the window stays open with its work and its lock.
-    bool FormClose();
-    // Gives up what a failed commit left and lets the window go.
-    void porzucZapis();
-    QString opisBledu(const orven::DbError& e) const;
+    QString opisBledu(const orven::DbError& e) const override;
 
     orven::Transaction& tr() { return m_sesja.transakcja(); }
     bool wczytaj(int idDok);
@@ -127,17 +117,13 @@ private:
     void propozycja(orven::dokumenty::RodzajPropozycji rodzaj);
     bool kwotaEdytowalna() const;
 
-    // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::wspolne::EdycjaRekordu m_sterownik;
-    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
-    std::unique_ptr<Strona> m_strona;
+    // The driver's session keeps the transaction, the unit and the lock.
+    orven::wspolne::SesjaEdycji& m_sesja = sterownik().sesja();
     Nowa m_nowa;
     // The unpinning agreed to before the lock, committed with it.
     bool m_rozpiac = false;
     // The delete was written: an error now is its commit's.
     bool m_usuniety = false;
-    bool m_zamknieta = true;
-    int m_nieudaneZamkniecia = 0;
     orven::dokumenty::PozycjaRaportu m_poz;
     orven::dokumenty::TypPozycji m_typ;
     QVector<orven::dokumenty::RozliczeniePozycji> m_roz;

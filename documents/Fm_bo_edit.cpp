@@ -73,7 +73,7 @@ public:
     void zapisz(UnitOfWork& u) override
     {
         ZapiszDokumentBo(u.transaction(), m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, m_w.DataOd, m_w.DataDo);
-        m_w.m_sterownik.sesja().blokadaZwolnionaZapisem();
+        m_w.sterownik().sesja().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
         m_w.m_zapisany = true;
     }
@@ -104,9 +104,9 @@ private:
 };
 
 Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     setObjectName(QStringLiteral("form_bo_edit"));
     setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia"));
 
@@ -174,15 +174,15 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
         return;
     m_tryb = tryb;
     if (tryb == TrybEdycji::Dodaj) {
-        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
+        const std::optional<int> wybrany = okna::wybierzKontrahenta(this, kontekst());
         if (!wybrany)
             return;
         m_idKontrah = *wybrany;
-        m_sterownik.otworz(*m_strona, tryb, Value());
+        sterownik().otworz(strona(), tryb, Value());
         ID_DOK = m_dok.idDok;
         return;
     }
-    m_sterownik.otworz(*m_strona, tryb, Value(ID_DOK.toInt()));
+    sterownik().otworz(strona(), tryb, Value(ID_DOK.toInt()));
 }
 
 bool Tform_bo_edit::wolnoZmieniac()
@@ -201,14 +201,7 @@ void Tform_bo_edit::pokazModalnie()
     pokaz();
     if (m_tryb == TrybEdycji::Popraw)
         CB_Typ->setEnabled(false);
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
-    ui::execModal(this);
-    if (!m_zamknieta)
-        chronione([this] { zamknij(); });
-    // Off the screen, nothing is left to try again.
-    if (!m_zamknieta)
-        porzuc();
+    wykonajModalnie();
 }
 
 void Tform_bo_edit::pokaz()
@@ -288,14 +281,14 @@ void Tform_bo_edit::AC_ZapiszExecute()
         return;
     }
     try {
-        if (!m_sterownik.zapisz(*m_strona))
+        if (!sterownik().zapisz(strona()))
             return;
     } catch (const OdmowaZapisu& e) {
         ui::ShowMessage(e.tekst());
         return;
     } catch (const DbError& e) {
         // Nothing of this save is kept; the lock is given back.
-        m_sterownik.rezygnuj(*m_strona);
+        sterownik().rezygnuj(strona());
         ui::ShowException(okna::opisBleduBazy(e, nullptr));
         done(QDialog::Rejected);
         return;
@@ -307,39 +300,7 @@ void Tform_bo_edit::AC_RezygnujExecute()
 {
     // Everything since the lock goes, a save whose commit failed too.
     m_zapisany = false;
-    m_sterownik.rezygnuj(*m_strona);
-    done(QDialog::Rejected);
+    rezygnuj();
 }
 
 void Tform_bo_edit::reject() { AC_RezygnujExecute(); }
-
-void Tform_bo_edit::done(int r)
-{
-    if (!m_zamknieta
-        && !zamknieciePozwolone([this] { return zamknij(); }, {}, m_nieudaneZamkniecia, [this] { porzuc(); }))
-        return;
-    QDialog::done(r);
-}
-
-// The window's work committed; false when the commit failed and the window stays.
-bool Tform_bo_edit::zamknij()
-{
-    m_zamknieta = true;
-    if (const auto blad = m_sterownik.zamknij(*m_strona)) {
-        ui::ShowMessage(*blad);
-        if (m_sterownik.zapisNieudany()) {
-            m_zamknieta = false;
-            return false;
-        }
-        return true;
-    }
-    Zapisano = Zapisano || m_zapisany;
-    return true;
-}
-
-void Tform_bo_edit::porzuc()
-{
-    m_zapisany = false;
-    m_sterownik.porzuc(*m_strona);
-    m_zamknieta = true;
-}

@@ -1,10 +1,9 @@
 #pragma once
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
 // deleted on the window's own transaction; Zapisano tells the caller it was committed.
-#include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "documents/rules/BilansOtwarcia.h"
-#include <QDialog>
+#include "window/DialogEdycji.h"
 #include <QVariant>
 #include <memory>
 
@@ -13,9 +12,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Tform_bo_edit : public QDialog {
+class Tform_bo_edit : public orven::okna::DialogEdycji {
     Q_OBJECT
-    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
@@ -54,7 +52,6 @@ public:
     QPushButton* B_Rezygnuj = nullptr;
 
     void reject() override;
-    void done(int r) override;
 
 private:
     class Strona;
@@ -65,18 +62,12 @@ private:
     void tylkoPokaz();
     // The refusal of a settled document, told; false when there is one.
     bool wolnoZmieniac();
-    bool zamknij();
-    void porzuc();
-    orven::Transaction& tr() { return m_sterownik.sesja().transakcja(); }
+    void zatwierdzone() override { Zapisano = Zapisano || m_zapisany; }
+    orven::Transaction& tr() { return sterownik().sesja().transakcja(); }
 
-    // The edit driver; its session keeps the window's transaction, the unit and the lock.
-    orven::wspolne::EdycjaRekordu m_sterownik;
-    std::unique_ptr<Strona> m_strona;
     orven::dokumenty::DokumentEdycja m_dok;
     orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     int m_idKontrah = 0;
     bool m_edycja = false;
     bool m_zapisany = false; // written, to be committed at the close
-    bool m_zamknieta = true;
-    int m_nieudaneZamkniecia = 0;
 };

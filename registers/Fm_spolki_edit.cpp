@@ -126,7 +126,7 @@ public:
     {
         // The user's changes and the release of the lock go in one write.
         try {
-            m_k.m_edycja.zapiszZeZwolnieniem(*m_k.t_spolki);
+            m_k.sterownik().zapiszZeZwolnieniem(*m_k.t_spolki);
         } catch (const DbError&) {
             // The row stays in edit with the lock still held; the user corrects or cancels.
             if (!::edytowany(m_k.t_spolki))
@@ -141,10 +141,10 @@ private:
     Tform_spolki_edit& m_k;
 };
 
-std::function<QString(const DbError&)> Tform_spolki_edit::opisBledu()
+QString Tform_spolki_edit::opisBledu(const DbError& e) const
 {
     // The card's own checks are worded already; the translator leaves them as they are.
-    return [this](const DbError& e) { return okna::przetlumaczony(e, t_spolki).text(); };
+    return okna::przetlumaczony(e, t_spolki).text();
 }
 
 Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
@@ -157,9 +157,9 @@ Dataset* Tform_spolki_edit::nowyZbior(const QString& nazwa, const QString& sql)
 }
 
 Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("SPOLKI"), QStringLiteral("ID_SPOLKI"))
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     setObjectName(QStringLiteral("form_spolki_edit"));
     setWindowTitle(QStringLiteral("Spółka wodna"));
     utworzZbiory();
@@ -173,7 +173,7 @@ Tform_spolki_edit::Tform_spolki_edit(Kontekst& k, QWidget* owner)
     lay->addLayout(dol);
     resize(900, 640);
     sledzGrupeOsob();
-    okna::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(kontekst(), this);
 }
 
 void Tform_spolki_edit::utworzZbiory()
@@ -215,7 +215,7 @@ void Tform_spolki_edit::utworzZbiory()
         if (f != QLatin1String("BLOKADA"))
             m_zmianyWiersza = true;
     });
-    connect(t_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { odswiezRachunki(); }, opisBledu()); });
+    connect(t_spolki, &Dataset::afterScroll, this, [this] { chronione([this] { odswiezRachunki(); }, opis()); });
 }
 
 void Tform_spolki_edit::utworzAkcje()
@@ -223,7 +223,7 @@ void Tform_spolki_edit::utworzAkcje()
     auto akcja = [this](const char* nazwa, const QString& tekst, std::function<void()> f) {
         auto* a = new QAction(tekst, this);
         a->setObjectName(QLatin1String(nazwa));
-        connect(a, &QAction::triggered, this, [this, f] { chronione(f, opisBledu()); });
+        connect(a, &QAction::triggered, this, [this, f] { chronione(f, opis()); });
         return a;
     };
     AC_Zapisz = akcja("AC_Zapisz", QStringLiteral("Zapisz"), [this] { AC_ZapiszExecute(); });
@@ -320,7 +320,7 @@ void Tform_spolki_edit::sledzGrupeOsob()
 Tform_spolki_edit::~Tform_spolki_edit()
 {
     try {
-        okna::zapiszUkladSiatek(m_k, this);
+        okna::zapiszUkladSiatek(kontekst(), this);
     } catch (const std::exception&) {
     }
     // What the card did not commit is undone with its session.
@@ -345,7 +345,7 @@ QWidget* Tform_spolki_edit::zakladkaAdres()
     auto* aKody = new QAction(QStringLiteral("..."), this);
     aKody->setObjectName(QStringLiteral("Act_ListaKodow"));
     aKody->setIconText(aKody->text()); // "..." kept on the tool button
-    connect(aKody, &QAction::triggered, this, [this] { chronione([this] { Act_ListaKodowExecute(); }, opisBledu()); });
+    connect(aKody, &QAction::triggered, this, [this] { chronione([this] { Act_ListaKodowExecute(); }, opis()); });
     sp_lista_kodow = przycisk(aKody, w);
     miejsc->addWidget(eMiejsc);
     miejsc->addWidget(sp_lista_kodow);
@@ -376,8 +376,7 @@ QWidget* Tform_spolki_edit::zakladkaRachunki()
     cbx_rach_akt = new QCheckBox(QStringLiteral("Tylko aktywne"), w);
     cbx_rach_akt->setObjectName(QStringLiteral("cbx_rach_akt"));
     cbx_rach_akt->setChecked(true);
-    connect(cbx_rach_akt, &QCheckBox::clicked, this,
-            [this] { chronione([this] { cbx_rach_aktClick(); }, opisBledu()); });
+    connect(cbx_rach_akt, &QCheckBox::clicked, this, [this] { chronione([this] { cbx_rach_aktClick(); }, opis()); });
     panel->addWidget(cbx_rach_akt);
     panel->addStretch(1);
     lay->addLayout(panel);
@@ -594,11 +593,11 @@ QWidget* Tform_spolki_edit::zakladkaWydruki()
         auto* plus = new QAction(QStringLiteral("+"), box);
         plus->setObjectName(QStringLiteral("AC_Dodaj_RPT_UDX_%1").arg(zrodlo));
         connect(plus, &QAction::triggered, this,
-                [this, zrodlo] { chronione([this, zrodlo] { AC_Dodaj_RPT_UDXExecute(zrodlo); }, opisBledu()); });
+                [this, zrodlo] { chronione([this, zrodlo] { AC_Dodaj_RPT_UDXExecute(zrodlo); }, opis()); });
         auto* minus = new QAction(QStringLiteral("-"), box);
         minus->setObjectName(QStringLiteral("AC_Usun_RPT_UDX_%1").arg(zrodlo));
         connect(minus, &QAction::triggered, this,
-                [this, zrodlo] { chronione([this, zrodlo] { AC_Usun_RPT_UDXExecute(zrodlo); }, opisBledu()); });
+                [this, zrodlo] { chronione([this, zrodlo] { AC_Usun_RPT_UDXExecute(zrodlo); }, opis()); });
         p->addWidget(przycisk(plus, box));
         p->addWidget(przycisk(minus, box));
         p->addStretch(1);
@@ -665,7 +664,7 @@ void Tform_spolki_edit::Otworz(TrybEdycji tryb, const Value& klucz)
     if (tryb == TrybEdycji::Usun)
         return;
     m_tryb = tryb;
-    m_edycja.otworz(*m_strona, tryb, klucz);
+    sterownik().otworz(strona(), tryb, klucz);
 }
 
 void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
@@ -750,15 +749,8 @@ void Tform_spolki_edit::trybDodaj()
 
 void Tform_spolki_edit::pokazModalnie()
 {
-    okna::ustawFormatke(m_k, this, t_spolki->state() == Dataset::State::Browse);
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
-    ui::execModal(this);
-    if (!m_zamknieta)
-        chronione([this] { FormClose(); }, opisBledu());
-    // Off the screen, nothing is left to try again.
-    if (!m_zamknieta)
-        porzucZapis();
+    okna::ustawFormatke(kontekst(), this, t_spolki->state() == Dataset::State::Browse);
+    wykonajModalnie();
 }
 
 bool Tform_spolki_edit::niezapisaneZmiany() const
@@ -766,49 +758,13 @@ bool Tform_spolki_edit::niezapisaneZmiany() const
     return m_zmianyWiersza || m_zmianyZakladek || polaZmienione(const_cast<Tform_spolki_edit*>(this));
 }
 
-void Tform_spolki_edit::AC_ZapiszExecute()
-{
-    if (m_edycja.zapisz(*m_strona))
-        accept();
-}
+void Tform_spolki_edit::AC_ZapiszExecute() { zapisz(); }
 
 void Tform_spolki_edit::AC_RezygnujExecute()
 {
     // Everything the card did since the lock was committed goes, also what a failed
     // commit held, and the lock is released.
-    m_edycja.rezygnuj(*m_strona);
-    reject();
-}
-
-void Tform_spolki_edit::done(int r)
-{
-    if (!m_zamknieta
-        && !zamknieciePozwolone([this] { return FormClose(); }, opisBledu(), m_nieudaneZamkniecia,
-                                [this] { porzucZapis(); }))
-        return;
-    QDialog::done(r);
-}
-
-void Tform_spolki_edit::porzucZapis()
-{
-    m_edycja.porzuc(*m_strona);
-    m_zamknieta = true;
-    zamknijZbiory();
-}
-
-bool Tform_spolki_edit::FormClose()
-{
-    m_zamknieta = true;
-    // Show mode and an abandoned add have nothing to commit; the session drops them.
-    if (const auto blad = m_edycja.zamknij(*m_strona, opisBledu())) {
-        ui::ShowMessage(*blad);
-        if (m_edycja.zapisNieudany()) {
-            m_zamknieta = false;
-            return false;
-        }
-    }
-    zamknijZbiory();
-    return true;
+    rezygnuj();
 }
 
 void Tform_spolki_edit::zamknijZbiory()
@@ -824,7 +780,7 @@ void Tform_spolki_edit::Act_ListaKodowExecute()
 {
     if (!edytowany(t_spolki))
         return;
-    Tform_lista_miejsc lista(m_k, this, -1,
+    Tform_lista_miejsc lista(kontekst(), this, -1,
                              t_spolki->value("ID_KODY").isNull() ? 0 : t_spolki->value("ID_KODY").toInt());
     ui::execModal(&lista);
     if (lista.Wybrano) {
@@ -840,7 +796,7 @@ void Tform_spolki_edit::Act_ListaKodowExecute()
 
 bool Tform_spolki_edit::osobaDialog(Dataset* ds, bool tylkoPokaz)
 {
-    Tform_spolki_osoby dlg(m_k, this, ds, tylkoPokaz);
+    Tform_spolki_osoby dlg(kontekst(), this, ds, tylkoPokaz);
     return ui::execModal(&dlg) == QDialog::Accepted && !tylkoPokaz;
 }
 
@@ -943,13 +899,13 @@ void Tform_spolki_edit::AC_Dodaj_RPT_UDXExecute(int zrodlo)
     ZrodloRaportu = zrodlo;
     if (m_tryb != TrybEdycji::Popraw && m_tryb != TrybEdycji::Pokaz)
         return;
-    Connection* udx = m_k.udxSys;
+    Connection* udx = kontekst().udxSys;
     if (!udx)
         throw DbError(QStringLiteral("Brak połączenia z bazą analiz UDX."));
     if (!udx->isOpen())
         udx->open();
     UnitOfWork odczyt(*udx);
-    const WyborDefinicjiWydruku w = okna::wybierzDefinicjeWydruku(this, m_k, odczyt.transaction(), zrodlo);
+    const WyborDefinicjiWydruku w = okna::wybierzDefinicjeWydruku(this, kontekst(), odczyt.transaction(), zrodlo);
     if (w.stan == WyborDefinicjiWydruku::Stan::BrakDefinicji) {
         ui::MessageDlg(tekstBrakRaportow(), ui::DlgType::Information, {ui::Ok});
         return;
@@ -1008,13 +964,13 @@ void Tform_spolki_edit::AC_RACH_DodajExecute()
     if (m_tryb == TrybEdycji::Pokaz) {
         if (q_rachunki->isEmpty() || q_rachunki->value("ID_RACHUNEK").toInt() < 1)
             return;
-        Tform_rach_edit dlg(m_k, this, &transakcja());
+        Tform_rach_edit dlg(kontekst(), this, &transakcja());
         dlg.pokaz(q_rachunki);
         return;
     }
     if (m_tryb != TrybEdycji::Popraw)
         return;
-    Tform_rach_edit dlg(m_k, this, &transakcja());
+    Tform_rach_edit dlg(kontekst(), this, &transakcja());
     if (dlg.dodaj(m_id))
         m_zmianyZakladek = true;
     odswiezRachunki();
@@ -1026,7 +982,7 @@ void Tform_spolki_edit::AC_RACH_PoprawExecute()
     if (m_tryb != TrybEdycji::Popraw || q_rachunki->isEmpty())
         return;
     const int id = q_rachunki->value("ID_RACHUNEK").toInt();
-    Tform_rach_edit dlg(m_k, this, &transakcja());
+    Tform_rach_edit dlg(kontekst(), this, &transakcja());
     if (dlg.popraw(id, liczbaRaportowRachunku(transakcja(), id) == 0))
         m_zmianyZakladek = true;
     odswiezRachunki();
@@ -1070,7 +1026,7 @@ void Tform_spolki_edit::AC_SkladkiExecute()
     const QString okres = q_skladki->value("NAZWA").toString();
     const Value idOkres = q_skladki->value("ID_OKRES");
     if (q_skladki->value("ZAMKNIETY").toInt() == 1 || m_tryb != TrybEdycji::Popraw) {
-        Tform_spolki_skladki dlg(m_k, this, q_skladki, n1, n2, okres, true, false);
+        Tform_spolki_skladki dlg(kontekst(), this, q_skladki, n1, n2, okres, true, false);
         ui::execModal(&dlg);
         return;
     }
@@ -1082,7 +1038,7 @@ void Tform_spolki_edit::AC_SkladkiExecute()
         t_spolki_okr->edit();
         // The minimum follows the box on the card, saved or not.
         const bool min = t_spolki->value("CZY_MIN_KWOTA").toInt() == 1;
-        Tform_spolki_skladki dlg(m_k, this, t_spolki_okr, n1, n2, okres, false, min);
+        Tform_spolki_skladki dlg(kontekst(), this, t_spolki_okr, n1, n2, okres, false, min);
         dlg.ustawNajwiekszaStawke(najwiekszaStawkaSpolki(transakcja(), m_id));
         if (ui::execModal(&dlg) == QDialog::Accepted && edytowany(t_spolki_okr)) {
             t_spolki_okr->post();
@@ -1107,8 +1063,8 @@ void Tform_spolki_edit::AC_SprawdzOkresExecute()
     q_wer_roz->params().set("ID_SPOLKI", Value(m_id));
     q_wer_roz->open();
     {
-        Tform_spolka_wer wer(m_k, this, t_spolki->value("NAZWA1").toString(), t_spolki->value("NAZWA2").toString(),
-                             q_skladki->value("NAZWA").toString(), q_wer_roz);
+        Tform_spolka_wer wer(kontekst(), this, t_spolki->value("NAZWA1").toString(),
+                             t_spolki->value("NAZWA2").toString(), q_skladki->value("NAZWA").toString(), q_wer_roz);
         ui::execModal(&wer);
     }
     q_wer_roz->close();
@@ -1121,7 +1077,7 @@ void Tform_spolki_edit::AC_ZakmnijOkresExecute()
         return;
     }
     const Value idOkres = q_skladki->value("ID_OKRES");
-    ZamykanieOkresu zamykanie(m_k.polaczenie());
+    ZamykanieOkresu zamykanie(kontekst().polaczenie());
     RozmowaKarty rozmowa(this);
     // A show card holds no edits; a modify card's edits would be mixed up with a closing that commits on its own.
     const ZamykanieOkresu::Warunki w {m_tryb != TrybEdycji::Pokaz && niezapisaneZmiany()};

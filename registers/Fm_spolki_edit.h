@@ -4,7 +4,6 @@
 // its own. Modes 1 show, 2 modify (under the record lock), 3 add.
 #include "window/DbControls.h"
 #include "window/DbControls.h"
-#include "common/Kontekst.h"
 #include "common/EdycjaRekordu.h"
 #include "common/TrybEdycji.h"
 #include "platform/data/Dataset.h"
@@ -14,14 +13,14 @@
 #include "platform/ui/DbGrid.h"
 #include <QAction>
 #include <QCheckBox>
-#include <QDialog>
+#include "window/DialogEdycji.h"
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
 #include <memory>
 
-class Tform_spolki_edit : public QDialog {
+class Tform_spolki_edit : public orven::okna::DialogEdycji {
     Q_OBJECT
 public:
     explicit Tform_spolki_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
@@ -31,9 +30,9 @@ public:
     void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
 
     // The card's work is to be committed at the close.
-    bool DoZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
+    bool DoZatwierdzenia() const { return sterownik().czekaNaZatwierdzenie(); }
     // The card holds the company's lock.
-    bool BlokadaWlasna() const { return m_edycja.blokadaWlasna(); }
+    bool BlokadaWlasna() const { return sterownik().blokadaWlasna(); }
     int ZrodloRaportu = 0;
     orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }
@@ -96,8 +95,6 @@ public:
     // The card holds changes not yet saved (typed fields, choices, rows of its tabs).
     bool niezapisaneZmiany() const;
 
-    void done(int r) override;
-
 private:
     orven::Dataset* nowyZbior(const QString& nazwa, const QString& sql);
     void utworzZbiory();
@@ -133,27 +130,19 @@ private:
     orven::Dataset* wybranaListaOsob();
     bool ustawOsobeZListy(orven::Dataset* lista);
     void zapiszOsobe(orven::Dataset* lista);
-    // False when the commit failed: the card stays open with its work and its lock.
-    bool FormClose();
     void zamknijZbiory();
-    // Gives up what a failed commit left and lets the card go.
-    void porzucZapis();
-    int m_nieudaneZamkniecia = 0;
+    void poZamknieciu() override { zamknijZbiory(); }
     // A database error as the shared guard shows it: the engine's in Polish.
-    std::function<QString(const orven::DbError&)> opisBledu();
+    QString opisBledu(const orven::DbError& e) const override;
 
     orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     int m_id = 0;
     int m_grupaOsob = 0;
     bool m_zmianyZakladek = false; // rows of the tabs written into trs since the last commit
-    bool m_zamknieta = true;
     bool m_zmianyWiersza = false; // a choice on the company row itself
 private:
     class Strona;
     friend class Strona;
-    orven::wspolne::Kontekst& m_k;
-    // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::wspolne::EdycjaRekordu m_edycja;
-    orven::wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
-    std::unique_ptr<Strona> m_strona;
+    // The driver's session keeps the transaction, the unit and the lock.
+    orven::wspolne::SesjaEdycji& m_sesja = sterownik().sesja();
 };

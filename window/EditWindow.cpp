@@ -28,7 +28,7 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        const bool zaBlokada = m_w.m_edycja.sesja().blokadaWlasna();
+        const bool zaBlokada = m_w.sterownik().sesja().blokadaWlasna();
         if (zaBlokada)
             m_w.m_tabela->refresh();
         if (!m_w.znajdz(klucz))
@@ -62,7 +62,7 @@ public:
     bool edytowany() const override { return wEdycji(m_w.m_tabela); }
     bool zFormularza() override { return m_w.przedZapisem(); }
     // The user's changes and the release of the lock go in one write.
-    void zapisz(UnitOfWork&) override { m_w.m_edycja.zapiszZeZwolnieniem(*m_w.m_tabela); }
+    void zapisz(UnitOfWork&) override { m_w.sterownik().zapiszZeZwolnieniem(*m_w.m_tabela); }
     void odrzuc() override { m_w.m_tabela->cancel(); }
     // A write posted in a lost transaction: the row under edit again against the row as read.
     void ponowZapis() override
@@ -84,16 +84,15 @@ const QString& EditWindow::tekstZmienione() { return SesjaEdycji::tekstZmienione
 
 const QString& EditWindow::tekstZablokowany() { return SesjaEdycji::tekstZablokowany(); }
 
-EditWindow::EditWindow(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_kontekst(&k), m_edycja(k, this, QString(), QString()), m_strona(std::make_unique<Strona>(*this))
+EditWindow::EditWindow(Kontekst& k, QWidget* owner) : DialogEdycji(k, owner, QString(), QString())
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     AC_Zapisz = new QAction(QStringLiteral("Zapisz"), this);
     AC_Zapisz->setObjectName(QStringLiteral("AC_Zapisz"));
     Ac_Rezygnuj = new QAction(QStringLiteral("Rezygnuj"), this);
     Ac_Rezygnuj->setObjectName(QStringLiteral("Ac_Rezygnuj"));
-    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }, opisBledu()); });
-    connect(Ac_Rezygnuj, &QAction::triggered, this,
-            [this] { chronione([this] { Ac_RezygnujExecute(); }, opisBledu()); });
+    connect(AC_Zapisz, &QAction::triggered, this, [this] { chronione([this] { AC_ZapiszExecute(); }, opis()); });
+    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { chronione([this] { Ac_RezygnujExecute(); }, opis()); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -114,17 +113,15 @@ EditWindow::~EditWindow()
 
 void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
 {
-    m_edycja.sesja().ustawTransakcje(tr, pozyczona);
+    sterownik().sesja().ustawTransakcje(tr, pozyczona);
     if (m_tabela)
         m_tabela->setSession(tr);
 }
 
-Kontekst& EditWindow::kontekst() const { return *m_kontekst; }
-
 void EditWindow::ustawTabele(const QString& nazwa, const Opis& opis)
 {
     m_opis = opis;
-    m_edycja.sesja().ustawTabele(opis.tabela, opis.klucz);
+    sterownik().sesja().ustawTabele(opis.tabela, opis.klucz);
     m_tabela = new Dataset(this);
     m_tabela->setObjectName(nazwa);
     // Only the edited row is read; identifiers are the window's own constants.
@@ -146,11 +143,6 @@ void EditWindow::ustawUklad(QLayout* pola, bool zapiszDomyslny)
     lay->addLayout(pola);
     lay->addStretch(1);
     lay->addLayout(przyciski);
-}
-
-std::function<QString(const DbError&)> EditWindow::opisBledu() const
-{
-    return [this](const DbError& e) { return tlumaczony(e).text(); };
 }
 
 DbError EditWindow::tlumaczony(const DbError& e) const
@@ -185,7 +177,7 @@ void EditWindow::Otworz(TrybEdycji tryb, const Value& klucz)
 {
     m_tryb = tryb;
     try {
-        m_edycja.otworz(*m_strona, tryb, klucz);
+        sterownik().otworz(strona(), tryb, klucz);
     } catch (const DbError& e) {
         if (tryb != TrybEdycji::Usun)
             throw;
@@ -196,85 +188,12 @@ void EditWindow::Otworz(TrybEdycji tryb, const Value& klucz)
 void EditWindow::pokazModalnie()
 {
     okna::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
-    ui::execModal(this);
-    if (!m_zamknieta)
-        chronione([this] { FormClose(); }, opisBledu());
-    // Off the screen, nothing is left to try again.
-    if (!m_zamknieta)
-        porzucZapis();
+    wykonajModalnie();
 }
 
-void EditWindow::AC_ZapiszExecute()
-{
-    if (m_edycja.zapisz(*m_strona))
-        accept();
-}
+void EditWindow::AC_ZapiszExecute() { zapisz(); }
 
-void EditWindow::Ac_RezygnujExecute()
-{
-    m_edycja.rezygnuj(*m_strona);
-    reject();
-}
-
-void EditWindow::done(int r)
-{
-    if (!m_zamknieta
-        && !zamknieciePozwolone([this] { return FormClose(); }, opisBledu(), m_nieudaneZamkniecia,
-                                [this] { porzucZapis(); }))
-        return;
-    QDialog::done(r);
-}
-
-void EditWindow::porzucZapis()
-{
-    m_edycja.porzuc(*m_strona);
-    m_zamknieta = true;
-    zamknijTabele();
-}
-
-bool EditWindow::FormClose()
-{
-    m_zamknieta = true;
-    if (!zatwierdzKoniec()) {
-        m_zamknieta = false;
-        return false;
-    }
-    zamknijTabele();
-    return true;
-}
-
-bool EditWindow::zatwierdzKoniec()
-{
-    const auto blad = m_edycja.zamknij(*m_strona, opisBledu());
-    if (!blad)
-        return true;
-    ui::ShowMessage(*blad);
-    return !m_edycja.zapisNieudany();
-}
-
-bool wycofacPoNieudanymZamknieciu(int& nieudane)
-{
-    if (++nieudane < 2)
-        return false;
-    return ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
-                          ui::DlgType::Confirmation, {ui::Yes, ui::No})
-        == ui::Yes;
-}
-
-bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
-                         int& nieudane, const std::function<void()>& porzuc)
-{
-    bool zostaje = false;
-    chronione([&] { zostaje = !formClose(); }, opis);
-    if (!zostaje)
-        return true;
-    if (!wycofacPoNieudanymZamknieciu(nieudane))
-        return false;
-    porzuc();
-    return true;
-}
+void EditWindow::Ac_RezygnujExecute() { rezygnuj(); }
 
 void EditWindow::zamknijTabele()
 {

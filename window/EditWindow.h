@@ -1,21 +1,17 @@
 #pragma once
-// The shape every edit window of the registers shares, the edit driver's single-table
-// case: Otworz(mode, key) with show, modify (under the record lock), add (new key from
-// the table's SP_GEN_*_ID procedure) and delete; "Zapisz" and "Rezygnuj"; a close
-// handler that drops what was not saved, releases the lock and commits.
+// The edit dialog's single-table case, the shape every edit window of the registers
+// shares: Otworz(mode, key) with show, modify (under the record lock), add (new key from
+// the table's SP_GEN_*_ID procedure) and delete over one table row; the ends (the two
+// buttons, the close that commits) are the dialog base's.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
-#include "common/EdycjaRekordu.h"
-#include "common/Kontekst.h"
+#include "window/DialogEdycji.h"
 #include <QAction>
-#include <QDialog>
 #include <QPushButton>
-#include <functional>
-#include <memory>
 
 namespace orven::okna {
 
-class EditWindow : public QDialog {
+class EditWindow : public DialogEdycji {
     Q_OBJECT
 public:
     explicit EditWindow(wspolne::Kontekst& k, QWidget* owner = nullptr);
@@ -31,12 +27,8 @@ public:
     // window works in a savepoint of it, kept by "Zapisz" for the owner to commit
     // and undone by "Rezygnuj"; its record lock is held by the owner's transaction.
     void ustawTransakcje(Transaction* tr, bool pozyczona);
-    Transaction* transakcja() { return &m_edycja.sesja().transakcja(); }
-    bool pozyczona() const { return m_edycja.sesja().pozyczona(); }
-
-    // The connections, user and settings the window works with (the data module's
-    // unless set before Otworz).
-    wspolne::Kontekst& kontekst() const;
+    Transaction* transakcja() { return &sterownik().sesja().transakcja(); }
+    bool pozyczona() const { return sterownik().sesja().pozyczona(); }
 
     QAction* AC_Zapisz = nullptr;
     QAction* Ac_Rezygnuj = nullptr;
@@ -49,13 +41,11 @@ public:
     wspolne::TrybEdycji tryb() const { return m_tryb; }
     Dataset* tabela() const { return m_tabela; }
     // The work is committed at the close; the window holds its row's lock.
-    bool DoZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
-    bool BlokadaWlasna() const { return m_edycja.blokadaWlasna(); }
+    bool DoZatwierdzenia() const { return sterownik().czekaNaZatwierdzenie(); }
+    bool BlokadaWlasna() const { return sterownik().blokadaWlasna(); }
 
     static const QString& tekstZmienione();
     static const QString& tekstZablokowany();
-
-    void done(int r) override;
 
 protected:
     // What a window sets in its constructor.
@@ -87,8 +77,6 @@ protected:
     // buttons as they are says false.
     virtual bool zamknijWPokazie() const { return true; }
 
-    // False when the commit failed: the window stays open with its work and its lock.
-    bool FormClose();
     Value kluczBiezacy() const;
     // A database error as the user sees it.
     DbError tlumaczony(const DbError& e) const;
@@ -96,36 +84,17 @@ protected:
     Dataset* m_tabela = nullptr;
     Opis m_opis;
     wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
-    bool m_zamknieta = true;
+
+    QString opisBledu(const DbError& e) const override { return tlumaczony(e).text(); }
+    void poZamknieciu() override { zamknijTabele(); }
 
 private:
     class Strona;
     friend class Strona;
-    wspolne::Kontekst* m_kontekst = nullptr;
-    // The run of the edit over the transaction, the unit and the lock of the row.
-    wspolne::EdycjaRekordu m_edycja;
-    std::unique_ptr<Strona> m_strona;
 
-    // Shows a failed commit; false when the work is still pending.
-    bool zatwierdzKoniec();
-    // Gives up what a failed commit left and lets the window go.
-    void porzucZapis();
-    int m_nieudaneZamkniecia = 0;
     void otworzTabele(const Value& klucz);
     bool znajdz(const Value& klucz);
     void zamknijTabele();
-    // The shared guard's wording of a database error: translated as tlumaczony() does.
-    std::function<QString(const DbError&)> opisBledu() const;
 };
-
-// A close whose commit keeps failing (a lost connection) must not hold the user
-// for ever: from the second failure on, "Nie można zapisać zmian.\n\nCzy wycofać
-// zmiany i zamknąć okno?" is asked; true when the changes are to be given up.
-bool wycofacPoNieudanymZamknieciu(int& nieudane);
-
-// A card's close: `formClose` (guarded, errors worded by `opis`) lets it close, or, when
-// it keeps failing, the user gives the changes up and `porzuc` runs; false keeps it open.
-bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
-                         int& nieudane, const std::function<void()>& porzuc);
 
 } // namespace orven::okna

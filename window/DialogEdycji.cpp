@@ -1,0 +1,99 @@
+#include "window/DialogEdycji.h"
+#include "window/CzesciWyboru.h"
+#include "platform/ui/Messages.h"
+
+using namespace orven::wspolne;
+
+namespace orven::okna {
+
+DialogEdycji::DialogEdycji(Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz)
+    : QDialog(owner), m_kontekst(&k), m_sterownik(k, this, tabela, klucz)
+{
+}
+
+DialogEdycji::~DialogEdycji() = default;
+
+void DialogEdycji::ustawStrone(std::unique_ptr<StronaEdycji> strona) { m_strona = std::move(strona); }
+
+std::function<QString(const DbError&)> DialogEdycji::opis() const
+{
+    return [this](const DbError& e) { return opisBledu(e); };
+}
+
+void DialogEdycji::zapisz()
+{
+    if (m_sterownik.zapisz(*m_strona))
+        done(QDialog::Accepted);
+}
+
+void DialogEdycji::rezygnuj()
+{
+    m_sterownik.rezygnuj(*m_strona);
+    done(QDialog::Rejected);
+}
+
+void DialogEdycji::wykonajModalnie()
+{
+    m_zamknieta = false;
+    m_nieudaneZamkniecia = 0;
+    ui::execModal(this);
+    if (!m_zamknieta)
+        chronione([this] { zamknij(); }, opis());
+    if (!m_zamknieta)
+        porzuc();
+}
+
+void DialogEdycji::done(int r)
+{
+    if (!m_zamknieta
+        && !zamknieciePozwolone([this] { return zamknij(); }, opis(), m_nieudaneZamkniecia, [this] { porzuc(); }))
+        return;
+    QDialog::done(r);
+}
+
+bool DialogEdycji::zamknij()
+{
+    m_zamknieta = true;
+    if (const auto blad = m_sterownik.zamknij(*m_strona, opis())) {
+        ui::ShowMessage(*blad);
+        if (m_sterownik.zapisNieudany()) {
+            m_zamknieta = false;
+            return false;
+        }
+    } else {
+        zatwierdzone();
+    }
+    poZamknieciu();
+    return true;
+}
+
+void DialogEdycji::porzuc()
+{
+    m_sterownik.porzuc(*m_strona);
+    m_zamknieta = true;
+    poZamknieciu();
+}
+
+bool wycofacPoNieudanymZamknieciu(int& nieudane)
+{
+    if (++nieudane < 2)
+        return false;
+    return ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
+                          ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        == ui::Yes;
+}
+
+bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
+                         int& nieudane, const std::function<void()>& porzuc)
+{
+    bool zostaje = false;
+    chronione([&] { zostaje = !formClose(); }, opis);
+    if (!zostaje)
+        return true;
+    if (!wycofacPoNieudanymZamknieciu(nieudane))
+        return false;
+    porzuc();
+    return true;
+}
+
+} // namespace orven::okna

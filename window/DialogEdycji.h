@@ -1,0 +1,73 @@
+#pragma once
+// The ends of every edit window, written once: the edit driver with the window's steps,
+// "Zapisz" (written, then closed), "Rezygnuj" (undone, then closed), the close that
+// commits and the after-modal close, with the counter of failed commits that lets the
+// user give the changes up. A window fills the steps (StronaEdycji) and its hooks.
+#include "common/EdycjaRekordu.h"
+#include "common/Kontekst.h"
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace orven::okna {
+
+class DialogEdycji : public QDialog {
+    Q_OBJECT
+public:
+    ~DialogEdycji() override;
+
+    // The connections, user and settings the window works with.
+    wspolne::Kontekst& kontekst() const { return *m_kontekst; }
+
+    // A close (accept, reject, the window's cross) commits the work first; a failed
+    // commit keeps the window open, its second failure asks to give the changes up.
+    void done(int r) override;
+
+protected:
+    DialogEdycji(wspolne::Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz);
+
+    // The driver of the edit and the window's steps it runs (set in the constructor).
+    wspolne::EdycjaRekordu& sterownik() { return m_sterownik; }
+    const wspolne::EdycjaRekordu& sterownik() const { return m_sterownik; }
+    void ustawStrone(std::unique_ptr<wspolne::StronaEdycji> strona);
+    wspolne::StronaEdycji& strona() { return *m_strona; }
+
+    // "Zapisz": the form's edits written, then the window closes (stays when refused).
+    void zapisz();
+    // "Rezygnuj": everything since the lock undone, then the window closes.
+    void rezygnuj();
+    // The window shown modally; what is left on it at its end is committed, and given up
+    // when that fails (off the screen nothing is left to try again).
+    void wykonajModalnie();
+    // The close with a commit: false when it failed and the work is pending.
+    bool zamknij();
+    // Gives everything up and lets the window go.
+    void porzuc();
+
+    // A database error as the user sees it.
+    virtual QString opisBledu(const DbError& e) const { return e.text(); }
+    std::function<QString(const DbError&)> opis() const;
+    // The close's commit went through without an error.
+    virtual void zatwierdzone() { }
+    // After the work is closed or given up (the window's datasets closed).
+    virtual void poZamknieciu() { }
+
+private:
+    wspolne::Kontekst* m_kontekst;
+    wspolne::EdycjaRekordu m_sterownik;
+    std::unique_ptr<wspolne::StronaEdycji> m_strona;
+    bool m_zamknieta = true;
+    int m_nieudaneZamkniecia = 0;
+};
+
+// A close whose commit keeps failing (a lost connection) must not hold the user
+// for ever: from the second failure on, "Nie można zapisać zmian.\n\nCzy wycofać
+// zmiany i zamknąć okno?" is asked; true when the changes are to be given up.
+bool wycofacPoNieudanymZamknieciu(int& nieudane);
+
+// A card's close: `formClose` (guarded, errors worded by `opis`) lets it close, or, when
+// it keeps failing, the user gives the changes up and `porzuc` runs; false keeps it open.
+bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
+                         int& nieudane, const std::function<void()>& porzuc);
+
+} // namespace orven::okna

@@ -374,19 +374,19 @@ bool isComparison(QChar c)
 // Where the next token starts after `i`: spaces and comments skipped.
 qsizetype skipBlank(const QString& s, qsizetype i)
 {
-    const qsizetype n = s.size();
-    while (i < n) {
+    while (i < s.size()) {
         if (s[i].isSpace()) {
             ++i;
-        } else if (s[i] == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
+            continue;
         }
+        // Comments only: a quote starts the next token.
+        if (s[i] != QLatin1Char('\'') && s[i] != QLatin1Char('"')) {
+            if (const int j = skipSqlLiteral(s, int(i)); j >= 0) {
+                i = j;
+                continue;
+            }
+        }
+        break;
     }
     return i;
 }
@@ -412,18 +412,7 @@ QString collateComparedLiterals(const QString& sql)
             break;
         const QChar c = sql[i];
         if (c == QLatin1Char('\'')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
+            const qsizetype j = skipSqlLiteral(sql, int(i));
             out += QStringView(sql).mid(i, j - i);
             const qsizetype next = skipBlank(sql, j);
             if (afterComparison || (next < n && isComparison(sql[next])))
@@ -431,9 +420,14 @@ QString collateComparedLiterals(const QString& sql)
             afterComparison = false;
             i = j;
         } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            qsizetype j = sql.indexOf(close, i + 1);
-            j = j < 0 ? n : j + 1;
+            // SQLite's own identifier quotes besides the standard one.
+            qsizetype j = 0;
+            if (c == QLatin1Char('"')) {
+                j = skipSqlLiteral(sql, int(i));
+            } else {
+                j = sql.indexOf(c == QLatin1Char('[') ? QLatin1Char(']') : c, i + 1);
+                j = j < 0 ? n : j + 1;
+            }
             out += QStringView(sql).mid(i, j - i);
             afterComparison = false;
             i = j;

@@ -187,83 +187,13 @@ NowyDokument wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& 
     return nowy;
 }
 
-// The run's document numbers. The first is drawn by the numbering procedure, which
-// leaves both counters of the company's contributions (the period's and the full one)
-// locked by the run's transaction until it ends: no other workstation draws from them
-// meanwhile, so the run counts on from its first numbers as the procedure would, and
-// stores where the counters stand once, at the end (a number drawn is consumed, a
-// cancelled document's too, as with the procedure).
-class NumeracjaRunu {
-public:
-    NumeracjaRunu(Transaction& tr, ZapisGenerowanych& zapis, const ParametrySkladek& p, const QString& okres)
-        : m_tr(tr), m_zapis(zapis), m_p(p), m_okres(bezSpacji(okres))
-    {
-    }
-
-    NumerDokumentu nastepny()
-    {
-        if (!m_pierwszy) {
-            m_ostatni = m_zapis.numer(Skladka, m_p.idOkres, m_p.idSpolki);
-            m_pierwszy = true;
-            return m_ostatni;
-        }
-        ++m_ostatni.nr;
-        ++m_ostatni.nrPelny;
-        m_ostatni.nrDok = numerTekstem(m_ostatni.nr);
-        m_zmienione = true;
-        return m_ostatni;
-    }
-
-    // The counters where the run left them.
-    void zapisz()
-    {
-        if (!m_zmienione)
-            return;
-        Query q(m_tr,
-                QStringLiteral("UPDATE DOK_NUMERACJA SET NR = :NR WHERE ID_DOK_TYP = :TYP AND ID_SPOLKI = :ID_SPOLKI "
-                               "AND ID_OKRES = :ID_OKRES AND ID_RAPORT = :ID_RAPORT"));
-        q.bind("TYP", int(Skladka)).bind("ID_SPOLKI", m_p.idSpolki);
-        q.bind("NR", m_ostatni.nr).bind("ID_OKRES", m_p.idOkres).bind("ID_RAPORT", 0).exec();
-        q.bind("NR", m_ostatni.nrPelny).bind("ID_OKRES", -1).bind("ID_RAPORT", -1).exec();
-        m_zmienione = false;
-    }
-
-private:
-    // The procedure's TRIM: blanks only.
-    static QString bezSpacji(const QString& t)
-    {
-        qsizetype a = 0, b = t.size();
-        while (a < b && t.at(a) == u' ')
-            ++a;
-        while (b > a && t.at(b - 1) == u' ')
-            --b;
-        return t.mid(a, b - a);
-    }
-    // The procedure's NR_DOK of a contribution (no report): the number, '/' and the period's name.
-    QString numerTekstem(int nr) const
-    {
-        const QString n = QString::number(nr);
-        return m_okres.isEmpty() ? n : (n + u'/' + m_okres).left(20);
-    }
-
-    Transaction& m_tr;
-    ZapisGenerowanych& m_zapis;
-    const ParametrySkladek& m_p;
-    QString m_okres;
-    NumerDokumentu m_ostatni;
-    bool m_pierwszy = false, m_zmienione = false;
-};
-
 // Writes one run's documents: a member's document, its positions and postings.
 class ZapisSkladek {
 public:
     ZapisSkladek(Transaction& tr, const ParametrySkladek& p, const SpolkaOkresSkladek& s)
-        : m_p(p), m_s(s), m_zapis(tr), m_kodTypu(m_zapis.kodTypu(Skladka)), m_nowy(wzorDokumentu(p, s)), m_dekrety(tr),
-          m_numery(tr, m_zapis, p, s.okres)
+        : m_p(p), m_s(s), m_zapis(tr), m_kodTypu(m_zapis.kodTypu(Skladka)), m_nowy(wzorDokumentu(p, s)), m_dekrety(tr)
     {
     }
-
-    void zakoncz() { m_numery.zapisz(); }
 
     // The member's document when its amount is above zero; the id and the number are
     // drawn before the amount is known, as every document kind draws them, and a
@@ -271,7 +201,7 @@ public:
     void dokumentCzlonka(int idKth, const QVector<Dzialka>& dzialki, GenerowanieSkladek::Wynik& w)
     {
         const int id = m_zapis.nowyId();
-        const NumerDokumentu nr = m_numery.nastepny();
+        const NumerDokumentu nr = m_zapis.numer(Skladka, m_p.idOkres, m_p.idSpolki);
         const Money kwota = kwotaDokumentu(dzialki);
         if (kwota <= Money())
             return;
@@ -313,7 +243,6 @@ private:
     QString m_kodTypu;
     NowyDokument m_nowy;
     GeneratorDekretow m_dekrety;
-    NumeracjaRunu m_numery;
 };
 
 } // namespace
@@ -343,7 +272,6 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
             if (postep && !postep(zrobione, wszyscy))
                 return Wynik {0, 0, true}; // the run's unit undoes it all
         }
-        zapis.zakoncz();
         run.commit();
         return w;
     } catch (const GenerowanieZajete&) {

@@ -127,7 +127,7 @@ void TDataModule1::init(const QStringList& args)
 void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
 {
     const ConnectionParams p = orven::powloka::parametryPolaczenia(u, LimitCzasuPolaczenia);
-    if (c->isOpen() && !orven::powloka::PolaczenieWstepne::takieSame(c->params(), p))
+    if (c->isOpen() && c->params() != p)
         c->close();
     c->setParams(p);
     try {

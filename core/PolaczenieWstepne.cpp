@@ -5,13 +5,6 @@
 
 namespace orven::powloka {
 
-bool PolaczenieWstepne::takieSame(const ConnectionParams& a, const ConnectionParams& b)
-{
-    return a.database == b.database && a.userName == b.userName && a.password == b.password && a.protocol == b.protocol
-        && a.server == b.server && a.characterSet == b.characterSet && a.driverId == b.driverId
-        && a.lockTimeoutSeconds == b.lockTimeoutSeconds && a.connectTimeoutSeconds == b.connectTimeoutSeconds;
-}
-
 ConnectionParams parametryPolaczenia(const UstawieniaBazy& u, int limitCzasuPolaczenia)
 {
     ConnectionParams p = toConnectionParams(wspolne::DbSettings {u.Serwer, u.Protokol, u.Uzytkownik, u.Haslo, u.Baza},
@@ -61,7 +54,7 @@ std::unique_ptr<Connection> PolaczenieWstepne::przejmij()
 
 std::optional<DbError> PolaczenieWstepne::blad(const ConnectionParams& p) const
 {
-    if (m_blad && takieSame(m_parametry, p))
+    if (m_blad && m_parametry == p)
         return m_blad;
     return std::nullopt;
 }

@@ -28,8 +28,6 @@ public:
     // The error of that opening when it was made with the parameters `p`.
     std::optional<DbError> blad(const ConnectionParams& p) const;
 
-    static bool takieSame(const ConnectionParams& a, const ConnectionParams& b);
-
 private:
     std::unique_ptr<Connection> m_polaczenie;
     ConnectionParams m_parametry;

@@ -23,6 +23,8 @@ struct ConnectionParams {
     bool embedded() const;
     // "server:path" for TCP, the plain path for embedded.
     QString connectString() const;
+
+    bool operator==(const ConnectionParams&) const = default;
 };
 
 class Transaction;

@@ -45,6 +45,31 @@ protected:
         okno.KwotaDoRozliczenia = kw(kwota);
         okno.OtworzDokument(idSplaty);
     }
+    // From a clean slate (the receivable of 730 zł open, nothing settled), a payment of
+    // 1000 zł settled in a window whose amounts dialog `dialog` drives; committed. Returns
+    // whether it settled, with the messages shown in `komunikaty`.
+    bool rozliczWplate1000(std::function<void(Tform_rozlicz_dok*)> dialog, QStringList& komunikaty)
+    {
+        execCommitted(*conn, QStringLiteral("DELETE FROM DOK WHERE ID_DOK <> 101"));
+        execCommitted(*conn, QStringLiteral("DELETE FROM ROZRACHUNKI"));
+        execCommitted(*conn, QStringLiteral("DELETE FROM DOK_POZ"));
+        execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 730, ROZLICZONY = 0"));
+        wplata(201, "1000", "2026-05-31");
+        Transaction tr(*conn);
+        tr.start();
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        bool rozliczono = false;
+        {
+            Tform_pozycje_roz okno(kontekst);
+            przygotuj(okno, tr, 201, "1000");
+            rozlicz(okno, modal, std::move(dialog));
+            rozliczono = okno.rozliczono();
+        }
+        tr.commit();
+        komunikaty = msgs.texts();
+        return rozliczono;
+    }
     // Shows the window; `dialog` drives the amounts dialog of the first row.
     void rozlicz(Tform_pozycje_roz& okno, ui::ScriptedModal& modal, std::function<void(Tform_rozlicz_dok*)> dialog)
     {
@@ -236,23 +261,9 @@ TEST_F(OknoRozliczen, DialogButtonsAndBadInput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        execCommitted(*conn, QStringLiteral("DELETE FROM DOK WHERE ID_DOK <> 101"));
-        execCommitted(*conn, QStringLiteral("DELETE FROM ROZRACHUNKI"));
-        execCommitted(*conn, QStringLiteral("DELETE FROM DOK_POZ"));
-        execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 730, ROZLICZONY = 0"));
-        wplata(201, "1000", "2026-05-31");
-        Transaction tr(*conn);
-        tr.start();
-        ui::ScriptedMessages msgs;
-        ui::ScriptedModal modal;
-        {
-            Tform_pozycje_roz okno(kontekst);
-            przygotuj(okno, tr, 201, "1000");
-            rozlicz(okno, modal, c.dialog);
-            EXPECT_EQ(okno.rozliczono(), c.splata != nullptr);
-        }
-        tr.commit();
-        EXPECT_EQ(msgs.texts(), c.komunikaty);
+        QStringList komunikaty;
+        EXPECT_EQ(rozliczWplate1000(c.dialog, komunikaty), c.splata != nullptr);
+        EXPECT_EQ(komunikaty, c.komunikaty);
         if (c.splata)
             EXPECT_EQ(
                 scalarCommitted(*conn, QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = 101")).toMoney(),
@@ -306,19 +317,9 @@ TEST_F(OknoRozliczen, AmountFieldsKeepEveryKeyAndRefuseByTheirLabel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.odsetki ? "Odsetki" : "Kwota spłaty") + " \"" + c.wpis + '"');
-        execCommitted(*conn, QStringLiteral("DELETE FROM DOK WHERE ID_DOK <> 101"));
-        execCommitted(*conn, QStringLiteral("DELETE FROM ROZRACHUNKI"));
-        execCommitted(*conn, QStringLiteral("DELETE FROM DOK_POZ"));
-        execCommitted(*conn, QStringLiteral("UPDATE DOK SET KWOTA_DO_ROZL = 730, ROZLICZONY = 0"));
-        wplata(201, "1000", "2026-05-31");
-        Transaction tr(*conn);
-        tr.start();
-        ui::ScriptedMessages msgs;
-        ui::ScriptedModal modal;
-        {
-            Tform_pozycje_roz okno(kontekst);
-            przygotuj(okno, tr, 201, "1000");
-            rozlicz(okno, modal, [&](Tform_rozlicz_dok* r) {
+        QStringList komunikaty;
+        const bool rozliczono = rozliczWplate1000(
+            [&](Tform_rozlicz_dok* r) {
                 QLineEdit* e = c.odsetki ? r->e_odsetki : r->e_kwota_sp;
                 e->setFocus();
                 QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
@@ -333,11 +334,10 @@ TEST_F(OknoRozliczen, AmountFieldsKeepEveryKeyAndRefuseByTheirLabel)
                 r->B_Rozlicz->click();
                 if (!r->Rozliczono)
                     r->reject();
-            });
-            EXPECT_EQ(okno.rozliczono(), c.splata != nullptr);
-        }
-        tr.commit();
-        EXPECT_EQ(msgs.texts(), c.komunikat.isEmpty() ? QStringList() : QStringList {c.komunikat});
+            },
+            komunikaty);
+        EXPECT_EQ(rozliczono, c.splata != nullptr);
+        EXPECT_EQ(komunikaty, c.komunikat.isEmpty() ? QStringList() : QStringList {c.komunikat});
         if (c.splata)
             EXPECT_EQ(
                 scalarCommitted(*conn, QStringLiteral("SELECT KWOTA FROM ROZRACHUNKI WHERE ID_NAL = 101")).toMoney(),

@@ -289,11 +289,7 @@ QString Tform_raport_edit::opisBledu(const DbError& e) const
 
 void Tform_raport_edit::AC_ZapiszExecute()
 {
-    try {
-        DialogEdycji::zapisz();
-    } catch (const DbError& e) {
-        ui::ShowException(opisBledu(e));
-    }
+    okna::chronione([this] { DialogEdycji::zapisz(); }, opis());
 }
 
 void Tform_raport_edit::AC_RezygnujExecute()

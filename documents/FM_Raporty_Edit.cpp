@@ -607,11 +607,7 @@ void Tform_rap_edit::zapisz(UnitOfWork& u)
 
 void Tform_rap_edit::AC_ZapiszExecute()
 {
-    try {
-        DialogEdycji::zapisz();
-    } catch (const DbError& e) {
-        ui::ShowException(opisBledu(e));
-    }
+    okna::chronione([this] { DialogEdycji::zapisz(); }, opis());
 }
 
 void Tform_rap_edit::AC_RezygnujExecute()

@@ -1,4 +1,5 @@
 #include "Fm_dekrety_edit.h"
+#include "window/CzesciWyboru.h"
 #include "Fm_dekrety_poz_edit.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
@@ -99,7 +100,7 @@ QAction* Tform_dekrety_edit::akcjaPozycji(QToolBar* pasek, const char* nazwa, co
             try {
                 pozycja(t);
             } catch (const DbError& e) {
-                ui::ShowException(e.text());
+                okna::pokazBladBazy(e, e.text());
             }
         });
     pasek->addAction(a);

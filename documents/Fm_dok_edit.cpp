@@ -602,7 +602,7 @@ void Tform_dok_edit::AC_ZapiszExecute()
             ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
             return;
         } catch (const DbError& e) {
-            ui::ShowException(opisBledu()(e));
+            okna::pokazBladBazy(e, opisBledu()(e));
             return;
         }
     }

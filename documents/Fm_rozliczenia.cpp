@@ -1,4 +1,5 @@
 #include "Fm_rozliczenia.h"
+#include "window/CzesciWyboru.h"
 #include "Fm_rozlicz_dokument.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
@@ -283,7 +284,7 @@ void Tform_pozycje_roz::DBGrid1DblClick()
             rozliczPare(para, dialog);
     } catch (const DbError& e) {
         // Nothing of the step stays (it wrote under a savepoint); the window stays open.
-        ui::ShowException(okna::przetlumaczony(e, q_pozycje_roz).text());
+        okna::pokazBladBazy(e, okna::przetlumaczony(e, q_pozycje_roz).text());
         zamknij = false;
     }
     if (zamknij)

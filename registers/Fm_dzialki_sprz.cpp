@@ -1,4 +1,5 @@
 #include "Fm_dzialki_sprz.h"
+#include "window/CzesciWyboru.h"
 #include "platform/data/DisplayText.h"
 #include "Fm_lista_kth.h"
 #include "platform/ui/Messages.h"
@@ -274,7 +275,7 @@ void Tform_dzialki_sprz::BitBtn2Click()
         }
         praca->commit();
     } catch (const DbError& e) {
-        ui::ShowException(okna::przetlumaczony(e, this).text());
+        okna::pokazBladBazy(e, okna::przetlumaczony(e, this).text());
         return;
     }
     linia = l;

@@ -1,4 +1,5 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
+#include "window/CzesciWyboru.h"
 #include "registers/DzialkiKarty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
@@ -247,7 +248,7 @@ void Tform_kth_dzialki::polaczPrzyciski()
             m_edycja.rezygnuj(*m_strona);
             reject();
         } catch (const DbError& e) {
-            ui::ShowException(okna::opisBleduBazy(e, static_cast<const Dataset*>(nullptr)));
+            okna::pokazBladBazy(e, okna::opisBleduBazy(e, static_cast<const Dataset*>(nullptr)));
         }
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
@@ -473,7 +474,7 @@ void Tform_kth_dzialki::AC_Zapisz()
         if (!m_edycja.zapisz(*m_strona))
             return;
     } catch (const DbError& e) {
-        ui::ShowException(okna::opisBleduBazy(e, {{QStringLiteral("Nr działki"), edycja.wiersz().nrDzialki, 15}}));
+        okna::pokazBladBazy(e, okna::opisBleduBazy(e, {{QStringLiteral("Nr działki"), edycja.wiersz().nrDzialki, 15}}));
         return;
     }
     accept();

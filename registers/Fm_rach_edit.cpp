@@ -1,4 +1,5 @@
 #include "Fm_rach_edit.h"
+#include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
@@ -127,7 +128,7 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
         try {
             Rezygnuj();
         } catch (const DbError& e) {
-            ui::ShowException(okna::przetlumaczony(e, t_rach).text());
+            okna::pokazBladBazy(e, okna::przetlumaczony(e, t_rach).text());
         }
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
@@ -135,7 +136,7 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
             Zapisz();
         } catch (const DbError& e) {
             // The dialog stays open with what was typed.
-            ui::ShowException(okna::przetlumaczony(e, t_rach).text());
+            okna::pokazBladBazy(e, okna::przetlumaczony(e, t_rach).text());
         }
     });
 }

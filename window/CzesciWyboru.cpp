@@ -64,6 +64,12 @@ ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const Q
 
 void bezAnulowania(QDialog* okno) { okno->installEventFilter(new BezEsc(okno)); }
 
+void pokazBladBazy(const DbError& e, const QString& tekst)
+{
+    if (!e.shown())
+        ui::ShowException(tekst);
+}
+
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis,
                void (*pokaz)(const QString&))
 {

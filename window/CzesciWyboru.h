@@ -31,6 +31,10 @@ ui::DbGrid* siatkaWierszy(QWidget* okno, const char* nazwa, Dataset* ds, const Q
 // A picker without a cancel button is not left with Esc.
 void bezAnulowania(QDialog* okno);
 
+// Shows `tekst` for the database error `e`, unless it was told already (a reconnection
+// the user declined was asked about): one message per event.
+void pokazBladBazy(const DbError& e, const QString& tekst);
+
 // The one guard of a window's handlers: what escapes the handler goes to the
 // application's exception display and the window stays as it was. `opis` words a
 // database error (its own text when not given); `pokaz` shows the text (the

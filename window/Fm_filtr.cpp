@@ -280,7 +280,7 @@ void Tform_filtr::cbx_filtrySelect(int index)
     try {
         poz = FiltryZapisane(*m_conn).pozycje(IdFiltru);
     } catch (const DbError& e) {
-        ui::ShowException(e.text());
+        pokazBladBazy(e, e.text());
         return;
     }
     zwolnijWiersze();

@@ -2,6 +2,8 @@
 // stored grid layouts and view-mode styling.
 #include "tests/core/CoreTestApp.h"
 #include "window/UslugiOkien.h"
+#include "window/CzesciWyboru.h"
+#include "platform/ui/Messages.h"
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DbGrid.h"
@@ -401,3 +403,39 @@ TEST(UstawFormatke, ReadOnlyRules)
 }
 
 } // namespace
+
+// A database error is told once: one the user was already asked about (a reconnection
+// declined) is not shown again, whichever way the window shows its errors.
+TEST(BledyBazy, AnErrorAlreadyToldIsNotShownAgain)
+{
+    struct Przypadek {
+        const char* nazwa;
+        bool powiedziany;
+        QStringList oczekiwane;
+    };
+    const QString tekst = QStringLiteral("Nie można połączyć się z bazą danych x.");
+    const Przypadek przypadki[] = {
+        {"not yet told", false, {tekst}},
+        {"told when the reconnection was declined", true, {}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        DbError e(tekst);
+        if (p.powiedziany)
+            e.markShown();
+        {
+            ui::ScriptedMessages msgs;
+            EXPECT_FALSE(chronione([&] { throw e; }));
+            EXPECT_EQ(msgs.texts(), p.oczekiwane);
+        }
+        {
+            ui::ScriptedMessages msgs;
+            try {
+                throw e;
+            } catch (const DbError& blad) {
+                pokazBladBazy(blad, blad.text());
+            }
+            EXPECT_EQ(msgs.texts(), p.oczekiwane);
+        }
+    }
+}

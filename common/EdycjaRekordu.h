@@ -64,11 +64,28 @@ public:
     EdycjaRekordu(const EdycjaRekordu&) = delete;
     EdycjaRekordu& operator=(const EdycjaRekordu&) = delete;
 
-    // The protocol underneath, for the transaction, the unit and what a window does
-    // between the steps.
-    SesjaEdycji& sesja() { return m_sesja; }
-    const SesjaEdycji& sesja() const { return m_sesja; }
     TrybEdycji tryb() const { return m_tryb; }
+
+    // The transaction the window works in and the unit its changes run in (what a window
+    // reads or writes between the steps).
+    Transaction& transakcja() { return m_sesja.transakcja(); }
+    UnitOfWork& jednostka() { return m_sesja.jednostka(); }
+    // The window works in a transaction given to it: `pozyczona` when its owner lends it
+    // (the window works in a savepoint, the owner commits), otherwise the window's own.
+    void ustawTransakcje(Transaction* tr, bool pozyczona) { m_sesja.ustawTransakcje(tr, pozyczona); }
+    bool pozyczona() const { return m_sesja.pozyczona(); }
+    // A lent transaction whose ending its owner leaves to the window (SesjaEdycji).
+    void zatwierdzajPozyczona() { m_sesja.zatwierdzajPozyczona(); }
+    // The locked table when the window names it after construction.
+    void ustawTabele(QString tabela, QString klucz) { m_sesja.ustawTabele(std::move(tabela), std::move(klucz)); }
+    // The user the lock is held for, when not the context's.
+    void ustawUzytkownika(int id) { m_sesja.ustawUzytkownika(id); }
+    // A write of the window's own released the row's lock with its row: nothing is left
+    // to release at the close.
+    void blokadaZwolnionaZapisem() { m_sesja.blokadaZwolnionaZapisem(); }
+    // What the user is told of a row gone or changed meanwhile, or held by another user.
+    static const QString& tekstZmienione() { return SesjaEdycji::tekstZmienione(); }
+    static const QString& tekstZablokowany() { return SesjaEdycji::tekstZablokowany(); }
 
     // Opens the row in a mode: Pokaz reads and shows; Popraw locks (committed at
     // once), reads again and shows (a row without a lock is read once); Dodaj makes a

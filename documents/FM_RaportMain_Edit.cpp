@@ -256,7 +256,7 @@ bool Tform_raport_edit::sprawdz()
 {
     std::optional<QDate> najpozniejszy;
     if (Tryb != TrybEdycji::Dodaj)
-        najpozniejszy = NajpozniejszyDokument(sterownik().sesja().jednostka(), m_raport.idRaport);
+        najpozniejszy = NajpozniejszyDokument(sterownik().jednostka(), m_raport.idRaport);
     const SprawdzenieRaportu s = SprawdzRaport(m_raport, Tryb, DataOd, DataDo, najpozniejszy);
     if (s.rodzaj == SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych) {
         if (ui::MessageDlg(s.tekst, ui::DlgType::Information, {ui::Yes, ui::No}) == ui::Yes && s.nowaDataDo)

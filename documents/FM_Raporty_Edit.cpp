@@ -241,7 +241,7 @@ Tform_rap_edit::~Tform_rap_edit() = default;
 void Tform_rap_edit::ustawTransakcje(Transaction* trs)
 {
     if (trs)
-        m_sesja.ustawTransakcje(trs, false);
+        sterownik().ustawTransakcje(trs, false);
 }
 
 void Tform_rap_edit::ustawSpolke(const QString& nazwa) { l_spolka->setText(nazwa); }
@@ -601,7 +601,7 @@ void Tform_rap_edit::zapisz(UnitOfWork& u)
     ZapiszPozycje(zapis, m_poz, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
     zapis.commit();
     // The save wrote BLOKADA 0 with the document.
-    m_sesja.blokadaZwolnionaZapisem();
+    sterownik().blokadaZwolnionaZapisem();
     m_edycja = false;
 }
 

@@ -106,7 +106,7 @@ private:
     void pokazModalnie();
     QString opisBledu(const orven::DbError& e) const override;
 
-    orven::Transaction& tr() { return m_sesja.transakcja(); }
+    orven::Transaction& tr() { return sterownik().transakcja(); }
     bool wczytaj(int idDok);
     void pokaz();
     void pokazKontrahenta();
@@ -118,7 +118,6 @@ private:
     bool kwotaEdytowalna() const;
 
     // The driver's session keeps the transaction, the unit and the lock.
-    orven::wspolne::SesjaEdycji& m_sesja = sterownik().sesja();
     Nowa m_nowa;
     // The unpinning agreed to before the lock, committed with it.
     bool m_rozpiac = false;

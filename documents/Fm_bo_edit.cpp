@@ -73,7 +73,7 @@ public:
     void zapisz(UnitOfWork& u) override
     {
         ZapiszDokumentBo(u.transaction(), m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, m_w.DataOd, m_w.DataDo);
-        m_w.sterownik().sesja().blokadaZwolnionaZapisem();
+        m_w.sterownik().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
         m_w.m_zapisany = true;
     }
@@ -93,7 +93,7 @@ public:
     void komunikat(const QString& tekst) override
     {
         // A document gone before it was read is passed over, as the list will show.
-        if (tekst == SesjaEdycji::tekstZmienione() && m_w.m_dok.idDok == 0)
+        if (tekst == EdycjaRekordu::tekstZmienione() && m_w.m_dok.idDok == 0)
             return;
         ui::ShowMessage(tekst);
     }

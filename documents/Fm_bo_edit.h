@@ -63,7 +63,7 @@ private:
     // The refusal of a settled document, told; false when there is one.
     bool wolnoZmieniac();
     void zatwierdzone() override { Zapisano = Zapisano || m_zapisany; }
-    orven::Transaction& tr() { return sterownik().sesja().transakcja(); }
+    orven::Transaction& tr() { return sterownik().transakcja(); }
 
     orven::dokumenty::DokumentEdycja m_dok;
     orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;

@@ -149,7 +149,7 @@ Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
 
 void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
 {
-    m_sterownik.sesja().ustawTransakcje(tr, true);
+    m_sterownik.ustawTransakcje(tr, true);
     m_dana = tr != nullptr;
     t_poz->setSession(tr);
 }

@@ -86,14 +86,14 @@ public:
     {
         ZapiszDokument(u, m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, {m_w.OkresOd, m_w.OkresDo, m_w.DataOdsetekOd},
                        m_w.m_pozycje);
-        m_w.m_sterownik.sesja().blokadaZwolnionaZapisem();
+        m_w.m_sterownik.blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
     }
     void odrzuc() override { m_w.m_edycja = false; }
     void komunikat(const QString& tekst) override
     {
         // A document gone before it was read is passed over, as the register will show.
-        if (tekst == SesjaEdycji::tekstZmienione() && m_w.m_dok.idDok == 0)
+        if (tekst == EdycjaRekordu::tekstZmienione() && m_w.m_dok.idDok == 0)
             return;
         ui::ShowMessage(tekst);
     }
@@ -276,13 +276,13 @@ void Tform_dok_edit::pokazWartosci()
     E_Opis->setText(d.opis);
 
     findChild<QLabel*>(QStringLiteral("Spółka"))
-        ->setText(orven::dokumenty::NazwaSpolki(m_sesja.transakcja(), d.idSpolki));
+        ->setText(orven::dokumenty::NazwaSpolki(m_sterownik.transakcja(), d.idSpolki));
     pokazKontrahenta();
 }
 
 void Tform_dok_edit::pokazKontrahenta()
 {
-    const auto k = orven::dokumenty::WczytajKontrahentaDokumentu(m_sesja.transakcja(), m_dok.idKontrah);
+    const auto k = orven::dokumenty::WczytajKontrahentaDokumentu(m_sterownik.transakcja(), m_dok.idKontrah);
     const QString teksty[] = {k ? k->numer : QString(),    k ? k->nazwisko : QString(), k ? k->imie : QString(),
                               k ? k->imie2 : QString(),    k ? k->poczta : QString(),   k ? k->adres : QString(),
                               k ? k->jednostki : QString()};
@@ -297,7 +297,7 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    for (const auto& d : orven::dokumenty::DekretyTypu(m_sesja.transakcja(), m_dok.idDokTyp))
+    for (const auto& d : orven::dokumenty::DekretyTypu(m_sterownik.transakcja(), m_dok.idDokTyp))
         CB_Dekret->addItem(d.nazwa, d.idDekret);
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
@@ -323,7 +323,7 @@ void Tform_dok_edit::wczytajPozycje()
     m_pozycje.clear();
     const int t = m_dok.idDokTyp;
     if (t == Skladka) {
-        const auto dzialki = orven::dokumenty::DzialkiSkladki(m_sesja.transakcja(), m_dok.idDok, m_dok.idKontrah);
+        const auto dzialki = orven::dokumenty::DzialkiSkladki(m_sterownik.transakcja(), m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
         G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"),
                                               QStringLiteral("Rowy"), QStringLiteral("Dreny"),
@@ -344,7 +344,7 @@ void Tform_dok_edit::wczytajPozycje()
     if (typKasowy(t))
         return;
     // The referenced documents; "Dni po term." counts from the date the window opened with.
-    const auto listowane = orven::dokumenty::DokumentyListowane(m_sesja.transakcja(), m_dok.idDok, m_dok.dataDok);
+    const auto listowane = orven::dokumenty::DokumentyListowane(m_sterownik.transakcja(), m_dok.idDok, m_dok.dataDok);
     G_Pozycje->setColumnCount(6);
     G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
                                           QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
@@ -373,14 +373,14 @@ void Tform_dok_edit::ograniczEdycje()
     B_ListaKth->setEnabled(false);
 }
 
-void Tform_dok_edit::ustawTransakcje(Transaction* trs) { m_sesja.ustawTransakcje(trs, trs != nullptr); }
+void Tform_dok_edit::ustawTransakcje(Transaction* trs) { m_sterownik.ustawTransakcje(trs, trs != nullptr); }
 
 void Tform_dok_edit::Otworz(const Otwarcie& o)
 {
     const TrybEdycji tryb = o.tryb;
     if (tryb == TrybEdycji::Usun && !o.rozepnijSplaty)
         return;
-    m_sesja.ustawUzytkownika(IdUzytkownika);
+    m_sterownik.ustawUzytkownika(IdUzytkownika);
     m_tryb = tryb;
     OkresOd = o.okresOd;
     OkresDo = o.okresDo;
@@ -391,7 +391,7 @@ void Tform_dok_edit::Otworz(const Otwarcie& o)
     }
     // A lender leaves its commits to the window: the lock and the save are committed
     // in its transaction, with its pending work.
-    m_sesja.zatwierdzajPozyczona();
+    m_sterownik.zatwierdzajPozyczona();
     m_nowy = o;
     m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(o.idDok));
     // Refused before it was shown: whatever the opening wrote goes.
@@ -403,7 +403,7 @@ void Tform_dok_edit::Otworz(const Otwarcie& o)
 // window's own, left for the lender to commit in a lent one.
 void Tform_dok_edit::rozepnijSplaty(int idDok)
 {
-    Transaction& tr = m_sesja.transakcja();
+    Transaction& tr = m_sterownik.transakcja();
     tr.ensureActive();
     if (!wczytaj(tr, idDok))
         return;
@@ -417,7 +417,7 @@ void Tform_dok_edit::rozepnijSplaty(int idDok)
                        {ui::Yes, ui::No})
         != ui::Yes)
         return;
-    orven::dokumenty::RozepnijSplaty(m_sesja.jednostka(), m_dok.idDok);
+    orven::dokumenty::RozepnijSplaty(m_sterownik.jednostka(), m_dok.idDok);
     m_sterownik.doZatwierdzenia();
     if (const auto blad = m_sterownik.zamknij(*m_strona)) {
         m_sterownik.porzuc(*m_strona);
@@ -700,7 +700,7 @@ void Tform_dok_edit::AC_Poz_PobierzExecute()
     }
     if (!pobieraPozycje(m_dok.idDokTyp) || !pobierzZFormy())
         return;
-    PobierzPozycje(m_sesja.jednostka(), m_dok);
+    PobierzPozycje(m_sterownik.jednostka(), m_dok);
     pokazWartosci();
     wczytajPozycje();
 }
@@ -723,7 +723,7 @@ void Tform_dok_edit::AC_Poz_UsunExecute()
         return;
     if (!pobierzZFormy())
         return;
-    UsunPozycjeSkladki(m_sesja.jednostka(), m_dok, it->data(Qt::UserRole).toInt());
+    UsunPozycjeSkladki(m_sterownik.jednostka(), m_dok, it->data(Qt::UserRole).toInt());
     pokazWartosci();
     wczytajPozycje();
 }
@@ -766,7 +766,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
             for (const PozycjaUmorzenia& p : m_pozycje)
                 listowane << p.idDzialki;
         }
-        orven::dokumenty::UsunPozycjeDokumentu(m_sesja.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
+        orven::dokumenty::UsunPozycjeDokumentu(m_sterownik.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
     }
     m_dok.idKontrah = *wybrany;
     pokazKontrahenta();

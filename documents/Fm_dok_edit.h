@@ -130,7 +130,6 @@ private:
 
     // The edit driver; its session keeps the transaction, the unit and the lock.
     orven::wspolne::EdycjaRekordu m_sterownik;
-    orven::wspolne::SesjaEdycji& m_sesja = m_sterownik.sesja();
     std::unique_ptr<Strona> m_strona;
     Otwarcie m_nowy; // what a new document is made of
     orven::dokumenty::DokumentEdycja m_dok;

@@ -78,7 +78,7 @@ public:
     {
         // A parcel another workstation has deleted already is gone as asked: nothing to
         // say, the card's list is read again without it.
-        if (jak.tryb == TrybEdycji::Usun && tekst == SesjaEdycji::tekstZmienione()) {
+        if (jak.tryb == TrybEdycji::Usun && tekst == EdycjaRekordu::tekstZmienione()) {
             m_o.m_zapisano = true;
             return;
         }
@@ -95,7 +95,7 @@ Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, Transaction& p
       m_edycja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI")),
       m_strona(std::make_unique<Strona>(*this))
 {
-    m_sesja.ustawTransakcje(&pozyczona, true);
+    m_edycja.ustawTransakcje(&pozyczona, true);
     setObjectName(QStringLiteral("form_kth_dzialki"));
     setWindowTitle(QStringLiteral("Działka kontrahenta"));
     auto* lay = new QVBoxLayout(this);

@@ -548,8 +548,8 @@ void Tform_kontrah_edit::Otworz(TrybEdycji tryb, const Value& klucz)
     m_polaczone = false;
     const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
     switch (karta->otworz(tryb, k, QDate::currentDate(), [this, tryb] { pokazKarte(tryb); })) {
-    case KartaKontrahenta::Otwarcie::Zmieniony: ui::ShowMessage(SesjaEdycji::tekstZmienione()); return;
-    case KartaKontrahenta::Otwarcie::Zablokowany: ui::ShowMessage(SesjaEdycji::tekstZablokowany()); return;
+    case KartaKontrahenta::Otwarcie::Zmieniony: ui::ShowMessage(EdycjaRekordu::tekstZmienione()); return;
+    case KartaKontrahenta::Otwarcie::Zablokowany: ui::ShowMessage(EdycjaRekordu::tekstZablokowany()); return;
     case KartaKontrahenta::Otwarcie::Nic:
     case KartaKontrahenta::Otwarcie::Pokaz: return;
     }

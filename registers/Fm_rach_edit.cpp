@@ -104,8 +104,8 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
     : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK")),
       m_strona(std::make_unique<Strona>(*this))
 {
-    m_sesja.ustawTransakcje(tr, true);
-    tr = &m_sesja.transakcja();
+    m_edycja.ustawTransakcje(tr, true);
+    tr = &m_edycja.transakcja();
     setObjectName(QStringLiteral("form_rach_edit"));
     setWindowTitle(QStringLiteral("Rachunek bankowy"));
     t_rach = new Dataset(this);

@@ -56,6 +56,5 @@ private:
     orven::wspolne::Kontekst& m_k;
     // The edit driver; its session keeps the lent transaction and the dialog's unit.
     orven::wspolne::EdycjaRekordu m_edycja;
-    orven::wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
     std::unique_ptr<Strona> m_strona;
 };

@@ -77,7 +77,7 @@ public:
     bool czytaj(UnitOfWork&, const Value&) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        if (m_k.m_sesja.blokadaWlasna())
+        if (m_k.sterownik().blokadaWlasna())
             m_k.t_spolki->refresh();
         return !m_k.t_spolki->isEmpty();
     }
@@ -884,7 +884,7 @@ std::unique_ptr<UnitOfWork> Tform_spolki_edit::jednostkaWydrukow()
     // ends with nothing of its own to keep: each change is a unit of work committed at once.
     if (m_tryb == TrybEdycji::Pokaz)
         return std::make_unique<UnitOfWork>(transakcja().connection());
-    return std::make_unique<UnitOfWork>(m_sesja.jednostka());
+    return std::make_unique<UnitOfWork>(sterownik().jednostka());
 }
 
 void Tform_spolki_edit::zapisanoWydruki(UnitOfWork& zapis)

@@ -37,7 +37,7 @@ public:
     orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
     int idSpolki() const { return m_id; }
     // The card's transaction: the row, its lock and the rows of its tabs.
-    orven::Transaction& transakcja() { return m_sesja.transakcja(); }
+    orven::Transaction& transakcja() { return sterownik().transakcja(); }
     orven::Dataset* t_spolki;
     orven::Dataset* q_kody;
     orven::Dataset* q_gmina;
@@ -144,5 +144,4 @@ private:
     class Strona;
     friend class Strona;
     // The driver's session keeps the transaction, the unit and the lock.
-    orven::wspolne::SesjaEdycji& m_sesja = sterownik().sesja();
 };

@@ -28,7 +28,7 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        const bool zaBlokada = m_w.sterownik().sesja().blokadaWlasna();
+        const bool zaBlokada = m_w.sterownik().blokadaWlasna();
         if (zaBlokada)
             m_w.m_tabela->refresh();
         if (!m_w.znajdz(klucz))
@@ -80,9 +80,9 @@ private:
     Row m_odczytany; // the row as read under its lock
 };
 
-const QString& EditWindow::tekstZmienione() { return SesjaEdycji::tekstZmienione(); }
+const QString& EditWindow::tekstZmienione() { return EdycjaRekordu::tekstZmienione(); }
 
-const QString& EditWindow::tekstZablokowany() { return SesjaEdycji::tekstZablokowany(); }
+const QString& EditWindow::tekstZablokowany() { return EdycjaRekordu::tekstZablokowany(); }
 
 EditWindow::EditWindow(Kontekst& k, QWidget* owner) : DialogEdycji(k, owner, QString(), QString())
 {
@@ -113,7 +113,7 @@ EditWindow::~EditWindow()
 
 void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
 {
-    sterownik().sesja().ustawTransakcje(tr, pozyczona);
+    sterownik().ustawTransakcje(tr, pozyczona);
     if (m_tabela)
         m_tabela->setSession(tr);
 }
@@ -121,7 +121,7 @@ void EditWindow::ustawTransakcje(Transaction* tr, bool pozyczona)
 void EditWindow::ustawTabele(const QString& nazwa, const Opis& opis)
 {
     m_opis = opis;
-    sterownik().sesja().ustawTabele(opis.tabela, opis.klucz);
+    sterownik().ustawTabele(opis.tabela, opis.klucz);
     m_tabela = new Dataset(this);
     m_tabela->setObjectName(nazwa);
     // Only the edited row is read; identifiers are the window's own constants.

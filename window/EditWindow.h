@@ -27,8 +27,8 @@ public:
     // window works in a savepoint of it, kept by "Zapisz" for the owner to commit
     // and undone by "Rezygnuj"; its record lock is held by the owner's transaction.
     void ustawTransakcje(Transaction* tr, bool pozyczona);
-    Transaction* transakcja() { return &sterownik().sesja().transakcja(); }
-    bool pozyczona() const { return sterownik().sesja().pozyczona(); }
+    Transaction* transakcja() { return &sterownik().transakcja(); }
+    bool pozyczona() const { return sterownik().pozyczona(); }
 
     QAction* AC_Zapisz = nullptr;
     QAction* Ac_Rezygnuj = nullptr;

@@ -75,7 +75,7 @@ EdycjaDzialki::Otwarcie EdycjaDzialki::otworz(Otwieranie jak, int klucz, const K
         break;
     case TrybEdycji::Popraw:
         if (!wczytaj(klucz)) {
-            m_komunikat = SesjaEdycji::tekstZmienione();
+            m_komunikat = EdycjaRekordu::tekstZmienione();
             return Otwarcie::Zmieniony;
         }
         // Sold or divided already: only shown, so it cannot be changed under its sale.

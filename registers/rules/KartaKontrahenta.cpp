@@ -52,7 +52,7 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        const bool zaBlokada = m_k.m_sesja.blokadaWlasna();
+        const bool zaBlokada = m_k.m_edycja.blokadaWlasna();
         if (zaBlokada)
             m_k.t_kth->open();
         if (!m_k.t_kth->locate(QStringLiteral("ID_KONTRAH"), Value(klucz.toInt64())))
@@ -122,7 +122,7 @@ KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* pa
       m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")),
       m_strona(std::make_unique<Strona>(*this))
 {
-    m_sesja.ustawTransakcje(&trs, false);
+    m_edycja.ustawTransakcje(&trs, false);
     t_kth = zbior(this, "t_kth", rejestry::sqlKartaKontrahent(), &trs);
     t_kth->setUpdateTable(QStringLiteral("KONTRAH"), {QStringLiteral("ID_KONTRAH")});
     q_kody = zbior(this, "q_kody", rejestry::sqlKartaKody(), &trs);

@@ -178,7 +178,6 @@ private:
     // The edit driver over trs as the card's own transaction; its session keeps the
     // unit and the member's lock.
     wspolne::EdycjaRekordu m_edycja;
-    wspolne::SesjaEdycji& m_sesja = m_edycja.sesja();
     std::unique_ptr<Strona> m_strona;
     wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
     QDate m_dzis;

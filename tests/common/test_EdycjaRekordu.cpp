@@ -49,7 +49,7 @@ public:
                 QStringLiteral("UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = :N, BLOKADA = 0 "
                                "WHERE ID_WOJEWODZTWO = 1"));
         q.bind("N", Value(nazwa)).exec();
-        m_e.sesja().blokadaZwolnionaZapisem();
+        m_e.blokadaZwolnionaZapisem();
         edytowana = false;
     }
     void odrzuc() override { edytowana = false; }
@@ -140,7 +140,7 @@ TEST_F(EdycjaRekordu_, EndsEachWayForEachOwnerOfTheTransaction)
         {
             EdycjaRekordu e(k, this, QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("ID_WOJEWODZTWO"));
             if (p.wlasnosc != Wlasnosc::Wlasna)
-                e.sesja().ustawTransakcje(&wlasciciela, p.wlasnosc == Wlasnosc::Pozyczona);
+                e.ustawTransakcje(&wlasciciela, p.wlasnosc == Wlasnosc::Pozyczona);
             Okno o(e);
             bool pokazane = false;
             o.przyPokazaniu = [&] {
@@ -157,7 +157,7 @@ TEST_F(EdycjaRekordu_, EndsEachWayForEachOwnerOfTheTransaction)
                 case Koniec::CofnijOdBlokady:
                     // A card's own list written while the row is still edited, then
                     // everything since the lock undone.
-                    Query(e.sesja().jednostka().transaction(),
+                    Query(e.jednostka().transaction(),
                           "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Nowa' WHERE ID_WOJEWODZTWO = 1")
                         .exec();
                     e.rezygnuj(o);
@@ -204,8 +204,8 @@ TEST_F(EdycjaRekordu_, RowHeldOrGoneIsToldAndNotShown)
         int klucz;
         QString tekst;
     } przypadki[] = {
-        {"held", 1, SesjaEdycji::tekstZablokowany()},
-        {"gone", 2, SesjaEdycji::tekstZmienione()},
+        {"held", 1, EdycjaRekordu::tekstZablokowany()},
+        {"gone", 2, EdycjaRekordu::tekstZmienione()},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -245,7 +245,7 @@ TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedWithoutTakingOne)
         {
             EdycjaRekordu e(k, this, QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("ID_WOJEWODZTWO"));
             if (p.wlasnosc == Wlasnosc::Pozyczona)
-                e.sesja().ustawTransakcje(&wlasciciela, true);
+                e.ustawTransakcje(&wlasciciela, true);
             Okno o(e);
             o.bezBlokady = true;
             bool pokazane = false;
@@ -267,7 +267,7 @@ TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedWithoutTakingOne)
             pokazane = false;
             e.otworz(o, TrybEdycji::Popraw, Value(2));
             EXPECT_FALSE(pokazane);
-            EXPECT_EQ(o.komunikaty, QStringList {SesjaEdycji::tekstZmienione()});
+            EXPECT_EQ(o.komunikaty, QStringList {EdycjaRekordu::tekstZmienione()});
             EXPECT_FALSE(e.zamknij(o).has_value());
         }
         wlasciciela.commit();
@@ -313,7 +313,7 @@ TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedAsItStands)
             o.przyPokazaniu = [&] {
                 pokazane = true;
                 EXPECT_TRUE(o.edytowany());
-                Query(e.sesja().jednostka().transaction(),
+                Query(e.jednostka().transaction(),
                       "UPDATE REJ_WOJEWODZTW SET WOJEWODZTWO = 'Zapisana przy pokazaniu' WHERE ID_WOJEWODZTWO = 1")
                     .exec();
                 o.nazwa = QStringLiteral("Nowa");
@@ -328,7 +328,7 @@ TEST_F(EdycjaRekordu_, RowWithoutALockIsEditedAsItStands)
             if (p.pokazane)
                 EXPECT_TRUE(o.komunikaty.isEmpty()) << o.komunikaty.join("|").toStdString();
             else
-                EXPECT_EQ(o.komunikaty, QStringList {SesjaEdycji::tekstZmienione()});
+                EXPECT_EQ(o.komunikaty, QStringList {EdycjaRekordu::tekstZmienione()});
         }
         EXPECT_EQ(nazwa(), QString::fromUtf8(p.zapisana));
         EXPECT_EQ(blokada(), 99);

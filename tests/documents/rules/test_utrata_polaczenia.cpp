@@ -50,7 +50,7 @@ public:
         Query(u.transaction(), QStringLiteral("UPDATE KONTRAH SET IMIE = :N, BLOKADA = 0 WHERE ID_KONTRAH = 1"))
             .bind("N", Value(imie))
             .exec();
-        m_e.sesja().blokadaZwolnionaZapisem();
+        m_e.blokadaZwolnionaZapisem();
         edytowana = false;
         zapisana = true;
         if (poZapisie)

@@ -38,8 +38,6 @@ public:
     void done(int r) override;
 
 protected:
-    // The typed fields are written only when the row is saved.
-    bool przedZapisem() override { return orven::okna::zapiszPola(this, m_tabela); }
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
     void nowyRekord() override;

@@ -17,8 +17,6 @@ public:
     orven::okna::DbEdit* DBEdit2 = nullptr; // voivodeship of the chosen district
 
 protected:
-    // The typed fields are written only when the row is saved.
-    bool przedZapisem() override { return orven::okna::zapiszPola(this, m_tabela); }
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
 };

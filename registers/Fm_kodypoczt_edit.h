@@ -24,8 +24,6 @@ public:
     void t_kodyID_GMINAChange();
 
 protected:
-    // The typed fields are written only when the row is saved.
-    bool przedZapisem() override { return orven::okna::zapiszPola(this, m_tabela); }
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
 };

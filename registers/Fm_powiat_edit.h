@@ -16,8 +16,6 @@ public:
     orven::okna::DbLookupCombo* DBLookupComboBox1 = nullptr; // ID_WOJEWODZTWO
 
 protected:
-    // The typed fields are written only when the row is saved.
-    bool przedZapisem() override { return orven::okna::zapiszPola(this, m_tabela); }
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
 };

@@ -12,8 +12,4 @@ public:
     orven::Dataset* t_woj = nullptr;
     orven::okna::DbEdit* DBEdit1 = nullptr; // WOJEWODZTWO
     orven::okna::DbCheckBox* DBCheckBox1 = nullptr; // "Użyte", bound to no column
-
-protected:
-    // The typed fields are written only when the row is saved.
-    bool przedZapisem() override { return orven::okna::zapiszPola(this, m_tabela); }
 };

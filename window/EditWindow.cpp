@@ -1,4 +1,5 @@
 #include "window/EditWindow.h"
+#include "window/DbControls.h"
 #include "common/RecordLock.h"
 #include "window/KontekstOkien.h"
 #include "window/CzesciWyboru.h"
@@ -190,6 +191,8 @@ void EditWindow::pokazModalnie()
     okna::ustawFormatke(kontekst(), this, m_tabela->state() == Dataset::State::Browse);
     wykonajModalnie();
 }
+
+bool EditWindow::przedZapisem() { return zapiszPola(this, m_tabela); }
 
 void EditWindow::AC_ZapiszExecute() { zapisz(); }
 

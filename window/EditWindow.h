@@ -70,7 +70,8 @@ protected:
     // The text shown when the row is locked ("Dokument zablokowany ..." elsewhere).
     virtual QString tekstBlokady() const { return tekstZablokowany(); }
     // "Zapisz" of an edited row, before it is written: false keeps the window open unwritten.
-    virtual bool przedZapisem() { return true; }
+    // The typed fields (data-aware controls) are written only here, when the row is saved.
+    virtual bool przedZapisem();
     // Deleting a row that is there, before it is locked: false deletes nothing.
     virtual bool potwierdzUsuniecie() { return true; }
     // Shown only, "Rezygnuj" goes and "Zapisz" reads "Zamknij"; a card that keeps its

@@ -548,10 +548,16 @@ void Tform_rap::oknoPozycji(TrybEdycji tryb, int idDok, int idDokTyp, const QDat
 {
     std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
     w->ustawSpolke(l_spolka->text());
-    QVariant klucz = idDok ? QVariant(idDok) : QVariant();
-    w->Otworz(tryb, klucz, idDokTyp, IdOkres, idRaportu(), Kasa == 1 ? 0 : IdRachunek, IdSpolki,
-              q_rap->value(QStringLiteral("DATA_OD")).toDate(), doDnia);
-    const int nowy = klucz.toInt();
+    w->Otworz({.tryb = tryb,
+               .klucz = idDok ? Value(idDok) : Value(),
+               .idDokTyp = idDokTyp,
+               .idOkres = IdOkres,
+               .idRaport = idRaportu(),
+               .idRachunek = Kasa == 1 ? 0 : IdRachunek,
+               .idSpolki = IdSpolki,
+               .dataOd = q_rap->value(QStringLiteral("DATA_OD")).toDate(),
+               .dataDo = doDnia});
+    const int nowy = w->pozycja().idDok;
     w.reset();
     if (tryb == TrybEdycji::Dodaj || tryb == TrybEdycji::Pokaz) {
         const int raport = idRaportu();

@@ -327,19 +327,19 @@ void Tform_rap_edit::tylkoPokaz()
     SpeedButton4->setEnabled(false);
 }
 
-void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT,
-                            int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO)
+void Tform_rap_edit::Otworz(const Otwarcie& o)
 {
-    DataOd = DATA_OD;
-    DataDo = DATA_DO;
+    DataOd = o.dataOd;
+    DataDo = o.dataDo;
+    TrybEdycji tryb = o.tryb;
     m_tryb = tryb;
-    const int idDok = klucz.toInt();
+    const int idDok = o.klucz.isNull() ? 0 : o.klucz.toInt();
     if (tryb == TrybEdycji::Dodaj) {
         // No member chosen: no document is made.
         const std::optional<int> wybrany = okna::wybierzKontrahenta(this, kontekst());
         if (!wybrany)
             return;
-        m_nowa = Nowa {ID_DOK_TYP, ID_OKRES, ID_RAPORT, ID_RACHUNEK, ID_SPOLKI, *wybrany};
+        m_nowa = Nowa {o.idDokTyp, o.idOkres, o.idRaport, o.idRachunek, o.idSpolki, *wybrany};
     } else if (tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) {
         // A document deleted meanwhile: nothing happens.
         if (!wczytaj(idDok))
@@ -357,8 +357,6 @@ void Tform_rap_edit::Otworz(TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, in
         // The delete was written and undone with its failed commit.
         ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + opisBledu(e));
     }
-    if (tryb == TrybEdycji::Dodaj)
-        klucz = m_poz.idDok;
 }
 
 TrybEdycji Tform_rap_edit::trybPoprawy()

@@ -4,7 +4,7 @@
 // driver runs it, in a transaction of the window's own unless the caller gives one.
 #include "documents/rules/PozycjaRaportu.h"
 #include "window/DialogEdycji.h"
-#include <QVariant>
+#include <QDate>
 #include <memory>
 
 class QComboBox;
@@ -30,8 +30,22 @@ public:
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 
-    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& klucz, int ID_DOK_TYP, int ID_OKRES, int ID_RAPORT,
-                int ID_RACHUNEK, int ID_SPOLKI, const QDate& DATA_OD, const QDate& DATA_DO);
+    // What the document is opened for and in which report.
+    struct Otwarcie {
+        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Pokaz;
+        orven::Value klucz; // ID_DOK; null when adding
+        // What a new document is made of.
+        int idDokTyp = 0;
+        int idOkres = 0;
+        int idRaport = 0;
+        int idRachunek = 0; // 0 in a cash report
+        int idSpolki = 0;
+        QDate dataOd, dataDo; // the report's days, which a document's date keeps to
+    };
+
+    // Shows the window modally (a delete only asks) and returns when it has closed;
+    // an added document's key is pozycja().idDok then.
+    void Otworz(const Otwarcie& o);
 
     QDate DataOd, DataDo;
     int IdUzytkownika = 0;

@@ -19,12 +19,16 @@ void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const Do
         return;
     Tform_rap_edit okno(k, owner);
     okno.ustawTransakcje(&trs);
-    QVariant klucz(d.idDok);
     const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
     const QDate doDnia = q.value(QStringLiteral("DATA_DO")).toDate();
-    okno.Otworz(TrybEdycji::Pokaz, klucz, d.idDokTyp, q.value(QStringLiteral("ID_OKRES")).toInt(),
-                q.value(QStringLiteral("ID_RAPORT")).toInt(), q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
-                q.value(QStringLiteral("ID_SPOLKI")).toInt(), od.isValid() ? od : d.okresOd,
-                doDnia.isValid() ? doDnia : d.okresDo);
+    okno.Otworz({.tryb = TrybEdycji::Pokaz,
+                 .klucz = Value(d.idDok),
+                 .idDokTyp = d.idDokTyp,
+                 .idOkres = q.value(QStringLiteral("ID_OKRES")).toInt(),
+                 .idRaport = q.value(QStringLiteral("ID_RAPORT")).toInt(),
+                 .idRachunek = q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
+                 .idSpolki = q.value(QStringLiteral("ID_SPOLKI")).toInt(),
+                 .dataOd = od.isValid() ? od : d.okresOd,
+                 .dataDo = doDnia.isValid() ? doDnia : d.okresDo});
 }
 } // namespace orven::dokumenty

@@ -142,7 +142,7 @@ void Tform_dekrety_edit::pozycja(TrybEdycji tryb)
         return;
     std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(kontekst(), this, m_grupa));
     p->ustawTransakcje(transakcja());
-    p->Otworz(tryb, id, t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
+    p->Otworz(tryb, Value(id), t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
     p.reset();
     otworzSlowniki();
     if (id)

@@ -3,7 +3,6 @@
 #include "window/KontekstOkien.h"
 #include "documents/rules/Dekrety.h"
 #include "platform/ui/Messages.h"
-#include "window/EditWindow.h"
 #include "window/CzesciWyboru.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -64,10 +63,9 @@ private:
 };
 
 Tform_dekrety_poz_edit::Tform_dekrety_poz_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
-    : QDialog(owner), m_k(k), m_grupa(idDokGrupy),
-      m_sterownik(k, this, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("DEKRETY_POZ"), QStringLiteral("ID_DEKRET_POZ")), m_grupa(idDokGrupy)
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     setObjectName(QStringLiteral("form_dekrety_poz_edit"));
     setWindowTitle(QStringLiteral("Pozycja dekretu"));
     setWindowFlag(Qt::Tool, true);
@@ -132,8 +130,8 @@ void Tform_dekrety_poz_edit::budujUklad()
     BitBtn1->setAutoDefault(false);
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { Zapisz(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { chronione([this] { rezygnuj(); }, opis()); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { zapisz(); }, opis()); });
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(f);
     lay->addLayout(rzadPrzyciskow(BitBtn1, BitBtn2));
@@ -149,40 +147,36 @@ Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
 
 void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
 {
-    m_sterownik.ustawTransakcje(tr, true);
-    m_dana = tr != nullptr;
+    if (!tr)
+        return;
+    sterownik().ustawTransakcje(tr, true);
     t_poz->setSession(tr);
 }
 
-void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, int idDekretPoz, int idDekret)
+void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, const Value& idDekretPoz, int idDekret)
 {
-    if (!m_dana || (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj))
+    if (!sterownik().pozyczona()
+        || (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj))
         return;
-    m_tryb = tryb;
     m_idDekret = idDekret;
-    m_sterownik.otworz(*m_strona, tryb, Value(idDekretPoz));
+    sterownik().otworz(strona(), tryb, idDekretPoz);
     // A position that was not there leaves nothing open in the caller's transaction.
-    m_sterownik.porzuc(*m_strona);
+    porzuc();
 }
 
 void Tform_dekrety_poz_edit::pokazModalnie()
 {
-    if (m_tryb == TrybEdycji::Pokaz) {
+    const bool tylkoPokaz = sterownik().tryb() == TrybEdycji::Pokaz;
+    if (tylkoPokaz) {
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
     }
     pokaz();
     for (QWidget* w :
          std::initializer_list<QWidget*> {e_opis, e_konto_wn, e_konto_ma, cbx_konto_wn, cbx_konto_ma, cbx_kwota})
-        w->setEnabled(m_tryb != TrybEdycji::Pokaz);
-    okna::ustawFormatke(m_k, this, m_tryb == TrybEdycji::Pokaz);
-    m_zamknieta = false;
-    ui::execModal(this);
-    // Off the screen without a close: nothing of it is kept.
-    if (!m_zamknieta) {
-        m_sterownik.porzuc(*m_strona);
-        m_zamknieta = true;
-    }
+        w->setEnabled(!tylkoPokaz);
+    okna::ustawFormatke(kontekst(), this, tylkoPokaz);
+    wykonajModalnie();
 }
 
 void Tform_dekrety_poz_edit::pokaz()
@@ -203,7 +197,7 @@ void Tform_dekrety_poz_edit::wstawZmienna(QLineEdit* pole)
 {
     if (!edytowany(t_poz))
         return;
-    std::unique_ptr<Tform_zmienne_dok> z(new Tform_zmienne_dok(m_k, this, m_grupa));
+    std::unique_ptr<Tform_zmienne_dok> z(new Tform_zmienne_dok(kontekst(), this, m_grupa));
     ui::execModal(z.get());
     if (!z->Wybrano)
         return;
@@ -222,30 +216,4 @@ void Tform_dekrety_poz_edit::zFormularza()
     t_poz->setValue(QStringLiteral("CZY_KONTO_MA"),
                     cbx_konto_ma->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     t_poz->setValue(QStringLiteral("KWOTA_STR"), cbx_kwota->currentText());
-}
-
-void Tform_dekrety_poz_edit::Zapisz()
-{
-    if (m_sterownik.zapisz(*m_strona))
-        accept();
-}
-
-// Without "Zapisz" the position goes back; what was saved stays in the caller's
-// transaction.
-void Tform_dekrety_poz_edit::done(int r)
-{
-    if (!m_zamknieta) {
-        bool zostaje = false;
-        chronione([&] {
-            if (r != QDialog::Accepted)
-                m_sterownik.rezygnuj(*m_strona);
-            if (const auto blad = m_sterownik.zamknij(*m_strona))
-                ui::ShowMessage(*blad);
-            zostaje = m_sterownik.zapisNieudany();
-        });
-        if (zostaje)
-            return;
-        m_zamknieta = true;
-    }
-    QDialog::done(r);
 }

@@ -29,17 +29,17 @@ public:
 
     void przygotuj(UnitOfWork&, const Value& klucz) override
     {
-        if (!m_o.m_lista && !klucz.isNull())
+        if (!m_o.m_opcje.lista && !klucz.isNull())
             m_o.otworzZbiory(klucz);
     }
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
-        return m_o.m_lista || m_o.t_rach->locate("ID_RACHUNEK", Value(klucz.toInt64()));
+        return m_o.m_opcje.lista || m_o.t_rach->locate("ID_RACHUNEK", Value(klucz.toInt64()));
     }
     void edytuj() override
     {
         m_o.t_rach->edit();
-        m_o.e_kod->setReadOnly(!m_o.m_kodEdytowalny);
+        m_o.e_kod->setReadOnly(!m_o.m_opcje.kodEdytowalny);
     }
     void nowy(UnitOfWork& u) override
     {
@@ -49,7 +49,7 @@ public:
         m_o.otworzZbiory(id);
         Dataset* t_wyst_rach = m_o.t_wyst_rach;
         t_wyst_rach->insert();
-        t_wyst_rach->setValue("ID_SPOLKI", Value(m_o.m_idSpolki));
+        t_wyst_rach->setValue("ID_SPOLKI", Value(m_o.m_opcje.idSpolki));
         t_wyst_rach->setValue("ID_RACHUNEK", id);
         Dataset* t_rach = m_o.t_rach;
         t_rach->insert();
@@ -101,11 +101,11 @@ private:
 };
 
 Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
-    : QDialog(owner), m_k(k), m_edycja(k, this, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("RACHUNKI"), QStringLiteral("ID_RACHUNEK"))
 {
-    m_edycja.ustawTransakcje(tr, true);
-    tr = &m_edycja.transakcja();
+    ustawStrone(std::make_unique<Strona>(*this));
+    sterownik().ustawTransakcje(tr, true);
+    tr = &sterownik().transakcja();
     setObjectName(QStringLiteral("form_rach_edit"));
     setWindowTitle(QStringLiteral("Rachunek bankowy"));
     t_rach = new Dataset(this);
@@ -124,21 +124,9 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        try {
-            Rezygnuj();
-        } catch (const DbError& e) {
-            okna::pokazBladBazy(e, okna::przetlumaczony(e, t_rach).text());
-        }
-    });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        try {
-            Zapisz();
-        } catch (const DbError& e) {
-            // The dialog stays open with what was typed.
-            okna::pokazBladBazy(e, okna::przetlumaczony(e, t_rach).text());
-        }
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { chronione([this] { rezygnuj(); }, opis()); });
+    // A refused or failed save keeps the dialog open with what was typed.
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { zapisz(); }, opis()); });
 }
 
 Tform_rach_edit::~Tform_rach_edit()
@@ -208,63 +196,33 @@ void Tform_rach_edit::otworzZbiory(const Value& id)
 
 void Tform_rach_edit::pokazModalnie()
 {
-    if (m_lista) {
+    if (sterownik().tryb() == TrybEdycji::Pokaz) {
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
-        okna::ustawFormatke(m_k, this, true);
+        okna::ustawFormatke(kontekst(), this, true);
         for (DbEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
             e->setReadOnly(true);
-        ui::execModal(this);
-        return;
+    } else {
+        if (t_rach->isActive() && !t_rach->isEmpty())
+            IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
+        okna::ustawFormatke(kontekst(), this, t_rach->state() == Dataset::State::Browse);
     }
-    if (t_rach->isActive() && !t_rach->isEmpty())
-        IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
-    okna::ustawFormatke(m_k, this, t_rach->state() == Dataset::State::Browse);
-    ui::execModal(this);
+    wykonajModalnie();
 }
 
-bool Tform_rach_edit::zakoncz()
-{
-    // A lent transaction: what was saved stays in it for the card to commit or undo,
-    // anything else is undone.
-    m_edycja.zamknij(*m_strona);
-    return m_zapisano;
-}
+QString Tform_rach_edit::opisBledu(const DbError& e) const { return okna::przetlumaczony(e, t_rach).text(); }
 
-bool Tform_rach_edit::dodaj(int idSpolki)
+void Tform_rach_edit::Otworz(TrybEdycji tryb, const Value& klucz, const Opcje& o)
 {
-    zbuduj(t_rach);
-    m_idSpolki = idSpolki;
-    m_edycja.otworz(*m_strona, TrybEdycji::Dodaj, Value());
-    return zakoncz();
-}
-
-bool Tform_rach_edit::popraw(int idRachunek, bool kodEdytowalny)
-{
-    zbuduj(t_rach);
-    IdRachunek = idRachunek;
-    m_kodEdytowalny = kodEdytowalny;
-    m_edycja.otworz(*m_strona, TrybEdycji::Popraw, Value(idRachunek));
-    return zakoncz();
-}
-
-void Tform_rach_edit::pokaz(Dataset* lista)
-{
-    zbuduj(lista);
-    IdRachunek = lista->value("ID_RACHUNEK").toInt();
-    m_lista = lista;
-    m_edycja.otworz(*m_strona, TrybEdycji::Pokaz, Value(IdRachunek));
-    zakoncz();
-}
-
-void Tform_rach_edit::Zapisz()
-{
-    if (m_edycja.zapisz(*m_strona))
-        accept();
-}
-
-void Tform_rach_edit::Rezygnuj()
-{
-    m_edycja.rezygnuj(*m_strona);
-    reject();
+    if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj)
+        return;
+    m_opcje = o;
+    if (tryb != TrybEdycji::Pokaz)
+        m_opcje.lista = nullptr;
+    zbuduj(m_opcje.lista ? m_opcje.lista : t_rach);
+    if (tryb != TrybEdycji::Dodaj && !klucz.isNull())
+        IdRachunek = klucz.toInt();
+    sterownik().otworz(strona(), tryb, klucz);
+    // An account that was not there leaves nothing open in the card's transaction.
+    porzuc();
 }

@@ -2,18 +2,26 @@
 // One bank account of a company, in a savepoint of the company card's transaction:
 // "Zapisz" keeps it for the card to commit, anything else undoes it.
 #include "window/DbControls.h"
-#include "common/Kontekst.h"
-#include "common/EdycjaRekordu.h"
+#include "window/DialogEdycji.h"
 #include "platform/data/Firebird.h"
-#include <QDialog>
 #include <QPushButton>
-#include <memory>
 
-class Tform_rach_edit : public QDialog {
+class Tform_rach_edit : public orven::okna::DialogEdycji {
     Q_OBJECT
 public:
     Tform_rach_edit(orven::wspolne::Kontekst& k, QWidget* owner, orven::Transaction* tr);
     ~Tform_rach_edit() override;
+
+    // What the card opens the account with, besides its mode and key.
+    struct Opcje {
+        int idSpolki = 0; // Dodaj: the company the new account is linked to
+        bool kodEdytowalny = false; // Popraw: the code is writable (no report uses it)
+        orven::Dataset* lista = nullptr; // Pokaz: the card's list whose row is shown
+    };
+    // Pokaz, Popraw or Dodaj (key null); returns when the dialog has closed.
+    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz, const Opcje& o);
+    // The account was saved into the card's transaction.
+    bool zapisano() const { return m_zapisano; }
 
     int IdRachunek = 0;
     orven::Dataset* t_rach;
@@ -27,34 +35,15 @@ public:
     QPushButton* BitBtn1; // "Rezygnuj"
     QPushButton* BitBtn2; // "Zapisz"
 
-    // A new account of the company (with its link row); true when it was saved.
-    bool dodaj(int idSpolki);
-    // Changes an account; the code is writable only while no report uses it.
-    bool popraw(int idRachunek, bool kodEdytowalny);
-    // Shows the selected account of the card's list read-only.
-    void pokaz(orven::Dataset* lista);
-
-    void Zapisz();
-    void Rezygnuj();
-
 private:
+    class Strona;
+    friend class Strona;
     orven::okna::DbEdit* pole(orven::Dataset* ds, const char* f, const QString& etykieta);
     void zbuduj(orven::Dataset* ds);
     void otworzZbiory(const orven::Value& id);
     void pokazModalnie();
-    // Ends the dialog's work in the card's transaction; true when the account was saved.
-    bool zakoncz();
-    bool m_zapisano = false;
-    int m_idSpolki = 0;
-    bool m_kodEdytowalny = false;
-    // The card's list whose row is only shown; null when editing.
-    orven::Dataset* m_lista = nullptr;
+    QString opisBledu(const orven::DbError& e) const override;
 
-private:
-    class Strona;
-    friend class Strona;
-    orven::wspolne::Kontekst& m_k;
-    // The edit driver; its session keeps the lent transaction and the dialog's unit.
-    orven::wspolne::EdycjaRekordu m_edycja;
-    std::unique_ptr<Strona> m_strona;
+    Opcje m_opcje;
+    bool m_zapisano = false;
 };

@@ -965,13 +965,14 @@ void Tform_spolki_edit::AC_RACH_DodajExecute()
         if (q_rachunki->isEmpty() || q_rachunki->value("ID_RACHUNEK").toInt() < 1)
             return;
         Tform_rach_edit dlg(kontekst(), this, &transakcja());
-        dlg.pokaz(q_rachunki);
+        dlg.Otworz(TrybEdycji::Pokaz, q_rachunki->value("ID_RACHUNEK"), {.lista = q_rachunki});
         return;
     }
     if (m_tryb != TrybEdycji::Popraw)
         return;
     Tform_rach_edit dlg(kontekst(), this, &transakcja());
-    if (dlg.dodaj(m_id))
+    dlg.Otworz(TrybEdycji::Dodaj, Value(), {.idSpolki = m_id});
+    if (dlg.zapisano())
         m_zmianyZakladek = true;
     odswiezRachunki();
     q_rachunki->locate("ID_RACHUNEK", Value(dlg.IdRachunek));
@@ -983,7 +984,8 @@ void Tform_spolki_edit::AC_RACH_PoprawExecute()
         return;
     const int id = q_rachunki->value("ID_RACHUNEK").toInt();
     Tform_rach_edit dlg(kontekst(), this, &transakcja());
-    if (dlg.popraw(id, liczbaRaportowRachunku(transakcja(), id) == 0))
+    dlg.Otworz(TrybEdycji::Popraw, Value(id), {.kodEdytowalny = liczbaRaportowRachunku(transakcja(), id) == 0});
+    if (dlg.zapisano())
         m_zmianyZakladek = true;
     odswiezRachunki();
     q_rachunki->locate("ID_RACHUNEK", Value(dlg.IdRachunek));

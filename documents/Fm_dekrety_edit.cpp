@@ -11,12 +11,6 @@ using namespace orven;
 using namespace orven::okna;
 using namespace orven::wspolne;
 
-namespace {
-
-bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert; }
-
-} // namespace
-
 Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGrupy)
     : EditWindow(k, owner), m_grupa(idDokGrupy)
 {
@@ -24,9 +18,8 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     setWindowTitle(QStringLiteral("Dekret"));
     ustawTabele(QStringLiteral("t_dekrety"), {"DEKRETY", "ID_DEKRET", "SP_GEN_DEKRETY_ID", ""});
     t_dekrety = m_tabela;
-    // It works on a transaction of its own, the edit session's (which outlives the
-    // session's unit): the positions written here stay undone until "Zapisz".
-
+    // Its positions are written in its own transaction, under the template's lock: the
+    // driver's "Rezygnuj" or a close without "Zapisz" undoes them with the row.
     budujPola();
     QToolBar* pasek = budujPozycje();
     auto* f = new QFormLayout;
@@ -39,9 +32,6 @@ Tform_dekrety_edit::Tform_dekrety_edit(Kontekst& k, QWidget* owner, int idDokGru
     f->addRow(DBGrid1);
     ustawUklad(f, true);
     resize(640, 420);
-    // "Rezygnuj" undoes the row and its positions together (done below).
-    disconnect(Ac_Rezygnuj, &QAction::triggered, this, nullptr);
-    connect(Ac_Rezygnuj, &QAction::triggered, this, [this] { reject(); });
 }
 
 void Tform_dekrety_edit::budujPola()
@@ -147,26 +137,4 @@ void Tform_dekrety_edit::pozycja(TrybEdycji tryb)
     otworzSlowniki();
     if (id)
         q_poz->locate(QStringLiteral("ID_DEKRET_POZ"), Value(id));
-}
-
-void Tform_dekrety_edit::done(int r)
-{
-    // Without "Zapisz" the row and the positions written meanwhile go back; the
-    // base then releases the lock and commits only that.
-    if (r != QDialog::Accepted && edytowany(t_dekrety)) {
-        t_dekrety->cancel();
-        if (m_zmiany)
-            m_zmiany->rollback();
-    } else if (m_zmiany) {
-        m_zmiany->commit();
-    }
-    m_zmiany.reset();
-    EditWindow::done(r);
-}
-
-void Tform_dekrety_edit::pokazModalnie()
-{
-    // Opened after the lock is taken and seen, so undoing it keeps the lock.
-    m_zmiany = std::make_unique<UnitOfWork>(*transakcja());
-    EditWindow::pokazModalnie();
 }

@@ -6,7 +6,6 @@
 #include "window/EditWindow.h"
 #include "platform/ui/DbGrid.h"
 #include <QLineEdit>
-#include <memory>
 #include <optional>
 
 class QToolBar;
@@ -35,13 +34,11 @@ public:
 
     // A position of the template in its window, on this window's transaction.
     void pozycja(orven::wspolne::TrybEdycji tryb);
-    void done(int r) override;
 
 protected:
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
     void nowyRekord() override;
-    void pokazModalnie() override;
 
 private:
     void budujPola();
@@ -49,8 +46,6 @@ private:
     QAction* akcjaPozycji(QToolBar* pasek, const char* nazwa, const QString& tekst, const QKeySequence& klawisz,
                           std::optional<orven::wspolne::TrybEdycji> tryb);
 
-    // What is written while the window is shown (the positions), undone together.
-    std::unique_ptr<orven::UnitOfWork> m_zmiany;
     int m_grupa;
     int m_typ = 0;
 };

@@ -12,7 +12,6 @@
 #include "window/UslugiOkien.h"
 #include "window/SzukanieWSiatkach.h"
 #include <QMenu>
-#include "window/KontekstOkien.h"
 #include "window/ListWindow.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"

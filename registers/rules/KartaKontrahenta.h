@@ -135,12 +135,8 @@ public:
     // The close handler: ends what is left, releases the lock, commits. A release that
     // fails leaves (the card stays, nothing undone, to be tried again or given up); a
     // failed commit returns the user's text and keeps the work and the lock pending
-    // (zapisNieudany()) for another close, rezygnuj() or porzuc().
+    // (the driver's zapisNieudany()) for another close, rezygnuj() or porzuc().
     std::optional<QString> zamknij(const std::function<QString(const DbError&)>& opis = {});
-    bool zapisNieudany() const { return m_sterownik.zapisNieudany(); }
-    // The card's work is to be committed at the close.
-    bool doZatwierdzenia() const { return m_sterownik.czekaNaZatwierdzenie(); }
-    bool blokadaWlasna() const { return m_sterownik.blokadaWlasna(); }
     // After a close that cannot commit: rolls back what it can and gives up
     // the transaction, so that the card can go. Errors are swallowed.
     void porzuc();

@@ -314,9 +314,8 @@ void Tform_dzialki::AC_PokazExecute()
                 g->setCurrentIndex(g->model()->index(g->currentIndex().row(), k));
         }
     } przywroc {DBGrid2, zaznaczanie, kolumna};
-    const int klucz = int(biezacyKlucz().toInt64());
     Tform_kth_dzialki okno(kontekst(), this, *trs);
-    okno.Otworz(TrybEdycji::Pokaz, klucz);
+    okno.Otworz(TrybEdycji::Pokaz, biezacyKlucz());
 }
 
 void Tform_dzialki::AC_SortujExecute()

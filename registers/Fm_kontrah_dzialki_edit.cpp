@@ -37,21 +37,18 @@ class Tform_kth_dzialki::Strona final : public StronaEdycji {
 public:
     explicit Strona(Tform_kth_dzialki& o) : m_o(o) { }
 
-    EdycjaDzialki::Otwieranie jak {TrybEdycji::Pokaz};
-    const KontekstKarty* kontekst = nullptr;
-
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         const int id = int(klucz.toInt64());
-        if (jak.tryb == TrybEdycji::Usun)
+        if (m_o.m_jak.tryb == TrybEdycji::Usun)
             return m_o.edycja.doUsuniecia(id);
-        return m_o.edycja.otworz(jak, id, kontekst) == EdycjaDzialki::Otwarcie::Pokaz;
+        return m_o.edycja.otworz(m_o.m_jak, id, m_o.m_kontekstKarty) == EdycjaDzialki::Otwarcie::Pokaz;
     }
-    void nowy(UnitOfWork&) override { m_o.edycja.otworz(jak, 0, kontekst); }
+    void nowy(UnitOfWork&) override { m_o.edycja.otworz(m_o.m_jak, 0, m_o.m_kontekstKarty); }
     void pokaz() override
     {
         m_o.pokaz();
-        ui::execModal(&m_o);
+        m_o.wykonajModalnie();
     }
     // Until it is written, the parcel of an edit mode is the form's.
     bool edytowany() const override { return m_o.edycja.edycja() && !m_o.m_zapisano; }
@@ -78,7 +75,7 @@ public:
     {
         // A parcel another workstation has deleted already is gone as asked: nothing to
         // say, the card's list is read again without it.
-        if (jak.tryb == TrybEdycji::Usun && tekst == EdycjaRekordu::tekstZmienione()) {
+        if (m_o.m_jak.tryb == TrybEdycji::Usun && tekst == EdycjaRekordu::tekstZmienione()) {
             m_o.m_zapisano = true;
             return;
         }
@@ -91,11 +88,12 @@ private:
 };
 
 Tform_kth_dzialki::Tform_kth_dzialki(Kontekst& k, QWidget* owner, Transaction& pozyczona)
-    : QDialog(owner), edycja(pozyczona), m_s(&pozyczona), m_k(k),
-      m_edycja(k, this, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI")),
-      m_strona(std::make_unique<Strona>(*this))
+    : DialogEdycji(k, owner, QStringLiteral("DZIALKI"), QStringLiteral("ID_DZIALKI")), edycja(pozyczona),
+      m_s(&pozyczona)
 {
-    m_edycja.ustawTransakcje(&pozyczona, true);
+    ustawStrone(std::make_unique<Strona>(*this));
+    // The driver's session keeps the lent transaction and the window's savepoint of it.
+    sterownik().ustawTransakcje(&pozyczona, true);
     setObjectName(QStringLiteral("form_kth_dzialki"));
     setWindowTitle(QStringLiteral("Działka kontrahenta"));
     auto* lay = new QVBoxLayout(this);
@@ -243,14 +241,7 @@ QLayout* Tform_kth_dzialki::budujPrzyciski()
 
 void Tform_kth_dzialki::polaczPrzyciski()
 {
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        try {
-            m_edycja.rezygnuj(*m_strona);
-            reject();
-        } catch (const DbError& e) {
-            okna::pokazBladBazy(e, okna::opisBleduBazy(e, static_cast<const Dataset*>(nullptr)));
-        }
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { okna::chronione([this] { rezygnuj(); }, opis()); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
     connect(b_wyczysc, &QPushButton::clicked, this, [this] { AC_Usun_Dzier(); });
 }
@@ -286,7 +277,7 @@ void Tform_kth_dzialki::polaczWybory()
     auto wybierzOsobe = [this](bool wlasciciel) {
         if (!edycja.edycja())
             return;
-        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(m_k, this));
+        std::unique_ptr<Tform_lista_kth> p(new Tform_lista_kth(kontekst(), this));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -300,7 +291,7 @@ void Tform_kth_dzialki::polaczWybory()
         if (!edycja.edycja())
             return;
         std::unique_ptr<Tform_lista_miejsc> p(
-            new Tform_lista_miejsc(m_k, this, edycja.idGminyZarz(), edycja.wiersz().idKody));
+            new Tform_lista_miejsc(kontekst(), this, edycja.idGminyZarz(), edycja.wiersz().idKody));
         ui::execModal(p.get());
         if (!p->Wybrano)
             return;
@@ -470,14 +461,12 @@ bool Tform_kth_dzialki::zFormularza()
 
 void Tform_kth_dzialki::AC_Zapisz()
 {
-    try {
-        if (!m_edycja.zapisz(*m_strona))
-            return;
-    } catch (const DbError& e) {
-        okna::pokazBladBazy(e, okna::opisBleduBazy(e, {{QStringLiteral("Nr działki"), edycja.wiersz().nrDzialki, 15}}));
-        return;
-    }
-    accept();
+    okna::chronione([this] { zapisz(); }, opis());
+}
+
+QString Tform_kth_dzialki::opisBledu(const DbError& e) const
+{
+    return okna::opisBleduBazy(e, {{QStringLiteral("Nr działki"), edycja.wiersz().nrDzialki, 15}});
 }
 
 void Tform_kth_dzialki::AC_Usun_Dzier()
@@ -491,22 +480,22 @@ void Tform_kth_dzialki::AC_Usun_Dzier()
     ustawDzierzawcow();
 }
 
-bool Tform_kth_dzialki::Otworz(EdycjaDzialki::Otwieranie jak, int klucz, const KontekstKarty* kontekst)
+bool Tform_kth_dzialki::Otworz(EdycjaDzialki::Otwieranie jak, const Value& klucz, const KontekstKarty* kx)
 {
     m_dodawany.reset();
     m_idDodawanego = 0;
-    if (kontekst && kontekst->dodawany() && jak.tryb == TrybEdycji::Dodaj) {
-        m_dodawany = *kontekst->dodawany();
-        m_idDodawanego = kontekst->idKontrah();
+    if (kx && kx->dodawany() && jak.tryb == TrybEdycji::Dodaj) {
+        m_dodawany = *kx->dodawany();
+        m_idDodawanego = kx->idKontrah();
     }
     // A parcel is added only for the card's member in its company.
-    if (jak.tryb == TrybEdycji::Dodaj && !kontekst)
+    if (jak.tryb == TrybEdycji::Dodaj && !kx)
         return false;
-    m_strona->jak = jak;
-    m_strona->kontekst = kontekst;
-    m_edycja.otworz(*m_strona, jak.tryb, Value(klucz));
-    // A lent transaction: the savepoint is kept for the opener or undone, never committed here.
-    m_edycja.zamknij(*m_strona);
+    m_jak = jak;
+    m_kontekstKarty = kx;
+    // A lent transaction: the savepoint is kept for the opener or undone, never committed
+    // here; one not shown is undone with the window.
+    sterownik().otworz(strona(), jak.tryb, klucz);
     return m_zapisano;
 }
 
@@ -535,7 +524,7 @@ void dzialkaZKarty(DzialkiKarty& karta, EdycjaDzialki::Otwieranie jak)
         okno.b_wl->setEnabled(
             (tryb == TrybEdycji::Dodaj && jak.jakoDzierzawca)
             || (tryb == TrybEdycji::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
-        zmiana = okno.Otworz(jak, klucz, &kx);
+        zmiana = okno.Otworz(jak, Value(klucz), &kx);
     }
     if (zmiana) {
         czlonek.odswiezDzialki();

@@ -5,8 +5,7 @@
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/KartaKontrahenta.h"
 #include "common/Kontekst.h"
-#include "common/EdycjaRekordu.h"
-#include <QDialog>
+#include "window/DialogEdycji.h"
 #include <memory>
 #include <optional>
 
@@ -18,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QLabel;
 
-class Tform_kth_dzialki : public QDialog {
+class Tform_kth_dzialki : public orven::okna::DialogEdycji {
     Q_OBJECT
 public:
     Tform_kth_dzialki(orven::wspolne::Kontekst& k, QWidget* owner, orven::Transaction& pozyczona);
@@ -26,8 +25,8 @@ public:
 
     // Shows, modifies, adds as owner or as lessee (both need the card's context) or
     // deletes (not shown). True when something was written.
-    bool Otworz(orven::rejestry::EdycjaDzialki::Otwieranie jak, int klucz,
-                const orven::rejestry::KontekstKarty* kontekst = nullptr);
+    bool Otworz(orven::rejestry::EdycjaDzialki::Otwieranie jak, const orven::Value& klucz,
+                const orven::rejestry::KontekstKarty* kx = nullptr);
 
     orven::rejestry::EdycjaDzialki edycja;
 
@@ -96,8 +95,13 @@ private:
     void pokazOsobe(const GrupaOsoby& g, int id, bool jest);
     void ustawDzierzawcow();
     bool wczytajPola();
+    // A database error named by the parcel's number where it was too long.
+    QString opisBledu(const orven::DbError& e) const override;
 
     orven::SqlSession* m_s;
+    // How the parcel is opened, and the card it is opened from.
+    orven::rejestry::EdycjaDzialki::Otwieranie m_jak {orven::wspolne::TrybEdycji::Pokaz};
+    const orven::rejestry::KontekstKarty* m_kontekstKarty = nullptr;
     bool m_zapisano = false;
     bool m_wypelnia = false; // the card is filling its edits from the row
     GrupaOsoby m_wl {};
@@ -106,13 +110,8 @@ private:
     std::optional<orven::rejestry::DaneCzlonka> m_dodawany;
     int m_idDodawanego = 0;
 
-private:
     class Strona;
     friend class Strona;
-    orven::wspolne::Kontekst& m_k;
-    // The edit driver; its session keeps the lent transaction and the window's unit.
-    orven::wspolne::EdycjaRekordu m_edycja;
-    std::unique_ptr<Strona> m_strona;
 };
 
 class DzialkiKarty;

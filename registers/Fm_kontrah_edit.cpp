@@ -12,7 +12,6 @@
 #include "window/UslugiOkien.h"
 #include "window/SzukanieWSiatkach.h"
 #include <QMenu>
-#include "window/KontekstOkien.h"
 #include "window/ListWindow.h"
 #include "platform/data/DisplayText.h"
 #include "platform/report/Report.h"
@@ -41,17 +40,25 @@ QToolButton* przycisk(QAction* a, QWidget* parent)
     return b;
 }
 
+std::unique_ptr<KartaKontrahenta> nowaKarta(const Kontekst& k)
+{
+    if (!k.orven)
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    return std::make_unique<KartaKontrahenta>(*k.orven, k.uzytkownik.id);
+}
+
 } // namespace
 
-Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
+Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : Tform_kontrah_edit(k, owner, nowaKarta(k)) { }
+
+// The card's rule comes first: the dialog base ends the card with its driver and steps.
+Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner, std::unique_ptr<KartaKontrahenta> nowa)
+    : DialogEdycji(k, owner, nowa->sterownik(), nowa->strona()), karta(std::move(nowa))
 {
     initRegisterReports();
     setObjectName(QStringLiteral("form_kontrah_edit"));
     m_tytul = QStringLiteral("Dane kontrahenta");
     setWindowTitle(m_tytul);
-    m_conn = k.orven;
-    if (!m_conn)
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
     utworzKarte();
     utworzAkcje();
     polaczAkcje();
@@ -67,12 +74,11 @@ Tform_kontrah_edit::Tform_kontrah_edit(Kontekst& k, QWidget* owner) : QDialog(ow
     polaczPolaWlasne();
     przygotujWydruk();
     resize(1000, 700);
-    okna::wczytajUkladSiatek(m_k, this);
+    okna::wczytajUkladSiatek(kontekstOkna(), this);
 }
 
 void Tform_kontrah_edit::utworzKarte()
 {
-    karta = std::make_unique<KartaKontrahenta>(*m_conn, m_k.uzytkownik.id);
     t_kth = karta->t_kth;
     q_kody = karta->q_kody;
     q_kody_kor = karta->q_kody_kor;
@@ -120,7 +126,7 @@ void Tform_kontrah_edit::polaczAkcje()
 {
     // Every action under the shared guard, its database errors in Polish.
     auto chron = [this](QAction* a, std::function<void()> f) {
-        connect(a, &QAction::triggered, this, [this, f] { chronione(f, opisBledu(), ui::ShowMessage); });
+        connect(a, &QAction::triggered, this, [this, f] { chronione(f, opis(), ui::ShowMessage); });
     };
     chron(AC_Roz_Pokaz, [this] { AC_Roz_PokazExecute(); });
     chron(AC_Dok_Pokaz, [this] { AC_Dok_PokazExecute(); });
@@ -273,7 +279,7 @@ void Tform_kontrah_edit::przygotujWydruk()
     frxReport1->bindDataset(QStringLiteral("frx_t_kth"), t_kth);
 }
 
-Tform_kontrah_edit::~Tform_kontrah_edit() { okna::zapiszUkladSiatek(m_k, this); }
+Tform_kontrah_edit::~Tform_kontrah_edit() { okna::zapiszUkladSiatek(kontekstOkna(), this); }
 
 QWidget* Tform_kontrah_edit::grupaDanych()
 {
@@ -366,9 +372,9 @@ QWidget* Tform_kontrah_edit::zakladkaDzialki()
     cbx_dz->setObjectName(QStringLiteral("cbx_dz"));
     cbx_dz->setChecked(true);
     connect(cbx_wl, &QCheckBox::clicked, this,
-            [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
+            [this] { chronione([this] { cbx_wlClick(); }, opis(), ui::ShowMessage); });
     connect(cbx_dz, &QCheckBox::clicked, this,
-            [this] { chronione([this] { cbx_wlClick(); }, opisBledu(), ui::ShowMessage); });
+            [this] { chronione([this] { cbx_wlClick(); }, opis(), ui::ShowMessage); });
     r2->addWidget(cbx_wl);
     r2->addWidget(cbx_dz);
     r2->addStretch(1);
@@ -475,7 +481,7 @@ ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, 
     g->setColumns(kolumny);
     okna::KolorujTypDokumentu(g);
     connect(g, &ui::DbGrid::titleClicked, this,
-            [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }, opisBledu(), ui::ShowMessage); });
+            [this, g](int c) { chronione([g, c] { sortujTytulem(g, c); }, opis(), ui::ShowMessage); });
     connect(g, &QAbstractItemView::doubleClicked, pokaz, &QAction::trigger);
     connect(sortuj, &QAction::triggered, this, [this, ds, g] {
         chronione(
@@ -483,7 +489,7 @@ ui::DbGrid* Tform_kontrah_edit::siatkaDokumentow(QWidget* w, const char* nazwa, 
                 if (ListWindow::oknoSortowania)
                     ListWindow::oknoSortowania(this, ds, g);
             },
-            opisBledu(), ui::ShowMessage);
+            opis(), ui::ShowMessage);
     });
     auto* menu = new QMenu(g);
     menu->addActions({pokaz, sortuj, odswiez});
@@ -510,7 +516,7 @@ void Tform_kontrah_edit::pokazDokument(Dataset* lista)
     d.dataOdsetekOd = lista->value(QStringLiteral("DATA_DOK")).toDate();
     // Shown in a transaction of the window's own: the card's pending work is never
     // committed by a window that only shows.
-    okna::pokazDokument(this, m_k, d);
+    okna::pokazDokument(this, kontekstOkna(), d);
 }
 
 void Tform_kontrah_edit::AC_Roz_PokazExecute() { pokazDokument(q_roz); }
@@ -534,11 +540,11 @@ void Tform_kontrah_edit::pokazPolaWlasne()
     m_uwagi->setReadOnly(tylkoOdczyt);
 }
 
-std::function<QString(const DbError&)> Tform_kontrah_edit::opisBledu()
+QString Tform_kontrah_edit::opisBledu(const DbError& e) const
 {
     // Engine errors and the data layer's empty-field refusal get the shared Polish wording,
     // naming the card's label; the card's own checks are worded and stay as they are.
-    return [this](const DbError& e) { return okna::przetlumaczony(e, t_kth).text(); };
+    return okna::przetlumaczony(e, t_kth).text();
 }
 
 void Tform_kontrah_edit::Otworz(TrybEdycji tryb, const Value& klucz)
@@ -562,15 +568,10 @@ void Tform_kontrah_edit::pokazKarte(TrybEdycji tryb)
         BitBtn2->setText(QStringLiteral("Zamknij"));
     }
     pokazPolaWlasne();
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
     // The parcel actions that write work only on a member being modified or added.
     for (QAction* a : {AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun})
         a->setEnabled(karta->kontekst().doEdycji());
-    ui::execModal(this);
-    // A scripted or otherwise ended modal run still goes through the close handler.
-    while (!m_zamknieta)
-        done(QDialog::Rejected);
+    wykonajModalnie();
 }
 
 void Tform_kontrah_edit::showEvent(QShowEvent* e)
@@ -584,7 +585,7 @@ void Tform_kontrah_edit::showEvent(QShowEvent* e)
     default: break;
     }
     setWindowTitle(m_tytul + stan);
-    okna::ustawFormatke(m_k, this, t_kth->state() == Dataset::State::Browse);
+    okna::ustawFormatke(kontekstOkna(), this, t_kth->state() == Dataset::State::Browse);
     polaczPrzewijanie();
     if (e_nazwisko)
         e_nazwisko->setFocus();
@@ -597,14 +598,14 @@ void Tform_kontrah_edit::polaczPrzewijanie()
         return;
     m_polaczone = true;
     connect(q_spolki, &Dataset::afterScroll, this,
-            [this] { chronione([this] { karta->spolkaZmieniona(); }, opisBledu(), ui::ShowMessage); });
+            [this] { chronione([this] { karta->spolkaZmieniona(); }, opis(), ui::ShowMessage); });
     connect(q_okr, &Dataset::afterScroll, this, [this] {
         chronione(
             [this] {
                 if (q_okr->isActive() && q_okr->state() == Dataset::State::Browse)
                     karta->okresZmieniony();
             },
-            opisBledu(), ui::ShowMessage);
+            opis(), ui::ShowMessage);
     });
 }
 
@@ -619,46 +620,18 @@ rejestry::KartaKontrahenta& Tform_kontrah_edit::kartaCzlonka()
     return *karta;
 }
 
-void Tform_kontrah_edit::AC_ZapiszExecute()
+void Tform_kontrah_edit::AC_ZapiszExecute() { zapisz(); }
+
+bool Tform_kontrah_edit::zapiszZmiany()
 {
     // What the clerk typed goes into the row first; a refusal keeps the card open.
     if (karta->edytowany() && !okna::zapiszPola(this, t_kth))
-        return;
-    if (karta->zapisz())
-        accept();
+        return false;
+    // A row changed or held meanwhile is refused by the rule: the card stays.
+    return karta->zapisz();
 }
 
-void Tform_kontrah_edit::Ac_RezygnujExecute()
-{
-    karta->rezygnuj();
-    reject();
-}
-
-void Tform_kontrah_edit::done(int r)
-{
-    if (m_zamknieta) {
-        QDialog::done(r);
-        return;
-    }
-    std::optional<QString> blad;
-    if (chronione([this, &blad] { blad = karta->zamknij(opisBledu()); }, opisBledu(), ui::ShowMessage)) {
-        if (blad)
-            ui::ShowMessage(*blad);
-        // A failed commit keeps the card open with its work and its lock.
-        if (!karta->zapisNieudany()) {
-            m_zamknieta = true;
-            QDialog::done(r);
-            return;
-        }
-    }
-    // The close is refused and the card stays open; when it keeps failing (a lost
-    // connection) the user may give up the changes instead of being held here.
-    if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
-        return;
-    karta->porzuc();
-    m_zamknieta = true;
-    QDialog::done(r);
-}
+void Tform_kontrah_edit::Ac_RezygnujExecute() { rezygnuj(); }
 
 void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
 {
@@ -667,7 +640,7 @@ void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
     const QString pole = korespondencyjny ? QStringLiteral("KOR_ID_KODY") : QStringLiteral("ID_KODY");
     const Value biezacy = t_kth->value(pole);
     std::unique_ptr<Tform_lista_miejsc> p(
-        new Tform_lista_miejsc(m_k, this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
+        new Tform_lista_miejsc(kontekstOkna(), this, -1, biezacy.isNull() ? 0 : int(biezacy.toInt64())));
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
@@ -677,7 +650,7 @@ void Tform_kontrah_edit::AC_ListaKodowExecute(bool korespondencyjny)
 
 void Tform_kontrah_edit::AC_ListaOkrExecute()
 {
-    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(m_k, this, karta->idOkres()));
+    std::unique_ptr<Tform_lista_okr> p(new Tform_lista_okr(kontekstOkna(), this, karta->idOkres()));
     ui::execModal(p.get());
     if (p->Wybrano)
         karta->wybierzOkres(p->IdOkres);

@@ -1,9 +1,11 @@
 #pragma once
 // The member card: one member shown, modified or added, with its companies and
-// periods and its parcels in the selected ones. The card's rules and its
-// transaction are in KartaKontrahenta; the parcel and sale windows get its context.
+// periods and its parcels in the selected ones. The card's rules, its transaction
+// and its edit driver are in KartaKontrahenta, whose driver the dialog base ends the
+// card with; the parcel and sale windows get its context.
 #include "common/TrybEdycji.h"
 #include "window/DbControls.h"
+#include "window/DialogEdycji.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "registers/rules/KartaKontrahenta.h"
@@ -11,7 +13,6 @@
 #include "common/Kontekst.h"
 #include <QAction>
 #include <QCheckBox>
-#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,13 +25,12 @@ namespace orven::wydruk {
 class Report;
 }
 
-class Tform_kontrah_edit : public QDialog, public DzialkiKarty {
+class Tform_kontrah_edit : public orven::okna::DialogEdycji, public DzialkiKarty {
     Q_OBJECT
 public:
-    // `polaczenie`: the ORVEN connection (the data module's when null).
     explicit Tform_kontrah_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     // The connections, user and settings the card works with.
-    orven::wspolne::Kontekst& kontekstOkna() const { return m_k; }
+    orven::wspolne::Kontekst& kontekstOkna() const { return DialogEdycji::kontekst(); }
     ~Tform_kontrah_edit() override;
 
     // 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
@@ -49,8 +49,8 @@ public:
     orven::Dataset* q_dok = nullptr; // tab "Dokumenty"
     orven::Dataset* q_roz = nullptr; // tab "Rozrachunki"
 
-    bool DoZatwierdzenia() const { return karta->doZatwierdzenia(); }
-    bool BlokadaWlasna() const { return karta->blokadaWlasna(); }
+    bool DoZatwierdzenia() const { return sterownik().czekaNaZatwierdzenie(); }
+    bool BlokadaWlasna() const { return sterownik().blokadaWlasna(); }
     QString SzukanyTekst;
 
     QAction* AC_Zapisz = nullptr;
@@ -107,17 +107,23 @@ public:
     // "Drukuj": the prepared printout of the member's parcels (preview unless `przygotujTylko`).
     void AC_DrukujExecute(bool przygotujTylko = false);
 
-    void done(int r) override;
-
 protected:
     void showEvent(QShowEvent* e) override;
 
     // The parcel and sale cards reach the card through these.
     QWidget* oknoKarty() override { return this; }
-    orven::wspolne::Kontekst& kontekstKarty() override { return m_k; }
+    orven::wspolne::Kontekst& kontekstKarty() override { return kontekstOkna(); }
     orven::rejestry::KartaKontrahenta& kartaCzlonka() override;
 
+    // "Zapisz" is the rule's: the typed fields first, a refusal thrown.
+    bool zapiszZmiany() override;
+    // A database error as the shared guard shows it: the engine's in Polish.
+    QString opisBledu(const orven::DbError& e) const override;
+    void poZamknieciu() override { karta->zamknijListy(); }
+
 private:
+    Tform_kontrah_edit(orven::wspolne::Kontekst& k, QWidget* owner,
+                       std::unique_ptr<orven::rejestry::KartaKontrahenta> nowa);
     void utworzKarte();
     void utworzAkcje();
     void polaczAkcje();
@@ -144,15 +150,7 @@ private:
     void polaczPrzewijanie();
     // The card on the screen, modally, until its close handler lets it go.
     void pokazKarte(orven::wspolne::TrybEdycji tryb);
-    // A database error as the shared guard shows it: the engine's in Polish.
-    std::function<QString(const orven::DbError&)> opisBledu();
 
-    orven::Connection* m_conn = nullptr;
-    bool m_zamknieta = true;
     bool m_polaczone = false;
-    int m_nieudaneZamkniecia = 0;
     QString m_tytul;
-
-private:
-    orven::wspolne::Kontekst& m_k;
 };

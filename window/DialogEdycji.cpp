@@ -7,13 +7,22 @@ using namespace orven::wspolne;
 namespace orven::okna {
 
 DialogEdycji::DialogEdycji(Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz)
-    : QDialog(owner), m_kontekst(&k), m_sterownik(k, this, tabela, klucz)
+    : QDialog(owner), m_kontekst(&k), m_wlasny(std::in_place, k, this, tabela, klucz), m_sterownik(&*m_wlasny)
+{
+}
+
+DialogEdycji::DialogEdycji(Kontekst& k, QWidget* owner, EdycjaRekordu& sterownik, StronaEdycji& strona)
+    : QDialog(owner), m_kontekst(&k), m_sterownik(&sterownik), m_strona(&strona)
 {
 }
 
 DialogEdycji::~DialogEdycji() = default;
 
-void DialogEdycji::ustawStrone(std::unique_ptr<StronaEdycji> strona) { m_strona = std::move(strona); }
+void DialogEdycji::ustawStrone(std::unique_ptr<StronaEdycji> strona)
+{
+    m_wlasnaStrona = std::move(strona);
+    m_strona = m_wlasnaStrona.get();
+}
 
 std::function<QString(const DbError&)> DialogEdycji::opis() const
 {
@@ -22,13 +31,13 @@ std::function<QString(const DbError&)> DialogEdycji::opis() const
 
 void DialogEdycji::zapisz()
 {
-    if (m_sterownik.zapisz(*m_strona))
+    if (zapiszZmiany())
         done(QDialog::Accepted);
 }
 
 void DialogEdycji::rezygnuj()
 {
-    m_sterownik.rezygnuj(*m_strona);
+    m_sterownik->rezygnuj(*m_strona);
     done(QDialog::Rejected);
 }
 
@@ -54,9 +63,18 @@ void DialogEdycji::done(int r)
 bool DialogEdycji::zamknij()
 {
     m_zamknieta = true;
-    if (const auto blad = m_sterownik.zamknij(*m_strona, opis())) {
+    std::optional<QString> blad;
+    try {
+        blad = m_sterownik->zamknij(*m_strona, opis());
+    } catch (...) {
+        // A close that failed on its way (a release the engine refused) stays to be
+        // tried again or given up, as a failed commit does.
+        m_zamknieta = false;
+        throw;
+    }
+    if (blad) {
         ui::ShowMessage(*blad);
-        if (m_sterownik.zapisNieudany()) {
+        if (m_sterownik->zapisNieudany()) {
             m_zamknieta = false;
             return false;
         }
@@ -69,7 +87,7 @@ bool DialogEdycji::zamknij()
 
 void DialogEdycji::porzuc()
 {
-    m_sterownik.porzuc(*m_strona);
+    m_sterownik->porzuc(*m_strona);
     m_zamknieta = true;
     poZamknieciu();
 }
@@ -86,7 +104,7 @@ bool wycofacPoNieudanymZamknieciu(int& nieudane)
 bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
                          int& nieudane, const std::function<void()>& porzuc)
 {
-    bool zostaje = false;
+    bool zostaje = true;
     chronione([&] { zostaje = !formClose(); }, opis);
     if (!zostaje)
         return true;

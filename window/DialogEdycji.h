@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orven::okna {
 
@@ -20,15 +21,20 @@ public:
     wspolne::Kontekst& kontekst() const { return *m_kontekst; }
 
     // A close (accept, reject, the window's cross) commits the work first; a failed
-    // commit keeps the window open, its second failure asks to give the changes up.
+    // commit or release keeps the window open, its second failure asks to give the
+    // changes up.
     void done(int r) override;
 
 protected:
     DialogEdycji(wspolne::Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz);
+    // A window whose widget-free rule runs the edit: the rule's driver and steps, which
+    // live as long as the window.
+    DialogEdycji(wspolne::Kontekst& k, QWidget* owner, wspolne::EdycjaRekordu& sterownik,
+                 wspolne::StronaEdycji& strona);
 
     // The driver of the edit and the window's steps it runs (set in the constructor).
-    wspolne::EdycjaRekordu& sterownik() { return m_sterownik; }
-    const wspolne::EdycjaRekordu& sterownik() const { return m_sterownik; }
+    wspolne::EdycjaRekordu& sterownik() { return *m_sterownik; }
+    const wspolne::EdycjaRekordu& sterownik() const { return *m_sterownik; }
     void ustawStrone(std::unique_ptr<wspolne::StronaEdycji> strona);
     wspolne::StronaEdycji& strona() { return *m_strona; }
 
@@ -44,6 +50,9 @@ protected:
     // Gives everything up and lets the window go.
     void porzuc();
 
+    // The save under "Zapisz" (the driver's over the window's steps); true lets the
+    // window close. A rule with a save of its own runs it here.
+    virtual bool zapiszZmiany() { return m_sterownik->zapisz(*m_strona); }
     // A database error as the user sees it.
     virtual QString opisBledu(const DbError& e) const { return e.text(); }
     std::function<QString(const DbError&)> opis() const;
@@ -54,8 +63,10 @@ protected:
 
 private:
     wspolne::Kontekst* m_kontekst;
-    wspolne::EdycjaRekordu m_sterownik;
-    std::unique_ptr<wspolne::StronaEdycji> m_strona;
+    std::optional<wspolne::EdycjaRekordu> m_wlasny;
+    wspolne::EdycjaRekordu* m_sterownik;
+    std::unique_ptr<wspolne::StronaEdycji> m_wlasnaStrona;
+    wspolne::StronaEdycji* m_strona = nullptr;
     bool m_zamknieta = true;
     int m_nieudaneZamkniecia = 0;
 };
@@ -65,8 +76,9 @@ private:
 // zmiany i zamknąć okno?" is asked; true when the changes are to be given up.
 bool wycofacPoNieudanymZamknieciu(int& nieudane);
 
-// A card's close: `formClose` (guarded, errors worded by `opis`) lets it close, or, when
-// it keeps failing, the user gives the changes up and `porzuc` runs; false keeps it open.
+// A card's close: `formClose` (guarded, errors worded by `opis`; one that throws failed)
+// lets it close, or, when it keeps failing, the user gives the changes up and `porzuc`
+// runs; false keeps it open.
 bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
                          int& nieudane, const std::function<void()>& porzuc);
 

@@ -52,7 +52,7 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override
     {
         // Read again once locked: what another workstation committed meanwhile shows.
-        const bool zaBlokada = m_k.m_edycja.blokadaWlasna();
+        const bool zaBlokada = m_k.m_sterownik.blokadaWlasna();
         if (zaBlokada)
             m_k.t_kth->open();
         if (!m_k.t_kth->locate(QStringLiteral("ID_KONTRAH"), Value(klucz.toInt64())))
@@ -71,7 +71,7 @@ public:
         m_k.t_kth->insert();
         m_k.t_kth->setValue(QStringLiteral("ID_KONTRAH"), gen.output(QStringLiteral("ID")));
         // Whatever the card ends with is committed, as after a modify's lock.
-        m_k.m_edycja.doZatwierdzenia();
+        m_k.m_sterownik.doZatwierdzenia();
     }
     void pokaz() override
     {
@@ -89,7 +89,7 @@ public:
         return true;
     }
     // The user's changes and the release of the lock go in one write.
-    void zapisz(UnitOfWork&) override { m_k.m_edycja.zapiszZeZwolnieniem(*m_k.t_kth); }
+    void zapisz(UnitOfWork&) override { m_k.m_sterownik.zapiszZeZwolnieniem(*m_k.t_kth); }
     void odrzuc() override { m_k.t_kth->cancel(); }
     // The member row posted in a transaction its connection lost: under edit again
     // against the row as read, to be written once more.
@@ -119,10 +119,10 @@ private:
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
     : QObject(parent), trs(c), m_odczyt(c), m_kontekst(kontekstKarty(c, idUzytkownika)),
-      m_edycja(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")),
+      m_sterownik(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")),
       m_strona(std::make_unique<Strona>(*this))
 {
-    m_edycja.ustawTransakcje(&trs, false);
+    m_sterownik.ustawTransakcje(&trs, false);
     t_kth = zbior(this, "t_kth", rejestry::sqlKartaKontrahent(), &trs);
     t_kth->setUpdateTable(QStringLiteral("KONTRAH"), {QStringLiteral("ID_KONTRAH")});
     q_kody = zbior(this, "q_kody", rejestry::sqlKartaKody(), &trs);
@@ -139,12 +139,14 @@ KartaKontrahenta::~KartaKontrahenta()
 {
     // Whatever was not committed by the close handler is dropped.
     try {
-        m_edycja.porzuc(*m_strona);
+        m_sterownik.porzuc(*m_strona);
         for (Dataset* d : {q_roz, q_dok, q_dzialki, q_okr, q_spolki, q_kody_kor, q_kody, t_kth})
             d->close();
     } catch (const std::exception&) {
     }
 }
+
+StronaEdycji& KartaKontrahenta::strona() { return *m_strona; }
 
 bool KartaKontrahenta::edytowany() const
 {
@@ -185,7 +187,7 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, int kluczKt
     m_dzis = dzis;
     m_strona->wynik = Otwarcie::Nic;
     m_strona->pokazKarte = pokaz;
-    m_edycja.otworz(*m_strona, tryb, Value(kluczKth));
+    m_sterownik.otworz(*m_strona, tryb, Value(kluczKth));
     return m_strona->wynik;
 }
 
@@ -332,7 +334,7 @@ bool KartaKontrahenta::zapisz()
     m_strona->wZapisie = true;
     bool zapisano = false;
     try {
-        zapisano = m_edycja.zapisz(*m_strona);
+        zapisano = m_sterownik.zapisz(*m_strona);
     } catch (...) {
         m_strona->wZapisie = false;
         throw;
@@ -347,14 +349,14 @@ void KartaKontrahenta::rezygnuj()
 {
     // Also undoes every parcel, sale and division change made through the card, and
     // what a failed commit held.
-    m_edycja.rezygnuj(*m_strona);
+    m_sterownik.rezygnuj(*m_strona);
 }
 
 std::optional<QString> KartaKontrahenta::zamknij(const std::function<QString(const DbError&)>& opis)
 {
-    auto blad = m_edycja.zamknij(*m_strona, opis);
+    auto blad = m_sterownik.zamknij(*m_strona, opis);
     // Not committed: the card stays with its work and its lock, to try again.
-    if (!m_edycja.zapisNieudany())
+    if (!m_sterownik.zapisNieudany())
         zamknijListy();
     return blad;
 }
@@ -362,7 +364,7 @@ std::optional<QString> KartaKontrahenta::zamknij(const std::function<QString(con
 void KartaKontrahenta::porzuc()
 {
     try {
-        m_edycja.porzuc(*m_strona);
+        m_sterownik.porzuc(*m_strona);
     } catch (const std::exception&) {
     }
     zamknijListy();

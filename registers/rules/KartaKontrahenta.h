@@ -2,8 +2,9 @@
 // The member card without its widgets: its own transaction, the member row with
 // its record lock, the company, period, address and parcel lists, and the ways
 // the card ends (save, cancel, close), each run by the edit driver over the card's
-// steps. The parcel and sale windows opened from the card work in the card's
-// transaction through KontekstKarty.
+// steps; the card's window ends through the same driver and steps. The parcel and
+// sale windows opened from the card work in the card's transaction through
+// KontekstKarty.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
@@ -134,15 +135,17 @@ public:
     // The close handler: ends what is left, releases the lock, commits. A release that
     // fails leaves (the card stays, nothing undone, to be tried again or given up); a
     // failed commit returns the user's text and keeps the work and the lock pending
-    // (zapisNieudany()) for another close, rezygnuj() or porzuc().
+    // (the driver's zapisNieudany()) for another close, rezygnuj() or porzuc().
     std::optional<QString> zamknij(const std::function<QString(const DbError&)>& opis = {});
-    bool zapisNieudany() const { return m_edycja.zapisNieudany(); }
-    // The card's work is to be committed at the close.
-    bool doZatwierdzenia() const { return m_edycja.czekaNaZatwierdzenie(); }
-    bool blokadaWlasna() const { return m_edycja.blokadaWlasna(); }
     // After a close that cannot commit: rolls back what it can and gives up
     // the transaction, so that the card can go. Errors are swallowed.
     void porzuc();
+    // The lists closed once the card's work is closed or given up.
+    void zamknijListy();
+
+    // The edit driver and the card's steps it runs, for the card's window to end with.
+    wspolne::EdycjaRekordu& sterownik() { return m_sterownik; }
+    wspolne::StronaEdycji& strona();
 
     bool edytowany() const;
     KontekstKarty kontekst() const;
@@ -170,14 +173,13 @@ private:
     // The member row (a new one when `klucz` is null), the companies and their periods.
     void otworzWiersz(const Value& klucz);
     void otworzListy();
-    void zamknijListy();
     void parametryDzialek();
 
     // The connection and user the card's edit session works for.
     wspolne::Kontekst m_kontekst;
     // The edit driver over trs as the card's own transaction; its session keeps the
     // unit and the member's lock.
-    wspolne::EdycjaRekordu m_edycja;
+    wspolne::EdycjaRekordu m_sterownik;
     std::unique_ptr<Strona> m_strona;
     wspolne::TrybEdycji m_tryb = wspolne::TrybEdycji::Pokaz;
     QDate m_dzis;

@@ -292,6 +292,45 @@ TEST_F(Blokada, FailedFinalCommitKeepsTheWindowWithItsWorkAndLock)
     exec("DELETE FROM AWARIA");
 }
 
+// A close whose release of the lock the engine refuses (as on a lost connection) is told
+// and keeps the window open with its lock; failing again, the user is asked, and Yes gives
+// the change up. The lock left behind is released once the engine takes it.
+TEST_F(Blokada, CloseWhoseReleaseFailsKeepsTheWindowOpen)
+{
+    exec("CREATE TABLE AWARIA (X INTEGER)");
+    exec("CREATE EXCEPTION E_AWARIA 'awaria'");
+    exec("CREATE TRIGGER REJ_GMIN_AWARIA FOR REJ_GMIN BEFORE UPDATE AS BEGIN "
+         "IF (EXISTS (SELECT 1 FROM AWARIA) AND NEW.BLOKADA = 0 AND OLD.BLOKADA <> 0) THEN EXCEPTION E_AWARIA; END");
+    exec("INSERT INTO AWARIA (X) VALUES (1)");
+    const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    modal.push([&](QDialog* d) {
+        auto* w = static_cast<Tform_gmina_edit*>(d);
+        bool zamkniete = false;
+        QObject::connect(d, &QDialog::finished, [&] { zamkniete = true; });
+        wyczysc(w->DBEdit1);
+        wpisz(w->DBEdit1, QStringLiteral("Odrzucona"));
+        w->reject(); // the close box
+        EXPECT_FALSE(zamkniete);
+        EXPECT_EQ(msgs.entries.size(), 1);
+        EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 1);
+        w->reject(); // again: asked; the scripted answer is Yes
+        EXPECT_TRUE(zamkniete);
+        return d->result();
+    });
+    {
+        Tform_gmina_edit okno(dm->kontekst, nullptr);
+        okno.Otworz(TrybEdycji::Popraw, Value(101));
+    }
+    ASSERT_EQ(msgs.entries.size(), 3) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"));
+    EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
+    exec("DELETE FROM AWARIA");
+    EXPECT_EQ(RecordLock::zwolnijPozostawione(*dm->kontekst.orven), 1);
+    EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
+}
+
 TEST_F(Blokada, WindowInALentTransactionKeepsOrDropsOnlyItsOwnWork)
 {
     const QString przed = scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString();

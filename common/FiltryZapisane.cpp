@@ -1,4 +1,5 @@
 #include "common/FiltryZapisane.h"
+#include "common/NowyKlucz.h"
 #include "common/Odmowa.h"
 #include "platform/data/UnitOfWork.h"
 
@@ -118,9 +119,7 @@ int FiltryZapisane::zapisz(int idFiltru, const QString& nazwa, const QString& te
         del.bind("ID_FILTR", id);
         del.exec();
     } else {
-        StoredProc gen(tr, "SP_GEN_VRK_FILTR_ID", {});
-        gen.execute();
-        id = gen.output("ID").toInt();
+        id = nowyKlucz(tr, QStringLiteral("SP_GEN_VRK_FILTR_ID"));
         Query ins(tr,
                   "INSERT INTO VRK_FILTR (ID_FILTR, FILTR, NAZWA, VER_ORVEN, VRK_FORM, VRK_GRID) "
                   "VALUES (:ID_FILTR, :FILTR, :NAZWA, :VER_ORVEN, :VRK_FORM, :VRK_GRID)");

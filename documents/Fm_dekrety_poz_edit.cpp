@@ -1,4 +1,5 @@
 #include "Fm_dekrety_poz_edit.h"
+#include "common/NowyKlucz.h"
 #include "Fm_zmienne_dok.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/Dekrety.h"
@@ -36,11 +37,10 @@ public:
     void edytuj() override { m_w.t_poz->edit(); }
     void nowy(UnitOfWork& u) override
     {
-        StoredProc gen(u.transaction(), QStringLiteral("SP_GEN_DEKRETY_POZ_ID"), {});
-        gen.execute();
+        const int id = nowyKlucz(u.transaction(), QStringLiteral("SP_GEN_DEKRETY_POZ_ID"));
         Dataset* t = m_w.t_poz;
         t->insert();
-        t->setValue(QStringLiteral("ID_DEKRET_POZ"), gen.output(QStringLiteral("ID")).toInt());
+        t->setValue(QStringLiteral("ID_DEKRET_POZ"), id);
         t->setValue(QStringLiteral("ID_DEKRET"), m_w.m_idDekret);
         t->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
         t->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));

@@ -1,4 +1,5 @@
 #include "Fm_rach_edit.h"
+#include "common/NowyKlucz.h"
 #include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
 #include "platform/data/DisplayText.h"
@@ -43,9 +44,7 @@ public:
     }
     void nowy(UnitOfWork& u) override
     {
-        StoredProc gen(u.transaction(), QStringLiteral("SP_GEN_RACHUNKI_ID"), {});
-        gen.execute();
-        const Value id = gen.output("ID");
+        const Value id(nowyKlucz(u.transaction(), QStringLiteral("SP_GEN_RACHUNKI_ID")));
         m_o.otworzZbiory(id);
         Dataset* t_wyst_rach = m_o.t_wyst_rach;
         t_wyst_rach->insert();

@@ -1,4 +1,5 @@
 #include "Fm_spolki_edit.h"
+#include "common/NowyKlucz.h"
 #include "platform/ui/ColumnsWidth.h"
 #include "window/EditWindow.h"
 #include "window/CzesciWyboru.h"
@@ -671,9 +672,7 @@ void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
 {
     m_id = tryb == TrybEdycji::Dodaj || klucz.isNull() ? 0 : klucz.toInt();
     if (tryb == TrybEdycji::Dodaj) {
-        StoredProc gen(transakcja(), QStringLiteral("SP_GEN_SPOLKI_ID"), {});
-        gen.execute();
-        m_id = gen.output("ID").toInt();
+        m_id = nowyKlucz(transakcja(), QStringLiteral("SP_GEN_SPOLKI_ID"));
     }
     t_spolki->close();
     t_spolki->params().set("KLUCZ", Value(m_id));
@@ -842,10 +841,9 @@ void Tform_spolki_edit::AC_OsobyDodajExecute()
         return;
     const int n = lista->rowCount();
     // The key comes from the table's procedure: the row is complete before it is posted.
-    StoredProc gen(transakcja(), QStringLiteral("SP_GEN_SPOLKI_OSOBY_ID"), {});
-    gen.execute();
+    const int id = nowyKlucz(transakcja(), QStringLiteral("SP_GEN_SPOLKI_OSOBY_ID"));
     t_osoby->insert();
-    t_osoby->setValue("ID_SPOLKI_OSOBY", gen.output("ID"));
+    t_osoby->setValue("ID_SPOLKI_OSOBY", Value(id));
     t_osoby->setValue("GDZIE", Value(m_grupaOsob));
     t_osoby->setValue("ID_SPOLKI", Value(m_id));
     t_osoby->setValue("LP", Value(n + 1));

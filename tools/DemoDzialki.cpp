@@ -1,4 +1,5 @@
 #include "tools/DemoDzialki.h"
+#include "common/NowyKlucz.h"
 #include "registers/rules/EdycjaDzialki.h"
 #include "registers/rules/SprzedazDzialek.h"
 #include <QVector>
@@ -21,12 +22,7 @@ int otwartyOkres(SqlSession& s, int idSpolki)
     return r.isEmpty() || r[0].isNull() ? 0 : r[0].toInt();
 }
 
-int noweIdSprzedazy(SqlSession& s)
-{
-    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_SPRZ_ID"), {});
-    gen.execute();
-    return gen.output("ID").toInt();
-}
+int noweIdSprzedazy(SqlSession& s) { return wspolne::nowyKlucz(s, QStringLiteral("SP_GEN_DZIALKI_SPRZ_ID")); }
 
 // Lines for the parcel: one per new owner, the areas split evenly, the last line taking the rest.
 bool podziel(SqlSession& s, int idDzialki, int idOkres, const QVector<int>& wlasciciele, bool teraz)

@@ -1,4 +1,5 @@
 #include "window/EditWindow.h"
+#include "common/NowyKlucz.h"
 #include "window/DbControls.h"
 #include "common/RecordLock.h"
 #include "window/KontekstOkien.h"
@@ -46,9 +47,7 @@ public:
         if (!m_w.m_opis.flagaUzycia.isEmpty())
             t->setValue(m_w.m_opis.flagaUzycia, Value(0));
         if (!m_w.m_opis.procedura.isEmpty()) {
-            StoredProc gen(u.transaction(), m_w.m_opis.procedura, {});
-            gen.execute();
-            t->setValue(m_w.m_opis.klucz, gen.output("ID"));
+            t->setValue(m_w.m_opis.klucz, Value(nowyKlucz(u.transaction(), m_w.m_opis.procedura)));
         }
         m_w.nowyRekord();
     }

@@ -1,4 +1,5 @@
 #include "KartaKontrahenta.h"
+#include "common/NowyKlucz.h"
 #include "common/Odmowa.h"
 #include "DokumentyKontrahenta.h"
 #include "Kontrahenci.h"
@@ -66,10 +67,9 @@ public:
     {
         // A generator's number is used up even when the add is abandoned and the card's
         // transaction rolled back.
-        StoredProc gen(u.transaction(), QStringLiteral("SP_GEN_KONTRAH_ID"), {});
-        gen.execute();
+        const int id = wspolne::nowyKlucz(u.transaction(), QStringLiteral("SP_GEN_KONTRAH_ID"));
         m_k.t_kth->insert();
-        m_k.t_kth->setValue(QStringLiteral("ID_KONTRAH"), gen.output(QStringLiteral("ID")));
+        m_k.t_kth->setValue(QStringLiteral("ID_KONTRAH"), Value(id));
         // Whatever the card ends with is committed, as after a modify's lock.
         m_k.m_sterownik.doZatwierdzenia();
     }

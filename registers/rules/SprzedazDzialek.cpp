@@ -1,4 +1,6 @@
 #include "registers/rules/SprzedazDzialek.h"
+#include "registers/rules/WierszDzialki.h"
+#include "common/NowyKlucz.h"
 #include "AdresCzlonka.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
@@ -103,8 +105,6 @@ Pozostale pozostale(const Dzialka& dz, const QVector<Linia>& ls, int pominIdDzia
 
 Linia nowaLinia(SqlSession& s, const Dzialka& dz, const Pozostale& p, int idSprzedazy, int idOkres, const QDate& data)
 {
-    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
-    gen.execute();
     Linia l;
     l.idOkres = idOkres;
     l.dzierzawaOld = dz.dzierzawa;
@@ -120,7 +120,7 @@ Linia nowaLinia(SqlSession& s, const Dzialka& dz, const Pozostale& p, int idSprz
     l.powNew = p.d + p.m;
     l.nrDzialki = dz.nr;
     l.dataSprz = data;
-    l.idDzialkiNew = gen.output("ID").toInt();
+    l.idDzialkiNew = nowyIdDzialki(s);
     l.platnikOld = dz.platnik;
     l.idDzNew = dz.idDz;
     l.platnikNew = dz.platnik;
@@ -384,12 +384,7 @@ std::optional<Sprzedaz> istniejacaSprzedaz(SqlSession& s, int idDzialki)
     return Sprzedaz {r[0].toInt(), liczba(r[2]), r[1].isNull() ? QDate() : r[1].toDate()};
 }
 
-int nowaSprzedaz(SqlSession& s)
-{
-    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_SPRZ_ID"), {});
-    gen.execute();
-    return gen.output("ID").toInt();
-}
+int nowaSprzedaz(SqlSession& s) { return wspolne::nowyKlucz(s, QStringLiteral("SP_GEN_DZIALKI_SPRZ_ID")); }
 
 bool naDokumencieSkladkowym(SqlSession& s, int idDzialki, int idOkres)
 {

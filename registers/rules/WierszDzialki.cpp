@@ -1,4 +1,5 @@
 #include "registers/rules/WierszDzialki.h"
+#include "common/NowyKlucz.h"
 
 namespace orven::rejestry {
 
@@ -7,12 +8,7 @@ Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(
 Value idLubNull(int id) { return id ? Value(id) : Value::null(FieldType::Integer); }
 } // namespace
 
-int nowyIdDzialki(SqlSession& s)
-{
-    StoredProc gen(s, QStringLiteral("SP_GEN_DZIALKI_ID"), {});
-    gen.execute();
-    return int(gen.output(QStringLiteral("ID")).toInt64());
-}
+int nowyIdDzialki(SqlSession& s) { return wspolne::nowyKlucz(s, QStringLiteral("SP_GEN_DZIALKI_ID")); }
 
 ZapisDzialki::ZapisDzialki(SqlSession& s) : m_s(s) { }
 

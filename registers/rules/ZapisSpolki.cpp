@@ -1,4 +1,5 @@
 #include "registers/rules/ZapisSpolki.h"
+#include "common/NowyKlucz.h"
 #include "common/Odmowa.h"
 
 using namespace orven::wspolne;
@@ -9,12 +10,7 @@ namespace {
 
 Value tekst(const QString& t) { return t.isEmpty() ? Value::null(FieldType::String) : Value(t); }
 
-int klucz(SqlSession& s, const char* procedura)
-{
-    StoredProc gen(s, QString::fromLatin1(procedura), {});
-    gen.execute();
-    return gen.output(QStringLiteral("ID")).toInt();
-}
+int klucz(SqlSession& s, const char* procedura) { return wspolne::nowyKlucz(s, QString::fromLatin1(procedura)); }
 
 void wymagane(bool puste, const char* etykieta)
 {

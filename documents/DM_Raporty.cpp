@@ -183,8 +183,11 @@ void TDM_Raporty::qrep_dokOtwarty()
     q_roz_kth->params().set("ID_KONTRAH", v("ID_KONTRAH"));
     if (!qrep_dok->isActive() || !qrep_dok->session())
         return;
-    qrep_up_poz->open();
-    qrep_skl_poz->open();
+    // A contribution prints its parcels, every other kind its positions: the query
+    // its template does not read is left closed (a serial print opens these for
+    // every document).
+    const bool skladka = row && qrep_dok->value("ID_DOK_TYP").toInt() == 1;
+    (skladka ? qrep_skl_poz : qrep_up_poz)->open();
     q_roz_kth->open();
 }
 

@@ -34,9 +34,9 @@ public:
     orven::wydruk::Report* frxRep_RozlSp;
 
     // Document printouts: the print queries and the templates they feed.
-    orven::Dataset* qrep_dok; // ID_DOK; opening it reopens the three below
-    orven::Dataset* qrep_up_poz; // ID_DOK (follows qrep_dok)
-    orven::Dataset* qrep_skl_poz; // ID_DOK (follows qrep_dok)
+    orven::Dataset* qrep_dok; // ID_DOK; opening it reopens the ones below that its kind prints
+    orven::Dataset* qrep_up_poz; // ID_DOK (follows qrep_dok; closed for a contribution)
+    orven::Dataset* qrep_skl_poz; // ID_DOK (follows qrep_dok; a contribution's only)
     orven::Dataset* q_roz_kth; // ID_SPOLKI, ID_OKRES, ID_KONTRAH (follow qrep_dok)
     orven::Dataset* qrep_dok_spolki; // ID_SPOLKI
     orven::Dataset* qrep_dok_roz; // ID_KONTRAH, ID_SPOLKI, DZIS

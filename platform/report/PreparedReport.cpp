@@ -68,6 +68,7 @@ void PreparedReport::clear()
     m_imageKeys.clear();
     m_outline.clear();
     m_file.reset();
+    m_fileEnd = 0;
     m_lastReadIndex = -1;
     m_lastRead = {};
 }
@@ -168,10 +169,13 @@ void PreparedReport::moveToFile(PreparedPage& pg)
             return; // no temporary folder: the pages stay in memory
         m_file = std::move(f);
     }
+    // Pages are appended where the last one ended; the position moves only when a
+    // page was read back meanwhile, so the file's buffer takes the writes.
     const QByteArray bytes = encodeOps(pg.ops);
-    const qint64 at = m_file->size();
-    if (!m_file->seek(at) || m_file->write(bytes) != bytes.size())
+    const qint64 at = m_fileEnd;
+    if ((m_file->pos() != at && !m_file->seek(at)) || m_file->write(bytes) != bytes.size())
         throw ReportError(kPageFileError);
+    m_fileEnd = at + bytes.size();
     pg.offset = at;
     std::vector<DrawOp>().swap(pg.ops);
 }
@@ -185,7 +189,7 @@ const PreparedPage& PreparedReport::pageRef(int i) const
         return m_lastRead;
     const qint64 next = size_t(i) + 1 < m_pages.size() && m_pages[size_t(i) + 1].offset >= 0
         ? m_pages[size_t(i) + 1].offset
-        : m_file->size();
+        : m_fileEnd;
     if (!m_file->seek(pg.offset))
         throw ReportError(kPageFileError);
     const QByteArray bytes = m_file->read(next - pg.offset);

@@ -89,6 +89,7 @@ public:
 private:
     std::vector<PreparedPage> m_pages;
     std::unique_ptr<QTemporaryFile> m_file; // pages beyond the resident ones
+    qint64 m_fileEnd = 0; // where the next page goes in it
     mutable PreparedPage m_lastRead; // the page last read back from the file
     mutable int m_lastReadIndex = -1;
     void moveToFile(PreparedPage& pg);

@@ -66,6 +66,16 @@ bool changesBetweenPasses(const Band& b)
 
 } // namespace
 
+// A text wrapped in an object of a font and width: the legal texts, notes and the
+// company's lines come back the same on every document of a serial print.
+struct WrapKey {
+    QString text;
+    int font = 0;
+    double width = 0;
+    bool operator==(const WrapKey& o) const { return font == o.font && width == o.width && text == o.text; }
+};
+size_t qHash(const WrapKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font, k.width); }
+
 // What measuring the template's texts needs, kept by the report from one prepare to
 // the next: a serial print prepares the same template once per document, and the
 // words of its labels, names and places recur from one document to the next.
@@ -73,10 +83,11 @@ struct TextMeasures {
     std::vector<QFontMetricsF> metrics;
     std::vector<double> lineMm;
     std::vector<Advances*> advances;
-    QHash<QString, double> wordWidths; // key: font index, then the word
+    std::vector<QHash<QString, double>> wordWidths; // by font index
+    QHash<WrapKey, QStringList> wrapped; // a text's lines
     std::unordered_map<const Band*, bool> changing; // changesBetweenPasses, as first asked
 
-    explicit TextMeasures(const ReportTemplate& t)
+    explicit TextMeasures(const ReportTemplate& t) : wordWidths(size_t(t.fonts.size()))
     {
         for (const FontSpec& f : t.fonts) {
             const QFontMetricsF fm(layoutFont(f));
@@ -307,16 +318,14 @@ private:
     // on every row, and measuring shapes the text each time.
     double wordWidth(int font, const QString& word) const
     {
-        QString key;
-        key.reserve(word.size() + 1);
-        key.append(QChar(ushort(font))).append(word);
-        auto it = m_tm.wordWidths.constFind(key);
-        if (it != m_tm.wordWidths.cend())
+        QHash<QString, double>& widths = m_tm.wordWidths[size_t(font)];
+        auto it = widths.constFind(word);
+        if (it != widths.cend())
             return *it;
         const double w = m_tm.metrics[size_t(font)].horizontalAdvance(word);
-        if (m_tm.wordWidths.size() >= 8192)
-            m_tm.wordWidths.clear(); // a long report's names each seen once
-        m_tm.wordWidths.insert(key, w);
+        if (widths.size() >= 8192)
+            widths.clear(); // a long report's names each seen once
+        widths.insert(word, w);
         return w;
     }
 
@@ -336,6 +345,19 @@ private:
     }
 
     QStringList wrap(const QString& text, int font, double widthMm) const
+    {
+        WrapKey key {text, font, widthMm};
+        auto it = m_tm.wrapped.constFind(key);
+        if (it != m_tm.wrapped.cend())
+            return *it;
+        QStringList out = wrapWords(text, font, widthMm);
+        if (m_tm.wrapped.size() >= 1024)
+            m_tm.wrapped.clear(); // a long report's names and addresses each seen once
+        m_tm.wrapped.insert(std::move(key), out);
+        return out;
+    }
+
+    QStringList wrapWords(const QString& text, int font, double widthMm) const
     {
         const QFontMetricsF& fm = m_tm.metrics[size_t(font)];
         const double width = std::max(1.0, widthMm * kUnitsPerMm);
@@ -428,7 +450,7 @@ private:
                 if (o.wrap) {
                     p.lines = wrap(t, o.font, inner);
                 } else {
-                    p.lines = t.split(u'\n');
+                    p.lines = t.contains(u'\n') ? t.split(u'\n') : QStringList {t};
                     double widest = 0;
                     for (const QString& l : p.lines)
                         widest = std::max(widest, textWidth(o.font, l) / kUnitsPerMm);
@@ -547,7 +569,7 @@ private:
             op.fill = o.hasFill ? (o.fill | 0xff000000u) : 0;
             if (o.kind == ReportObject::Text) {
                 op.font = m_r.m_prepared.fontIndex(m_t.fonts[size_t(o.font)]);
-                op.text = p.lines.join(u'\n');
+                op.text = p.lines.size() == 1 ? p.lines.front() : p.lines.join(u'\n');
             } else if (o.kind == ReportObject::Picture) {
                 op.image = m_r.m_prepared.imageIndex(m_t.images[size_t(o.image)],
                                                      qint64(reinterpret_cast<quintptr>(&m_t.images[size_t(o.image)])));

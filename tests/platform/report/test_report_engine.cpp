@@ -406,6 +406,18 @@ TEST_F(ReportEngine, LongReportPagesReadBackWholeForDumpPdfAndPreview)
             if (qGray(page.pixel(x, y)) < 100)
                 ++dark;
     EXPECT_GT(dark, 20) << "the last page's row drawn";
+
+    // A page read back from the middle, then more appended (a serial print's next
+    // document): they go after the last one, and the earlier ones still read back whole.
+    ASSERT_FALSE(r.prepared().page(PreparedReport::kResidentPages + 1).ops.empty());
+    r.prepare(false);
+    ASSERT_EQ(r.pageCount(), 2 * n);
+    const QStringList again = pageLines(r.textDump());
+    for (int p : {PreparedReport::kResidentPages + 1, n, n + 1, n + PreparedReport::kResidentPages, 2 * n}) {
+        const int at = again.indexOf(QStringLiteral("=== page %1 ===").arg(p));
+        ASSERT_GE(at, 0) << p;
+        EXPECT_EQ(again.value(at + 1), QStringLiteral("Wiersz %1").arg(p > n ? p - n : p));
+    }
 }
 
 TEST_F(ReportEngine, PaperSizesAndPictureUnderText)

@@ -2,6 +2,7 @@
 #include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
+#include "window/UslugiOkien.h"
 #include "window/KontekstOkien.h"
 #include "platform/ui/Messages.h"
 #include "window/BledyBazy.h"
@@ -23,38 +24,26 @@ using orven::dokumenty::tekstDaty;
 
 QString zl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
-QLineEdit* pole(QWidget* w, const char* nazwa, bool tylkoOdczyt)
+// A field the clerk types in.
+QLineEdit* pole(QWidget* w, const char* nazwa)
 {
     auto* e = new QLineEdit(w);
     e->setObjectName(QString::fromLatin1(nazwa));
-    if (tylkoOdczyt) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
     return e;
 }
 
 } // namespace
 
 // The report header's steps of the edit driver.
-class Tform_raport_edit::Strona final : public StronaEdycji {
+class Tform_raport_edit::Strona final : public okna::StronaFormularza<Tform_raport_edit> {
 public:
-    explicit Strona(Tform_raport_edit& w) : m_w(w) { }
+    using StronaFormularza::StronaFormularza;
 
     // Reports carry no record lock: two workstations may modify one, the later save wins.
     bool zBlokada() const override { return false; }
     bool czytaj(UnitOfWork& u, const Value& klucz) override { return m_w.wczytaj(u, int(klucz.toInt64())); }
     void edytuj() override { m_w.doEdycji(); }
     void nowy(UnitOfWork& u) override { m_w.nowy(u); }
-    void pokaz() override { m_w.pokazModalnie(); }
-    bool edytowany() const override { return m_w.m_edycja; }
-    bool zFormularza() override { return m_w.pobierz() && m_w.sprawdz(); }
-    void zapisz(UnitOfWork& u) override { m_w.zapisz(u); }
-    void odrzuc() override { m_w.m_edycja = false; }
-    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
-
-private:
-    Tform_raport_edit& m_w;
 };
 
 Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
@@ -68,10 +57,10 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     auto* uklad = new QVBoxLayout(this);
     GroupBox1 = new QGroupBox(this);
     auto* g = new QFormLayout(GroupBox1);
-    e_spolka = pole(GroupBox1, "e_spolka", true);
-    e_bank = pole(GroupBox1, "e_bank", true);
-    e_konto = pole(GroupBox1, "e_konto", true);
-    e_okres = pole(GroupBox1, "e_okres", true);
+    e_spolka = poleDoPokazu(GroupBox1, QStringLiteral("e_spolka"));
+    e_bank = poleDoPokazu(GroupBox1, QStringLiteral("e_bank"));
+    e_konto = poleDoPokazu(GroupBox1, QStringLiteral("e_konto"));
+    e_okres = poleDoPokazu(GroupBox1, QStringLiteral("e_okres"));
     // The company name is 402 wide; the group's other fields grow with it.
     e_spolka->setMinimumWidth(402);
     g->addRow(QStringLiteral("Nazwa Spółki"), e_spolka);
@@ -83,23 +72,23 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     uklad->addWidget(GroupBox1);
 
     auto* f = new QFormLayout;
-    e_nr = pole(this, "e_nr", true);
+    e_nr = poleDoPokazu(this, QStringLiteral("e_nr"));
     f->addRow(QStringLiteral("Nr raportu"), e_nr);
-    e_data_od = pole(this, "e_data_od", false);
+    e_data_od = pole(this, "e_data_od");
     e_data_od->setInputMask(QStringLiteral("0000-00-00;_"));
     f->addRow(QStringLiteral("Data otwarcia"), e_data_od);
     cb_zamkniety = new QCheckBox(QStringLiteral("Zamknięty"), this);
     cb_zamkniety->setObjectName(QStringLiteral("cb_zamkniety"));
     cb_zamkniety->setEnabled(false);
     f->addRow(QString(), cb_zamkniety);
-    e_data_do = pole(this, "e_data_do", false);
+    e_data_do = pole(this, "e_data_do");
     e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
     f->addRow(QStringLiteral("Data zamknięcia"), e_data_do);
-    e_bo = pole(this, "e_bo", false);
+    e_bo = pole(this, "e_bo");
     f->addRow(QStringLiteral("Bilans otwarcia"), e_bo);
-    e_wplaty = pole(this, "e_wplaty", true);
-    e_wyplaty = pole(this, "e_wyplaty", true);
-    e_saldo = pole(this, "e_saldo", true);
+    e_wplaty = poleDoPokazu(this, QStringLiteral("e_wplaty"));
+    e_wyplaty = poleDoPokazu(this, QStringLiteral("e_wyplaty"));
+    e_saldo = poleDoPokazu(this, QStringLiteral("e_saldo"));
     f->addRow(QStringLiteral("Wpłaty"), e_wplaty);
     f->addRow(QStringLiteral("Wypłaty"), e_wyplaty);
     f->addRow(QStringLiteral("Saldo"), e_saldo);

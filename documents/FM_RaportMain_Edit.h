@@ -71,6 +71,7 @@ private:
     // The driver's steps (a private adapter fills them from these).
     class Strona;
     friend class Strona;
+    friend class orven::okna::StronaFormularza<Tform_raport_edit>;
     struct Otwarte {
         int idSpolki = 0, idOkres = 0, idRachunek = 0;
     };

@@ -2,6 +2,7 @@
 #include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
+#include "window/UslugiOkien.h"
 #include "window/KontekstOkien.h"
 #include "window/OpuszczeniePola.h"
 #include "documents/Fm_rozliczenia.h"
@@ -39,15 +40,6 @@ namespace {
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
 
-QLineEdit* poleOdczytu(QWidget* w, const char* nazwa)
-{
-    auto* e = new QLineEdit(w);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 // An empty amount is zero here (refused on saving with its own message).
 PoleLiczbowe poleKwoty() { return PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi(); }
 
@@ -64,9 +56,9 @@ Money suma(const QVector<RozliczeniePozycji>& roz)
 } // namespace
 
 // The cash document's steps of the edit driver.
-class Tform_rap_edit::Strona final : public StronaEdycji {
+class Tform_rap_edit::Strona final : public okna::StronaFormularza<Tform_rap_edit> {
 public:
-    explicit Strona(Tform_rap_edit& w) : m_w(w) { }
+    using StronaFormularza::StronaFormularza;
 
     void przygotuj(UnitOfWork& u, const Value& klucz) override
     {
@@ -77,17 +69,8 @@ public:
     bool czytaj(UnitOfWork&, const Value& klucz) override { return m_w.wczytaj(int(klucz.toInt64())); }
     void edytuj() override { m_w.m_edycja = true; }
     void nowy(UnitOfWork& u) override { m_w.nowa(u); }
-    void pokaz() override { m_w.pokazModalnie(); }
-    bool edytowany() const override { return m_w.m_edycja; }
-    bool zFormularza() override { return m_w.pobierz() && m_w.sprawdz(); }
-    void zapisz(UnitOfWork& u) override { m_w.zapisz(u); }
-    void odrzuc() override { m_w.m_edycja = false; }
     bool potwierdzUsuniecie() override { return m_w.potwierdzUsuniecie(); }
     void usun(UnitOfWork& u) override { m_w.usunDokument(u); }
-    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
-
-private:
-    Tform_rap_edit& m_w;
 };
 
 Tform_rap_edit::Tform_rap_edit(Kontekst& k, QWidget* owner)
@@ -110,13 +93,13 @@ void Tform_rap_edit::budujKontrahenta(QVBoxLayout* uklad)
 {
     auto* kth = new QGroupBox(QStringLiteral("Kontrahent"), this);
     auto* fk = new QFormLayout(kth);
-    e_nazwisko = poleOdczytu(kth, "e_nazwisko");
-    e_imie = poleOdczytu(kth, "e_imie");
-    e_imie2 = poleOdczytu(kth, "e_imie2");
-    e_poczta = poleOdczytu(kth, "e_poczta");
-    e_adres = poleOdczytu(kth, "e_adres");
-    e_woj = poleOdczytu(kth, "e_woj");
-    e_id_kontrah = poleOdczytu(kth, "e_id_kontrah");
+    e_nazwisko = poleDoPokazu(kth, QStringLiteral("e_nazwisko"));
+    e_imie = poleDoPokazu(kth, QStringLiteral("e_imie"));
+    e_imie2 = poleDoPokazu(kth, QStringLiteral("e_imie2"));
+    e_poczta = poleDoPokazu(kth, QStringLiteral("e_poczta"));
+    e_adres = poleDoPokazu(kth, QStringLiteral("e_adres"));
+    e_woj = poleDoPokazu(kth, QStringLiteral("e_woj"));
+    e_id_kontrah = poleDoPokazu(kth, QStringLiteral("e_id_kontrah"));
     auto* nazw = new QHBoxLayout;
     nazw->addWidget(e_nazwisko, 1);
     b_kth = new QToolButton(kth);
@@ -140,7 +123,7 @@ void Tform_rap_edit::budujDokument(QVBoxLayout* uklad)
     l_typ = new QLabel(dok);
     l_typ->setObjectName(QStringLiteral("l_typ"));
     fd->addRow(QStringLiteral("Typ"), l_typ);
-    e_nr = poleOdczytu(dok, "e_nr");
+    e_nr = poleDoPokazu(dok, QStringLiteral("e_nr"));
     e_nr->setAlignment(Qt::AlignRight);
     fd->addRow(QStringLiteral("Numer"), e_nr);
     DBEdit4 = new QLineEdit(dok);
@@ -161,7 +144,7 @@ void Tform_rap_edit::budujDokument(QVBoxLayout* uklad)
     e_opis->setObjectName(QStringLiteral("e_opis"));
     e_opis->setMaxLength(100);
     fd->addRow(QStringLiteral("Opis dokumentu"), e_opis);
-    e_do_rozl = poleOdczytu(dok, "e_do_rozl");
+    e_do_rozl = poleDoPokazu(dok, QStringLiteral("e_do_rozl"));
     fd->addRow(QStringLiteral("Kwota do rozliczeń"), e_do_rozl);
     cb_dekret = new QComboBox(dok);
     cb_dekret->setObjectName(QStringLiteral("cb_dekret"));

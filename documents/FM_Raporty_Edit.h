@@ -104,6 +104,7 @@ private:
     // The driver's steps (a private adapter fills them from these).
     class Strona;
     friend class Strona;
+    friend class orven::okna::StronaFormularza<Tform_rap_edit>;
     // What a new document is made of, chosen before the driver runs.
     struct Nowa {
         int idDokTyp = 0, idOkres = 0, idRaport = 0, idRachunek = 0, idSpolki = 0, idKontrah = 0;

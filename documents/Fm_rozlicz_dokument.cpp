@@ -1,5 +1,6 @@
 #include "Fm_rozlicz_dokument.h"
 #include "platform/ui/Messages.h"
+#include "window/UslugiOkien.h"
 #include "window/KontekstOkien.h"
 #include <QFormLayout>
 #include <QGroupBox>
@@ -55,10 +56,7 @@ Tform_rozlicz_dok::Tform_rozlicz_dok(Kontekst& k, QWidget* owner) : QDialog(owne
     auto* dokument = new QGroupBox(this);
     auto* fd = new QFormLayout(dokument);
     for (const char* etykieta : kPolaDokumentu) {
-        auto* e = new QLineEdit(dokument);
-        e->setObjectName(QString::fromUtf8(etykieta));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        auto* e = poleDoPokazu(dokument, QString::fromUtf8(etykieta));
         e->setAlignment(Qt::AlignRight);
         koloruj(m_k, e);
         fd->addRow(QString::fromUtf8(etykieta), e);
@@ -74,10 +72,7 @@ Tform_rozlicz_dok::Tform_rozlicz_dok(Kontekst& k, QWidget* owner) : QDialog(owne
     e_suma_splaty = new QLineEdit(kwoty);
     e_suma_splaty->setObjectName(QStringLiteral("e_suma_splaty"));
     e_suma_splaty->setReadOnly(true);
-    e_data_sp = new QLineEdit(kwoty);
-    e_data_sp->setObjectName(QStringLiteral("e_data_sp"));
-    e_data_sp->setReadOnly(true);
-    e_data_sp->setFocusPolicy(Qt::NoFocus);
+    e_data_sp = poleDoPokazu(kwoty, QStringLiteral("e_data_sp"));
     for (QLineEdit* e : {e_kwota_sp, e_odsetki, e_suma_splaty})
         e->setAlignment(Qt::AlignRight);
     fk->addRow(QStringLiteral("Kwota spłaty"), e_kwota_sp);

@@ -65,15 +65,6 @@ private:
     QVector<int> m_wziete;
 };
 
-QLineEdit* poleNaglowka(QWidget* rodzic, const char* nazwa)
-{
-    auto* e = new QLineEdit(rodzic);
-    e->setObjectName(QLatin1String(nazwa));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
@@ -92,11 +83,11 @@ Tform_pozycje_roz::Tform_pozycje_roz(Kontekst& k, QWidget* owner) : QDialog(owne
 
     auto* uklad = new QVBoxLayout(this);
     auto* naglowek = new QFormLayout;
-    E_Typ = poleNaglowka(this, "E_Typ");
-    E_Numer = poleNaglowka(this, "E_Numer");
-    E_DataDok = poleNaglowka(this, "E_DataDok");
-    E_DataPlatnosci = poleNaglowka(this, "E_DataPlatnosci");
-    E_Pozostalo = poleNaglowka(this, "E_Pozostalo");
+    E_Typ = orven::okna::poleDoPokazu(this, QStringLiteral("E_Typ"));
+    E_Numer = orven::okna::poleDoPokazu(this, QStringLiteral("E_Numer"));
+    E_DataDok = orven::okna::poleDoPokazu(this, QStringLiteral("E_DataDok"));
+    E_DataPlatnosci = orven::okna::poleDoPokazu(this, QStringLiteral("E_DataPlatnosci"));
+    E_Pozostalo = orven::okna::poleDoPokazu(this, QStringLiteral("E_Pozostalo"));
     QFont pogrubiona = E_Pozostalo->font();
     pogrubiona.setBold(true);
     E_Pozostalo->setFont(pogrubiona);

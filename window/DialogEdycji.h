@@ -5,6 +5,7 @@
 // user give the changes up. A window fills the steps (StronaEdycji) and its hooks.
 #include "common/EdycjaRekordu.h"
 #include "common/Kontekst.h"
+#include "platform/ui/Messages.h"
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -69,6 +70,24 @@ private:
     wspolne::StronaEdycji* m_strona = nullptr;
     bool m_zamknieta = true;
     int m_nieudaneZamkniecia = 0;
+};
+
+// The steps a form window shares that keeps its form's state itself: edited while its
+// `m_edycja` is set, the form taken by pobierz() and checked by sprawdz(), written by
+// zapisz(UnitOfWork&), shown by pokazModalnie(). The window names this its friend and
+// adds its own steps (reading, a new row, deleting) by deriving.
+template <class W> class StronaFormularza : public wspolne::StronaEdycji {
+public:
+    explicit StronaFormularza(W& w) : m_w(w) { }
+    void pokaz() override { m_w.pokazModalnie(); }
+    bool edytowany() const override { return m_w.m_edycja; }
+    bool zFormularza() override { return m_w.pobierz() && m_w.sprawdz(); }
+    void zapisz(UnitOfWork& u) override { m_w.zapisz(u); }
+    void odrzuc() override { m_w.m_edycja = false; }
+    void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
+
+protected:
+    W& m_w;
 };
 
 // A close whose commit keeps failing (a lost connection) must not hold the user

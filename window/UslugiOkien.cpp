@@ -401,4 +401,13 @@ void zapiszUkladSiatek(QWidget* okno, const QString& plikIni, const QString& wer
     zapiszIni(*ini);
 }
 
+QLineEdit* poleDoPokazu(QWidget* rodzic, const QString& nazwa)
+{
+    auto* e = new QLineEdit(rodzic);
+    e->setObjectName(nazwa);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
 } // namespace orven::okna

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -31,6 +32,9 @@ class DbGrid;
 }
 
 namespace orven::okna {
+
+// A line edit that only shows a value: read-only and passed over by Tab.
+QLineEdit* poleDoPokazu(QWidget* rodzic, const QString& nazwa);
 
 void ustawFormatke(QWidget* okno, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);
 void ustawGrupe(QWidget* grupa, bool tylkoOdczyt, const QColor& kolorTylkoDoOdczytu, const QColor& kolorPrzyciskow);

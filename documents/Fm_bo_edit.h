@@ -1,9 +1,8 @@
 #pragma once
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
 // deleted on the window's own transaction; Zapisano tells the caller it was committed.
-#include "common/EdycjaRekordu.h"
+#include "documents/DialogDokumentu.h"
 #include "documents/rules/BilansOtwarcia.h"
-#include "window/DialogEdycji.h"
 #include <QVariant>
 #include <memory>
 
@@ -12,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Tform_bo_edit : public orven::okna::DialogEdycji {
+class Tform_bo_edit : public orven::dokumenty::DialogDokumentu {
     Q_OBJECT
 
 public:
@@ -30,8 +29,6 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
-
-    const orven::dokumenty::DokumentEdycja& dokument() const { return m_dok; }
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -56,8 +53,8 @@ public:
 private:
     class Strona;
     void pokaz();
-    void pokazModalnie();
-    bool pobierzZFormy();
+    void pokazOkno() override;
+    bool pobierzZFormy() override;
     void opuszczonaKwota();
     void tylkoPokaz();
     // The refusal of a settled document, told; false when there is one.
@@ -65,9 +62,6 @@ private:
     void zatwierdzone() override { Zapisano = Zapisano || m_zapisany; }
     orven::Transaction& tr() { return sterownik().transakcja(); }
 
-    orven::dokumenty::DokumentEdycja m_dok;
-    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     int m_idKontrah = 0;
-    bool m_edycja = false;
     bool m_zapisany = false; // written, to be committed at the close
 };

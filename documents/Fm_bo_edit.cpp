@@ -145,7 +145,7 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, o
 
 Tform_bo_edit::~Tform_bo_edit() = default;
 
-void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
+void Tform_bo_edit::Otworz(TrybEdycji tryb, const Value& ID_DOK)
 {
     if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj
         && tryb != TrybEdycji::Usun)
@@ -157,10 +157,9 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
             return;
         m_idKontrah = *wybrany;
         sterownik().otworz(strona(), tryb, Value());
-        ID_DOK = m_dok.idDok;
         return;
     }
-    sterownik().otworz(strona(), tryb, Value(ID_DOK.toInt()));
+    sterownik().otworz(strona(), tryb, ID_DOK);
 }
 
 bool Tform_bo_edit::wolnoZmieniac()

@@ -3,7 +3,6 @@
 // deleted on the window's own transaction; Zapisano tells the caller it was committed.
 #include "documents/DialogDokumentu.h"
 #include "documents/rules/BilansOtwarcia.h"
-#include <QVariant>
 #include <memory>
 
 class QComboBox;
@@ -18,9 +17,9 @@ public:
     explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
-    // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
-    // 4 delete (nothing shown).
-    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& ID_DOK);
+    // Show, modify (under the record lock), add (a member picked first; the new
+    // document's id in dokument()), delete (nothing shown).
+    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& ID_DOK);
 
     int IdSpolki = 0;
     int IdOkres = 0;

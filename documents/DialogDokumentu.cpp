@@ -1,6 +1,8 @@
 #include "documents/DialogDokumentu.h"
 #include "platform/ui/Messages.h"
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace orven::wspolne;
 
@@ -16,6 +18,17 @@ void DialogDokumentu::StronaDokumentu::komunikat(const QString& tekst)
     if (tekst == EdycjaRekordu::tekstZmienione() && m_okno.m_dok.idDok == 0)
         return;
     ui::ShowMessage(tekst);
+}
+
+void DialogDokumentu::tylkoDoPrzegladania(QPushButton* zapisz, QPushButton* rezygnuj, const QString& tytul)
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    for (QComboBox* c : findChildren<QComboBox*>())
+        c->setEnabled(false);
+    zapisz->setText(QStringLiteral("Zamknij"));
+    rezygnuj->hide();
+    setWindowTitle(tytul);
 }
 
 QString DialogDokumentu::dokumentZablokowany()

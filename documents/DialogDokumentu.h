@@ -5,6 +5,7 @@
 #include "window/DialogEdycji.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace orven::dokumenty {
 
@@ -37,6 +38,9 @@ protected:
     virtual void pokazOkno() = 0;
     // Takes the clerk's edits into the document; false (the clerk told why) keeps the window.
     virtual bool pobierzZFormy() = 0;
+
+    // Show mode: every field only shows, "Zapisz" closes as "Zamknij", "Rezygnuj" goes.
+    void tylkoDoPrzegladania(QPushButton* zapisz, QPushButton* rezygnuj, const QString& tytul);
 
     static QString dokumentZablokowany();
     // A field that only shows and takes no focus.

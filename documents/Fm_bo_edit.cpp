@@ -207,12 +207,7 @@ void Tform_bo_edit::pokaz()
 
 void Tform_bo_edit::tylkoPokaz()
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->setReadOnly(true);
-    CB_Typ->setEnabled(false);
-    B_Zapisz->setText(QStringLiteral("Zamknij"));
-    B_Rezygnuj->hide();
-    setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Przeglądanie)"));
+    tylkoDoPrzegladania(B_Zapisz, B_Rezygnuj, QStringLiteral("Pozycja bilansu otwarcia (Przeglądanie)"));
 }
 
 namespace {

@@ -474,16 +474,10 @@ void Tform_dok_edit::nowyDokument(UnitOfWork& u)
 
 void Tform_dok_edit::tylkoPokaz()
 {
-    B_Zapisz->setText(QStringLiteral("Zamknij"));
-    B_Rezygnuj->hide();
+    tylkoDoPrzegladania(B_Zapisz, B_Rezygnuj, QStringLiteral("Dokument (Przeglądanie)"));
     B_Pobierz->hide();
     B_UsunPozycje->hide();
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->setReadOnly(true);
-    E_Termin->setReadOnly(true);
-    CB_Dekret->setEnabled(false);
     B_ListaKth->setEnabled(false);
-    setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
 }
 
 void Tform_dok_edit::pokazOkno()

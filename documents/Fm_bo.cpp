@@ -236,9 +236,8 @@ int Tform_bo::edytuj(TrybEdycji tryb, int idDok)
         e->DataOd = q_okresy->value(QStringLiteral("DATA_OD")).toDate();
         e->DataDo = q_okresy->value(QStringLiteral("DATA_DO")).toDate();
     }
-    QVariant id = idDok;
-    e->Otworz(tryb, id);
-    return e->Zapisano ? id.toInt() : 0;
+    e->Otworz(tryb, Value(idDok));
+    return e->Zapisano ? e->dokument().idDok : 0;
 }
 
 void Tform_bo::AC_DodajExecute()

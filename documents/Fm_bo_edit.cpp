@@ -30,21 +30,12 @@ namespace {
 
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
-const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
-
-QLineEdit* tylkoDoOdczytu(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // The driver's steps over the one document, in the window's unit.
-class Tform_bo_edit::Strona final : public StronaEdycji {
+class Tform_bo_edit::Strona final : public StronaDokumentu {
 public:
-    explicit Strona(Tform_bo_edit& w) : m_w(w) { }
+    explicit Strona(Tform_bo_edit& w) : StronaDokumentu(w), m_w(w) { }
 
     bool czytaj(UnitOfWork& u, const Value& klucz) override
     {
@@ -66,9 +57,6 @@ public:
         m_w.m_edycja = true;
         m_w.setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Dodawanie)"));
     }
-    void pokaz() override { m_w.pokazModalnie(); }
-    bool edytowany() const override { return m_w.m_edycja; }
-    bool zFormularza() override { return m_w.pobierzZFormy(); }
     // The row is written with BLOKADA 0: the lock goes with it.
     void zapisz(UnitOfWork& u) override
     {
@@ -77,7 +65,6 @@ public:
         m_w.m_edycja = false;
         m_w.m_zapisany = true;
     }
-    void odrzuc() override { m_w.m_edycja = false; }
     // A row held elsewhere is not asked about: its lock refuses it.
     bool potwierdzUsuniecie() override
     {
@@ -90,21 +77,12 @@ public:
             == ui::IDYES;
     }
     void usun(UnitOfWork& u) override { m_w.Zapisano = UsunDokumentBo(u.transaction(), m_w.m_dok.idDok); }
-    void komunikat(const QString& tekst) override
-    {
-        // A document gone before it was read is passed over, as the list will show.
-        if (tekst == EdycjaRekordu::tekstZmienione() && m_w.m_dok.idDok == 0)
-            return;
-        ui::ShowMessage(tekst);
-    }
-    QString tekstBlokady() const override { return kZablokowany; }
 
 private:
     Tform_bo_edit& m_w;
 };
 
-Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
-    : DialogEdycji(k, owner, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
+Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, owner)
 {
     ustawStrone(std::make_unique<Strona>(*this));
     setObjectName(QStringLiteral("form_bo_edit"));
@@ -167,7 +145,7 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner)
 
 Tform_bo_edit::~Tform_bo_edit() = default;
 
-void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
+void Tform_bo_edit::Otworz(TrybEdycji tryb, const Value& ID_DOK)
 {
     if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj
         && tryb != TrybEdycji::Usun)
@@ -179,10 +157,9 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, QVariant& ID_DOK)
             return;
         m_idKontrah = *wybrany;
         sterownik().otworz(strona(), tryb, Value());
-        ID_DOK = m_dok.idDok;
         return;
     }
-    sterownik().otworz(strona(), tryb, Value(ID_DOK.toInt()));
+    sterownik().otworz(strona(), tryb, ID_DOK);
 }
 
 bool Tform_bo_edit::wolnoZmieniac()
@@ -194,7 +171,7 @@ bool Tform_bo_edit::wolnoZmieniac()
     return true;
 }
 
-void Tform_bo_edit::pokazModalnie()
+void Tform_bo_edit::pokazOkno()
 {
     if (m_tryb == TrybEdycji::Pokaz)
         tylkoPokaz();
@@ -230,12 +207,7 @@ void Tform_bo_edit::pokaz()
 
 void Tform_bo_edit::tylkoPokaz()
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->setReadOnly(true);
-    CB_Typ->setEnabled(false);
-    B_Zapisz->setText(QStringLiteral("Zamknij"));
-    B_Rezygnuj->hide();
-    setWindowTitle(QStringLiteral("Pozycja bilansu otwarcia (Przeglądanie)"));
+    tylkoDoPrzegladania(B_Zapisz, B_Rezygnuj, QStringLiteral("Pozycja bilansu otwarcia (Przeglądanie)"));
 }
 
 namespace {
@@ -276,24 +248,16 @@ bool Tform_bo_edit::pobierzZFormy()
 
 void Tform_bo_edit::AC_ZapiszExecute()
 {
-    if (!m_edycja) {
-        done(QDialog::Accepted);
-        return;
-    }
     try {
-        if (!sterownik().zapisz(strona()))
-            return;
+        zapisz();
     } catch (const OdmowaZapisu& e) {
         ui::ShowMessage(e.tekst());
-        return;
     } catch (const DbError& e) {
         // Nothing of this save is kept; the lock is given back.
         sterownik().rezygnuj(strona());
         ui::ShowException(okna::opisBleduBazy(e, nullptr));
         done(QDialog::Rejected);
-        return;
     }
-    done(QDialog::Accepted);
 }
 
 void Tform_bo_edit::AC_RezygnujExecute()

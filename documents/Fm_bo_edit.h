@@ -1,10 +1,8 @@
 #pragma once
 // "Pozycja bilansu otwarcia": one opening-balance document shown, changed, added or
 // deleted on the window's own transaction; Zapisano tells the caller it was committed.
-#include "common/EdycjaRekordu.h"
+#include "documents/DialogDokumentu.h"
 #include "documents/rules/BilansOtwarcia.h"
-#include "window/DialogEdycji.h"
-#include <QVariant>
 #include <memory>
 
 class QComboBox;
@@ -12,16 +10,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Tform_bo_edit : public orven::okna::DialogEdycji {
+class Tform_bo_edit : public orven::dokumenty::DialogDokumentu {
     Q_OBJECT
 
 public:
     explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
-    // 1 show, 2 modify (under the record lock), 3 add (ID_DOK receives the new id),
-    // 4 delete (nothing shown).
-    void Otworz(orven::wspolne::TrybEdycji tryb, QVariant& ID_DOK);
+    // Show, modify (under the record lock), add (a member picked first; the new
+    // document's id in dokument()), delete (nothing shown).
+    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& ID_DOK);
 
     int IdSpolki = 0;
     int IdOkres = 0;
@@ -30,8 +28,6 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
-
-    const orven::dokumenty::DokumentEdycja& dokument() const { return m_dok; }
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -56,8 +52,8 @@ public:
 private:
     class Strona;
     void pokaz();
-    void pokazModalnie();
-    bool pobierzZFormy();
+    void pokazOkno() override;
+    bool pobierzZFormy() override;
     void opuszczonaKwota();
     void tylkoPokaz();
     // The refusal of a settled document, told; false when there is one.
@@ -65,9 +61,6 @@ private:
     void zatwierdzone() override { Zapisano = Zapisano || m_zapisany; }
     orven::Transaction& tr() { return sterownik().transakcja(); }
 
-    orven::dokumenty::DokumentEdycja m_dok;
-    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
     int m_idKontrah = 0;
-    bool m_edycja = false;
     bool m_zapisany = false; // written, to be committed at the close
 };

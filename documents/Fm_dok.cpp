@@ -37,7 +37,7 @@ using namespace orven::okna;
 using namespace orven::rejestry;
 using namespace orven::wspolne;
 
-std::function<void(Tform_dok&, int, int, int)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
+std::function<void(Tform_dok&, const Tform_dok_edit::Otwarcie&)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
 
 namespace {
 
@@ -718,7 +718,7 @@ void Tform_dok::AC_PokazExecute()
 {
     if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
         return;
-    oknoDokumentu(*this, int(TrybEdycji::Pokaz), idWiersza(q_dok, "ID_DOK"), 0);
+    oknoDokumentu(*this, {.tryb = TrybEdycji::Pokaz, .idDok = idWiersza(q_dok, "ID_DOK")});
     odswiez();
 }
 
@@ -733,7 +733,7 @@ void Tform_dok::AC_PoprawExecute()
     const int id = idWiersza(q_dok, "ID_DOK");
     if (id < 1)
         return;
-    oknoDokumentu(*this, int(TrybEdycji::Popraw), id, 0);
+    oknoDokumentu(*this, {.tryb = TrybEdycji::Popraw, .idDok = id});
     odswiez();
     q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
 }
@@ -751,7 +751,7 @@ void Tform_dok::AC_DodajExecute()
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
-    oknoDokumentu(*this, int(TrybEdycji::Dodaj), 0, p->IdDokTyp);
+    oknoDokumentu(*this, {.tryb = TrybEdycji::Dodaj, .idDokTyp = p->IdDokTyp});
     odswiez();
 }
 
@@ -793,7 +793,7 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     try {
         // The document window's own unpinning, so both ways in take back the same;
         // it commits it on its own transaction.
-        oknoDokumentu(*this, Tform_dok_edit::WpisRozepnijSplaty, id, 0);
+        oknoDokumentu(*this, {.rozepnijSplaty = true, .idDok = id});
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
     } catch (const std::exception& e) {

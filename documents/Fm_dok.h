@@ -1,6 +1,7 @@
 #pragma once
 // "Dokumenty składek": the companies, the documents of the chosen company and period
 // filtered by state, kind and member, and the runs that generate documents.
+#include "documents/Fm_dok_edit.h"
 #include "window/ListWindow.h"
 #include "window/PrzelacznikFiltru.h"
 #include "documents/rules/RejestrDokumentow.h"
@@ -78,10 +79,10 @@ public:
     int IdOkres = 0;
     bool CzyWezwania = true;
 
-    // The document window (the edit mode's number, or the unpinning's entry number;
-    // document id; kind for an add);
-    // a test puts a recorder here. "Pokaż", "Popraw" and "Dodaj" are disabled without it.
-    static std::function<void(Tform_dok& rejestr, int tryb, int idDok, int idDokTyp)> oknoDokumentu;
+    // The document window, given what the register chose (the mode and the document, the
+    // kind for an add, or the unpinning); the register's dates and boxes fill the rest.
+    // A test puts a recorder here. "Pokaż", "Popraw" and "Dodaj" are disabled without it.
+    static std::function<void(Tform_dok& rejestr, const Tform_dok_edit::Otwarcie& o)> oknoDokumentu;
 
     void AC_PokazExecute();
     void AC_DodajExecute();
@@ -147,4 +148,4 @@ private:
 
 // The document window over the register's transaction and dates (the default of
 // Tform_dok::oknoDokumentu).
-void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp);
+void otworzDokumentRejestru(Tform_dok& r, Tform_dok_edit::Otwarcie o);

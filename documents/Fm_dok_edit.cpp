@@ -40,7 +40,6 @@ namespace {
 
 using orven::dokumenty::kFormatDaty;
 using orven::dokumenty::tekstDaty;
-const QString kZablokowany = QStringLiteral("Dokument zablokowany przez innego użytkownika.");
 
 // The window's display masks, through the one number formatter of the program.
 QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
@@ -57,19 +56,12 @@ QString tekstTerminu(const DokumentEdycja& d)
     return d.bezTerminu && d.terminPlatnosci == 0 ? QString() : QString::number(d.terminPlatnosci);
 }
 
-QLineEdit* tylkoDoOdczytu(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // The driver's steps over the one document; its rules read and write it in the unit.
-class Tform_dok_edit::Strona final : public StronaEdycji {
+class Tform_dok_edit::Strona final : public StronaDokumentu {
 public:
-    explicit Strona(Tform_dok_edit& w) : m_w(w) { }
+    explicit Strona(Tform_dok_edit& w) : StronaDokumentu(w), m_w(w) { }
 
     bool czytaj(UnitOfWork& u, const Value& klucz) override { return m_w.wczytaj(u, klucz.toInt()); }
     bool dozwolone(UnitOfWork& u) override
@@ -78,35 +70,22 @@ public:
     }
     void edytuj() override { m_w.poBlokadzie(); }
     void nowy(UnitOfWork& u) override { m_w.nowyDokument(u); }
-    void pokaz() override { m_w.pokazOkno(); }
-    bool edytowany() const override { return m_w.m_edycja; }
-    bool zFormularza() override { return m_w.pobierzZFormy(); }
     // The document and the release of its lock in one write.
     void zapisz(UnitOfWork& u) override
     {
         ZapiszDokument(u, m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, {m_w.OkresOd, m_w.OkresDo, m_w.DataOdsetekOd},
                        m_w.m_pozycje);
-        m_w.m_sterownik.blokadaZwolnionaZapisem();
+        m_w.sterownik().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
     }
-    void odrzuc() override { m_w.m_edycja = false; }
-    void komunikat(const QString& tekst) override
-    {
-        // A document gone before it was read is passed over, as the register will show.
-        if (tekst == EdycjaRekordu::tekstZmienione() && m_w.m_dok.idDok == 0)
-            return;
-        ui::ShowMessage(tekst);
-    }
-    QString tekstBlokady() const override { return kZablokowany; }
 
 private:
     Tform_dok_edit& m_w;
 };
 
-Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner)
-    : QDialog(owner), m_k(k), m_sterownik(k, this, QStringLiteral("DOK"), QStringLiteral("ID_DOK")),
-      m_strona(std::make_unique<Strona>(*this))
+Tform_dok_edit::Tform_dok_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, owner)
 {
+    ustawStrone(std::make_unique<Strona>(*this));
     setWindowTitle(QStringLiteral("Dokument"));
     IdUzytkownika = k.uzytkownik.id;
 
@@ -276,13 +255,13 @@ void Tform_dok_edit::pokazWartosci()
     E_Opis->setText(d.opis);
 
     findChild<QLabel*>(QStringLiteral("Spółka"))
-        ->setText(orven::dokumenty::NazwaSpolki(m_sterownik.transakcja(), d.idSpolki));
+        ->setText(orven::dokumenty::NazwaSpolki(sterownik().transakcja(), d.idSpolki));
     pokazKontrahenta();
 }
 
 void Tform_dok_edit::pokazKontrahenta()
 {
-    const auto k = orven::dokumenty::WczytajKontrahentaDokumentu(m_sterownik.transakcja(), m_dok.idKontrah);
+    const auto k = orven::dokumenty::WczytajKontrahentaDokumentu(sterownik().transakcja(), m_dok.idKontrah);
     const QString teksty[] = {k ? k->numer : QString(),    k ? k->nazwisko : QString(), k ? k->imie : QString(),
                               k ? k->imie2 : QString(),    k ? k->poczta : QString(),   k ? k->adres : QString(),
                               k ? k->jednostki : QString()};
@@ -297,7 +276,7 @@ void Tform_dok_edit::wczytajDekrety()
 {
     CB_Dekret->clear();
     CB_Dekret->addItem(QString(), 0);
-    for (const auto& d : orven::dokumenty::DekretyTypu(m_sterownik.transakcja(), m_dok.idDokTyp))
+    for (const auto& d : orven::dokumenty::DekretyTypu(sterownik().transakcja(), m_dok.idDokTyp))
         CB_Dekret->addItem(d.nazwa, d.idDekret);
     const int i = CB_Dekret->findData(m_dok.idDekret);
     CB_Dekret->setCurrentIndex(i < 0 ? 0 : i);
@@ -323,7 +302,7 @@ void Tform_dok_edit::wczytajPozycje()
     m_pozycje.clear();
     const int t = m_dok.idDokTyp;
     if (t == Skladka) {
-        const auto dzialki = orven::dokumenty::DzialkiSkladki(m_sterownik.transakcja(), m_dok.idDok, m_dok.idKontrah);
+        const auto dzialki = orven::dokumenty::DzialkiSkladki(sterownik().transakcja(), m_dok.idDok, m_dok.idKontrah);
         G_Pozycje->setColumnCount(5);
         G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Nr działki"), QStringLiteral("Forma"),
                                               QStringLiteral("Rowy"), QStringLiteral("Dreny"),
@@ -344,7 +323,7 @@ void Tform_dok_edit::wczytajPozycje()
     if (typKasowy(t))
         return;
     // The referenced documents; "Dni po term." counts from the date the window opened with.
-    const auto listowane = orven::dokumenty::DokumentyListowane(m_sterownik.transakcja(), m_dok.idDok, m_dok.dataDok);
+    const auto listowane = orven::dokumenty::DokumentyListowane(sterownik().transakcja(), m_dok.idDok, m_dok.dataDok);
     G_Pozycje->setColumnCount(6);
     G_Pozycje->setHorizontalHeaderLabels({QStringLiteral("Data dokumentu"), QStringLiteral("Numer dokumentu"),
                                           QStringLiteral("Data płatności"), QStringLiteral("Dni po term."),
@@ -373,37 +352,37 @@ void Tform_dok_edit::ograniczEdycje()
     B_ListaKth->setEnabled(false);
 }
 
-void Tform_dok_edit::ustawTransakcje(Transaction* trs) { m_sterownik.ustawTransakcje(trs, trs != nullptr); }
+void Tform_dok_edit::ustawTransakcje(Transaction* trs) { sterownik().ustawTransakcje(trs, trs != nullptr); }
 
 void Tform_dok_edit::Otworz(const Otwarcie& o)
 {
     const TrybEdycji tryb = o.tryb;
     if (tryb == TrybEdycji::Usun && !o.rozepnijSplaty)
         return;
-    m_sterownik.ustawUzytkownika(IdUzytkownika);
+    sterownik().ustawUzytkownika(IdUzytkownika);
     m_tryb = tryb;
     OkresOd = o.okresOd;
     OkresDo = o.okresDo;
     DataOdsetekOd = o.dataOdsetekOd;
     if (o.rozepnijSplaty) {
-        rozepnijSplaty(o.idDok);
+        rozepnijSplaty(o.idDok.toInt());
         return;
     }
     // A lender leaves its commits to the window: the lock and the save are committed
     // in its transaction, with its pending work.
-    m_sterownik.zatwierdzajPozyczona();
+    sterownik().zatwierdzajPozyczona();
     m_nowy = o;
-    m_sterownik.otworz(*m_strona, tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(o.idDok));
+    sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : o.idDok);
     // Refused before it was shown: whatever the opening wrote goes.
     if (!m_pokazane)
-        m_sterownik.porzuc(*m_strona);
+        porzuc();
 }
 
 // Silent: asked and done in the window's unit; committed here on a transaction of the
 // window's own, left for the lender to commit in a lent one.
 void Tform_dok_edit::rozepnijSplaty(int idDok)
 {
-    Transaction& tr = m_sterownik.transakcja();
+    Transaction& tr = sterownik().transakcja();
     tr.ensureActive();
     if (!wczytaj(tr, idDok))
         return;
@@ -417,10 +396,10 @@ void Tform_dok_edit::rozepnijSplaty(int idDok)
                        {ui::Yes, ui::No})
         != ui::Yes)
         return;
-    orven::dokumenty::RozepnijSplaty(m_sterownik.jednostka(), m_dok.idDok);
-    m_sterownik.doZatwierdzenia();
-    if (const auto blad = m_sterownik.zamknij(*m_strona)) {
-        m_sterownik.porzuc(*m_strona);
+    orven::dokumenty::RozepnijSplaty(sterownik().jednostka(), m_dok.idDok);
+    sterownik().doZatwierdzenia();
+    if (const auto blad = sterownik().zamknij(strona())) {
+        sterownik().porzuc(strona());
         throw DbError(*blad);
     }
 }
@@ -435,7 +414,7 @@ bool Tform_dok_edit::wolnoPoprawic(UnitOfWork& u)
     // Refused whoever holds it, this user included: a lock left by a crashed
     // run is released by the shell, not by opening the document.
     if (RecordLock::zajety(m_blokada)) {
-        ui::ShowMessage(kZablokowany);
+        ui::ShowMessage(dokumentZablokowany());
         return false;
     }
     m_uzycia = orven::dokumenty::UzyciaDokumentu(u, m_dok.idDok);
@@ -495,16 +474,10 @@ void Tform_dok_edit::nowyDokument(UnitOfWork& u)
 
 void Tform_dok_edit::tylkoPokaz()
 {
-    B_Zapisz->setText(QStringLiteral("Zamknij"));
-    B_Rezygnuj->hide();
+    tylkoDoPrzegladania(B_Zapisz, B_Rezygnuj, QStringLiteral("Dokument (Przeglądanie)"));
     B_Pobierz->hide();
     B_UsunPozycje->hide();
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->setReadOnly(true);
-    E_Termin->setReadOnly(true);
-    CB_Dekret->setEnabled(false);
     B_ListaKth->setEnabled(false);
-    setWindowTitle(QStringLiteral("Dokument (Przeglądanie)"));
 }
 
 void Tform_dok_edit::pokazOkno()
@@ -523,16 +496,7 @@ void Tform_dok_edit::pokazOkno()
     if (!m_informacja.isEmpty())
         ui::MessageBox(parentWidget(), m_informacja, QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
     m_pokazane = true;
-    m_zamknieta = false;
-    m_nieudaneZamkniecia = 0;
-    ui::execModal(this);
-    // Off the screen without a close: the lock is released and nothing else kept.
-    if (!m_zamknieta) {
-        chronione([this] { m_sterownik.zamknij(*m_strona, opisBledu()); });
-        if (m_sterownik.zapisNieudany())
-            m_sterownik.porzuc(*m_strona);
-        m_zamknieta = true;
-    }
+    wykonajModalnie();
 }
 
 bool Tform_dok_edit::pobierzZFormy()
@@ -585,74 +549,37 @@ bool Tform_dok_edit::pobierzZFormy()
     return true;
 }
 
-std::function<QString(const DbError&)> Tform_dok_edit::opisBledu() const
+QString Tform_dok_edit::opisBledu(const DbError& e) const
 {
-    return [this](const DbError& e) { return okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}}); };
+    return okna::opisBleduBazy(e, {{QStringLiteral("Opis"), m_dok.opis, 100}});
 }
 
 void Tform_dok_edit::AC_ZapiszExecute()
 {
-    // What the failed commit left is committed again, as it was written.
-    if (!m_sterownik.zapisNieudany()) {
-        try {
-            if (!m_sterownik.zapisz(*m_strona))
-                return;
-        } catch (const OdmowaZapisu& e) {
-            pokazWartosci();
-            ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
-            return;
-        } catch (const DbError& e) {
-            okna::pokazBladBazy(e, opisBledu()(e));
-            return;
-        }
+    try {
+        zapisz();
+    } catch (const OdmowaZapisu& e) {
+        pokazWartosci();
+        ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
+    } catch (const DbError& e) {
+        okna::pokazBladBazy(e, opisBledu(e));
     }
-    zakoncz();
-}
-
-// Commits what the window did. A failed commit is told and the window stays open
-// with its work and its lock: "Zapisz" tries again, "Rezygnuj" gives the work up.
-void Tform_dok_edit::zakoncz()
-{
-    if (const auto blad = m_sterownik.zamknij(*m_strona, opisBledu())) {
-        ui::ShowMessage(*blad);
-        if (m_sterownik.zapisNieudany()) {
-            if (!wycofacPoNieudanymZamknieciu(m_nieudaneZamkniecia))
-                return;
-            m_sterownik.porzuc(*m_strona);
-        }
-        m_zamknieta = true;
-        QDialog::done(QDialog::Rejected);
-        return;
-    }
-    zamknij();
 }
 
 void Tform_dok_edit::AC_RezygnujExecute()
 {
     if (m_tryb == TrybEdycji::Dodaj) {
-        // Nothing of the new document stays; a lender's pending work does.
-        const bool nieudany = m_sterownik.zapisNieudany();
-        m_sterownik.porzuc(*m_strona);
-        if (nieudany) {
-            m_zamknieta = true;
-            QDialog::done(QDialog::Rejected);
-        } else {
-            zamknij();
-        }
+        // Nothing of the new document stays, a save whose commit failed included; a
+        // lender's pending work does.
+        porzuc();
+        done(QDialog::Rejected);
         return;
     }
     // Back to the document as it was locked, the released lock seen at once.
-    m_sterownik.rezygnuj(*m_strona);
-    zakoncz();
+    rezygnuj();
 }
 
 void Tform_dok_edit::reject() { AC_RezygnujExecute(); }
-
-void Tform_dok_edit::zamknij()
-{
-    m_zamknieta = true;
-    QDialog::done(m_edycja ? QDialog::Rejected : QDialog::Accepted);
-}
 
 void Tform_dok_edit::zmienionyTermin()
 {
@@ -700,7 +627,7 @@ void Tform_dok_edit::AC_Poz_PobierzExecute()
     }
     if (!pobieraPozycje(m_dok.idDokTyp) || !pobierzZFormy())
         return;
-    PobierzPozycje(m_sterownik.jednostka(), m_dok);
+    PobierzPozycje(sterownik().jednostka(), m_dok);
     pokazWartosci();
     wczytajPozycje();
 }
@@ -723,7 +650,7 @@ void Tform_dok_edit::AC_Poz_UsunExecute()
         return;
     if (!pobierzZFormy())
         return;
-    UsunPozycjeSkladki(m_sterownik.jednostka(), m_dok, it->data(Qt::UserRole).toInt());
+    UsunPozycjeSkladki(sterownik().jednostka(), m_dok, it->data(Qt::UserRole).toInt());
     pokazWartosci();
     wczytajPozycje();
 }
@@ -747,7 +674,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
 {
     if (!m_edycja)
         return;
-    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, m_k);
+    const std::optional<int> wybrany = okna::wybierzKontrahenta(this, kontekst());
     if (!wybrany)
         return;
     if (m_dok.idKontrah != 0 && m_dok.idKontrah != *wybrany) {
@@ -766,7 +693,7 @@ void Tform_dok_edit::AC_ListaKthExecute()
             for (const PozycjaUmorzenia& p : m_pozycje)
                 listowane << p.idDzialki;
         }
-        orven::dokumenty::UsunPozycjeDokumentu(m_sterownik.jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
+        orven::dokumenty::UsunPozycjeDokumentu(sterownik().jednostka(), m_dok.idDok, m_dok.idDokTyp, listowane);
     }
     m_dok.idKontrah = *wybrany;
     pokazKontrahenta();

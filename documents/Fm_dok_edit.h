@@ -2,13 +2,10 @@
 // The document window: one document of the register shown, changed or added,
 // and the register's silent "unpin payments" on a document.
 #include "common/Kontekst.h"
-#include "common/EdycjaRekordu.h"
-#include "documents/rules/ZapisDokumentu.h"
-#include "window/EditWindow.h"
-#include <QDialog>
-#include <QVariant>
-#include <functional>
-#include <memory>
+#include "documents/DialogDokumentu.h"
+#include "platform/data/Value.h"
+#include <QDate>
+#include <QVector>
 
 class QBoxLayout;
 class QComboBox;
@@ -18,9 +15,8 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class Tform_dok_edit : public QDialog {
+class Tform_dok_edit : public orven::dokumenty::DialogDokumentu {
     Q_OBJECT
-    orven::wspolne::Kontekst& m_k; // given by whoever opens the window
 
 public:
     // What the window is opened for. Showing, changing and adding show it modally;
@@ -29,15 +25,13 @@ public:
     struct Otwarcie {
         orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Pokaz;
         bool rozepnijSplaty = false; // the register's silent "unpin payments"
-        int idDok = 0;
+        orven::Value idDok {}; // the document; none when adding
         int idDokTyp = 0;
         int idOkres = 0;
         int idSpolki = 0;
         int idKontrah = 0;
-        QDate okresOd, okresDo, dataOdsetekOd;
+        QDate okresOd {}, okresDo {}, dataOdsetekOd {}; // the period and the earliest interest date
     };
-    // The number the register's entry for the unpinning is passed under.
-    static constexpr int WpisRozepnijSplaty = 6;
 
     explicit Tform_dok_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_dok_edit() override;
@@ -51,8 +45,8 @@ public:
     // Returns when the window has closed. Deleting does nothing here.
     void Otworz(const Otwarcie& o);
     // The work is committed at the close; the window holds the document's lock.
-    bool DoZatwierdzenia() const { return m_sterownik.czekaNaZatwierdzenie(); }
-    bool BlokadaWlasna() const { return m_sterownik.blokadaWlasna(); }
+    bool DoZatwierdzenia() const { return sterownik().czekaNaZatwierdzenie(); }
+    bool BlokadaWlasna() const { return sterownik().blokadaWlasna(); }
 
     QDate OkresOd, OkresDo, DataOdsetekOd;
     int IdUzytkownika = 0; // the logged-in user, from the context
@@ -63,9 +57,6 @@ public:
     void AC_Poz_UsunExecute();
     void AC_PozZmienKwoteExecute();
     void AC_ListaKthExecute(); // "...": another member through the member picker
-
-    const orven::dokumenty::DokumentEdycja& dokument() const { return m_dok; }
-    orven::wspolne::TrybEdycji tryb() const { return m_tryb; }
 
     // Controls, for the tests and the register.
     QLineEdit* E_DataDok = nullptr;
@@ -112,36 +103,26 @@ private:
     bool wolnoDodac(orven::UnitOfWork& u);
     void nowyDokument(orven::UnitOfWork& u);
     void tylkoPokaz();
-    void pokazOkno();
-    void zakoncz();
-    std::function<QString(const orven::DbError&)> opisBledu() const;
+    void pokazOkno() override;
+    QString opisBledu(const orven::DbError& e) const override;
 
     bool wczytaj(orven::SqlSession& s, int idDok);
     void pokazWartosci();
     void pokazKontrahenta();
-    bool pobierzZFormy();
+    bool pobierzZFormy() override;
     void wczytajPozycje();
     void wczytajDekrety();
     void ograniczEdycje();
-    void zamknij();
     void zmienionyTermin();
     void zmienionaDataPlatnosci();
     void opuszczonaDataDok();
 
-    // The edit driver; its session keeps the transaction, the unit and the lock.
-    orven::wspolne::EdycjaRekordu m_sterownik;
-    std::unique_ptr<Strona> m_strona;
     Otwarcie m_nowy; // what a new document is made of
-    orven::dokumenty::DokumentEdycja m_dok;
     QVector<orven::dokumenty::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
-    orven::wspolne::TrybEdycji m_tryb = orven::wspolne::TrybEdycji::Pokaz;
-    bool m_edycja = false; // the document is being changed or added
-    int m_nieudaneZamkniecia = 0;
     int m_blokada = 0;
     int m_uzycia = 0; // documents made from this one
     bool m_ograniczona = false; // only the description and the posting may change
     bool m_pokazane = false;
-    bool m_zamknieta = true;
     QString m_informacja; // the used-document notice, shown before the window's loop
 };

@@ -28,17 +28,14 @@ QDate dataOdsetekOd(const Tform_dok& r, int rok)
 
 } // namespace
 
-void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp)
+void otworzDokumentRejestru(Tform_dok& r, Tform_dok_edit::Otwarcie o)
 {
-    const QDate od = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_OD")).toDate() : QDate();
-    const QDate do_ = r.q_okr && r.q_okr->rowCount() ? r.q_okr->value(QStringLiteral("DATA_DO")).toDate() : QDate();
+    if (r.q_okr && r.q_okr->rowCount()) {
+        o.okresOd = r.q_okr->value(QStringLiteral("DATA_OD")).toDate();
+        o.okresDo = r.q_okr->value(QStringLiteral("DATA_DO")).toDate();
+    }
     Tform_dok_edit okno(r.kontekst(), &r);
-    Tform_dok_edit::Otwarcie o;
-    o.okresOd = od;
-    o.okresDo = do_;
-    if (tryb == int(TrybEdycji::Dodaj)) {
-        o.tryb = TrybEdycji::Dodaj;
-        o.idDokTyp = idDokTyp;
+    if (o.tryb == TrybEdycji::Dodaj) {
         o.idOkres = r.IdOkres;
         o.idSpolki = liczba(r.q_spolki, "ID_SPOLKI");
         o.idKontrah = r.cbx_czy_all_kth->isChecked() ? 0 : liczba(r.q_kth, "ID_KONTRAH");
@@ -48,9 +45,6 @@ void otworzDokumentRejestru(Tform_dok& r, int tryb, int idDok, int idDokTyp)
     }
     const QDate dataDok = r.q_dok->value(QStringLiteral("DATA_DOK")).toDate();
     const int rok = dataDok.isValid() ? dataDok.year() : QDate::currentDate().year();
-    o.rozepnijSplaty = tryb == Tform_dok_edit::WpisRozepnijSplaty;
-    o.tryb = trybEdycji(tryb);
-    o.idDok = idDok;
     o.dataOdsetekOd = dataOdsetekOd(r, rok);
     okno.Otworz(o);
 }

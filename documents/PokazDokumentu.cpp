@@ -25,12 +25,11 @@ void PokazDokument(Kontekst& k, QWidget* owner, const DokumentDoPokazania& d)
         // Without a cash-document window a cash document is shown in the document window.
         Tform_dok_edit okno(k, owner);
         okno.ustawTransakcje(&trs);
-        Tform_dok_edit::Otwarcie o;
-        o.idDok = d.idDok;
-        o.okresOd = d.okresOd;
-        o.okresDo = d.okresDo;
-        o.dataOdsetekOd = d.dataOdsetekOd;
-        okno.Otworz(o);
+        okno.Otworz({.tryb = TrybEdycji::Pokaz,
+                     .idDok = d.idDok,
+                     .okresOd = d.okresOd,
+                     .okresDo = d.okresDo,
+                     .dataOdsetekOd = d.dataOdsetekOd});
     }
     if (trs.active())
         trs.rollback();

@@ -321,8 +321,7 @@ TEST_F(BilansOkno, FailedCommitKeepsTheWindowWithItsWorkAndLock)
         e.IdOkres = 10;
         e.DataOd = QDate(kRok, 1, 1);
         e.DataDo = QDate(kRok, 12, 31);
-        QVariant id = 501;
-        e.Otworz(TrybEdycji::Popraw, id);
+        e.Otworz(TrybEdycji::Popraw, Value(501));
         EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(blokadaPoBledzie, k.uzytkownik.id);
         EXPECT_NE(blokadaPoBledzie, 0);

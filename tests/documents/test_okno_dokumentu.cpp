@@ -250,7 +250,8 @@ TEST_F(OknoDokumentu, FailedCommitOfTheSaveKeepsTheWindowWithItsWorkAndLock)
 
 // As the register opens it: on a transaction of the window's own. The lock is seen by
 // other workstations while the window is open; every way out leaves the row free and
-// written only by "Zapisz"; a commit the engine refuses keeps the window open.
+// written only by "Zapisz"; a commit the engine refuses keeps the window open, and
+// one refused again at the window's end is told, not dropped in silence.
 TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBySave)
 {
     for (const char* sql :
@@ -258,7 +259,7 @@ TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBy
           "CREATE TRIGGER T_ODRZUC ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 FROM AWARIA) AND "
           "EXISTS (SELECT 1 FROM DOK WHERE OPIS = 'Nowy')) THEN EXCEPTION E_ODRZUCONY; END"})
         test::execCommitted(*conn, QString::fromLatin1(sql));
-    enum class Koniec { Zapisz, Rezygnuj, PozaEkranem, Zajety, NieudanyZapis };
+    enum class Koniec { Zapisz, Rezygnuj, PozaEkranem, Zajety, NieudanyZapis, NieudanyPozaEkranem };
     const struct {
         const char* nazwa;
         Koniec koniec;
@@ -269,6 +270,7 @@ TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBy
         {"off the screen without a close", Koniec::PozaEkranem, "Przed"},
         {"held by another workstation", Koniec::Zajety, "Przed"},
         {"failed commit, then cancelled", Koniec::NieudanyZapis, "Przed"},
+        {"failed commit, then off the screen", Koniec::NieudanyPozaEkranem, "Przed"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -276,7 +278,7 @@ TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBy
         test::execCommitted(*conn,
                             QStringLiteral("UPDATE DOK SET OPIS = 'Przed', BLOKADA = %1 WHERE ID_DOK = 101")
                                 .arg(p.koniec == Koniec::Zajety ? 9 : 0));
-        if (p.koniec == Koniec::NieudanyZapis)
+        if (p.koniec == Koniec::NieudanyZapis || p.koniec == Koniec::NieudanyPozaEkranem)
             test::execCommitted(*conn, QStringLiteral("INSERT INTO AWARIA (X) VALUES (1)"));
         // A connection that sees the commit trigger.
         Connection polaczenie;
@@ -305,6 +307,10 @@ TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBy
                 EXPECT_EQ(blokada(), 7);
                 kliknij(o->B_Rezygnuj);
                 break;
+            case Koniec::NieudanyPozaEkranem:
+                kliknij(o->B_Zapisz);
+                EXPECT_FALSE(zamkniete);
+                return o->result();
             }
             EXPECT_TRUE(zamkniete);
             return o->result();
@@ -326,6 +332,11 @@ TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBy
             EXPECT_EQ(modal.shown.size(), 1);
             EXPECT_EQ(blokadaWOknie, 7);
             EXPECT_EQ(blokada(), 0);
+        }
+        if (p.koniec == Koniec::NieudanyPozaEkranem) {
+            EXPECT_EQ(msgs.entries.size(), 2) << msgs.texts().join(u'|').toStdString();
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Zmiany nie zostały zapisane.")))
+                << msgs.last().toStdString();
         }
         EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
                   QString::fromUtf8(p.opis));

@@ -317,11 +317,11 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     wygeneruj();
     QVector<QVector<int>> wywolania;
     // Unpinning runs in the real document window; the other modes are recorded.
-    Tform_dok::oknoDokumentu = [&](Tform_dok& rejestr, int tryb, int id, int typ) {
-        if (tryb == Tform_dok_edit::WpisRozepnijSplaty)
-            otworzDokumentRejestru(rejestr, tryb, id, typ);
+    Tform_dok::oknoDokumentu = [&](Tform_dok& rejestr, const Tform_dok_edit::Otwarcie& o) {
+        if (o.rozepnijSplaty)
+            otworzDokumentRejestru(rejestr, o);
         else
-            wywolania << QVector<int> {tryb, id, typ};
+            wywolania << QVector<int> {int(o.tryb), o.idDok.toInt(), o.idDokTyp};
     };
     Tform_dok r(DataModule1->kontekst, nullptr);
     EXPECT_TRUE(r.AC_Dodaj->isEnabled());

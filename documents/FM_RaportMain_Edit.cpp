@@ -276,10 +276,7 @@ QString Tform_raport_edit::opisBledu(const DbError& e) const
     return okna::opisBleduBazy(e, QList<okna::PoleTekstu> {});
 }
 
-void Tform_raport_edit::AC_ZapiszExecute()
-{
-    okna::chronione([this] { DialogEdycji::zapisz(); }, opis());
-}
+void Tform_raport_edit::AC_ZapiszExecute() { zapiszZPrzycisku(); }
 
 void Tform_raport_edit::AC_RezygnujExecute()
 {

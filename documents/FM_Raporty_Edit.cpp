@@ -586,10 +586,7 @@ void Tform_rap_edit::zapisz(UnitOfWork& u)
     m_edycja = false;
 }
 
-void Tform_rap_edit::AC_ZapiszExecute()
-{
-    okna::chronione([this] { DialogEdycji::zapisz(); }, opis());
-}
+void Tform_rap_edit::AC_ZapiszExecute() { zapiszZPrzycisku(); }
 
 void Tform_rap_edit::AC_RezygnujExecute()
 {

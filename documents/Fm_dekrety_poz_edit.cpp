@@ -130,8 +130,8 @@ void Tform_dekrety_poz_edit::budujUklad()
     BitBtn1->setAutoDefault(false);
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { chronione([this] { rezygnuj(); }, opis()); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { zapisz(); }, opis()); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { rezygnujZPrzycisku(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { zapiszZPrzycisku(); });
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(f);
     lay->addLayout(rzadPrzyciskow(BitBtn1, BitBtn2));

@@ -241,7 +241,7 @@ QLayout* Tform_kth_dzialki::budujPrzyciski()
 
 void Tform_kth_dzialki::polaczPrzyciski()
 {
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { okna::chronione([this] { rezygnuj(); }, opis()); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { rezygnujZPrzycisku(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { AC_Zapisz(); });
     connect(b_wyczysc, &QPushButton::clicked, this, [this] { AC_Usun_Dzier(); });
 }
@@ -459,10 +459,7 @@ bool Tform_kth_dzialki::zFormularza()
     return true;
 }
 
-void Tform_kth_dzialki::AC_Zapisz()
-{
-    okna::chronione([this] { zapisz(); }, opis());
-}
+void Tform_kth_dzialki::AC_Zapisz() { zapiszZPrzycisku(); }
 
 QString Tform_kth_dzialki::opisBledu(const DbError& e) const
 {

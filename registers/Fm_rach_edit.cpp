@@ -123,9 +123,9 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
     BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { chronione([this] { rezygnuj(); }, opis()); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { rezygnujZPrzycisku(); });
     // A refused or failed save keeps the dialog open with what was typed.
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { chronione([this] { zapisz(); }, opis()); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { zapiszZPrzycisku(); });
 }
 
 Tform_rach_edit::~Tform_rach_edit()

@@ -41,6 +41,16 @@ void DialogEdycji::rezygnuj()
     done(QDialog::Rejected);
 }
 
+void DialogEdycji::zapiszZPrzycisku()
+{
+    chronione([this] { zapisz(); }, opis());
+}
+
+void DialogEdycji::rezygnujZPrzycisku()
+{
+    chronione([this] { rezygnuj(); }, opis());
+}
+
 void DialogEdycji::wykonajModalnie()
 {
     m_zamknieta = false;

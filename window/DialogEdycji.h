@@ -43,6 +43,10 @@ protected:
     void zapisz();
     // "Rezygnuj": everything since the lock undone, then the window closes.
     void rezygnuj();
+    // The two as the buttons run them: a database error is shown in the window's words
+    // (opisBledu) and the window stays.
+    void zapiszZPrzycisku();
+    void rezygnujZPrzycisku();
     // The window shown modally; what is left on it at its end is committed, and given up
     // when that fails (off the screen nothing is left to try again).
     void wykonajModalnie();

@@ -41,11 +41,15 @@ int main(int argc, char** argv)
         // What the login window does not need waits until it is painted (Tform_main's
         // login): the ORVEN database with its version check, then the rest on "OK".
         auto* dm = new TDataModule1(&app, TDataModule1::Start::PoPokazaniuLogowania, wstepne);
+        // Bound to the ORVEN connection, so it comes after the data module has it; made
+        // while the password is checked.
+        auto raporty = [dm, &app] { dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1); };
+        dm->przyDokonczeniuStartu = raporty;
         std::unique_ptr<Tform_main> okno(new Tform_main(nullptr));
         if (okno->Zakonczony())
             return 0;
-        // Bound to the ORVEN connection, so it comes after the data module.
-        dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1);
+        if (!dm->kontekst.raporty)
+            raporty();
         okno->showMaximized();
         if (smoke && smoke->doGlownego()) {
             SmokeLoginSeam::pokazane(okno.get(), "ORVEN_MAIN_SHOWN");

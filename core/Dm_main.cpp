@@ -10,6 +10,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "users/rules/Uprawnienia.h"
 #include <QCoreApplication>
+#include <utility>
 
 using namespace orven;
 using namespace orven::ini;
@@ -276,6 +277,8 @@ void TDataModule1::DokonczStart()
         // As the program shows an error of DataModuleCreate; the start goes on.
         ui::ShowException(QString::fromUtf8(e.what()));
     }
+    if (przyDokonczeniuStartu)
+        std::exchange(przyDokonczeniuStartu, {})();
 }
 
 void TDataModule1::dokonczDataModuleCreate()

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace orven::powloka {
@@ -86,6 +87,9 @@ public:
     // whose error it shows as the program shows that of DataModuleCreate. Nothing
     // when nothing is left.
     void DokonczStart();
+    // The program's own part made at the end of DokonczStart, while the password is
+    // checked (the print data module); what it throws, DokonczStart throws.
+    std::function<void()> przyDokonczeniuStartu;
     // What Start::PoPokazaniuLogowania left for after the login window was painted: takes
     // the ORVEN connection over (throws what opening it throws: the program cannot go on),
     // then DataModuleCreate, whose error it shows as the program shows it. Nothing when

@@ -4,6 +4,8 @@
 // ORVEN_SMOKE_LOGIN=main: the login window, once on screen, is confirmed with what it
 // holds ("/USER:", "/PASS:", the settings' defaults) as a click on "OK" would; once the
 // main window is on screen the program says "ORVEN_MAIN_SHOWN" and ends with code 0.
+// In both, a message box is said on stdout ("ORVEN_MESSAGE: " and its text on one line)
+// and closed unanswered, as its close button would.
 #include "platform/ui/Messages.h"
 
 class QWidget;

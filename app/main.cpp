@@ -31,26 +31,25 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orven"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEN_VERSION_TEXT));
     orven::ui::applyTurquoiseGrayStyle(app);
-    orven::ui::przygotujProgram(app);
+    orven::ui::przygotujProgram(app, orven::ui::IkonaProgramu::PoPierwszymOknie);
     orven::powloka::zarejestrujOkna();
     std::unique_ptr<SmokeLoginSeam> smoke;
     if (SmokeLoginSeam::requested())
         smoke = std::make_unique<SmokeLoginSeam>();
 
     try {
-        // What the login window does not need waits until it is painted (Tform_main's login).
-        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania, wstepne);
-        try {
-            dm->DataModuleCreate();
-        } catch (const std::exception& e) {
-            // Shown like the platform's data-module creation did; start-up goes on.
-            orven::ui::ShowException(QString::fromUtf8(e.what()));
-        }
+        // What the login window does not need waits until it is painted (Tform_main's
+        // login): the ORVEN database with its version check, then the rest on "OK".
+        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoPokazaniuLogowania, wstepne);
+        // Bound to the ORVEN connection, so it comes after the data module has it; made
+        // while the password is checked.
+        auto raporty = [dm, &app] { dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1); };
+        dm->przyDokonczeniuStartu = raporty;
         std::unique_ptr<Tform_main> okno(new Tform_main(nullptr));
         if (okno->Zakonczony())
             return 0;
-        // Bound to the ORVEN connection, so it comes after the data module.
-        dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1);
+        if (!dm->kontekst.raporty)
+            raporty();
         okno->showMaximized();
         if (smoke && smoke->doGlownego()) {
             SmokeLoginSeam::pokazane(okno.get(), "ORVEN_MAIN_SHOWN");

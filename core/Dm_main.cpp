@@ -10,6 +10,7 @@
 #include "platform/data/UnitOfWork.h"
 #include "users/rules/Uprawnienia.h"
 #include <QCoreApplication>
+#include <utility>
 
 using namespace orven;
 using namespace orven::ini;
@@ -17,6 +18,22 @@ using namespace orven::schemat;
 using namespace orven::wspolne;
 
 TDataModule1* DataModule1 = nullptr;
+
+namespace {
+
+// A lost connection is opened again at the next action; while the server cannot be
+// reached the user decides whether to try again.
+void ponawiajPolaczenie(Connection* c)
+{
+    c->retryReconnect = [c](const DbError&) {
+        return ui::MessageDlg(QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
+                                  .arg(c->params().connectString()),
+                              ui::DlgType::Confirmation, {ui::Yes, ui::No})
+            == ui::Yes;
+    };
+}
+
+} // namespace
 
 TDataModule1::TDataModule1(QObject* owner, const QStringList& args, Start start) : QObject(owner), m_start(start)
 {
@@ -68,60 +85,83 @@ void TDataModule1::init(const QStringList& args)
         q_upr->params().set("ID_USER", IdUzytkownika);
         q_upr->open();
     };
-    std::unique_ptr<Connection> wstepne = m_wstepne ? m_wstepne->przejmij() : nullptr;
-    const bool otwarte = wstepne && wstepne->isOpen();
-    ADConnection1 = wstepne ? wstepne.release() : new Connection;
-    ADConnection1->setParent(this);
-    ADConnection1->setObjectName("ADConnection1");
+    m_polaczenieOdlozone = m_start == Start::PoPokazaniuLogowania && m_wstepne;
+    const bool otwarte = !m_polaczenieOdlozone && przejmijPolaczenie();
     con_an = new Connection(this);
     con_an->setObjectName("con_an");
-    ADTransaction1 = &ADConnection1->defaultTransaction();
     trn_udx = std::make_unique<Transaction>(*con_an);
     // Either connection's error stops the program once the main window shows.
-    ADConnection1->onError = [this](const DbError&) { StopPracy = true; };
     con_an->onError = [this](const DbError&) { StopPracy = true; };
-    // A lost connection is opened again at the next action; while the server cannot be
-    // reached the user decides whether to try again.
-    for (Connection* c : {ADConnection1, con_an}) {
-        c->retryReconnect = [c](const DbError&) {
-            return ui::MessageDlg(QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
-                                      .arg(c->params().connectString()),
-                                  ui::DlgType::Confirmation, {ui::Yes, ui::No})
-                == ui::Yes;
-        };
-    }
+    ponawiajPolaczenie(con_an);
 
     t_wersja = new Dataset(this);
     t_wersja->setObjectName("t_wersja");
-    t_wersja->setSession(ADTransaction1);
     t_wersja->setSql("SELECT * FROM WERSJA_DB");
 
     q_upr = new Dataset(this);
     q_upr->setObjectName("q_upr");
-    q_upr->setSession(ADTransaction1);
     q_upr->setSql("SELECT ID_UPRAWNIENIA, UPR FROM UPRAWNIENIA WHERE ID_UZYTKOWNIK = :ID_USER");
     q_upr->params().set("ID_USER", Value::null(FieldType::Integer));
 
     q_upr_opis = new Dataset(this);
     q_upr_opis->setObjectName("q_upr_opis");
-    q_upr_opis->setSession(ADTransaction1);
     q_upr_opis->setSql(uzytkownicy::sqlSciezekUprawnien());
 
     t_users = new Dataset(this);
     t_users->setObjectName("t_users");
-    t_users->setSession(ADTransaction1);
     t_users->setSql("SELECT * FROM USERS");
     t_users->setUpdateTable("USERS", {"ID_USER"});
 
+    if (ADConnection1)
+        ustawSesje();
+
     PlikUstawien = SciezkaUstawien(args);
-    if (!otwarte) // one opened with other parameters is closed where they are compared
+    if (ADConnection1 && !otwarte) // one opened with other parameters is closed where they are compared
         ADConnection1->close();
     con_an->close();
     WczytajUstawienia(PlikUstawien);
-    m_odlozone = m_start == Start::PoOknieLogowania;
+    m_odlozone = m_start != Start::Calosc;
     if (!m_odlozone)
         otworzPolaczenie(con_an, UstawieniaUdxSys);
+    if (m_polaczenieOdlozone)
+        PobierzWersjeProgramu(); // the login window shows it
+    else
+        otworzPolaczenie(ADConnection1, UstawieniaOrven);
+}
+
+bool TDataModule1::przejmijPolaczenie()
+{
+    std::unique_ptr<Connection> wstepne = m_wstepne ? m_wstepne->przejmij() : nullptr;
+    const bool otwarte = wstepne && wstepne->isOpen();
+    ADConnection1 = wstepne ? wstepne.release() : new Connection;
+    ADConnection1->setParent(this);
+    ADConnection1->setObjectName("ADConnection1");
+    ADTransaction1 = &ADConnection1->defaultTransaction();
+    ADConnection1->onError = [this](const DbError&) { StopPracy = true; };
+    ponawiajPolaczenie(ADConnection1);
+    return otwarte;
+}
+
+void TDataModule1::ustawSesje()
+{
+    for (Dataset* d : {t_wersja, q_upr, q_upr_opis, t_users})
+        d->setSession(ADTransaction1);
+}
+
+void TDataModule1::PolaczPoPokazaniuLogowania()
+{
+    if (!m_polaczenieOdlozone)
+        return;
+    m_polaczenieOdlozone = false;
+    przejmijPolaczenie();
+    ustawSesje();
     otworzPolaczenie(ADConnection1, UstawieniaOrven);
+    try {
+        DataModuleCreate();
+    } catch (const std::exception& e) {
+        // Shown like the platform's data-module creation did; start-up goes on.
+        ui::ShowException(QString::fromUtf8(e.what()));
+    }
 }
 
 void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
@@ -226,6 +266,7 @@ void TDataModule1::DataModuleCreate()
 
 void TDataModule1::DokonczStart()
 {
+    PolaczPoPokazaniuLogowania();
     if (!m_odlozone)
         return;
     m_odlozone = false;
@@ -236,6 +277,8 @@ void TDataModule1::DokonczStart()
         // As the program shows an error of DataModuleCreate; the start goes on.
         ui::ShowException(QString::fromUtf8(e.what()));
     }
+    if (przyDokonczeniuStartu)
+        std::exchange(przyDokonczeniuStartu, {})();
 }
 
 void TDataModule1::dokonczDataModuleCreate()

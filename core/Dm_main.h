@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace orven::powloka {
@@ -28,10 +29,15 @@ public:
         // schema repairs wait for DokonczStart (the program calls it while the login's
         // password is checked): the login window is shown sooner.
         PoOknieLogowania,
+        // As PoOknieLogowania, and the ORVEN connection (opened on a thread from the
+        // program's first lines) is taken over and the database's version checked only in
+        // PolaczPoPokazaniuLogowania: the login window is painted without waiting for the engine.
+        PoPokazaniuLogowania,
     };
 
     // Finds and reads the settings file and opens both connections (the ORVEN one
-    // only with Start::PoOknieLogowania); throws what opening a connection throws.
+    // only with Start::PoOknieLogowania, neither with Start::PoPokazaniuLogowania and
+    // `wstepne`); throws what opening a connection throws.
     // `args`: the command line without the program path.
     explicit TDataModule1(QObject* owner, const QStringList& args, Start start = Start::Calosc);
     explicit TDataModule1(QObject* owner, Start start = Start::Calosc);
@@ -81,6 +87,14 @@ public:
     // whose error it shows as the program shows that of DataModuleCreate. Nothing
     // when nothing is left.
     void DokonczStart();
+    // The program's own part made at the end of DokonczStart, while the password is
+    // checked (the print data module); what it throws, DokonczStart throws.
+    std::function<void()> przyDokonczeniuStartu;
+    // What Start::PoPokazaniuLogowania left for after the login window was painted: takes
+    // the ORVEN connection over (throws what opening it throws: the program cannot go on),
+    // then DataModuleCreate, whose error it shows as the program shows it. Nothing when
+    // nothing is left; DokonczStart does it first.
+    void PolaczPoPokazaniuLogowania();
     bool StartDokonczony() const { return !m_odlozone; }
     int AktualizujBaze(int wersja);
 
@@ -96,9 +110,12 @@ public:
 private:
     void init(const QStringList& args);
     void dokonczDataModuleCreate();
+    bool przejmijPolaczenie(); // true when it was opened already
+    void ustawSesje();
     Start m_start = Start::Calosc;
     orven::powloka::PolaczenieWstepne* m_wstepne = nullptr;
     bool m_odlozone = false; // DokonczStart has work to do
+    bool m_polaczenieOdlozone = false; // PolaczPoPokazaniuLogowania has work to do
     void otworzPolaczenie(orven::Connection* c, const UstawieniaBazy& u);
 };
 

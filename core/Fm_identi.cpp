@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,8 +78,6 @@ void Tform_identi::build()
 
     q_user = new Dataset(this);
     q_user->setObjectName("q_user");
-    m_odczyt = std::make_unique<ReadTransaction>(DataModule1->kontekst.polaczenie());
-    q_user->setSession(&m_odczyt->transaction());
     q_user->setSql("select * from users u where u.aktywny = 1");
 
     // In the middle of the screen: the main window behind it may not be shown yet.
@@ -114,10 +113,34 @@ void Tform_identi::FormCreate(const QStringList& args)
     m_fokus->setFocus();
 }
 
+void Tform_identi::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    if (std::exchange(m_pomalowane, true) || !poNamalowaniu)
+        return;
+    // After this paint has reached the screen, not within it.
+    QTimer::singleShot(0, this, [this] { wykonajPoNamalowaniu(); });
+}
+
+bool Tform_identi::wykonajPoNamalowaniu()
+{
+    if (poNamalowaniu && !std::exchange(poNamalowaniu, {})())
+        m_nieudane = true;
+    if (m_nieudane)
+        reject();
+    return !m_nieudane;
+}
+
 void Tform_identi::BitBtn1Click()
 {
     TDataModule1* dm = DataModule1;
     dm->IdUzytkownika = 0;
+    if (!wykonajPoNamalowaniu())
+        return;
+    if (!m_odczyt) {
+        m_odczyt = std::make_unique<ReadTransaction>(dm->kontekst.polaczenie());
+        q_user->setSession(&m_odczyt->transaction());
+    }
     if (!q_user->isActive())
         q_user->open();
     const QString ident = e_user->text().toUpper();

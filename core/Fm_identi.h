@@ -32,11 +32,22 @@ public:
     // "OK", while the password is checked (a deliberately slow hash, on a thread of its
     // own). Returning false ends the login unconfirmed: the program cannot go on.
     std::function<bool()> wTrakcieSprawdzania;
+    // Work the program left for after this window was painted (the database the users
+    // are read from), done once: when the first paint is on screen, or on "OK" when that
+    // comes first. Returning false ends the login unconfirmed.
+    std::function<bool()> poNamalowaniu;
+    // Runs poNamalowaniu when it was not run yet; false (and the login ended) when it failed.
+    bool wykonajPoNamalowaniu();
     // The control the focus was put on (the window may not be shown yet).
     QWidget* Fokus() const { return m_fokus; }
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void build();
+    bool m_pomalowane = false;
+    bool m_nieudane = false; // poNamalowaniu failed
     QWidget* m_fokus = nullptr;
-    std::unique_ptr<orven::ReadTransaction> m_odczyt; // the users
+    std::unique_ptr<orven::ReadTransaction> m_odczyt; // the users, from the first "OK"
 };

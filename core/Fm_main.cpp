@@ -178,24 +178,29 @@ QString Tform_main::FolderProgramu(const QString& programFile)
 void Tform_main::FormCreate(const QStringList& args, const QString& programFile)
 {
     DataModule1->PlikIniRaportow = FolderProgramu(programFile) + QStringLiteral("Rap_Orven.ini");
-    // The window's own parts and what the data module left for after the login window
-    // was painted are made while the password is checked; without "OK", after the login.
+    // The ORVEN database is taken over once the login window is painted; the window's own
+    // parts and what the data module left for after the login window are made while the
+    // password is checked. Without "OK", after the login.
     std::exception_ptr bladStartu;
-    std::function<bool()> reszta = [this, &bladStartu] {
-        budujOkno();
+    auto zapamietaj = [&bladStartu](void (TDataModule1::*krok)()) {
         try {
-            DataModule1->DokonczStart();
+            (DataModule1->*krok)();
         } catch (...) {
             bladStartu = std::current_exception();
             return false;
         }
         return true;
     };
+    std::function<bool()> reszta = [this, zapamietaj] {
+        budujOkno();
+        return zapamietaj(&TDataModule1::DokonczStart);
+    };
     {
         std::unique_ptr<Tform_identi> okno(new Tform_identi(this, args));
+        okno->poNamalowaniu = [zapamietaj] { return zapamietaj(&TDataModule1::PolaczPoPokazaniuLogowania); };
         okno->wTrakcieSprawdzania = reszta;
         ui::execModal(okno.get());
-        if (okno->wTrakcieSprawdzania)
+        if (okno->wykonajPoNamalowaniu() && okno->wTrakcieSprawdzania)
             reszta();
     }
     // A connection the program needs could not be opened: shown as at start, the program ends.

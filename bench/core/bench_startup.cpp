@@ -5,28 +5,28 @@
 // (ORVEN_SMOKE_LOGIN=main, ADMIN with the first password: ORVEN_MAIN_SHOWN), on a demo
 // of 10 000 members (ORVEN_BENCH_MEMBERS overrides; ORVEN_BENCH_DEMO names a folder the
 // demo tool filled before, to skip making one).
-// Against: a trivial Qt program (this binary with --trivial-window) showing one dialog
-// the same way, started alternately with the program in every iteration. Counters:
+// Against: a trivial Qt program (bench_core_trivial_window, Qt's widgets alone) showing one
+// dialog and saying so after its first paint, as the program's smoke run does, started the
+// same way on the same display and platform plugin, alternately with the program in every
+// iteration (which of the two goes first alternates too). Counters:
 // the program's and the trivial program's mean times, their difference, and the
 // ratio of each pair (program over trivial) as min, median and max.
 #include "schema/SchemaUpgrade.h"
 #include "platform/data/Firebird.h"
 #include "platform/ini/IniFile.h"
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,11 +135,23 @@ void startAgainstTrivial(benchmark::State& state, const char* smoke, const QStri
     env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
     double program = 0, trivial = 0;
     std::vector<double> ratios;
+    bool trywialnyPierwszy = true;
     for (auto _ : state) {
         bool ok1 = false, ok2 = false;
-        const double t = timeToLine(QCoreApplication::applicationFilePath(), {"--trivial-window"}, env, d.path(), ok2);
-        const double l = timeToLine(QStringLiteral(ORVEN_PROGRAM), QStringList {"/INISYS:" + d.ini} + args, env,
-                                    d.path(), ok1, line);
+        auto startTrywialnego
+            = [&] { return timeToLine(QStringLiteral(ORVEN_TRIVIAL_WINDOW), {}, env, d.path(), ok2); };
+        auto startProgramu = [&] {
+            return timeToLine(QStringLiteral(ORVEN_PROGRAM), QStringList {"/INISYS:" + d.ini} + args, env, d.path(),
+                              ok1, line);
+        };
+        double t = 0, l = 0;
+        if (std::exchange(trywialnyPierwszy, !trywialnyPierwszy)) {
+            t = startTrywialnego();
+            l = startProgramu();
+        } else {
+            l = startProgramu();
+            t = startTrywialnego();
+        }
         if (!ok1 || !ok2)
             state.SkipWithError("a window was not shown");
         program += l;
@@ -158,7 +170,7 @@ void startAgainstTrivial(benchmark::State& state, const char* smoke, const QStri
 }
 
 void BM_StartToLoginWindow(benchmark::State& state) { startAgainstTrivial(state, "1", {}, "ORVEN_LOGIN_SHOWN"); }
-BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(21)->UseManualTime();
 
 // The login confirmed at once with the demo's ADMIN and its first password: the
 // password's hash (libsodium's interactive cost) is checked on the way.
@@ -167,31 +179,12 @@ void BM_StartToMainWindow(benchmark::State& state)
     startAgainstTrivial(state, "main", {"/USER:ADMIN", "/PASS:" + orven::schemat::defaultAdminPassword()},
                         "ORVEN_MAIN_SHOWN");
 }
-BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
-
-// The reference program: one dialog shown and reported the way the login window is.
-int trivialWindow(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QDialog dialog;
-    dialog.resize(400, 250);
-    dialog.show();
-    QElapsedTimer t;
-    t.start();
-    while (!(dialog.windowHandle() && dialog.windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QCoreApplication::processEvents();
-    std::fputs("ORVEN_LOGIN_SHOWN\n", stdout);
-    std::fflush(stdout);
-    return 0;
-}
+BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(21)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--trivial-window") == 0)
-        return trivialWindow(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,12 +3,15 @@
 #include "platform/data/SilnikWbudowany.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTranslator>
+#include <QWidget>
+#include <utility>
 
 namespace orven::ui {
 
@@ -92,13 +95,45 @@ QIcon ikonaProgramu()
     return ikona;
 }
 
-void przygotujProgram(QApplication& app)
+namespace {
+
+// Gives the windows the program's icon once the first of them has been painted.
+class IkonaPoPierwszymOknie : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
+            && !std::exchange(m_zaplanowane, true)) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After this paint, not within it.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QApplication::setWindowIcon(ikonaProgramu());
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_zaplanowane = false;
+};
+
+} // namespace
+
+void przygotujProgram(QApplication& app, IkonaProgramu ikona)
 {
     przygotujSilnikWbudowany();
     zaladujTlumaczeniaQt(app);
     ustawCzcionkeOkien(app);
     // Child windows without an icon of their own take the application's.
-    QApplication::setWindowIcon(ikonaProgramu());
+    if (ikona == IkonaProgramu::Teraz)
+        QApplication::setWindowIcon(ikonaProgramu());
+    else
+        app.installEventFilter(new IkonaPoPierwszymOknie(&app));
 }
 
 } // namespace orven::ui

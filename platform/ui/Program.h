@@ -13,8 +13,15 @@ namespace orven::ui {
 // formatted by a locale read as in Poland. Call first, before the application object.
 void ustawJezykPolski();
 
+// When the program's icon is drawn and given to the windows.
+enum class IkonaProgramu {
+    Teraz,
+    // Once the first window is painted: that window is shown sooner, and takes the icon then.
+    PoPierwszymOknie,
+};
+
 // Call right after the application object, before any window or database call.
-void przygotujProgram(QApplication& app);
+void przygotujProgram(QApplication& app, IkonaProgramu ikona = IkonaProgramu::Teraz);
 
 // Loads Qt's Polish translations (package qt6-translations-l10n); false when missing.
 bool zaladujTlumaczeniaQt(QApplication& app);

@@ -45,4 +45,45 @@ TEST(Startup, SmokeLoginReachesTheLoginWindow)
     EXPECT_TRUE(p.readAllStandardOutput().contains("ORVEN_LOGIN_SHOWN"));
 }
 
+// A database that cannot be opened ends the start with its error naming it and code 1,
+// whether the login window waited for it (ORVEN) or the first "OK" did (UDX_SYS).
+TEST(Startup, UnopenableDatabaseEndsWithItsErrorAndCodeOne)
+{
+    setPasswordCost(PasswordCost::Minimal);
+    QTemporaryDir dir;
+    const QString brak = dir.filePath("BRAK.FDB");
+    const QString orvenDb = orven::test::freshUpgradedOrvenDb();
+    const QString sysDb = orven::test::freshUdxSysDb();
+    struct Case {
+        const char* name;
+        QString orvenDb, sysDb;
+        const char* smoke; // "1": nobody logs in; "main": "OK" with ADMIN's first password
+    };
+    const Case cases[] = {
+        {"ORVEN", brak, sysDb, "1"},
+        {"ORVEN, OK", brak, sysDb, "main"},
+        {"UDX_SYS", orvenDb, brak, "1"},
+        {"UDX_SYS, OK", orvenDb, brak, "main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ini = dir.filePath("Orven_Sys.ini");
+        writeSettings(ini, c.orvenDb, c.sysDb);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVEN_SMOKE_LOGIN", c.smoke);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program(), {"/INISYS:" + ini, "/USER:ADMIN", "/PASS:" + defaultAdminPassword()});
+        ASSERT_TRUE(p.waitForFinished(120000)) << p.errorString().toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1) << out.toStdString();
+        EXPECT_EQ(out.count(QStringLiteral("ORVEN_MESSAGE: ")), 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("ORVEN_MESSAGE: Nie można połączyć się z bazą danych ") + brak))
+            << out.toStdString();
+    }
+}
+
 } // namespace

@@ -8,11 +8,14 @@
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
 #include "core/Fm_zmianahasla.h"
+#include "core/PolaczenieWstepne.h"
 #include "schema/Passwords.h"
 #include "schema/SchemaUpgrade.h"
 #include "window/RejestrOkien.h"
 #include "platform/ui/Messages.h"
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -620,6 +623,78 @@ TEST_F(MainWindow, LeftForAfterTheLoginWindowIsDoneOnTheFirstOk)
     EXPECT_TRUE(d.MaUprawnienie(1));
     EXPECT_NE(m->findChild<QAction*>("AC_MN_Dokumenty"), nullptr);
     EXPECT_TRUE(msgs.entries.isEmpty());
+}
+
+// The program's own start: the login window is built before the ORVEN database (opened on
+// a thread from the program's first lines) is taken over and its version checked; that is
+// done once the window is painted, or on "OK" when that comes first. A database that
+// cannot be opened ends the start with its error there, nobody logged in.
+TEST_F(MainWindow, OrvenDatabaseIsTakenOverOnceTheLoginWindowIsPainted)
+{
+    useUpgradedDb();
+    // Without "/INISYS:" the settings are read from the working folder.
+    const QString folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString brak = dir.filePath("brak.fdb");
+    struct Case {
+        const char* name;
+        bool baza;
+        bool klikOk;
+    };
+    const Case cases[] = {
+        {"painted", true, false},
+        {"OK before the paint", true, true},
+        {"no database, painted", false, false},
+        {"no database, OK", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sciezka = c.baza ? orvenPath : brak;
+        writeFile(ini,
+                  "[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven=" + sciezka.toUtf8()
+                      + "\n[UDXSerwer]\nDatabase_SYS=" + sysPath.toUtf8() + "\n");
+        dm.reset();
+        powloka::PolaczenieWstepne wstepne(TDataModule1::SciezkaUstawien({}));
+        dm = std::make_unique<TDataModule1>(nullptr, TDataModule1::Start::PoPokazaniuLogowania, wstepne);
+        ui::ScriptedMessages msgs;
+        ui::ScriptedModal modal;
+        bool przedPokazaniem = false;
+        bool poPokazaniu = false;
+        modal.push([&](QDialog* dlg) {
+            auto* w = static_cast<Tform_identi*>(dlg);
+            przedPokazaniem = dm->ADConnection1 == nullptr && w->l_ver->text() == "Wersja: 1.16.0";
+            if (c.klikOk) {
+                QTest::keyClicks(w->e_user, "ADMIN");
+                QTest::keyClicks(w->e_pass, "quibe");
+                w->BitBtn1->click();
+                return w->result();
+            }
+            w->show();
+            QElapsedTimer t;
+            t.start();
+            while (!dm->ADConnection1 && t.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            poPokazaniu = dm->ADConnection1 && dm->ADConnection1->isOpen();
+            w->hide();
+            return int(QDialog::Rejected);
+        });
+        try {
+            Tform_main m(nullptr, QStringList {}, "/opt/orven/Orven");
+            EXPECT_TRUE(c.baza);
+            EXPECT_EQ(m.Zakonczony(), !c.klikOk);
+            EXPECT_EQ(dm->MaUprawnienie(1), c.klikOk);
+            EXPECT_EQ(poPokazaniu, !c.klikOk);
+        } catch (const DbError& e) {
+            EXPECT_FALSE(c.baza);
+            EXPECT_TRUE(e.text().startsWith("Nie można połączyć się z bazą danych " + brak)) << e.text().toStdString();
+            EXPECT_EQ(dm->IdUzytkownika, 0);
+        }
+        EXPECT_TRUE(przedPokazaniem);
+        EXPECT_EQ(modal.shown, QStringList {"form_identi"});
+        EXPECT_TRUE(msgs.entries.isEmpty());
+    }
+    dm.reset();
+    QDir::setCurrent(folder);
 }
 
 // A UDX_SYS that cannot be opened still ends the program with the connection's error,

@@ -63,7 +63,7 @@ void BM_OpenParcelRegister(benchmark::State& state)
     int rows = 0, all = 0;
     double zapytania = 0, konstrukcja = 0;
     for (auto _ : state) {
-        // Reference: the three queries alone, fetched whole by the data layer, the parcels completed.
+        // Reference: the three queries alone, fetched whole by the data layer.
         {
             const auto z0 = Clock::now();
             Transaction tr(*dm->ADConnection1);
@@ -81,7 +81,6 @@ void BM_OpenParcelRegister(benchmark::State& state)
                 d.bind(QString::fromLatin1(f[i]), Value(1));
             RowStore wiersze;
             QVector<FieldDef> pola = d.fetchAll(wiersze);
-            rejestry::uzupelnijDzialki(tr, pola, wiersze); // the names and places, as the window completes them
             benchmark::DoNotOptimize(wiersze.size());
             tr.commit();
             zapytania += msSince(z0);

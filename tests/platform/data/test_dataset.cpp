@@ -540,3 +540,57 @@ TEST(DatasetSlices, FirstRowsAtOnceTheRestWhileTheLoopRunsAndWholeWhereNeeded)
     EXPECT_TRUE(ds->fetchComplete());
     EXPECT_EQ(ds->rowCount(), 10000);
 }
+
+// A list in slices refreshed takes rows only until its current row is back: on a row of
+// the first screen it stays in slices, on one far down it takes the rows up to it; either
+// way it stands on that row and, complete, holds what a whole fetch gives.
+TEST(DatasetSlices, RefreshTakesRowsOnlyUntilItsRowIsBack)
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "data_test_dataset";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    SqliteDatabase db;
+    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
+    Query(db,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+          "INSERT INTO R SELECT i, 'Nazwa ' || ((i * 7919) % 1000) FROM n")
+        .exec();
+    Dataset whole;
+    whole.setSession(&db);
+    whole.setSql("SELECT ID, NAZWA FROM R ORDER BY NAZWA, ID");
+    whole.setIndexFieldNames("NAZWA");
+    whole.open();
+    struct Przypadek {
+        int wiersz; // the current row before the refresh, in the list's order
+        bool wPorcjach; // still arriving after the refresh
+    };
+    for (const Przypadek p : {Przypadek {10, true}, Przypadek {15000, true}, Przypadek {19999, false}}) {
+        Dataset ds;
+        ds.setSession(&db);
+        ds.setSql("SELECT ID, NAZWA FROM R ORDER BY NAZWA, ID");
+        ds.setUpdateTable("R", {"ID"});
+        ds.setIndexFieldNames("NAZWA");
+        ds.setFetchInSlices(50);
+        ds.open();
+        ds.fetchRest();
+        ds.moveTo(p.wiersz);
+        const Value id = ds.value("ID");
+        QSignalSpy completed(&ds, &Dataset::fetchCompleted);
+        ds.refresh();
+        EXPECT_EQ(ds.value("ID"), id) << p.wiersz;
+        EXPECT_EQ(!ds.fetchComplete(), p.wPorcjach) << p.wiersz;
+        EXPECT_EQ(completed.count(), p.wPorcjach ? 0 : 1) << p.wiersz;
+        while (!ds.fetchComplete())
+            QCoreApplication::processEvents();
+        EXPECT_EQ(ds.value("ID"), id) << p.wiersz;
+        EXPECT_EQ(ds.recNo(), p.wiersz);
+        ASSERT_EQ(ds.rowCount(), whole.rowCount());
+        bool same = true;
+        for (int r = 0; r < ds.rowCount() && same; ++r)
+            same = ds.rowAt(r) == whole.rowAt(r);
+        EXPECT_TRUE(same) << p.wiersz;
+    }
+}

@@ -31,7 +31,8 @@ protected:
         zaloguj();
         const QString n = QStringLiteral(
             "WITH RECURSIVE n AS (SELECT 1 i FROM RDB$DATABASE UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
-        exec(QStringLiteral("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) ") + n.arg(kCzlonkow)
+        exec(QStringLiteral("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) ")
+             + n.arg(kCzlonkow)
              + QStringLiteral("SELECT 1000 + n.i, TRIM(IIF(n.i = %1, 'Zieliński', DECODE(MOD(n.i, 7), 0, 'Łukasik', "
                               "1, 'Lis', 2, 'Ślęzak', 3, 'Sowa', 4, 'Ada', 5, 'Adamczyk', 'Łuk'))), "
                               "TRIM(DECODE(MOD(n.i, 4), 0, 'Jan', 1, 'Zofia', 2, 'Ewa', 'Łucja')), 1000, '1' FROM n")
@@ -91,13 +92,12 @@ TEST_F(RejestrPorcjami, CompleteListIsTheSingleFetchInTheSameOrder)
         ASSERT_EQ(d.valueAt(w, klucz).toInt(), pierwszyEkran[w][klucz].toInt())
             << "row " << w << ": " << pierwszyEkran[w][d.fieldIndex("NAZWISKO_IMIE")].toString().toStdString();
     // Every document of the company's period is listed once, whatever the order.
-    EXPECT_EQ(scalar("SELECT SUM(KWOTA) FROM DOK WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toMoney(),
-              [&] {
-                  Money s;
-                  for (int w = 0; w < d.rowCount(); ++w)
-                      s = s + d.valueAt(w, d.fieldIndex("KWOTA")).toMoney();
-                  return s;
-              }());
+    EXPECT_EQ(scalar("SELECT SUM(KWOTA) FROM DOK WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toMoney(), [&] {
+        Money s;
+        for (int w = 0; w < d.rowCount(); ++w)
+            s = s + d.valueAt(w, d.fieldIndex("KWOTA")).toMoney();
+        return s;
+    }());
 }
 
 TEST_F(RejestrPorcjami, SearchTypedWhileRowsArriveFindsTheLastMember)

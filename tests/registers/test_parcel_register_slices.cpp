@@ -24,9 +24,10 @@ protected:
         SpolkiTest::SetUp();
         const QString nazwiska = QStringLiteral("DECODE(MOD(n.i, 6), 0, 'Łukasik', 1, 'Lis', 2, 'Ślęzak', 3, 'Sowa', "
                                                 "4, 'Nowak', 'Nowakowski')");
-        exec(QStringLiteral("INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) "
-                            "WITH RECURSIVE n AS (SELECT 1 i FROM RDB$DATABASE UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                            "SELECT 1000 + n.i, TRIM(IIF(n.i = %1, 'Zieliński', %2)), 'Jan', 1000, '1' FROM n")
+        exec(QStringLiteral(
+                 "INSERT INTO KONTRAH (ID_KONTRAH, NAZWISKO, IMIE, ID_KODY, ADR_NR_DOMU) "
+                 "WITH RECURSIVE n AS (SELECT 1 i FROM RDB$DATABASE UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                 "SELECT 1000 + n.i, TRIM(IIF(n.i = %1, 'Zieliński', %2)), 'Jan', 1000, '1' FROM n")
                  .arg(kDzialek)
                  .arg(nazwiska));
         exec(QStringLiteral(

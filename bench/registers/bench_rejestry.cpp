@@ -324,9 +324,9 @@ void BM_Rejestr(benchmark::State& state, const Rejestr* r)
         // The selects for the first opening in a new process, as this opening ran them.
         QFile f(plikSelectow(*r));
         if (f.open(QIODevice::WriteOnly))
-            f.write(QJsonDocument(selecty(o.okno, QFileInfo(s->dm->ADConnection1->params().database)
-                                                          .canonicalFilePath()))
-                        .toJson());
+            f.write(
+                QJsonDocument(selecty(o.okno, QFileInfo(s->dm->ADConnection1->params().database).canonicalFilePath()))
+                    .toJson());
         s->zamknijWszystkie();
     }
     pokazane.zapisz(state, "shown");
@@ -483,8 +483,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(qEnvironmentVariableIsSet("ORVEN_BENCH_ITERATIONS") ? iteracje : 9);
-        benchmark::RegisterBenchmark((std::string("BM_PierwszeOtwarcie/") + r.akcja).c_str(), BM_PierwszeOtwarcie,
-                                     &r)
+        benchmark::RegisterBenchmark((std::string("BM_PierwszeOtwarcie/") + r.akcja).c_str(), BM_PierwszeOtwarcie, &r)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(qEnvironmentVariableIsSet("ORVEN_BENCH_ITERATIONS") ? iteracje : 6);

@@ -1,9 +1,11 @@
-// The parcel register of a company with more parcels than its first screen: it opens on
+// The parcel and member registers with more rows than their first screen: each opens on
 // the first screen, the rest arrives while the event loop runs, and once complete it holds
-// the rows a single fetch gives, in the same order, their areas adding up to the company's
-// sums; a clerk's search typed while the rows arrive takes every row first.
+// the rows a single fetch gives, in the same order (the parcels' areas adding up to the
+// company's sums); a clerk's search typed while the rows arrive takes every row first.
 #include "SpolkiFixture.h"
 #include "registers/Fm_dzialki.h"
+#include "registers/Fm_kontrah.h"
+#include "registers/rules/Kontrahenci.h"
 #include "registers/rules/RejestrDzialek.h"
 #include <QApplication>
 #include <QTest>
@@ -108,4 +110,27 @@ TEST_F(ParcelRegisterSlices, SearchTypedWhileRowsArriveFindsTheLastOwner)
     EXPECT_EQ(d.value("WL_NAZWISKO").toString(), QStringLiteral("Zieliński Jan"));
     EXPECT_EQ(d.value("ID_DZIALKI").toInt(), 5000 + kDzialek);
     EXPECT_EQ(okno.szukanyTekst(), QStringLiteral("Zie"));
+}
+
+// The members, ordered by the engine along the name index with Polish letters, arrive as
+// the first screen and the rest; complete, they are the single fetch row for row.
+TEST_F(ParcelRegisterSlices, MemberRegisterCompleteIsTheSingleFetch)
+{
+    Tform_kontrah rejestr(dm->kontekst, nullptr);
+    Dataset& d = *rejestr.q_kth;
+    ASSERT_FALSE(d.fetchComplete()) << "the first screen only";
+    QVector<Row> pierwszyEkran;
+    for (int r = 0; r < d.rowCount(); ++r)
+        pierwszyEkran << d.rowAt(r);
+    doKonca(d);
+    Query q(*rejestr.tr_kth, rejestry::sqlRejestrKontrahentow());
+    const ResultSet calosc = q.fetchAll();
+    ASSERT_GT(calosc.rows.size(), kDzialek);
+    ASSERT_EQ(d.rowCount(), calosc.rows.size());
+    for (int r = 0; r < d.rowCount(); ++r)
+        for (int c = 0; c < d.fields().size(); ++c)
+            ASSERT_EQ(d.valueAt(r, c).toString(), calosc.rows[r][c].toString())
+                << d.fields()[c].name.toStdString() << " in row " << r;
+    for (int r = 0; r < pierwszyEkran.size(); ++r)
+        ASSERT_EQ(d.rowAt(r)[0].toString(), pierwszyEkran[r][0].toString()) << "row " << r;
 }

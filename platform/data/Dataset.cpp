@@ -830,11 +830,10 @@ void Dataset::refresh()
     if (byKey)
         key = currentKey();
     const int pos = m_cursor;
-    bool completed = false;
     try {
         fetch();
-        if (byKey && m_pending)
-            completed = fetchUntilKey(key);
+        if (byKey)
+            fetchRest();
     } catch (const DbError& e) {
         raise(e);
     }
@@ -859,41 +858,6 @@ void Dataset::refresh()
     placeCursor(target);
     announceView();
     notifyScroll(true);
-    if (completed)
-        emit fetchCompleted();
-}
-
-// A list arriving in slices takes rows only until its row is back among them; the rest
-// still comes in slices. Without the row it takes them all. True when the last one came.
-bool Dataset::fetchUntilKey(const KeyValues& key)
-{
-    QVector<int> keyIdx;
-    for (const QString& k : m_keys)
-        keyIdx.push_back(fieldIndex(k));
-    if (keyIdx.contains(-1))
-        return false;
-    auto found = [&](qsizetype from) {
-        for (qsizetype r = from; r < m_store.size(); ++r) {
-            bool same = true;
-            for (int i = 0; i < keyIdx.size() && same; ++i)
-                same = storedEquals(m_store, r, keyIdx[i], key.values[i]);
-            if (same)
-                return true;
-        }
-        return false;
-    };
-    qsizetype checked = 0;
-    while (m_pending && !found(checked)) {
-        checked = m_store.size();
-        fetchRows(4096);
-        // The new rows join the view in fetch order; the caller announces the view whole.
-        for (qsizetype r = checked; r < m_store.size(); ++r)
-            m_view.push_back(int(r));
-    }
-    if (m_pending)
-        return false;
-    rebuildView(); // complete: in index order
-    return true;
 }
 
 // ---------------------------------------------------------------------------

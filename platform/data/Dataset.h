@@ -170,7 +170,6 @@ private:
     void announceAppended(qsizetype from);
     void scheduleSlice();
     void endFetch(); // the rows complete: in index order and filtered
-    bool fetchUntilKey(const KeyValues& key);
     void announceOpened(bool wasActive);
     void refilter();
     int currentRowIndex() const; // index in m_rows, -1 when none

@@ -380,9 +380,11 @@ void Tform_dok::utworzAkcje()
 
 void Tform_dok::polaczDrukIGenerowanie()
 {
-    // Entries whose windows come later stay present and disabled.
+    // Entries whose windows come later stay present and disabled. The serial prints go
+    // through every listed document: none is left still to come.
     connect(AC_DrukujAll, &QAction::triggered, this, [this] {
         drukuj([this](dokumenty::DrukDokumentow& d) {
+            q_dok->fetchRest();
             QVector<int> lista;
             const int pole = q_dok->fieldIndex(QStringLiteral("ID_DOK"));
             for (int i = 0; i < q_dok->rowCount(); ++i)
@@ -391,10 +393,17 @@ void Tform_dok::polaczDrukIGenerowanie()
         });
     });
     connect(AC_DRK_Koperty, &QAction::triggered, this, [this] {
-        drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI")); });
+        drukuj([this](dokumenty::DrukDokumentow& d) {
+            q_dok->fetchRest();
+            d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI"));
+        });
     });
-    connect(AC_DRK_PotwOdb, &QAction::triggered, this,
-            [this] { drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); }); });
+    connect(AC_DRK_PotwOdb, &QAction::triggered, this, [this] {
+        drukuj([this](dokumenty::DrukDokumentow& d) {
+            q_dok->fetchRest();
+            d.drukujPotwierdzeniaOdbioru(*q_dok);
+        });
+    });
     AC_Dekretuj->setEnabled(false);
     polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
@@ -706,8 +715,6 @@ void Tform_dok::AC_SortujExecute()
 void Tform_dok::drukuj(const std::function<void(dokumenty::DrukDokumentow&)>& co)
 {
     TDM_Raporty* raporty = kontekst().raporty;
-    // The serial prints go through every listed document: none is left still to come.
-    q_dok->fetchRest();
     if (!raporty || q_dok->rowCount() == 0)
         return;
     const int id = idWiersza(q_dok, "ID_DOK");

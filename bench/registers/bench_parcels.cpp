@@ -1,9 +1,10 @@
 // The parcel register over the 10 000-member demo made by the demo tool
 // (ORVEN_BENCH_MEMBERS overrides): opening it (companies with their sums, periods,
-// the first company's parcels of the current period fetched whole, the window shown
-// and its grid painted), and one search keystroke in the owner column. Target for
-// each: under 200 ms. Reference counters: the three queries alone (queries_ms) and
-// the window's construction with its queries (construct_ms).
+// the first screen of the first company's parcels of the current period, the window
+// shown and its grid painted), and one search keystroke in the owner column (which takes
+// every parcel first). Target for each: under 200 ms. Reference counters: the three
+// queries alone, fetched whole (queries_ms), and the window's construction with its
+// queries (construct_ms). bench_registers_all measures every register to its last row.
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"

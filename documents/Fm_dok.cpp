@@ -47,6 +47,9 @@ QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, nullptr); }
 const QString kZamknietyModyfikacja = QString::fromUtf8(dokumenty::komunikatOkresu::kModyfikacja);
 const QString kZamknietyWprowadzanie = QString::fromUtf8(dokumenty::komunikatOkresu::kWprowadzanie);
 
+// More than a maximised register shows.
+constexpr int kPierwszeWiersze = 200;
+
 const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "BZ_N", "BZ_S"};
 
 QString sqlSpolki()
@@ -116,7 +119,11 @@ void Tform_dok::utworzZapytania()
     // units of their own.
     SqlSession* odczyt = &transakcjaOdczytu().transaction();
     q_dok->setSession(odczyt);
+    // The engine gives the documents in the list's order: the first screen of a large
+    // company comes at once and the rest arrives while the register is shown.
     q_dok->setSql(dokumenty::SqlListyDokumentow());
+    q_dok->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
+    q_dok->setFetchInSlices(kPierwszeWiersze);
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
@@ -373,9 +380,11 @@ void Tform_dok::utworzAkcje()
 
 void Tform_dok::polaczDrukIGenerowanie()
 {
-    // Entries whose windows come later stay present and disabled.
+    // Entries whose windows come later stay present and disabled. The serial prints go
+    // through every listed document: none is left still to come.
     connect(AC_DrukujAll, &QAction::triggered, this, [this] {
         drukuj([this](dokumenty::DrukDokumentow& d) {
+            q_dok->fetchRest();
             QVector<int> lista;
             const int pole = q_dok->fieldIndex(QStringLiteral("ID_DOK"));
             for (int i = 0; i < q_dok->rowCount(); ++i)
@@ -384,10 +393,17 @@ void Tform_dok::polaczDrukIGenerowanie()
         });
     });
     connect(AC_DRK_Koperty, &QAction::triggered, this, [this] {
-        drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI")); });
+        drukuj([this](dokumenty::DrukDokumentow& d) {
+            q_dok->fetchRest();
+            d.drukujKoperty(*q_dok, idWiersza(q_spolki, "ID_SPOLKI"));
+        });
     });
-    connect(AC_DRK_PotwOdb, &QAction::triggered, this,
-            [this] { drukuj([this](dokumenty::DrukDokumentow& d) { d.drukujPotwierdzeniaOdbioru(*q_dok); }); });
+    connect(AC_DRK_PotwOdb, &QAction::triggered, this, [this] {
+        drukuj([this](dokumenty::DrukDokumentow& d) {
+            q_dok->fetchRest();
+            d.drukujPotwierdzeniaOdbioru(*q_dok);
+        });
+    });
     AC_Dekretuj->setEnabled(false);
     polaczGenerowanie();
     for (QAction* a : {AC_Pokaz, AC_Dodaj, AC_Popraw})
@@ -482,6 +498,7 @@ void Tform_dok::polaczZdarzenia()
     });
     connect(q_dok, &Dataset::afterScroll, this, [this] { pokazLicznik(); });
     connect(q_dok, &Dataset::dataChanged, this, [this] { pokazLicznik(); });
+    connect(q_dok, &Dataset::rowsAppended, this, [this] { pokazLicznik(); });
     connect(DBGrid_spolki, &ui::DbGrid::titleClicked, this,
             [this](int c) { chronione([&] { sortujTytulem(DBGrid_spolki, c); }, opisBledu); });
     connect(DBGrid3, &ui::DbGrid::titleClicked, this,
@@ -502,7 +519,6 @@ void Tform_dok::otworzListy()
         ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
     pokazOkres();
     otworzDokumenty();
-    q_dok->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
     q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
     q_kth->open();
     m_tworzenie = false;

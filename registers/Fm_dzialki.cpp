@@ -25,6 +25,11 @@ using namespace orven::okna;
 using namespace orven::rejestry;
 using namespace orven::wspolne;
 
+namespace {
+// More than a maximised register shows.
+constexpr int kPierwszeWiersze = 200;
+} // namespace
+
 Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_dzialki"));
@@ -53,10 +58,10 @@ void Tform_dzialki::utworzZapytania()
     q_dzialki = m_lista;
     q_dzialki->setObjectName(QStringLiteral("q_dzialki"));
     q_dzialki->setSession(trs);
+    // Completed by the engine: the first screen of a large company's parcels comes at once
+    // and the rest arrives while the register is shown.
     q_dzialki->setSql(rejestry::sqlDzialki());
-    q_dzialki->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
-        rejestry::uzupelnijDzialki(*q_dzialki->session(), pola, wiersze);
-    };
+    q_dzialki->setFetchInSlices(kPierwszeWiersze);
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     ustawPoleKlucza(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;

@@ -26,6 +26,8 @@ using namespace orven::wspolne;
 namespace {
 
 const QString kInformacja = QStringLiteral("Informacja");
+// More than a maximised register shows.
+constexpr int kPierwszeWiersze = 200;
 
 } // namespace
 
@@ -51,10 +53,9 @@ void Tform_kontrah::utworzZapytania()
     q_kth = m_lista;
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(tr_kth);
+    // The first screen of members at once, the rest while the register is shown.
     q_kth->setSql(rejestry::sqlRejestrKontrahentow());
-    q_kth->afterFetch = [this](QVector<FieldDef>& pola, RowStore& wiersze) {
-        rejestry::uzupelnijRejestrKontrahentow(*q_kth->session(), pola, wiersze);
-    };
+    q_kth->setFetchInSlices(kPierwszeWiersze);
     ustawPoleKlucza(QStringLiteral("ID_KONTRAH"));
 
     q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth, rejestry::sqlRejestrSpolki());

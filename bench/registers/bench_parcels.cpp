@@ -1,9 +1,10 @@
 // The parcel register over the 10 000-member demo made by the demo tool
 // (ORVEN_BENCH_MEMBERS overrides): opening it (companies with their sums, periods,
-// the first company's parcels of the current period fetched whole, the window shown
-// and its grid painted), and one search keystroke in the owner column. Target for
-// each: under 200 ms. Reference counters: the three queries alone (queries_ms) and
-// the window's construction with its queries (construct_ms).
+// the first screen of the first company's parcels of the current period, the window
+// shown and its grid painted), and one search keystroke in the owner column (which takes
+// every parcel first). Target for each: under 200 ms. Reference counters: the three
+// queries alone, fetched whole (queries_ms), and the window's construction with its
+// queries (construct_ms). bench_registers_all measures every register to its last row.
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"
@@ -63,7 +64,7 @@ void BM_OpenParcelRegister(benchmark::State& state)
     int rows = 0, all = 0;
     double zapytania = 0, konstrukcja = 0;
     for (auto _ : state) {
-        // Reference: the three queries alone, fetched whole by the data layer, the parcels completed.
+        // Reference: the three queries alone, fetched whole by the data layer.
         {
             const auto z0 = Clock::now();
             Transaction tr(*dm->ADConnection1);
@@ -81,7 +82,6 @@ void BM_OpenParcelRegister(benchmark::State& state)
                 d.bind(QString::fromLatin1(f[i]), Value(1));
             RowStore wiersze;
             QVector<FieldDef> pola = d.fetchAll(wiersze);
-            rejestry::uzupelnijDzialki(tr, pola, wiersze); // the names and places, as the window completes them
             benchmark::DoNotOptimize(wiersze.size());
             tr.commit();
             zapytania += msSince(z0);

@@ -33,17 +33,24 @@ QString SqlListyDokumentow()
         + " END AS KOR_S_POCZTA, "
           "CASE T.ID_RPT_ZRODLO WHEN 1 THEN S.CZY_RPT_ZRODLO_SKL WHEN 2 THEN S.CZY_RPT_ZRODLO_WEZW "
           "  WHEN 3 THEN S.CZY_RPT_ZRODLO_UP ELSE 0 END AS DRUK_UDX "
-          "FROM DOK D "
-          "JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-          "JOIN KONTRAH K ON K.ID_KONTRAH = D.ID_KONTRAH "
-          "JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
+          // Read along the members' name index, each member's documents by their member:
+          // the rows come in the register's order from the first, without a sort of them all.
+          // The outer joins keep that order (the engine would start from the documents
+          // otherwise); the conditions below admit only what the inner joins did.
+          "FROM KONTRAH K "
+          "LEFT JOIN DOK D ON D.ID_KONTRAH = K.ID_KONTRAH "
+          "LEFT JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+          "LEFT JOIN SPOLKI S ON S.ID_SPOLKI = D.ID_SPOLKI "
           "LEFT JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY "
           "LEFT JOIN REJ_MIEJSCOWOSCI KM ON KM.ID_KODY = K.KOR_ID_KODY "
           "LEFT JOIN REJ_GMIN G ON G.ID_GMINA = M.ID_GMINA "
           "LEFT JOIN DOK R ON R.ID_DOK = CASE WHEN D.ID_DOK_TYP = 2 THEN D.ODS_ID_DOK_ORYG ELSE D.BO_ID_ORYG END "
           "LEFT JOIN DOK_TYPY RT ON RT.ID_DOK_TYP = R.ID_DOK_TYP "
-          "WHERE (T.ID_DOK_GRUPY = :ID_DOK_GRUPY OR T.ID_DOK_GRUPY = :ID_DOK_GRUPY1) "
-          "AND D.ID_SPOLKI = :ID_SPOLKI AND D.ID_OKRES = :ID_OKRES "
+          "WHERE D.ID_DOK IS NOT NULL AND S.ID_SPOLKI IS NOT NULL "
+          "AND (T.ID_DOK_GRUPY = :ID_DOK_GRUPY OR T.ID_DOK_GRUPY = :ID_DOK_GRUPY1) "
+          // "+ 0": looked up by member only; the company's index taken with it for every
+          // member would cost the engine a scan of the company's documents each time.
+          "AND D.ID_SPOLKI + 0 = :ID_SPOLKI AND D.ID_OKRES + 0 = :ID_OKRES "
           "AND D.DATA_DOK BETWEEN :DATA_OD AND :DATA_DO AND D.ID_DOK_TYP < 100 "
           "AND ((D.ROZLICZONY = 0 AND :NIE_ROZLICZONE = 1) OR (D.ROZLICZONY = 1 AND :CZESCIOWO = 1) "
           "  OR (D.ROZLICZONY = 2 AND :ROZLICZONE = 1)) "
@@ -53,7 +60,8 @@ QString SqlListyDokumentow()
           "  OR (D.ID_DOK_TYP = 11 AND :TYP_BO_S = 1) OR (D.ID_DOK_TYP = 12 AND :TYP_BZ_N = 1) "
           "  OR (D.ID_DOK_TYP = 13 AND :TYP_BZ_S = 1)) "
           "AND (:CZY_ALL_KTH = 1 OR D.ID_KONTRAH = :ID_KONTRAH) "
-          "AND (:SPOZA = 0 OR (M.ID_GMINA IS NOT NULL AND S.ID_GMINA_ZARZ IS NOT NULL AND M.ID_GMINA <> S.ID_GMINA_ZARZ))");
+          "AND (:SPOZA = 0 OR (M.ID_GMINA IS NOT NULL AND S.ID_GMINA_ZARZ IS NOT NULL AND M.ID_GMINA <> S.ID_GMINA_ZARZ)) "
+          "ORDER BY K.NAZWISKO, K.IMIE");
 }
 
 Params ParametryListyDokumentow(int idSpolki, int idOkres, const QDate& od, const QDate& do_, const FiltrRejestru& f)

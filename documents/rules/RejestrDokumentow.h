@@ -18,7 +18,8 @@ struct FiltrRejestru {
     bool spoza = false; // "Pokaż dok. dla kth. spoza gminy zarządzanej"
 };
 
-// The list's SQL: fixed text, every box a bound parameter.
+// The list's SQL: fixed text, every box a bound parameter; ordered by the member's
+// surname and first name as the name index gives them.
 QString SqlListyDokumentow();
 // The parameters of one opening: groups 1 and 2, the company, the dates, the
 // period and the boxes (a ticked box 1, a clear one 0).

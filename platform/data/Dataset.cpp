@@ -830,10 +830,13 @@ void Dataset::refresh()
     if (byKey)
         key = currentKey();
     const int pos = m_cursor;
+    bool completed = false;
     try {
         fetch();
         if (byKey)
             fetchRest();
+        else
+            completed = fetchTo(pos);
     } catch (const DbError& e) {
         raise(e);
     }
@@ -858,6 +861,27 @@ void Dataset::refresh()
     placeCursor(target);
     announceView();
     notifyScroll(true);
+    if (completed)
+        emit fetchCompleted();
+}
+
+// A list arriving in slices takes rows up to `row`, so that a refresh returns to the same
+// position; the rest still comes in slices. True when the last row came here.
+bool Dataset::fetchTo(int row)
+{
+    if (!m_pending || row < m_view.size())
+        return false;
+    while (m_pending && row >= m_view.size()) {
+        const qsizetype from = m_store.size();
+        fetchRows(std::max<qsizetype>(256, row + 1 - m_view.size()));
+        // The new rows join the view in fetch order; the caller announces the view whole.
+        for (qsizetype r = from; r < m_store.size(); ++r)
+            m_view.push_back(int(r));
+    }
+    if (m_pending)
+        return false;
+    rebuildView(); // complete: in index order
+    return true;
 }
 
 // ---------------------------------------------------------------------------

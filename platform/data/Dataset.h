@@ -170,6 +170,7 @@ private:
     void announceAppended(qsizetype from);
     void scheduleSlice();
     void endFetch(); // the rows complete: in index order and filtered
+    bool fetchTo(int row);
     void announceOpened(bool wasActive);
     void refilter();
     int currentRowIndex() const; // index in m_rows, -1 when none

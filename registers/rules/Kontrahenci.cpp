@@ -49,69 +49,19 @@ const Pole kPolaTekstowe[] = {
 
 QString sqlRejestrKontrahentow()
 {
-    // The members bare, in storage order: joined to their places and ordered by the
-    // engine, every member costs four index look-ups and the name index is walked
-    // record by record. uzupelnijRejestrKontrahentow completes and orders them.
-    return QStringLiteral("SELECT ") + rejestry::sql() + QStringLiteral(", k.TELEFON, k.UWAGI, k.ZGODA FROM KONTRAH k");
-}
-
-namespace {
-
-// Blanks only, as the engine's TRIM takes them.
-QStringView bezSpacji(QStringView s)
-{
-    while (!s.isEmpty() && s.front() == u' ')
-        s = s.mid(1);
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
-} // namespace
-
-void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze)
-{
-    enum We { TELEFON = KOLUMN, UWAGI, ZGODA };
-    const SlownikMiejsc miejsca(s);
-    const QVector<FieldDef> nowe {pola.at(ID),
-                                  poleTekstowe(QStringLiteral("NAZWISKO_IMIE"), 101),
-                                  poleTekstowe(QStringLiteral("S_UZYTY"), 3),
-                                  poleTekstowe(QStringLiteral("ADRES"), 208),
-                                  poleTekstowe(QStringLiteral("GMINA"), 100),
-                                  poleTekstowe(QStringLiteral("POWIAT"), 100),
-                                  poleTekstowe(QStringLiteral("WOJEWODZTWO"), 100),
-                                  pola.at(PESEL),
-                                  pola.at(NIP),
-                                  pola.at(IMIE_OJCA),
-                                  pola.at(TELEFON),
-                                  pola.at(UWAGI),
-                                  poleTekstowe(QStringLiteral("S_ZGODA"), 5)};
-    // ORDER BY NAZWISKO, IMIE in the database's collation.
-    const QVector<int> kolejnosc = sortedRowOrder(wiersze, {{NAZWISKO, false}, {IMIE, false}});
-    RowStore wynik(nowe);
-    wynik.reserve(wiersze.size());
-    QString bufor;
-    for (const int z : kolejnosc) {
-        const qsizetype w = wynik.appendRow();
-        auto t = [&](int kol) { return wiersze.isNull(z, kol) ? QStringView() : wiersze.text(z, kol); };
-        przepiszWartosc(wynik, w, 0, wiersze, z, ID);
-        if (wiersze.isNull(z, NAZWISKO)) {
-            wynik.setNull(w, 1);
-        } else {
-            bufor.resize(0); // keeps its memory for the next row
-            bufor.append(t(NAZWISKO)).append(u' ').append(t(IMIE));
-            wynik.setText(w, 1, bezSpacji(bufor));
-        }
-        const bool uzyty = !wiersze.isNull(z, UZYTY) && wiersze.integer(z, UZYTY) == 1;
-        wynik.setText(w, 2, uzyty ? QStringView(u"Tak") : QStringView(u""));
-        rejestry::wpiszAdresIDane(wynik, w, wiersze, z, miejsca, bufor);
-        przepiszWartosc(wynik, w, 10, wiersze, z, TELEFON);
-        przepiszWartosc(wynik, w, 11, wiersze, z, UWAGI);
-        const bool zgoda = !wiersze.isNull(z, ZGODA) && wiersze.integer(z, ZGODA) == 1;
-        wynik.setText(w, 12, zgoda ? QStringView(u"Zgoda") : QStringView(u"-"));
-    }
-    pola = nowe;
-    wiersze = std::move(wynik);
+    // Joined to their places and read along the name index: the first screen of members
+    // comes without reading the rest, which arrive while the register is shown.
+    return QStringLiteral(
+               "SELECT k.ID_KONTRAH, CAST(TRIM(k.NAZWISKO || ' ' || COALESCE(k.IMIE, '')) AS VARCHAR(101)) NAZWISKO_IMIE, "
+               "TRIM(CASE WHEN k.UZYTY = 1 THEN 'Tak' ELSE '' END) S_UZYTY, CAST(")
+        + rejestry::sql("k", "m")
+        + QStringLiteral(
+               " AS VARCHAR(208)) ADRES, CAST(g.GMINA AS VARCHAR(100)) GMINA, CAST(p.POWIAT AS VARCHAR(100)) POWIAT, "
+               "CAST(w.WOJEWODZTWO AS VARCHAR(100)) WOJEWODZTWO, k.PESEL, k.NIP, k.IMIE_OJCA, k.TELEFON, k.UWAGI, "
+               "TRIM(CASE WHEN k.ZGODA = 1 THEN 'Zgoda' ELSE '-' END) S_ZGODA FROM KONTRAH k "
+               "LEFT JOIN REJ_MIEJSCOWOSCI m ON m.ID_KODY = k.ID_KODY LEFT JOIN REJ_GMIN g ON g.ID_GMINA = m.ID_GMINA "
+               "LEFT JOIN REJ_POWIATOW p ON p.ID_POWIAT = g.ID_POWIAT "
+               "LEFT JOIN REJ_WOJEWODZTW w ON w.ID_WOJEWODZTWO = p.ID_WOJEWODZTWO ORDER BY k.NAZWISKO, k.IMIE");
 }
 
 QString sqlRejestrSpolki()

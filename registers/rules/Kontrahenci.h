@@ -13,11 +13,10 @@ class Dataset;
 namespace orven::rejestry {
 // Register: the member list, the companies (ONLY_ACT), the periods of a company
 // (ID_SPOLKI, left join) and a member's parcels in a company and period.
+// The member list with the register's columns, ordered by NAZWISKO, IMIE along the name
+// index: ID_KONTRAH, NAZWISKO_IMIE, S_UZYTY, ADRES, GMINA, POWIAT, WOJEWODZTWO, PESEL, NIP,
+// IMIE_OJCA, TELEFON, UWAGI, S_ZGODA.
 QString sqlRejestrKontrahentow();
-// Replaces the bare members by the register's columns, in the order of NAZWISKO, IMIE:
-// ID_KONTRAH, NAZWISKO_IMIE, S_UZYTY, ADRES, GMINA, POWIAT, WOJEWODZTWO, PESEL, NIP,
-// IMIE_OJCA, TELEFON, UWAGI, S_ZGODA. The places are read in `s`.
-void uzupelnijRejestrKontrahentow(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze);
 QString sqlRejestrSpolki();
 QString sqlRejestrOkresy();
 QString sqlRejestrDzialki();

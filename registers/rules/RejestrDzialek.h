@@ -2,7 +2,6 @@
 // The parcel register's queries: the companies with active parcels and their
 // sums, a company's periods, the parcels of a company in a period narrowed by
 // the nine filter boxes, and the register of sold and divided parcels. No widgets.
-#include "platform/data/RowStore.h"
 #include "platform/data/Sql.h"
 #include <QString>
 
@@ -17,14 +16,10 @@ QString sqlOkresy();
 // Parcels of ID_SPOLKI as they stand in ID_OKRES, with the filter parameters
 // (each 1 when its box is ticked): NIE_ROZLICZONE, ROZLICZONE, CZESCIOWO,
 // CZY_SKL_TAK, CZY_SKL_NIE, CZY_SPR_TAK, CZY_SPR_NIE, CZY_AKT_TAK, CZY_AKT_NIE.
-// Unordered: the register sorts on the client. Gives the parcels' own columns with the
-// ids of their owner, lessee, place and document type; uzupelnijDzialki completes them.
+// The register's columns, completed by the engine: ID_DZIALKI, NR_DZIALKI, POW_M, POW_D,
+// POW, SPRZ, WL_NAZWISKO, DZIER, DZIEZAWA, LOKALIZACJA, GMINA, PLATNIK, NR_DOK, ROZLICZ,
+// ID_DOK, SAKTYWNA, DATA_ZAKUPU, DATA_SPRZEDARZY, MIEJ_OPLAC_SKL; in no order of its own.
 QString sqlDzialki();
-// Replaces the fetched parcels by the register's columns: ID_DZIALKI, NR_DZIALKI, POW_M,
-// POW_D, POW, SPRZ, WL_NAZWISKO, DZIER, DZIEZAWA, LOKALIZACJA, GMINA, PLATNIK, NR_DOK,
-// ROZLICZ, ID_DOK, SAKTYWNA, DATA_ZAKUPU, DATA_SPRZEDARZY, MIEJ_OPLAC_SKL, with the texts
-// the joined select gave. The members, places and document kinds are read in `s`.
-void uzupelnijDzialki(SqlSession& s, QVector<FieldDef>& pola, RowStore& wiersze);
 // The names of the filter parameters in the order above.
 const char* const* parametryFiltru();
 constexpr int kLiczbaFiltrow = 9;

@@ -540,3 +540,48 @@ TEST(DatasetSlices, FirstRowsAtOnceTheRestWhileTheLoopRunsAndWholeWhereNeeded)
     EXPECT_TRUE(ds->fetchComplete());
     EXPECT_EQ(ds->rowCount(), 10000);
 }
+
+// A list in slices refreshed returns to the same position: on a row of its first screen it
+// stays in slices, on one far down it takes the rows up to it and the rest still arrives;
+// both ways it stands on the row a whole fetch stands on there.
+TEST(DatasetSlices, RefreshReturnsToTheSamePositionTakingRowsOnlyUpToIt)
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "data_test_dataset";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    SqliteDatabase db;
+    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
+    Query(db,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+          "INSERT INTO R SELECT i, 'Nazwa ' || ((i * 7919) % 1000) FROM n")
+        .exec();
+    const auto lista = [&](int slices) {
+        auto ds = std::make_unique<Dataset>();
+        ds->setSession(&db);
+        ds->setSql("SELECT ID, NAZWA FROM R ORDER BY NAZWA, ID");
+        ds->setIndexFieldNames("NAZWA");
+        ds->setFetchInSlices(slices);
+        ds->open();
+        return ds;
+    };
+    const auto whole = lista(0);
+    for (const int wiersz : {10, 15000}) {
+        const auto ds = lista(50);
+        ds->fetchRest();
+        ds->moveTo(wiersz);
+        whole->moveTo(wiersz);
+        ds->refresh();
+        EXPECT_EQ(ds->recNo(), wiersz);
+        EXPECT_EQ(ds->value("ID"), whole->value("ID")) << wiersz;
+        EXPECT_FALSE(ds->fetchComplete()) << wiersz;
+        EXPECT_LT(ds->store().size(), 20000) << wiersz;
+        while (!ds->fetchComplete())
+            QCoreApplication::processEvents();
+        EXPECT_EQ(ds->recNo(), wiersz);
+        EXPECT_EQ(ds->value("ID"), whole->value("ID")) << wiersz;
+        ASSERT_EQ(ds->rowCount(), whole->rowCount());
+    }
+}

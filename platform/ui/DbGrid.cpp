@@ -18,6 +18,15 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     // A bold title marks the sorted column; the header must not embolden selected columns.
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DbGrid::titleClicked);
+    // Rows arriving below the shown ones change the scroll bar only: the view lays its rows
+    // out and repaints them only when a new row can be seen (a long list arrives in slices).
+    disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
+        if (oldCount > 0 && newCount > oldCount && rowViewportPosition(oldCount) >= viewport()->height())
+            updateGeometries();
+        else
+            rowCountChanged(oldCount, newCount);
+    });
 }
 
 void DbGrid::setDataset(Dataset* ds)

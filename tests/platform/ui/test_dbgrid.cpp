@@ -11,7 +11,7 @@ using namespace orven::ui;
 
 namespace {
 
-QApplication& aplikacja()
+QApplication& application()
 {
     if (!qApp) {
         static int argc = 1;
@@ -23,11 +23,11 @@ QApplication& aplikacja()
 }
 
 // Counts a widget's paints.
-struct Maluje : QObject {
-    int razy = 0;
+struct PaintCounter : QObject {
+    int count = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        razy += e->type() == QEvent::Paint;
+        count += e->type() == QEvent::Paint;
         return false;
     }
 };
@@ -39,7 +39,7 @@ struct Maluje : QObject {
 // rows leave room in the grid, the next ones show in it.
 TEST(DbGrid, RowsArrivingInSlicesAreShownAndReachable)
 {
-    aplikacja();
+    application();
     SqliteDatabase db;
     Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
     Query(db,
@@ -56,11 +56,11 @@ TEST(DbGrid, RowsArrivingInSlicesAreShownAndReachable)
         grid.resize(300, 300);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-        Maluje maluje;
-        grid.viewport()->installEventFilter(&maluje);
+        PaintCounter paints;
+        grid.viewport()->installEventFilter(&paints);
         ds.open();
         QApplication::processEvents();
-        const int poPierwszych = maluje.razy;
+        const int afterFirst = paints.count;
         while (!ds.fetchComplete())
             QApplication::processEvents();
         QApplication::processEvents();
@@ -70,7 +70,7 @@ TEST(DbGrid, RowsArrivingInSlicesAreShownAndReachable)
             const int next = grid.rowViewportPosition(first) + grid.rowHeight(first) / 2;
             ASSERT_LT(next, grid.viewport()->height());
             EXPECT_EQ(grid.indexAt(QPoint(5, next)).row(), first);
-            EXPECT_GT(maluje.razy, poPierwszych); // and painted
+            EXPECT_GT(paints.count, afterFirst); // and painted
         }
         // The scroll bar reaches the last row.
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());

@@ -64,53 +64,6 @@ template <typename F> void forChunks(qsizetype n, const F& f)
     sideBySide(tasks);
 }
 
-// The characters that occur in a text column, ranked as
-// comparePolish weighs them alone (letters that differ only in case rank alike). `seen`
-// marks the characters; `rank` gets one rank each; returns the highest rank.
-std::uint32_t rankCharacters(const std::vector<char>& seen, std::vector<std::uint32_t>& rank,
-                             std::uint32_t* distinct = nullptr)
-{
-    std::vector<char16_t> chars;
-    for (int c = 0; c < 65536; ++c)
-        if (seen[size_t(c)])
-            chars.push_back(char16_t(c));
-    const auto cmpChar
-        = [](char16_t a, char16_t b) { return comparePolish(QString(QChar(a)), QString(QChar(b)), true); };
-    std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
-    rank.assign(65536, 0);
-    std::uint32_t r = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        if (i > 0 && cmpChar(chars[i - 1], chars[i]) != 0)
-            ++r;
-        rank[chars[i]] = r;
-    }
-    if (distinct)
-        *distinct = std::uint32_t(chars.size());
-    return r;
-}
-
-// Two texts in comparePolish's order, from the ranks of their characters: character by
-// character, then by length; of texts that differ only in case the lower case first, as
-// the database orders (comparePolish's last levels, without weighing the letters again).
-int compareByRanks(QStringView x, QStringView y, const std::vector<std::uint32_t>& rank)
-{
-    const qsizetype m = std::min(x.size(), y.size());
-    for (qsizetype i = 0; i < m; ++i) {
-        if (x[i] == y[i])
-            continue;
-        const std::uint32_t a = rank[x[i].unicode()], b = rank[y[i].unicode()];
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    if (x.size() != y.size())
-        return x.size() < y.size() ? -1 : 1;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        if (x[i].isLower() != y[i].isLower())
-            return x[i].isLower() ? -1 : 1;
-    const int c = x.compare(y);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 // One column of the sort key, turned into cheap per-row keys once per sort so that
 // 100 000 rows sort in milliseconds. The order is that of Value::compare
 // (NULL first, numbers by value, temporal values by time, texts by comparePolish with
@@ -223,8 +176,20 @@ struct SortColumn {
             for (size_t c = 0; c < mine.size(); ++c)
                 seen[c] |= mine[c];
         });
-        std::uint32_t distinctChars = 0;
-        const std::uint32_t r = rankCharacters(seen, rank, &distinctChars);
+        std::vector<char16_t> chars;
+        for (int c = 0; c < 65536; ++c)
+            if (seen[size_t(c)])
+                chars.push_back(char16_t(c));
+        const auto cmpChar
+            = [](char16_t a, char16_t b) { return comparePolish(QString(QChar(a)), QString(QChar(b)), true); };
+        std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) { return cmpChar(a, b) < 0; });
+        rank.assign(65536, 0);
+        std::uint32_t r = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i > 0 && cmpChar(chars[i - 1], chars[i]) != 0)
+                ++r;
+            rank[chars[i]] = r;
+        }
         if (buildOrdinals(rows, rank))
             return;
         span.resize(size_t(n));
@@ -239,7 +204,7 @@ struct SortColumn {
         text.resize(size_t(at) * 2);
         // The ranks after the shared beginning, plus one (0 past the end), as one number:
         // sixteen of a byte each when the column has under 255 ranks, else eight of two bytes.
-        const bool withPrefix = distinctChars < 0xFFFF;
+        const bool withPrefix = chars.size() < 0xFFFF;
         const bool narrow = r + 1 < 255;
         const std::uint32_t width = narrow ? 8 : 16, count = narrow ? 16 : 8;
         if (withPrefix)
@@ -293,7 +258,20 @@ struct SortColumn {
             }
             ordinal[size_t(i)] = it.value();
         }
-        const auto less = [&](QStringView x, QStringView y) { return compareByRanks(x, y, rank) < 0; };
+        const auto less = [&](QStringView x, QStringView y) {
+            const qsizetype m = std::min(x.size(), y.size());
+            for (qsizetype i = 0; i < m; ++i) {
+                const std::uint32_t a = rank[x[i].unicode()], b = rank[y[i].unicode()];
+                if (a != b)
+                    return a < b;
+            }
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            for (qsizetype i = 0; i < x.size(); ++i)
+                if (x[i].isLower() != y[i].isLower())
+                    return x[i].isLower();
+            return x.compare(y) < 0;
+        };
         std::vector<std::uint32_t> order(distinct.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = std::uint32_t(i);
@@ -451,8 +429,6 @@ bool storedEquals(const RowStore& rows, qsizetype r, int col, const Value& want)
     return sameValue(rows.value(r, col), want);
 }
 
-} // namespace
-
 // True when the rows of `view` stand in the order the keys give already, rows of equal
 // keys in ascending order as the stable sort leaves them: what a select that orders as
 // the index gives. One pass comparing neighbours, far cheaper than building the keys.
@@ -461,23 +437,13 @@ bool alreadyOrdered(const RowStore& rows, const QVector<int>& view, const QVecto
     struct Key {
         int field;
         bool desc;
-        std::vector<std::uint32_t> rank; // text columns
     };
     std::vector<Key> ks;
     for (const auto& [field, desc] : keys) {
         // Values kept whole may mix kinds and compare out of any one order: those sort.
         if (rows.kind(field) == RowStore::Kind::Whole || rows.kind(field) == RowStore::Kind::Boolean)
             return false;
-        Key k {field, desc, {}};
-        if (rows.kind(field) == RowStore::Kind::Text) {
-            std::vector<char> seen(65536, 0);
-            for (const int r : view)
-                if (!rows.isNull(r, field))
-                    for (QChar c : rows.text(r, field))
-                        seen[c.unicode()] = 1;
-            rankCharacters(seen, k.rank);
-        }
-        ks.push_back(std::move(k));
+        ks.push_back({field, desc});
     }
     const auto compareIn = [&](const Key& k, int a, int b) {
         const bool na = rows.isNull(a, k.field), nb = rows.isNull(b, k.field);
@@ -503,7 +469,7 @@ bool alreadyOrdered(const RowStore& rows, const QVector<int>& view, const QVecto
             const double x = rows.real(a, k.field), y = rows.real(b, k.field);
             return x < y ? -1 : (y < x ? 1 : 0);
         }
-        default: return compareByRanks(rows.text(a, k.field), rows.text(b, k.field), k.rank);
+        default: return comparePolish(rows.text(a, k.field), rows.text(b, k.field), false); // as Value::compare
         }
     };
     for (qsizetype i = 1; i < view.size(); ++i) {
@@ -521,6 +487,8 @@ bool alreadyOrdered(const RowStore& rows, const QVector<int>& view, const QVecto
     }
     return true;
 }
+
+} // namespace
 
 // Kept between sorts, so that sorting again (on every refresh of a sorted list) fills
 // memory that is already there instead of having fresh pages zeroed and faulted in.

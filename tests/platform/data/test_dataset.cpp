@@ -192,7 +192,18 @@ TEST(DatasetSort, RowsGivenInOrderOrNearlySortAsValueCompare)
         ResultSet reversed = inOrder;
         std::reverse(reversed.rows.begin(), reversed.rows.end());
         ResultSet ascending = sortedBy(QString::fromLatin1(order).remove(QStringLiteral(":D")));
-        for (const ResultSet* given : {&inOrder, &swapped, &reversed, &ascending}) {
+        // Neighbours whose first key differs in case alone, the other way round.
+        ResultSet byCase = inOrder;
+        const int f = rs.fieldIndex(parseIndexFieldNames(order).first().first);
+        for (qsizetype r = 1; r < byCase.rows.size(); ++r) {
+            const Value &x = byCase.rows[r - 1][f], &y = byCase.rows[r][f];
+            if (x.type() == FieldType::String && y.type() == FieldType::String && !x.isNull() && !y.isNull()
+                && x.toString() != y.toString() && comparePolish(x.toString(), y.toString(), true) == 0) {
+                std::swap(byCase.rows[r - 1], byCase.rows[r]);
+                ++r;
+            }
+        }
+        for (const ResultSet* given : {&inOrder, &swapped, &reversed, &ascending, &byCase}) {
             Dataset ds;
             ds.openFrom(*given);
             expectSortedAsValueCompare(ds, *given, {order});

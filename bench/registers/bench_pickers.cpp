@@ -113,6 +113,7 @@ void BM_MemberPicker(benchmark::State& state)
     state.counters["members"] = d.members;
     state.counters["first_rows"] = firstRows;
     state.counters["engine_first_ms"] = engineFirstMs / n;
+    state.counters["shown_ms"] = shownMs / n;
     state.counters["engine_ms"] = engineMs / n;
     state.counters["complete_ms"] = completeMs / n;
     state.counters["over_engine"] = completeMs / engineMs;

@@ -23,6 +23,7 @@
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "window/ListWindow.h"
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <QApplication>
@@ -33,6 +34,9 @@
 #include <random>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace orven;
 using namespace orven::okna;
@@ -232,6 +236,19 @@ double cpuNow()
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
+// min / median / max of each series; over_engine_pair: each iteration over its own engine fetch.
+void minMedMax(benchmark::State& state, std::initializer_list<std::pair<const char*, std::vector<double>*>> series)
+{
+    for (const auto& [name, v] : series) {
+        if (v->empty())
+            continue;
+        std::sort(v->begin(), v->end());
+        state.counters[std::string(name) + "_min"] = v->front();
+        state.counters[std::string(name) + "_med"] = (*v)[v->size() / 2];
+        state.counters[std::string(name) + "_max"] = v->back();
+    }
+}
+
 void BM_OpenListWindowFromDatabase(benchmark::State& state)
 {
     Transaction tr(*wide().conn);
@@ -240,12 +257,14 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     double builtSum = 0, openedSum = 0;
+    std::vector<double> windowV, engineV, ratioV;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuNow();
         if (raw.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
+        engineV.push_back(msSince(t0));
         engineCpu += cpuNow() - c0;
         t0 = Clock::now();
         api.run();
@@ -265,6 +284,8 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         openedSum += openedMs;
         windowCpu += cpuNow() - c0;
         windowMs += ms;
+        windowV.push_back(ms);
+        ratioV.push_back(ms / engineV.back());
         state.SetIterationTime(ms / 1000.0);
         if (w->lista()->rowCount() != pomiary::kWideRows)
             state.SkipWithError("window short of rows");
@@ -279,6 +300,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     state.counters["cpu_ms"] = windowCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
     state.counters["over_engine_cpu"] = windowCpu / engineCpu;
+    minMedMax(state, {{"window", &windowV}, {"engine", &engineV}, {"over_engine_pair", &ratioV}});
 }
 BENCHMARK(BM_OpenListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
@@ -299,12 +321,14 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     const Value key = w->biezacyKlucz();
     QApplication::processEvents();
     double engineMs = 0, refreshMs = 0, engineCpu = 0, refreshCpu = 0;
+    std::vector<double> refreshV, engineV, ratioV;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuNow();
         if (raw.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
+        engineV.push_back(msSince(t0));
         engineCpu += cpuNow() - c0;
         t0 = Clock::now();
         api.run();
@@ -318,6 +342,8 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
         const double ms = msSince(t0);
         refreshCpu += cpuNow() - c0;
         refreshMs += ms;
+        refreshV.push_back(ms);
+        ratioV.push_back(ms / engineV.back());
         state.SetIterationTime(ms / 1000.0);
         if (w->lista()->recNo() != 50000 || !(w->biezacyKlucz() == key))
             state.SkipWithError("refresh did not return to the same row");
@@ -328,6 +354,7 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     state.counters["cpu_ms"] = refreshCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
     state.counters["over_engine_cpu"] = refreshCpu / engineCpu;
+    minMedMax(state, {{"refresh", &refreshV}, {"engine", &engineV}, {"over_engine_pair", &ratioV}});
 }
 void BM_EngineFetchByCharacterSet(benchmark::State& state)
 {

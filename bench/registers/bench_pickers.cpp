@@ -70,7 +70,7 @@ void BM_MemberPicker(benchmark::State& state)
     pomiary::RawFetch own(d.database, sql.toUtf8().constData());
     double engineMs = 0, engineFirstMs = 0, shownMs = 0, completeMs = 0, bareMs = 0, cpuShown = 0, cpuComplete = 0;
     int firstRows = 0;
-    std::vector<double> shown, complete, engine;
+    std::vector<double> shown, complete, engine, ratio;
     for (auto _ : state) {
         auto t0 = Clock::now();
         bare.run();
@@ -99,6 +99,7 @@ void BM_MemberPicker(benchmark::State& state)
             QApplication::processEvents();
         completeMs += msSince(t0);
         complete.push_back(msSince(t0));
+        ratio.push_back(complete.back() / engine.back());
         cpuComplete += cpuNow() - c0;
         if (pc.paints == 0 || p->q_kth->rowCount() != d.members)
             state.SkipWithError("picker not painted or short of members");
@@ -112,6 +113,7 @@ void BM_MemberPicker(benchmark::State& state)
     state.counters["members"] = d.members;
     state.counters["first_rows"] = firstRows;
     state.counters["engine_first_ms"] = engineFirstMs / n;
+    state.counters["shown_ms"] = shownMs / n;
     state.counters["engine_ms"] = engineMs / n;
     state.counters["complete_ms"] = completeMs / n;
     state.counters["over_engine"] = completeMs / engineMs;
@@ -119,7 +121,9 @@ void BM_MemberPicker(benchmark::State& state)
     state.counters["complete_cpu_ms"] = cpuComplete / n;
     state.counters["bare_ms"] = bareMs / n;
     // min / median / max of each.
-    for (auto& [name, v] : {std::pair {"shown", &shown}, {"complete", &complete}, {"engine", &engine}}) {
+    // over_engine_pair: each iteration's complete_ms over its own engine_ms.
+    for (auto& [name, v] :
+         {std::pair {"shown", &shown}, {"complete", &complete}, {"engine", &engine}, {"over_engine_pair", &ratio}}) {
         if (v->empty())
             continue;
         std::sort(v->begin(), v->end());

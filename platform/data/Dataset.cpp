@@ -429,6 +429,65 @@ bool storedEquals(const RowStore& rows, qsizetype r, int col, const Value& want)
     return sameValue(rows.value(r, col), want);
 }
 
+// True when the rows of `view` stand in the order the keys give already, rows of equal
+// keys in ascending order as the stable sort leaves them: what a select that orders as
+// the index gives. One pass comparing neighbours, far cheaper than building the keys.
+bool alreadyOrdered(const RowStore& rows, const QVector<int>& view, const QVector<QPair<int, bool>>& keys)
+{
+    struct Key {
+        int field;
+        bool desc;
+    };
+    std::vector<Key> ks;
+    for (const auto& [field, desc] : keys) {
+        // Values kept whole may mix kinds and compare out of any one order: those sort.
+        if (rows.kind(field) == RowStore::Kind::Whole || rows.kind(field) == RowStore::Kind::Boolean)
+            return false;
+        ks.push_back({field, desc});
+    }
+    const auto compareIn = [&](const Key& k, int a, int b) {
+        const bool na = rows.isNull(a, k.field), nb = rows.isNull(b, k.field);
+        if (na || nb)
+            return int(!na) - int(!nb);
+        switch (rows.kind(k.field)) {
+        case RowStore::Kind::Integer:
+        case RowStore::Kind::Date:
+        case RowStore::Kind::Time:
+        case RowStore::Kind::Timestamp: {
+            const std::int64_t x = rows.integer(a, k.field), y = rows.integer(b, k.field);
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        case RowStore::Kind::Numeric: {
+            __int128 x = rows.integer(a, k.field), y = rows.integer(b, k.field);
+            for (int s = rows.scale(a, k.field); s < rows.scale(b, k.field); ++s)
+                x *= 10;
+            for (int s = rows.scale(b, k.field); s < rows.scale(a, k.field); ++s)
+                y *= 10;
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        case RowStore::Kind::Double: {
+            const double x = rows.real(a, k.field), y = rows.real(b, k.field);
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        default: return comparePolish(rows.text(a, k.field), rows.text(b, k.field), false); // as Value::compare
+        }
+    };
+    for (qsizetype i = 1; i < view.size(); ++i) {
+        const int a = view[i - 1], b = view[i];
+        int c = 0;
+        for (const Key& k : ks) {
+            c = compareIn(k, a, b);
+            if (c != 0) {
+                c = k.desc ? -c : c;
+                break;
+            }
+        }
+        if (c > 0 || (c == 0 && a > b))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Kept between sorts, so that sorting again (on every refresh of a sorted list) fills
@@ -1049,7 +1108,7 @@ QVector<int> Dataset::builtView()
             continue;
         view.push_back(i);
     }
-    if (m_sortKeys.isEmpty())
+    if (m_sortKeys.isEmpty() || alreadyOrdered(m_store, view, m_sortKeys))
         return view;
     if (!m_sortScratch)
         m_sortScratch = std::make_unique<SortScratch>();

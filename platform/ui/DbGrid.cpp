@@ -18,6 +18,21 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     // A bold title marks the sorted column; the header must not embolden selected columns.
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DbGrid::titleClicked);
+    // Rows arriving below the shown ones change the scroll bar only, and it follows them a few
+    // times a second and when the last one is in: the view lays its rows out and repaints
+    // them only when a new row can be seen (a long list arrives in slices).
+    m_rowsBelow.setSingleShot(true);
+    m_rowsBelow.setInterval(100);
+    connect(&m_rowsBelow, &QTimer::timeout, this, &DbGrid::updateGeometries);
+    disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
+        if (oldCount > 0 && newCount > oldCount && rowViewportPosition(oldCount) >= viewport()->height()) {
+            if (!m_rowsBelow.isActive())
+                m_rowsBelow.start();
+        } else {
+            rowCountChanged(oldCount, newCount);
+        }
+    });
 }
 
 void DbGrid::setDataset(Dataset* ds)
@@ -30,6 +45,12 @@ void DbGrid::setDataset(Dataset* ds)
         setColumns(m_cols);
     connect(ds, &Dataset::afterScroll, this, &DbGrid::syncFromDataset);
     connect(ds, &Dataset::dataChanged, this, &DbGrid::syncFromDataset);
+    connect(ds, &Dataset::fetchCompleted, this, [this] {
+        if (m_rowsBelow.isActive()) {
+            m_rowsBelow.stop();
+            updateGeometries();
+        }
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
         if (m_syncing || !m_ds || !cur.isValid() || cur.row() == m_ds->recNo() || m_model->changingRows())
             return;

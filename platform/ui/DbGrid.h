@@ -3,6 +3,7 @@
 // width, bold title) that stored layouts and title-click sorting work on.
 #include "platform/ui/DatasetModel.h"
 #include <QTableView>
+#include <QTimer>
 
 namespace orven::ui {
 
@@ -43,6 +44,7 @@ private:
     DatasetModel* m_model = nullptr;
     QVector<Column> m_cols;
     bool m_syncing = false;
+    QTimer m_rowsBelow; // rows arrived below the shown ones: the scroll bar follows them soon
 };
 
 } // namespace orven::ui

@@ -168,6 +168,49 @@ TEST(DatasetSort, AgreesWithValueCompareOnRandomRows)
         ds, rs, {"T", "T:D;N", "N;T:D", "D;T", "D:D;N:D", "M;T", "K;T", "K:D;N", "N;K", "P", "K;P:D", "P;N", "Q;N"});
 }
 
+// Rows that come in the order asked for (a select ordering as the index) keep it
+// without a sort; rows out of it by one neighbour, at any level of the order (case,
+// accents, NULL, scale), or in another order, are sorted all the same.
+TEST(DatasetSort, RowsGivenInOrderOrNearlySortAsValueCompare)
+{
+    const ResultSet rs = randomSortRows(3000, 5);
+    const auto sortedBy = [&](const QString& order) {
+        Dataset sorted;
+        sorted.openFrom(rs);
+        sorted.setIndexFieldNames(order);
+        ResultSet out;
+        out.fields = rs.fields;
+        for (int r = 0; r < sorted.rowCount(); ++r)
+            out.rows.push_back(sorted.rowAt(r));
+        return out;
+    };
+    for (const char* order : {"T", "T:D;N", "N;T:D", "D;T", "M;T", "K;T", "K:D;N", "P", "K;P:D", "Q;N", "Q:D"}) {
+        ResultSet inOrder = sortedBy(order);
+        ResultSet swapped = inOrder;
+        for (qsizetype r = 1; r < swapped.rows.size(); r += 7)
+            std::swap(swapped.rows[r - 1], swapped.rows[r]);
+        ResultSet reversed = inOrder;
+        std::reverse(reversed.rows.begin(), reversed.rows.end());
+        ResultSet ascending = sortedBy(QString::fromLatin1(order).remove(QStringLiteral(":D")));
+        // Neighbours whose first key differs in case alone, the other way round.
+        ResultSet byCase = inOrder;
+        const int f = rs.fieldIndex(parseIndexFieldNames(order).first().first);
+        for (qsizetype r = 1; r < byCase.rows.size(); ++r) {
+            const Value &x = byCase.rows[r - 1][f], &y = byCase.rows[r][f];
+            if (x.type() == FieldType::String && y.type() == FieldType::String && !x.isNull() && !y.isNull()
+                && x.toString() != y.toString() && comparePolish(x.toString(), y.toString(), true) == 0) {
+                std::swap(byCase.rows[r - 1], byCase.rows[r]);
+                ++r;
+            }
+        }
+        for (const ResultSet* given : {&inOrder, &swapped, &reversed, &ascending, &byCase}) {
+            Dataset ds;
+            ds.openFrom(*given);
+            expectSortedAsValueCompare(ds, *given, {order});
+        }
+    }
+}
+
 // Enough rows for the keys to be built and sorted in several threads at once.
 // Then the same data set re-read with other rows, as a refresh of a sorted list does.
 TEST(DatasetSort, AgreesWithValueCompareOnManyRows)

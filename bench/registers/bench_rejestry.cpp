@@ -20,6 +20,7 @@
 // register's selects on the embedded engine and fetch them whole (engine_process_ms): both
 // timed from the process start to the line the child prints.
 #include "bench/common/EngineQueries.h"
+#include "bench/common/Stanowisko.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -122,13 +123,8 @@ public:
     QString haslo;
     int exec(QDialog* d) override
     {
-        if (d->objectName() == QLatin1String("form_identi")) {
-            auto* w = static_cast<Tform_identi*>(d);
-            w->e_user->setText(QStringLiteral("ADMIN"));
-            w->e_pass->setText(haslo);
-            w->BitBtn1->click();
-            return w->result();
-        }
+        if (const auto zalogowany = pomiary::zalogujAdmina(d, haslo))
+            return *zalogowany;
         if (d->objectName().startsWith(QLatin1String("form_lista"))) {
             if (auto* a = d->findChild<QAction*>(QStringLiteral("AC_Wybierz"))) {
                 a->trigger();
@@ -143,52 +139,8 @@ public:
     }
 };
 
-struct Stanowisko {
-    QString folder, blad;
-    std::unique_ptr<TDataModule1> dm;
-    std::unique_ptr<Tform_main> main;
-    TDM_Raporty* raporty = nullptr;
-    Seam seam;
-    ui::ModalSeam* poprzedni = nullptr;
-
-    explicit Stanowisko(const QString& f) : folder(f)
-    {
-        const QString ini = QDir(folder).filePath("Orven_Sys.ini");
-        poprzedni = ui::setModalSeam(&seam);
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
-        dm->PlikIni = QDir(folder).filePath("ORVEN.INI");
-        dm->DataModuleCreate();
-        seam.haslo = dm->HasloAdministratora;
-        main = std::make_unique<Tform_main>(nullptr, QStringList {"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
-        if (main->Zakonczony()) {
-            blad = QStringLiteral("login refused");
-            return;
-        }
-        raporty = new TDM_Raporty(qApp);
-        dm->kontekst.raporty = raporty;
-        main->resize(1400, 900);
-        main->show();
-        QApplication::processEvents();
-    }
-    ~Stanowisko()
-    {
-        if (main)
-            main->mdi->closeAllSubWindows();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.reset();
-        if (dm)
-            dm->kontekst.raporty = nullptr;
-        delete raporty;
-        dm.reset();
-        ui::setModalSeam(poprzedni);
-    }
-    void zamknijWszystkie()
-    {
-        main->mdi->closeAllSubWindows();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+struct Stanowisko : pomiary::Stanowisko<Seam> {
+    explicit Stanowisko(const QString& f) { otworz(f); }
 };
 
 bool wszystkoPobrane(const QWidget* okno)

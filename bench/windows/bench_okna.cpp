@@ -11,6 +11,7 @@
 // its own (counters engine_ms, queries, over_engine). Targets: each under 500 ms at
 // 10 000 members and under 1 s at 50 000 (counter target_ms).
 #include "bench/common/EngineQueries.h"
+#include "bench/common/Stanowisko.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -91,13 +92,8 @@ public:
     }
     int exec(QDialog* d) override
     {
-        if (d->objectName() == QLatin1String("form_identi")) {
-            auto* w = static_cast<Tform_identi*>(d);
-            w->e_user->setText(QStringLiteral("ADMIN"));
-            w->e_pass->setText(haslo);
-            w->BitBtn1->click();
-            return w->result();
-        }
+        if (const auto zalogowany = pomiary::zalogujAdmina(d, haslo))
+            return *zalogowany;
         PaintsOf p;
         p.okno = d;
         qApp->installEventFilter(&p);
@@ -125,53 +121,16 @@ public:
     }
 };
 
-struct Stanowisko {
-    QString folder, blad;
+struct Stanowisko : pomiary::Stanowisko<Seam> {
     std::unique_ptr<pomiary::EngineQueries> engine;
-    std::unique_ptr<TDataModule1> dm;
-    std::unique_ptr<Tform_main> main;
-    TDM_Raporty* raporty = nullptr;
-    Seam seam;
-    ui::ModalSeam* poprzedni = nullptr;
 
     explicit Stanowisko(int czlonkowie)
     {
         folder = pomiary::demoWPamieci(QStringLiteral(ORVEN_DB_TOOL), czlonkowie, &blad);
-        if (!blad.isEmpty())
+        if (!blad.isEmpty() || !otworz(folder))
             return;
-        const QString ini = QDir(folder).filePath("Orven_Sys.ini");
-        poprzedni = ui::setModalSeam(&seam);
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini});
-        dm->PlikIni = QDir(folder).filePath("ORVEN.INI");
-        dm->DataModuleCreate();
-        seam.haslo = dm->HasloAdministratora;
-        main = std::make_unique<Tform_main>(nullptr, QStringList {"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
-        if (main->Zakonczony()) {
-            blad = QStringLiteral("login refused");
-            return;
-        }
-        raporty = new TDM_Raporty(qApp);
-        dm->kontekst.raporty = raporty;
-        main->resize(1400, 900);
-        main->show();
-        QApplication::processEvents();
         engine = std::make_unique<pomiary::EngineQueries>(dm->ADConnection1->params().database);
         seam.engine = engine.get();
-    }
-    ~Stanowisko()
-    {
-        if (main)
-            main->mdi->closeAllSubWindows();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.reset();
-        if (dm)
-            dm->kontekst.raporty = nullptr;
-        delete raporty;
-        engine.reset();
-        dm.reset();
-        if (poprzedni || !blad.isEmpty())
-            ui::setModalSeam(poprzedni);
     }
 };
 
@@ -244,13 +203,6 @@ void zamknijOkno(Stanowisko& s, const QString& nazwa)
         else
             w->close();
     }
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void zamknijWszystkie(Stanowisko& s)
-{
-    s.main->mdi->closeAllSubWindows();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -376,7 +328,7 @@ void BM_Okno(benchmark::State& state, int czlonkowie, const Okno* o)
     bool pierwsze = true;
     mierz(state, czlonkowie, [&](Stanowisko& s) {
         if (pierwsze)
-            zamknijWszystkie(s);
+            s.zamknijWszystkie();
         pierwsze = false;
         const Wynik w = otworz(s, *o);
         if (w.blad.isEmpty() && *o->nazwa)

@@ -11,11 +11,29 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <memory>
 #include <optional>
 
 namespace orven::pomiary {
+
+// Counts the paints of one window's widgets (an MDI child, or a dialog): a window counts
+// as open once it has been drawn.
+class PaintsOf : public QObject {
+public:
+    QPointer<QWidget> okno;
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && okno && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == okno || okno->isAncestorOf(w))
+                ++paints;
+        }
+        return false;
+    }
+};
 
 // The login window answered as ADMIN; nothing when `d` is another window.
 inline std::optional<int> zalogujAdmina(QDialog* d, const QString& haslo)

@@ -100,22 +100,6 @@ double loadavg1()
     return f.readAll().split(' ').value(0).toDouble();
 }
 
-// Counts the paints of one window's widgets.
-class PaintsOf : public QObject {
-public:
-    QPointer<QWidget> okno;
-    int paints = 0;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && okno && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w == okno || okno->isAncestorOf(w))
-                ++paints;
-        }
-        return false;
-    }
-};
-
 // The login takes ADMIN; a picker a register asks first (the opening balance's company)
 // chooses its current row; anything else is closed.
 class Seam : public ui::ModalSeam {

@@ -45,22 +45,6 @@ namespace {
 using pomiary::Clock;
 using pomiary::msSince;
 
-// Counts the paints of one window's widgets (an MDI child, or a dialog).
-class PaintsOf : public QObject {
-public:
-    QPointer<QWidget> okno;
-    int paints = 0;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && okno && o->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(o);
-            if (w == okno || okno->isAncestorOf(w))
-                ++paints;
-        }
-        return false;
-    }
-};
-
 // Processes events until `p` has seen its window painted (true) or gives up.
 bool doPierwszegoMalowania(PaintsOf& p)
 {

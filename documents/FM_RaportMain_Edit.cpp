@@ -94,16 +94,7 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     f->addRow(QStringLiteral("Saldo"), e_saldo);
     uklad->addLayout(f);
 
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    przyciski->addWidget(BitBtn1);
-    przyciski->addWidget(BitBtn2);
-    uklad->addLayout(przyciski);
+    uklad->addLayout(przyciskiEdycji(BitBtn1, BitBtn2));
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_raport_edit::AC_ZapiszExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_raport_edit::AC_RezygnujExecute);
 }

@@ -174,17 +174,9 @@ void Tform_rap_edit::budujRozliczenia(QVBoxLayout* uklad)
 
 void Tform_rap_edit::budujPrzyciski(QVBoxLayout* uklad)
 {
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Zapisz"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    QHBoxLayout* przyciski = przyciskiEdycji(BitBtn1, BitBtn2);
     BitBtn3 = new QPushButton(QStringLiteral("Rozlicz"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    przyciski->addWidget(BitBtn1);
-    przyciski->addWidget(BitBtn2);
     przyciski->addWidget(BitBtn3);
     uklad->addLayout(przyciski);
 }

@@ -26,12 +26,6 @@ using namespace orven::dokumenty;
 using namespace orven::okna;
 using namespace orven::wspolne;
 
-namespace {
-
-using orven::dokumenty::kFormatDaty;
-using orven::dokumenty::tekstDaty;
-} // namespace
-
 // The driver's steps over the one document, in the window's unit.
 class Tform_bo_edit::Strona final : public StronaDokumentu {
 public:
@@ -125,18 +119,10 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, o
     E_Opis->setMaxLength(100);
     connect(E_Kwota, &QLineEdit::editingFinished, this, [this] { opuszczonaKwota(); });
 
-    B_Rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    B_Rezygnuj->setObjectName(QStringLiteral("BitBtn1"));
-    B_Zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
-    B_Zapisz->setObjectName(QStringLiteral("BitBtn2"));
-    B_Zapisz->setDefault(true);
+    QHBoxLayout* przyciski = przyciskiEdycji(B_Rezygnuj, B_Zapisz);
     connect(B_Rezygnuj, &QPushButton::clicked, this, [this] { AC_RezygnujExecute(); });
     connect(B_Zapisz, &QPushButton::clicked, this, [this] { AC_ZapiszExecute(); });
 
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(B_Rezygnuj);
-    przyciski->addWidget(B_Zapisz);
     auto* uklad = new QVBoxLayout(this);
     uklad->addWidget(kth);
     uklad->addWidget(dok);

@@ -38,9 +38,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-using orven::dokumenty::kFormatDaty;
-using orven::dokumenty::tekstDaty;
-
 // The window's display masks, through the one number formatter of the program.
 QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
 QString hektary(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kAreaMask); }
@@ -206,14 +203,7 @@ void Tform_dok_edit::budujPozycje(QLayout* uklad)
 
 void Tform_dok_edit::budujPrzyciski(QBoxLayout* uklad)
 {
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    B_Rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), this);
-    B_Zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
-    B_Zapisz->setDefault(true);
-    przyciski->addWidget(B_Rezygnuj);
-    przyciski->addWidget(B_Zapisz);
-    uklad->addLayout(przyciski);
+    uklad->addLayout(przyciskiEdycji(B_Rezygnuj, B_Zapisz));
     connect(B_Zapisz, &QPushButton::clicked, this, &Tform_dok_edit::AC_ZapiszExecute);
     connect(B_Rezygnuj, &QPushButton::clicked, this, &Tform_dok_edit::AC_RezygnujExecute);
 }

@@ -1,6 +1,8 @@
 #include "window/DialogEdycji.h"
 #include "window/CzesciWyboru.h"
 #include "platform/ui/Messages.h"
+#include <QHBoxLayout>
+#include <QPushButton>
 
 using namespace orven::wspolne;
 
@@ -39,6 +41,20 @@ void DialogEdycji::rezygnuj()
 {
     m_sterownik->rezygnuj(*m_strona);
     done(QDialog::Rejected);
+}
+
+QHBoxLayout* DialogEdycji::przyciskiEdycji(QPushButton*& rezygnuj, QPushButton*& zapisz)
+{
+    rezygnuj = new QPushButton(QStringLiteral("Rezygnuj"), this);
+    rezygnuj->setObjectName(QStringLiteral("BitBtn1"));
+    zapisz = new QPushButton(QStringLiteral("Zapisz"), this);
+    zapisz->setObjectName(QStringLiteral("BitBtn2"));
+    zapisz->setDefault(true);
+    auto* rzad = new QHBoxLayout;
+    rzad->addStretch(1);
+    rzad->addWidget(rezygnuj);
+    rzad->addWidget(zapisz);
+    return rzad;
 }
 
 void DialogEdycji::zapiszZPrzycisku()

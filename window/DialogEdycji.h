@@ -7,6 +7,9 @@
 #include "common/Kontekst.h"
 #include "platform/ui/Messages.h"
 #include <QDialog>
+
+class QHBoxLayout;
+class QPushButton;
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +46,9 @@ protected:
     void zapisz();
     // "Rezygnuj": everything since the lock undone, then the window closes.
     void rezygnuj();
+    // "Rezygnuj" (BitBtn1) and "Zapisz" (BitBtn2, the default button) at the right of a
+    // row; the window connects them.
+    QHBoxLayout* przyciskiEdycji(QPushButton*& rezygnuj, QPushButton*& zapisz);
     // The two as the buttons run them: a database error is shown in the window's words
     // (opisBledu) and the window stays.
     void zapiszZPrzycisku();

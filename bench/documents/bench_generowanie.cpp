@@ -251,7 +251,7 @@ BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations
 void BM_GenerowanieNaPrzemian(benchmark::State& state)
 {
     auto& d = demo();
-    std::vector<double> ilorazy;
+    std::vector<double> ilorazy, programMs, blokMs;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -268,7 +268,10 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
         const double program = double(t.nsecsElapsed());
         t.restart();
         generujBlokiem(*cb, d.okres);
-        ilorazy.push_back(program / double(t.nsecsElapsed()));
+        const double blok = double(t.nsecsElapsed());
+        ilorazy.push_back(program / blok);
+        programMs.push_back(program / 1e6);
+        blokMs.push_back(blok / 1e6);
         if (ilorazy.size() == 1) {
             state.PauseTiming();
             const QStringList a = wiersze(*cp), b = wiersze(*cb);
@@ -284,13 +287,22 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    std::sort(ilorazy.begin(), ilorazy.end());
+    if (ilorazy.empty())
+        return;
     state.counters["dokumenty"] = n;
-    state.counters["do_bloku_mediana"] = ilorazy[ilorazy.size() / 2];
-    state.counters["do_bloku_min"] = ilorazy.front();
-    state.counters["do_bloku_max"] = ilorazy.back();
+    // Min, median and max of each: the ratio of the rounds, and each side's time in ms
+    // (under a changing load the two minimums compare best).
+    auto zapisz = [&state](std::vector<double> v, const std::string& nazwa) {
+        std::sort(v.begin(), v.end());
+        state.counters[nazwa + "_min"] = v.front();
+        state.counters[nazwa + "_mediana"] = v[v.size() / 2];
+        state.counters[nazwa + "_max"] = v.back();
+    };
+    zapisz(ilorazy, "do_bloku");
+    zapisz(programMs, "program_ms");
+    zapisz(blokMs, "blok_ms");
 }
-BENCHMARK(BM_GenerowanieNaPrzemian)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GenerowanieNaPrzemian)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The register's document list of the company with the most documents, opened
 // (all rows fetched) on the generated period.

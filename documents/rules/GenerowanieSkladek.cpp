@@ -200,8 +200,7 @@ public:
     // cancelled document does not give them back.
     void dokumentCzlonka(int idKth, const QVector<Dzialka>& dzialki, GenerowanieSkladek::Wynik& w)
     {
-        const int id = m_zapis.nowyId();
-        const NumerDokumentu nr = m_zapis.numer(Skladka, m_p.idOkres, m_p.idSpolki);
+        const auto [id, nr] = m_zapis.nowy(Skladka, m_p.idOkres, m_p.idSpolki);
         const Money kwota = kwotaDokumentu(dzialki);
         if (kwota <= Money())
             return;
@@ -221,6 +220,10 @@ public:
         z.dokTyp = m_kodTypu;
         z.dokNr = nr.nrDok;
         m_dekrety.generujNowy(id, m_p.idDekret, z, kwota);
+        // The member's positions and postings, each kind by one statement run, written
+        // before the member is reported done.
+        m_zapis.wyslij();
+        m_dekrety.wyslij();
         ++w.dokumenty;
     }
 

@@ -69,18 +69,25 @@ public:
     explicit ZapisGenerowanych(Transaction& tr);
     ~ZapisGenerowanych();
 
-    // SP_GEN_DOK_ID and GEN_NR_DOK in the run's transaction: a run rolled back
-    // leaves its numbers unused.
-    int nowyId();
-    NumerDokumentu numer(int idDokTyp, int idOkres, int idSpolki);
+    // A new document's id from SP_GEN_DOK_ID and its number from GEN_NR_DOK, both in one
+    // statement run in the run's transaction: a run rolled back leaves its numbers unused.
+    struct Nowy {
+        int id = 0;
+        NumerDokumentu nr;
+    };
+    Nowy nowy(int idDokTyp, int idOkres, int idSpolki);
     void dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d);
+    // Kept and written by wyslij(), many to a statement run (or once a batch is full):
+    // a run sends a member's positions before it reports the member done, so a refused
+    // one stops the run there. What was never sent is not written.
     void pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p);
+    void wyslij();
     // The kind's code as DOK_TYPY holds it, for the postings' [DOK_TYP].
     QString kodTypu(int idDokTyp);
 
 private:
     Transaction& m_tr;
-    std::unique_ptr<Query> m_id, m_nr;
+    std::unique_ptr<PreparedStatement> m_nowy;
     ZapisDok m_dok;
     ZapisDokPoz m_poz;
 };

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -200,6 +201,15 @@ QStringList wiersze(Connection& c)
     return r;
 }
 
+// The process's CPU time in ms: the embedded engine works in this process, so this is
+// the run's own work, less swayed than the clock by other programs on the machine.
+double czasProcesora()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 int generujBlokiem(Connection& c, int okres)
 {
     Transaction tr(c);
@@ -251,7 +261,7 @@ BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations
 void BM_GenerowanieNaPrzemian(benchmark::State& state)
 {
     auto& d = demo();
-    std::vector<double> ilorazy, programMs, blokMs;
+    std::vector<double> ilorazy, programMs, blokMs, ilorazyCpu;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -264,11 +274,15 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        double cpu = czasProcesora();
         n = generujProgramem(*cp, d.okres);
         const double program = double(t.nsecsElapsed());
+        const double programCpu = czasProcesora() - cpu;
         t.restart();
+        cpu = czasProcesora();
         generujBlokiem(*cb, d.okres);
         const double blok = double(t.nsecsElapsed());
+        ilorazyCpu.push_back(programCpu / (czasProcesora() - cpu));
         ilorazy.push_back(program / blok);
         programMs.push_back(program / 1e6);
         blokMs.push_back(blok / 1e6);
@@ -290,8 +304,8 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
     if (ilorazy.empty())
         return;
     state.counters["dokumenty"] = n;
-    // Min, median and max of each: the ratio of the rounds, and each side's time in ms
-    // (under a changing load the two minimums compare best).
+    // Min, median and max of each: the ratio of the rounds by the clock and by CPU time,
+    // and each side's time in ms (under a changing load the two minimums compare best).
     auto zapisz = [&state](std::vector<double> v, const std::string& nazwa) {
         std::sort(v.begin(), v.end());
         state.counters[nazwa + "_min"] = v.front();
@@ -299,6 +313,7 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
         state.counters[nazwa + "_max"] = v.back();
     };
     zapisz(ilorazy, "do_bloku");
+    zapisz(ilorazyCpu, "do_bloku_cpu");
     zapisz(programMs, "program_ms");
     zapisz(blokMs, "blok_ms");
 }

@@ -36,6 +36,8 @@ QString wPole(const QString& tekst, int max, const char* pole, int idDekretPoz)
 
 QString PodstawZmienneDekretu(const QString& wzor, const ZmienneDekretu& z)
 {
+    if (!wzor.contains(u'['))
+        return wzor; // no variable in it: a run's plain account numbers cost no search
     QString s = wzor;
     zamien(s, QStringLiteral("[KTH_NR]"), QString::number(z.kthNr));
     zamien(s, QStringLiteral("[DOK_TYP]"), z.dokTyp);

@@ -103,21 +103,30 @@ ZapisGenerowanych::~ZapisGenerowanych() = default;
 
 ZapisGenerowanych::Nowy ZapisGenerowanych::nowy(int idDokTyp, int idOkres, int idSpolki)
 {
+    return nowe(idDokTyp, idOkres, idSpolki, 1).front();
+}
+
+QVector<ZapisGenerowanych::Nowy> ZapisGenerowanych::nowe(int idDokTyp, int idOkres, int idSpolki, int ile)
+{
     // Prepared once with positional markers: the block's own variables are not parameters.
     if (!m_nowy)
         m_nowy = m_tr.prepare(QStringLiteral(
-            "EXECUTE BLOCK (TYP INTEGER = ?, ID_OKRES INTEGER = ?, ID_SPOLKI INTEGER = ?) "
-            "RETURNS (ID INTEGER, NR INTEGER, NR_PELNY INTEGER, NR_DOK VARCHAR(20)) AS BEGIN "
+            "EXECUTE BLOCK (TYP INTEGER = ?, ID_OKRES INTEGER = ?, ID_SPOLKI INTEGER = ?, ILE INTEGER = ?) "
+            "RETURNS (ID INTEGER, NR INTEGER, NR_PELNY INTEGER, NR_DOK VARCHAR(20)) AS "
+            "DECLARE I INTEGER = 0; BEGIN WHILE (I < ILE) DO BEGIN "
             "EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID; "
             "EXECUTE PROCEDURE GEN_NR_DOK (:TYP, :ID_OKRES, :ID_SPOLKI) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK; "
-            "SUSPEND; END"));
-    m_nowy->execute({Value(idDokTyp), Value(idOkres), Value(idSpolki)});
+            "SUSPEND; I = I + 1; END END"));
+    m_nowy->execute({Value(idDokTyp), Value(idOkres), Value(idSpolki), Value(ile)});
+    QVector<Nowy> wynik;
+    wynik.reserve(ile);
     Row r;
-    const bool jest = m_nowy->fetch(r);
+    while (m_nowy->fetch(r))
+        wynik.append({r.value(0).toInt(), {r.value(1).toInt(), r.value(2).toInt(), r.value(3).toString()}});
     m_nowy->closeCursor();
-    if (!jest)
+    if (wynik.size() != ile)
         throw DbError(QStringLiteral("Nie wylosowano numeru dokumentu."));
-    return {r.value(0).toInt(), {r.value(1).toInt(), r.value(2).toInt(), r.value(3).toString()}};
+    return wynik;
 }
 
 void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d)

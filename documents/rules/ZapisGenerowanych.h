@@ -76,6 +76,11 @@ public:
         NumerDokumentu nr;
     };
     Nowy nowy(int idDokTyp, int idOkres, int idSpolki);
+    // The next `ile` documents' ids and numbers in the order they are used, drawn by one
+    // statement run that calls both procedures once per document, as `ile` calls of
+    // nowy() would: a run that knows how many documents follow draws no number it will
+    // not use.
+    QVector<Nowy> nowe(int idDokTyp, int idOkres, int idSpolki, int ile);
     void dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d);
     // Kept and written by wyslij(), many to a statement run (or once a batch is full):
     // a run sends a member's positions before it reports the member done, so a refused

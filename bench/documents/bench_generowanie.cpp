@@ -2,11 +2,10 @@
 // company of the current period: documents, positions and postings written by the
 // program's generator (BM_GenerowanieSkladek).
 // Against: the same rows written inside the engine by one EXECUTE BLOCK
-// (BM_GenerowanieExecuteBlock), its document numbers drawn from a running counter per
-// company (started from the highest number written, stored once at the end) instead
-// of the numbering procedure per document; each run on a fresh copy of the same
-// database. Compare the two times of one run, or BM_GenerowanieNaPrzemian, which runs
-// them in turns and gives the ratio of each round.
+// (BM_GenerowanieExecuteBlock), with the same calls: SP_GEN_DOK_ID and the numbering
+// procedure GEN_NR_DOK per document; each run on a fresh copy of the same database.
+// Compare the two times of one run, or BM_GenerowanieNaPrzemian, which runs them in
+// turns, gives the ratio of each round and checks that both wrote the same rows.
 // Also: the register's document list opened on the generated period (the dataset
 // alone, all rows fetched and sorted by name; no reference).
 #include "bench/common/DemoDokumentow.h"
@@ -17,6 +16,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <QStringList>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -76,28 +77,35 @@ QString podstaw(const char* pole)
         .arg(QString::fromLatin1(pole));
 }
 
-// Ends the member's document: its amount (rounded half away from zero, which the
-// engine offers), or its removal when the amount is zero; then its postings.
+// Ends the member's document, its positions written already: its amount (rounded half
+// to even, as the program rounds); the row and its postings only when the amount
+// is above zero, as the program writes them (a member with nothing to charge has no positions).
 QString zamknijDokument()
 {
     return QString(
         "    T = SUMA_M * KM + SUMA_D * KD;\n"
         "    IF (T > 0 AND T < 1) THEN KWOTA = CASE WHEN CZY_MIN = 1 AND MIN_K > 1 THEN MIN_K ELSE 1 END;\n"
-        "    ELSE BEGIN KWOTA = ROUND(T, -ZAOKR); IF (CZY_MIN = 1 AND KWOTA > 0 AND KWOTA < MIN_K) THEN KWOTA = MIN_K; END\n"
+        "    ELSE BEGIN KWOTA = ZAOKRAGLIJ(T, ZAOKR); IF (CZY_MIN = 1 AND KWOTA > 0 AND KWOTA < MIN_K) THEN KWOTA = MIN_K; END\n"
         "    IF (KWOTA > 0) THEN BEGIN\n"
-        "      UPDATE DOK SET KWOTA = :KWOTA, KWOTA_DO_ROZL = :KWOTA WHERE ID_DOK = :ID_DOK;\n"
+        "      INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI,\n"
+        "        CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK,\n"
+        "        TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL,\n"
+        "        ID_DEKRET, ODS_ID_DOK, ODS_ID_DOK_ORYG, ODS_KWOTA_DO_ROZL)\n"
+        "      VALUES (:ID_DOK, 1, :POPRZEDNI, :ID_OKRES, :SPOLKA, 0, 1, 0, 0, 1, 0, 0, :DZIS, :DATA_DOK, :DATA_PLAT,\n"
+        "        :DATA_PLAT, DATEDIFF(DAY FROM :DATA_DOK TO :DATA_PLAT), :NR_DOK, :NR, :NR_PELNY,\n"
+        "        'Składka za okres: ' || :OKRES_NAZWA, 0, 0, :KWOTA, :KWOTA, :DEKRET, NULL, NULL, NULL);\n"
         "      DOKUMENTY = DOKUMENTY + 1;\n"
         "      FOR SELECT ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA_STR FROM DEKRETY_POZ WHERE ID_DEKRET = :DEKRET\n"
         "        INTO :POZ_ID, :POZ_OPIS, :POZ_WN, :POZ_MA, :POZ_KW DO\n"
         "        INSERT INTO DOK_DEKRETY (ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA) VALUES (:ID_DOK, :POZ_ID, "
         + podstaw(":POZ_OPIS") + ", " + podstaw(":POZ_WN") + ", " + podstaw(":POZ_MA")
         + ", CASE WHEN :POZ_KW = 'Kwota' THEN :KWOTA ELSE NULL END);\n"
-          "    END ELSE BEGIN\n"
-          "      DELETE FROM DOK_POZ WHERE ID_DOK = :ID_DOK;\n"
-          "      DELETE FROM DOK WHERE ID_DOK = :ID_DOK;\n"
           "    END\n");
 }
 
+// Every number drawn by the numbering procedure, one call per document as the program
+// makes it (the procedure's guard against numbers written elsewhere included); the ids
+// by SP_GEN_DOK_ID.
 QString blok()
 {
     return QString(
@@ -111,7 +119,19 @@ QString blok()
         "DECLARE SUMA_M NUMERIC(18,4); DECLARE SUMA_D NUMERIC(18,4); DECLARE ID_DOK INTEGER; DECLARE NR INTEGER;\n"
         "DECLARE NR_PELNY INTEGER; DECLARE NR_DOK VARCHAR(20); DECLARE T NUMERIC(18,8); DECLARE KWOTA NUMERIC(18,2);\n"
         "DECLARE POZ_ID INTEGER; DECLARE POZ_OPIS VARCHAR(80); DECLARE POZ_WN VARCHAR(80); DECLARE POZ_MA VARCHAR(80);\n"
-        "DECLARE POZ_KW VARCHAR(30); DECLARE N2 INTEGER;\n"
+        "DECLARE POZ_KW VARCHAR(30);\n"
+        // Half to even in whole units of 10^CYFRA, on the exact value.
+        "DECLARE FUNCTION ZAOKRAGLIJ (X NUMERIC(18,8), CYFRA INTEGER) RETURNS NUMERIC(18,4) AS\n"
+        "DECLARE M BIGINT = 1; DECLARE I INTEGER = 0; DECLARE FL BIGINT; DECLARE R NUMERIC(18,8);\n"
+        "DECLARE JEDN NUMERIC(18,8);\n"
+        "BEGIN\n"
+        "  WHILE (I < ABS(CYFRA)) DO BEGIN M = M * 10; I = I + 1; END\n"
+        "  IF (CYFRA <= 0) THEN BEGIN FL = FLOOR(X * M); R = X * M - FL; JEDN = 1; END\n"
+        "  ELSE BEGIN FL = FLOOR(X / M); R = X - FL * M; JEDN = M; END\n"
+        "  IF (2 * R > JEDN OR (2 * R = JEDN AND MOD(FL, 2) <> 0)) THEN FL = FL + 1;\n"
+        "  IF (CYFRA <= 0) THEN RETURN CAST(FL AS NUMERIC(18,4)) / M;\n"
+        "  RETURN FL * M;\n"
+        "END\n"
         "BEGIN\n"
         "  DOKUMENTY = 0;\n"
         "  SELECT KOD FROM DOK_TYPY WHERE ID_DOK_TYP = 1 INTO :KOD_TYPU;\n"
@@ -124,15 +144,6 @@ QString blok()
         "    INTO :SPOLKA, :KM, :KD, :ZAOKR, :CZY_MIN, :MIN_K DO\n"
         "  BEGIN\n"
         "    POPRZEDNI = NULL; ID_DOK = NULL;\n"
-        "    SELECT COALESCE(MAX(NR_DOK_L), 0) FROM DOK WHERE ID_SPOLKI = :SPOLKA AND ID_OKRES = :ID_OKRES AND ID_DOK_TYP = 1\n"
-        "      AND COALESCE(ID_RAPORT, 0) = 0 INTO :NR;\n"
-        "    SELECT COALESCE(MAX(X.NR), 0) FROM DOK_NUMERACJA X WHERE X.ID_DOK_TYP = 1 AND X.ID_SPOLKI = :SPOLKA\n"
-        "      AND X.ID_OKRES = :ID_OKRES AND X.ID_RAPORT = 0 INTO :N2;\n"
-        "    NR = MAXVALUE(NR, N2);\n"
-        "    SELECT COALESCE(MAX(NR_DOK_PELNY), 0) FROM DOK WHERE ID_SPOLKI = :SPOLKA AND ID_DOK_TYP = 1 INTO :NR_PELNY;\n"
-        "    SELECT COALESCE(MAX(X.NR), 0) FROM DOK_NUMERACJA X WHERE X.ID_DOK_TYP = 1 AND X.ID_SPOLKI = :SPOLKA\n"
-        "      AND X.ID_OKRES = -1 AND X.ID_RAPORT = -1 INTO :N2;\n"
-        "    NR_PELNY = MAXVALUE(NR_PELNY, N2);\n"
         "    FOR SELECT P.PLATNIK, P.ID_DZIALKI, P.PM, P.PD FROM (\n"
         "        SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END AS PLATNIK,\n"
         "          D.ID_DZIALKI, COALESCE(D.POW_M, 0) AS PM, COALESCE(D.POW_D, 0) AS PD\n"
@@ -150,32 +161,53 @@ QString blok()
         + "        END\n"
           "        POPRZEDNI = KTH; SUMA_M = 0; SUMA_D = 0;\n"
           "        EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID_DOK;\n"
-          "        NR = NR + 1; NR_PELNY = NR_PELNY + 1;\n"
-          "        NR_DOK = CAST(NR AS VARCHAR(11));\n"
-          "        IF (TRIM(COALESCE(OKRES_NAZWA, '')) <> '') THEN NR_DOK = SUBSTRING(NR_DOK || '/' || TRIM(OKRES_NAZWA) FROM 1 FOR 20);\n"
-          "        INSERT INTO DOK (ID_DOK, ID_DOK_TYP, ID_KONTRAH, ID_OKRES, ID_SPOLKI, ID_RAPORT, CZY_KWOTA, CZY_ODSETKI,\n"
-          "          CZY_KOSZTY_UPOMNIENIA, NAL, LP, ROZLICZONY, DATA_WPR, DATA_DOK, DATA_PLATNOSCI, DATA_ODSETEK,\n"
-          "          TERMIN_PLATNOSCI, NR_DOK, NR_DOK_L, NR_DOK_PELNY, OPIS, ODSETKI, KOSZTY_UPOMNIENIA, KWOTA, KWOTA_DO_ROZL, ID_DEKRET)\n"
-          "        VALUES (:ID_DOK, 1, :KTH, :ID_OKRES, :SPOLKA, 0, 1, 0, 0, 1, 0, 0, :DZIS, :DATA_DOK, :DATA_PLAT, :DATA_PLAT,\n"
-          "          DATEDIFF(DAY FROM :DATA_DOK TO :DATA_PLAT), :NR_DOK, :NR, :NR_PELNY, 'Składka za okres: ' || :OKRES_NAZWA,\n"
-          "          0, 0, 0, 0, :DEKRET);\n"
+          "        EXECUTE PROCEDURE GEN_NR_DOK (1, :ID_OKRES, :SPOLKA) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK;\n"
           "      END\n"
           "      IF (PM + PD > 0) THEN BEGIN\n"
-          "        INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, ID_SPOLKI, ID_OKRES)\n"
-          "        VALUES (:ID_DOK, :DZIALKA, 1, -1, ROUND(:PD * :KD + :PM * :KM, -:ZAOKR), :SPOLKA, :ID_OKRES);\n"
+          "        INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, ODS, ID_SPOLKI,\n"
+          "          ID_OKRES)\n"
+          "        VALUES (:ID_DOK, :DZIALKA, 1, -1, ZAOKRAGLIJ(:PD * :KD + :PM * :KM, :ZAOKR), NULL, NULL, :SPOLKA, :ID_OKRES);\n"
           "        SUMA_M = SUMA_M + PM; SUMA_D = SUMA_D + PD;\n"
           "      END\n"
           "    END\n"
           "    IF (ID_DOK IS NOT NULL) THEN BEGIN\n"
         + zamknijDokument()
         + "    END\n"
-          "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
-          "      VALUES (1, :SPOLKA, :ID_OKRES, 0, :NR) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
-          "    UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
-          "      VALUES (1, :SPOLKA, -1, -1, :NR_PELNY) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
           "  END\n"
           "  SUSPEND;\n"
           "END");
+}
+
+// The rows a run wrote, in a form two databases can be compared by: the block must write
+// exactly what the program writes (ids, numbers, amounts, counters), or the pair measures
+// different work.
+QStringList wiersze(Connection& c)
+{
+    Transaction tr(c);
+    tr.start();
+    QStringList r;
+    for (const char* sql : {"SELECT * FROM DOK ORDER BY ID_DOK", "SELECT * FROM DOK_POZ ORDER BY ID_DOK, ID_DZIALKI",
+                            "SELECT * FROM DOK_DEKRETY ORDER BY ID_DOK_DEKRET",
+                            "SELECT * FROM DOK_NUMERACJA ORDER BY ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT",
+                            "SELECT ID_DZIALKI, UZYTA FROM DZIALKI ORDER BY ID_DZIALKI"}) {
+        Query q(tr, QString::fromLatin1(sql));
+        for (const Row& row : q.fetchAll().rows) {
+            QStringList pola;
+            for (const Value& v : row)
+                pola << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            r << pola.join(QLatin1Char('|'));
+        }
+    }
+    return r;
+}
+
+// The process's CPU time in ms: the embedded engine works in this process, so this is
+// the run's own work, less swayed than the clock by other programs on the machine.
+double czasProcesora()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 int generujBlokiem(Connection& c, int okres)
@@ -229,7 +261,7 @@ BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations
 void BM_GenerowanieNaPrzemian(benchmark::State& state)
 {
     auto& d = demo();
-    std::vector<double> ilorazy;
+    std::vector<double> ilorazy, programMs, blokMs, ilorazyCpu;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -242,19 +274,50 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        double cpu = czasProcesora();
         n = generujProgramem(*cp, d.okres);
         const double program = double(t.nsecsElapsed());
+        const double programCpu = czasProcesora() - cpu;
         t.restart();
+        cpu = czasProcesora();
         generujBlokiem(*cb, d.okres);
-        ilorazy.push_back(program / double(t.nsecsElapsed()));
+        const double blok = double(t.nsecsElapsed());
+        ilorazyCpu.push_back(programCpu / (czasProcesora() - cpu));
+        ilorazy.push_back(program / blok);
+        programMs.push_back(program / 1e6);
+        blokMs.push_back(blok / 1e6);
+        if (ilorazy.size() == 1) {
+            state.PauseTiming();
+            const QStringList a = wiersze(*cp), b = wiersze(*cb);
+            if (a != b) {
+                for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+                    if (a[i] != b[i]) {
+                        qWarning("program: %s\nblock:   %s", qPrintable(a[i]), qPrintable(b[i]));
+                        break;
+                    }
+                state.SkipWithError("the block writes other rows than the program");
+                break;
+            }
+            state.ResumeTiming();
+        }
     }
-    std::sort(ilorazy.begin(), ilorazy.end());
+    if (ilorazy.empty())
+        return;
     state.counters["dokumenty"] = n;
-    state.counters["do_bloku_mediana"] = ilorazy[ilorazy.size() / 2];
-    state.counters["do_bloku_min"] = ilorazy.front();
-    state.counters["do_bloku_max"] = ilorazy.back();
+    // Min, median and max of each: the ratio of the rounds by the clock and by CPU time,
+    // and each side's time in ms (under a changing load the two minimums compare best).
+    auto zapisz = [&state](std::vector<double> v, const std::string& nazwa) {
+        std::sort(v.begin(), v.end());
+        state.counters[nazwa + "_min"] = v.front();
+        state.counters[nazwa + "_mediana"] = v[v.size() / 2];
+        state.counters[nazwa + "_max"] = v.back();
+    };
+    zapisz(ilorazy, "do_bloku");
+    zapisz(ilorazyCpu, "do_bloku_cpu");
+    zapisz(programMs, "program_ms");
+    zapisz(blokMs, "blok_ms");
 }
-BENCHMARK(BM_GenerowanieNaPrzemian)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GenerowanieNaPrzemian)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The register's document list of the company with the most documents, opened
 // (all rows fetched) on the generated period.

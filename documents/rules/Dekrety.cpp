@@ -1,4 +1,5 @@
 #include "Dekrety.h"
+#include "PaczkaWierszy.h"
 
 namespace orven::dokumenty {
 
@@ -35,6 +36,8 @@ QString wPole(const QString& tekst, int max, const char* pole, int idDekretPoz)
 
 QString PodstawZmienneDekretu(const QString& wzor, const ZmienneDekretu& z)
 {
+    if (!wzor.contains(u'['))
+        return wzor; // no variable in it: a run's plain account numbers cost no search
     QString s = wzor;
     zamien(s, QStringLiteral("[KTH_NR]"), QString::number(z.kthNr));
     zamien(s, QStringLiteral("[DOK_TYP]"), z.dokTyp);
@@ -79,27 +82,39 @@ const QVector<PozycjaDekretu>& GeneratorDekretow::pozycje(int idDekret)
     return *m_szablony.insert(idDekret, lista);
 }
 
-void GeneratorDekretow::wstaw(int idDok, int idDekret, const ZmienneDekretu& z, const Value& kwota)
+namespace {
+
+// Postings a statement run writes at most.
+constexpr qsizetype kPaczka = 32;
+
+} // namespace
+
+void GeneratorDekretow::dodaj(int idDok, int idDekret, const ZmienneDekretu& z, const Value& kwota)
 {
     if (!m_wstaw)
-        m_wstaw = std::make_unique<Query>(
-            m_tr,
-            QStringLiteral("INSERT INTO DOK_DEKRETY (ID_DOK, ID_DEKRET_POZ, OPIS, KONTO_WN, KONTO_MA, KWOTA) "
-                           "VALUES (:ID_DOK, :ID_DEKRET_POZ, :OPIS, :KONTO_WN, :KONTO_MA, :KWOTA)"));
-    for (const PozycjaDekretu& p : pozycje(idDekret)) {
-        m_wstaw->bind("ID_DOK", idDok)
-            .bind("ID_DEKRET_POZ", p.idDekretPoz)
-            .bind("OPIS", wPole(PodstawZmienneDekretu(p.opis, z), kOpisMax, "opis", p.idDekretPoz))
-            .bind("KONTO_WN", wPole(PodstawZmienneDekretu(p.kontoWn, z), kKontoMax, "konto WN", p.idDekretPoz))
-            .bind("KONTO_MA", wPole(PodstawZmienneDekretu(p.kontoMa, z), kKontoMax, "konto MA", p.idDekretPoz))
-            .bind("KWOTA", p.kwotaStr == QLatin1String(kKwotaDokumentu) ? kwota : Value::null(FieldType::Numeric));
-        m_wstaw->exec();
-    }
+        m_wstaw = std::make_unique<PaczkaWierszy>(
+            m_tr, QStringLiteral("DOK_DEKRETY"),
+            QStringList {QStringLiteral("ID_DOK"), QStringLiteral("ID_DEKRET_POZ"), QStringLiteral("OPIS"),
+                         QStringLiteral("KONTO_WN"), QStringLiteral("KONTO_MA"), QStringLiteral("KWOTA")},
+            kPaczka);
+    for (const PozycjaDekretu& p : pozycje(idDekret))
+        m_wstaw->dodaj({Value(idDok), Value(p.idDekretPoz),
+                        Value(wPole(PodstawZmienneDekretu(p.opis, z), kOpisMax, "opis", p.idDekretPoz)),
+                        Value(wPole(PodstawZmienneDekretu(p.kontoWn, z), kKontoMax, "konto WN", p.idDekretPoz)),
+                        Value(wPole(PodstawZmienneDekretu(p.kontoMa, z), kKontoMax, "konto MA", p.idDekretPoz)),
+                        p.kwotaStr == QLatin1String(kKwotaDokumentu) ? kwota : Value::null(FieldType::Numeric)});
+}
+
+void GeneratorDekretow::wyslij()
+{
+    if (m_wstaw)
+        m_wstaw->wyslij();
 }
 
 bool GeneratorDekretow::generuj(int idDok)
 {
     m_tr.ensureActive();
+    wyslij(); // what is gathered lands before the document's postings are rebuilt
     if (!m_zrodlo)
         m_zrodlo = std::make_unique<Query>(
             m_tr,
@@ -132,7 +147,8 @@ bool GeneratorDekretow::generuj(int idDok)
     if (!m_usun)
         m_usun = std::make_unique<Query>(m_tr, QStringLiteral("EXECUTE PROCEDURE DEL_DEKRET_DOK_POZ :ID_DOK"));
     m_usun->bind("ID_DOK", idDok).exec();
-    wstaw(idDok, idDekret, z, v("KWOTA"));
+    dodaj(idDok, idDekret, z, v("KWOTA"));
+    wyslij();
     return true;
 }
 
@@ -141,7 +157,7 @@ void GeneratorDekretow::generujNowy(int idDok, int idDekret, const ZmienneDekret
     if (idDekret == 0)
         return;
     m_tr.ensureActive();
-    wstaw(idDok, idDekret, z, kwota);
+    dodaj(idDok, idDekret, z, kwota);
 }
 
 void GenerujDekrety(int idDok, Transaction& trs, bool zatwierdz)

@@ -12,6 +12,8 @@
 
 namespace orven::dokumenty {
 
+class PaczkaWierszy;
+
 // The values of the eight variables a template may use.
 struct ZmienneDekretu {
     int kthNr = 0; // [KTH_NR]
@@ -49,15 +51,20 @@ public:
     // also when there is no such document.
     bool generuj(int idDok);
     // The same for a document whose values the caller holds (a document it has
-    // just written and that has no postings yet): no source row is read.
+    // just written and that has no postings yet): no source row is read. The postings
+    // are kept and written by wyslij(), many to a statement run (or once a batch is
+    // full): a run sends a member's postings before it reports the member done. What
+    // was never sent is not written.
     void generujNowy(int idDok, int idDekret, const ZmienneDekretu& z, const Value& kwota);
+    void wyslij();
 
 private:
     const QVector<PozycjaDekretu>& pozycje(int idDekret);
-    void wstaw(int idDok, int idDekret, const ZmienneDekretu& z, const Value& kwota);
+    void dodaj(int idDok, int idDekret, const ZmienneDekretu& z, const Value& kwota);
 
     Transaction& m_tr;
-    std::unique_ptr<Query> m_zrodlo, m_usun, m_pozycje, m_wstaw;
+    std::unique_ptr<Query> m_zrodlo, m_usun, m_pozycje;
+    std::unique_ptr<PaczkaWierszy> m_wstaw;
     QHash<int, QVector<PozycjaDekretu>> m_szablony;
 };
 

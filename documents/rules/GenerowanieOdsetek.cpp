@@ -122,8 +122,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
             const Money ods
                 = dane.naliczac ? LiczOdsetki(dane, stawki, n.kwotaDoRozl, n.dataOdsetek, p.dataWp) : Money();
             if (ods > Money()) {
-                const int id = zapis.nowyId();
-                const NumerDokumentu nr = zapis.numer(Odsetki, p.idOkres, p.idSpolki);
+                const auto [id, nr] = zapis.nowy(Odsetki, p.idOkres, p.idSpolki);
                 nowy.idKontrah = n.idKontrah;
                 nowy.odsetki = nowy.kwotaDoRozl = ods;
                 nowy.odsIdDok = n.idDok;
@@ -131,6 +130,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
                 nowy.odsKwotaDoRozl = n.kwotaDoRozl;
                 zapis.dokument(id, nr, nowy);
                 zapis.pozycja(id, nowy, {n.idDok, n.typ, Money(), Money(), ods});
+                zapis.wyslij(); // the next receivable's reading sees it, as it always has
                 ++w.dokumenty;
             }
             ++zrobione;

@@ -190,8 +190,10 @@ NowyDokument wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& 
 // Writes one run's documents: a member's document, its positions and postings.
 class ZapisSkladek {
 public:
-    ZapisSkladek(Transaction& tr, const ParametrySkladek& p, const SpolkaOkresSkladek& s)
-        : m_p(p), m_s(s), m_zapis(tr), m_kodTypu(m_zapis.kodTypu(Skladka)), m_nowy(wzorDokumentu(p, s)), m_dekrety(tr)
+    // `czlonkowie`: the documents the run will draw, one a member.
+    ZapisSkladek(Transaction& tr, const ParametrySkladek& p, const SpolkaOkresSkladek& s, int czlonkowie)
+        : m_p(p), m_s(s), m_zapis(tr), m_kodTypu(m_zapis.kodTypu(Skladka)), m_nowy(wzorDokumentu(p, s)), m_dekrety(tr),
+          m_pozostali(czlonkowie)
     {
     }
 
@@ -200,8 +202,10 @@ public:
     // cancelled document does not give them back.
     void dokumentCzlonka(int idKth, const QVector<Dzialka>& dzialki, GenerowanieSkladek::Wynik& w)
     {
-        const int id = m_zapis.nowyId();
-        const NumerDokumentu nr = m_zapis.numer(Skladka, m_p.idOkres, m_p.idSpolki);
+        if (m_nowe.isEmpty()) // drawn for the next members, never past the last one
+            m_nowe = m_zapis.nowe(Skladka, m_p.idOkres, m_p.idSpolki, std::min(kNaprzod, m_pozostali));
+        const auto [id, nr] = m_nowe.takeFirst();
+        --m_pozostali;
         const Money kwota = kwotaDokumentu(dzialki);
         if (kwota <= Money())
             return;
@@ -221,6 +225,10 @@ public:
         z.dokTyp = m_kodTypu;
         z.dokNr = nr.nrDok;
         m_dekrety.generujNowy(id, m_p.idDekret, z, kwota);
+        // The member's positions and postings, each kind by one statement run, written
+        // before the member is reported done.
+        m_zapis.wyslij();
+        m_dekrety.wyslij();
         ++w.dokumenty;
     }
 
@@ -243,6 +251,10 @@ private:
     QString m_kodTypu;
     NowyDokument m_nowy;
     GeneratorDekretow m_dekrety;
+    // Ids and numbers drawn ahead, a few members at a time, and the members still to come.
+    static constexpr int kNaprzod = 16;
+    QVector<ZapisGenerowanych::Nowy> m_nowe;
+    int m_pozostali = 0;
 };
 
 } // namespace
@@ -263,8 +275,8 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(UnitOfWork& u, const Param
         ZablokujGenerowanie(tr, Skladka, p.idOkres, p.idSpolki, QStringLiteral("składek"));
         const QHash<int, QVector<Dzialka>> wgPlatnika = dzialkiWgPlatnika(tr, p, s.dataDo);
         const QVector<int> czlonkowie = platnicyWKolejnosci(tr, p.idSpolki, wgPlatnika);
-        ZapisSkladek zapis(tr, p, s);
         const int wszyscy = int(czlonkowie.size());
+        ZapisSkladek zapis(tr, p, s, wszyscy);
         int zrobione = 0;
         for (int idKth : czlonkowie) {
             zapis.dokumentCzlonka(idKth, wgPlatnika[idKth], w);

@@ -226,8 +226,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const Paramet
         const int wszyscy = int(czlonkowie.size());
         int zrobione = 0;
         for (const Czlonek& c : czlonkowie) {
-            const int id = zapis.nowyId();
-            const NumerDokumentu nr = zapis.numer(typ, p.idOkres, p.idSpolki);
+            const auto [id, nr] = zapis.nowy(typ, p.idOkres, p.idSpolki);
             nowy.idKontrah = c.idKontrah;
             nowy.kwota = c.suma;
             nowy.kosztyUpomnienia = nowy.kwotaDoRozl = p.wezwania ? Money() : c.koszty;
@@ -241,6 +240,9 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const Paramet
             z.dokTyp = kodTypu;
             z.dokNr = nr.nrDok;
             dekrety.generujNowy(id, p.idDekret, z, c.suma);
+            // The member's positions and postings, each kind by one statement run.
+            zapis.wyslij();
+            dekrety.wyslij();
             ++w.dokumenty;
             ++zrobione;
             if (postep && !postep(zrobione, wszyscy))

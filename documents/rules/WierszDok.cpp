@@ -166,8 +166,14 @@ void ZapisDok::zwiaz(Query& q, const WierszDok& w, const KolumnyDok& k)
 void ZapisDok::wstaw(const WierszDok& w, const KolumnyDok& k)
 {
     Query& q = zapytanie(Wstaw, k.bity(), [&k] { return sqlWstawienia(k, false); });
-    zwiaz(q, w, k);
-    q.exec();
+    // The values in the order the text names the columns: a run's thousands of rows
+    // look no name up.
+    QVector<Value> v;
+    v.reserve(int(KolDok::Liczba));
+    for (int i = 0; i < int(KolDok::Liczba); ++i)
+        if (k.ma(KolDok(i)))
+            v.append(kKolumny[i].wartosc(w));
+    q.exec(v);
 }
 
 qint64 ZapisDok::popraw(const WierszDok& w, const KolumnyDok& k)

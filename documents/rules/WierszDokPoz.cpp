@@ -4,31 +4,39 @@ namespace orven::dokumenty {
 
 namespace {
 
+// Positions a statement run writes at most.
+constexpr qsizetype kPaczka = 32;
+
 Value kwotaLubNull(const std::optional<Money>& m) { return m ? Value(*m) : Value::null(FieldType::Numeric); }
 Value idLubNull(const std::optional<int>& id) { return id ? Value(*id) : Value::null(FieldType::Integer); }
 
 } // namespace
 
-ZapisDokPoz::ZapisDokPoz(Transaction& tr) : m_tr(tr) { }
+ZapisDokPoz::ZapisDokPoz(Transaction& tr)
+    : m_wiersze(std::make_unique<PaczkaWierszy>(
+        tr, QStringLiteral("DOK_POZ"),
+        QStringList {QStringLiteral("ID_DOK"), QStringLiteral("ID_DZIALKI"), QStringLiteral("ID_DOK_TYP_DOK"),
+                     QStringLiteral("ID_DOK_TYP_POZ"), QStringLiteral("KWOTA"), QStringLiteral("KOSZTY"),
+                     QStringLiteral("ODS"), QStringLiteral("ID_OKRES"), QStringLiteral("ID_SPOLKI")},
+        kPaczka))
+{
+}
 
 ZapisDokPoz::~ZapisDokPoz() = default;
 
 void ZapisDokPoz::wstaw(const WierszDokPoz& w)
 {
-    if (!m_wstaw)
-        m_wstaw = std::make_unique<Query>(
-            m_tr,
-            QStringLiteral("INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, "
-                           "ODS, ID_OKRES, ID_SPOLKI) VALUES (:ID_DOK, :ID_DZIALKI, :ID_DOK_TYP_DOK, "
-                           ":ID_DOK_TYP_POZ, :KWOTA, :KOSZTY, :ODS, :ID_OKRES, :ID_SPOLKI)"));
-    Query& q = *m_wstaw;
-    q.bind(QStringLiteral("ID_DOK"), w.idDok).bind(QStringLiteral("ID_DZIALKI"), w.idDzialki);
-    q.bind(QStringLiteral("ID_DOK_TYP_DOK"), w.idDokTypDok).bind(QStringLiteral("ID_DOK_TYP_POZ"), w.idDokTypPoz);
-    q.bind(QStringLiteral("KWOTA"), kwotaLubNull(w.kwota))
-        .bind(QStringLiteral("KOSZTY"), kwotaLubNull(w.koszty))
-        .bind(QStringLiteral("ODS"), kwotaLubNull(w.ods));
-    q.bind(QStringLiteral("ID_OKRES"), idLubNull(w.idOkres)).bind(QStringLiteral("ID_SPOLKI"), idLubNull(w.idSpolki));
-    q.exec();
+    dodaj(w);
+    wyslij();
 }
+
+void ZapisDokPoz::dodaj(const WierszDokPoz& w)
+{
+    m_wiersze->dodaj({Value(w.idDok), Value(w.idDzialki), Value(w.idDokTypDok), Value(w.idDokTypPoz),
+                      kwotaLubNull(w.kwota), kwotaLubNull(w.koszty), kwotaLubNull(w.ods), idLubNull(w.idOkres),
+                      idLubNull(w.idSpolki)});
+}
+
+void ZapisDokPoz::wyslij() { m_wiersze->wyslij(); }
 
 } // namespace orven::dokumenty

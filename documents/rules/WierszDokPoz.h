@@ -3,6 +3,7 @@
 // receivable another document lists (its ID_DOK then stands in ID_DZIALKI).
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
+#include "PaczkaWierszy.h"
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,7 @@ struct WierszDokPoz {
     std::optional<int> idOkres, idSpolki;
 };
 
-// Inserts DOK_POZ rows in the caller's transaction; the statement is prepared once for
+// Inserts DOK_POZ rows in the caller's transaction; each statement is prepared once for
 // the writer's life, so a run writing thousands of positions reuses it. Nothing is committed.
 class ZapisDokPoz {
 public:
@@ -27,11 +28,16 @@ public:
     ZapisDokPoz(const ZapisDokPoz&) = delete;
     ZapisDokPoz& operator=(const ZapisDokPoz&) = delete;
 
+    // The row written at once.
     void wstaw(const WierszDokPoz& w);
+    // The row kept and written with others, many rows to a statement run, once a batch
+    // is full or by wyslij(): a run writing thousands of positions gathers them and sends
+    // the rest before it commits. What was never sent is not written.
+    void dodaj(const WierszDokPoz& w);
+    void wyslij();
 
 private:
-    Transaction& m_tr;
-    std::unique_ptr<Query> m_wstaw;
+    std::unique_ptr<PaczkaWierszy> m_wiersze;
 };
 
 } // namespace orven::dokumenty

@@ -101,27 +101,32 @@ ZapisGenerowanych::ZapisGenerowanych(Transaction& tr) : m_tr(tr), m_dok(tr), m_p
 
 ZapisGenerowanych::~ZapisGenerowanych() = default;
 
-int ZapisGenerowanych::nowyId()
+ZapisGenerowanych::Nowy ZapisGenerowanych::nowy(int idDokTyp, int idOkres, int idSpolki)
 {
-    if (!m_id)
-        m_id = std::make_unique<Query>(m_tr, QStringLiteral("SELECT ID FROM SP_GEN_DOK_ID"));
-    m_id->fetchOne();
-    const int id = m_id->value(QStringLiteral("ID")).toInt();
-    m_id->close();
-    return id;
+    return nowe(idDokTyp, idOkres, idSpolki, 1).front();
 }
 
-NumerDokumentu ZapisGenerowanych::numer(int idDokTyp, int idOkres, int idSpolki)
+QVector<ZapisGenerowanych::Nowy> ZapisGenerowanych::nowe(int idDokTyp, int idOkres, int idSpolki, int ile)
 {
-    if (!m_nr)
-        m_nr = std::make_unique<Query>(
-            m_tr, QStringLiteral("SELECT NR, NR_PELNY, NR_DOK FROM GEN_NR_DOK(:TYP, :ID_OKRES, :ID_SPOLKI)"));
-    m_nr->bind("TYP", idDokTyp).bind("ID_OKRES", idOkres).bind("ID_SPOLKI", idSpolki);
-    m_nr->fetchOne();
-    const NumerDokumentu n {m_nr->value(QStringLiteral("NR")).toInt(), m_nr->value(QStringLiteral("NR_PELNY")).toInt(),
-                            m_nr->value(QStringLiteral("NR_DOK")).toString()};
-    m_nr->close();
-    return n;
+    // Prepared once with positional markers: the block's own variables are not parameters.
+    if (!m_nowy)
+        m_nowy = m_tr.prepare(QStringLiteral(
+            "EXECUTE BLOCK (TYP INTEGER = ?, ID_OKRES INTEGER = ?, ID_SPOLKI INTEGER = ?, ILE INTEGER = ?) "
+            "RETURNS (ID INTEGER, NR INTEGER, NR_PELNY INTEGER, NR_DOK VARCHAR(20)) AS "
+            "DECLARE I INTEGER = 0; BEGIN WHILE (I < ILE) DO BEGIN "
+            "EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID; "
+            "EXECUTE PROCEDURE GEN_NR_DOK (:TYP, :ID_OKRES, :ID_SPOLKI) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK; "
+            "SUSPEND; I = I + 1; END END"));
+    m_nowy->execute({Value(idDokTyp), Value(idOkres), Value(idSpolki), Value(ile)});
+    QVector<Nowy> wynik;
+    wynik.reserve(ile);
+    Row r;
+    while (m_nowy->fetch(r))
+        wynik.append({r.value(0).toInt(), {r.value(1).toInt(), r.value(2).toInt(), r.value(3).toString()}});
+    m_nowy->closeCursor();
+    if (wynik.size() != ile)
+        throw DbError(QStringLiteral("Nie wylosowano numeru dokumentu."));
+    return wynik;
 }
 
 void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d)
@@ -169,8 +174,10 @@ void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const Nowy
 
 void ZapisGenerowanych::pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p)
 {
-    m_poz.wstaw({idDok, p.idDzialki, d.idDokTyp, p.idDokTypPoz, p.kwota, p.koszty, p.ods, d.idOkres, d.idSpolki});
+    m_poz.dodaj({idDok, p.idDzialki, d.idDokTyp, p.idDokTypPoz, p.kwota, p.koszty, p.ods, d.idOkres, d.idSpolki});
 }
+
+void ZapisGenerowanych::wyslij() { m_poz.wyslij(); }
 
 QString ZapisGenerowanych::kodTypu(int idDokTyp)
 {

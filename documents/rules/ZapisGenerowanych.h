@@ -69,18 +69,30 @@ public:
     explicit ZapisGenerowanych(Transaction& tr);
     ~ZapisGenerowanych();
 
-    // SP_GEN_DOK_ID and GEN_NR_DOK in the run's transaction: a run rolled back
-    // leaves its numbers unused.
-    int nowyId();
-    NumerDokumentu numer(int idDokTyp, int idOkres, int idSpolki);
+    // A new document's id from SP_GEN_DOK_ID and its number from GEN_NR_DOK, both in one
+    // statement run in the run's transaction: a run rolled back leaves its numbers unused.
+    struct Nowy {
+        int id = 0;
+        NumerDokumentu nr;
+    };
+    Nowy nowy(int idDokTyp, int idOkres, int idSpolki);
+    // The next `ile` documents' ids and numbers in the order they are used, drawn by one
+    // statement run that calls both procedures once per document, as `ile` calls of
+    // nowy() would: a run that knows how many documents follow draws no number it will
+    // not use.
+    QVector<Nowy> nowe(int idDokTyp, int idOkres, int idSpolki, int ile);
     void dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d);
+    // Kept and written by wyslij(), many to a statement run (or once a batch is full):
+    // a run sends a member's positions before it reports the member done, so a refused
+    // one stops the run there. What was never sent is not written.
     void pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p);
+    void wyslij();
     // The kind's code as DOK_TYPY holds it, for the postings' [DOK_TYP].
     QString kodTypu(int idDokTyp);
 
 private:
     Transaction& m_tr;
-    std::unique_ptr<Query> m_id, m_nr;
+    std::unique_ptr<PreparedStatement> m_nowy;
     ZapisDok m_dok;
     ZapisDokPoz m_poz;
 };

@@ -262,6 +262,24 @@ qint64 Query::exec()
     return n;
 }
 
+qint64 Query::exec(const QVector<Value>& values)
+{
+    if (values.size() != m_parsed.names.size())
+        throw DbError(QStringLiteral("Polecenie oczekuje %1 wartości, podano %2: %3")
+                          .arg(m_parsed.names.size())
+                          .arg(values.size())
+                          .arg(m_sql.simplified().left(200)));
+    prepareIfNeeded();
+    m_row.clear();
+    {
+        detail::RunningParameterNames names(m_parsed.names);
+        m_stmt->execute(values);
+    }
+    const qint64 n = m_stmt->rowsAffected();
+    m_stmt->closeCursor();
+    return n;
+}
+
 void Query::open()
 {
     const QVector<Value> values = positional();

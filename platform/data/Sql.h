@@ -122,6 +122,10 @@ public:
     // Runs the statement; a missing parameter is an error, never a silent NULL.
     // Returns rows affected (for statements without a result set).
     qint64 exec();
+    // Runs it with a value for each :NAME as it occurs in the text, in that order (a
+    // name written twice takes two values), nothing looked up by name: for a writer
+    // that sends many rows through one statement. Bound names are left alone.
+    qint64 exec(const QVector<Value>& values);
     // Runs and keeps the cursor open: next() moves to each row.
     void open();
     bool next();

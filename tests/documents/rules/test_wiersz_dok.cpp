@@ -248,3 +248,39 @@ TEST_F(WierszDokDb, PositionsKeepEmptyApartFromZero)
     EXPECT_EQ(rs.rows[0].value(0).toString(), QStringLiteral("7 2 10 - - - - -"));
     EXPECT_EQ(rs.rows[1].value(0).toString(), QStringLiteral("101 1 -1 12.34 0.00 - 10 3"));
 }
+
+// A run's position writer keeps rows and sends them many to a statement: what a full
+// batch holds is written at once, the rest by wyslij(), and every row lands as it was
+// given (NULL apart from 0), whatever batch carried it.
+TEST_F(WierszDokDb, PositionsKeptForARunAreWrittenWhole)
+{
+    auto ile = [this](const char* sql) {
+        Query q(*tr, QString::fromLatin1(sql));
+        return q.fetchOne().value(0).toInt();
+    };
+    // Positions: 70 rows, empty amounts among them, are written whole once sent.
+    ZapisDokPoz poz(*tr);
+    for (int i = 1; i <= 70; ++i)
+        poz.dodaj({600, i, 1, -1, i % 2 ? std::optional<Money>(Money::fromUnits(i * 12300)) : std::nullopt,
+                   i % 5 ? std::optional<Money>() : Money(), std::nullopt,
+                   i % 7 ? std::optional<int>(10) : std::nullopt, 3});
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK_POZ WHERE ID_DOK = 600"), 64);
+    poz.wyslij();
+    Query q(*tr,
+            QStringLiteral("SELECT ID_DZIALKI, KWOTA, KOSZTY, ODS, ID_OKRES, ID_SPOLKI FROM DOK_POZ "
+                           "WHERE ID_DOK = 600 ORDER BY ID_DZIALKI"));
+    const ResultSet rs = q.fetchAll();
+    ASSERT_EQ(rs.rows.size(), 70);
+    for (int i = 1; i <= 70; ++i) {
+        const Row& r = rs.rows[i - 1];
+        EXPECT_EQ(r.value(0).toInt(), i);
+        EXPECT_EQ(r.value(1).isNull(), i % 2 == 0) << i;
+        if (i % 2) {
+            EXPECT_EQ(r.value(1).toMoney(), Money::fromUnits(i * 12300)) << i;
+        }
+        EXPECT_EQ(r.value(2).isNull(), i % 5 != 0) << i;
+        EXPECT_TRUE(r.value(3).isNull()) << i;
+        EXPECT_EQ(r.value(4).isNull(), i % 7 == 0) << i;
+        EXPECT_EQ(r.value(5).toInt(), 3) << i;
+    }
+}

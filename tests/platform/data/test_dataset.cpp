@@ -43,6 +43,24 @@ QVector<int> ids(const Dataset& ds)
     return out;
 }
 
+// Slices are taken by the event loop: an application to run it. Table R holds `ile`
+// rows whose names repeat out of key order, so an index order and a select's differ.
+void tabelaNazw(SqliteDatabase& db, int ile)
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "data_test_dataset";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
+    Query(db,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :N) "
+          "INSERT INTO R SELECT i, 'Nazwa ' || ((i * 7919) % 1000) FROM n")
+        .bind("N", ile)
+        .exec();
+}
+
 } // namespace
 
 TEST(IndexFieldNames, ParsesEntries)
@@ -537,18 +555,8 @@ TEST_F(DatasetOnSqlite, UnsafeNamesAreRefused)
 // every row and takes them first.
 TEST(DatasetSlices, FirstRowsAtOnceTheRestWhileTheLoopRunsAndWholeWhereNeeded)
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "data_test_dataset";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
     SqliteDatabase db;
-    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
-    Query(db,
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-          "INSERT INTO R SELECT i, 'Nazwa ' || ((i * 7919) % 1000) FROM n")
-        .exec();
+    tabelaNazw(db, 10000);
     const auto lista = [&](int slices, const char* order) {
         auto ds = std::make_unique<Dataset>();
         ds->setSession(&db);
@@ -589,18 +597,8 @@ TEST(DatasetSlices, FirstRowsAtOnceTheRestWhileTheLoopRunsAndWholeWhereNeeded)
 // both ways it stands on the row a whole fetch stands on there.
 TEST(DatasetSlices, RefreshReturnsToTheSamePositionTakingRowsOnlyUpToIt)
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "data_test_dataset";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
     SqliteDatabase db;
-    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20))").exec();
-    Query(db,
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-          "INSERT INTO R SELECT i, 'Nazwa ' || ((i * 7919) % 1000) FROM n")
-        .exec();
+    tabelaNazw(db, 20000);
     const auto lista = [&](int slices) {
         auto ds = std::make_unique<Dataset>();
         ds->setSession(&db);

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     try {
         // What the login window does not need waits until it is painted (Tform_main's
         // login): the ORVEN database with its version check, then the rest on "OK".
-        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoPokazaniuLogowania, wstepne);
+        auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania, wstepne);
         // Bound to the ORVEN connection, so it comes after the data module has it; made
         // while the password is checked.
         auto raporty = [dm, &app] { dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1); };

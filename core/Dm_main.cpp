@@ -85,7 +85,7 @@ void TDataModule1::init(const QStringList& args)
         q_upr->params().set("ID_USER", IdUzytkownika);
         q_upr->open();
     };
-    m_polaczenieOdlozone = m_start == Start::PoPokazaniuLogowania && m_wstepne;
+    m_polaczenieOdlozone = m_start == Start::PoOknieLogowania && m_wstepne;
     const bool otwarte = !m_polaczenieOdlozone && przejmijPolaczenie();
     con_an = new Connection(this);
     con_an->setObjectName("con_an");

@@ -27,17 +27,16 @@ public:
         Calosc, // all of it in the constructor and DataModuleCreate
         // The UDX_SYS connection, its registry row, the permission queries and the
         // schema repairs wait for DokonczStart (the program calls it while the login's
-        // password is checked): the login window is shown sooner.
-        PoOknieLogowania,
-        // As PoOknieLogowania, and the ORVEN connection (opened on a thread from the
-        // program's first lines) is taken over and the database's version checked only in
+        // password is checked): the login window is shown sooner. With the ORVEN
+        // connection opened early (`wstepne`, on a thread from the program's first lines)
+        // it is taken over and the database's version checked only in
         // PolaczPoPokazaniuLogowania: the login window is painted without waiting for the engine.
-        PoPokazaniuLogowania,
+        PoOknieLogowania,
     };
 
-    // Finds and reads the settings file and opens both connections (the ORVEN one
-    // only with Start::PoOknieLogowania, neither with Start::PoPokazaniuLogowania and
-    // `wstepne`); throws what opening a connection throws.
+    // Finds and reads the settings file and opens both connections (only the ORVEN one
+    // with Start::PoOknieLogowania, neither when `wstepne` is given too); throws what
+    // opening a connection throws.
     // `args`: the command line without the program path.
     explicit TDataModule1(QObject* owner, const QStringList& args, Start start = Start::Calosc);
     explicit TDataModule1(QObject* owner, Start start = Start::Calosc);
@@ -90,8 +89,8 @@ public:
     // The program's own part made at the end of DokonczStart, while the password is
     // checked (the print data module); what it throws, DokonczStart throws.
     std::function<void()> przyDokonczeniuStartu;
-    // What Start::PoPokazaniuLogowania left for after the login window was painted: takes
-    // the ORVEN connection over (throws what opening it throws: the program cannot go on),
+    // What Start::PoOknieLogowania with `wstepne` left for after the login window was
+    // painted: takes the ORVEN connection over (throws what opening it throws: the program cannot go on),
     // then DataModuleCreate, whose error it shows as the program shows it. Nothing when
     // nothing is left; DokonczStart does it first.
     void PolaczPoPokazaniuLogowania();

@@ -655,7 +655,7 @@ TEST_F(MainWindow, OrvenDatabaseIsTakenOverOnceTheLoginWindowIsPainted)
                       + "\n[UDXSerwer]\nDatabase_SYS=" + sysPath.toUtf8() + "\n");
         dm.reset();
         powloka::PolaczenieWstepne wstepne(TDataModule1::SciezkaUstawien({}));
-        dm = std::make_unique<TDataModule1>(nullptr, TDataModule1::Start::PoPokazaniuLogowania, wstepne);
+        dm = std::make_unique<TDataModule1>(nullptr, TDataModule1::Start::PoOknieLogowania, wstepne);
         ui::ScriptedMessages msgs;
         ui::ScriptedModal modal;
         bool przedPokazaniem = false;

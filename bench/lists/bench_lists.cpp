@@ -5,7 +5,7 @@
 // over_engine; targets: at most 1.2 times the engine with the same character set):
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
 //     the window shown and its grid painted (built_ms: the window made; opened_ms: its
-//     rows fetched as well; the rest is showing and painting).
+//     rows fetched as well; the rest is showing and painting; each also as min / median / max).
 //   BM_RefreshListWindowFromDatabase: an open window on row 50 000: re-query, back on the
 //     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
 //     two text columns (the rows sorted again on every refresh).
@@ -257,7 +257,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     double builtSum = 0, openedSum = 0;
-    std::vector<double> windowV, engineV, ratioV;
+    std::vector<double> windowV, engineV, ratioV, builtV, openedV;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuNow();
@@ -282,6 +282,8 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         const double ms = msSince(t0);
         builtSum += builtMs;
         openedSum += openedMs;
+        builtV.push_back(builtMs);
+        openedV.push_back(openedMs);
         windowCpu += cpuNow() - c0;
         windowMs += ms;
         windowV.push_back(ms);
@@ -300,7 +302,12 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
     state.counters["cpu_ms"] = windowCpu / double(state.iterations());
     state.counters["engine_cpu_ms"] = engineCpu / double(state.iterations());
     state.counters["over_engine_cpu"] = windowCpu / engineCpu;
-    minMedMax(state, {{"window", &windowV}, {"engine", &engineV}, {"over_engine_pair", &ratioV}});
+    minMedMax(state,
+              {{"window", &windowV},
+               {"engine", &engineV},
+               {"over_engine_pair", &ratioV},
+               {"built", &builtV},
+               {"opened", &openedV}});
 }
 BENCHMARK(BM_OpenListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

@@ -9,9 +9,14 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orven {
@@ -20,6 +25,8 @@ using namespace Firebird;
 namespace {
 
 constexpr unsigned kCsOctets = 1;
+// Rows still wanted from which a fetch decodes on a second thread (a list's slice of 256 does not).
+constexpr qsizetype kOverlapFrom = 2048;
 constexpr unsigned kCsUnicodeFss = 3;
 constexpr unsigned kCsUtf8 = 4;
 constexpr unsigned kCsWin1250 = 51;
@@ -358,7 +365,8 @@ private:
     void buildInputMetadata();
     void writeInput(const QVector<Value>& values);
     void decodeRow(Row& row);
-    void decodeInto(RowStore& store);
+    void decodeInto(RowStore& store, const unsigned char* buf);
+    bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
     QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray& data);
     void closeBlob(IBlob* blob);
@@ -919,11 +927,14 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
     qsizetype n = 0;
     if (m_pendingRow && rows > 0) {
         m_pendingRow = false;
-        decodeInto(store);
+        decodeInto(store, m_outBuf.data());
         ++n;
     }
     if (!m_cursor)
         return false;
+    if (rows - n >= kOverlapFrom
+        && std::none_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; }))
+        return fetchOverlapped(store, rows, n);
     Status st;
     for (; n < rows; ++n) {
         const int r = m_cursor->fetchNext(&st, m_outBuf.data());
@@ -935,17 +946,130 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
             closeCursor();
             return false;
         }
-        decodeInto(store);
+        decodeInto(store, m_outBuf.data());
+    }
+    return true;
+}
+
+// A long fetch: the engine fills a ring of message batches while a second thread decodes
+// the filled ones into the store, so decoding texts and touching the store's new memory
+// no longer add to the engine's time. Rows come in the engine's order, and a failure
+// keeps every row fetched before it, as the one-thread loop does. Blobs are read through
+// the attachment while decoding, so results with blobs never come here.
+bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
+{
+    constexpr int kBatches = 4;
+    constexpr qsizetype kBatchRows = 512;
+    const size_t stride = (m_outBuf.size() + 7) & ~size_t(7); // each row's message aligned as the engine's
+    std::vector<unsigned char> ring(size_t(kBatches * kBatchRows) * stride);
+    qsizetype counts[kBatches] = {};
+
+    std::mutex m;
+    std::condition_variable cv;
+    qsizetype filled = 0, decoded = 0; // batches
+    bool last = false;
+    std::exception_ptr failure;
+
+    std::thread decoder([&] {
+        try {
+            for (;;) {
+                qsizetype batch;
+                {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return decoded < filled || last; });
+                    if (decoded == filled)
+                        return;
+                    batch = decoded % kBatches;
+                }
+                const unsigned char* base = ring.data() + size_t(batch * kBatchRows) * stride;
+                for (qsizetype r = 0; r < counts[batch]; ++r)
+                    decodeInto(store, base + size_t(r) * stride);
+                {
+                    std::lock_guard lock(m);
+                    ++decoded;
+                }
+                cv.notify_all();
+            }
+        } catch (...) {
+            {
+                std::lock_guard lock(m);
+                failure = std::current_exception();
+            }
+            cv.notify_all();
+        }
+    });
+    // The decoder is joined however this ends, before the store or the ring is touched again.
+    struct Join {
+        std::thread& t;
+        std::mutex& m;
+        std::condition_variable& cv;
+        bool& last;
+        ~Join()
+        {
+            {
+                std::lock_guard lock(m);
+                last = true;
+            }
+            cv.notify_all();
+            t.join();
+        }
+    };
+
+    Status st;
+    bool ended = false, failed = false;
+    {
+        Join join {decoder, m, cv, last};
+        while (n < rows && !ended && !failed) {
+            qsizetype batch;
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return filled - decoded < kBatches || failure; });
+                if (failure)
+                    break;
+                batch = filled % kBatches;
+            }
+            unsigned char* base = ring.data() + size_t(batch * kBatchRows) * stride;
+            qsizetype c = 0;
+            for (; c < kBatchRows && n + c < rows; ++c) {
+                const int r = m_cursor->fetchNext(&st, base + size_t(c) * stride);
+                if (st.failed()) {
+                    failed = true;
+                    break;
+                }
+                if (r != IStatus::RESULT_OK) {
+                    ended = true;
+                    break;
+                }
+            }
+            counts[batch] = c;
+            n += c;
+            {
+                std::lock_guard lock(m);
+                ++filled;
+            }
+            cv.notify_all();
+        }
+    }
+    if (failure) {
+        closeCursor();
+        std::rethrow_exception(failure);
+    }
+    if (failed) {
+        closeCursor();
+        conn().raise(st);
+    }
+    if (ended) {
+        closeCursor();
+        return false;
     }
     return true;
 }
 
 // The message buffer straight into the store: no Value or QString per value.
-void FbStatement::decodeInto(RowStore& store)
+void FbStatement::decodeInto(RowStore& store, const unsigned char* buf)
 {
     // Engine dates count days from 17 November 1858 (Julian day 2400001); times are in 1/10 000 s.
     constexpr std::int64_t kJulianOfDayZero = 2400001;
-    const unsigned char* buf = m_outBuf.data();
     const int n = int(m_outCols.size());
     const qsizetype row = store.appendRow();
     for (int i = 0; i < n; ++i) {

@@ -695,8 +695,8 @@ TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
     }
 }
 
-// A large compact fetch: every row arrives in order with its values and NULLs, and an
-// error the engine raises halfway (a division by zero at one row) fails the fetch with
+// A large compact fetch: every row arrives in order with its values and NULLs, whole or in
+// parts, and an error the engine raises halfway (a division by zero at one row) fails the fetch with
 // the engine's text and leaves the connection usable.
 TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
 {
@@ -710,20 +710,39 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
            "      :N * 0.01, DATE '2020-01-01' + MOD(:N, 1000)); END END^\n"
            "SET TERM ; ^\n");
     Transaction tr(*c);
+    auto expectRows = [](const RowStore& store) {
+        ASSERT_EQ(store.size(), 20000);
+        for (int r = 0; r < store.size(); ++r) {
+            const int n = r + 1;
+            ASSERT_EQ(store.value(r, 0).toInt(), n);
+            if (n % 7 == 0)
+                ASSERT_TRUE(store.value(r, 1).isNull()) << n;
+            else
+                ASSERT_EQ(store.value(r, 1).toString(), QString::fromUtf8("Żółw %1").arg(n));
+            ASSERT_EQ(store.value(r, 2).toMoney(), Money::fromScaled(n, 2)) << n;
+            ASSERT_EQ(store.value(r, 3).toDate(), QDate(2020, 1, 1).addDays(n % 1000)) << n;
+        }
+    };
     Query all(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
     RowStore store;
     all.fetchAll(store);
-    ASSERT_EQ(store.size(), 20000);
-    for (int r = 0; r < store.size(); ++r) {
-        const int n = r + 1;
-        ASSERT_EQ(store.value(r, 0).toInt(), n);
-        if (n % 7 == 0)
-            ASSERT_TRUE(store.value(r, 1).isNull()) << n;
-        else
-            ASSERT_EQ(store.value(r, 1).toString(), QString::fromUtf8("Żółw %1").arg(n));
-        ASSERT_EQ(store.value(r, 2).toMoney(), Money::fromScaled(n, 2)) << n;
-        ASSERT_EQ(store.value(r, 3).toDate(), QDate(2020, 1, 1).addDays(n % 1000)) << n;
+    expectRows(store);
+
+    // In parts of uneven sizes, small and large: each part ends where it was asked to and
+    // the next goes on from the following row.
+    Query parts(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
+    RowStore inParts;
+    bool more = false;
+    parts.fetchFirst(inParts, 3, &more);
+    for (const qsizetype n : {qsizetype(5000), qsizetype(1), qsizetype(2047), qsizetype(2048), qsizetype(9000)}) {
+        ASSERT_TRUE(more);
+        const qsizetype before = inParts.size();
+        more = parts.fetchMore(inParts, n);
+        EXPECT_EQ(inParts.size(), before + n);
     }
+    EXPECT_TRUE(more);
+    EXPECT_FALSE(parts.fetchMore(inParts, 100000)); // the last 1901 rows and the end
+    expectRows(inParts);
 
     for (const int zla : {10, 15000}) {
         Query dzielenie(tr, QStringLiteral("SELECT ID, 100 / (ID - %1) FROM W ORDER BY ID").arg(zla));

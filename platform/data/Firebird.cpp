@@ -959,9 +959,12 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
 bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
 {
     constexpr int kBatches = 4;
-    constexpr qsizetype kBatchRows = 512;
+    // A row's message holds every text column at its full declared length (a VARCHAR(8191)
+    // in UTF8 takes 32 kB), so a batch is bounded in bytes as well as in rows.
+    constexpr size_t kBatchBytes = 256 * 1024;
     const size_t stride = (m_outBuf.size() + 7) & ~size_t(7); // each row's message aligned as the engine's
-    std::vector<unsigned char> ring(size_t(kBatches * kBatchRows) * stride);
+    const qsizetype batchRows = qsizetype(std::clamp<size_t>(kBatchBytes / stride, 1, 512));
+    std::vector<unsigned char> ring(size_t(kBatches * batchRows) * stride);
     qsizetype counts[kBatches] = {};
 
     std::mutex m;
@@ -981,7 +984,7 @@ bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
                         return;
                     batch = decoded % kBatches;
                 }
-                const unsigned char* base = ring.data() + size_t(batch * kBatchRows) * stride;
+                const unsigned char* base = ring.data() + size_t(batch * batchRows) * stride;
                 for (qsizetype r = 0; r < counts[batch]; ++r)
                     decodeInto(store, base + size_t(r) * stride);
                 {
@@ -1028,9 +1031,9 @@ bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
                     break;
                 batch = filled % kBatches;
             }
-            unsigned char* base = ring.data() + size_t(batch * kBatchRows) * stride;
+            unsigned char* base = ring.data() + size_t(batch * batchRows) * stride;
             qsizetype c = 0;
-            for (; c < kBatchRows && n + c < rows; ++c) {
+            for (; c < batchRows && n + c < rows; ++c) {
                 const int r = m_cursor->fetchNext(&st, base + size_t(c) * stride);
                 if (st.failed()) {
                     failed = true;

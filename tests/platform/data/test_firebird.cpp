@@ -744,6 +744,17 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
     EXPECT_FALSE(parts.fetchMore(inParts, 100000)); // the last 1901 rows and the end
     expectRows(inParts);
 
+    // Rows whose message is wide (a text column of 32 kB) travel a few at a time.
+    Query wide(tr, "SELECT ID, CAST(T AS VARCHAR(8191) CHARACTER SET UTF8) FROM W WHERE ID <= 3000 ORDER BY ID");
+    RowStore wideRows;
+    wide.fetchAll(wideRows);
+    ASSERT_EQ(wideRows.size(), 3000);
+    for (int r = 0; r < wideRows.size(); ++r) {
+        const int n = r + 1;
+        ASSERT_EQ(wideRows.value(r, 0).toInt(), n);
+        ASSERT_EQ(wideRows.value(r, 1).toString(), n % 7 == 0 ? QString() : QString::fromUtf8("Żółw %1").arg(n)) << n;
+    }
+
     for (const int zla : {10, 15000}) {
         Query dzielenie(tr, QStringLiteral("SELECT ID, 100 / (ID - %1) FROM W ORDER BY ID").arg(zla));
         RowStore czesc;

@@ -12,14 +12,25 @@ const char* const* parametryFiltru() { return kFiltry; }
 
 QString sqlSpolki()
 {
-    // Summed per company first: the company row is then read once, not once per parcel.
-    return QStringLiteral("SELECT s.ID_SPOLKI, s.KOD, s.NAZWA1, x.SUMA_POW_M, x.SUMA_POW_D, x.SUMA_POW, s.TYP_GRUNTU "
-                          "FROM (SELECT d.ID_SPOLKI, SUM(COALESCE(d.POW_M, 0)) SUMA_POW_M, "
-                          "SUM(COALESCE(d.POW_D, 0)) SUMA_POW_D, SUM(COALESCE(d.POW, 0)) SUMA_POW FROM DZIALKI d "
-                          "WHERE d.AKTYWNA = 1 GROUP BY d.ID_SPOLKI) x "
-                          "JOIN SPOLKI s ON s.ID_SPOLKI = x.ID_SPOLKI ORDER BY s.KOD");
+    // Summed company by company along the parcels' company index: one pass over the parcels
+    // without sorting them all by company first, the company row read once. A company
+    // without an active parcel is not listed. Variables are named quoted, or they would be
+    // taken for the statement's own parameters.
+    return QStringLiteral(
+        "EXECUTE BLOCK RETURNS (ID_SPOLKI TYPE OF COLUMN SPOLKI.ID_SPOLKI, KOD TYPE OF COLUMN SPOLKI.KOD, "
+        "NAZWA1 TYPE OF COLUMN SPOLKI.NAZWA1, SUMA_POW_M NUMERIC(18,4), SUMA_POW_D NUMERIC(18,4), "
+        "SUMA_POW NUMERIC(18,4), TYP_GRUNTU TYPE OF COLUMN SPOLKI.TYP_GRUNTU) AS "
+        "DECLARE ILE INTEGER; "
+        "BEGIN "
+        "FOR SELECT ID_SPOLKI, KOD, NAZWA1, TYP_GRUNTU FROM SPOLKI ORDER BY KOD "
+        "INTO :\"ID_SPOLKI\", :\"KOD\", :\"NAZWA1\", :\"TYP_GRUNTU\" DO BEGIN "
+        "SELECT COUNT(*), SUM(COALESCE(d.POW_M, 0)), SUM(COALESCE(d.POW_D, 0)), SUM(COALESCE(d.POW, 0)) "
+        "FROM DZIALKI d WHERE d.ID_SPOLKI = :\"ID_SPOLKI\" AND d.AKTYWNA = 1 "
+        "INTO :\"ILE\", :\"SUMA_POW_M\", :\"SUMA_POW_D\", :\"SUMA_POW\"; "
+        "IF (\"ILE\" > 0) THEN SUSPEND; "
+        "END "
+        "END");
 }
-
 QString sqlOkresy()
 {
     return QStringLiteral(

@@ -22,15 +22,17 @@ QString SqlRozKontrahenci()
     // The company's sums are made once and joined to their members; members without an
     // open document follow, found through their own index. (A member joined to the sums
     // outer would have the engine sum the company's documents again for every member.)
+    // Grouped by an expression, so that the engine sorts the company's documents instead of
+    // walking the member index over every document of the table, a third slower.
     return QStringLiteral(
         "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, "
         "COALESCE(O.NAL, 0) AS NAL, COALESCE(O.SPL, 0) AS SPL "
         "FROM ("
-        "  SELECT D.ID_KONTRAH, "
+        "  SELECT D.ID_KONTRAH + 0 AS ID_KONTRAH, "
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS NAL, "
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SPL "
         "  FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "  WHERE D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2 GROUP BY D.ID_KONTRAH"
+        "  WHERE D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2 GROUP BY D.ID_KONTRAH + 0"
         ") O JOIN KONTRAH K ON K.ID_KONTRAH = O.ID_KONTRAH "
         "WHERE :KTH_ALL = 1 OR COALESCE(O.NAL, 0) <> 0 OR COALESCE(O.SPL, 0) <> 0 "
         "UNION ALL "

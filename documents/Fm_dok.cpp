@@ -27,6 +27,7 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -460,8 +461,10 @@ void Tform_dok::polaczZdarzenia()
         chronione(
             [this] {
                 const int kontrah = idWiersza(q_dok, "ID_KONTRAH");
-                p_kth->setVisible(!cbx_czy_all_kth->isChecked());
-                if (!cbx_czy_all_kth->isChecked() && kontrah) {
+                p_kth->setVisible(panelPlatnikow());
+                if (panelPlatnikow() && !q_kth->isActive())
+                    otworzPlatnikow();
+                if (panelPlatnikow() && kontrah) {
                     m_wstrzymaj = true;
                     q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrah));
                     m_wstrzymaj = false;
@@ -519,8 +522,8 @@ void Tform_dok::otworzListy()
         ustawDaty(q_okr->value(QStringLiteral("DATA_OD")).toDate(), q_okr->value(QStringLiteral("DATA_DO")).toDate());
     pokazOkres();
     otworzDokumenty();
-    q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
-    q_kth->open();
+    if (panelPlatnikow())
+        otworzPlatnikow();
     m_tworzenie = false;
     pokazLicznik();
     okna::wczytajUkladSiatek(kontekst(), this);
@@ -627,13 +630,24 @@ void Tform_dok::zmianaSpolki()
                       q_okr->value(QStringLiteral("DATA_DO")).toDate());
         pokazOkres();
     }
-    // The member list first, so that the list is read once for the new company.
-    m_wstrzymaj = true;
-    q_kth->close();
-    q_kth->params().set(QStringLiteral("ID_SPOLKI"), spolka);
-    q_kth->open();
-    m_wstrzymaj = false;
+    // The member list first, so that the list is read once for the new company; a hidden
+    // one is read for it when shown.
+    if (panelPlatnikow())
+        otworzPlatnikow();
+    else
+        q_kth->close();
     otworzDokumenty();
+}
+
+bool Tform_dok::panelPlatnikow() const { return !cbx_czy_all_kth->isChecked(); }
+
+void Tform_dok::otworzPlatnikow()
+{
+    // Its first row is not a choice of the clerk's: the list is not read again for it.
+    const QScopedValueRollback wstrzymaj(m_wstrzymaj, true);
+    q_kth->close();
+    q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
+    q_kth->open();
 }
 
 void Tform_dok::ustawPudelka(const QVector<QCheckBox*>& grupa, bool stan)

@@ -126,6 +126,9 @@ private:
     // Prints in a unit of its own, standing on the same document afterwards.
     void drukuj(const std::function<void(orven::dokumenty::DrukDokumentow&)>& co);
     void zmianaSpolki();
+    // The company's payers, read when their panel is shown: hidden, nothing needs them.
+    bool panelPlatnikow() const;
+    void otworzPlatnikow();
     void ustawDaty(const QDate& od, const QDate& do_);
     void pokazOkres();
     void pokazLicznik();

@@ -242,13 +242,27 @@ TEST_F(RejestrOkno, MemberPanelListsTheCompanysPayersOnce)
     for (const QString& s : sql)
         exec(s);
     Tform_dok r(DataModule1->kontekst, nullptr);
-    QStringList platnicy;
-    for (r.q_kth->first(); !r.q_kth->eof(); r.q_kth->next())
-        platnicy << r.q_kth->value("ID_KONTRAH").toString() + QLatin1Char(' ')
-                + r.q_kth->value("NAZWISKO_IMIE").toString() + QLatin1Char(' ') + r.q_kth->value("ADRES").toString();
-    EXPECT_EQ(platnicy,
+    const auto platnicy = [&r] {
+        QStringList out;
+        for (r.q_kth->first(); !r.q_kth->eof(); r.q_kth->next())
+            out << r.q_kth->value("ID_KONTRAH").toString() + QLatin1Char(' ')
+                    + r.q_kth->value("NAZWISKO_IMIE").toString() + QLatin1Char(' ')
+                    + r.q_kth->value("ADRES").toString();
+        return out;
+    };
+    // Read when the panel is shown, not for the hidden one.
+    EXPECT_FALSE(r.q_kth->isActive());
+    r.cbx_czy_all_kth->click();
+    EXPECT_EQ(platnicy(),
               (QStringList {"3 Adamska Ewa Alfa 3", "1 Kowalski Jan Alfa 1", "2 Nowak Anna Alfa 2",
                             QStringLiteral("4 Zięba Olga Alfa, ul. Polna 4/2")}));
+
+    // Another company chosen while the panel is hidden: shown again, it lists that company's payers.
+    r.cbx_czy_all_kth->click();
+    ui::ScriptedMessages msgs; // the notice of the other period
+    ASSERT_TRUE(r.q_spolki->locate("ID_SPOLKI", Value(2)));
+    r.cbx_czy_all_kth->click();
+    EXPECT_EQ(platnicy(), QStringList {"6 Cichy Piotr Alfa 6"});
 }
 
 TEST_F(RejestrOkno, DeleteAsksCommitsAtOnceAndNamesWhatItRefuses)

@@ -17,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -67,7 +69,8 @@ void Tform_dzialki::utworzZapytania()
     DBGrid2 = DBGrid1;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
 
-    q_spolki = zapytanieRejestru(this, "q_spolki", trs, rejestry::sqlSpolki());
+    // The companies come first without their sums, which follow the first screen.
+    q_spolki = zapytanieRejestru(this, "q_spolki", trs, rejestry::sqlSpolkiBezSum());
     q_spolki->setDisplayFormat({"SUMA_POW_M", "SUMA_POW_D", "SUMA_POW"}, kAreaMask);
     q_okr = zapytanieRejestru(this, "q_okr", trs, rejestry::sqlOkresy());
 }
@@ -268,6 +271,20 @@ void Tform_dzialki::q_spolkiAfterScroll()
     }
 }
 
+void Tform_dzialki::wczytajSumySpolek()
+{
+    if (std::exchange(m_sumySpolek, true))
+        return;
+    // The same companies again, with their sums: the clerk's company stays current and
+    // the parcels are not read again for it.
+    const Value spolka = kluczWiersza(q_spolki, "ID_SPOLKI");
+    const QScopedValueRollback wstrzymane(m_wstrzymane, true);
+    q_spolki->setSql(rejestry::sqlSpolki());
+    q_spolki->refreshOrOpen();
+    if (!spolka.isNull())
+        q_spolki->locate(QStringLiteral("ID_SPOLKI"), spolka);
+}
+
 void Tform_dzialki::q_okrAfterScroll()
 {
     if (m_wstrzymane || !q_dzialki->isActive())
@@ -353,6 +370,9 @@ void Tform_dzialki::AC_RejSprzExecute()
 
 bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == DBGridSpolki->viewport() && event->type() == QEvent::Paint && !std::exchange(m_sumyZamowione, true))
+        // After this paint has reached the clerk, not within it.
+        QTimer::singleShot(0, this, [this] { chronione([this] { wczytajSumySpolek(); }); });
     // The companies and the periods search as the parcel list does, with the one search text.
     for (ui::DbGrid* g : {DBGridSpolki, DBGrid3}) {
         if (watched == g->viewport() && event->type() == QEvent::MouseButtonPress) {

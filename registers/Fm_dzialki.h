@@ -66,7 +66,11 @@ private:
     void polaczAkcje();
     void ustawFiltry();
     void przeladujDzialki();
+    // The companies' sums, read once the first screen is painted.
+    void wczytajSumySpolek();
     orven::Connection* m_conn = nullptr;
+    bool m_sumyZamowione = false;
+    bool m_sumySpolek = false;
     bool m_wstrzymane = false;
     QCheckBox* m_filtry[9] = {};
 };

@@ -31,6 +31,14 @@ QString sqlSpolki()
         "END "
         "END");
 }
+QString sqlSpolkiBezSum()
+{
+    return QStringLiteral(
+        "SELECT s.ID_SPOLKI, s.KOD, s.NAZWA1, CAST(NULL AS NUMERIC(18,4)) SUMA_POW_M, "
+        "CAST(NULL AS NUMERIC(18,4)) SUMA_POW_D, CAST(NULL AS NUMERIC(18,4)) SUMA_POW, s.TYP_GRUNTU FROM SPOLKI s "
+        "WHERE EXISTS (SELECT 1 FROM DZIALKI d WHERE d.ID_SPOLKI = s.ID_SPOLKI AND d.AKTYWNA = 1) ORDER BY s.KOD");
+}
+
 QString sqlOkresy()
 {
     return QStringLiteral(

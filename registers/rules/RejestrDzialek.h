@@ -11,6 +11,9 @@ class Dataset;
 namespace orven::rejestry {
 // Companies with at least one active parcel, with the sums of those parcels' areas.
 QString sqlSpolki();
+// The same companies, in the same order and columns, with the sums NULL: the sums read every
+// active parcel, which a first screen need not wait for.
+QString sqlSpolkiBezSum();
 // The periods the company (ID_SPOLKI) has a row for, by start date, with SZAMK.
 QString sqlOkresy();
 // Parcels of ID_SPOLKI as they stand in ID_OKRES, with the filter parameters

@@ -2,6 +2,7 @@
 // by hand: the companies with their sums, the nine filter boxes as a table, the
 // row colours, the land type, search, the sold register, and "Pokaż" of a sold
 // parcel in show mode.
+#include "OknoDzialek.h"
 #include "SpolkiFixture.h"
 #include "platform/ui/Messages.h"
 #include "registers/Fm_dzialki.h"
@@ -105,6 +106,11 @@ TEST_F(ParcelRegister, CompaniesWithActiveParcelsAndTheirSums)
 {
     Tform_dzialki okno(dm->kontekst);
     ASSERT_EQ(okno.q_spolki->rowCount(), 1) << "the company with only an inactive parcel is left out";
+    EXPECT_EQ(okno.q_spolki->value("KOD").toString(), QStringLiteral("SWG"));
+    // The sums follow the first screen, for the same companies.
+    EXPECT_TRUE(okno.q_spolki->value("SUMA_POW").isNull());
+    ASSERT_TRUE(pokazZSumami(okno));
+    ASSERT_EQ(okno.q_spolki->rowCount(), 1);
     EXPECT_EQ(okno.q_spolki->value("KOD").toString(), QStringLiteral("SWG"));
     EXPECT_EQ(okno.q_spolki->value("SUMA_POW_M").toMoney(), ha("4.1345"));
     EXPECT_EQ(okno.q_spolki->value("SUMA_POW_D").toMoney(), ha("7.45"));

@@ -2,6 +2,7 @@
 // the first screen, the rest arrives while the event loop runs, and once complete it holds
 // the rows a single fetch gives, in the same order (the parcels' areas adding up to the
 // company's sums); a clerk's search typed while the rows arrive takes every row first.
+#include "OknoDzialek.h"
 #include "SpolkiFixture.h"
 #include "registers/Fm_dzialki.h"
 #include "registers/Fm_kontrah.h"
@@ -89,6 +90,7 @@ TEST_F(ParcelRegisterSlices, CompleteListIsTheSingleFetchWithTheCompanySums)
         dr = dr + d.valueAt(r, d.fieldIndex("POW_D")).toMoney();
         pow = pow + d.valueAt(r, d.fieldIndex("POW")).toMoney();
     }
+    ASSERT_TRUE(pokazZSumami(okno));
     ASSERT_TRUE(okno.q_spolki->locate("ID_SPOLKI", Value(1)));
     EXPECT_EQ(okno.q_spolki->value("SUMA_POW_M").toMoney(), m);
     EXPECT_EQ(okno.q_spolki->value("SUMA_POW_D").toMoney(), dr);

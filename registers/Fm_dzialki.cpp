@@ -370,8 +370,10 @@ void Tform_dzialki::AC_RejSprzExecute()
 
 bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGridSpolki->viewport() && event->type() == QEvent::Paint && !std::exchange(m_sumyZamowione, true))
-        // After this paint has reached the clerk, not within it.
+    // The first paint of either list (a laid out window may hide one of them); the sums
+    // are read after that paint has reached the clerk, not within it.
+    if (event->type() == QEvent::Paint && (watched == DBGridSpolki->viewport() || watched == DBGrid2->viewport())
+        && !std::exchange(m_sumyZamowione, true))
         QTimer::singleShot(0, this, [this] { chronione([this] { wczytajSumySpolek(); }); });
     // The companies and the periods search as the parcel list does, with the one search text.
     for (ui::DbGrid* g : {DBGridSpolki, DBGrid3}) {

@@ -9,6 +9,7 @@
 #include "documents/rules/GenerowanieWezwan.h"
 #include "registers/rules/ZamykanieOkresu.h"
 #include "platform/data/ReadTransaction.h"
+#include "platform/data/RowStore.h"
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestDb.h"
 #include <QFile>
@@ -385,6 +386,43 @@ TEST_F(UtrataPolaczenia, ARegisterReadsAgainAfterReconnection)
     }
     EXPECT_EQ(pytania.size(), 2);
     EXPECT_EQ(lista.rowCount(), kCzlonkowie);
+    serwer.uruchomPonownie();
+    nastepnaCzynnoscDziala();
+}
+
+// A long fetch meeting a lost connection half-way: the rows before it stay in order, the
+// loss is raised as such to the caller (never hung in the fetch), and the next act works
+// on the connection opened again.
+TEST_F(UtrataPolaczenia, ALongFetchThatLosesItsConnectionKeepsItsRowsAndEnds)
+{
+    constexpr int kWiersze = 60000;
+    ReadTransaction czytanie(c);
+    Query q(czytanie.transaction(),
+            QStringLiteral("EXECUTE BLOCK RETURNS (I INTEGER, T VARCHAR(40)) AS BEGIN I = 0; "
+                           "WHILE (I < %1) DO BEGIN I = I + 1; T = 'Wiersz ' || I; SUSPEND; "
+                           "END END")
+                .arg(kWiersze));
+    RowStore wiersze;
+    bool wiecej = false;
+    q.fetchFirst(wiersze, 100, &wiecej);
+    ASSERT_TRUE(wiecej);
+    serwer.zabij();
+    c.retryReconnect = [this](const DbError& e) {
+        pytania << e.text();
+        return false;
+    };
+    try {
+        q.fetchMore(wiersze, kWiersze);
+        FAIL() << "every row from a killed server";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.text().toStdString();
+    }
+    ASSERT_GE(wiersze.size(), 100);
+    ASSERT_LT(wiersze.size(), kWiersze);
+    for (int r = 0; r < wiersze.size(); ++r) {
+        ASSERT_EQ(wiersze.value(r, 0).toInt(), r + 1);
+        ASSERT_EQ(wiersze.value(r, 1).toString(), QStringLiteral("Wiersz %1").arg(r + 1));
+    }
     serwer.uruchomPonownie();
     nastepnaCzynnoscDziala();
 }

@@ -48,9 +48,6 @@ QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, nullptr); }
 const QString kZamknietyModyfikacja = QString::fromUtf8(dokumenty::komunikatOkresu::kModyfikacja);
 const QString kZamknietyWprowadzanie = QString::fromUtf8(dokumenty::komunikatOkresu::kWprowadzanie);
 
-// More than a maximised register shows.
-constexpr int kPierwszeWiersze = 200;
-
 const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "BZ_N", "BZ_S"};
 
 QString sqlSpolki()
@@ -124,7 +121,7 @@ void Tform_dok::utworzZapytania()
     // company comes at once and the rest arrives while the register is shown.
     q_dok->setSql(dokumenty::SqlListyDokumentow());
     q_dok->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
-    q_dok->setFetchInSlices(kPierwszeWiersze);
+    q_dok->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid2"));

@@ -27,11 +27,6 @@ using namespace orven::okna;
 using namespace orven::rejestry;
 using namespace orven::wspolne;
 
-namespace {
-// More than a maximised register shows.
-constexpr int kPierwszeWiersze = 200;
-} // namespace
-
 Tform_dzialki::Tform_dzialki(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
 {
     setObjectName(QStringLiteral("form_dzialki"));
@@ -63,7 +58,7 @@ void Tform_dzialki::utworzZapytania()
     // Completed by the engine: the first screen of a large company's parcels comes at once
     // and the rest arrives while the register is shown.
     q_dzialki->setSql(rejestry::sqlDzialki());
-    q_dzialki->setFetchInSlices(kPierwszeWiersze);
+    q_dzialki->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     ustawPoleKlucza(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;

@@ -26,8 +26,6 @@ using namespace orven::wspolne;
 namespace {
 
 const QString kInformacja = QStringLiteral("Informacja");
-// More than a maximised register shows.
-constexpr int kPierwszeWiersze = 200;
 
 } // namespace
 
@@ -55,7 +53,7 @@ void Tform_kontrah::utworzZapytania()
     q_kth->setSession(tr_kth);
     // The first screen of members at once, the rest while the register is shown.
     q_kth->setSql(rejestry::sqlRejestrKontrahentow());
-    q_kth->setFetchInSlices(kPierwszeWiersze);
+    q_kth->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     ustawPoleKlucza(QStringLiteral("ID_KONTRAH"));
 
     q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth, rejestry::sqlRejestrSpolki());

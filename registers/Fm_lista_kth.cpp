@@ -9,11 +9,6 @@ using namespace orven;
 using namespace orven::okna;
 using namespace orven::wspolne;
 
-namespace {
-// More than a maximised picker shows.
-constexpr int kPierwszeWiersze = 200;
-} // namespace
-
 Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
 {
     setObjectName(QStringLiteral("form_lista_kth"));
@@ -27,7 +22,7 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     // Joined and ordered by the engine along the name index: the first screen of members
     // comes at once and the rest arrives while the picker is shown.
     q_kth->setSql(rejestry::sqlListaKontrahentowWyboru());
-    q_kth->setFetchInSlices(kPierwszeWiersze);
+    q_kth->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     lista->ustawKolumnySiatki({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
                                {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
                                {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},

@@ -29,6 +29,9 @@ public:
     enum class WariantTytulu { NajpierwRosnaco, NajpierwMalejaco };
     enum class PrzyAktywacji { Nic, Odswiez, OdswiezIWlaczAkcje };
     enum class PrzyDezaktywacji { Nic, Odswiez, OdswiezIWstrzymajAkcje };
+    // The rows a long list opens on before the rest arrives in slices: more than a
+    // maximised list shows.
+    static constexpr int kPierwszyEkran = 200;
 
     struct Zachowanie {
         WariantSzukania szukanie = WariantSzukania::Pierwszy;

@@ -25,7 +25,8 @@ using namespace Firebird;
 namespace {
 
 constexpr unsigned kCsOctets = 1;
-// Rows still wanted from which a fetch decodes on a second thread (a list's slice of 256 does not).
+// A fetch decodes on a second thread only past its first this many rows (a list's slice
+// of 256, a document's positions, a picker's first screen never do).
 constexpr qsizetype kOverlapFrom = 2048;
 constexpr unsigned kCsUnicodeFss = 3;
 constexpr unsigned kCsUtf8 = 4;
@@ -932,23 +933,32 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
     }
     if (!m_cursor)
         return false;
-    if (rows - n >= kOverlapFrom
-        && std::none_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; }))
-        return fetchOverlapped(store, rows, n);
-    Status st;
-    for (; n < rows; ++n) {
-        const int r = m_cursor->fetchNext(&st, m_outBuf.data());
-        if (st.failed()) {
-            closeCursor();
-            conn().raise(st);
+    // Rows fetched and decoded on this thread up to `until`; false once the result has ended.
+    const auto naTymWatku = [&](qsizetype until) {
+        Status st;
+        for (; n < until; ++n) {
+            const int r = m_cursor->fetchNext(&st, m_outBuf.data());
+            if (st.failed()) {
+                closeCursor();
+                conn().raise(st);
+            }
+            if (r != IStatus::RESULT_OK) {
+                closeCursor();
+                return false;
+            }
+            decodeInto(store, m_outBuf.data());
         }
-        if (r != IStatus::RESULT_OK) {
-            closeCursor();
-            return false;
-        }
-        decodeInto(store, m_outBuf.data());
-    }
-    return true;
+        return true;
+    };
+    // The first rows on this thread: a result that turns out short (most are) never pays
+    // for a second one.
+    if (!naTymWatku(rows - n > kOverlapFrom ? n + kOverlapFrom : rows))
+        return false;
+    if (n == rows)
+        return true;
+    if (std::any_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; }))
+        return naTymWatku(rows);
+    return fetchOverlapped(store, rows, n);
 }
 
 // A long fetch: the engine fills a ring of message batches while a second thread decodes

@@ -765,5 +765,23 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
             EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
         }
     }
+    // An error while the rows stream (early, or deep into a long fetch): the rows before it
+    // are kept, in order, and the error is the engine's.
+    for (const int zla : {10, 15000}) {
+        Query strumien(tr,
+                       QStringLiteral("EXECUTE BLOCK RETURNS (I INTEGER) AS BEGIN I = 0; WHILE (I < 20000) DO "
+                                      "BEGIN I = I + 1; IF (I = %1) THEN I = 1 / 0; SUSPEND; END END")
+                           .arg(zla));
+        RowStore czesc;
+        try {
+            strumien.fetchAll(czesc);
+            ADD_FAILURE() << "no error at row " << zla;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+        }
+        ASSERT_EQ(czesc.size(), zla - 1);
+        for (int r = 0; r < czesc.size(); ++r)
+            ASSERT_EQ(czesc.value(r, 0).toInt(), r + 1);
+    }
     EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
 }

@@ -25,12 +25,12 @@ using namespace Firebird;
 namespace {
 
 constexpr unsigned kCsOctets = 1;
-// A fetch decodes on a second thread only past its first this many rows (a list's slice
-// of 256, a document's positions, a picker's first screen never do).
-constexpr qsizetype kOverlapFrom = 2048;
 constexpr unsigned kCsUnicodeFss = 3;
 constexpr unsigned kCsUtf8 = 4;
 constexpr unsigned kCsWin1250 = 51;
+// A fetch decodes on a second thread only past its first this many rows (a list's slice
+// of 256, a document's positions, a picker's first screen never do).
+constexpr qsizetype kOverlapFrom = 2048;
 
 // How texts travel between us and the engine: the attachment's client character set.
 enum class ClientText { Win1250, Utf8 };

@@ -365,6 +365,7 @@ private:
     void planTemporal(unsigned i, const Value& v, unsigned baseType, unsigned textParamCharSet);
     void buildInputMetadata();
     void writeInput(const QVector<Value>& values);
+    bool nextMessage();
     void decodeRow(Row& row);
     void decodeInto(RowStore& store, const unsigned char* buf);
     bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
@@ -905,8 +906,16 @@ bool FbStatement::fetch(Row& row)
         decodeRow(row);
         return true;
     }
-    if (!m_cursor)
+    if (!m_cursor || !nextMessage())
         return false;
+    decodeRow(row);
+    return true;
+}
+
+// The next row into the message buffer; false (the cursor closed) once the result has
+// ended. The engine's error closes the cursor and is raised.
+bool FbStatement::nextMessage()
+{
     Status st;
     const int r = m_cursor->fetchNext(&st, m_outBuf.data());
     if (st.failed()) {
@@ -917,7 +926,6 @@ bool FbStatement::fetch(Row& row)
         closeCursor();
         return false;
     }
-    decodeRow(row);
     return true;
 }
 
@@ -935,17 +943,9 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
         return false;
     // Rows fetched and decoded on this thread up to `until`; false once the result has ended.
     const auto naTymWatku = [&](qsizetype until) {
-        Status st;
         for (; n < until; ++n) {
-            const int r = m_cursor->fetchNext(&st, m_outBuf.data());
-            if (st.failed()) {
-                closeCursor();
-                conn().raise(st);
-            }
-            if (r != IStatus::RESULT_OK) {
-                closeCursor();
+            if (!nextMessage())
                 return false;
-            }
             decodeInto(store, m_outBuf.data());
         }
         return true;

@@ -755,33 +755,34 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
         ASSERT_EQ(wideRows.value(r, 1).toString(), n % 7 == 0 ? QString() : QString::fromUtf8("Żółw %1").arg(n)) << n;
     }
 
-    for (const int zla : {10, 15000}) {
-        Query dzielenie(tr, QStringLiteral("SELECT ID, 100 / (ID - %1) FROM W ORDER BY ID").arg(zla));
-        RowStore czesc;
-        try {
-            dzielenie.fetchAll(czesc);
-            ADD_FAILURE() << "no error at row " << zla;
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+    // The engine's error (a division by zero at one row, early or deep into a long fetch)
+    // fails the fetch with its text; while the rows stream, the rows before it are kept, in
+    // order (a sorted select may fail before its first row).
+    struct Blad {
+        const char* sql;
+        bool strumien;
+    };
+    const Blad bledy[] = {
+        {"SELECT ID, 100 / (ID - %1) FROM W ORDER BY ID", false},
+        {"EXECUTE BLOCK RETURNS (I INTEGER) AS BEGIN I = 0; WHILE (I < 20000) DO BEGIN I = I + 1; "
+         "IF (I = %1) THEN I = 1 / 0; SUSPEND; END END",
+         true},
+    };
+    for (const Blad& b : bledy)
+        for (const int zla : {10, 15000}) {
+            Query q(tr, QString::fromLatin1(b.sql).arg(zla));
+            RowStore czesc;
+            try {
+                q.fetchAll(czesc);
+                ADD_FAILURE() << "no error at row " << zla;
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+            }
+            if (!b.strumien)
+                continue;
+            ASSERT_EQ(czesc.size(), zla - 1);
+            for (int r = 0; r < czesc.size(); ++r)
+                ASSERT_EQ(czesc.value(r, 0).toInt(), r + 1);
         }
-    }
-    // An error while the rows stream (early, or deep into a long fetch): the rows before it
-    // are kept, in order, and the error is the engine's.
-    for (const int zla : {10, 15000}) {
-        Query strumien(tr,
-                       QStringLiteral("EXECUTE BLOCK RETURNS (I INTEGER) AS BEGIN I = 0; WHILE (I < 20000) DO "
-                                      "BEGIN I = I + 1; IF (I = %1) THEN I = 1 / 0; SUSPEND; END END")
-                           .arg(zla));
-        RowStore czesc;
-        try {
-            strumien.fetchAll(czesc);
-            ADD_FAILURE() << "no error at row " << zla;
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
-        }
-        ASSERT_EQ(czesc.size(), zla - 1);
-        for (int r = 0; r < czesc.size(); ++r)
-            ASSERT_EQ(czesc.value(r, 0).toInt(), r + 1);
-    }
     EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
 }

@@ -1,13 +1,9 @@
 #include "SmokeLogin.h"
-#include <QCoreApplication>
+#include "PoMalowaniu.h"
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
-#include <utility>
 
 SmokeLoginSeam::SmokeLoginSeam()
     : m_prev(orven::ui::setModalSeam(this)),
@@ -23,48 +19,9 @@ bool SmokeLoginSeam::requested()
     return s == QLatin1String("1") || s == QLatin1String("main");
 }
 
-namespace {
-
-// Says `napis` once the window's first paint is done: from an event posted during that
-// paint, so before the work the program leaves for after it (posted later).
-class PoMalowaniu : public QObject {
-public:
-    explicit PoMalowaniu(const char* napis) : m_napis(napis) { }
-    bool powiedziane = false;
-    void powiedz()
-    {
-        if (std::exchange(powiedziane, true))
-            return;
-        std::fputs(m_napis, stdout);
-        std::fputs("\n", stdout);
-        std::fflush(stdout);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && !std::exchange(m_zaplanowane, true))
-            QMetaObject::invokeMethod(
-                this, [this] { powiedz(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    const char* m_napis;
-    bool m_zaplanowane = false;
-};
-
-} // namespace
-
 void SmokeLoginSeam::pokazane(QWidget* okno, const char* napis)
 {
-    // Shown means mapped by the display server and painted, not only marked visible.
-    PoMalowaniu p(napis);
-    okno->installEventFilter(&p);
-    QElapsedTimer t;
-    t.start();
-    while (!p.powiedziane && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    okno->removeEventFilter(&p);
-    p.powiedz();
+    orven::smoke::powiedzPoPierwszymMalowaniu(okno, napis);
 }
 
 int SmokeLoginSeam::exec(QDialog* dialog)

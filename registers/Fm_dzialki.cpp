@@ -268,8 +268,6 @@ void Tform_dzialki::q_spolkiAfterScroll()
 
 void Tform_dzialki::wczytajSumySpolek()
 {
-    if (std::exchange(m_sumySpolek, true))
-        return;
     // The same companies again, with their sums: the clerk's company stays current and
     // the parcels are not read again for it.
     const Value spolka = kluczWiersza(q_spolki, "ID_SPOLKI");

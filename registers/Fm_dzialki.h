@@ -66,11 +66,10 @@ private:
     void polaczAkcje();
     void ustawFiltry();
     void przeladujDzialki();
-    // The companies' sums, read once the first screen is painted.
+    // The companies' sums, read once the first screen is painted (asked for once).
     void wczytajSumySpolek();
     orven::Connection* m_conn = nullptr;
     bool m_sumyZamowione = false;
-    bool m_sumySpolek = false;
     bool m_wstrzymane = false;
     QCheckBox* m_filtry[9] = {};
 };

@@ -20,6 +20,7 @@
 // From memory (rows handed in, no query): opening (model reset to the first paint), one
 // incremental-search keystroke (locate, cursor move, repaint), and a posted edit, an
 // added and a deleted row of the shown list (each repainted).
+#include "bench/common/MinMedMax.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "window/ListWindow.h"
@@ -239,14 +240,8 @@ double cpuNow()
 // min / median / max of each series; over_engine_pair: each iteration over its own engine fetch.
 void minMedMax(benchmark::State& state, std::initializer_list<std::pair<const char*, std::vector<double>*>> series)
 {
-    for (const auto& [name, v] : series) {
-        if (v->empty())
-            continue;
-        std::sort(v->begin(), v->end());
-        state.counters[std::string(name) + "_min"] = v->front();
-        state.counters[std::string(name) + "_med"] = (*v)[v->size() / 2];
-        state.counters[std::string(name) + "_max"] = v->back();
-    }
+    for (const auto& [name, v] : series)
+        pomiary::minMedMax(state, name, *v);
 }
 
 void BM_OpenListWindowFromDatabase(benchmark::State& state)

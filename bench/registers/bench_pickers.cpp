@@ -9,6 +9,7 @@
 // the rows the window had when first painted (engine_first_ms), and of the bare members
 // (bare_ms, what an unjoined select costs the engine).
 #include "platform/data/SilnikWbudowany.h"
+#include "bench/common/MinMedMax.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
@@ -123,14 +124,8 @@ void BM_MemberPicker(benchmark::State& state)
     // min / median / max of each.
     // over_engine_pair: each iteration's complete_ms over its own engine_ms.
     for (auto& [name, v] :
-         {std::pair {"shown", &shown}, {"complete", &complete}, {"engine", &engine}, {"over_engine_pair", &ratio}}) {
-        if (v->empty())
-            continue;
-        std::sort(v->begin(), v->end());
-        state.counters[std::string(name) + "_min"] = v->front();
-        state.counters[std::string(name) + "_med"] = (*v)[v->size() / 2];
-        state.counters[std::string(name) + "_max"] = v->back();
-    }
+         {std::pair {"shown", &shown}, {"complete", &complete}, {"engine", &engine}, {"over_engine_pair", &ratio}})
+        pomiary::minMedMax(state, name, *v);
 }
 BENCHMARK(BM_MemberPicker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 

@@ -21,6 +21,7 @@
 // timed from the process start to the line the child prints.
 #include "bench/common/EngineQueries.h"
 #include "bench/common/Stanowisko.h"
+#include "bench/common/MinMedMax.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -194,15 +195,7 @@ QJsonArray selecty(const QWidget* okno, const QString& baza)
 struct Statystyka {
     std::vector<double> v;
     void operator<<(double x) { v.push_back(x); }
-    void zapisz(benchmark::State& state, const std::string& nazwa)
-    {
-        if (v.empty())
-            return;
-        std::sort(v.begin(), v.end());
-        state.counters[nazwa + "_min"] = v.front();
-        state.counters[nazwa + "_med"] = v[v.size() / 2];
-        state.counters[nazwa + "_max"] = v.back();
-    }
+    void zapisz(benchmark::State& state, const std::string& nazwa) const { pomiary::minMedMax(state, nazwa, v); }
     double mediana() const
     {
         auto k = v;

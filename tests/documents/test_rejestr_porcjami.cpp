@@ -7,6 +7,7 @@
 #include "documents/Okna.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "tests/registers/SpolkiFixture.h"
+#include "tests/support/ListaPorcjami.h"
 #include <QApplication>
 #include <QTest>
 
@@ -48,12 +49,6 @@ protected:
              + QStringLiteral("SELECT 20000 + n.i, 1, 1, 1000 + n.i, 1, 'E/' || n.i, '2023-02-01', '2023-03-15', "
                               "2 * n.i, 0, 0, 2 * n.i, 1, 0, 0, 0 FROM n WHERE MOD(n.i, 3) = 0"));
     }
-
-    static void doKonca(Dataset& d)
-    {
-        for (int i = 0; i < 10000 && !d.fetchComplete(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 };
 
 } // namespace
@@ -65,9 +60,7 @@ TEST_F(RejestrPorcjami, CompleteListIsTheSingleFetchInTheSameOrder)
     ASSERT_FALSE(d.fetchComplete()) << "the first screen only";
     ASSERT_GT(d.rowCount(), 0);
     ASSERT_LT(d.rowCount(), kDokumentow);
-    QVector<Row> pierwszyEkran;
-    for (int w = 0; w < d.rowCount(); ++w)
-        pierwszyEkran << d.rowAt(w);
+    const QVector<Row> pierwszyEkran = wierszeListy(d);
 
     doKonca(d);
     ASSERT_TRUE(d.fetchComplete());
@@ -82,15 +75,9 @@ TEST_F(RejestrPorcjami, CompleteListIsTheSingleFetchInTheSameOrder)
     jednym.open();
     ASSERT_EQ(d.rowCount(), kDokumentow);
     ASSERT_EQ(jednym.rowCount(), kDokumentow);
-    for (int w = 0; w < d.rowCount(); ++w)
-        for (int c = 0; c < d.fields().size(); ++c)
-            ASSERT_EQ(d.valueAt(w, c).toString(), jednym.valueAt(w, c).toString())
-                << d.fields()[c].name.toStdString() << " in row " << w;
+    jakWzor(d, [&](int w, int c) { return jednym.valueAt(w, c).toString(); });
     // The engine's order is the client's: nothing on the first screen moved when the rest came.
-    const int klucz = d.fieldIndex("ID_DOK");
-    for (int w = 0; w < pierwszyEkran.size(); ++w)
-        ASSERT_EQ(d.valueAt(w, klucz).toInt(), pierwszyEkran[w][klucz].toInt())
-            << "row " << w << ": " << pierwszyEkran[w][d.fieldIndex("NAZWISKO_IMIE")].toString().toStdString();
+    pierwszyEkranNaMiejscu(d, pierwszyEkran, d.fieldIndex("ID_DOK"));
     // Every document of the company's period is listed once, whatever the order.
     EXPECT_EQ(scalar("SELECT SUM(KWOTA) FROM DOK WHERE ID_SPOLKI = 1 AND ID_OKRES = 1").toMoney(), [&] {
         Money s;

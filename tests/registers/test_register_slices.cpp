@@ -4,6 +4,7 @@
 // company's sums); a clerk's search typed while the rows arrive takes every row first.
 #include "OknoDzialek.h"
 #include "SpolkiFixture.h"
+#include "tests/support/ListaPorcjami.h"
 #include "registers/Fm_dzialki.h"
 #include "registers/Fm_kontrah.h"
 #include "registers/rules/Kontrahenci.h"
@@ -49,12 +50,6 @@ protected:
         q.bind(okno.q_dzialki->params());
         return q.fetchAll();
     }
-
-    static void doKonca(Dataset& d)
-    {
-        for (int i = 0; i < 10000 && !d.fetchComplete(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 };
 
 } // namespace
@@ -66,22 +61,15 @@ TEST_F(ParcelRegisterSlices, CompleteListIsTheSingleFetchWithTheCompanySums)
     ASSERT_FALSE(d.fetchComplete()) << "the first screen only";
     ASSERT_GT(d.rowCount(), 0);
     ASSERT_LT(d.rowCount(), kDzialek);
-    QVector<Row> pierwszyEkran;
-    for (int r = 0; r < d.rowCount(); ++r)
-        pierwszyEkran << d.rowAt(r);
+    const QVector<Row> pierwszyEkran = wierszeListy(d);
 
     doKonca(d);
     ASSERT_TRUE(d.fetchComplete());
     const ResultSet calosc = jednymPobraniem(okno);
     ASSERT_EQ(d.rowCount(), kDzialek);
     ASSERT_EQ(calosc.rows.size(), kDzialek);
-    for (int r = 0; r < d.rowCount(); ++r)
-        for (int c = 0; c < d.fields().size(); ++c)
-            ASSERT_EQ(d.valueAt(r, c).toString(), calosc.rows[r][c].toString())
-                << d.fields()[c].name.toStdString() << " in row " << r;
-    // Nothing shown on the first screen moved when the rest came.
-    for (int r = 0; r < pierwszyEkran.size(); ++r)
-        ASSERT_EQ(d.rowAt(r)[0].toString(), pierwszyEkran[r][0].toString()) << "row " << r;
+    jakWzor(d, [&](int w, int c) { return calosc.rows[w][c].toString(); });
+    pierwszyEkranNaMiejscu(d, pierwszyEkran, 0);
 
     // Every parcel is active and listed: its areas add up to the company's sums.
     Money m, dr, pow;
@@ -121,18 +109,12 @@ TEST_F(ParcelRegisterSlices, MemberRegisterCompleteIsTheSingleFetch)
     Tform_kontrah rejestr(dm->kontekst, nullptr);
     Dataset& d = *rejestr.q_kth;
     ASSERT_FALSE(d.fetchComplete()) << "the first screen only";
-    QVector<Row> pierwszyEkran;
-    for (int r = 0; r < d.rowCount(); ++r)
-        pierwszyEkran << d.rowAt(r);
+    const QVector<Row> pierwszyEkran = wierszeListy(d);
     doKonca(d);
     Query q(*rejestr.tr_kth, rejestry::sqlRejestrKontrahentow());
     const ResultSet calosc = q.fetchAll();
     ASSERT_GT(calosc.rows.size(), kDzialek);
     ASSERT_EQ(d.rowCount(), calosc.rows.size());
-    for (int r = 0; r < d.rowCount(); ++r)
-        for (int c = 0; c < d.fields().size(); ++c)
-            ASSERT_EQ(d.valueAt(r, c).toString(), calosc.rows[r][c].toString())
-                << d.fields()[c].name.toStdString() << " in row " << r;
-    for (int r = 0; r < pierwszyEkran.size(); ++r)
-        ASSERT_EQ(d.rowAt(r)[0].toString(), pierwszyEkran[r][0].toString()) << "row " << r;
+    jakWzor(d, [&](int w, int c) { return calosc.rows[w][c].toString(); });
+    pierwszyEkranNaMiejscu(d, pierwszyEkran, 0);
 }

@@ -27,8 +27,7 @@ template <typename Wzor> void jakWzor(const Dataset& d, Wzor wzor)
 {
     for (int w = 0; w < d.rowCount(); ++w)
         for (int c = 0; c < d.fields().size(); ++c)
-            ASSERT_EQ(d.valueAt(w, c).toString(), wzor(w, c))
-                << d.fields()[c].name.toStdString() << " in row " << w;
+            ASSERT_EQ(d.valueAt(w, c).toString(), wzor(w, c)) << d.fields()[c].name.toStdString() << " in row " << w;
 }
 
 // Nothing shown on the first screen moved when the rest came: the same key in every row.

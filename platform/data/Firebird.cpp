@@ -961,6 +961,118 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
     return fetchOverlapped(store, rows, n);
 }
 
+namespace {
+
+// The message batches a long fetch shares between the thread fetching them from the engine
+// and the one decoding them: the fetcher fills a free batch while the decoder empties the
+// filled ones, in order.
+class BatchRing {
+public:
+    explicit BatchRing(size_t message)
+        // each row's message aligned as the engine's
+        : m_stride((message + 7) & ~size_t(7))
+          // A row's message holds every text column at its full declared length (a
+          // VARCHAR(8191) in UTF8 takes 32 kB), so a batch is bounded in bytes as well as in rows.
+          ,
+          m_batchRows(qsizetype(std::clamp<size_t>(kBatchBytes / m_stride, 1, 512))),
+          m_ring(size_t(kBatches * m_batchRows) * m_stride)
+    {
+    }
+
+    qsizetype batchRows() const { return m_batchRows; }
+    size_t stride() const { return m_stride; }
+
+    // The fetcher's side: the next free batch, waiting for one; null once the decoder failed.
+    unsigned char* nextFree()
+    {
+        std::unique_lock lock(m_m);
+        m_cv.wait(lock, [&] { return m_filled - m_decoded < kBatches || m_failure; });
+        return m_failure ? nullptr : batch(m_filled % kBatches);
+    }
+    // The batch `nextFree` gave holds `rows` messages.
+    void filled(qsizetype rows)
+    {
+        {
+            std::lock_guard lock(m_m);
+            m_counts[m_filled % kBatches] = rows;
+            ++m_filled;
+        }
+        m_cv.notify_all();
+    }
+    // Nothing more will be filled: the decoder ends once it has emptied what was.
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_m);
+            m_last = true;
+        }
+        m_cv.notify_all();
+    }
+
+    // The decoder's side: every filled message to `decode`, in order, until `finish`. A
+    // failure is kept for the fetcher and stops the fetching.
+    template <typename Decode> void decodeAll(Decode decode)
+    {
+        try {
+            for (;;) {
+                qsizetype b, rows;
+                {
+                    std::unique_lock lock(m_m);
+                    m_cv.wait(lock, [&] { return m_decoded < m_filled || m_last; });
+                    if (m_decoded == m_filled)
+                        return;
+                    b = m_decoded % kBatches;
+                    rows = m_counts[b];
+                }
+                for (qsizetype r = 0; r < rows; ++r)
+                    decode(batch(b) + size_t(r) * m_stride);
+                {
+                    std::lock_guard lock(m_m);
+                    ++m_decoded;
+                }
+                m_cv.notify_all();
+            }
+        } catch (...) {
+            {
+                std::lock_guard lock(m_m);
+                m_failure = std::current_exception();
+            }
+            m_cv.notify_all();
+        }
+    }
+    // Read once the decoder is joined.
+    std::exception_ptr failure() const { return m_failure; }
+
+private:
+    static constexpr int kBatches = 4;
+    static constexpr size_t kBatchBytes = 256 * 1024;
+
+    unsigned char* batch(qsizetype b) { return m_ring.data() + size_t(b * m_batchRows) * m_stride; }
+
+    const size_t m_stride;
+    const qsizetype m_batchRows;
+    std::vector<unsigned char> m_ring;
+    qsizetype m_counts[kBatches] = {};
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    qsizetype m_filled = 0, m_decoded = 0; // batches
+    bool m_last = false;
+    std::exception_ptr m_failure;
+};
+
+// The decoder is joined however the fetch ends, before the store or the ring is touched again.
+struct JoinDecoder {
+    BatchRing& ring;
+    std::thread& decoder;
+    ~JoinDecoder()
+    {
+        ring.finish();
+        decoder.join();
+    }
+};
+
+} // namespace
+
 // A long fetch: the engine fills a ring of message batches while a second thread decodes
 // the filled ones into the store, so decoding texts and touching the store's new memory
 // no longer add to the engine's time. Rows come in the engine's order, and a failure
@@ -968,114 +1080,35 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
 // the attachment while decoding, so results with blobs never come here.
 bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
 {
-    constexpr int kBatches = 4;
-    // A row's message holds every text column at its full declared length (a VARCHAR(8191)
-    // in UTF8 takes 32 kB), so a batch is bounded in bytes as well as in rows.
-    constexpr size_t kBatchBytes = 256 * 1024;
-    const size_t stride = (m_outBuf.size() + 7) & ~size_t(7); // each row's message aligned as the engine's
-    const qsizetype batchRows = qsizetype(std::clamp<size_t>(kBatchBytes / stride, 1, 512));
-    std::vector<unsigned char> ring(size_t(kBatches * batchRows) * stride);
-    qsizetype counts[kBatches] = {};
-
-    std::mutex m;
-    std::condition_variable cv;
-    qsizetype filled = 0, decoded = 0; // batches
-    bool last = false;
-    std::exception_ptr failure;
-
-    std::thread decoder([&] {
-        try {
-            for (;;) {
-                qsizetype batch;
-                {
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return decoded < filled || last; });
-                    if (decoded == filled)
-                        return;
-                    batch = decoded % kBatches;
-                }
-                const unsigned char* base = ring.data() + size_t(batch * batchRows) * stride;
-                for (qsizetype r = 0; r < counts[batch]; ++r)
-                    decodeInto(store, base + size_t(r) * stride);
-                {
-                    std::lock_guard lock(m);
-                    ++decoded;
-                }
-                cv.notify_all();
-            }
-        } catch (...) {
-            {
-                std::lock_guard lock(m);
-                failure = std::current_exception();
-            }
-            cv.notify_all();
-        }
-    });
-    // The decoder is joined however this ends, before the store or the ring is touched again.
-    struct Join {
-        std::thread& t;
-        std::mutex& m;
-        std::condition_variable& cv;
-        bool& last;
-        ~Join()
-        {
-            {
-                std::lock_guard lock(m);
-                last = true;
-            }
-            cv.notify_all();
-            t.join();
-        }
-    };
-
+    BatchRing ring(m_outBuf.size());
+    std::thread decoder([&] { ring.decodeAll([&](const unsigned char* message) { decodeInto(store, message); }); });
     Status st;
     bool ended = false, failed = false;
     {
-        Join join {decoder, m, cv, last};
+        JoinDecoder join {ring, decoder};
         while (n < rows && !ended && !failed) {
-            qsizetype batch;
-            {
-                std::unique_lock lock(m);
-                cv.wait(lock, [&] { return filled - decoded < kBatches || failure; });
-                if (failure)
-                    break;
-                batch = filled % kBatches;
-            }
-            unsigned char* base = ring.data() + size_t(batch * batchRows) * stride;
+            unsigned char* base = ring.nextFree();
+            if (!base)
+                break;
             qsizetype c = 0;
-            for (; c < batchRows && n + c < rows; ++c) {
-                const int r = m_cursor->fetchNext(&st, base + size_t(c) * stride);
-                if (st.failed()) {
-                    failed = true;
+            for (; c < ring.batchRows() && n + c < rows; ++c) {
+                const int r = m_cursor->fetchNext(&st, base + size_t(c) * ring.stride());
+                failed = st.failed();
+                ended = !failed && r != IStatus::RESULT_OK;
+                if (failed || ended)
                     break;
-                }
-                if (r != IStatus::RESULT_OK) {
-                    ended = true;
-                    break;
-                }
             }
-            counts[batch] = c;
+            ring.filled(c);
             n += c;
-            {
-                std::lock_guard lock(m);
-                ++filled;
-            }
-            cv.notify_all();
         }
     }
-    if (failure) {
+    if (ring.failure() || failed || ended)
         closeCursor();
-        std::rethrow_exception(failure);
-    }
-    if (failed) {
-        closeCursor();
+    if (ring.failure())
+        std::rethrow_exception(ring.failure());
+    if (failed)
         conn().raise(st);
-    }
-    if (ended) {
-        closeCursor();
-        return false;
-    }
-    return true;
+    return !ended;
 }
 
 // The message buffer straight into the store: no Value or QString per value.

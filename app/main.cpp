@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     // Before any thread or database: the signal ends the program, with its work rolled back.
     orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
     orven::ui::ustawJezykPolski();
+    orven::ui::wczytajCzcionkiWTle();
     // The ORVEN database opens while the application, its style and fonts are made.
     orven::przygotujSilnikWbudowany();
     QStringList argumenty;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <QPalette>
 #include <QStyleFactory>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 namespace orven::ui {
 
@@ -57,8 +59,27 @@ namespace {
 // visibly heavier and no wider than the texts the layouts were measured for.
 const char* const kPlikiTahomy[] = {"/usr/share/wine/fonts/tahoma.ttf"};
 
+// Joined before the program's statics go: a program may end before it shows a text.
+struct WatekCzcionek {
+    std::thread t;
+    void poczekaj()
+    {
+        if (t.joinable())
+            t.join();
+    }
+    ~WatekCzcionek() { poczekaj(); }
+};
+
+WatekCzcionek& watekCzcionek()
+{
+    static WatekCzcionek w;
+    return w;
+}
+
 void zaladujTahome()
 {
+    // Qt's font database is filled from fontconfig's list on the first question below.
+    watekCzcionek().poczekaj();
     static bool zrobione = false;
     if (zrobione)
         return;
@@ -71,6 +92,27 @@ void zaladujTahome()
 }
 
 } // namespace
+
+void wczytajCzcionkiWTle()
+{
+    WatekCzcionek& w = watekCzcionek();
+    if (w.t.joinable())
+        return;
+    // The cost is fontconfig's: parsing its configuration and mapping its caches, a few
+    // milliseconds the first text of the login window would otherwise wait for.
+    w.t = std::thread([] {
+        if (!FcInit())
+            return;
+        FcPattern* wzor = FcPatternCreate();
+        FcObjectSet* pola = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr);
+        if (FcFontSet* lista = wzor && pola ? FcFontList(nullptr, wzor, pola) : nullptr)
+            FcFontSetDestroy(lista);
+        if (pola)
+            FcObjectSetDestroy(pola);
+        if (wzor)
+            FcPatternDestroy(wzor);
+    });
+}
 
 QStringList rodzinyCzcionkiOkien()
 {

@@ -18,6 +18,10 @@ void applyTurquoiseGrayStyle(QApplication& app);
 // Wine's Tahoma (package fonts-wine) is loaded from its files when fontconfig does not
 // know a Tahoma; the families after it are the fallbacks, in order.
 QStringList rodzinyCzcionkiOkien();
+// fontconfig reads its configuration and font list on a thread of its own, while the
+// application is made; the first use of the window face waits for it. A program calls
+// it first thing in main.
+void wczytajCzcionkiWTle();
 QFont czcionkaOkien();
 // Sets that face as the application's font (every program calls it once, at start).
 void ustawCzcionkeOkien(QApplication& app);

@@ -19,9 +19,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-using orven::dokumenty::kFormatDaty;
-using orven::dokumenty::tekstDaty;
-
 QString zl(Money m) { return m.toDisplay() + QStringLiteral(" zł"); }
 
 // A field the clerk types in.

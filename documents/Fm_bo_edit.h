@@ -28,6 +28,7 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
+    void reject() override;
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -46,8 +47,6 @@ public:
     QLineEdit* E_KwotaDoRozl = nullptr;
     QPushButton* B_Zapisz = nullptr;
     QPushButton* B_Rezygnuj = nullptr;
-
-    void reject() override;
 
 private:
     class Strona;

@@ -458,13 +458,14 @@ void Tform_dok::polaczZdarzenia()
         chronione(
             [this] {
                 const int kontrah = idWiersza(q_dok, "ID_KONTRAH");
-                p_kth->setVisible(panelPlatnikow());
-                if (panelPlatnikow() && !q_kth->isActive())
+                const bool widoczny = panelPlatnikow();
+                p_kth->setVisible(widoczny);
+                if (widoczny && !q_kth->isActive())
                     otworzPlatnikow();
-                if (panelPlatnikow() && kontrah) {
-                    m_wstrzymaj = true;
+                if (widoczny && kontrah) {
+                    // A failed search must not leave the document list held back.
+                    const QScopedValueRollback wstrzymaj(m_wstrzymaj, true);
                     q_kth->locate(QStringLiteral("ID_KONTRAH"), Value(kontrah));
-                    m_wstrzymaj = false;
                 }
                 otworzDokumenty();
             },

@@ -225,10 +225,6 @@ std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
     return w;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
 // The process's CPU time: steadier than wall time on a shared machine.
 double cpuNow()
 {

@@ -1,5 +1,5 @@
 // The main program: application and style, the data module, the main window
-// with the login, the print data module, then the message loop.
+// with the login, then the message loop.
 #include "SmokeLogin.h"
 #include "core/Dm_main.h"
 #include "core/Fm_main.h"
@@ -42,15 +42,11 @@ int main(int argc, char** argv)
         // What the login window does not need waits until it is painted (Tform_main's
         // login): the ORVEN database with its version check, then the rest on "OK".
         auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania, wstepne);
-        // Bound to the ORVEN connection, so it comes after the data module has it; made
-        // while the password is checked.
-        auto raporty = [dm, &app] { dm->kontekst.raporty = new TDM_Raporty(&app, dm->ADConnection1); };
-        dm->przyDokonczeniuStartu = raporty;
+        // Bound to the ORVEN connection; made on the first print, nothing at start needs it.
+        dm->kontekst.przygotujRaporty = [dm, &app] { return new TDM_Raporty(&app, dm->ADConnection1); };
         std::unique_ptr<Tform_main> okno(new Tform_main(nullptr));
         if (okno->Zakonczony())
             return 0;
-        if (!dm->kontekst.raporty)
-            raporty();
         okno->showMaximized();
         if (smoke && smoke->doGlownego()) {
             SmokeLoginSeam::pokazane(okno.get(), "ORVEN_MAIN_SHOWN");

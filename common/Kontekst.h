@@ -6,6 +6,7 @@
 #include "platform/data/Firebird.h"
 #include <QString>
 #include <functional>
+#include <utility>
 
 class TDM_Raporty;
 
@@ -47,8 +48,10 @@ struct Kontekst {
     Uzytkownik uzytkownik;
     Ustawienia ustawienia;
     Wyglad wyglad;
-    // The documents' print data module, made by the program at start-up; nullptr: none.
+    // The documents' print data module; nullptr: none yet. The program leaves it to
+    // przygotujRaporty, made on the first print (raportyDruku), not at start-up.
     TDM_Raporty* raporty = nullptr;
+    std::function<TDM_Raporty*()> przygotujRaporty;
     // The logged-in user's right to one node; nullptr: none granted.
     std::function<bool(int idUprawnienia)> uprawnienie;
 
@@ -56,6 +59,13 @@ struct Kontekst {
     std::function<void()> odswiezUprawnienia;
 
     bool maUprawnienie(int idUprawnienia) const { return uprawnienie && uprawnienie(idUprawnienia); }
+
+    TDM_Raporty* raportyDruku()
+    {
+        if (!raporty && przygotujRaporty)
+            raporty = std::exchange(przygotujRaporty, {})();
+        return raporty;
+    }
 
     Connection& polaczenie() const
     {

@@ -87,12 +87,7 @@ void TDataModule1::init(const QStringList& args)
     };
     m_polaczenieOdlozone = m_start == Start::PoOknieLogowania && m_wstepne;
     const bool otwarte = !m_polaczenieOdlozone && przejmijPolaczenie();
-    con_an = new Connection(this);
-    con_an->setObjectName("con_an");
-    trn_udx = std::make_unique<Transaction>(*con_an);
-    // Either connection's error stops the program once the main window shows.
-    con_an->onError = [this](const DbError&) { StopPracy = true; };
-    ponawiajPolaczenie(con_an);
+    ustawPolaczenieUdx(new Connection);
 
     t_wersja = new Dataset(this);
     t_wersja->setObjectName("t_wersja");
@@ -142,6 +137,18 @@ bool TDataModule1::przejmijPolaczenie()
     return otwarte;
 }
 
+void TDataModule1::ustawPolaczenieUdx(Connection* c)
+{
+    trn_udx.reset();
+    delete std::exchange(con_an, c);
+    con_an->setParent(this);
+    con_an->setObjectName("con_an");
+    trn_udx = std::make_unique<Transaction>(*con_an);
+    // Either connection's error stops the program once the main window shows.
+    con_an->onError = [this](const DbError&) { StopPracy = true; };
+    ponawiajPolaczenie(con_an);
+}
+
 void TDataModule1::ustawSesje()
 {
     for (Dataset* d : {t_wersja, q_upr, q_upr_opis, t_users})
@@ -172,7 +179,8 @@ void TDataModule1::otworzPolaczenie(Connection* c, const UstawieniaBazy& u)
     c->setParams(p);
     try {
         // Opened already while the application was made: its error is this opening's.
-        if (const auto blad = c == ADConnection1 && m_wstepne ? m_wstepne->blad(p) : std::nullopt) {
+        const auto baza = c == ADConnection1 ? powloka::BazaWstepna::Orven : powloka::BazaWstepna::UdxSys;
+        if (const auto blad = m_wstepne ? m_wstepne->blad(baza, p) : std::nullopt) {
             if (c->onError)
                 c->onError(*blad);
             throw *blad;
@@ -234,11 +242,16 @@ void TDataModule1::DataModuleCreate()
 {
     PobierzWersjeProgramu();
 
-    t_wersja->close();
-    t_wersja->open();
-    t_wersja->first();
-    const int wersja = t_wersja->isEmpty() ? 0 : t_wersja->value("WERSJA").toInt();
-    t_wersja->close();
+    int wersja = 0;
+    if (const auto wstepna = m_wstepne ? m_wstepne->wersjaBazy(ADConnection1->params()) : std::nullopt) {
+        wersja = *wstepna;
+    } else {
+        t_wersja->close();
+        t_wersja->open();
+        t_wersja->first();
+        wersja = t_wersja->isEmpty() ? 0 : t_wersja->value("WERSJA").toInt();
+        t_wersja->close();
+    }
 
     if (wersja > WersjaBazy) {
         StopPracy = true;
@@ -270,6 +283,8 @@ void TDataModule1::DokonczStart()
     if (!m_odlozone)
         return;
     m_odlozone = false;
+    if (auto wstepne = m_wstepne ? m_wstepne->przejmij(powloka::BazaWstepna::UdxSys) : nullptr)
+        ustawPolaczenieUdx(wstepne.release());
     otworzPolaczenie(con_an, UstawieniaUdxSys);
     try {
         dokonczDataModuleCreate();
@@ -277,17 +292,18 @@ void TDataModule1::DokonczStart()
         // As the program shows an error of DataModuleCreate; the start goes on.
         ui::ShowException(QString::fromUtf8(e.what()));
     }
-    if (przyDokonczeniuStartu)
-        std::exchange(przyDokonczeniuStartu, {})();
 }
 
 void TDataModule1::dokonczDataModuleCreate()
 {
-    if (!StopPracy)
+    // Made while the program started when it found the database as it is now.
+    const bool naprawione = m_wstepne
+        && zrobioneWstepnie(ADConnection1, [this] { return m_wstepne->naprawyWykonane(ADConnection1->params()); });
+    if (!StopPracy && !naprawione)
         ensurePasswordColumn(*ADTransaction1);
-    if (!StopPracy)
+    if (!StopPracy && !naprawione)
         naprawRozepnijSplaty(*ADTransaction1);
-    if (!StopPracy)
+    if (!StopPracy && !naprawione)
         naprawIndeksyNumeracji(*ADConnection1);
 
     q_upr->close();
@@ -299,7 +315,22 @@ void TDataModule1::dokonczDataModuleCreate()
     // when the stored path is NULL).
     if (!con_an->isOpen())
         con_an->open();
-    updateUdxRegistryPath(*con_an, IdBazyUdx, UstawieniaOrven.Baza);
+    const bool zapisany = m_wstepne
+        && zrobioneWstepnie(con_an, [this] { return m_wstepne->rejestrUdxZapisany(IdBazyUdx, UstawieniaOrven.Baza); });
+    if (!zapisany)
+        updateUdxRegistryPath(*con_an, IdBazyUdx, UstawieniaOrven.Baza);
+}
+
+bool TDataModule1::zrobioneWstepnie(Connection* c, const std::function<bool()>& zrobione)
+{
+    try {
+        return zrobione();
+    } catch (const DbError& e) {
+        // Met as if done here: the connection's error handling sees it too.
+        if (c->onError)
+            c->onError(e);
+        throw;
+    }
 }
 
 int TDataModule1::AktualizujBaze(int wersja)

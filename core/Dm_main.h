@@ -86,9 +86,6 @@ public:
     // whose error it shows as the program shows that of DataModuleCreate. Nothing
     // when nothing is left.
     void DokonczStart();
-    // The program's own part made at the end of DokonczStart, while the password is
-    // checked (the print data module); what it throws, DokonczStart throws.
-    std::function<void()> przyDokonczeniuStartu;
     // What Start::PoOknieLogowania with `wstepne` left for after the login window was
     // painted: takes the ORVEN connection over (throws what opening it throws: the program cannot go on),
     // then DataModuleCreate, whose error it shows as the program shows it. Nothing when
@@ -111,6 +108,11 @@ private:
     void dokonczDataModuleCreate();
     bool przejmijPolaczenie(); // true when it was opened already
     void ustawSesje();
+    // `c` becomes UDX_SYS's connection (con_an), its transaction and error handling set.
+    void ustawPolaczenieUdx(orven::Connection* c);
+    // What the opening at start did on `c`'s database (PolaczenieWstepne); the error it
+    // met there is thrown as `c`'s own.
+    static bool zrobioneWstepnie(orven::Connection* c, const std::function<bool()>& zrobione);
     Start m_start = Start::Calosc;
     orven::powloka::PolaczenieWstepne* m_wstepne = nullptr;
     bool m_odlozone = false; // DokonczStart has work to do

@@ -164,11 +164,12 @@ void Tform_identi::BitBtn1Click()
     }
     const int idUser = q_user->value("ID_USER").toInt();
     if (doZmiany) {
-        // A clear password from an older database is replaced by its hash at once,
-        // where the column can hold one: a database left unconverted (HASLO still 20
-        // characters) keeps it until it is converted, and the login goes on.
+        // A clear password from an older database, or a hash made at another cost, is
+        // replaced by a fresh hash at once, where the column can hold one: a database left
+        // unconverted (HASLO still 20 characters) keeps it until it is converted, and the
+        // login goes on.
         UnitOfWork tr(*dm->ADConnection1);
-        replaceClearPassword(tr, idUser, e_pass->text(), zapisane);
+        replaceStoredPassword(tr, idUser, e_pass->text(), zapisane);
         tr.commit();
     }
     dm->IdUzytkownika = idUser;

@@ -1,7 +1,9 @@
 #include "PolaczenieWstepne.h"
 #include "common/ConnectionList.h"
 #include "common/SystemSettings.h"
+#include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
+#include <utility>
 
 namespace orven::powloka {
 
@@ -13,50 +15,139 @@ ConnectionParams parametryPolaczenia(const UstawieniaBazy& u, int limitCzasuPola
     return p;
 }
 
-PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien) : m_polaczenie(std::make_unique<Connection>())
+PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
 {
     // Read here, not on the thread: the settings file is read before anything else runs.
-    std::optional<ConnectionParams> p;
     try {
         const auto s
             = wspolne::SystemSettings::load(okna::sciezkaLokalna(plikUstawien), wspolne::SettingsReader::MainProgram);
-        const wspolne::DbSettings& d = s.orvenDb();
-        p = parametryPolaczenia(UstawieniaBazy {d.serwer, d.protokol, d.uzytkownik, d.haslo, d.baza},
-                                s.limitCzasuPolaczenia);
+        auto parametry = [&s](const wspolne::DbSettings& d) {
+            return parametryPolaczenia(UstawieniaBazy {d.serwer, d.protokol, d.uzytkownik, d.haslo, d.baza},
+                                       s.limitCzasuPolaczenia);
+        };
+        otwarcie(BazaWstepna::Orven).parametry = parametry(s.orvenDb());
+        otwarcie(BazaWstepna::UdxSys).parametry = parametry(s.udxSysDb());
+        m_idBazyUdx = s.idBazaOrvenUdx;
+        m_sciezkaOrven = s.orvenDb().baza;
     } catch (const std::exception&) {
         return; // the data module reads the file again and says what is wrong with it
     }
-    m_parametry = *p;
-    m_polaczenie->setParams(*p);
-    Connection* c = m_polaczenie.get();
-    m_otwarcie = std::async(std::launch::async, [this, c] {
-        try {
-            c->open();
-        } catch (const DbError& e) {
-            m_blad = e;
+    std::array<std::promise<void>, 2> gotowe;
+    for (size_t i = 0; i < m_bazy.size(); ++i) {
+        m_bazy[i].polaczenie = std::make_unique<Connection>();
+        m_bazy[i].polaczenie->setParams(m_bazy[i].parametry);
+        m_bazy[i].gotowe = gotowe[i].get_future().share();
+    }
+    m_watek = std::async(std::launch::async, [this, gotowe = std::move(gotowe)]() mutable {
+        for (size_t i = 0; i < m_bazy.size(); ++i) {
+            try {
+                m_bazy[i].polaczenie->open();
+            } catch (const DbError& e) {
+                m_bazy[i].blad = e;
+            } catch (...) {
+                // Anything else is met again where the data module opens it itself.
+            }
+            if (!m_bazy[i].blad && m_bazy[i].polaczenie->isOpen())
+                (this->*(i == size_t(BazaWstepna::Orven) ? &PolaczenieWstepne::wOrven : &PolaczenieWstepne::wUdxSys))(
+                    *m_bazy[i].polaczenie);
+            gotowe[i].set_value();
         }
     });
 }
 
+void PolaczenieWstepne::wOrven(Connection& c)
+{
+    Transaction tr(c);
+    try {
+        m_wersja = schemat::readSchemaVersion(tr);
+    } catch (const std::exception&) {
+        return; // read again, and its error met, where the data module reads it
+    }
+    if (*m_wersja != schemat::kWersjaBazy)
+        return; // an older database is converted first, after a question
+    try {
+        schemat::ensurePasswordColumn(tr);
+        schemat::naprawRozepnijSplaty(tr);
+        schemat::naprawIndeksyNumeracji(c);
+        m_naprawione = true;
+    } catch (...) {
+        m_bladNapraw = std::current_exception();
+    }
+    if (tr.active())
+        tr.rollback(); // a read only
+}
+
+void PolaczenieWstepne::wUdxSys(Connection& c)
+{
+    try {
+        schemat::updateUdxRegistryPath(c, m_idBazyUdx, m_sciezkaOrven);
+        m_rejestrZapisany = true;
+    } catch (...) {
+        m_bladRejestru = std::current_exception();
+    }
+}
+
 PolaczenieWstepne::~PolaczenieWstepne()
 {
-    if (m_otwarcie.valid())
-        m_otwarcie.wait();
+    if (m_watek.valid())
+        m_watek.wait();
 }
 
-std::unique_ptr<Connection> PolaczenieWstepne::przejmij()
+std::unique_ptr<Connection> PolaczenieWstepne::przejmij(BazaWstepna baza)
 {
-    if (!m_otwarcie.valid())
+    Otwarcie& o = otwarcie(baza);
+    if (!o.gotowe.valid())
         return nullptr;
-    m_otwarcie.get();
-    return std::move(m_polaczenie);
+    o.gotowe.wait();
+    o.gotowe = {};
+    return std::move(o.polaczenie);
 }
 
-std::optional<DbError> PolaczenieWstepne::blad(const ConnectionParams& p) const
+std::optional<DbError> PolaczenieWstepne::blad(BazaWstepna baza, const ConnectionParams& p) const
 {
-    if (m_blad && m_parametry == p)
-        return m_blad;
+    const Otwarcie& o = otwarcie(baza);
+    if (o.gotowe.valid())
+        o.gotowe.wait();
+    if (o.blad && o.parametry == p)
+        return o.blad;
     return std::nullopt;
+}
+
+std::optional<int> PolaczenieWstepne::wersjaBazy(const ConnectionParams& p)
+{
+    const Otwarcie& o = otwarcie(BazaWstepna::Orven);
+    if (o.gotowe.valid())
+        o.gotowe.wait();
+    const std::optional<int> w = std::exchange(m_wersja, std::nullopt);
+    return o.parametry == p ? w : std::nullopt;
+}
+
+bool PolaczenieWstepne::naprawyWykonane(const ConnectionParams& p)
+{
+    const Otwarcie& o = otwarcie(BazaWstepna::Orven);
+    if (o.gotowe.valid())
+        o.gotowe.wait();
+    const bool zrobione = std::exchange(m_naprawione, false);
+    const std::exception_ptr blad = std::exchange(m_bladNapraw, nullptr);
+    if (o.parametry != p)
+        return false;
+    if (blad)
+        std::rethrow_exception(blad);
+    return zrobione;
+}
+
+bool PolaczenieWstepne::rejestrUdxZapisany(int idBazy, const QString& sciezka)
+{
+    const Otwarcie& o = otwarcie(BazaWstepna::UdxSys);
+    if (o.gotowe.valid())
+        o.gotowe.wait();
+    const bool zapisany = std::exchange(m_rejestrZapisany, false);
+    const std::exception_ptr blad = std::exchange(m_bladRejestru, nullptr);
+    if (idBazy != m_idBazyUdx || sciezka != m_sciezkaOrven)
+        return false;
+    if (blad)
+        std::rethrow_exception(blad);
+    return zapisany;
 }
 
 } // namespace orven::powloka

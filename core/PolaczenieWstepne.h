@@ -1,16 +1,24 @@
 #pragma once
-// The ORVEN database opened on a thread of its own from the program's first lines,
-// while the application, its style and its fonts are made; the data module takes the
-// connection over instead of opening its own (TDataModule1's constructor), or meets
-// the error opening it threw there, where it would have met its own.
+// The ORVEN and UDX_SYS databases opened on a thread of their own from the program's
+// first lines, while the application, its style and its fonts are made (ORVEN first: the
+// login needs it). On the way ORVEN's schema version is read and, when it is the
+// program's, the start's repairs made; UDX_SYS's registry row of this database is brought
+// to its path;
+// the data module takes the connections over instead of opening its own (TDataModule1's
+// constructor, DokonczStart), or meets the error opening one threw there, where it would
+// have met its own.
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include <QString>
+#include <array>
+#include <exception>
 #include <future>
 #include <memory>
 #include <optional>
 
 namespace orven::powloka {
+
+enum class BazaWstepna { Orven, UdxSys };
 
 class PolaczenieWstepne {
 public:
@@ -21,21 +29,49 @@ public:
     PolaczenieWstepne(const PolaczenieWstepne&) = delete;
     PolaczenieWstepne& operator=(const PolaczenieWstepne&) = delete;
 
-    // Waits for the opening and hands the connection over (open, or not when opening
-    // it failed: then with that error); nullptr when there is none (taken already, or
-    // the settings file could not be read).
-    std::unique_ptr<Connection> przejmij();
-    // The error of that opening when it was made with the parameters `p`.
-    std::optional<DbError> blad(const ConnectionParams& p) const;
+    // Waits for that database's opening and hands the connection over (open, or not when
+    // opening it failed: then with that error); nullptr when there is none (taken already,
+    // or the settings file could not be read).
+    std::unique_ptr<Connection> przejmij(BazaWstepna baza = BazaWstepna::Orven);
+    // The error of that database's opening when it was made with the parameters `p`.
+    std::optional<DbError> blad(BazaWstepna baza, const ConnectionParams& p) const;
+    // What was found and done here, each told once (later: nothing was), the database
+    // having changed since.
+    // ORVEN's schema version read here when it was opened with the parameters `p`;
+    // nullopt when it was not read.
+    std::optional<int> wersjaBazy(const ConnectionParams& p);
+    // Whether the start's repairs were made here (opened with `p`, the version was the
+    // program's); rethrows what making them threw.
+    bool naprawyWykonane(const ConnectionParams& p);
+    // Whether the registry row `idBazy` was given `sciezka` here (updateUdxRegistryPath);
+    // rethrows what doing it threw.
+    bool rejestrUdxZapisany(int idBazy, const QString& sciezka);
 
 private:
-    std::unique_ptr<Connection> m_polaczenie;
-    ConnectionParams m_parametry;
-    std::optional<DbError> m_blad;
-    std::future<void> m_otwarcie;
+    struct Otwarcie {
+        std::unique_ptr<Connection> polaczenie;
+        ConnectionParams parametry;
+        std::optional<DbError> blad;
+        std::shared_future<void> gotowe;
+    };
+    Otwarcie& otwarcie(BazaWstepna b) { return m_bazy[size_t(b)]; }
+    const Otwarcie& otwarcie(BazaWstepna b) const { return m_bazy[size_t(b)]; }
+
+    void wOrven(Connection& c);
+    void wUdxSys(Connection& c);
+
+    std::array<Otwarcie, 2> m_bazy;
+    std::optional<int> m_wersja;
+    bool m_naprawione = false;
+    std::exception_ptr m_bladNapraw;
+    int m_idBazyUdx = 0;
+    QString m_sciezkaOrven;
+    bool m_rejestrZapisany = false;
+    std::exception_ptr m_bladRejestru;
+    std::future<void> m_watek;
 };
 
-// The ORVEN connection's parameters as the main program builds them from its settings.
+// A database's connection parameters as the main program builds them from its settings.
 ConnectionParams parametryPolaczenia(const UstawieniaBazy& u, int limitCzasuPolaczenia);
 
 } // namespace orven::powloka

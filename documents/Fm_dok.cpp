@@ -726,7 +726,7 @@ void Tform_dok::AC_SortujExecute()
 
 void Tform_dok::drukuj(const std::function<void(dokumenty::DrukDokumentow&)>& co)
 {
-    TDM_Raporty* raporty = kontekst().raporty;
+    TDM_Raporty* raporty = kontekst().raportyDruku();
     if (!raporty || q_dok->rowCount() == 0)
         return;
     const int id = idWiersza(q_dok, "ID_DOK");

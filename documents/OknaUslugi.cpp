@@ -20,7 +20,7 @@ namespace {
 void drukujRozliczenie(QWidget* owner, Kontekst& k, Transaction& tr, int idOkres)
 {
     std::unique_ptr<TDM_Raporty> wlasny;
-    TDM_Raporty* dm = k.raporty;
+    TDM_Raporty* dm = k.raportyDruku();
     if (!dm) {
         wlasny = std::make_unique<TDM_Raporty>();
         dm = wlasny.get();

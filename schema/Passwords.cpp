@@ -5,7 +5,19 @@
 namespace orven::schemat {
 
 namespace {
-PasswordCost g_cost = PasswordCost::Interactive;
+PasswordCost g_cost = PasswordCost::Program;
+
+struct Limits {
+    unsigned long long ops;
+    size_t mem;
+};
+
+Limits limits()
+{
+    if (g_cost == PasswordCost::Minimal)
+        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    return {5, size_t(7) << 20}; // OWASP: m=7168 KiB, t=5, p=1
+}
 
 void initSodium()
 {
@@ -22,10 +34,8 @@ QString hashPassword(const QString& password)
     initSodium();
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const bool minimal = g_cost == PasswordCost::Minimal;
-    const unsigned long long ops = minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const size_t mem = minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str(out, pw.constData(), size_t(pw.size()), ops, mem) != 0)
+    const Limits l = limits();
+    if (crypto_pwhash_str_alg(out, pw.constData(), size_t(pw.size()), l.ops, l.mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("crypto_pwhash_str: out of memory");
     return QString::fromLatin1(out);
 }
@@ -40,7 +50,12 @@ bool checkPassword(const QString& stored, const QString& typed, bool* needsRehas
         initSodium();
         const QByteArray h = stored.toLatin1();
         const QByteArray pw = typed.toUtf8();
-        return crypto_pwhash_str_verify(h.constData(), pw.constData(), size_t(pw.size())) == 0;
+        if (crypto_pwhash_str_verify(h.constData(), pw.constData(), size_t(pw.size())) != 0)
+            return false;
+        const Limits l = limits();
+        if (needsRehash)
+            *needsRehash = crypto_pwhash_str_needs_rehash(h.constData(), l.ops, l.mem) != 0;
+        return true;
     }
     if (stored != typed)
         return false;

@@ -4,8 +4,11 @@
 
 namespace orven::schemat {
 
-// The hashing cost; tests lower it to keep fast (never lower it in the program).
-enum class PasswordCost { Interactive, Minimal };
+// The hashing cost. Program: argon2id with 7 MiB and five passes, one of the settings
+// OWASP recommends as equally strong for logins (with less memory to fault in, the check
+// slows the start beside it least; libsodium's interactive limits, 64 MiB, took longer
+// than the rest of the start together). Minimal: tests only, to keep them fast.
+enum class PasswordCost { Program, Minimal };
 void setPasswordCost(PasswordCost c);
 
 // A new salted hash of `password`; throws std::runtime_error when out of memory.
@@ -16,7 +19,8 @@ bool isPasswordHash(const QString& stored);
 
 // Compares a typed password with a stored value: a hash is verified, a clear value
 // (from a database of an older program) compared exactly. `needsRehash` is set
-// when a match was found on a clear value, which must be replaced by its hash.
+// when a match was found on a clear value or on a hash made at another cost: the
+// stored value must be replaced by a new hash (replaceClearPassword).
 bool checkPassword(const QString& stored, const QString& typed, bool* needsRehash = nullptr);
 
 } // namespace orven::schemat

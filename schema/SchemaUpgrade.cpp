@@ -659,7 +659,7 @@ void storePassword(Transaction& tr, int idUser, const QString& password)
     upd.exec();
 }
 
-bool replaceClearPassword(Transaction& tr, int idUser, const QString& password, const QString& stored)
+bool replaceStoredPassword(Transaction& tr, int idUser, const QString& password, const QString& stored)
 {
     if (!passwordColumnHoldsHash(tr))
         return false;

@@ -79,10 +79,10 @@ bool passwordColumnHoldsHash(Transaction& tr);
 // The user's password stored as a fresh hash of `password`. Nothing is committed.
 void storePassword(Transaction& tr, int idUser, const QString& password);
 
-// A clear password found at login replaced by its hash, where the column can hold one
-// and the row still holds `stored`; false when the column is too narrow. Nothing is
+// A clear password, or a hash made at another cost, found at login replaced by a fresh
+// hash, where the column can hold one and the row still holds `stored`; false when the column is too narrow. Nothing is
 // committed.
-bool replaceClearPassword(Transaction& tr, int idUser, const QString& password, const QString& stored);
+bool replaceStoredPassword(Transaction& tr, int idUser, const QString& password, const QString& stored);
 
 // The path of the UDX registry row `idDefDb` set to `path` where it differs (a NULL
 // path too), committed in a unit of its own on the UDX_SYS connection.

@@ -173,7 +173,7 @@ void BM_StartToLoginWindow(benchmark::State& state) { startAgainstTrivial(state,
 BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(21)->UseManualTime();
 
 // The login confirmed at once with the demo's ADMIN and its first password: the
-// password's hash (libsodium's interactive cost) is checked on the way.
+// password's hash (at the program's cost) is checked on the way.
 void BM_StartToMainWindow(benchmark::State& state)
 {
     startAgainstTrivial(state, "main", {"/USER:ADMIN", "/PASS:" + orven::schemat::defaultAdminPassword()},

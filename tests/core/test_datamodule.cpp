@@ -395,6 +395,16 @@ TEST_F(DataModule, LoginChecksInOrder)
     exec(orven,
          "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
          "VALUES (31, 'OLA', 'Nowak', 'Ola', '', 1)"); // no node 1
+    // A hash made at the program's cost, not the one these tests set: replaced at login.
+    setPasswordCost(PasswordCost::Program);
+    const QString innyKoszt = hashPassword("Haslo-2");
+    setPasswordCost(PasswordCost::Minimal);
+    exec(orven,
+         "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, NAZWISKO, IMIE, HASLO, AKTYWNY) "
+         "VALUES (34, 'EWA', 'Lis', 'Ewa', :HASLO, 1)",
+         {{"HASLO", innyKoszt}});
+    exec(orven,
+         "INSERT INTO UPRAWNIENIA (ID_UPRAWNIENIA, ID_GRUPY, ID_UZYTKOWNIK, ID_BAZY, UPR) VALUES (1, -1, 34, 0, 1)");
     exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, HASLO, AKTYWNY) VALUES (32, 'NIEAKT', '', 0)");
     exec(orven, "INSERT INTO USERS (ID_USER, IDENTYFIKATOR, HASLO, AKTYWNY) VALUES (33, 'male', '', 1)");
     exec(orven,
@@ -419,6 +429,8 @@ TEST_F(DataModule, LoginChecksInOrder)
         {"ADMIN", "QUIBE", false, "Błędne dane użytkownika lub hasła.", 0},
         {"OLA", "", false, "Brak uprawnień.", 0},
         {"jan", "Tajne1", true, "", 30}, // typed in lower case, clear password accepted once
+        {"EWA", "haslo-2", false, "Błędne dane użytkownika lub hasła.", 0},
+        {"EWA", "Haslo-2", true, "", 34},
         {"ADMIN", "quibe", true, "", 1},
     };
     for (const Case& c : cases) {
@@ -441,6 +453,13 @@ TEST_F(DataModule, LoginChecksInOrder)
     EXPECT_TRUE(isPasswordHash(stored));
     EXPECT_TRUE(login("JAN", "Tajne1"));
     EXPECT_FALSE(login("JAN", "tajne1"));
+    // Ewa's hash was made again at the cost now set.
+    const QString ewy = scalar(orven, "SELECT HASLO FROM USERS WHERE ID_USER = 34").toString();
+    EXPECT_NE(ewy, innyKoszt);
+    bool znowu = true;
+    EXPECT_TRUE(checkPassword(ewy, "Haslo-2", &znowu));
+    EXPECT_FALSE(znowu);
+    EXPECT_TRUE(login("EWA", "Haslo-2"));
 }
 
 // A database converted to 12 by an older program (clear passwords in 20 characters)
@@ -694,6 +713,69 @@ TEST_F(MainWindow, OrvenDatabaseIsTakenOverOnceTheLoginWindowIsPainted)
         EXPECT_TRUE(msgs.entries.isEmpty());
     }
     dm.reset();
+    QDir::setCurrent(folder);
+}
+
+// What the program does on its databases at every start (the repairs of a database of the
+// program's version, UDX_SYS's registry row) is done on the opening thread while the login
+// window is made. An older database is not repaired before its conversion; an error there
+// is shown as at start and stops the work once the main window shows.
+TEST_F(MainWindow, StartRepairsAndRegistryRowWhileTheLoginWindowIsMade)
+{
+    useUpgradedDb();
+    const QString folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Case {
+        const char* name;
+        int wersja;
+        bool rejestrZablokowany;
+        bool naprawiony;
+        QStringList komunikaty; // a part of each shown
+        bool stop;
+    };
+    const Case cases[] = {
+        {"current", kWersjaBazy, false, true, {}, false},
+        {"older, conversion refused", kWersjaBazy - 1, false, false, {"Wymagana konwersja bazy danych."}, true},
+        {"registry row refused", kWersjaBazy, true, true, {"rejestr zablokowany"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The index as an older program left it; the registry row not written yet.
+        exec(orven, "DROP INDEX DOK_SPOLKA_OKRES");
+        exec(orven, "CREATE INDEX DOK_SPOLKA_OKRES ON DOK (ID_SPOLKI, ID_OKRES, ID_DOK_TYP)");
+        exec(orven, QStringLiteral("UPDATE WERSJA_DB SET WERSJA = %1").arg(c.wersja));
+        exec(udx, "UPDATE DEF_DB SET DB_NAME = NULL WHERE ID_DEF_DB = 2");
+        if (c.rejestrZablokowany) {
+            exec(udx, "CREATE EXCEPTION E_REJESTR 'rejestr zablokowany'");
+            exec(udx, "CREATE TRIGGER DEF_DB_BU FOR DEF_DB BEFORE UPDATE AS BEGIN EXCEPTION E_REJESTR; END");
+        }
+        ui::ScriptedMessages msgs;
+        msgs.answer(ui::No);
+        {
+            powloka::PolaczenieWstepne wstepne(TDataModule1::SciezkaUstawien({}));
+            dm = std::make_unique<TDataModule1>(nullptr, TDataModule1::Start::PoOknieLogowania, wstepne);
+            ui::ScriptedModal modal;
+            modal.push([&](QDialog* dlg) {
+                auto* w = static_cast<Tform_identi*>(dlg);
+                QTest::keyClicks(w->e_user, "ADMIN");
+                QTest::keyClicks(w->e_pass, "quibe");
+                w->BitBtn1->click();
+                return w->result();
+            });
+            Tform_main m(nullptr, QStringList {}, "/opt/orven/Orven");
+            EXPECT_EQ(dm->IdUzytkownika, 1);
+            EXPECT_EQ(dm->StopPracy, c.stop);
+            dm.reset();
+        }
+        const QString indeks
+            = scalar(orven, "SELECT RDB$INDEX_TYPE FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'DOK_SPOLKA_OKRES'")
+                  .toString();
+        EXPECT_EQ(indeks == "1", c.naprawiony);
+        EXPECT_EQ(scalar(udx, "SELECT DB_NAME FROM DEF_DB WHERE ID_DEF_DB = 2").isNull(), c.rejestrZablokowany);
+        ASSERT_EQ(msgs.entries.size(), c.komunikaty.size()) << msgs.last().toStdString();
+        for (qsizetype i = 0; i < c.komunikaty.size(); ++i)
+            EXPECT_TRUE(msgs.entries[i].text.contains(c.komunikaty[i])) << msgs.entries[i].text.toStdString();
+    }
     QDir::setCurrent(folder);
 }
 

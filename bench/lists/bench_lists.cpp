@@ -6,6 +6,9 @@
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
 //     the window shown and its grid painted (built_ms: the window made; opened_ms: its
 //     rows fetched as well; the rest is showing and painting; each also as min / median / max).
+//     mdi:1 as the program shows it, a maximized sub-window of the main window's area (a
+//     host shown once before); mdi:0 a top-level window of its own, whose new native
+//     window and backing store the program's list windows never pay for.
 //   BM_RefreshListWindowFromDatabase: an open window on row 50 000: re-query, back on the
 //     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
 //     two text columns (the rows sorted again on every refresh).
@@ -29,6 +32,9 @@
 #include <ctime>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -240,8 +246,23 @@ void minMedMax(benchmark::State& state, std::initializer_list<std::pair<const ch
         pomiary::minMedMax(state, name, *v);
 }
 
+// The main window's area the program opens its list windows in, maximized on the screen.
+QMdiArea* mainWindowArea()
+{
+    static QMainWindow* okno = [] {
+        auto* o = new QMainWindow;
+        o->setCentralWidget(new QMdiArea);
+        o->showMaximized();
+        for (int i = 0; i < 100; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return o;
+    }();
+    return static_cast<QMdiArea*>(okno->centralWidget());
+}
+
 void BM_OpenListWindowFromDatabase(benchmark::State& state)
 {
+    QMdiArea* host = state.range(0) != 0 ? mainWindowArea() : nullptr;
     Transaction tr(*wide().conn);
     pomiary::RawFetch raw(wide().params.database, pomiary::kWideSelect);
     pomiary::RawFetch api(wide().params.database, pomiary::kWideSelect, true);
@@ -268,7 +289,13 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         const double builtMs = msSince(t0);
         w->lista()->open();
         const double openedMs = msSince(t0);
-        w->show();
+        std::unique_ptr<QMdiSubWindow> sub;
+        if (host) {
+            sub.reset(host->addSubWindow(w.get()));
+            sub->showMaximized();
+        } else {
+            w->show();
+        }
         waitForPaint(*w, pc, 0);
         const double ms = msSince(t0);
         builtSum += builtMs;
@@ -282,6 +309,9 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
         if (w->lista()->rowCount() != pomiary::kWideRows)
             state.SkipWithError("window short of rows");
+        if (sub)
+            (void)w.release(); // the sub-window owns it
+        sub.reset();
         w.reset();
         QApplication::processEvents();
     }
@@ -300,7 +330,13 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
                {"built", &builtV},
                {"opened", &openedV}});
 }
-BENCHMARK(BM_OpenListWindowFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_OpenListWindowFromDatabase)
+    ->ArgName("mdi")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 void BM_RefreshListWindowFromDatabase(benchmark::State& state)
 {

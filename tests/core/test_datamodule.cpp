@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace orven;
 using namespace orven::test;
@@ -788,11 +789,22 @@ TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
     writeFile(ini,
               "[WspolnySerwer]\nSerwer=\nProtocol=Local\n[OrvenSerwer]\nDatabase_Orven=" + orvenPath.toUtf8()
                   + "\n[UDXSerwer]\nDatabase_SYS=" + dir.filePath("brak_sys.fdb").toUtf8() + "\n");
-    for (const bool klikOk : {true, false}) {
-        dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini},
-                                            TDataModule1::Start::PoOknieLogowania);
+    // The program's own start opens UDX_SYS while the login window is made: its error
+    // waits for the same place.
+    const QString folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const auto& [klikOk, otwartaNaStarcie] : {std::pair {true, false}, {false, false}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << "OK " << klikOk << ", opened at start " << otwartaNaStarcie);
+        std::optional<powloka::PolaczenieWstepne> wstepne;
         ui::ScriptedMessages msgs;
-        dm->DataModuleCreate();
+        if (otwartaNaStarcie) {
+            wstepne.emplace(TDataModule1::SciezkaUstawien({}));
+            dm = std::make_unique<TDataModule1>(nullptr, TDataModule1::Start::PoOknieLogowania, *wstepne);
+        } else {
+            dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini},
+                                                TDataModule1::Start::PoOknieLogowania);
+            dm->DataModuleCreate();
+        }
         ui::ScriptedModal modal;
         modal.push([&](QDialog* dlg) {
             auto* w = static_cast<Tform_identi*>(dlg);
@@ -814,7 +826,9 @@ TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
         EXPECT_TRUE(dm->StopPracy);
         EXPECT_EQ(modal.shown, QStringList {"form_identi"});
         EXPECT_TRUE(msgs.entries.isEmpty());
+        dm.reset();
     }
+    QDir::setCurrent(folder);
 }
 
 TEST_F(MainWindow, NobodyLoggedInEndsTheProgram)

@@ -26,6 +26,7 @@
 #include "bench/common/MinMedMax.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
+#include "platform/ui/Style.h"
 #include "window/ListWindow.h"
 #include <algorithm>
 #include <chrono>
@@ -427,7 +428,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
+    auto* app = new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
+    ui::applyTurquoiseGrayStyle(*app); // the programs' look, as a clerk sees the list
     benchmark::Initialize(&argc, argv);
     try {
         wide();

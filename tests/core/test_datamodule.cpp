@@ -793,7 +793,12 @@ TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
     // waits for the same place.
     const QString folder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    for (const auto& [klikOk, otwartaNaStarcie] : {std::pair {true, false}, {false, false}, {true, true}}) {
+    struct Case {
+        bool klikOk;
+        bool otwartaNaStarcie;
+    };
+    for (const Case c : {Case {true, false}, Case {false, false}, Case {true, true}}) {
+        const bool klikOk = c.klikOk, otwartaNaStarcie = c.otwartaNaStarcie;
         SCOPED_TRACE(testing::Message() << "OK " << klikOk << ", opened at start " << otwartaNaStarcie);
         std::optional<powloka::PolaczenieWstepne> wstepne;
         ui::ScriptedMessages msgs;

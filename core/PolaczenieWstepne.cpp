@@ -47,9 +47,12 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
             } catch (...) {
                 // Anything else is met again where the data module opens it itself.
             }
-            if (!m_bazy[i].blad && m_bazy[i].polaczenie->isOpen())
-                (this->*(i == size_t(BazaWstepna::Orven) ? &PolaczenieWstepne::wOrven : &PolaczenieWstepne::wUdxSys))(
-                    *m_bazy[i].polaczenie);
+            if (!m_bazy[i].blad && m_bazy[i].polaczenie->isOpen()) {
+                if (i == size_t(BazaWstepna::Orven))
+                    wOrven(*m_bazy[i].polaczenie);
+                else
+                    wUdxSys(*m_bazy[i].polaczenie);
+            }
             gotowe[i].set_value();
         }
     });

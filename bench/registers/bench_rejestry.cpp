@@ -345,27 +345,32 @@ void BM_PierwszeOtwarcie(benchmark::State& state, const Rejestr* r)
 int otworzWProcesie(const QString& akcja, const QString& nazwa, const QString& folder)
 {
     powloka::zarejestrujOkna();
-    Stanowisko s(folder);
-    if (!s.blad.isEmpty())
-        return 2;
-    PaintsOf p;
-    qApp->installEventFilter(&p);
-    s.main->Wykonaj(akcja);
-    p.okno = s.main->ZnajdzOkno(nazwa);
-    for (int i = 0; p.okno && i < 4000 && p.paints == 0; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    qApp->removeEventFilter(&p);
-    if (p.paints == 0)
-        std::_Exit(3);
-    std::printf("POKAZANE\n");
-    std::fflush(stdout);
-    for (int i = 0; p.okno && i < 100000 && !wszystkoPobrane(p.okno); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!p.okno || !wszystkoPobrane(p.okno))
-        std::_Exit(3);
-    std::printf("KOMPLET\n");
-    std::fflush(stdout);
-    std::_Exit(0); // the measurement is over: no tear-down
+    {
+        Stanowisko s(folder);
+        if (!s.blad.isEmpty())
+            return 2;
+        PaintsOf p;
+        qApp->installEventFilter(&p);
+        s.main->Wykonaj(akcja);
+        p.okno = s.main->ZnajdzOkno(nazwa);
+        for (int i = 0; p.okno && i < 4000 && p.paints == 0; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        qApp->removeEventFilter(&p);
+        if (p.paints == 0)
+            std::_Exit(3);
+        std::printf("POKAZANE\n");
+        std::fflush(stdout);
+        for (int i = 0; p.okno && i < 100000 && !wszystkoPobrane(p.okno); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!p.okno || !wszystkoPobrane(p.okno))
+            std::_Exit(3);
+        std::printf("KOMPLET\n");
+        std::fflush(stdout);
+    }
+    // The measurement is over, and the windows and the data module closed: their
+    // attachments detached. A process gone while attached leaves its page locks behind,
+    // and the next one needing them waits out the engine's deadlock timeout (10 s).
+    std::_Exit(0);
 }
 
 // Child: the register's selects run and fetched whole by the embedded engine.
@@ -386,7 +391,7 @@ int silnikWProcesie(const QString& plik, const QString& baza)
     }
     std::printf("GOTOWE\n");
     std::fflush(stdout);
-    std::_Exit(0);
+    return 0; // the attachment detached as the caller returns (see otworzWProcesie)
 }
 
 } // namespace

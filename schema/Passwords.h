@@ -20,7 +20,7 @@ bool isPasswordHash(const QString& stored);
 // Compares a typed password with a stored value: a hash is verified, a clear value
 // (from a database of an older program) compared exactly. `needsRehash` is set
 // when a match was found on a clear value or on a hash made at another cost: the
-// stored value must be replaced by a new hash (replaceClearPassword).
+// stored value must be replaced by a new hash (replaceStoredPassword).
 bool checkPassword(const QString& stored, const QString& typed, bool* needsRehash = nullptr);
 
 } // namespace orven::schemat

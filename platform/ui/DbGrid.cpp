@@ -24,6 +24,15 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     m_rowsBelow.setSingleShot(true);
     m_rowsBelow.setInterval(100);
     connect(&m_rowsBelow, &QTimer::timeout, this, &DbGrid::updateGeometries);
+    // Widths set while the grid is hidden (the window's columns, a stored layout) need no
+    // relayout of their own: the view is laid out as it shows. The relayout the view would make
+    // on a zero timer comes after a window shown at once is painted, and paints every row and
+    // both scroll bars a second time.
+    disconnect(horizontalHeader(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
+        if (isVisible())
+            columnResized(column, oldSize, newSize);
+    });
     disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
     connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         if (oldCount > 0 && newCount > oldCount && rowViewportPosition(oldCount) >= viewport()->height()) {

@@ -80,3 +80,47 @@ TEST(DbGrid, RowsArrivingInSlicesAreShownAndReachable)
         EXPECT_EQ(grid.model()->data(grid.model()->index(last, 1)).toString(), "Nazwa 3000") << first;
     }
 }
+
+// A grid given its columns before it shows, in a window that is already on the screen (a
+// list opened in the main window's area): its rows are painted once, not again when the
+// view gets round to the new widths. Widths changed while it is hidden still reach its
+// scroll bar when it shows again.
+TEST(DbGrid, WidthsSetBeforeShowingArePaintedOnceAndReachTheScrollBar)
+{
+    application();
+    SqliteDatabase db;
+    Query(db, "CREATE TABLE R (ID INTEGER PRIMARY KEY, NAZWA VARCHAR(20), OPIS VARCHAR(20))").exec();
+    Query(db,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+          "INSERT INTO R SELECT i, 'Nazwa ' || i, 'Opis ' || i FROM n")
+        .exec();
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    Dataset ds;
+    ds.setSession(&db);
+    ds.setSql("SELECT ID, NAZWA, OPIS FROM R ORDER BY ID");
+    auto* grid = new DbGrid(&host);
+    grid->hide();
+    grid->setDataset(&ds);
+    grid->setColumns({{"ID", "Nr", 40}, {"NAZWA", "Nazwa", 120}, {"OPIS", "Opis", 120}});
+    ds.open();
+    grid->setGeometry(0, 0, 400, 300);
+    PaintCounter paints;
+    grid->viewport()->installEventFilter(&paints);
+    grid->show();
+    QTest::qWait(50);
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+
+    grid->hide();
+    grid->setColumnWidth(2, 900);
+    grid->show();
+    QTest::qWait(50);
+    // The scroll bar reaches the widened column.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnAt(1), 2);
+}

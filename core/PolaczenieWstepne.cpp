@@ -48,10 +48,11 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
                 // Anything else is met again where the data module opens it itself.
             }
             if (!m_bazy[i].blad && m_bazy[i].polaczenie->isOpen()) {
+                Connection& c = *m_bazy[i].polaczenie;
                 if (i == size_t(BazaWstepna::Orven))
-                    wOrven(*m_bazy[i].polaczenie);
+                    wOrven(c);
                 else
-                    wUdxSys(*m_bazy[i].polaczenie);
+                    m_rejestr.wykonaj([&] { schemat::updateUdxRegistryPath(c, m_idBazyUdx, m_sciezkaOrven); });
             }
             gotowe[i].set_value();
         }
@@ -68,26 +69,42 @@ void PolaczenieWstepne::wOrven(Connection& c)
     }
     if (*m_wersja != schemat::kWersjaBazy)
         return; // an older database is converted first, after a question
-    try {
+    m_naprawy.wykonaj([&] {
         schemat::ensurePasswordColumn(tr);
         schemat::naprawRozepnijSplaty(tr);
         schemat::naprawIndeksyNumeracji(c);
-        m_naprawione = true;
-    } catch (...) {
-        m_bladNapraw = std::current_exception();
-    }
+    });
     if (tr.active())
         tr.rollback(); // a read only
 }
 
-void PolaczenieWstepne::wUdxSys(Connection& c)
+void PolaczenieWstepne::Praca::wykonaj(const std::function<void()>& praca)
 {
     try {
-        schemat::updateUdxRegistryPath(c, m_idBazyUdx, m_sciezkaOrven);
-        m_rejestrZapisany = true;
+        praca();
+        zrobiona = true;
     } catch (...) {
-        m_bladRejestru = std::current_exception();
+        blad = std::current_exception();
     }
+}
+
+bool PolaczenieWstepne::Praca::odbierz(bool dotyczy)
+{
+    const bool z = std::exchange(zrobiona, false);
+    const std::exception_ptr b = std::exchange(blad, nullptr);
+    if (!dotyczy)
+        return false;
+    if (b)
+        std::rethrow_exception(b);
+    return z;
+}
+
+const PolaczenieWstepne::Otwarcie& PolaczenieWstepne::poOtwarciu(BazaWstepna b) const
+{
+    const Otwarcie& o = otwarcie(b);
+    if (o.gotowe.valid())
+        o.gotowe.wait();
+    return o;
 }
 
 PolaczenieWstepne::~PolaczenieWstepne()
@@ -108,9 +125,7 @@ std::unique_ptr<Connection> PolaczenieWstepne::przejmij(BazaWstepna baza)
 
 std::optional<DbError> PolaczenieWstepne::blad(BazaWstepna baza, const ConnectionParams& p) const
 {
-    const Otwarcie& o = otwarcie(baza);
-    if (o.gotowe.valid())
-        o.gotowe.wait();
+    const Otwarcie& o = poOtwarciu(baza);
     if (o.blad && o.parametry == p)
         return o.blad;
     return std::nullopt;
@@ -118,39 +133,20 @@ std::optional<DbError> PolaczenieWstepne::blad(BazaWstepna baza, const Connectio
 
 std::optional<int> PolaczenieWstepne::wersjaBazy(const ConnectionParams& p)
 {
-    const Otwarcie& o = otwarcie(BazaWstepna::Orven);
-    if (o.gotowe.valid())
-        o.gotowe.wait();
+    const bool dotyczy = poOtwarciu(BazaWstepna::Orven).parametry == p;
     const std::optional<int> w = std::exchange(m_wersja, std::nullopt);
-    return o.parametry == p ? w : std::nullopt;
+    return dotyczy ? w : std::nullopt;
 }
 
 bool PolaczenieWstepne::naprawyWykonane(const ConnectionParams& p)
 {
-    const Otwarcie& o = otwarcie(BazaWstepna::Orven);
-    if (o.gotowe.valid())
-        o.gotowe.wait();
-    const bool zrobione = std::exchange(m_naprawione, false);
-    const std::exception_ptr blad = std::exchange(m_bladNapraw, nullptr);
-    if (o.parametry != p)
-        return false;
-    if (blad)
-        std::rethrow_exception(blad);
-    return zrobione;
+    return m_naprawy.odbierz(poOtwarciu(BazaWstepna::Orven).parametry == p);
 }
 
 bool PolaczenieWstepne::rejestrUdxZapisany(int idBazy, const QString& sciezka)
 {
-    const Otwarcie& o = otwarcie(BazaWstepna::UdxSys);
-    if (o.gotowe.valid())
-        o.gotowe.wait();
-    const bool zapisany = std::exchange(m_rejestrZapisany, false);
-    const std::exception_ptr blad = std::exchange(m_bladRejestru, nullptr);
-    if (idBazy != m_idBazyUdx || sciezka != m_sciezkaOrven)
-        return false;
-    if (blad)
-        std::rethrow_exception(blad);
-    return zapisany;
+    poOtwarciu(BazaWstepna::UdxSys);
+    return m_rejestr.odbierz(idBazy == m_idBazyUdx && sciezka == m_sciezkaOrven);
 }
 
 } // namespace orven::powloka

@@ -3,15 +3,15 @@
 // first lines, while the application, its style and its fonts are made (ORVEN first: the
 // login needs it). On the way ORVEN's schema version is read and, when it is the
 // program's, the start's repairs made; UDX_SYS's registry row of this database is brought
-// to its path;
-// the data module takes the connections over instead of opening its own (TDataModule1's
-// constructor, DokonczStart), or meets the error opening one threw there, where it would
-// have met its own.
+// to its path. The data module takes the connections over instead of opening its own
+// (TDataModule1's constructor, DokonczStart), or meets the error opening one threw there,
+// where it would have met its own.
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include <QString>
 #include <array>
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -54,20 +54,26 @@ private:
         std::optional<DbError> blad;
         std::shared_future<void> gotowe;
     };
+    // A piece of work done on the thread: whether it was, or what it threw.
+    struct Praca {
+        bool zrobiona = false;
+        std::exception_ptr blad;
+        void wykonaj(const std::function<void()>& praca);
+        // Told once; `dotyczy`: the caller's database is the one it was done on.
+        bool odbierz(bool dotyczy);
+    };
     Otwarcie& otwarcie(BazaWstepna b) { return m_bazy[size_t(b)]; }
     const Otwarcie& otwarcie(BazaWstepna b) const { return m_bazy[size_t(b)]; }
+    // That database's opening and its work on the thread, once they have ended.
+    const Otwarcie& poOtwarciu(BazaWstepna b) const;
 
     void wOrven(Connection& c);
-    void wUdxSys(Connection& c);
 
     std::array<Otwarcie, 2> m_bazy;
     std::optional<int> m_wersja;
-    bool m_naprawione = false;
-    std::exception_ptr m_bladNapraw;
+    Praca m_naprawy, m_rejestr;
     int m_idBazyUdx = 0;
     QString m_sciezkaOrven;
-    bool m_rejestrZapisany = false;
-    std::exception_ptr m_bladRejestru;
     std::future<void> m_watek;
 };
 

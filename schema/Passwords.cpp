@@ -52,9 +52,10 @@ bool checkPassword(const QString& stored, const QString& typed, bool* needsRehas
         const QByteArray pw = typed.toUtf8();
         if (crypto_pwhash_str_verify(h.constData(), pw.constData(), size_t(pw.size())) != 0)
             return false;
-        const Limits l = limits();
-        if (needsRehash)
+        if (needsRehash) {
+            const Limits l = limits();
             *needsRehash = crypto_pwhash_str_needs_rehash(h.constData(), l.ops, l.mem) != 0;
+        }
         return true;
     }
     if (stored != typed)

@@ -80,8 +80,8 @@ bool passwordColumnHoldsHash(Transaction& tr);
 void storePassword(Transaction& tr, int idUser, const QString& password);
 
 // A clear password, or a hash made at another cost, found at login replaced by a fresh
-// hash, where the column can hold one and the row still holds `stored`; false when the column is too narrow. Nothing is
-// committed.
+// hash, where the column can hold one and the row still holds `stored`; false when the
+// column is too narrow. Nothing is committed.
 bool replaceStoredPassword(Transaction& tr, int idUser, const QString& password, const QString& stored);
 
 // The path of the UDX registry row `idDefDb` set to `path` where it differs (a NULL

@@ -798,11 +798,10 @@ TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
         bool otwartaNaStarcie;
     };
     for (const Case c : {Case {true, false}, Case {false, false}, Case {true, true}}) {
-        const bool klikOk = c.klikOk, otwartaNaStarcie = c.otwartaNaStarcie;
-        SCOPED_TRACE(testing::Message() << "OK " << klikOk << ", opened at start " << otwartaNaStarcie);
+        SCOPED_TRACE(testing::Message() << "OK " << c.klikOk << ", opened at start " << c.otwartaNaStarcie);
         std::optional<powloka::PolaczenieWstepne> wstepne;
         ui::ScriptedMessages msgs;
-        if (otwartaNaStarcie) {
+        if (c.otwartaNaStarcie) {
             wstepne.emplace(TDataModule1::SciezkaUstawien({}));
             dm = std::make_unique<TDataModule1>(nullptr, TDataModule1::Start::PoOknieLogowania, *wstepne);
         } else {
@@ -813,7 +812,7 @@ TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
         ui::ScriptedModal modal;
         modal.push([&](QDialog* dlg) {
             auto* w = static_cast<Tform_identi*>(dlg);
-            if (!klikOk)
+            if (!c.klikOk)
                 return int(QDialog::Rejected);
             QTest::keyClicks(w->e_user, "ADMIN");
             QTest::keyClicks(w->e_pass, "quibe");
@@ -822,7 +821,7 @@ TEST_F(MainWindow, UnreachableUdxSysEndsTheStartAfterTheLoginWindow)
         });
         try {
             Tform_main m(nullptr, QStringList {}, "/opt/orven/Orven");
-            ADD_FAILURE() << "no error, OK clicked: " << klikOk;
+            ADD_FAILURE() << "no error, OK clicked: " << c.klikOk;
         } catch (const DbError& e) {
             EXPECT_TRUE(e.text().startsWith("Nie można połączyć się z bazą danych")) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(dir.filePath("brak_sys.fdb")));

@@ -116,7 +116,7 @@ void Tform_rozrachunki::budujZbiory()
     q_roz->setSession(lista);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
     q_spolki = zbior("q_spolki", dokumenty::SqlRozSpolki(), lista);
-    q_kth = zbior("q_kth", dokumenty::SqlRozKontrahenci(), lista);
+    q_kth = zbior("q_kth", dokumenty::SqlRozKontrahenci(false), lista);
     q_roz_sum = zbior("q_roz_sum", dokumenty::SqlRozSumy(), lista);
     q_okr = zbior("q_okr", dokumenty::SqlRozOkresy(), lista);
     q_rozliczone = zbior("q_rozliczone", dokumenty::SqlRozRozliczone(), lista);
@@ -473,7 +473,7 @@ void Tform_rozrachunki::odswiezKontrahentow()
     const int kontrahent = idWiersza(q_kth, "ID_KONTRAH");
     {
         Wstrzymanie w(m_wstrzymaj);
-        q_kth->params().set(QStringLiteral("KTH_ALL"), cbx_nierozliczeni->isChecked() ? 0 : 1);
+        q_kth->setSql(dokumenty::SqlRozKontrahenci(!cbx_nierozliczeni->isChecked()));
         q_kth->params().set(QStringLiteral("ID_SPOLKI"), idWiersza(q_spolki, "ID_SPOLKI"));
         q_kth->refreshOrOpen();
         if (kontrahent)

@@ -17,14 +17,16 @@ QString SqlRozSpolki()
                           "WHERE S.AKTYWNA = 1 ORDER BY S.NAZWA1");
 }
 
-QString SqlRozKontrahenci()
+QString SqlRozKontrahenci(bool wszyscy)
 {
     // The company's sums are made once and joined to their members; members without an
     // open document follow, found through their own index. (A member joined to the sums
     // outer would have the engine sum the company's documents again for every member.)
     // Grouped by an expression, so that the engine sorts the company's documents instead of
     // walking the member index over every document of the table, a third slower.
-    return QStringLiteral(
+    // Members with nothing open are asked for only when every member is listed: a branch
+    // switched off by a parameter would still read the whole member table.
+    const QString zSumami = QStringLiteral(
         "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, "
         "COALESCE(O.NAL, 0) AS NAL, COALESCE(O.SPL, 0) AS SPL "
         "FROM ("
@@ -33,13 +35,16 @@ QString SqlRozKontrahenci()
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SPL "
         "  FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
         "  WHERE D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2 GROUP BY D.ID_KONTRAH + 0"
-        ") O JOIN KONTRAH K ON K.ID_KONTRAH = O.ID_KONTRAH "
-        "WHERE :KTH_ALL = 1 OR COALESCE(O.NAL, 0) <> 0 OR COALESCE(O.SPL, 0) <> 0 "
-        "UNION ALL "
-        "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, "
-        "CAST(0 AS NUMERIC(18, 2)) AS NAL, CAST(0 AS NUMERIC(18, 2)) AS SPL "
-        "FROM KONTRAH K WHERE :KTH_ALL = 1 AND NOT EXISTS (SELECT 1 FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
-        "  WHERE D.ID_KONTRAH = K.ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2)");
+        ") O JOIN KONTRAH K ON K.ID_KONTRAH = O.ID_KONTRAH ");
+    if (!wszyscy)
+        return zSumami + QStringLiteral("WHERE COALESCE(O.NAL, 0) <> 0 OR COALESCE(O.SPL, 0) <> 0");
+    return zSumami
+        + QStringLiteral(
+               "UNION ALL "
+               "SELECT K.ID_KONTRAH, COALESCE(K.NAZWISKO, '') || ' ' || COALESCE(K.IMIE, '') AS NAZWISKO_IMIE, "
+               "CAST(0 AS NUMERIC(18, 2)) AS NAL, CAST(0 AS NUMERIC(18, 2)) AS SPL "
+               "FROM KONTRAH K WHERE NOT EXISTS (SELECT 1 FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+               "  WHERE D.ID_KONTRAH = K.ID_KONTRAH AND D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2)");
 }
 
 QString SqlRozNierozliczone() { return rejestry::sqlRozrachunkiKontrahenta(); }

@@ -9,7 +9,7 @@ namespace orven::dokumenty {
 
 // Receivables view.
 QString SqlRozSpolki(); // active companies by name
-QString SqlRozKontrahenci(); // :ID_SPOLKI, :KTH_ALL (1 every member, 0 those with something open)
+QString SqlRozKontrahenci(bool wszyscy); // :ID_SPOLKI; every member, or those with something open
 QString SqlRozNierozliczone(); // :ID_KONTRAH, :ID_SPOLKI, :DZIS (NULL: the server's date)
 QString SqlRozSumy(); // :ID_KONTRAH, :ID_SPOLKI, :ID_OKRES
 QString SqlRozOkresy(); // :ID_SPOLKI

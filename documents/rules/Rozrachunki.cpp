@@ -24,6 +24,8 @@ QString SqlRozKontrahenci(bool wszyscy)
     // outer would have the engine sum the company's documents again for every member.)
     // Grouped by an expression, so that the engine sorts the company's documents instead of
     // walking the member index over every document of the table, a third slower.
+    // The document types are joined through a hash of their few rows: an index look-up for
+    // every document of the company costs the engine more.
     // Members with nothing open are asked for only when every member is listed: a branch
     // switched off by a parameter would still read the whole member table.
     const QString zSumami = QStringLiteral(
@@ -33,7 +35,7 @@ QString SqlRozKontrahenci(bool wszyscy)
         "  SELECT D.ID_KONTRAH + 0 AS ID_KONTRAH, "
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, COALESCE(D.KWOTA_DO_ROZL, 0), 0)) AS NAL, "
         "  SUM(IIF(T.CZY_NALEZNOSC = 1, 0, COALESCE(D.KWOTA_DO_ROZL, 0))) AS SPL "
-        "  FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP = D.ID_DOK_TYP "
+        "  FROM DOK D JOIN DOK_TYPY T ON T.ID_DOK_TYP + 0 = D.ID_DOK_TYP + 0 "
         "  WHERE D.ID_SPOLKI = :ID_SPOLKI AND COALESCE(D.ROZLICZONY, 0) < 2 GROUP BY D.ID_KONTRAH + 0"
         ") O JOIN KONTRAH K ON K.ID_KONTRAH = O.ID_KONTRAH ");
     if (!wszyscy)

@@ -2,7 +2,8 @@
 //
 // From the database (what a user waits for), each against the engine's own fetch of the
 // same select into nothing, measured in the same iteration (counters engine_ms and
-// over_engine; targets: at most 1.2 times the engine with the same character set):
+// over_engine; target: at most 1.1 times the engine with the same character set, on an
+// X display too):
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
 //     the window shown and its grid painted (built_ms: the window made; opened_ms: its
 //     rows fetched as well; the rest is showing and painting; each also as min / median / max).

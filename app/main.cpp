@@ -11,7 +11,6 @@
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
-#include "platform/data/SilnikWbudowany.h"
 #include "common/RecordLock.h"
 #include <memory>
 
@@ -19,10 +18,10 @@ int main(int argc, char** argv)
 {
     // Before any thread or database: the signal ends the program, with its work rolled back.
     orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
-    orven::ui::ustawJezykPolski();
+    // The environment is written here, before the first thread, and never after.
+    orven::ui::przygotujSrodowisko();
     orven::ui::wczytajCzcionkiWTle();
     // The ORVEN database opens while the application, its style and fonts are made.
-    orven::przygotujSilnikWbudowany();
     QStringList argumenty;
     for (int i = 1; i < argc; ++i)
         argumenty << QString::fromLocal8Bit(argv[i]);

@@ -38,6 +38,10 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
         m_bazy[i].polaczenie->setParams(m_bazy[i].parametry);
         m_bazy[i].gotowe = gotowe[i].get_future().share();
     }
+    m_czekajPrzedKoncem.emplace([this] {
+        if (m_watek.valid())
+            m_watek.wait();
+    });
     m_watek = std::async(std::launch::async, [this, gotowe = std::move(gotowe)]() mutable {
         for (size_t i = 0; i < m_bazy.size(); ++i) {
             try {

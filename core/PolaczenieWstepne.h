@@ -8,6 +8,7 @@
 // where it would have met its own.
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
+#include "platform/ui/Termination.h"
 #include <QString>
 #include <array>
 #include <exception>
@@ -75,6 +76,8 @@ private:
     int m_idBazyUdx = 0;
     QString m_sciezkaOrven;
     std::future<void> m_watek;
+    // A signal during the start waits for the thread before the connections are rolled back.
+    std::optional<ui::CzekajPrzedKoncem> m_czekajPrzedKoncem;
 };
 
 // A database's connection parameters as the main program builds them from its settings.

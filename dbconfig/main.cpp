@@ -9,7 +9,7 @@
 int main(int argc, char* argv[])
 {
     orven::ui::zakonczNaSygnal();
-    orven::ui::ustawJezykPolski();
+    orven::ui::przygotujSrodowisko(); // before the first thread
     orven::ui::Aplikacja app(argc, argv);
     orven::ui::przygotujProgram(app);
     try {

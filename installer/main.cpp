@@ -36,7 +36,7 @@ void ustawStyl(QApplication& app)
 int main(int argc, char** argv)
 {
     orven::ui::zakonczNaSygnal();
-    orven::ui::ustawJezykPolski();
+    orven::ui::przygotujSrodowisko(); // before the first thread
     orven::ui::Aplikacja app(argc, argv);
     app.setApplicationName(QStringLiteral("Orven Install"));
     ustawStyl(app);

@@ -15,6 +15,12 @@
 
 namespace orven::ui {
 
+void przygotujSrodowisko()
+{
+    ustawJezykPolski();
+    przygotujSilnikWbudowany();
+}
+
 void ustawJezykPolski()
 {
     // Qt reads the machine's language from these variables once, at its first question to
@@ -126,7 +132,6 @@ private:
 
 void przygotujProgram(QApplication& app, IkonaProgramu ikona)
 {
-    przygotujSilnikWbudowany();
     zaladujTlumaczeniaQt(app);
     ustawCzcionkeOkien(app);
     // Child windows without an icon of their own take the application's.

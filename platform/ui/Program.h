@@ -8,9 +8,18 @@ class QImage;
 
 namespace orven::ui {
 
+// The process environment as every ORVEN program needs it, written here and nowhere else:
+// the embedded engine's FIREBIRD (przygotujSilnikWbudowany) and the language Qt reads
+// (ustawJezykPolski). Call it first in main, before the first thread starts (the font
+// thread, the start's database thread, the application object's and the engine's own):
+// glibc's setenv while another thread reads the environment is undefined behaviour, and
+// fontconfig, the engine and Qt all read it from their threads.
+void przygotujSrodowisko();
+
 // Makes Polish the program's language whatever the machine's: the default locale and the
 // one Qt takes for the machine's, so the standard dialogs' sizes and dates and every text
-// formatted by a locale read as in Poland. Call first, before the application object.
+// formatted by a locale read as in Poland. It writes the environment for a moment: only
+// through przygotujSrodowisko, or in a test before its first thread.
 void ustawJezykPolski();
 
 // When the program's icon is drawn and given to the windows.
@@ -20,7 +29,8 @@ enum class IkonaProgramu {
     PoPierwszymOknie,
 };
 
-// Call right after the application object, before any window or database call.
+// Call right after the application object, before any window or database call;
+// przygotujSrodowisko has run before the application object.
 void przygotujProgram(QApplication& app, IkonaProgramu ikona = IkonaProgramu::Teraz);
 
 // Loads Qt's Polish translations (package qt6-translations-l10n); false when missing.

@@ -6,7 +6,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <mutex>
+#include <vector>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -21,6 +24,13 @@ std::function<void()>& porzadkiProgramu()
 {
     static std::function<void()> f;
     return f;
+}
+
+std::mutex g_czekajM;
+std::vector<CzekajPrzedKoncem*>& czekajace()
+{
+    static std::vector<CzekajPrzedKoncem*> v;
+    return v;
 }
 
 sigset_t sygnaly()
@@ -53,6 +63,19 @@ void utworzCzujnik()
 
 } // namespace
 
+CzekajPrzedKoncem::CzekajPrzedKoncem(std::function<void()> poczekaj) : m_poczekaj(std::move(poczekaj))
+{
+    const std::lock_guard l(g_czekajM);
+    czekajace().push_back(this);
+}
+
+CzekajPrzedKoncem::~CzekajPrzedKoncem()
+{
+    const std::lock_guard l(g_czekajM);
+    auto& v = czekajace();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
 void zakonczPorzadnie(int kod)
 {
     // A second signal while this runs ends the process at once.
@@ -63,6 +86,13 @@ void zakonczPorzadnie(int kod)
     ::sigaction(SIGINT, &dfl, nullptr);
     odblokujWPotomku();
     try {
+        std::vector<CzekajPrzedKoncem*> prace;
+        {
+            const std::lock_guard l(g_czekajM);
+            prace = czekajace();
+        }
+        for (CzekajPrzedKoncem* p : prace)
+            p->m_poczekaj();
         Connection::rollbackAll();
         if (porzadkiProgramu())
             porzadkiProgramu()();

@@ -17,4 +17,21 @@ void zakonczNaSygnal(std::function<void()> porzadki = {});
 // own use): never returns.
 [[noreturn]] void zakonczPorzadnie(int kod);
 
+// Work another thread does with the program's connections (the start's opening of its
+// databases): while a guard lives, the end first waits for that work (`poczekaj`), then
+// rolls back and closes. The rollback would otherwise meet the thread inside the same
+// connection. Made and destroyed on the main thread, before the work starts and after
+// it is joined.
+class CzekajPrzedKoncem {
+public:
+    explicit CzekajPrzedKoncem(std::function<void()> poczekaj);
+    ~CzekajPrzedKoncem();
+    CzekajPrzedKoncem(const CzekajPrzedKoncem&) = delete;
+    CzekajPrzedKoncem& operator=(const CzekajPrzedKoncem&) = delete;
+
+private:
+    friend void zakonczPorzadnie(int kod);
+    std::function<void()> m_poczekaj;
+};
+
 } // namespace orven::ui

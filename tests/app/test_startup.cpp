@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace orven;
@@ -83,6 +85,63 @@ TEST(Startup, UnopenableDatabaseEndsWithItsErrorAndCodeOne)
         EXPECT_EQ(out.count(QStringLiteral("ORVEN_MESSAGE: ")), 1) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("ORVEN_MESSAGE: Nie można połączyć się z bazą danych ") + brak))
             << out.toStdString();
+    }
+}
+
+// Whether the process has SIGTERM blocked: its main has taken the signals over.
+bool sygnalPrzejety(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& linia : f.readAll().split('\n'))
+        if (linia.startsWith("SigBlk:"))
+            return (linia.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// SIGTERM at any moment of the start (the desktop logging out while the program opens)
+// ends it with 128 + 15: the end waits for the thread still opening ORVEN and UDX_SYS
+// before it rolls back and closes, so the two never meet in one connection. Nothing is
+// left held: both databases open and the registry row the start writes takes a write.
+TEST(Startup, SignalAtAnyMomentOfTheStartEndsInOrder)
+{
+    setPasswordCost(PasswordCost::Minimal);
+    const QString orvenDb = orven::test::freshUpgradedOrvenDb();
+    const QString sysDb = orven::test::freshUdxSysDb();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Orven_Sys.ini");
+    writeSettings(ini, orvenDb, sysDb);
+    // Counted from main's first line (before it the signal ends any process), through the
+    // engine loading and the databases opening, to the login window shown.
+    for (int ms : {0, 5, 15, 30, 50, 80, 120, 180, 250, 350, 500, 800, 1300}) {
+        SCOPED_TRACE(ms);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program(), {"/INISYS:" + ini});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        while (!sygnalPrzejety(p.processId()) && p.state() == QProcess::Running)
+            QThread::usleep(200);
+        QThread::msleep(ms);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000)) << "still running";
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(p.exitCode(), 128 + SIGTERM) << err;
+
+        Connection orven, sys;
+        orven.open(orven::test::embeddedParams(orvenDb));
+        sys.open(orven::test::embeddedParams(sysDb));
+        Transaction o(orven);
+        o.start();
+        EXPECT_EQ(readSchemaVersion(o), kWersjaBazy);
+        Transaction t(sys);
+        t.start();
+        Query(t, "UPDATE DEF_DB SET NAZWA = NAZWA").exec();
+        t.commit();
     }
 }
 

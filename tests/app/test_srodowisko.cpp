@@ -29,8 +29,8 @@ TEST(Environment, NoProgramWritesItBesideAThread)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=2\n[WspolnySerwer]\nSerwer=\nProtocol=Local\n"
                 "[OrvenSerwer]\nDatabase_Orven="
-                + test::freshUpgradedOrvenDb().toUtf8() + "\n[UDXSerwer]\nDatabase_SYS=" + test::freshUdxSysDb().toUtf8()
-                + "\n");
+                + test::freshUpgradedOrvenDb().toUtf8()
+                + "\n[UDXSerwer]\nDatabase_SYS=" + test::freshUdxSysDb().toUtf8() + "\n");
     }
     struct Case {
         const char* program;
@@ -38,9 +38,7 @@ TEST(Environment, NoProgramWritesItBesideAThread)
         const char* smoke; // Orven to its main window and out; the others are ended by a signal
     };
     const Case cases[] = {
-        {"app/Orven",
-         {"/INISYS:" + ini, "/USER:ADMIN", "/PASS:" + schemat::defaultAdminPassword()},
-         "main"},
+        {"app/Orven", {"/INISYS:" + ini, "/USER:ADMIN", "/PASS:" + schemat::defaultAdminPassword()}, "main"},
         {"dbconfig/Orven_DBConfig", {}, nullptr},
         {"installer/OrvenInstall", {}, nullptr},
         {ORVEN_DB_TOOL, {"create-orven", dir.filePath("NOWA.FDB")}, nullptr},

@@ -1,6 +1,7 @@
 #include "analyses/DrukDokumentuUdx.h"
 #include "analyses/SilnikAnalizy.h"
 #include "analyses/rules/Dm_analizy.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "platform/data/DbError.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Messages.h"
@@ -77,8 +78,10 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
     } catch (const std::exception& e) {
         komunikat = QString::fromUtf8(e.what());
     }
-    if (!ok)
-        ui::MessageDlg(komunikat, ui::DlgType::Error, {ui::Ok});
+    if (!ok) {
+        const OpisNiepowodzenia opis = opisNiepowodzenia(komunikat);
+        ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Error, {ui::Ok});
+    }
     return ok;
 }
 

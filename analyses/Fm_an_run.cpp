@@ -1,6 +1,7 @@
 #include "analyses/Fm_an_run.h"
 #include "window/CzesciWyboru.h"
 #include "analyses/rules/Dm_analizy.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/Fm_getparamwej.h"
 #include "analyses/Fm_wynik.h"
 #include "analyses/SilnikAnalizy.h"
@@ -185,7 +186,8 @@ bool Tform_an_run::ACT_RUNExecute()
     an->ustawPrzegladarkeWyniku(&przegladarka);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
     if (!an->Uruchom({idAn, idRap, TrybUruchomienia::OknoParametrow, true, 0, true})) {
-        ui::MessageDlg(an->komunikat(), ui::DlgType::Error, {ui::Ok});
+        const OpisNiepowodzenia opis = opisNiepowodzenia(an->komunikat());
+        ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Error, {ui::Ok});
         return false;
     }
     return true;

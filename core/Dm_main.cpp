@@ -312,13 +312,15 @@ void TDataModule1::dokonczDataModuleCreate()
     q_upr_opis->open();
 
     // The UDX registry row of this database follows the configured path (also
-    // when the stored path is NULL).
+    // when the stored path is NULL), and the server and protocol the program uses: an
+    // analysis opens the database from that row.
     if (!con_an->isOpen())
         con_an->open();
-    const bool zapisany = m_wstepne
-        && zrobioneWstepnie(con_an, [this] { return m_wstepne->rejestrUdxZapisany(IdBazyUdx, UstawieniaOrven.Baza); });
+    const UdxRegistryEntry wpis = powloka::wpisRejestruUdx(UstawieniaOrven);
+    const bool zapisany
+        = m_wstepne && zrobioneWstepnie(con_an, [&] { return m_wstepne->rejestrUdxZapisany(IdBazyUdx, wpis); });
     if (!zapisany)
-        updateUdxRegistryPath(*con_an, IdBazyUdx, UstawieniaOrven.Baza);
+        updateUdxRegistry(*con_an, IdBazyUdx, wpis);
 }
 
 bool TDataModule1::zrobioneWstepnie(Connection* c, const std::function<bool()>& zrobione)

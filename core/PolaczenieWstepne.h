@@ -3,12 +3,13 @@
 // first lines, while the application, its style and its fonts are made (ORVEN first: the
 // login needs it). On the way ORVEN's schema version is read and, when it is the
 // program's, the start's repairs made; UDX_SYS's registry row of this database is brought
-// to its path. The data module takes the connections over instead of opening its own
-// (TDataModule1's constructor, DokonczStart), or meets the error opening one threw there,
-// where it would have met its own.
+// to its path, server and protocol. The data module takes the connections over instead of
+// opening its own (TDataModule1's constructor, DokonczStart), or meets the error opening
+// one threw there, where it would have met its own.
 #include "common/Kontekst.h"
 #include "platform/data/Firebird.h"
 #include "platform/ui/Termination.h"
+#include "schema/SchemaUpgrade.h"
 #include <QString>
 #include <array>
 #include <exception>
@@ -44,9 +45,9 @@ public:
     // Whether the start's repairs were made here (opened with `p`, the version was the
     // program's); rethrows what making them threw.
     bool naprawyWykonane(const ConnectionParams& p);
-    // Whether the registry row `idBazy` was given `sciezka` here (updateUdxRegistryPath);
+    // Whether the registry row `idBazy` was given `wpis` here (updateUdxRegistry);
     // rethrows what doing it threw.
-    bool rejestrUdxZapisany(int idBazy, const QString& sciezka);
+    bool rejestrUdxZapisany(int idBazy, const schemat::UdxRegistryEntry& wpis);
 
 private:
     struct Otwarcie {
@@ -74,7 +75,7 @@ private:
     std::optional<int> m_wersja;
     Praca m_naprawy, m_rejestr;
     int m_idBazyUdx = 0;
-    QString m_sciezkaOrven;
+    schemat::UdxRegistryEntry m_wpisOrven;
     std::future<void> m_watek;
     // A signal during the start waits for the thread before the connections are rolled back.
     std::optional<ui::CzekajPrzedKoncem> m_czekajPrzedKoncem;
@@ -82,5 +83,8 @@ private:
 
 // A database's connection parameters as the main program builds them from its settings.
 ConnectionParams parametryPolaczenia(const UstawieniaBazy& u, int limitCzasuPolaczenia);
+// The UDX registry row of the ORVEN database as the program reaches the database: an
+// analysis opening it from the row goes where the program goes.
+schemat::UdxRegistryEntry wpisRejestruUdx(const UstawieniaBazy& orven);
 
 } // namespace orven::powloka

@@ -241,7 +241,7 @@ void Tform_bo_edit::AC_ZapiszExecute()
     } catch (const DbError& e) {
         // Nothing of this save is kept; the lock is given back.
         sterownik().rezygnuj(strona());
-        ui::ShowException(okna::opisBleduBazy(e, nullptr));
+        ui::ShowException(okna::opisBleduBazy(e, nullptr), e.detail());
         done(QDialog::Rejected);
     }
 }

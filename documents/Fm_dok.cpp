@@ -16,6 +16,7 @@
 #include "window/KluczWiersza.h"
 #include "window/KontekstOkien.h"
 #include "documents/rules/GenerowanieSkladek.h"
+#include "documents/rules/ZapisGenerowanych.h"
 #include "documents/rules/OkresZamkniety.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/UnitOfWork.h"
@@ -898,14 +899,14 @@ void Tform_dok::AC_Gen_SklExecute()
 
     // The run: the window's actions wait; the bar shows the members walked.
     dokumenty::GenerowanieSkladek::Wynik w;
-    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+    const bool udany = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
         UnitOfWork u(*m_conn);
         w = gen.generuj(u, p, postep);
-        u.commit();
+        dokumenty::ZatwierdzGenerowanie(u, QStringLiteral("składek"));
     });
-    if (!blad.isEmpty())
-        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
-    else if (w.przerwano)
+    if (!udany)
+        return;
+    if (w.przerwano)
         komunikatPrzerwania(QStringLiteral("składek"));
     else
         ui::MessageDlg(dokumenty::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});

@@ -137,8 +137,9 @@ private:
     void polaczGenerowanie();
     std::function<bool(int, int)> pokazPostep();
     void ukryjPostep();
-    // A run with the bar shown, then hidden and the list re-read; the engine's error text, empty when none.
-    QString generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg);
+    // A run with the bar shown, then hidden and the list re-read; false when it failed, which
+    // is then shown (the engine's own words as the detail).
+    bool generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg);
     // "Generowanie dokumenów <slowo> przerwane." and that nothing was kept.
     static void komunikatPrzerwania(const QString& slowo);
     void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);

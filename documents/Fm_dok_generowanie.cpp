@@ -49,21 +49,25 @@ void Tform_dok::ukryjPostep()
     pokazLicznik();
 }
 
-QString Tform_dok::generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg)
+bool Tform_dok::generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg)
 {
-    QString blad;
+    QString blad, szczegoly;
     try {
         przebieg(pokazPostep());
     } catch (const dokumenty::BladGenerowania& e) {
         blad = e.tekstZ(okna::opisBleduBazy(e.przyczyna(), nullptr));
+        szczegoly = e.detail();
     } catch (const Odmowa& e) {
         // A run refused (its checks, or another workstation generating): worded already.
         blad = e.text();
     } catch (const DbError& e) {
         blad = okna::opisBleduBazy(e, nullptr);
+        szczegoly = e.detail();
     }
     ukryjPostep();
-    return blad;
+    if (!blad.isEmpty())
+        ui::MessageDlg(blad, szczegoly, ui::DlgType::Error, {ui::Ok});
+    return blad.isEmpty();
 }
 
 void Tform_dok::komunikatPrzerwania(const QString& slowo)
@@ -103,14 +107,14 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     }
 
     dokumenty::GenerowanieOdsetek::Wynik w;
-    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+    const bool udany = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
         UnitOfWork u(*m_conn);
         w = gen.generuj(u, p, postep);
-        u.commit();
+        dokumenty::ZatwierdzGenerowanie(u, QStringLiteral("odsetek"));
     });
-    if (!blad.isEmpty())
-        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
-    else if (w.naleznosci == 0)
+    if (!udany)
+        return;
+    if (w.naleznosci == 0)
         ui::ShowMessage(dokumenty::GenerowanieOdsetek::brakDokumentow());
     else if (w.przerwano)
         komunikatPrzerwania(QStringLiteral("odsetek"));
@@ -188,14 +192,14 @@ void Tform_dok::AC_GenDOKExecute()
             != ui::Yes;
 
     dokumenty::GenerowanieWezwan::Wynik w;
-    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
+    const bool udany = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
         UnitOfWork u(*m_conn);
         w = gen.generuj(u, p, postep);
-        u.commit();
+        dokumenty::ZatwierdzGenerowanie(u, slowo);
     });
-    if (!blad.isEmpty())
-        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
-    else if (w.przerwano)
+    if (!udany)
+        return;
+    if (w.przerwano)
         komunikatPrzerwania(slowo);
     else
         ui::MessageDlg(dokumenty::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});

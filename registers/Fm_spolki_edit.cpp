@@ -1083,7 +1083,7 @@ void Tform_spolki_edit::AC_ZakmnijOkresExecute()
     const ZamykanieOkresu::Warunki w {m_tryb != TrybEdycji::Pokaz && niezapisaneZmiany()};
     const auto wynik = zamykanie.zamknij(w, m_id, idOkres.toInt(), rozmowa);
     if (wynik == ZamykanieOkresu::Wynik::Blad)
-        ui::ShowException(zamykanie.blad());
+        ui::ShowException(zamykanie.blad(), zamykanie.szczegoly());
     q_skladki->refresh();
     q_skladki->locate("ID_OKRES", idOkres);
 }

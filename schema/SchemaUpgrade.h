@@ -84,9 +84,18 @@ void storePassword(Transaction& tr, int idUser, const QString& password);
 // column is too narrow. Nothing is committed.
 bool replaceStoredPassword(Transaction& tr, int idUser, const QString& password, const QString& stored);
 
-// The path of the UDX registry row `idDefDb` set to `path` where it differs (a NULL
-// path too), committed in a unit of its own on the UDX_SYS connection.
-void updateUdxRegistryPath(Connection& udx, int idDefDb, const QString& path);
+// How the program reaches the ORVEN database, as the UDX registry row of it holds it: an
+// analysis opens the database from that row.
+struct UdxRegistryEntry {
+    QString path;
+    QString server;
+    QString protocol;
+    bool operator==(const UdxRegistryEntry&) const = default;
+};
+
+// The UDX registry row `idDefDb` given `e`'s path, server and protocol where any of them
+// differs (a NULL too), committed in a unit of its own on the UDX_SYS connection.
+void updateUdxRegistry(Connection& udx, int idDefDb, const UdxRegistryEntry& e);
 
 // USERS.HASLO widened to hold password hashes (a database converted by an older
 // program kept clear passwords in 20 characters). Commits on `tr`.

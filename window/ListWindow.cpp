@@ -79,7 +79,7 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
     DBGrid1->setDataset(m_lista);
     // Rows arriving in slices come in the event loop: a failure there is told here.
     connect(m_lista, &Dataset::fetchFailed, this,
-            [](const DbError& e) { ui::ShowException(okna::opisBleduBazy(e, nullptr)); });
+            [](const DbError& e) { ui::ShowException(okna::opisBleduBazy(e, nullptr), e.detail()); });
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);

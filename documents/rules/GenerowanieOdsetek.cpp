@@ -88,7 +88,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(const ParametryOdsetek& p,
 {
     UnitOfWork u(m_conn);
     const Wynik w = generuj(u, p, postep);
-    u.commit();
+    ZatwierdzGenerowanie(u, QStringLiteral("odsetek"));
     return w;
 }
 

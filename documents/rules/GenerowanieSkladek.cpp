@@ -110,7 +110,7 @@ GenerowanieSkladek::Wynik GenerowanieSkladek::generuj(const ParametrySkladek& p,
 {
     UnitOfWork u(m_conn);
     const Wynik w = generuj(u, p, postep);
-    u.commit();
+    ZatwierdzGenerowanie(u, QStringLiteral("składek"));
     return w;
 }
 

@@ -193,7 +193,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(const ParametryWezwan& p,
 {
     UnitOfWork u(m_conn);
     const Wynik w = generuj(u, p, postep);
-    u.commit();
+    ZatwierdzGenerowanie(u, SlowoWezwan(p.wezwania));
     return w;
 }
 

@@ -61,20 +61,40 @@ qint64 zablokuj(Transaction& tr, int idDokTyp, int idOkres, int idSpolki)
     return n;
 }
 
-QString tekstBledu(const QString& slowo, const QString& przyczyna)
+// A run whose commit was on its way when the connection went may have been written.
+QString tekstBledu(const QString& slowo, const QString& przyczyna, bool wynikNieznany)
 {
-    return QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\nNic nie zostało zapisane.").arg(slowo, przyczyna);
+    return QStringLiteral("Błąd podczas generowania %1:\n\n%2\n\n").arg(slowo, przyczyna)
+        + (wynikNieznany ? QStringLiteral("Przed ponownym uruchomieniem generowania sprawdź w rejestrze dokumentów, "
+                                          "czy dokumenty zostały zapisane.")
+                         : QStringLiteral("Nic nie zostało zapisane."));
 }
 
 } // namespace
 
 BladGenerowania::BladGenerowania(const QString& slowo, const DbError& przyczyna)
-    : DbError(tekstBledu(slowo, przyczyna.text()), przyczyna.gdsCode(), przyczyna.sqlCode()), m_slowo(slowo),
-      m_przyczyna(przyczyna)
+    : DbError(tekstBledu(slowo, przyczyna.text(), przyczyna.outcomeUnknown()), przyczyna.gdsCode(),
+              przyczyna.sqlCode()),
+      m_slowo(slowo), m_przyczyna(przyczyna)
 {
+    withDetail(przyczyna.detail());
+    if (przyczyna.outcomeUnknown())
+        markOutcomeUnknown();
 }
 
-QString BladGenerowania::tekstZ(const QString& opisPrzyczyny) const { return tekstBledu(m_slowo, opisPrzyczyny); }
+QString BladGenerowania::tekstZ(const QString& opisPrzyczyny) const
+{
+    return tekstBledu(m_slowo, opisPrzyczyny, m_przyczyna.outcomeUnknown());
+}
+
+void ZatwierdzGenerowanie(UnitOfWork& u, const QString& slowo)
+{
+    try {
+        u.commit();
+    } catch (const DbError& e) {
+        throw BladGenerowania(slowo, e);
+    }
+}
 
 void ZablokujGenerowanie(Transaction& tr, int idDokTyp, int idOkres, int idSpolki, const QString& slowo)
 {

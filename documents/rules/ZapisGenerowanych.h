@@ -8,6 +8,7 @@
 #include "common/Odmowa.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
+#include "platform/data/UnitOfWork.h"
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -56,6 +57,10 @@ private:
     QString m_slowo;
     DbError m_przyczyna;
 };
+
+// Commits the unit a run wrote in; a failure, a connection lost on the way above all,
+// is told as the run's (BladGenerowania).
+void ZatwierdzGenerowanie(UnitOfWork& u, const QString& slowo);
 
 // The run's lock, taken in its own transaction before it reads what is still to be
 // charged: the numbering row of the kind, company and period, which every document

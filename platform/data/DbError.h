@@ -21,11 +21,29 @@ public:
         m_shown = true;
         return *this;
     }
+    // The engine's own words behind a text of ours: for whoever helps the user, never in
+    // the user's box itself.
+    const QString& detail() const { return m_detail; }
+    DbError& withDetail(const QString& detail)
+    {
+        m_detail = detail;
+        return *this;
+    }
+    // The connection went while a commit was on its way: the server may have committed
+    // it, so nobody may say the work was not written.
+    bool outcomeUnknown() const { return m_outcomeUnknown; }
+    DbError& markOutcomeUnknown()
+    {
+        m_outcomeUnknown = true;
+        return *this;
+    }
 
 private:
     long m_gds;
     int m_sql;
     bool m_shown = false;
+    bool m_outcomeUnknown = false;
+    QString m_detail;
 };
 
 } // namespace orven

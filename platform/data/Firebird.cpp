@@ -283,11 +283,12 @@ struct Connection::Impl {
     QSet<FbStatement*> statements;
     bool lost = false;
 
-    [[noreturn]] void raise(Status& st, const QString& context = {})
+    // `commit`: the call that failed was a commit, which the server may have made.
+    [[noreturn]] void raise(Status& st, const QString& context = {}, bool commit = false)
     {
         DbError e = st.error(context, text);
         if (att && e.connectionLost())
-            e = lose(e);
+            e = lose(e, commit);
         owner->reportError(e);
         throw e;
     }
@@ -297,8 +298,9 @@ struct Connection::Impl {
         throw e;
     }
     // The server went away: every handle of the attachment is dropped and the
-    // transactions that were running are marked lost. Returns the error as the user reads it.
-    DbError lose(const DbError& e);
+    // transactions that were running are marked lost. Returns the error as the user reads
+    // it, the engine's words as its detail.
+    DbError lose(const DbError& e, bool commit);
     // What a use of a transaction the connection lost raises.
     DbError lostTransaction() const;
     void releaseAll(bool markLost = false);
@@ -1199,21 +1201,39 @@ void Connection::Impl::releaseAll(bool markLost)
     }
 }
 
-DbError Connection::Impl::lose(const DbError& e)
+namespace {
+
+// The database on a line of its own, its spaces unbreakable: a box wraps the sentences
+// around it, never the path.
+QString lostDatabase(const ConnectionParams& p)
+{
+    return QStringLiteral("Utracono połączenie z bazą danych:\n") + QString(p.connectString()).replace(' ', QChar(0xA0))
+        + QStringLiteral("\n\n");
+}
+
+} // namespace
+
+DbError Connection::Impl::lose(const DbError& e, bool commit)
 {
     releaseAll(true);
     lost = true;
-    return DbError(QStringLiteral("Utracono połączenie z bazą danych %1.\nOperacja nie została wykonana; program "
-                                  "połączy się z bazą ponownie przy następnej czynności.\n\n%2")
-                       .arg(owner->params().connectString(), e.text()),
-                   e.gdsCode(), e.sqlCode());
+    const QString dalej = QStringLiteral("program połączy się z bazą ponownie przy następnej czynności.");
+    DbError r(lostDatabase(owner->params())
+                  + (commit ? QStringLiteral("Stało się to w trakcie zatwierdzania zmian: nie wiadomo, czy zostały "
+                                             "zapisane. Sprawdź je, zanim wprowadzisz je ponownie; ")
+                            : QStringLiteral("Operacja nie została wykonana; "))
+                  + dalej,
+              e.gdsCode(), e.sqlCode());
+    r.withDetail(e.text());
+    if (commit)
+        r.markOutcomeUnknown();
+    return r;
 }
 
 DbError Connection::Impl::lostTransaction() const
 {
-    return DbError(QStringLiteral("Połączenie z bazą danych %1 zostało utracone w trakcie operacji; "
-                                  "jej zmiany nie zostały zapisane.")
-                       .arg(owner->params().connectString()),
+    return DbError(lostDatabase(owner->params())
+                       + QStringLiteral("Stało się to w trakcie operacji; jej zmiany nie zostały zapisane."),
                    KodBledu::UtraconePolaczenie, sqlCodeOf(KodBledu::UtraconePolaczenie));
 }
 
@@ -1518,7 +1538,7 @@ void Transaction::Impl::end(int how)
             tra->release();
             tra = nullptr;
         }
-        c.raise(st);
+        c.raise(st, {}, how != 2);
     }
     if (how != 1) {
         poZakonczeniu(st, tra, c.silnik != nullptr);

@@ -1,5 +1,6 @@
 #include "Aplikacja.h"
 
+#include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
 
 #include <exception>
@@ -10,6 +11,8 @@ bool Aplikacja::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const DbError& e) {
+        ui::ShowException(e.text(), e.detail());
     } catch (const std::exception& e) {
         ui::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -72,6 +72,11 @@ public:
 
     int messageDlg(const QString& text, DlgType type, const Buttons& buttons) override
     {
+        return detailedMessageDlg(text, {}, type, buttons);
+    }
+
+    int detailedMessageDlg(const QString& text, const QString& detail, DlgType type, const Buttons& buttons) override
+    {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (type) {
         case DlgType::Warning: icon = QMessageBox::Warning; break;
@@ -81,6 +86,8 @@ public:
         case DlgType::Custom: break;
         }
         QMessageBox box(icon, captionFor(type), text, QMessageBox::NoButton, QApplication::activeWindow());
+        if (!detail.isEmpty())
+            box.setDetailedText(detail);
         QHash<QAbstractButton*, Button> map;
         for (Button b : buttons)
             map.insert(box.addButton(buttonText(b),
@@ -166,6 +173,12 @@ int MessageDlg(const QString& text, DlgType type, const Buttons& buttons)
 {
     return g_messages->messageDlg(text, type, buttons);
 }
+int MessageDlg(const QString& text, const QString& detail, DlgType type, const Buttons& buttons)
+{
+    if (detail.isEmpty())
+        return g_messages->messageDlg(text, type, buttons);
+    return g_messages->detailedMessageDlg(text, detail, type, buttons);
+}
 int MessageBox(const QString& text, const QString& caption, int flags)
 {
     return g_messages->messageBox(text, caption, flags);
@@ -179,6 +192,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, int
 }
 
 void ShowException(const QString& text) { g_messages->messageDlg(text, DlgType::Error, {Ok}); }
+void ShowException(const QString& text, const QString& detail) { MessageDlg(text, detail, DlgType::Error, {Ok}); }
 
 ModalSeam* setModalSeam(ModalSeam* s)
 {
@@ -216,10 +230,15 @@ int ScriptedMessages::next(int positive)
 
 void ScriptedMessages::showMessage(const QString& text) { entries << Entry {"ShowMessage", text, {}, 0}; }
 
-int ScriptedMessages::messageDlg(const QString& text, DlgType, const Buttons& buttons)
+int ScriptedMessages::messageDlg(const QString& text, DlgType type, const Buttons& buttons)
+{
+    return detailedMessageDlg(text, {}, type, buttons);
+}
+
+int ScriptedMessages::detailedMessageDlg(const QString& text, const QString& detail, DlgType, const Buttons& buttons)
 {
     int a = next(buttons.contains(Yes) ? Yes : Ok);
-    entries << Entry {"MessageDlg", text, {}, a};
+    entries << Entry {"MessageDlg", text, {}, a, detail};
     return a;
 }
 

@@ -33,6 +33,13 @@ public:
     virtual void showMessage(const QString& text) = 0;
     virtual int messageDlg(const QString& text, DlgType type, const Buttons& buttons) = 0;
     virtual int messageBox(const QString& text, const QString& caption, int flags) = 0;
+    // A MessageDlg whose `detail` (the engine's own words, for whoever helps the user) is
+    // shown only on request; a service that keeps no detail shows the text alone.
+    virtual int detailedMessageDlg(const QString& text, const QString& detail, DlgType type, const Buttons& buttons)
+    {
+        (void)detail;
+        return messageDlg(text, type, buttons);
+    }
 };
 
 // The service in force (the real dialogs unless a test installed another).
@@ -42,6 +49,8 @@ MessageService* setMessageService(MessageService* s);
 
 void ShowMessage(const QString& text);
 int MessageDlg(const QString& text, DlgType type, const Buttons& buttons);
+// With a detail shown on request; an empty detail shows as MessageDlg does.
+int MessageDlg(const QString& text, const QString& detail, DlgType type, const Buttons& buttons);
 int MessageBox(const QString& text, const QString& caption, int flags);
 
 // A box shown over a given window rather than over whatever window the system calls
@@ -59,6 +68,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, int
 
 // The application's exception display: an error that escaped an action.
 void ShowException(const QString& text);
+void ShowException(const QString& text, const QString& detail);
 
 // Modal windows: shown through one seam a test can drive.
 class ModalSeam {
@@ -79,6 +89,7 @@ public:
         QString text;
         QString caption;
         int answer = 0;
+        QString detail {};
     };
     ScriptedMessages();
     ~ScriptedMessages() override; // restores the previous service
@@ -92,6 +103,7 @@ public:
     void showMessage(const QString& text) override;
     int messageDlg(const QString& text, DlgType type, const Buttons& buttons) override;
     int messageBox(const QString& text, const QString& caption, int flags) override;
+    int detailedMessageDlg(const QString& text, const QString& detail, DlgType type, const Buttons& buttons) override;
 
 private:
     int next(int positive);

@@ -203,6 +203,7 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::zamknij(const Warunki& w, int idSpolki, 
 {
     m_przebieg = Przebieg {};
     m_blad.clear();
+    m_szczegoly.clear();
 
     // The checks read committed rows only, in a transaction that writes nothing.
     Nierozliczone n = Nierozliczone::Brak;
@@ -273,7 +274,8 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::wykonajKroki()
         m_przebieg.idNowegoOkresu = 0;
         return Wynik::OtwarteRaporty;
     } catch (const DbError& e) {
-        m_blad = e.text();
+        m_blad = e.connectionLost() ? tekstUtraty(e) : e.text();
+        m_szczegoly = e.detail();
     } catch (const std::exception& e) {
         m_blad = QString::fromUtf8(e.what());
     }
@@ -281,6 +283,15 @@ ZamykanieOkresu::Wynik ZamykanieOkresu::wykonajKroki()
         tr.rollback();
     m_przebieg.idNowegoOkresu = 0;
     return Wynik::Blad;
+}
+
+// The closing named around the lost connection; one whose commit was on its way may have closed.
+QString ZamykanieOkresu::tekstUtraty(const DbError& e) const
+{
+    return QStringLiteral("Błąd podczas zamykania okresu %1:\n\n%2\n\n").arg(m_przebieg.okres.nazwaOkresu, e.text())
+        + (e.outcomeUnknown() ? QStringLiteral("Przed ponownym zamknięciem sprawdź na karcie spółki, czy okres "
+                                               "został zamknięty.")
+                              : QStringLiteral("Nic nie zostało zapisane."));
 }
 
 std::optional<ZamykanieOkresu::Wynik> ZamykanieOkresu::zajmijOkres(Transaction& tr)

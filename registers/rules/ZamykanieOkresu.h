@@ -93,6 +93,8 @@ public:
     // After a run: the new period's id (0 when none was reached) and the error text of Blad.
     int idNowegoOkresu() const { return m_przebieg.idNowegoOkresu; }
     const QString& blad() const { return m_blad; }
+    // The engine's own words behind blad(), for whoever helps the clerk.
+    const QString& szczegoly() const { return m_szczegoly; }
 
     static const QString& tekstJuzZamkniety();
     // Another workstation is closing the period (or another company's same period) right now.
@@ -107,11 +109,12 @@ private:
     Wynik wykonajKroki();
     // Takes the period for the run's transaction; the reason when it cannot be closed now.
     std::optional<Wynik> zajmijOkres(Transaction& tr);
+    QString tekstUtraty(const DbError& e) const;
 
     Connection* m_c;
     QVector<Krok> m_kroki;
     Przebieg m_przebieg;
-    QString m_blad;
+    QString m_blad, m_szczegoly;
 };
 
 } // namespace orven::rejestry

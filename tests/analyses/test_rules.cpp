@@ -1,6 +1,7 @@
 // Rules of the parameter window and the result viewer without windows: computed
 // parameters, values typed into the window, the values a run binds by name, colour
 // rules, the clipboard and CSV forms, the literal field filter and the refresh figures.
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/rules/ParametryObliczane.h"
 #include "analyses/rules/PrzebiegAnalizy.h"
 #include "analyses/rules/RegulaKoloru.h"
@@ -345,4 +346,43 @@ TEST(WidokWyniku, RefreshFigures)
     EXPECT_EQ(duzy, OdswiezanieAuto::kMaksSekund);
     EXPECT_GT(OdswiezanieAuto::milisekundy(duzy), 0);
     EXPECT_EQ(OdswiezanieAuto::napisWlacz("10"), QStringLiteral("Włącz automatyczne odświeżanie co 10 sek."));
+}
+
+// A failed run as the clerk reads it: the registered database named in Polish, our own
+// sentences kept, the engine's status lines (English, "-" continuations) in the detail only.
+TEST(OpisNiepowodzenia, TheEnginesWordsGoToTheDetail)
+{
+    const QString polaczenie = QStringLiteral("Błąd połączenia z bazą: ORVEN");
+    const QString zajety = QStringLiteral("I/O error during \"lock\" operation for file \"/srv/dane/orven.fdb\"\n"
+                                          "-Database already opened with engine instance, incompatible with current");
+    const QString naSerwerze
+        = QStringLiteral("I/O error during \"open\" operation for file \"/home/łukasz/orven.fdb\"\n"
+                         "-Error while trying to open file");
+    const QString sterownik
+        = QStringLiteral("Sterownik MSSQL nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).");
+    const QString limit = QStringLiteral("Serwer bazy danych srv nie odpowiedział w ciągu 10 s.");
+    const QString siec = QStringLiteral("Unable to complete network request to host \"srv\".");
+    struct Przypadek {
+        const char* nazwa;
+        QString komunikat, tekst, szczegoly;
+    };
+    const Przypadek przypadki[] = {
+        {"the database held by a server", polaczenie + "\n" + zajety, polaczenie, zajety},
+        {"a Polish letter in the engine's path", polaczenie + "\n" + naSerwerze, polaczenie, naSerwerze},
+        {"our refusal stays", polaczenie + "\n" + sterownik, polaczenie + "\n" + sterownik, {}},
+        {"our sentence stays, the engine's goes", polaczenie + "\n" + limit + "\n\n" + siec, polaczenie + "\n" + limit,
+         siec},
+        {"after the lines before it", QStringLiteral("Ostrzeżenie.\n") + polaczenie + "\n" + zajety,
+         QStringLiteral("Ostrzeżenie.\n") + polaczenie, zajety},
+        {"another failure as it is",
+         QStringLiteral("Błąd wykonania zapytania wynikowego: WYNIK\n") + siec,
+         QStringLiteral("Błąd wykonania zapytania wynikowego: WYNIK\n") + siec,
+         {}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const OpisNiepowodzenia o = opisNiepowodzenia(p.komunikat);
+        EXPECT_EQ(o.tekst, p.tekst);
+        EXPECT_EQ(o.szczegoly, p.szczegoly);
+    }
 }

@@ -294,6 +294,45 @@ TEST_F(Launcher, CancelledParametersShowTheEnginesText)
     EXPECT_EQ(msg.last(), QStringLiteral("Przerwano wprowadzanie parametrów wejściowych."));
 }
 
+// A registered database that cannot be opened is named in Polish; the engine's words
+// are only the box's detail, and the run log keeps them.
+TEST_F(Launcher, UnreachableDatabaseIsNamedInPolishWithTheEnginesWordsAsTheDetail)
+{
+    {
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        Transaction tr(c);
+        tr.start();
+        Query(tr,
+              "update or insert into def_db (id_def_db, nazwa, aktywna, db_driver_id, db_name, db_user, db_pass, "
+              "db_protocol, db_server, db_character_set) values (51, 'ARCHIWUM', 1, 'IB', '/brak/archiwum.fdb', "
+              "'SYSDBA', '', 'Local', '', 'WIN1250') matching (id_def_db)")
+            .exec();
+        AnalizaDef a;
+        a.id = 10;
+        a.grupa = 1;
+        a.nazwa = QStringLiteral("Z archiwum");
+        a.idZapytaniaWyn = 101;
+        a.bazy = {51};
+        a.zapytania = {{101, 1, 51, 1, QStringLiteral("WYNIK"), QStringLiteral("select 1 as a from rdb$database"), 1}};
+        zapiszAnalize(tr, a);
+        tr.commit();
+    }
+    Tform_an_run w(dm->kontekst, nullptr, 1);
+    w.FormActivate();
+    ASSERT_TRUE(wybierz(w.q_an, "NAZWA", QStringLiteral("Z archiwum")));
+    ui::ScriptedMessages msg;
+    EXPECT_FALSE(w.ACT_RUNExecute());
+    ASSERT_EQ(msg.entries.size(), 1);
+    EXPECT_EQ(msg.last(), QStringLiteral("Błąd połączenia z bazą: ARCHIWUM"));
+    EXPECT_TRUE(msg.entries[0].detail.contains(QStringLiteral("/brak/archiwum.fdb")))
+        << msg.entries[0].detail.toStdString();
+    const ResultSet l = log();
+    ASSERT_FALSE(l.rows.isEmpty());
+    EXPECT_TRUE(l.rows.last()[3].toString().contains(msg.entries[0].detail))
+        << l.rows.last()[3].toString().toStdString();
+}
+
 // The parameter window of a graphic analysis: each control stands apart from the others,
 // the table choice under the last parameter, all within the window.
 TEST_F(Launcher, GraphicAnalysisParametersStandApart)

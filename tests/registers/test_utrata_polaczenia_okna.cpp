@@ -115,8 +115,8 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
         const QStringList teksty = msgs.texts();
         EXPECT_EQ(teksty.size(), 1) << teksty.join(" | ").toStdString();
         if (!teksty.isEmpty()) {
-            EXPECT_TRUE(
-                teksty[0].contains(QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString())))
+            EXPECT_TRUE(teksty[0].contains(
+                QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(params.connectString())))
                 << teksty[0].toStdString();
             EXPECT_FALSE(teksty[0].contains(QStringLiteral("odrzuciła")));
         }
@@ -183,7 +183,7 @@ TEST_F(SerwerOkna, TheMemberCardSavesOnceOrTellsTheRowChanged)
             k->BitBtn2->click(); // Zapisz
             EXPECT_EQ(msgs.texts().size(), 1) << msgs.texts().join(" | ").toStdString();
             EXPECT_TRUE(msgs.last().contains(
-                QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString())))
+                QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(params.connectString())))
                 << msgs.last().toStdString();
             msgs.clear();
             serwer.uruchomPonownie();

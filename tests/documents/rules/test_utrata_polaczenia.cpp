@@ -7,6 +7,7 @@
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/GenerowanieWezwan.h"
+#include "documents/rules/ZapisGenerowanych.h"
 #include "registers/rules/ZamykanieOkresu.h"
 #include "platform/data/ReadTransaction.h"
 #include "platform/data/RowStore.h"
@@ -153,7 +154,7 @@ protected:
 
     QString poczatekUtraty() const
     {
-        return QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString());
+        return QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(params.connectString());
     }
 
     test::SerwerPrywatny serwer;
@@ -510,6 +511,10 @@ TEST_P(UtrataPolaczeniaBiegu, ARunThatLosesItsConnectionWritesNothingAndRunsAgai
             QStringLiteral("Błąd podczas generowania %1:\n\n%2").arg(QString::fromUtf8(b.slowo), poczatekUtraty())))
             << e.text().toStdString();
         EXPECT_TRUE(e.text().endsWith(QStringLiteral("Nic nie zostało zapisane."))) << e.text().toStdString();
+        EXPECT_FALSE(e.outcomeUnknown());
+        // The engine's own line apart from the clerk's text.
+        EXPECT_FALSE(e.detail().isEmpty());
+        EXPECT_FALSE(e.text().contains(e.detail())) << e.text().toStdString();
     }
     serwer.uruchomPonownie();
     EXPECT_EQ(dokumenty(b.typ), 0);
@@ -551,7 +556,11 @@ TEST_F(UtrataPolaczenia, APeriodClosingThatLosesItsConnectionClosesNothingAndRun
     z.kroki().insert(1, {QStringLiteral("awaria"), [&](Transaction&, ZamykanieOkresu::Przebieg&) { serwer.zabij(); }});
     Rozmowa r;
     EXPECT_EQ(z.zamknij({}, 1, 10, r), ZamykanieOkresu::Wynik::Blad);
-    EXPECT_TRUE(z.blad().startsWith(poczatekUtraty())) << z.blad().toStdString();
+    EXPECT_TRUE(z.blad().startsWith(QStringLiteral("Błąd podczas zamykania okresu 2026:\n\n") + poczatekUtraty()))
+        << z.blad().toStdString();
+    EXPECT_TRUE(z.blad().endsWith(QStringLiteral("Nic nie zostało zapisane."))) << z.blad().toStdString();
+    EXPECT_FALSE(z.szczegoly().isEmpty());
+    EXPECT_FALSE(z.blad().contains(z.szczegoly())) << z.blad().toStdString();
     serwer.uruchomPonownie();
     EXPECT_EQ(odczyt("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 10").toInt(), 0);
     EXPECT_EQ(odczyt("SELECT COUNT(*) FROM DOK_OKRES").toInt(), okresy);
@@ -560,5 +569,91 @@ TEST_F(UtrataPolaczenia, APeriodClosingThatLosesItsConnectionClosesNothingAndRun
     EXPECT_EQ(znowu.zamknij({}, 1, 10, r), ZamykanieOkresu::Wynik::Zamknieto) << znowu.blad().toStdString();
     EXPECT_EQ(odczyt("SELECT ZAMKNIETY FROM SPOLKI_OKR WHERE ID_SPOLKI = 1 AND ID_OKRES = 10").toInt(), 1);
     EXPECT_EQ(odczyt("SELECT COUNT(*) FROM DOK_OKRES").toInt(), okresy + 1);
+    EXPECT_TRUE(pytania.isEmpty());
+}
+
+// The connection lost in a statement or while a commit is on its way: told in Polish, the
+// database on a line of its own, the engine's line only the error's detail. A commit the
+// server may have made is never told as not written: the clerk is told to check.
+TEST_F(UtrataPolaczenia, ALossIsToldInPolishAndACommitOnItsWayAsNotKnown)
+{
+    struct Przypadek {
+        const char* nazwa;
+        bool zatwierdzanie;
+        const char* dalej;
+    };
+    const Przypadek przypadki[] = {
+        {"in a statement", false, "Operacja nie została wykonana; "},
+        {"in the commit", true, "Stało się to w trakcie zatwierdzania zmian: nie wiadomo, czy zostały zapisane. "},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Transaction t(c);
+        t.start();
+        Query(t, "UPDATE KONTRAH SET IMIE = 'Ola' WHERE ID_KONTRAH = 1").exec();
+        serwer.zabij();
+        try {
+            if (p.zatwierdzanie)
+                t.commit();
+            else
+                Query(t, "UPDATE KONTRAH SET IMIE = 'Iga' WHERE ID_KONTRAH = 2").exec();
+            FAIL() << "worked on a killed server";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.connectionLost());
+            EXPECT_EQ(e.outcomeUnknown(), p.zatwierdzanie);
+            EXPECT_TRUE(e.text().startsWith(poczatekUtraty() + QString::fromUtf8(p.dalej))) << e.text().toStdString();
+            EXPECT_EQ(e.text().split(QLatin1Char('\n')).value(1), params.connectString());
+            EXPECT_FALSE(e.detail().isEmpty());
+            EXPECT_FALSE(e.text().contains(e.detail())) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("connection"))) << e.text().toStdString();
+            EXPECT_NE(e.text().contains(QStringLiteral("Operacja nie została wykonana")), p.zatwierdzanie);
+        }
+        if (t.active())
+            t.rollback();
+        serwer.uruchomPonownie();
+        nastepnaCzynnoscDziala();
+    }
+}
+
+// A run's or the period closing's commit meeting the lost connection: named as the run,
+// its outcome not known, and where to look before running it again.
+TEST_F(UtrataPolaczenia, ARunOrAClosingLostInItsCommitSaysWhatToCheck)
+{
+    {
+        UnitOfWork u(c);
+        GenerowanieSkladek(c).generuj(u, skladki(), {});
+        serwer.zabij();
+        try {
+            ZatwierdzGenerowanie(u, QStringLiteral("składek"));
+            FAIL() << "committed on a killed server";
+        } catch (const BladGenerowania& e) {
+            EXPECT_TRUE(e.outcomeUnknown());
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Błąd podczas generowania składek:\n\n") + poczatekUtraty()))
+                << e.text().toStdString();
+            EXPECT_TRUE(e.text().endsWith(QStringLiteral("Przed ponownym uruchomieniem generowania sprawdź w rejestrze "
+                                                         "dokumentów, czy dokumenty zostały zapisane.")))
+                << e.text().toStdString();
+            for (const char* nieprawda : {"Nic nie zostało zapisane", "Operacja nie została wykonana"})
+                EXPECT_FALSE(e.text().contains(QString::fromUtf8(nieprawda))) << e.text().toStdString();
+            EXPECT_FALSE(e.detail().isEmpty());
+        }
+    }
+    serwer.uruchomPonownie();
+
+    using rejestry::ZamykanieOkresu;
+    ZamykanieOkresu z(c);
+    // Every step done; the commit comes next.
+    z.kroki().push_back({QStringLiteral("awaria"), [&](Transaction&, ZamykanieOkresu::Przebieg&) { serwer.zabij(); }});
+    Rozmowa r;
+    EXPECT_EQ(z.zamknij({}, 1, 10, r), ZamykanieOkresu::Wynik::Blad);
+    EXPECT_TRUE(z.blad().startsWith(QStringLiteral("Błąd podczas zamykania okresu 2026:\n\n") + poczatekUtraty()))
+        << z.blad().toStdString();
+    EXPECT_TRUE(z.blad().endsWith(
+        QStringLiteral("Przed ponownym zamknięciem sprawdź na karcie spółki, czy okres został zamknięty.")))
+        << z.blad().toStdString();
+    EXPECT_FALSE(z.blad().contains(QStringLiteral("Nic nie zostało zapisane"))) << z.blad().toStdString();
+    EXPECT_FALSE(z.szczegoly().isEmpty());
+    serwer.uruchomPonownie();
+    nastepnaCzynnoscDziala();
     EXPECT_TRUE(pytania.isEmpty());
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace orven;
@@ -646,6 +647,67 @@ TEST_F(RaportyOkno, CancelledCloseUndoesItsTotalsAndAClosedReportReopensAtOnce)
     // Open again: documents can be added.
     dodajDokument(*kasa, 102, QStringLiteral("5"));
     EXPECT_EQ(kasa->q_poz->rowCount(), 2);
+}
+
+// A close whose proposed closing date the clerk clears, key by key: the empty date is
+// earlier than every date. Without documents the opening-date refusal keeps the window
+// open; with them the later-documents question's "Tak" puts in the latest document's
+// date, and the next "Zapisz" closes the report on it.
+TEST_F(RaportyOkno, CloseWithTheClosingDateClearedAsksOrRefuses)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    const int raport = kasa->idRaportu();
+    auto wyczysc = [](QLineEdit* e) {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        EXPECT_EQ(e->text(), QStringLiteral("--"));
+    };
+    {
+        ui::ScriptedMessages msg; // "Czy zamknąć raport?" answered Yes
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_raport_edit*>(d);
+            wyczysc(w->e_data_do);
+            msg.clear();
+            w->BitBtn2->click();
+            EXPECT_EQ(msg.texts(), QStringList {QString::fromUtf8(dokumenty::komunikat::kZamknieciePrzedOtwarciem)});
+            EXPECT_EQ(d->result(), 0);
+            w->BitBtn1->click();
+            return d->result();
+        });
+        kasa->AC_RAP_ZamknijExecute();
+        EXPECT_EQ(modal.shown.size(), 1);
+    }
+    EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
+
+    dodajDokument(*kasa, 102, QStringLiteral("40"));
+    const QDate dokument
+        = scalar(QStringLiteral("SELECT MAX(DATA_DOK) FROM DOK WHERE ID_RAPORT = %1").arg(raport)).toDate();
+    ASSERT_TRUE(dokument.isValid());
+    {
+        ui::ScriptedMessages msg; // the close and the question answered Yes
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_raport_edit*>(d);
+            wyczysc(w->e_data_do);
+            msg.clear();
+            w->BitBtn2->click();
+            EXPECT_EQ(msg.texts(), QStringList {QString::fromUtf8(dokumenty::komunikat::kPozniejszeDokumenty)});
+            EXPECT_EQ(w->e_data_do->text(), dokument.toString(QStringLiteral("yyyy-MM-dd")));
+            EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
+            w->BitBtn2->click();
+            return d->result();
+        });
+        kasa->AC_RAP_ZamknijExecute();
+        EXPECT_EQ(modal.shown.size(), 1);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ZAMKNIETY || ';' || CAST(DATA_DO AS VARCHAR(10)) FROM RAPORTY "
+                                    "WHERE ID_RAPORT = %1")
+                         .arg(raport))
+                  .toString(),
+              QStringLiteral("1;") + dokument.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 // Modifying a settled document: the unpinning agreed to is committed with the lock,

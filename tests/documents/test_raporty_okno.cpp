@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace orven;
 using namespace orven::test;
@@ -658,56 +659,47 @@ TEST_F(RaportyOkno, CloseWithTheClosingDateClearedAsksOrRefuses)
     auto kasa = otworz("AC_MN_RAP_Kasa");
     nowyRaport(*kasa);
     const int raport = kasa->idRaportu();
-    auto wyczysc = [](QLineEdit* e) {
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(e, Qt::Key_Delete);
-        EXPECT_EQ(e->text(), QStringLiteral("--"));
+    auto zamkniety = [&] {
+        return scalar(QStringLiteral("SELECT ZAMKNIETY || ';' || COALESCE(CAST(DATA_DO AS VARCHAR(10)), '-') "
+                                     "FROM RAPORTY WHERE ID_RAPORT = %1")
+                          .arg(raport))
+            .toString();
     };
-    {
-        ui::ScriptedMessages msg; // "Czy zamknąć raport?" answered Yes
+    // "Zamknij" answered Yes; the proposed closing date cleared and "Zapisz" pressed: the
+    // window stays open with `komunikat`, then `dalej` ends it.
+    auto zamknijBezDaty = [&](const char* komunikat, const std::function<void(Tform_raport_edit*)>& dalej) {
+        ui::ScriptedMessages msg; // every question answered Yes
         ui::ScriptedModal modal;
         modal.push([&](QDialog* d) {
             auto* w = static_cast<Tform_raport_edit*>(d);
-            wyczysc(w->e_data_do);
+            w->e_data_do->setFocus();
+            QTest::keyClick(w->e_data_do, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w->e_data_do, Qt::Key_Delete);
+            EXPECT_EQ(w->e_data_do->text(), QStringLiteral("--"));
             msg.clear();
             w->BitBtn2->click();
-            EXPECT_EQ(msg.texts(), QStringList {QString::fromUtf8(dokumenty::komunikat::kZamknieciePrzedOtwarciem)});
+            EXPECT_EQ(msg.texts(), QStringList {QString::fromUtf8(komunikat)});
             EXPECT_EQ(d->result(), 0);
-            w->BitBtn1->click();
+            EXPECT_EQ(zamkniety(), QStringLiteral("0;-"));
+            dalej(w);
             return d->result();
         });
         kasa->AC_RAP_ZamknijExecute();
         EXPECT_EQ(modal.shown.size(), 1);
-    }
-    EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
+    };
+    zamknijBezDaty(dokumenty::komunikat::kZamknieciePrzedOtwarciem, [](Tform_raport_edit* w) { w->BitBtn1->click(); });
+    EXPECT_EQ(zamkniety(), QStringLiteral("0;-"));
 
     dodajDokument(*kasa, 102, QStringLiteral("40"));
-    const QDate dokument
-        = scalar(QStringLiteral("SELECT MAX(DATA_DOK) FROM DOK WHERE ID_RAPORT = %1").arg(raport)).toDate();
-    ASSERT_TRUE(dokument.isValid());
-    {
-        ui::ScriptedMessages msg; // the close and the question answered Yes
-        ui::ScriptedModal modal;
-        modal.push([&](QDialog* d) {
-            auto* w = static_cast<Tform_raport_edit*>(d);
-            wyczysc(w->e_data_do);
-            msg.clear();
-            w->BitBtn2->click();
-            EXPECT_EQ(msg.texts(), QStringList {QString::fromUtf8(dokumenty::komunikat::kPozniejszeDokumenty)});
-            EXPECT_EQ(w->e_data_do->text(), dokument.toString(QStringLiteral("yyyy-MM-dd")));
-            EXPECT_EQ(ile(QStringLiteral("SELECT ZAMKNIETY FROM RAPORTY WHERE ID_RAPORT = %1").arg(raport)), 0);
-            w->BitBtn2->click();
-            return d->result();
-        });
-        kasa->AC_RAP_ZamknijExecute();
-        EXPECT_EQ(modal.shown.size(), 1);
-    }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ZAMKNIETY || ';' || CAST(DATA_DO AS VARCHAR(10)) FROM RAPORTY "
-                                    "WHERE ID_RAPORT = %1")
-                         .arg(raport))
-                  .toString(),
-              QStringLiteral("1;") + dokument.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString dokument = scalar(QStringLiteral("SELECT MAX(DATA_DOK) FROM DOK WHERE ID_RAPORT = %1").arg(raport))
+                                 .toDate()
+                                 .toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_FALSE(dokument.isEmpty());
+    zamknijBezDaty(dokumenty::komunikat::kPozniejszeDokumenty, [&](Tform_raport_edit* w) {
+        EXPECT_EQ(w->e_data_do->text(), dokument);
+        w->BitBtn2->click();
+    });
+    EXPECT_EQ(zamkniety(), QStringLiteral("1;") + dokument);
 }
 
 // Modifying a settled document: the unpinning agreed to is committed with the lock,

@@ -86,6 +86,17 @@ protected:
         dokumenty::GenerowanieSkladek(*inna).generuj(p);
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
+    // The main window, logged in as ADMIN, with the MDI window of `akcja` opened from its menu.
+    template <typename Okno>
+    Okno* zMenu(std::unique_ptr<Tform_main>& main, ui::ScriptedModal& modal, const char* akcja, const char* nazwa)
+    {
+        if (!main) {
+            zalogujJakoAdmin(modal);
+            main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
+        }
+        main->Wykonaj(QString::fromLatin1(akcja));
+        return qobject_cast<Okno*>(main->ZnajdzOkno(QString::fromLatin1(nazwa)));
+    }
     int alternatywny = 0;
     int skladki = 0;
 };
@@ -406,10 +417,8 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     // The main window, logged in as ADMIN.
-    zalogujJakoAdmin(modal);
-    auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-    main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
-    auto* r = qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
+    std::unique_ptr<Tform_main> main;
+    auto* r = zMenu<Tform_dok>(main, modal, "AC_MN_Dokumenty", "form_dok");
     ASSERT_NE(r, nullptr);
 
     // "Generowanie dokumentów" gates nothing: a clerk without it generates all the same.
@@ -490,10 +499,8 @@ TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
 {
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
-    zalogujJakoAdmin(modal);
-    auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-    main->Wykonaj(QStringLiteral("AC_MN_Dekrety"));
-    auto* d = qobject_cast<Tform_dekrety*>(main->ZnajdzOkno(QStringLiteral("form_dekrety")));
+    std::unique_ptr<Tform_main> main;
+    auto* d = zMenu<Tform_dekrety>(main, modal, "AC_MN_Dekrety", "form_dekrety");
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->q_grupy->locate("ID_DOK_GRUPY", Value(1)));
     ASSERT_TRUE(d->q_typy->locate("ID_DOK_TYP", Value(1)));
@@ -528,8 +535,7 @@ TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
     d->AC_Pokaz->trigger();
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 
-    main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
-    auto* r = qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
+    auto* r = zMenu<Tform_dok>(main, modal, "AC_MN_Dokumenty", "form_dok");
     ASSERT_NE(r, nullptr);
     modal.push([](QDialog* dlg) {
         auto* p = qobject_cast<Tform_param_gen_skl*>(dlg);

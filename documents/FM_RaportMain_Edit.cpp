@@ -1,4 +1,5 @@
 #include "FM_RaportMain_Edit.h"
+#include "window/DbControls.h"
 #include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
@@ -72,14 +73,14 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     e_nr = poleDoPokazu(this, QStringLiteral("e_nr"));
     f->addRow(QStringLiteral("Nr raportu"), e_nr);
     e_data_od = pole(this, "e_data_od");
-    e_data_od->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(e_data_od);
     f->addRow(QStringLiteral("Data otwarcia"), e_data_od);
     cb_zamkniety = new QCheckBox(QStringLiteral("Zamknięty"), this);
     cb_zamkniety->setObjectName(QStringLiteral("cb_zamkniety"));
     cb_zamkniety->setEnabled(false);
     f->addRow(QString(), cb_zamkniety);
     e_data_do = pole(this, "e_data_do");
-    e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(e_data_do);
     f->addRow(QStringLiteral("Data zamknięcia"), e_data_do);
     e_bo = pole(this, "e_bo");
     f->addRow(QStringLiteral("Bilans otwarcia"), e_bo);

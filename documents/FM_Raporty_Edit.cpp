@@ -1,4 +1,5 @@
 #include "FM_Raporty_Edit.h"
+#include "window/DbControls.h"
 #include "common/OdczytPol.h"
 #include "platform/data/DecimalText.h"
 #include "documents/PoleDaty.h"
@@ -128,7 +129,7 @@ void Tform_rap_edit::budujDokument(QVBoxLayout* uklad)
     fd->addRow(QStringLiteral("Numer"), e_nr);
     DBEdit4 = new QLineEdit(dok);
     DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
-    DBEdit4->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(DBEdit4);
     fd->addRow(QStringLiteral("Data dokumentu"), DBEdit4);
     DBEdit5 = new QLineEdit(dok);
     DBEdit5->setObjectName(QStringLiteral("DBEdit5"));

@@ -1,4 +1,5 @@
 #include "Fm_bo_edit.h"
+#include "window/DbControls.h"
 #include "common/OdczytPol.h"
 #include "documents/PoleDaty.h"
 #include "documents/rules/DokTypy.h"
@@ -115,7 +116,7 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, o
     fd->addRow(QStringLiteral("Termin płatności"), E_DataPlatnosci = pole("E_DataPlatnosci"));
     fd->addRow(QStringLiteral("Kwota do rozliczeń"), E_KwotaDoRozl = tylkoDoOdczytu(pole("E_KwotaDoRozl")));
     for (QLineEdit* e : {E_DataDok, E_DataPlatnosci})
-        e->setInputMask(QStringLiteral("0000-00-00;_"));
+        okna::ustawMaskeDaty(e);
     E_Opis->setMaxLength(100);
     connect(E_Kwota, &QLineEdit::editingFinished, this, [this] { opuszczonaKwota(); });
 

@@ -38,8 +38,9 @@ void Tform_dekrety_edit::budujPola()
 {
     e_nazwa = new DbEdit(t_dekrety, QStringLiteral("NAZWA"), this);
     e_nazwa->setObjectName(QStringLiteral("e_nazwa"));
+    // The kind's default template: the generation dialogs list it first and preselect it.
     cbx_domyslny = new DbCheckBox(QStringLiteral("Domyślny"), t_dekrety, QStringLiteral("DOMYSLNY"),
-                                  DbCheckBox::Rodzaj::DoPokazu, this);
+                                  DbCheckBox::Rodzaj::Edytowalny, this);
     cbx_domyslny->setObjectName(QStringLiteral("cbx_domyslny"));
     auto tylkoOdczyt = [this](const char* nazwa) {
         auto* e = new QLineEdit(this);

@@ -1,4 +1,5 @@
 #include "Fm_dok_edit.h"
+#include "window/DbControls.h"
 #include "common/OdczytPol.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DecimalText.h"
@@ -148,7 +149,7 @@ void Tform_dok_edit::budujDokument(QLayout* uklad)
     f->addRow(QStringLiteral("Typ"), L_Typ);
     f->addRow(QStringLiteral("Numer"), L_Numer);
     E_DataDok = new QLineEdit(dokument);
-    E_DataDok->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(E_DataDok);
     f->addRow(QStringLiteral("Data dokumentu"), E_DataDok);
     E_Kwota = tylkoDoOdczytu(new QLineEdit(dokument));
     f->addRow(QStringLiteral("Kwota"), E_Kwota);
@@ -161,7 +162,7 @@ void Tform_dok_edit::budujDokument(QLayout* uklad)
     E_Termin->setAlignment(Qt::AlignRight);
     f->addRow(QStringLiteral("Dni na termin"), E_Termin);
     E_DataPlatnosci = new QLineEdit(dokument);
-    E_DataPlatnosci->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(E_DataPlatnosci);
     f->addRow(QStringLiteral("Termin płatności"), E_DataPlatnosci);
     E_DataOdsetek = tylkoDoOdczytu(new QLineEdit(dokument));
     f->addRow(QStringLiteral("Data odsetek"), E_DataOdsetek);

@@ -1,4 +1,5 @@
 #include "Fm_param_gen_skl.h"
+#include "window/DbControls.h"
 #include "platform/data/DisplayText.h"
 #include "ParametryGenerowania.h"
 
@@ -11,7 +12,7 @@ QLineEdit* poleDaty(QWidget* okno, const char* nazwa)
 {
     auto* e = new QLineEdit(okno);
     e->setObjectName(QLatin1String(nazwa));
-    e->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(e);
     e->setMaxLength(10);
     return e;
 }

@@ -1,4 +1,5 @@
 #include "registers/Fm_kontrah_dzialki_edit.h"
+#include "window/DbControls.h"
 #include "window/CzesciWyboru.h"
 #include "registers/DzialkiKarty.h"
 #include "platform/data/DisplayText.h"
@@ -169,7 +170,7 @@ QWidget* Tform_kth_dzialki::grupaDzierzawcy()
     fDz->addRow(rL);
     cb_koniec = new QCheckBox(QStringLiteral("Data końcowa dzierżawy"), this);
     e_data_do = pole("e_data_do", false);
-    e_data_do->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(e_data_do);
     fDz->addRow(cb_koniec, e_data_do);
     budujOsobe(fDz, m_dz, "e_dz_", b_dz);
     e_dz_nazwisko = m_dz.nazwisko;
@@ -205,7 +206,7 @@ QWidget* Tform_kth_dzialki::grupaDzialki()
     rLok->addWidget(b_lok);
     fD->addRow(QStringLiteral("Lokalizacja"), rLok);
     e_data_zakupu = pole("e_data_zakupu", false);
-    e_data_zakupu->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(e_data_zakupu);
     fD->addRow(QStringLiteral("Data zakupu"), e_data_zakupu);
     DBCheckBox4 = new QCheckBox(QStringLiteral("Sprzedana"), this);
     fD->addRow(DBCheckBox4);

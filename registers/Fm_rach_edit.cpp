@@ -157,7 +157,7 @@ void Tform_rach_edit::zbuduj(Dataset* ds)
     // Carried into a report's opening balance, NUMERIC(15,2); an overdrawn account opens below zero.
     e_bo->ustawLiczbe(PoleLiczbowe::kwota(QStringLiteral("Bilans otwarcia")).zUjemnymi());
     e_databo = pole(ds, "DATABO", QStringLiteral("Data bilansu otwarcia"));
-    e_databo->setInputMask(QStringLiteral("0000-00-00;_"));
+    okna::ustawMaskeDaty(e_databo);
     cbx_aktywny = new DbCheckBox(QStringLiteral("Aktywny"), ds, QStringLiteral("AKTYWNY"),
                                  DbCheckBox::Rodzaj::Edytowalny, this);
     cbx_aktywny->setObjectName(QStringLiteral("cbx_aktywny"));

@@ -2,6 +2,9 @@
 #include "platform/data/DisplayText.h"
 #include "platform/ui/Messages.h"
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -264,6 +267,53 @@ bool polaZmienione(QWidget* okno)
         if (p->zmieniony())
             return true;
     return false;
+}
+
+namespace {
+
+// Whether the mask takes some of `t` typed at `pos`: a text of its own is left in place
+// of a cleared selection. Asked of a blank edit of the same mask, as what the mask takes
+// depends on its positions only.
+bool maskaPrzyjmie(const QString& maska, int pos, const QString& t)
+{
+    QLineEdit proba;
+    proba.setInputMask(maska);
+    const QString pusta = proba.text();
+    proba.setCursorPosition(pos);
+    proba.insert(t);
+    return proba.text() != pusta;
+}
+
+class StrazMaskiDaty : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        auto* e = ev->type() == QEvent::KeyPress ? qobject_cast<QLineEdit*>(o) : nullptr;
+        if (!e || e->isReadOnly() || !e->hasSelectedText())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(ev);
+        QString t;
+        if (k->matches(QKeySequence::Paste))
+            t = QGuiApplication::clipboard()->text();
+        else if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !k->text().isEmpty()
+                 && k->text().at(0).isPrint())
+            t = k->text();
+        else
+            return false; // a key that types nothing (moves, deletes, undoes) goes on
+        // Eaten when nothing of it would be taken: the selection stays as it was.
+        return !maskaPrzyjmie(e->inputMask(), e->selectionStart(), t);
+    }
+};
+
+} // namespace
+
+void ustawMaskeDaty(QLineEdit* e)
+{
+    e->setInputMask(QStringLiteral("0000-00-00;_"));
+    e->installEventFilter(new StrazMaskiDaty(e));
 }
 
 DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field, Rodzaj rodzaj, QWidget* parent)

@@ -1,5 +1,4 @@
 #include "RaportyKasowe.h"
-#include "common/OdczytPol.h"
 #include "SqlAdresu.h"
 
 using namespace orven::wspolne;
@@ -143,11 +142,10 @@ SprawdzenieRaportu SprawdzRaport(const RaportEdycja& r, TrybEdycji tryb, const Q
         return odmowa(QStringLiteral("Data otwarcia musi zawierać się w okresie ") + okres);
     if (tryb == TrybEdycji::Dodaj)
         return {};
-    // No closing date is an open report: nothing to close, nothing to ask. Closing it
-    // needs one.
-    if (!r.dataDo.isValid())
-        return r.zamkniety == 1 ? odmowa(wspolne::odmowaPustegoPola(QStringLiteral("Data zamknięcia")))
-                                : SprawdzenieRaportu {};
+    // No closing date is an open report: nothing to close, nothing to ask. A report being
+    // closed goes on, its empty date earlier than every date.
+    if (!r.dataDo.isValid() && r.zamkniety != 1)
+        return {};
     if (najpozniejszyDokument && najpozniejszyDokument->isValid() && wczesniej(r.dataDo, *najpozniejszyDokument))
         return {SprawdzenieRaportu::Rodzaj::PytanieOPozniejszych, QString::fromUtf8(komunikat::kPozniejszeDokumenty),
                 *najpozniejszyDokument};

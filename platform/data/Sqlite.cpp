@@ -80,13 +80,43 @@ QString shortestText(double d)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
+const QLatin1String kCollate(" COLLATE PXW_PLK");
+
+// The statement's text as SQLite prepares it: where the Polish collation was put after
+// a compared literal (offsets into `sql`).
+struct CollatedSql {
+    QString sql;
+    QVector<qsizetype> inserted;
+};
+
+// An unaliased expression's column is named by its text in the statement: the names
+// read back leave out the collation inserted into it, keeping one the author wrote.
+QString nameAsWritten(const QString& name, const CollatedSql& c)
+{
+    if (c.inserted.isEmpty() || !name.contains(kCollate))
+        return name;
+    for (qsizetype at = c.sql.indexOf(name); at >= 0; at = c.sql.indexOf(name, at + 1)) {
+        QString out;
+        qsizetype from = at;
+        for (const qsizetype q : c.inserted)
+            if (q >= from && q + kCollate.size() <= at + name.size()) {
+                out.append(QStringView(c.sql).mid(from, q - from));
+                from = q + kCollate.size();
+            }
+        if (from != at)
+            return out.append(QStringView(c.sql).mid(from, at + name.size() - from));
+    }
+    return name;
+}
+
 class SqliteStatement : public PreparedStatement {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* st) : m_db(db), m_st(st)
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st, const CollatedSql& sql) : m_db(db), m_st(st)
     {
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
-            FieldDef f = fieldFromDecl(QString::fromUtf8(sqlite3_column_name(st, i)), sqlite3_column_decltype(st, i));
+            FieldDef f = fieldFromDecl(nameAsWritten(QString::fromUtf8(sqlite3_column_name(st, i)), sql),
+                                       sqlite3_column_decltype(st, i));
             if (const char* t = sqlite3_column_table_name(st, i))
                 f.origin = QString::fromUtf8(t);
             else
@@ -394,11 +424,12 @@ qsizetype skipBlank(const QString& s, qsizetype i)
 // A text literal compared in the SQL ('M' in "x < 'M'", "x BETWEEN 'A' AND 'M'",
 // "upper(x) = 'Ł'") gets the Polish collation, so it compares as the database would
 // even where no column lends one.
-QString collateComparedLiterals(const QString& sql)
+CollatedSql collateComparedLiterals(const QString& sql)
 {
     if (!sql.contains(QLatin1Char('\'')))
-        return sql;
-    QString out;
+        return {sql, {}};
+    CollatedSql result;
+    QString& out = result.sql;
     out.reserve(sql.size() + 32);
     const qsizetype n = sql.size();
     qsizetype i = 0;
@@ -415,8 +446,10 @@ QString collateComparedLiterals(const QString& sql)
             const qsizetype j = skipSqlLiteral(sql, int(i));
             out += QStringView(sql).mid(i, j - i);
             const qsizetype next = skipBlank(sql, j);
-            if (afterComparison || (next < n && isComparison(sql[next])))
-                out += QLatin1String(" COLLATE PXW_PLK");
+            if (afterComparison || (next < n && isComparison(sql[next]))) {
+                result.inserted.push_back(out.size());
+                out += kCollate;
+            }
             afterComparison = false;
             i = j;
         } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
@@ -465,7 +498,7 @@ QString collateComparedLiterals(const QString& sql)
             ++i;
         }
     }
-    return out;
+    return result;
 }
 
 } // namespace
@@ -495,7 +528,8 @@ SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(m_db); }
 
 std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positionalSql)
 {
-    const QByteArray sql = collateComparedLiterals(positionalSql).toUtf8();
+    const CollatedSql collated = collateComparedLiterals(positionalSql);
+    const QByteArray sql = collated.sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK)
@@ -506,7 +540,7 @@ std::unique_ptr<PreparedStatement> SqliteDatabase::prepare(const QString& positi
         sqlite3_finalize(st);
         throw DbError(QStringLiteral("SQLite: tylko jedno polecenie naraz."));
     }
-    return std::make_unique<SqliteStatement>(m_db, st);
+    return std::make_unique<SqliteStatement>(m_db, st, collated);
 }
 
 namespace {
@@ -519,7 +553,7 @@ QString utworzTabele(SqliteDatabase& db, const QString& table, const QVector<Fie
     for (const FieldDef& f : fields) {
         QString decl = declFor(f);
         if (f.type == FieldType::String)
-            decl += QLatin1String(" COLLATE PXW_PLK"); // sorts, groups and compares as the database did
+            decl += kCollate; // sorts, groups and compares as the database did
         cols << (decl.isEmpty() ? quoteIdent(f.name) : quoteIdent(f.name) + QLatin1Char(' ') + decl);
         marks << QStringLiteral("?");
     }

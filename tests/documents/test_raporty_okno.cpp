@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace orven;
 using namespace orven::test;
@@ -646,6 +648,58 @@ TEST_F(RaportyOkno, CancelledCloseUndoesItsTotalsAndAClosedReportReopensAtOnce)
     // Open again: documents can be added.
     dodajDokument(*kasa, 102, QStringLiteral("5"));
     EXPECT_EQ(kasa->q_poz->rowCount(), 2);
+}
+
+// A close whose proposed closing date the clerk clears, key by key: the empty date is
+// earlier than every date. Without documents the opening-date refusal keeps the window
+// open; with them the later-documents question's "Tak" puts in the latest document's
+// date, and the next "Zapisz" closes the report on it.
+TEST_F(RaportyOkno, CloseWithTheClosingDateClearedAsksOrRefuses)
+{
+    auto kasa = otworz("AC_MN_RAP_Kasa");
+    nowyRaport(*kasa);
+    const int raport = kasa->idRaportu();
+    auto zamkniety = [&] {
+        return scalar(QStringLiteral("SELECT ZAMKNIETY || ';' || COALESCE(CAST(DATA_DO AS VARCHAR(10)), '-') "
+                                     "FROM RAPORTY WHERE ID_RAPORT = %1")
+                          .arg(raport))
+            .toString();
+    };
+    // "Zamknij" answered Yes; the proposed closing date cleared and "Zapisz" pressed: the
+    // window stays open with `komunikat`, then `dalej` ends it.
+    auto zamknijBezDaty = [&](const char* komunikat, const std::function<void(Tform_raport_edit*)>& dalej) {
+        ui::ScriptedMessages msg; // every question answered Yes
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            auto* w = static_cast<Tform_raport_edit*>(d);
+            w->e_data_do->setFocus();
+            QTest::keyClick(w->e_data_do, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w->e_data_do, Qt::Key_Delete);
+            EXPECT_EQ(w->e_data_do->text(), QStringLiteral("--"));
+            msg.clear();
+            w->BitBtn2->click();
+            EXPECT_EQ(msg.texts(), QStringList {QString::fromUtf8(komunikat)});
+            EXPECT_EQ(d->result(), 0);
+            EXPECT_EQ(zamkniety(), QStringLiteral("0;-"));
+            dalej(w);
+            return d->result();
+        });
+        kasa->AC_RAP_ZamknijExecute();
+        EXPECT_EQ(modal.shown.size(), 1);
+    };
+    zamknijBezDaty(dokumenty::komunikat::kZamknieciePrzedOtwarciem, [](Tform_raport_edit* w) { w->BitBtn1->click(); });
+    EXPECT_EQ(zamkniety(), QStringLiteral("0;-"));
+
+    dodajDokument(*kasa, 102, QStringLiteral("40"));
+    const QString dokument = scalar(QStringLiteral("SELECT MAX(DATA_DOK) FROM DOK WHERE ID_RAPORT = %1").arg(raport))
+                                 .toDate()
+                                 .toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_FALSE(dokument.isEmpty());
+    zamknijBezDaty(dokumenty::komunikat::kPozniejszeDokumenty, [&](Tform_raport_edit* w) {
+        EXPECT_EQ(w->e_data_do->text(), dokument);
+        w->BitBtn2->click();
+    });
+    EXPECT_EQ(zamkniety(), QStringLiteral("1;") + dokument);
 }
 
 // Modifying a settled document: the unpinning agreed to is committed with the lock,

@@ -6,6 +6,8 @@
 #include "window/UslugiOkien.h"
 #include "documents/Okna.h"
 #include "documents/Fm_dok.h"
+#include "documents/Fm_dekrety.h"
+#include "documents/Fm_dekrety_edit.h"
 #include "documents/Fm_dok_edit.h"
 #include "documents/Fm_lista_typ_dok.h"
 #include "documents/Fm_param_gen_skl.h"
@@ -14,6 +16,7 @@
 #include "documents/rules/GenerowanieSkladek.h"
 #include "tests/registers/RegistersFixture.h"
 #include <QMdiArea>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -83,6 +86,17 @@ protected:
         dokumenty::GenerowanieSkladek(*inna).generuj(p);
     }
     int ile(const QString& sql) { return scalar(sql).toInt(); }
+    // The main window, logged in as ADMIN, with the MDI window of `akcja` opened from its menu.
+    template <typename Okno>
+    Okno* zMenu(std::unique_ptr<Tform_main>& main, ui::ScriptedModal& modal, const char* akcja, const char* nazwa)
+    {
+        if (!main) {
+            zalogujJakoAdmin(modal);
+            main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
+        }
+        main->Wykonaj(QString::fromLatin1(akcja));
+        return qobject_cast<Okno*>(main->ZnajdzOkno(QString::fromLatin1(nazwa)));
+    }
     int alternatywny = 0;
     int skladki = 0;
 };
@@ -403,10 +417,8 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     // The main window, logged in as ADMIN.
-    zalogujJakoAdmin(modal);
-    auto main = std::make_unique<Tform_main>(nullptr, QStringList {}, "/opt/orven/Orven");
-    main->Wykonaj(QStringLiteral("AC_MN_Dokumenty"));
-    auto* r = qobject_cast<Tform_dok*>(main->ZnajdzOkno(QStringLiteral("form_dok")));
+    std::unique_ptr<Tform_main> main;
+    auto* r = zMenu<Tform_dok>(main, modal, "AC_MN_Dokumenty", "form_dok");
     ASSERT_NE(r, nullptr);
 
     // "Generowanie dokumentów" gates nothing: a clerk without it generates all the same.
@@ -478,5 +490,68 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
     r->AC_Gen_Skl->trigger();
     EXPECT_EQ(msgs.last(), QStringLiteral("Dla wszystkich działek zostały już wystawione dokumenty składek."));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM DOK"), 3);
+    main.reset();
+}
+
+// The clerk makes another template the kind's default in its window, key by key: the
+// contribution dialog lists it first and preselects it, and the run posts with it.
+TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
+{
+    ui::ScriptedMessages msgs;
+    ui::ScriptedModal modal;
+    std::unique_ptr<Tform_main> main;
+    auto* d = zMenu<Tform_dekrety>(main, modal, "AC_MN_Dekrety", "form_dekrety");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->q_grupy->locate("ID_DOK_GRUPY", Value(1)));
+    ASSERT_TRUE(d->q_typy->locate("ID_DOK_TYP", Value(1)));
+    auto domyslny = [&](int idDekret, bool przed, bool po) {
+        ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(idDekret)));
+        modal.push([&, przed, po](QDialog* dlg) {
+            auto* e = qobject_cast<Tform_dekrety_edit*>(dlg);
+            EXPECT_TRUE(e->cbx_domyslny->isEnabled());
+            EXPECT_EQ(e->cbx_domyslny->isChecked(), przed);
+            e->cbx_domyslny->setFocus();
+            QTest::keyClick(e->cbx_domyslny, Qt::Key_Space);
+            EXPECT_EQ(e->cbx_domyslny->isChecked(), po);
+            e->BitBtn2->click();
+            return e->result();
+        });
+        d->AC_Popraw->trigger();
+        EXPECT_EQ(ile(QStringLiteral("SELECT DOMYSLNY FROM DEKRETY WHERE ID_DEKRET = %1").arg(idDekret)), po ? 1 : 0);
+        EXPECT_EQ(ile(QStringLiteral("SELECT BLOKADA FROM DEKRETY WHERE ID_DEKRET = %1").arg(idDekret)), 0);
+    };
+    domyslny(alternatywny, false, true);
+    domyslny(skladki, true, false);
+
+    // Shown, the template's box only shows.
+    ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(alternatywny)));
+    modal.push([](QDialog* dlg) {
+        auto* e = qobject_cast<Tform_dekrety_edit*>(dlg);
+        EXPECT_TRUE(e->cbx_domyslny->isChecked());
+        EXPECT_FALSE(e->cbx_domyslny->isEnabled());
+        e->BitBtn2->click();
+        return e->result();
+    });
+    d->AC_Pokaz->trigger();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+
+    auto* r = zMenu<Tform_dok>(main, modal, "AC_MN_Dokumenty", "form_dok");
+    ASSERT_NE(r, nullptr);
+    modal.push([](QDialog* dlg) {
+        auto* p = qobject_cast<Tform_param_gen_skl*>(dlg);
+        EXPECT_EQ(p->cbx_dekret->count(), 2);
+        EXPECT_EQ(p->cbx_dekret->itemText(0), QStringLiteral("Alternatywny"));
+        EXPECT_EQ(p->cbx_dekret->currentIndex(), 0);
+        p->e_data_dok->setFocus();
+        p->e_data_dok->selectAll();
+        QTest::keyClicks(p->e_data_dok, kBiezacy + QStringLiteral("0301"));
+        EXPECT_EQ(p->e_data_dok->text(), kBiezacy + QStringLiteral("-03-01"));
+        p->Button1->click();
+        return p->result();
+    });
+    msgs.answer(ui::Yes);
+    r->AC_Gen_Skl->trigger();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Wygenerowano 3 dokumentów składek."));
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = %1").arg(alternatywny)), 3);
     main.reset();
 }

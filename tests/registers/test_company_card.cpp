@@ -16,6 +16,7 @@
 #include "common/RecordLock.h"
 #include "registers/rules/DefinicjeWydrukow.h"
 #include "registers/rules/ZamykanieOkresu.h"
+#include <QTest>
 #include <QToolButton>
 
 using namespace orven;
@@ -400,6 +401,35 @@ TEST_F(CompanyCard, AccountDialogEndsWithTheCard)
         EXPECT_EQ(scalar("SELECT BANK FROM RACHUNKI WHERE ID_RACHUNEK = 1").toString(), QString::fromUtf8(p.bank));
         EXPECT_EQ(blokada("SPOLKI", "ID_SPOLKI", 1), 0);
     }
+}
+
+// Letters typed over the account's "Data bilansu otwarcia" are not taken: the date stays
+// and the card saves it, not an empty one.
+TEST_F(CompanyCard, LettersTypedOverTheAccountsBalanceDateLeaveIt)
+{
+    exec("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, AKTYWNY, CZY_DOK, DATABO) "
+         "VALUES (1, '11 1111', 'Stary', 1, 0, '2024-05-06')");
+    exec("INSERT INTO WYST_SP_RACH (ID_SPOLKI, ID_RACHUNEK) VALUES (1, 1)");
+    karta(TrybEdycji::Popraw, [&](Tform_spolki_edit& k) {
+        modal.push([&](QDialog* d) {
+            auto* r = static_cast<Tform_rach_edit*>(d);
+            EXPECT_EQ(r->e_databo->text(), QStringLiteral("2024-05-06"));
+            r->e_databo->setFocus();
+            QTest::keyClick(r->e_databo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(r->e_databo, QStringLiteral("abc"));
+            EXPECT_EQ(r->e_databo->text(), QStringLiteral("2024-05-06"));
+            QTest::keyClick(r->e_bank, Qt::Key_End);
+            QTest::keyClicks(r->e_bank, QStringLiteral(" SA"));
+            r->BitBtn2->click();
+            return d->result();
+        });
+        ASSERT_TRUE(k.q_rachunki->locate("ID_RACHUNEK", Value(1)));
+        k.AC_RACH_Popraw->trigger();
+        k.BitBtn2->click();
+    });
+    EXPECT_TRUE(msg.texts().isEmpty()) << msg.texts().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT BANK FROM RACHUNKI WHERE ID_RACHUNEK = 1").toString(), QStringLiteral("Stary SA"));
+    EXPECT_EQ(scalar("SELECT DATABO FROM RACHUNKI WHERE ID_RACHUNEK = 1").toDate(), QDate(2024, 5, 6));
 }
 
 TEST_F(CompanyCard, PrintDefinitionPickerRefusals)

@@ -4,6 +4,8 @@
 #include "platform/data/Dataset.h"
 #include "window/DbControls.h"
 #include "tests/support/TestApp.h"
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -139,4 +141,58 @@ TEST(PolaKarty, OnlyWhatTheClerkTypedIsWrittenAndOnlyOnSave)
     EXPECT_EQ(r.data->text(), QStringLiteral("2027-05-06"));
     ASSERT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << blad.toStdString();
     EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), QDate(2027, 5, 6));
+}
+
+// Keys typed over a whole selected date: what the mask cannot take leaves the date as it
+// was; a digit is taken and what it leaves is refused on save with the field's label.
+TEST(PolaKarty, KeysTheDateMaskCannotTakeLeaveTheDate)
+{
+    const QString odmowa = QStringLiteral("Pole \"Data bilansu otwarcia\": Błędna data: ");
+    const struct {
+        const char* nazwa;
+        QString wpis;
+        bool wklej; // pasted with Ctrl+V instead of typed
+        QString widac; // the edit's text afterwards
+        QString blad; // the save's refusal
+        QDate zapisana;
+    } przypadki[] = {
+        {"letters", "abc", false, "2026-01-01", {}, QDate(2026, 1, 1)},
+        {"a bare separator", "-", false, "2026-01-01", {}, QDate(2026, 1, 1)},
+        {"a letter pasted", "x", true, "2026-01-01", {}, QDate(2026, 1, 1)},
+        {"nothing pasted", "", true, "2026-01-01", {}, QDate(2026, 1, 1)},
+        {"a letter, then a digit", "a1", false, "1--", odmowa + "1--", QDate(2026, 1, 1)},
+        {"a date typed", "20270506", false, "2027-05-06", {}, QDate(2027, 5, 6)},
+        {"a date pasted", "2027-05-06", true, "2027-05-06", {}, QDate(2027, 5, 6)},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Rachunek r;
+        ustawMaskeDaty(r.data);
+        r.data->pokaz();
+        r.ds.edit();
+        r.data->setFocus();
+        QTest::keyClick(r.data, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(r.data->selectedText(), QStringLiteral("2026-01-01"));
+        if (p.wklej) {
+            QGuiApplication::clipboard()->setText(p.wpis);
+            QTest::keyClick(r.data, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(r.data, p.wpis);
+        }
+        EXPECT_EQ(r.data->text(), p.widac);
+        QString blad;
+        EXPECT_EQ(zapiszPola(&r.okno, &r.ds, &blad), p.blad.isEmpty());
+        EXPECT_EQ(blad, p.blad);
+        EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), p.zapisana);
+    }
+    // Cleared on purpose, the date goes.
+    Rachunek r;
+    ustawMaskeDaty(r.data);
+    r.data->pokaz();
+    r.ds.edit();
+    QTest::keyClick(r.data, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(r.data, Qt::Key_Delete);
+    QString blad;
+    ASSERT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << blad.toStdString();
+    EXPECT_TRUE(r.ds.value(QStringLiteral("DATABO")).isNull());
 }

@@ -120,11 +120,29 @@ TEST(RaportyKasoweReguly, HeaderDateRulesInTheirOrder)
         EXPECT_EQ(s.tekst, p.tekst);
         EXPECT_EQ(s.nowaDataDo, p.nowaData);
     }
-    // A report being closed needs its closing date.
-    RaportEdycja zamykany = raport(QDate(2026, 3, 2), {});
-    zamykany.zamkniety = 1;
-    EXPECT_EQ(SprawdzRaport(zamykany, TrybEdycji::Popraw, kOd, kDo, QDate(2026, 3, 5)).tekst,
-              QStringLiteral("Pole \"Data zamknięcia\" nie może pozostać puste."));
+    // A report being closed with its closing date cleared: the empty date is earlier than
+    // the latest document (the question proposes that document's date), else than the
+    // opening date.
+    const struct {
+        const char* nazwa;
+        std::optional<QDate> dokument;
+        R rodzaj;
+        QString tekst;
+        std::optional<QDate> nowaData;
+    } zamykane[] = {
+        {"with documents", QDate(2026, 3, 5), R::PytanieOPozniejszych,
+         QString::fromUtf8(komunikat::kPozniejszeDokumenty), QDate(2026, 3, 5)},
+        {"without documents", std::nullopt, R::Odmowa, QString::fromUtf8(komunikat::kZamknieciePrzedOtwarciem), {}},
+    };
+    for (const auto& p : zamykane) {
+        SCOPED_TRACE(p.nazwa);
+        RaportEdycja zamykany = raport(QDate(2026, 3, 2), {});
+        zamykany.zamkniety = 1;
+        const SprawdzenieRaportu z = SprawdzRaport(zamykany, TrybEdycji::Popraw, kOd, kDo, p.dokument);
+        EXPECT_EQ(z.rodzaj, p.rodzaj);
+        EXPECT_EQ(z.tekst, p.tekst);
+        EXPECT_EQ(z.nowaDataDo, p.nowaData);
+    }
     // The closing date must lie in the period even within the opening month.
     const SprawdzenieRaportu s = SprawdzRaport(raport(QDate(2026, 3, 2), QDate(2026, 3, 20)), TrybEdycji::Popraw, kOd,
                                                QDate(2026, 3, 15), std::nullopt);

@@ -138,4 +138,38 @@ TEST_F(PolishCollation, LocalTableKeepsTextsAndTypes)
     EXPECT_EQ(t.rows[0][2].toInt(), 1);
 }
 
+// An unaliased column is named as its author wrote it: the collation put after its
+// compared literals stays out of the name, one written by the author stays in.
+TEST_F(PolishCollation, ColumnsKeepTheNamesTheirAuthorWrote)
+{
+    const struct {
+        const char* kolumny; // the result columns, as written
+        QStringList nazwy;
+    } przypadki[] = {
+        {"S = 'a'", {"S = 'a'"}},
+        {"'ą' < S", {"'ą' < S"}},
+        {"S BETWEEN 'a' AND 'm'", {"S BETWEEN 'a' AND 'm'"}},
+        {"CASE WHEN S < 'M' THEN 'x' ELSE 'y' END", {"CASE WHEN S < 'M' THEN 'x' ELSE 'y' END"}},
+        {"upper(S) = 'Ł',\n  S\n  <> 'b'", {"upper(S) = 'Ł'", "S\n  <> 'b'"}},
+        {"S = 'a' COLLATE PXW_PLK", {"S = 'a' COLLATE PXW_PLK"}},
+        {"S || 'a' COLLATE PXW_PLK, S = 'a'", {"S || 'a' COLLATE PXW_PLK", "S = 'a'"}},
+        {"S = 'a', S = 'a' COLLATE PXW_PLK", {"S = 'a'", "S = 'a' COLLATE PXW_PLK"}},
+        {"S = 'a' AS R, 'x' || S", {"R", "'x' || S"}},
+    };
+    for (const auto& p : przypadki) {
+        const QString kolumny = QString::fromUtf8(p.kolumny);
+        SCOPED_TRACE(p.kolumny);
+        const ResultSet r = Query(m_local, "SELECT " + kolumny + " FROM K WHERE ID = 1").fetchAll();
+        QStringList nazwy;
+        for (const FieldDef& f : r.fields)
+            nazwy << f.name;
+        EXPECT_EQ(nazwy, p.nazwy);
+    }
+    // Still compared in the Polish order under the names as written.
+    const ResultSet r = Query(m_local, "SELECT S < 'b' FROM K WHERE S = 'ą'").fetchAll();
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.fields[0].name, "S < 'b'");
+    EXPECT_EQ(r.rows[0][0].toInt(), 1);
+}
+
 } // namespace

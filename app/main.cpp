@@ -12,13 +12,12 @@
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
 #include "platform/data/SilnikWbudowany.h"
-#include "common/RecordLock.h"
 #include <memory>
 
 int main(int argc, char** argv)
 {
     // Before any thread or database: the signal ends the program, with its work rolled back.
-    orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
+    orven::ui::zakonczNaSygnal([] { TDataModule1::ZwolnijBlokadyNaSygnal(); });
     orven::ui::ustawJezykPolski();
     orven::ui::wczytajCzcionkiWTle();
     // The ORVEN database opens while the application, its style and fonts are made.

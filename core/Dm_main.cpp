@@ -4,7 +4,7 @@
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
 #include "common/SystemSettings.h"
-#include "common/RecordLock.h"
+#include "common/RejestrBlokad.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/data/UnitOfWork.h"
@@ -54,9 +54,15 @@ TDataModule1::TDataModule1(QObject* owner, Start start, orven::powloka::Polaczen
 TDataModule1::~TDataModule1()
 {
     // The locks this program still holds are given back while the connections are there.
-    RecordLock::zwolnijTrzymane();
+    blokady.zwolnijTrzymane();
     if (DataModule1 == this)
         DataModule1 = nullptr;
+}
+
+void TDataModule1::ZwolnijBlokadyNaSygnal()
+{
+    if (DataModule1)
+        DataModule1->blokady.zwolnijTrzymane();
 }
 
 QString TDataModule1::SciezkaUstawien(const QStringList& args)
@@ -79,6 +85,7 @@ QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
+    kontekst.blokady = &blokady;
     kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
     kontekst.odswiezUprawnienia = [this] {
         q_upr->close();

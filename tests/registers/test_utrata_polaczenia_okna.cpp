@@ -8,7 +8,6 @@
 #include "registers/Fm_gmina_edit.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/KartaKontrahenta.h"
-#include "common/RecordLock.h"
 #include "tests/support/SerwerPrywatny.h"
 
 using namespace orven;
@@ -146,7 +145,7 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
     EXPECT_EQ(odczyt("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin-Wieś"));
     EXPECT_EQ(odczyt("SELECT COUNT(*) FROM ZAPISY_GMINY").toInt(), 1);
     EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 0);
-    EXPECT_EQ(RecordLock::pozostawione(), 0);
+    EXPECT_EQ(dm->blokady.pozostawione(), 0);
 
     // The next window of the same program opens, locks and closes the row.
     msgs.clear();
@@ -209,7 +208,7 @@ TEST_F(SerwerOkna, TheMemberCardSavesOnceOrTellsTheRowChanged)
                   innyZmienil ? QStringLiteral("Nowak") : QStringLiteral("Kowalczyk"));
         EXPECT_EQ(odczyt("SELECT COUNT(*) FROM ZAPISY_NAZWISKA").toInt(), 1);
         EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = 1").toInt(), 0);
-        EXPECT_EQ(RecordLock::pozostawione(), 0);
+        EXPECT_EQ(dm->blokady.pozostawione(), 0);
     }
 }
 

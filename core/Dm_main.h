@@ -97,7 +97,11 @@ public:
     bool StartDokonczony() const { return !m_odlozone; }
     int AktualizujBaze(int wersja);
 
-    // A signal's end: the locks the program still holds are given back; what stays goes to stderr.
+    // The program's end (the application leaving its message loop): the locks the program
+    // still holds are given back while the connections are there; those that could not be
+    // are told to the clerk with how they are cleared.
+    void ZwolnijBlokady();
+    // The same on a signal's end, with nothing shown: what stays goes to stderr.
     static void ZwolnijBlokadyNaSygnal();
 
     // The logged-in user's right to one node (the context's permission test).

@@ -11,13 +11,12 @@
 #include "platform/ui/Program.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Termination.h"
-#include "common/RecordLock.h"
 #include <memory>
 
 int main(int argc, char** argv)
 {
     // Before any thread or database: the signal ends the program, with its work rolled back.
-    orven::ui::zakonczNaSygnal([] { orven::wspolne::RecordLock::zwolnijTrzymane(); });
+    orven::ui::zakonczNaSygnal([] { TDataModule1::ZwolnijBlokadyNaSygnal(); });
     // The environment is written here, before the first thread, and never after.
     orven::ui::przygotujSrodowisko();
     orven::ui::wczytajCzcionkiWTle();

@@ -10,6 +10,10 @@
 
 class TDM_Raporty;
 
+namespace orven::wspolne {
+class RejestrBlokad;
+}
+
 // Connection settings of one database.
 struct UstawieniaBazy {
     QString Serwer;
@@ -45,6 +49,9 @@ struct Kontekst {
 
     Connection* orven = nullptr; // the ORVEN database
     Connection* udxSys = nullptr; // UDX_SYS
+    // The locks the program took and has not given back yet, kept by the data module beside
+    // its connections; nullptr: the edit windows of this context remember none.
+    RejestrBlokad* blokady = nullptr;
     Uzytkownik uzytkownik;
     Ustawienia ustawienia;
     Wyglad wyglad;

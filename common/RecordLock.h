@@ -4,9 +4,6 @@
 // succeeds only on a free row, so two workstations can never both hold it.
 #include "platform/data/Sql.h"
 
-namespace orven {
-class Connection;
-}
 namespace orven::wspolne {
 class RecordLock {
 public:
@@ -34,26 +31,6 @@ public:
     // USUN_BLOKADY: every lock of every table cleared, whoever holds it. Nothing is
     // committed here.
     static void usunWszystkie(SqlSession& s);
-
-    // Locks this program committed and has not released yet (table and key), remembered
-    // for the window that holds one (`wlasciciel`). The window forgets its lock once its
-    // release is committed (oddana()); a window that goes without that (a release that
-    // failed, a lost connection) leaves it remembered (nieoddana()), and it is released
-    // when its connection is opened again, at the program's end, or when this user takes
-    // the row again.
-    static void trzymana(const void* wlasciciel, Connection& c, const QString& tabela, const QString& klucz,
-                         const Value& id, int idUzytkownika);
-    static void oddana(const void* wlasciciel);
-    static void nieoddana(const void* wlasciciel);
-    // Releases the locks of `c` no window holds any more, each in a transaction of its
-    // own; one whose release fails stays remembered. Returns how many were released.
-    static int zwolnijPozostawione(Connection& c);
-    // The locks no window holds that wait for their release.
-    static int pozostawione();
-    // The program's end: every remembered lock released, each in a transaction of its own
-    // (a lost connection opened again once); returns how many. One that still fails is
-    // reported and left to USUN_BLOKADY.
-    static int zwolnijTrzymane();
 
 private:
     bool wlasnyZapis(const Value& id);

@@ -1,4 +1,5 @@
 #include "common/SesjaEdycji.h"
+#include "common/RejestrBlokad.h"
 
 namespace orven::wspolne {
 
@@ -37,10 +38,28 @@ SesjaEdycji::~SesjaEdycji()
         }
     }
     // A lock still remembered for the window was not released: it waits for its release.
-    RecordLock::nieoddana(m_wlasciciel);
+    nieoddana();
     // A savepoint of a lent transaction is undone, the owner's work stays; a
     // transaction of the window's own is rolled back.
     m_jednostka.reset();
+}
+
+void SesjaEdycji::trzymana(Connection& c, const Value& klucz)
+{
+    if (m_k->blokady)
+        m_k->blokady->trzymana(m_wlasciciel, c, m_tabela, m_kolumna, klucz, uzytkownik());
+}
+
+void SesjaEdycji::oddana()
+{
+    if (m_k->blokady)
+        m_k->blokady->oddana(m_wlasciciel);
+}
+
+void SesjaEdycji::nieoddana()
+{
+    if (m_k->blokady)
+        m_k->blokady->nieoddana(m_wlasciciel);
 }
 
 void SesjaEdycji::ustawTransakcje(Transaction* tr, bool pozyczona)
@@ -104,7 +123,7 @@ RecordLock::Wynik SesjaEdycji::zalozBlokade(const Value& klucz, Blokada jak)
         zatwierdzWlasciciela();
         m_blokadaZatwierdzona = true;
     }
-    RecordLock::trzymana(m_wlasciciel, transakcja().connection(), m_tabela, m_kolumna, klucz, uzytkownik());
+    trzymana(transakcja().connection(), klucz);
     return wynik;
 }
 
@@ -159,11 +178,11 @@ void SesjaEdycji::zwolnijWJednostceWlasnej()
         UnitOfWork zwolnienie(m_k->polaczenie());
         RecordLock(zwolnienie, m_tabela, m_kolumna).zwolnij(m_klucz, uzytkownik());
         zwolnienie.commit();
-        RecordLock::oddana(m_wlasciciel);
+        oddana();
     } catch (const DbError&) {
         // The user is told of the first failure; the lock stays remembered and is
         // released when the connection is back, or at the program's end.
-        RecordLock::nieoddana(m_wlasciciel);
+        nieoddana();
     }
 }
 
@@ -189,7 +208,7 @@ SesjaEdycji::Wznowienie SesjaEdycji::wznow()
         u.commitAndContinue();
         m_blokadaWlasna = false;
         m_blokadaZatwierdzona = false;
-        RecordLock::oddana(m_wlasciciel);
+        oddana();
         return Wznowienie::PracaUtracona;
     }
     const auto wynik = blokada.zalozPonownie(m_klucz, uzytkownik());
@@ -205,13 +224,13 @@ SesjaEdycji::Wznowienie SesjaEdycji::wznow()
         }
         m_blokadaWlasna = false;
         m_blokadaZatwierdzona = false;
-        RecordLock::oddana(m_wlasciciel);
+        oddana();
         return wynik == RecordLock::Wynik::Zablokowana ? Wznowienie::Zablokowana : Wznowienie::Zmieniona;
     }
     u.commitAndContinue();
     m_blokadaWlasna = true;
     m_blokadaZatwierdzona = true;
-    RecordLock::trzymana(m_wlasciciel, tr.connection(), m_tabela, m_kolumna, m_klucz, uzytkownik());
+    trzymana(tr.connection(), m_klucz);
     return Wznowienie::Wznowiona;
 }
 
@@ -259,7 +278,7 @@ void SesjaEdycji::oddajZatwierdzona()
     if (m_blokadaZatwierdzona && !m_klucz.isNull())
         zwolnijWJednostceWlasnej();
     else
-        RecordLock::oddana(m_wlasciciel);
+        oddana();
     m_blokadaWlasna = false;
     m_blokadaZatwierdzona = false;
 }
@@ -284,7 +303,7 @@ void SesjaEdycji::zapomnijBlokade()
 {
     m_blokadaWlasna = false;
     m_blokadaZatwierdzona = false;
-    RecordLock::oddana(m_wlasciciel);
+    oddana();
 }
 
 } // namespace orven::wspolne

@@ -23,7 +23,7 @@ public:
     // name the locked table and its integer key (our own identifiers, never user text).
     SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz);
     // Undoes what was not committed; a held lock not released is left remembered
-    // (RecordLock::nieoddana) for its release.
+    // (the context's RejestrBlokad) for its release.
     ~SesjaEdycji();
     SesjaEdycji(const SesjaEdycji&) = delete;
     SesjaEdycji& operator=(const SesjaEdycji&) = delete;
@@ -119,6 +119,10 @@ public:
     void zapomnijBlokade();
 
 private:
+    // The held lock in the context's registry of locks: remembered, released, left waiting.
+    void trzymana(Connection& c, const Value& klucz);
+    void oddana();
+    void nieoddana();
     // The unit alone: a savepoint of a lent transaction or the own one afresh.
     void nowaJednostka();
     void zwolnijWJednostceWlasnej();

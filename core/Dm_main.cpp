@@ -4,12 +4,13 @@
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
 #include "common/SystemSettings.h"
-#include "common/RecordLock.h"
+#include "common/RejestrBlokad.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/data/UnitOfWork.h"
 #include "users/rules/Uprawnienia.h"
 #include <QCoreApplication>
+#include <QHash>
 #include <utility>
 
 using namespace orven;
@@ -33,6 +34,43 @@ void ponawiajPolaczenie(Connection* c)
     };
 }
 
+// What the clerk calls the rows of the tables whose locks the program takes.
+QString nazwaTabeli(const QString& tabela)
+{
+    static const QHash<QString, QString> nazwy {
+        {QStringLiteral("KONTRAH"), QStringLiteral("Kontrahenci")},
+        {QStringLiteral("DEKRETY"), QStringLiteral("Dekrety")},
+        {QStringLiteral("DOK"), QStringLiteral("Dokumenty")},
+        {QStringLiteral("DOK_TYPY"), QStringLiteral("Typy dokumentów")},
+        {QStringLiteral("REJ_GMIN"), QStringLiteral("Gminy")},
+        {QStringLiteral("REJ_MIEJSCOWOSCI"), QStringLiteral("Miejscowości")},
+        {QStringLiteral("REJ_POWIATOW"), QStringLiteral("Powiaty")},
+        {QStringLiteral("REJ_WOJEWODZTW"), QStringLiteral("Województwa")},
+        {QStringLiteral("SPOLKI"), QStringLiteral("Spółki")},
+    };
+    return nazwy.value(tabela, tabela);
+}
+
+// The locks an ending program could not give back, which every user (their owner too) now
+// meets as held by another user, and the menu action that clears them.
+QString tekstNiezwolnionych(const QList<RejestrBlokad::Niezwolniona>& zostaja)
+{
+    QStringList rekordy, przyczyny;
+    for (const auto& n : zostaja) {
+        rekordy << QStringLiteral("%1, rekord nr %2").arg(nazwaTabeli(n.tabela), n.id.toString());
+        if (!przyczyny.contains(n.blad))
+            przyczyny << n.blad;
+    }
+    return QStringLiteral("Nie udało się zdjąć blokad z rekordów, które program miał otwarte do poprawy:\n\n%1\n\n"
+                          "Rekordy te pozostają zablokowane: każdy użytkownik, także Ty, przy próbie ich "
+                          "poprawienia zobaczy komunikat, że są zablokowane przez innego użytkownika.\n"
+                          "Gdy połączenie z bazą danych wróci, usuń blokady poleceniem "
+                          "„Usuń blokady tabel” (menu Moduły, Administracja). Polecenie zdejmuje blokady "
+                          "wszystkich użytkowników: uruchom je, gdy nikt inny nie poprawia danych.\n\n"
+                          "Przyczyna: %2")
+        .arg(rekordy.join(QLatin1Char('\n')), przyczyny.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 TDataModule1::TDataModule1(QObject* owner, const QStringList& args, Start start) : QObject(owner), m_start(start)
@@ -53,10 +91,24 @@ TDataModule1::TDataModule1(QObject* owner, Start start, orven::powloka::Polaczen
 
 TDataModule1::~TDataModule1()
 {
-    // The locks this program still holds are given back while the connections are there.
-    RecordLock::zwolnijTrzymane();
+    // The locks this program still holds are given back while the connections are there
+    // (the message loop's end has done it already when there was one).
+    blokady.zwolnijTrzymane();
     if (DataModule1 == this)
         DataModule1 = nullptr;
+}
+
+void TDataModule1::ZwolnijBlokady()
+{
+    const auto zostaja = blokady.zwolnijTrzymane();
+    if (!zostaja.isEmpty())
+        ui::MessageDlg(tekstNiezwolnionych(zostaja), ui::DlgType::Warning, {ui::Ok});
+}
+
+void TDataModule1::ZwolnijBlokadyNaSygnal()
+{
+    if (DataModule1)
+        DataModule1->blokady.zwolnijTrzymane();
 }
 
 QString TDataModule1::SciezkaUstawien(const QStringList& args)
@@ -79,6 +131,10 @@ QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
+    kontekst.blokady = &blokady;
+    // Before the application goes, while a box can still be shown.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TDataModule1::ZwolnijBlokady);
     kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
     kontekst.odswiezUprawnienia = [this] {
         q_upr->close();

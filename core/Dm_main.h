@@ -6,6 +6,7 @@
 #include "platform/data/Firebird.h"
 #include "schema/SchemaUpgrade.h"
 #include "common/Kontekst.h"
+#include "common/RejestrBlokad.h"
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -44,6 +45,8 @@ public:
     TDataModule1(QObject* owner, Start start, orven::powloka::PolaczenieWstepne& wstepne);
     ~TDataModule1() override;
 
+    // The locks the program took and has not given back, handed to the windows in the context.
+    orven::wspolne::RejestrBlokad blokady;
     // The context windows and rules are given; the members below are views onto it.
     orven::wspolne::Kontekst kontekst;
 
@@ -93,6 +96,13 @@ public:
     void PolaczPoPokazaniuLogowania();
     bool StartDokonczony() const { return !m_odlozone; }
     int AktualizujBaze(int wersja);
+
+    // The program's end (the application leaving its message loop): the locks the program
+    // still holds are given back while the connections are there; those that could not be
+    // are told to the clerk with how they are cleared.
+    void ZwolnijBlokady();
+    // The same on a signal's end, with nothing shown: what stays goes to stderr.
+    static void ZwolnijBlokadyNaSygnal();
 
     // The logged-in user's right to one node (the context's permission test).
     bool MaUprawnienie(int idUprawnienia);

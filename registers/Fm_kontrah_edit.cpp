@@ -44,7 +44,7 @@ std::unique_ptr<KartaKontrahenta> nowaKarta(const Kontekst& k)
 {
     if (!k.orven)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    return std::make_unique<KartaKontrahenta>(*k.orven, k.uzytkownik.id);
+    return std::make_unique<KartaKontrahenta>(k);
 }
 
 } // namespace

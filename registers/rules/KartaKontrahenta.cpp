@@ -29,11 +29,13 @@ int klucz(const Dataset* d, const char* pole)
     return v.isNull() ? 0 : int(v.toInt64());
 }
 
-Kontekst kontekstKarty(Connection& c, int idUzytkownika)
+// What the card's edit session needs of the window's context, and nothing the windows keep.
+Kontekst kontekstKarty(Connection* c, int idUzytkownika, RejestrBlokad* blokady)
 {
     Kontekst k;
-    k.orven = &c;
+    k.orven = c;
     k.uzytkownik.id = idUzytkownika;
+    k.blokady = blokady;
     return k;
 }
 
@@ -118,7 +120,13 @@ private:
 };
 
 KartaKontrahenta::KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent)
-    : QObject(parent), trs(c), m_odczyt(c), m_kontekst(kontekstKarty(c, idUzytkownika)),
+    : KartaKontrahenta(kontekstKarty(&c, idUzytkownika, nullptr), parent)
+{
+}
+
+KartaKontrahenta::KartaKontrahenta(const Kontekst& k, QObject* parent)
+    : QObject(parent), trs(k.polaczenie()), m_odczyt(k.polaczenie()),
+      m_kontekst(kontekstKarty(k.orven, k.uzytkownik.id, k.blokady)),
       m_sterownik(m_kontekst, this, QStringLiteral("KONTRAH"), QStringLiteral("ID_KONTRAH")),
       m_strona(std::make_unique<Strona>(*this))
 {

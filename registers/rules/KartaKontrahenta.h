@@ -99,6 +99,9 @@ public:
     // What Otworz ends with: the card is to be shown, or not, with a message or none.
     enum class Otwarcie { Pokaz, Nic, Zmieniony, Zablokowany };
 
+    // The card on the window's context: its connection, user and registry of locks.
+    explicit KartaKontrahenta(const wspolne::Kontekst& k, QObject* parent = nullptr);
+    // On a connection alone (a tool): its lock is not remembered past the card.
     KartaKontrahenta(Connection& c, int idUzytkownika, QObject* parent = nullptr);
     ~KartaKontrahenta() override;
 
@@ -175,7 +178,7 @@ private:
     void otworzListy();
     void parametryDzialek();
 
-    // The connection and user the card's edit session works for.
+    // The connection, user and registry of locks the card's edit session works for.
     wspolne::Kontekst m_kontekst;
     // The edit driver over trs as the card's own transaction; its session keeps the
     // unit and the member's lock.

@@ -4,6 +4,7 @@
 #include "platform/data/Firebird.h"
 #include "platform/ui/Termination.h"
 #include "common/RecordLock.h"
+#include "common/RejestrBlokad.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
 #include <QElapsedTimer>
@@ -54,7 +55,8 @@ TEST(TerminationChild, HoldsALockAndWorkUnderAnErrorBox)
     if (db.isEmpty())
         GTEST_SKIP() << "run by Termination.SignalUnderAnErrorBoxRollsBackAndReleases";
     test::ensureApp();
-    ui::zakonczNaSygnal([] { RecordLock::zwolnijTrzymane(); }); // before the engine loads
+    static RejestrBlokad blokady; // the child's own, given back on the signal
+    ui::zakonczNaSygnal([] { blokady.zwolnijTrzymane(); }); // before the engine loads
 
     Connection c;
     c.open(test::embeddedParams(db));
@@ -63,7 +65,7 @@ TEST(TerminationChild, HoldsALockAndWorkUnderAnErrorBox)
     ASSERT_EQ(RecordLock(blokada, "REJ_GMIN", "ID_GMINA").zaloz(Value(101), 7), RecordLock::Wynik::Zalozona);
     blokada.commit();
     static int okno;
-    RecordLock::trzymana(&okno, c, "REJ_GMIN", "ID_GMINA", Value(101), 7);
+    blokady.trzymana(&okno, c, "REJ_GMIN", "ID_GMINA", Value(101), 7);
 
     Transaction praca(c);
     praca.start();

@@ -327,7 +327,7 @@ TEST_F(Blokada, CloseWhoseReleaseFailsKeepsTheWindowOpen)
     EXPECT_EQ(msgs.last(), QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"));
     EXPECT_EQ(scalar("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), przed);
     exec("DELETE FROM AWARIA");
-    EXPECT_EQ(RecordLock::zwolnijPozostawione(*dm->kontekst.orven), 1);
+    EXPECT_EQ(dm->blokady.zwolnijPozostawione(*dm->kontekst.orven), 1);
     EXPECT_EQ(blokada("REJ_GMIN", "ID_GMINA", 101), 0);
 }
 

@@ -8,8 +8,8 @@
 #include "registers/Fm_gmina_edit.h"
 #include "registers/Fm_kontrah_edit.h"
 #include "registers/rules/KartaKontrahenta.h"
-#include "common/RecordLock.h"
 #include "tests/support/SerwerPrywatny.h"
+#include <QTimer>
 
 using namespace orven;
 using namespace orven::test;
@@ -146,7 +146,7 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
     EXPECT_EQ(odczyt("SELECT GMINA FROM REJ_GMIN WHERE ID_GMINA = 101").toString(), QStringLiteral("Żuromin-Wieś"));
     EXPECT_EQ(odczyt("SELECT COUNT(*) FROM ZAPISY_GMINY").toInt(), 1);
     EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 0);
-    EXPECT_EQ(RecordLock::pozostawione(), 0);
+    EXPECT_EQ(dm->blokady.pozostawione(), 0);
 
     // The next window of the same program opens, locks and closes the row.
     msgs.clear();
@@ -209,7 +209,7 @@ TEST_F(SerwerOkna, TheMemberCardSavesOnceOrTellsTheRowChanged)
                   innyZmienil ? QStringLiteral("Nowak") : QStringLiteral("Kowalczyk"));
         EXPECT_EQ(odczyt("SELECT COUNT(*) FROM ZAPISY_NAZWISKA").toInt(), 1);
         EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = 1").toInt(), 0);
-        EXPECT_EQ(RecordLock::pozostawione(), 0);
+        EXPECT_EQ(dm->blokady.pozostawione(), 0);
     }
 }
 
@@ -238,4 +238,69 @@ TEST_F(SerwerOkna, AnOpenRegisterIsReadAgainAfterTheReconnection)
     ASSERT_TRUE(lista.lista()->locate("ID_GMINA", Value(101)));
     EXPECT_EQ(lista.lista()->value("GMINA").toString(), QStringLiteral("Lubowidz"));
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+}
+
+// The program ends after a window gave its row up while the server was away: a lock it
+// could not give back is told, in Polish, with the row and how it is cleared, and it
+// stays (for this clerk too) until "Usuń blokady tabel"; with the server back by the
+// end it is given back and nothing is told.
+TEST_F(SerwerOkna, TheEndTellsTheLocksItCouldNotGiveBack)
+{
+    struct Przypadek {
+        const char* nazwa;
+        bool serwerWrocil; // before the program's end
+    };
+    const Przypadek przypadki[] = {{"server still down", false}, {"server back", true}};
+    const QString zablokowany = QStringLiteral("Rekord zablokowany przez innego użytkownika.");
+    // The row opened for "Popraw" and given up with "Rezygnuj"; the messages it met.
+    auto otworzIZrezygnuj = [&](const std::function<void()>& wOknie) {
+        Komunikaty msgs;
+        ui::ScriptedModal modal;
+        modal.push([&](QDialog* d) {
+            if (wOknie)
+                wOknie();
+            static_cast<Tform_gmina_edit*>(d)->BitBtn1->click();
+            return d->result();
+        });
+        Tform_gmina_edit okno(dm->kontekst, nullptr);
+        okno.Otworz(TrybEdycji::Popraw, Value(101));
+        return msgs.texts();
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        otworzIZrezygnuj([&] {
+            serwer.zabij();
+            dm->ADConnection1->retryReconnect = [](const DbError&) { return false; }; // the clerk says no
+        });
+        ASSERT_EQ(dm->blokady.pozostawione(), 1);
+        if (p.serwerWrocil)
+            serwer.uruchomPonownie();
+
+        // The clerk closes the program: its message loop ends.
+        Komunikaty msgs;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        EXPECT_EQ(dm->blokady.pozostawione(), 0);
+        const QStringList koniec = msgs.texts();
+        if (!p.serwerWrocil)
+            serwer.uruchomPonownie();
+        if (p.serwerWrocil) {
+            EXPECT_TRUE(koniec.isEmpty()) << koniec.join(" | ").toStdString();
+            EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 0);
+            continue;
+        }
+        ASSERT_EQ(koniec.size(), 1) << koniec.join(" | ").toStdString();
+        EXPECT_TRUE(koniec[0].startsWith(QStringLiteral(
+            "Nie udało się zdjąć blokad z rekordów, które program miał otwarte do poprawy:\n\nGminy, rekord nr 101\n\n")))
+            << koniec[0].toStdString();
+        EXPECT_TRUE(koniec[0].contains(QStringLiteral("„Usuń blokady tabel” (menu Moduły, Administracja)")))
+            << koniec[0].toStdString();
+        // It stays, and the clerk who held it is refused as anyone else, until the locks are cleared.
+        EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 1);
+        dm->ADConnection1->retryReconnect = {};
+        EXPECT_EQ(otworzIZrezygnuj({}), QStringList {zablokowany});
+        exec("EXECUTE PROCEDURE USUN_BLOKADY"); // what "Usuń blokady tabel" runs
+        EXPECT_TRUE(otworzIZrezygnuj({}).isEmpty());
+        EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 0);
+    }
 }

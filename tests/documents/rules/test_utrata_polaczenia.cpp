@@ -4,6 +4,7 @@
 // lock is left, and that the next action of the same program works on the same
 // connection object.
 #include "common/EdycjaRekordu.h"
+#include "common/RejestrBlokad.h"
 #include "documents/rules/DokTypy.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/GenerowanieWezwan.h"
@@ -96,6 +97,7 @@ protected:
         };
         k.orven = &c;
         k.uzytkownik.id = kUzytkownik;
+        k.blokady = &blokady;
         const char* sql[] = {
             "INSERT INTO REJ_MIEJSCOWOSCI (ID_KODY, KOD_POCZTOWY, POCZTA, MIEJSCOWOSC, ID_GMINA) "
             "VALUES (1, '00-001', 'Alfa', 'Alfa', 1)",
@@ -160,6 +162,7 @@ protected:
     test::SerwerPrywatny serwer;
     ConnectionParams params;
     Connection c, inny;
+    RejestrBlokad blokady; // the program's locks not yet given back
     Kontekst k;
     QStringList pytania;
 };
@@ -306,7 +309,7 @@ TEST_P(UtrataPolaczeniaKarty, TheCardKeepsItsWorkAndLeavesNoLock)
                 break;
             }
     }
-    EXPECT_EQ(RecordLock::pozostawione(), 0);
+    EXPECT_EQ(blokady.pozostawione(), 0);
     nastepnaCzynnoscDziala();
     // The same clerk opens the member again at once.
     if (p.potem != Potem::InnyZablokowal) {
@@ -335,11 +338,11 @@ TEST_F(UtrataPolaczenia, ALockLeftByAClosedCardIsReleasedOnReconnection)
         c.retryReconnect = [](const DbError&) { return false; }; // the clerk says no
         e.porzuc(karta);
     }
-    EXPECT_EQ(RecordLock::pozostawione(), 1);
+    EXPECT_EQ(blokady.pozostawione(), 1);
     serwer.uruchomPonownie();
     EXPECT_EQ(blokada(), kUzytkownik); // in the database until this program is back
     nastepnaCzynnoscDziala();
-    EXPECT_EQ(RecordLock::pozostawione(), 0);
+    EXPECT_EQ(blokady.pozostawione(), 0);
     EXPECT_EQ(blokada(), 0);
 }
 

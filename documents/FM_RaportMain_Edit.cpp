@@ -94,6 +94,7 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     uklad->addLayout(przyciskiEdycji(BitBtn1, BitBtn2));
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_raport_edit::AC_ZapiszExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_raport_edit::AC_RezygnujExecute);
+    rezygnujKlawiszem();
 }
 
 // Whatever was not saved (for a close also the totals) is undone with the session.
@@ -269,7 +270,5 @@ void Tform_raport_edit::AC_ZapiszExecute() { zapiszZPrzycisku(); }
 void Tform_raport_edit::AC_RezygnujExecute()
 {
     // Everything since the opening is undone, for a close also its totals.
-    rezygnuj();
+    rezygnujZPrzycisku();
 }
-
-void Tform_raport_edit::reject() { AC_RezygnujExecute(); }

@@ -45,7 +45,6 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
-    void reject() override;
 
     const orven::dokumenty::RaportEdycja& raport() const { return m_raport; }
 

@@ -205,6 +205,7 @@ void Tform_rap_edit::polaczAkcje()
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_rap_edit::AC_ZapiszExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_rap_edit::AC_RezygnujExecute);
+    rezygnujKlawiszem();
     connect(b_kth, &QToolButton::clicked, this, &Tform_rap_edit::AC_ListaKthExecute);
     DBEdit4->installEventFilter(this);
     DBEdit5->installEventFilter(this);
@@ -584,7 +585,5 @@ void Tform_rap_edit::AC_RezygnujExecute()
 {
     // Only this window's work is undone (an unpinning committed with the lock stays);
     // the lock is given back at the close.
-    rezygnuj();
+    rezygnujZPrzycisku();
 }
-
-void Tform_rap_edit::reject() { AC_RezygnujExecute(); }

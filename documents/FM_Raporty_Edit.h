@@ -60,7 +60,6 @@ public:
     void DBEdit4Exit(); // the date field left
     void DBEdit5Enter(); // the amount field entered
     void DBEdit5Exit(); // the amount field left
-    void reject() override;
 
     const orven::dokumenty::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }

@@ -234,23 +234,25 @@ bool Tform_bo_edit::pobierzZFormy()
 
 void Tform_bo_edit::AC_ZapiszExecute()
 {
-    try {
-        zapisz();
-    } catch (const OdmowaZapisu& e) {
-        ui::ShowMessage(e.tekst());
-    } catch (const DbError& e) {
-        // Nothing of this save is kept; the lock is given back.
-        sterownik().rezygnuj(strona());
-        ui::ShowException(okna::opisBleduBazy(e, nullptr));
-        done(QDialog::Rejected);
-    }
+    // A database error keeps the window with the clerk's edits, to try again or give up.
+    okna::chronione(
+        [this] {
+            try {
+                zapisz();
+            } catch (const OdmowaZapisu& e) {
+                ui::ShowMessage(e.tekst());
+            }
+        },
+        opis());
 }
 
-void Tform_bo_edit::AC_RezygnujExecute()
+void Tform_bo_edit::AC_RezygnujExecute() { rezygnujZPrzycisku(); }
+
+void Tform_bo_edit::wycofaj()
 {
     // Everything since the lock goes, a save whose commit failed too.
     m_zapisany = false;
-    rezygnuj();
+    DialogDokumentu::wycofaj();
 }
 
-void Tform_bo_edit::reject() { AC_RezygnujExecute(); }
+QString Tform_bo_edit::opisBledu(const DbError& e) const { return okna::opisBleduBazy(e, nullptr); }

@@ -28,7 +28,6 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
-    void reject() override;
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -53,6 +52,8 @@ private:
     void pokaz();
     void pokazOkno() override;
     bool pobierzZFormy() override;
+    void wycofaj() override;
+    QString opisBledu(const orven::DbError& e) const override;
     void opuszczonaKwota();
     void tylkoPokaz();
     // The refusal of a settled document, told; false when there is one.

@@ -546,30 +546,31 @@ QString Tform_dok_edit::opisBledu(const DbError& e) const
 
 void Tform_dok_edit::AC_ZapiszExecute()
 {
-    try {
-        zapisz();
-    } catch (const OdmowaZapisu& e) {
-        pokazWartosci();
-        ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
-    } catch (const DbError& e) {
-        okna::pokazBladBazy(e, opisBledu(e));
-    }
+    okna::chronione(
+        [this] {
+            try {
+                zapisz();
+            } catch (const OdmowaZapisu& e) {
+                pokazWartosci();
+                ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
+            }
+        },
+        opis());
 }
 
-void Tform_dok_edit::AC_RezygnujExecute()
+void Tform_dok_edit::AC_RezygnujExecute() { rezygnujZPrzycisku(); }
+
+void Tform_dok_edit::wycofaj()
 {
     if (m_tryb == TrybEdycji::Dodaj) {
         // Nothing of the new document stays, a save whose commit failed included; a
         // lender's pending work does.
         porzuc();
-        done(QDialog::Rejected);
         return;
     }
     // Back to the document as it was locked, the released lock seen at once.
-    rezygnuj();
+    DialogDokumentu::wycofaj();
 }
-
-void Tform_dok_edit::reject() { AC_RezygnujExecute(); }
 
 void Tform_dok_edit::zmienionyTermin()
 {

@@ -84,8 +84,6 @@ public:
     QLineEdit* E_KthWoj = nullptr;
     QPushButton* B_ListaKth = nullptr;
 
-    void reject() override;
-
 private:
     void budujKontrahenta(QLayout* uklad);
     void budujDokument(QLayout* uklad);
@@ -104,6 +102,7 @@ private:
     void nowyDokument(orven::UnitOfWork& u);
     void tylkoPokaz();
     void pokazOkno() override;
+    void wycofaj() override;
     QString opisBledu(const orven::DbError& e) const override;
 
     bool wczytaj(orven::SqlSession& s, int idDok);

@@ -39,7 +39,7 @@ void DialogEdycji::zapisz()
 
 void DialogEdycji::rezygnuj()
 {
-    m_sterownik->rezygnuj(*m_strona);
+    wycofaj();
     done(QDialog::Rejected);
 }
 
@@ -84,6 +84,14 @@ void DialogEdycji::done(int r)
         && !zamknieciePozwolone([this] { return zamknij(); }, opis(), m_nieudaneZamkniecia, [this] { porzuc(); }))
         return;
     QDialog::done(r);
+}
+
+void DialogEdycji::reject()
+{
+    if (m_rezygnujKlawiszem)
+        rezygnujZPrzycisku();
+    else
+        QDialog::reject();
 }
 
 bool DialogEdycji::zamknij()

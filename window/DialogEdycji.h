@@ -28,6 +28,9 @@ public:
     // commit or release keeps the window open, its second failure asks to give the
     // changes up.
     void done(int r) override;
+    // Esc and the window's cross: "Rezygnuj" as its button runs it in a window that
+    // gives them to it (rezygnujKlawiszem()), else the close above.
+    void reject() override;
 
 protected:
     DialogEdycji(wspolne::Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz);
@@ -44,8 +47,10 @@ protected:
 
     // "Zapisz": the form's edits written, then the window closes (stays when refused).
     void zapisz();
-    // "Rezygnuj": everything since the lock undone, then the window closes.
+    // "Rezygnuj": everything since the lock undone (wycofaj()), then the window closes.
     void rezygnuj();
+    // Esc and the window's cross run "Rezygnuj" behind the buttons' guard.
+    void rezygnujKlawiszem() { m_rezygnujKlawiszem = true; }
     // "Rezygnuj" (BitBtn1) and "Zapisz" (BitBtn2, the default button) at the right of a
     // row; the window connects them.
     QHBoxLayout* przyciskiEdycji(QPushButton*& rezygnuj, QPushButton*& zapisz);
@@ -64,6 +69,9 @@ protected:
     // The save under "Zapisz" (the driver's over the window's steps); true lets the
     // window close. A rule with a save of its own runs it here.
     virtual bool zapiszZmiany() { return m_sterownik->zapisz(*m_strona); }
+    // What "Rezygnuj" undoes before the window closes (the driver's); a window that
+    // keeps nothing of a new row gives it all up here.
+    virtual void wycofaj() { m_sterownik->rezygnuj(*m_strona); }
     // A database error as the user sees it.
     virtual QString opisBledu(const DbError& e) const { return e.text(); }
     std::function<QString(const DbError&)> opis() const;
@@ -79,6 +87,7 @@ private:
     std::unique_ptr<wspolne::StronaEdycji> m_wlasnaStrona;
     wspolne::StronaEdycji* m_strona = nullptr;
     bool m_zamknieta = true;
+    bool m_rezygnujKlawiszem = false;
     int m_nieudaneZamkniecia = 0;
 };
 

@@ -153,9 +153,9 @@ bool Tform_raport_edit::pobierz()
     return true;
 }
 
-void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
+void Tform_raport_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
-    const TrybEdycji tryb = o.tryb;
+    const Otwarcie& o = m_otwarcie;
     if (tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj)
         return;
     DataOd = o.dataOd;
@@ -166,9 +166,7 @@ void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
     m_otwarte = Otwarte {o.idSpolki, o.idOkres, o.kasa ? 0 : o.idRachunek};
     if (Kasa)
         ukladKasy();
-    sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(klucz.toInt()));
-    if (m_nowy)
-        klucz = m_raport.idRaport;
+    DialogEdycji::otworzWTrybie(tryb, tryb == TrybEdycji::Dodaj ? Value() : klucz);
 }
 
 bool Tform_raport_edit::wczytaj(UnitOfWork& u, int idRaport)
@@ -214,6 +212,7 @@ void Tform_raport_edit::nowy(UnitOfWork& u)
     if (!m_nowy)
         return;
     m_raport = *n;
+    ustawKlucz(Value(m_raport.idRaport));
     m_edycja = true;
     e_data_od->setFocus();
 }

@@ -55,6 +55,8 @@ public:
     void zapisz(UnitOfWork& u) override
     {
         ZapiszDokumentBo(u.transaction(), m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, m_w.DataOd, m_w.DataDo);
+        if (m_w.m_tryb == TrybEdycji::Dodaj)
+            m_w.ustawKlucz(Value(m_w.m_dok.idDok));
         m_w.sterownik().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
         m_w.m_zapisany = true;
@@ -131,7 +133,7 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, o
 
 Tform_bo_edit::~Tform_bo_edit() = default;
 
-void Tform_bo_edit::Otworz(TrybEdycji tryb, const Value& ID_DOK)
+void Tform_bo_edit::otworzWTrybie(TrybEdycji tryb, const Value& ID_DOK)
 {
     if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj
         && tryb != TrybEdycji::Usun)
@@ -142,10 +144,10 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, const Value& ID_DOK)
         if (!wybrany)
             return;
         m_idKontrah = *wybrany;
-        sterownik().otworz(strona(), tryb, Value());
+        DialogDokumentu::otworzWTrybie(tryb, Value());
         return;
     }
-    sterownik().otworz(strona(), tryb, ID_DOK);
+    DialogDokumentu::otworzWTrybie(tryb, ID_DOK);
 }
 
 bool Tform_bo_edit::wolnoZmieniac()

@@ -17,10 +17,6 @@ public:
     explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
-    // Show, modify (under the record lock), add (a member picked first; the new
-    // document's id in dokument()), delete (nothing shown).
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& ID_DOK);
-
     int IdSpolki = 0;
     int IdOkres = 0;
     QDate DataOd, DataDo;
@@ -53,6 +49,9 @@ private:
     void pokazOkno() override;
     bool pobierzZFormy() override;
     void wycofaj() override;
+    // Otworz: show, modify (under the record lock), add (a member picked first; the new
+    // document's id in klucz() once saved), delete (nothing shown).
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& ID_DOK) override;
     QString opisBledu(const orven::DbError& e) const override;
     void opuszczonaKwota();
     void tylkoPokaz();

@@ -38,7 +38,8 @@ using namespace orven::okna;
 using namespace orven::rejestry;
 using namespace orven::wspolne;
 
-std::function<void(Tform_dok&, const Tform_dok_edit::Otwarcie&)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
+std::function<void(Tform_dok&, TrybEdycji, const Value&, const Tform_dok_edit::Otwarcie&)> Tform_dok::oknoDokumentu
+    = otworzDokumentRejestru;
 
 namespace {
 
@@ -746,7 +747,7 @@ void Tform_dok::AC_PokazExecute()
 {
     if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
         return;
-    oknoDokumentu(*this, {.tryb = TrybEdycji::Pokaz, .idDok = idWiersza(q_dok, "ID_DOK")});
+    oknoDokumentu(*this, TrybEdycji::Pokaz, idWiersza(q_dok, "ID_DOK"), {});
     odswiez();
 }
 
@@ -761,7 +762,7 @@ void Tform_dok::AC_PoprawExecute()
     const int id = idWiersza(q_dok, "ID_DOK");
     if (id < 1)
         return;
-    oknoDokumentu(*this, {.tryb = TrybEdycji::Popraw, .idDok = id});
+    oknoDokumentu(*this, TrybEdycji::Popraw, id, {});
     odswiez();
     q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
 }
@@ -779,7 +780,7 @@ void Tform_dok::AC_DodajExecute()
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
-    oknoDokumentu(*this, {.tryb = TrybEdycji::Dodaj, .idDokTyp = p->IdDokTyp});
+    oknoDokumentu(*this, TrybEdycji::Dodaj, Value(), {.idDokTyp = p->IdDokTyp});
     odswiez();
 }
 
@@ -821,7 +822,7 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     try {
         // The document window's own unpinning, so both ways in take back the same;
         // it commits it on its own transaction.
-        oknoDokumentu(*this, {.rozepnijSplaty = true, .idDok = id});
+        oknoDokumentu(*this, TrybEdycji::Pokaz, id, {.rozepnijSplaty = true});
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
     } catch (const std::exception& e) {

@@ -82,7 +82,9 @@ public:
     // The document window, given what the register chose (the mode and the document, the
     // kind for an add, or the unpinning); the register's dates and boxes fill the rest.
     // A test puts a recorder here. "Pokaż", "Popraw" and "Dodaj" are disabled without it.
-    static std::function<void(Tform_dok& rejestr, const Tform_dok_edit::Otwarcie& o)> oknoDokumentu;
+    static std::function<void(Tform_dok& rejestr, orven::wspolne::TrybEdycji tryb, const orven::Value& idDok,
+                              const Tform_dok_edit::Otwarcie& o)>
+        oknoDokumentu;
 
     void AC_PokazExecute();
     void AC_DodajExecute();
@@ -151,4 +153,5 @@ private:
 
 // The document window over the register's transaction and dates (the default of
 // Tform_dok::oknoDokumentu).
-void otworzDokumentRejestru(Tform_dok& r, Tform_dok_edit::Otwarcie o);
+void otworzDokumentRejestru(Tform_dok& r, orven::wspolne::TrybEdycji tryb, const orven::Value& idDok,
+                            Tform_dok_edit::Otwarcie o);

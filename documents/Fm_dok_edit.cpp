@@ -72,6 +72,8 @@ public:
     {
         ZapiszDokument(u, m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, {m_w.OkresOd, m_w.OkresDo, m_w.DataOdsetekOd},
                        m_w.m_pozycje);
+        if (m_w.m_tryb == TrybEdycji::Dodaj)
+            m_w.ustawKlucz(Value(m_w.m_dok.idDok));
         m_w.sterownik().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
     }
@@ -344,9 +346,9 @@ void Tform_dok_edit::ograniczEdycje()
 
 void Tform_dok_edit::ustawTransakcje(Transaction* trs) { sterownik().ustawTransakcje(trs, trs != nullptr); }
 
-void Tform_dok_edit::Otworz(const Otwarcie& o)
+void Tform_dok_edit::otworzWTrybie(TrybEdycji tryb, const Value& idDok)
 {
-    const TrybEdycji tryb = o.tryb;
+    const Otwarcie& o = m_otwarcie;
     if (tryb == TrybEdycji::Usun && !o.rozepnijSplaty)
         return;
     sterownik().ustawUzytkownika(IdUzytkownika);
@@ -355,14 +357,13 @@ void Tform_dok_edit::Otworz(const Otwarcie& o)
     OkresDo = o.okresDo;
     DataOdsetekOd = o.dataOdsetekOd;
     if (o.rozepnijSplaty) {
-        rozepnijSplaty(o.idDok.toInt());
+        rozepnijSplaty(idDok.toInt());
         return;
     }
     // A lender leaves its commits to the window: the lock and the save are committed
     // in its transaction, with its pending work.
     sterownik().zatwierdzajPozyczona();
-    m_nowy = o;
-    sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : o.idDok);
+    DialogDokumentu::otworzWTrybie(tryb, tryb == TrybEdycji::Dodaj ? Value() : idDok);
     // Refused before it was shown: whatever the opening wrote goes.
     if (!m_pokazane)
         porzuc();
@@ -440,12 +441,12 @@ bool Tform_dok_edit::rozepnijPrzedEdycja(UnitOfWork& u)
 
 bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
 {
-    if (m_nowy.idDokTyp == BoNaleznosc || m_nowy.idDokTyp == Odsetki) {
+    if (m_otwarcie.idDokTyp == BoNaleznosc || m_otwarcie.idDokTyp == Odsetki) {
         ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
         return false;
     }
     // Checked before a number is drawn, so a refusal uses none up.
-    if (orven::dokumenty::OkresZamkniety(u, m_nowy.idSpolki, m_nowy.idOkres)) {
+    if (orven::dokumenty::OkresZamkniety(u, m_otwarcie.idSpolki, m_otwarcie.idOkres)) {
         ui::ShowMessage(kZamknietyWprowadzanie);
         return false;
     }
@@ -454,8 +455,8 @@ bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
 
 void Tform_dok_edit::nowyDokument(UnitOfWork& u)
 {
-    const auto nowy = orven::dokumenty::NowyDokument(u, m_nowy.idDokTyp, m_nowy.idOkres, m_nowy.idSpolki,
-                                                     m_nowy.idKontrah, QDate::currentDate());
+    const auto nowy = orven::dokumenty::NowyDokument(u, m_otwarcie.idDokTyp, m_otwarcie.idOkres, m_otwarcie.idSpolki,
+                                                     m_otwarcie.idKontrah, QDate::currentDate());
     m_dok = nowy.dok;
     m_kod = nowy.kod;
     m_edycja = true;

@@ -20,6 +20,14 @@ DialogEdycji::DialogEdycji(Kontekst& k, QWidget* owner, EdycjaRekordu& sterownik
 
 DialogEdycji::~DialogEdycji() = default;
 
+void DialogEdycji::Otworz(TrybEdycji tryb, const Value& klucz)
+{
+    m_klucz = tryb == TrybEdycji::Dodaj ? Value() : klucz;
+    otworzWTrybie(tryb, klucz);
+}
+
+void DialogEdycji::otworzWTrybie(TrybEdycji tryb, const Value& klucz) { m_sterownik->otworz(*m_strona, tryb, klucz); }
+
 void DialogEdycji::ustawStrone(std::unique_ptr<StronaEdycji> strona)
 {
     m_wlasnaStrona = std::move(strona);

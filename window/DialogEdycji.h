@@ -24,6 +24,14 @@ public:
     // The connections, user and settings the window works with.
     wspolne::Kontekst& kontekst() const { return *m_kontekst; }
 
+    // Opens the window in a mode on the row `klucz` (null when adding), what else the
+    // window needs set on it before; a shown mode returns when the window has closed.
+    // Errors before the window is shown leave this call.
+    void Otworz(wspolne::TrybEdycji tryb, const Value& klucz);
+    // The row the window was opened on; after adding, the new row's once it was made
+    // (null before, or when the engine gives it only with the write).
+    const Value& klucz() const { return m_klucz; }
+
     // A close (accept, reject, the window's cross) commits the work first; a failed
     // commit or release keeps the window open, its second failure asks to give the
     // changes up.
@@ -38,6 +46,12 @@ protected:
     // live as long as the window.
     DialogEdycji(wspolne::Kontekst& k, QWidget* owner, wspolne::EdycjaRekordu& sterownik,
                  wspolne::StronaEdycji& strona);
+
+    // The opening in its mode: the driver's over the window's steps. A window with
+    // refusals or a choice before the driver, or a rule of its own, runs them here.
+    virtual void otworzWTrybie(wspolne::TrybEdycji tryb, const Value& klucz);
+    // The key of the row the window made when adding.
+    void ustawKlucz(const Value& klucz) { m_klucz = klucz; }
 
     // The driver of the edit and the window's steps it runs (set in the constructor).
     wspolne::EdycjaRekordu& sterownik() { return *m_sterownik; }
@@ -86,6 +100,7 @@ private:
     wspolne::EdycjaRekordu* m_sterownik;
     std::unique_ptr<wspolne::StronaEdycji> m_wlasnaStrona;
     wspolne::StronaEdycji* m_strona = nullptr;
+    Value m_klucz;
     bool m_zamknieta = true;
     bool m_rezygnujKlawiszem = false;
     int m_nieudaneZamkniecia = 0;

@@ -12,7 +12,6 @@
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +20,6 @@
 using namespace orven;
 using namespace orven::wspolne;
 using orven::test::execCommitted;
-using orven::test::scalarCommitted;
 
 namespace {
 
@@ -46,17 +44,29 @@ Opis opis(Okno o)
 {
     switch (o) {
     case Okno::Dokument:
-        return {"Dokument", "DOK", "ID_DOK", 101, "OPIS", true,
+        return {"Dokument",
+                "DOK",
+                "ID_DOK",
+                101,
+                "OPIS",
+                true,
                 [](QDialog* d) { return static_cast<Tform_dok_edit*>(d)->E_Opis; }};
     case Okno::PozycjaRaportu:
-        return {"PozycjaRaportu", "DOK", "ID_DOK", 201, "OPIS", true,
-                [](QDialog* d) { return static_cast<Tform_rap_edit*>(d)->e_opis; }};
+        return {"PozycjaRaportu", "DOK", "ID_DOK", 201, "OPIS", true, [](QDialog* d) {
+                    return static_cast<Tform_rap_edit*>(d)->e_opis;
+                }};
     case Okno::Raport:
-        return {"Raport", "RAPORTY", "ID_RAPORT", 5, "BO", false,
+        return {"Raport",
+                "RAPORTY",
+                "ID_RAPORT",
+                5,
+                "BO",
+                false,
                 [](QDialog* d) { return static_cast<Tform_raport_edit*>(d)->e_bo; }};
     case Okno::BilansOtwarcia:
-        return {"BilansOtwarcia", "DOK", "ID_DOK", 501, "OPIS", true,
-                [](QDialog* d) { return static_cast<Tform_bo_edit*>(d)->E_Opis; }};
+        return {"BilansOtwarcia", "DOK", "ID_DOK", 501, "OPIS", true, [](QDialog* d) {
+                    return static_cast<Tform_bo_edit*>(d)->E_Opis;
+                }};
     }
     return {};
 }
@@ -78,10 +88,7 @@ protected:
         test::ensureApp();
         if (!serwer.dziala())
             GTEST_SKIP() << "no private Firebird server: " << serwer.powod().toStdString();
-        const QString plik = serwer.plik(QStringLiteral("orven.fdb"));
-        ASSERT_TRUE(QFile::copy(test::freshUpgradedOrvenDb(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        params = serwer.parametry(plik);
+        params = serwer.bazaOrven();
         c.open(params);
         inny.open(params);
         const char* sql[] = {
@@ -116,17 +123,7 @@ protected:
     }
 
     // What another workstation reads now (its connection opened again when it was lost).
-    Value odczyt(const QString& sql)
-    {
-        for (int proba = 0;; ++proba) {
-            try {
-                return scalarCommitted(inny, sql);
-            } catch (const DbError& e) {
-                if (!e.connectionLost() || proba > 0)
-                    throw;
-            }
-        }
-    }
+    Value odczyt(const QString& sql) { return test::odczytPoUtracie(inny, sql); }
     Value wartosc(const Opis& o, const char* kolumna)
     {
         return odczyt(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
@@ -141,26 +138,20 @@ protected:
         case Okno::Dokument: {
             Tform_dok_edit w(k);
             w.IdUzytkownika = kUzytkownik;
-            w.Otworz({.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOd});
+            w.ustawOtwarcie({.okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOd});
+            w.Otworz(TrybEdycji::Popraw, Value(101));
             return;
         }
         case Okno::PozycjaRaportu: {
             Tform_rap_edit w(k);
-            w.Otworz({.tryb = TrybEdycji::Popraw,
-                      .klucz = Value(201),
-                      .idOkres = 10,
-                      .idRaport = 5,
-                      .idSpolki = 1,
-                      .dataOd = kOd,
-                      .dataDo = kDo});
+            w.ustawOtwarcie({.idOkres = 10, .idRaport = 5, .idSpolki = 1, .dataOd = kOd, .dataDo = kDo});
+            w.Otworz(TrybEdycji::Popraw, Value(201));
             return;
         }
         case Okno::Raport: {
             Tform_raport_edit w(k);
-            QVariant klucz(5);
-            w.Otworz({.tryb = TrybEdycji::Popraw, .idSpolki = 1, .idOkres = 10, .kasa = true, .dataOd = kOd,
-                      .dataDo = kDo},
-                     klucz);
+            w.ustawOtwarcie({.idSpolki = 1, .idOkres = 10, .kasa = true, .dataOd = kOd, .dataDo = kDo});
+            w.Otworz(TrybEdycji::Popraw, Value(5));
             return;
         }
         case Okno::BilansOtwarcia: {
@@ -257,10 +248,10 @@ TEST_P(UtrataPolaczeniaOkien, TheClerkLeavesTheWindowAndTheProgramRuns)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OknaIKlawisze, UtrataPolaczeniaOkien,
-    ::testing::Combine(::testing::Values(Okno::Dokument, Okno::PozycjaRaportu, Okno::Raport, Okno::BilansOtwarcia),
-                       ::testing::Values(Klawisz::Rezygnuj, Klawisz::Esc, Klawisz::Zapisz)),
-    [](const ::testing::TestParamInfo<std::tuple<Okno, Klawisz>>& i) {
-        return std::string(opis(std::get<0>(i.param)).nazwa) + nazwa(std::get<1>(i.param));
-    });
+INSTANTIATE_TEST_SUITE_P(OknaIKlawisze, UtrataPolaczeniaOkien,
+                         ::testing::Combine(::testing::Values(Okno::Dokument, Okno::PozycjaRaportu, Okno::Raport,
+                                                              Okno::BilansOtwarcia),
+                                            ::testing::Values(Klawisz::Rezygnuj, Klawisz::Esc, Klawisz::Zapisz)),
+                         [](const ::testing::TestParamInfo<std::tuple<Okno, Klawisz>>& i) {
+                             return std::string(opis(std::get<0>(i.param)).nazwa) + nazwa(std::get<1>(i.param));
+                         });

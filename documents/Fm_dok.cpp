@@ -899,15 +899,10 @@ void Tform_dok::AC_Gen_SklExecute()
 
     // The run: the window's actions wait; the bar shows the members walked.
     dokumenty::GenerowanieSkladek::Wynik w;
-    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-        UnitOfWork u(*m_conn);
+    const bool doKonca = generuj(QStringLiteral("składek"), [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);
-        u.commit();
+        return w.przerwano;
     });
-    if (!blad.isEmpty())
-        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
-    else if (w.przerwano)
-        komunikatPrzerwania(QStringLiteral("składek"));
-    else
+    if (doKonca)
         ui::MessageDlg(dokumenty::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }

@@ -139,10 +139,13 @@ private:
     void polaczGenerowanie();
     std::function<bool(int, int)> pokazPostep();
     void ukryjPostep();
-    // A run with the bar shown, then hidden and the list re-read; the engine's error text, empty when none.
-    QString generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg);
-    // "Generowanie dokumenów <slowo> przerwane." and that nothing was kept.
-    static void komunikatPrzerwania(const QString& slowo);
+    // One generation run, written in a unit of its own with the bar shown, then the bar
+    // hidden and the list re-read. `bieg` runs the rule in the unit and says whether the
+    // user interrupted it. The engine's error, or the interruption ("Generowanie
+    // dokumenów <slowo> przerwane." and that nothing was kept), is told here; true when
+    // the run went to its end, for the caller's closing message.
+    bool generuj(const QString& slowo,
+                 const std::function<bool(orven::UnitOfWork&, const std::function<bool(int, int)>&)>& bieg);
     void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);
     orven::Connection* m_conn = nullptr;
     bool m_wstrzymaj = false; // box changes made in a batch re-read once

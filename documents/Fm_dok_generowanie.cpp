@@ -49,11 +49,16 @@ void Tform_dok::ukryjPostep()
     pokazLicznik();
 }
 
-QString Tform_dok::generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg)
+bool Tform_dok::generuj(const QString& slowo,
+                        const std::function<bool(UnitOfWork&, const std::function<bool(int, int)>&)>& bieg)
 {
     QString blad;
+    bool przerwano = false;
     try {
-        przebieg(pokazPostep());
+        const std::function<bool(int, int)> postep = pokazPostep();
+        UnitOfWork u(*m_conn);
+        przerwano = bieg(u, postep);
+        u.commit();
     } catch (const dokumenty::BladGenerowania& e) {
         blad = e.tekstZ(okna::opisBleduBazy(e.przyczyna(), nullptr));
     } catch (const Odmowa& e) {
@@ -63,14 +68,17 @@ QString Tform_dok::generujZPostepem(const std::function<void(const std::function
         blad = okna::opisBleduBazy(e, nullptr);
     }
     ukryjPostep();
-    return blad;
-}
-
-void Tform_dok::komunikatPrzerwania(const QString& slowo)
-{
-    ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
-                       + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
-                   ui::DlgType::Information, {ui::Ok});
+    if (!blad.isEmpty()) {
+        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
+        return false;
+    }
+    if (przerwano) {
+        ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
+                           + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
+                       ui::DlgType::Information, {ui::Ok});
+        return false;
+    }
+    return true;
 }
 
 void Tform_dok::AC_Gen_OdsetkiExecute()
@@ -103,17 +111,15 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     }
 
     dokumenty::GenerowanieOdsetek::Wynik w;
-    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-        UnitOfWork u(*m_conn);
+    const bool doKonca = generuj(QStringLiteral("odsetek"), [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);
-        u.commit();
+        // A run with no receivables is told so rather than as interrupted.
+        return w.przerwano && w.naleznosci != 0;
     });
-    if (!blad.isEmpty())
-        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
-    else if (w.naleznosci == 0)
+    if (!doKonca)
+        return;
+    if (w.naleznosci == 0)
         ui::ShowMessage(dokumenty::GenerowanieOdsetek::brakDokumentow());
-    else if (w.przerwano)
-        komunikatPrzerwania(QStringLiteral("odsetek"));
     else
         ui::MessageDlg(dokumenty::GenerowanieOdsetek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }
@@ -188,15 +194,10 @@ void Tform_dok::AC_GenDOKExecute()
             != ui::Yes;
 
     dokumenty::GenerowanieWezwan::Wynik w;
-    const QString blad = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-        UnitOfWork u(*m_conn);
+    const bool doKonca = generuj(slowo, [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);
-        u.commit();
+        return w.przerwano;
     });
-    if (!blad.isEmpty())
-        ui::MessageDlg(blad, ui::DlgType::Error, {ui::Ok});
-    else if (w.przerwano)
-        komunikatPrzerwania(slowo);
-    else
+    if (doKonca)
         ui::MessageDlg(dokumenty::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});
 }

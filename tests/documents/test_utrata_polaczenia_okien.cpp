@@ -40,46 +40,20 @@ struct Opis {
     QLineEdit* (*pole)(QDialog*);
 };
 
-Opis opis(Okno o)
-{
-    switch (o) {
-    case Okno::Dokument:
-        return {"Dokument",
-                "DOK",
-                "ID_DOK",
-                101,
-                "OPIS",
-                true,
-                [](QDialog* d) { return static_cast<Tform_dok_edit*>(d)->E_Opis; }};
-    case Okno::PozycjaRaportu:
-        return {"PozycjaRaportu", "DOK", "ID_DOK", 201, "OPIS", true, [](QDialog* d) {
-                    return static_cast<Tform_rap_edit*>(d)->e_opis;
-                }};
-    case Okno::Raport:
-        return {"Raport",
-                "RAPORTY",
-                "ID_RAPORT",
-                5,
-                "BO",
-                false,
-                [](QDialog* d) { return static_cast<Tform_raport_edit*>(d)->e_bo; }};
-    case Okno::BilansOtwarcia:
-        return {"BilansOtwarcia", "DOK", "ID_DOK", 501, "OPIS", true, [](QDialog* d) {
-                    return static_cast<Tform_bo_edit*>(d)->E_Opis;
-                }};
-    }
-    return {};
-}
-
-const char* nazwa(Klawisz k)
-{
-    switch (k) {
-    case Klawisz::Rezygnuj: return "Rezygnuj";
-    case Klawisz::Esc: return "Esc";
-    case Klawisz::Zapisz: return "Zapisz";
-    }
-    return "";
-}
+// In the order of Okno.
+const Opis kOkna[] = {
+    {"Dokument", "DOK", "ID_DOK", 101, "OPIS", true,
+     [](QDialog* d) -> QLineEdit* { return static_cast<Tform_dok_edit*>(d)->E_Opis; }},
+    {"PozycjaRaportu", "DOK", "ID_DOK", 201, "OPIS", true,
+     [](QDialog* d) -> QLineEdit* { return static_cast<Tform_rap_edit*>(d)->e_opis; }},
+    {"Raport", "RAPORTY", "ID_RAPORT", 5, "BO", false,
+     [](QDialog* d) -> QLineEdit* { return static_cast<Tform_raport_edit*>(d)->e_bo; }},
+    {"BilansOtwarcia", "DOK", "ID_DOK", 501, "OPIS", true,
+     [](QDialog* d) -> QLineEdit* { return static_cast<Tform_bo_edit*>(d)->E_Opis; }},
+};
+const Opis& opis(Okno o) { return kOkna[int(o)]; }
+// In the order of Klawisz.
+const char* const kKlawisze[] = {"Rezygnuj", "Esc", "Zapisz"};
 
 class UtrataPolaczeniaOkien : public ::testing::TestWithParam<std::tuple<Okno, Klawisz>> {
 protected:
@@ -185,7 +159,7 @@ QPushButton* przycisk(QDialog* d, const QString& tekst)
 TEST_P(UtrataPolaczeniaOkien, TheClerkLeavesTheWindowAndTheProgramRuns)
 {
     const auto [okno, klawisz] = GetParam();
-    const Opis o = opis(okno);
+    const Opis& o = opis(okno);
     const QString przed = wartosc(o, o.kolumna).toString();
     int pytania = 0;
     c.retryReconnect = [&](const DbError&) {
@@ -253,5 +227,6 @@ INSTANTIATE_TEST_SUITE_P(OknaIKlawisze, UtrataPolaczeniaOkien,
                                                               Okno::BilansOtwarcia),
                                             ::testing::Values(Klawisz::Rezygnuj, Klawisz::Esc, Klawisz::Zapisz)),
                          [](const ::testing::TestParamInfo<std::tuple<Okno, Klawisz>>& i) {
-                             return std::string(opis(std::get<0>(i.param)).nazwa) + nazwa(std::get<1>(i.param));
+                             return std::string(opis(std::get<0>(i.param)).nazwa)
+                                 + kKlawisze[int(std::get<1>(i.param))];
                          });

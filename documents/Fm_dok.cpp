@@ -891,11 +891,8 @@ void Tform_dok::AC_Gen_SklExecute()
         *cel = v.data;
     }
     p.idDekret = d->wybranyDekret();
-    const QString odmowa = gen.sprawdz(p);
-    if (!odmowa.isEmpty()) {
-        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    if (odmowaGenerowania(gen.sprawdz(p)))
         return;
-    }
 
     // The run: the window's actions wait; the bar shows the members walked.
     dokumenty::GenerowanieSkladek::Wynik w;

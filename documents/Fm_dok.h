@@ -146,6 +146,8 @@ private:
     // the run went to its end, for the caller's closing message.
     bool generuj(const QString& slowo,
                  const std::function<bool(orven::UnitOfWork&, const std::function<bool(int, int)>&)>& bieg);
+    // The rule's refusal of a run's parameters, told as an error; true when there is one.
+    static bool odmowaGenerowania(const QString& odmowa);
     void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);
     orven::Connection* m_conn = nullptr;
     bool m_wstrzymaj = false; // box changes made in a batch re-read once

@@ -81,6 +81,14 @@ bool Tform_dok::generuj(const QString& slowo,
     return true;
 }
 
+bool Tform_dok::odmowaGenerowania(const QString& odmowa)
+{
+    if (odmowa.isEmpty())
+        return false;
+    ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    return true;
+}
+
 void Tform_dok::AC_Gen_OdsetkiExecute()
 {
     if (m_biegnie)
@@ -104,11 +112,8 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     p.dataWp = d->d_data_wp->date();
     p.dataPlatnosci = d->d_data_plat->date();
     dokumenty::GenerowanieOdsetek gen(*m_conn);
-    const QString odmowa = gen.sprawdz(p);
-    if (!odmowa.isEmpty()) {
-        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    if (odmowaGenerowania(gen.sprawdz(p)))
         return;
-    }
 
     dokumenty::GenerowanieOdsetek::Wynik w;
     const bool doKonca = generuj(QStringLiteral("odsetek"), [&](UnitOfWork& u, const auto& postep) {
@@ -182,10 +187,8 @@ void Tform_dok::AC_GenDOKExecute()
     QString odmowa = gen.sprawdz(p);
     if (odmowa.isEmpty())
         odmowa = dokumenty::CzytajLiczbyWezwan(d->e_il_dni->text(), d->e_kwota->text(), p).value_or(QString());
-    if (!odmowa.isEmpty()) {
-        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    if (odmowaGenerowania(odmowa))
         return;
-    }
     // A reminder charges its cost: members reminded on this date already get
     // another only when the user asks for a new round.
     if (const int juz = gen.juzUpomniani(p); juz > 0)

@@ -11,6 +11,7 @@ namespace orven::dokumenty {
 DialogDokumentu::DialogDokumentu(Kontekst& k, QWidget* owner)
     : DialogEdycji(k, owner, QStringLiteral("DOK"), QStringLiteral("ID_DOK"))
 {
+    rezygnujKlawiszem();
 }
 
 void DialogDokumentu::StronaDokumentu::komunikat(const QString& tekst)

@@ -95,6 +95,7 @@ Tform_raport_edit::Tform_raport_edit(Kontekst& k, QWidget* owner)
     uklad->addLayout(przyciskiEdycji(BitBtn1, BitBtn2));
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_raport_edit::AC_ZapiszExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_raport_edit::AC_RezygnujExecute);
+    rezygnujKlawiszem();
 }
 
 // Whatever was not saved (for a close also the totals) is undone with the session.
@@ -153,9 +154,9 @@ bool Tform_raport_edit::pobierz()
     return true;
 }
 
-void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
+void Tform_raport_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
-    const TrybEdycji tryb = o.tryb;
+    const Otwarcie& o = m_otwarcie;
     if (tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj)
         return;
     DataOd = o.dataOd;
@@ -166,9 +167,7 @@ void Tform_raport_edit::Otworz(const Otwarcie& o, QVariant& klucz)
     m_otwarte = Otwarte {o.idSpolki, o.idOkres, o.kasa ? 0 : o.idRachunek};
     if (Kasa)
         ukladKasy();
-    sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(klucz.toInt()));
-    if (m_nowy)
-        klucz = m_raport.idRaport;
+    DialogEdycji::otworzWTrybie(tryb, tryb == TrybEdycji::Dodaj ? Value() : klucz);
 }
 
 bool Tform_raport_edit::wczytaj(UnitOfWork& u, int idRaport)
@@ -214,6 +213,7 @@ void Tform_raport_edit::nowy(UnitOfWork& u)
     if (!m_nowy)
         return;
     m_raport = *n;
+    ustawKlucz(Value(m_raport.idRaport));
     m_edycja = true;
     e_data_od->setFocus();
 }
@@ -270,7 +270,5 @@ void Tform_raport_edit::AC_ZapiszExecute() { zapiszZPrzycisku(); }
 void Tform_raport_edit::AC_RezygnujExecute()
 {
     // Everything since the opening is undone, for a close also its totals.
-    rezygnuj();
+    rezygnujZPrzycisku();
 }
-
-void Tform_raport_edit::reject() { AC_RezygnujExecute(); }

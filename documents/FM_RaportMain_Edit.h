@@ -10,16 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVariant>
 #include <memory>
 
 class Tform_raport_edit : public orven::okna::DialogEdycji {
     Q_OBJECT
 
 public:
-    // What the report is opened for and from which register.
+    // Which register the report is opened from (ustawOtwarcie, before Otworz: Popraw or
+    // Dodaj; others do nothing).
     struct Otwarcie {
-        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Popraw; // Popraw or Dodaj; others do nothing
         bool zamknij = false; // with Popraw: the report is totalled and closed
         int idSpolki = 0;
         int idOkres = 0;
@@ -34,9 +33,9 @@ public:
     // The header of a new report, shown from the register's sources.
     void ustawNaglowek(const QString& spolka, const QString& bank, const QString& konto, const QString& okres);
 
-    // Shows the window modally and returns when it has closed. Adding returns the new
-    // report's key in `klucz`.
-    void Otworz(const Otwarcie& o, QVariant& klucz);
+    // Otworz shows the window modally and returns when it has closed; an added
+    // report's key is klucz() then.
+    void ustawOtwarcie(const Otwarcie& o) { m_otwarcie = o; }
 
     orven::wspolne::TrybEdycji Tryb = orven::wspolne::TrybEdycji::Popraw;
     bool Zamykany = false;
@@ -45,7 +44,6 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
-    void reject() override;
 
     const orven::dokumenty::RaportEdycja& raport() const { return m_raport; }
 
@@ -85,7 +83,9 @@ private:
     void zapisz(orven::UnitOfWork& u);
     void ukladKasy();
     QString opisBledu(const orven::DbError& e) const override;
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz) override;
 
+    Otwarcie m_otwarcie;
     Otwarte m_otwarte;
     orven::dokumenty::RaportEdycja m_raport;
     // A new report was numbered (none while the account has an open one).

@@ -33,10 +33,9 @@ QString tekst(const char* t) { return QString::fromUtf8(t); }
 void informacja(const char* t) { ui::MessageDlg(tekst(t), ui::DlgType::Information, {ui::Ok}); }
 
 // The report window opened from the register's company, period and account.
-Tform_raport_edit::Otwarcie otwarcieRaportu(const Tform_rap& r, TrybEdycji tryb, bool zamknij)
+Tform_raport_edit::Otwarcie otwarcieRaportu(const Tform_rap& r, bool zamknij)
 {
     Tform_raport_edit::Otwarcie o;
-    o.tryb = tryb;
     o.zamknij = zamknij;
     o.idSpolki = r.IdSpolki;
     o.idOkres = r.IdOkres;
@@ -469,18 +468,20 @@ void Tform_rap::AC_RAP_OtworzExecute()
             ui::MessageDlg(t, ui::DlgType::Information, {ui::Ok});
         return;
     }
-    QVariant klucz;
+    Value klucz;
     {
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
         w->ustawNaglowek(l_spolka->text(),
                          q_rach->isEmpty() ? QString() : q_rach->value(QStringLiteral("BANK")).toString(),
                          l_rach->text(), l_okres->text());
-        w->Otworz(otwarcieRaportu(*this, TrybEdycji::Dodaj, false), klucz);
+        w->ustawOtwarcie(otwarcieRaportu(*this, false));
+        w->Otworz(TrybEdycji::Dodaj, Value());
+        klucz = w->klucz();
     }
     transakcjaOdczytu().refresh();
     q_rap->refresh();
-    if (klucz.isValid())
-        q_rap->locate(QStringLiteral("ID_RAPORT"), Value(klucz.toInt()));
+    if (!klucz.isNull())
+        q_rap->locate(QStringLiteral("ID_RAPORT"), klucz);
 }
 
 void Tform_rap::AC_RAP_PoprawExecute()
@@ -490,13 +491,11 @@ void Tform_rap::AC_RAP_PoprawExecute()
         return;
     const int dok = idDokumentu();
     if (!raportZamkniety()) {
-        QVariant klucz(raport);
-        {
-            std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
-            if (!q_poz->isEmpty())
-                w->e_data_od->setReadOnly(true);
-            w->Otworz(otwarcieRaportu(*this, TrybEdycji::Popraw, false), klucz);
-        }
+        std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
+        if (!q_poz->isEmpty())
+            w->e_data_od->setReadOnly(true);
+        w->ustawOtwarcie(otwarcieRaportu(*this, false));
+        w->Otworz(TrybEdycji::Popraw, Value(raport));
     } else if (okresZamkniety()) {
         informacja(komunikat::kOkresZamknietyModyfikacja);
         return;
@@ -529,9 +528,9 @@ void Tform_rap::AC_RAP_ZamknijExecute()
     if (ui::MessageDlg(tekst(komunikat::kCzyZamknacRaport), ui::DlgType::Confirmation, {ui::Yes, ui::No}) != ui::Yes)
         return;
     {
-        QVariant klucz(raport);
         std::unique_ptr<Tform_raport_edit> w(new Tform_raport_edit(kontekst(), this));
-        w->Otworz(otwarcieRaportu(*this, TrybEdycji::Popraw, true), klucz);
+        w->ustawOtwarcie(otwarcieRaportu(*this, true));
+        w->Otworz(TrybEdycji::Popraw, Value(raport));
     }
     AC_OdswiezExecute();
 }
@@ -548,16 +547,15 @@ void Tform_rap::oknoPozycji(TrybEdycji tryb, int idDok, int idDokTyp, const QDat
 {
     std::unique_ptr<Tform_rap_edit> w(new Tform_rap_edit(kontekst(), this));
     w->ustawSpolke(l_spolka->text());
-    w->Otworz({.tryb = tryb,
-               .klucz = idDok ? Value(idDok) : Value(),
-               .idDokTyp = idDokTyp,
-               .idOkres = IdOkres,
-               .idRaport = idRaportu(),
-               .idRachunek = Kasa == 1 ? 0 : IdRachunek,
-               .idSpolki = IdSpolki,
-               .dataOd = q_rap->value(QStringLiteral("DATA_OD")).toDate(),
-               .dataDo = doDnia});
-    const int nowy = w->pozycja().idDok;
+    w->ustawOtwarcie({.idDokTyp = idDokTyp,
+                      .idOkres = IdOkres,
+                      .idRaport = idRaportu(),
+                      .idRachunek = Kasa == 1 ? 0 : IdRachunek,
+                      .idSpolki = IdSpolki,
+                      .dataOd = q_rap->value(QStringLiteral("DATA_OD")).toDate(),
+                      .dataDo = doDnia});
+    w->Otworz(tryb, idDok ? Value(idDok) : Value());
+    const int nowy = w->klucz().toInt();
     w.reset();
     if (tryb == TrybEdycji::Dodaj || tryb == TrybEdycji::Pokaz) {
         const int raport = idRaportu();

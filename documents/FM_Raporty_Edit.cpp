@@ -206,6 +206,7 @@ void Tform_rap_edit::polaczAkcje()
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { pm_kwoty->popup(QCursor::pos()); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tform_rap_edit::AC_ZapiszExecute);
     connect(BitBtn1, &QPushButton::clicked, this, &Tform_rap_edit::AC_RezygnujExecute);
+    rezygnujKlawiszem();
     connect(b_kth, &QToolButton::clicked, this, &Tform_rap_edit::AC_ListaKthExecute);
     DBEdit4->installEventFilter(this);
     DBEdit5->installEventFilter(this);
@@ -303,19 +304,18 @@ void Tform_rap_edit::tylkoPokaz()
     SpeedButton4->setEnabled(false);
 }
 
-void Tform_rap_edit::Otworz(const Otwarcie& o)
+void Tform_rap_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
-    DataOd = o.dataOd;
-    DataDo = o.dataDo;
-    TrybEdycji tryb = o.tryb;
+    DataOd = m_otwarcie.dataOd;
+    DataDo = m_otwarcie.dataDo;
     m_tryb = tryb;
-    const int idDok = o.klucz.isNull() ? 0 : o.klucz.toInt();
+    const int idDok = klucz.isNull() ? 0 : klucz.toInt();
     if (tryb == TrybEdycji::Dodaj) {
         // No member chosen: no document is made.
         const std::optional<int> wybrany = okna::wybierzKontrahenta(this, kontekst());
         if (!wybrany)
             return;
-        m_nowa = Nowa {o.idDokTyp, o.idOkres, o.idRaport, o.idRachunek, o.idSpolki, *wybrany};
+        m_idKontrah = *wybrany;
     } else if (tryb == TrybEdycji::Popraw || tryb == TrybEdycji::Usun) {
         // A document deleted meanwhile: nothing happens.
         if (!wczytaj(idDok))
@@ -326,7 +326,7 @@ void Tform_rap_edit::Otworz(const Otwarcie& o)
         return;
     }
     try {
-        sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(idDok));
+        DialogEdycji::otworzWTrybie(tryb, tryb == TrybEdycji::Dodaj ? Value() : Value(idDok));
     } catch (const DbError& e) {
         if (tryb != TrybEdycji::Usun || !m_usuniety)
             throw;
@@ -369,8 +369,8 @@ void Tform_rap_edit::usunDokument(UnitOfWork& u)
 
 void Tform_rap_edit::nowa(UnitOfWork& u)
 {
-    const Nowa& n = m_nowa;
-    m_poz = NowaPozycja(u, n.idDokTyp, n.idOkres, n.idRaport, n.idRachunek, n.idSpolki, n.idKontrah);
+    const Otwarcie& n = m_otwarcie;
+    m_poz = NowaPozycja(u, n.idDokTyp, n.idOkres, n.idRaport, n.idRachunek, n.idSpolki, m_idKontrah);
     m_typ = CzytajTyp(u, n.idDokTyp).value_or(TypPozycji {});
     m_edycja = true;
     setWindowTitle(QStringLiteral("Pozycja raportu"));
@@ -574,6 +574,8 @@ void Tform_rap_edit::zapisz(UnitOfWork& u)
     UnitOfWork zapis(u);
     ZapiszPozycje(zapis, m_poz, m_tryb == TrybEdycji::Dodaj, DataOd, DataDo);
     zapis.commit();
+    if (m_tryb == TrybEdycji::Dodaj)
+        ustawKlucz(Value(m_poz.idDok));
     // The save wrote BLOKADA 0 with the document.
     sterownik().blokadaZwolnionaZapisem();
     m_edycja = false;
@@ -585,7 +587,5 @@ void Tform_rap_edit::AC_RezygnujExecute()
 {
     // Only this window's work is undone (an unpinning committed with the lock stays);
     // the lock is given back at the close.
-    rezygnuj();
+    rezygnujZPrzycisku();
 }
-
-void Tform_rap_edit::reject() { AC_RezygnujExecute(); }

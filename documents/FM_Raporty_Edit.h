@@ -30,10 +30,8 @@ public:
     // The company name the caller shows.
     void ustawSpolke(const QString& nazwa);
 
-    // What the document is opened for and in which report.
+    // The report the document is opened in (ustawOtwarcie, before Otworz).
     struct Otwarcie {
-        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Pokaz;
-        orven::Value klucz; // ID_DOK; null when adding
         // What a new document is made of.
         int idDokTyp = 0;
         int idOkres = 0;
@@ -43,9 +41,9 @@ public:
         QDate dataOd, dataDo; // the report's days, which a document's date keeps to
     };
 
-    // Shows the window modally (a delete only asks) and returns when it has closed;
-    // an added document's key is pozycja().idDok then.
-    void Otworz(const Otwarcie& o);
+    // Otworz shows the window modally (a delete only asks) and returns when it has
+    // closed; an added document's key is klucz() then.
+    void ustawOtwarcie(const Otwarcie& o) { m_otwarcie = o; }
 
     QDate DataOd, DataDo;
     int IdUzytkownika = 0;
@@ -60,7 +58,6 @@ public:
     void DBEdit4Exit(); // the date field left
     void DBEdit5Enter(); // the amount field entered
     void DBEdit5Exit(); // the amount field left
-    void reject() override;
 
     const orven::dokumenty::PozycjaRaportu& pozycja() const { return m_poz; }
     bool edycja() const { return m_edycja; }
@@ -105,10 +102,6 @@ private:
     class Strona;
     friend class Strona;
     friend class orven::okna::StronaFormularza<Tform_rap_edit>;
-    // What a new document is made of, chosen before the driver runs.
-    struct Nowa {
-        int idDokTyp = 0, idOkres = 0, idRaport = 0, idRachunek = 0, idSpolki = 0, idKontrah = 0;
-    };
     // A settled document to modify: unpinned when the user agrees, else only shown.
     orven::wspolne::TrybEdycji trybPoprawy();
     // "Dokument został [częściowo ]rozliczony. ... Czy chcesz rozpiąć spłaty i <co>?"
@@ -120,6 +113,7 @@ private:
     void usunDokument(orven::UnitOfWork& u);
     void pokazModalnie();
     QString opisBledu(const orven::DbError& e) const override;
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz) override;
 
     orven::Transaction& tr() { return sterownik().transakcja(); }
     bool wczytaj(int idDok);
@@ -133,7 +127,8 @@ private:
     bool kwotaEdytowalna() const;
 
     // The driver's session keeps the transaction, the unit and the lock.
-    Nowa m_nowa;
+    Otwarcie m_otwarcie;
+    int m_idKontrah = 0; // the member a new document is made for, chosen before the driver runs
     // The unpinning agreed to before the lock, committed with it.
     bool m_rozpiac = false;
     // The delete was written: an error now is its commit's.

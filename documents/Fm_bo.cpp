@@ -237,7 +237,7 @@ int Tform_bo::edytuj(TrybEdycji tryb, int idDok)
         e->DataDo = q_okresy->value(QStringLiteral("DATA_DO")).toDate();
     }
     e->Otworz(tryb, Value(idDok));
-    return e->Zapisano ? e->dokument().idDok : 0;
+    return e->Zapisano ? e->klucz().toInt() : 0;
 }
 
 void Tform_bo::AC_DodajExecute()

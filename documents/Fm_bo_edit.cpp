@@ -56,6 +56,8 @@ public:
     void zapisz(UnitOfWork& u) override
     {
         ZapiszDokumentBo(u.transaction(), m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, m_w.DataOd, m_w.DataDo);
+        if (m_w.m_tryb == TrybEdycji::Dodaj)
+            m_w.ustawKlucz(Value(m_w.m_dok.idDok));
         m_w.sterownik().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
         m_w.m_zapisany = true;
@@ -132,7 +134,7 @@ Tform_bo_edit::Tform_bo_edit(Kontekst& k, QWidget* owner) : DialogDokumentu(k, o
 
 Tform_bo_edit::~Tform_bo_edit() = default;
 
-void Tform_bo_edit::Otworz(TrybEdycji tryb, const Value& ID_DOK)
+void Tform_bo_edit::otworzWTrybie(TrybEdycji tryb, const Value& ID_DOK)
 {
     if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj
         && tryb != TrybEdycji::Usun)
@@ -143,10 +145,10 @@ void Tform_bo_edit::Otworz(TrybEdycji tryb, const Value& ID_DOK)
         if (!wybrany)
             return;
         m_idKontrah = *wybrany;
-        sterownik().otworz(strona(), tryb, Value());
+        DialogDokumentu::otworzWTrybie(tryb, Value());
         return;
     }
-    sterownik().otworz(strona(), tryb, ID_DOK);
+    DialogDokumentu::otworzWTrybie(tryb, ID_DOK);
 }
 
 bool Tform_bo_edit::wolnoZmieniac()
@@ -235,23 +237,25 @@ bool Tform_bo_edit::pobierzZFormy()
 
 void Tform_bo_edit::AC_ZapiszExecute()
 {
-    try {
-        zapisz();
-    } catch (const OdmowaZapisu& e) {
-        ui::ShowMessage(e.tekst());
-    } catch (const DbError& e) {
-        // Nothing of this save is kept; the lock is given back.
-        sterownik().rezygnuj(strona());
-        ui::ShowException(okna::opisBleduBazy(e, nullptr), e.detail());
-        done(QDialog::Rejected);
-    }
+    // A database error keeps the window with the clerk's edits, to try again or give up.
+    okna::chronione(
+        [this] {
+            try {
+                zapisz();
+            } catch (const OdmowaZapisu& e) {
+                ui::ShowMessage(e.tekst());
+            }
+        },
+        opis());
 }
 
-void Tform_bo_edit::AC_RezygnujExecute()
+void Tform_bo_edit::AC_RezygnujExecute() { rezygnujZPrzycisku(); }
+
+void Tform_bo_edit::wycofaj()
 {
     // Everything since the lock goes, a save whose commit failed too.
     m_zapisany = false;
-    rezygnuj();
+    DialogDokumentu::wycofaj();
 }
 
-void Tform_bo_edit::reject() { AC_RezygnujExecute(); }
+QString Tform_bo_edit::opisBledu(const DbError& e) const { return okna::opisBleduBazy(e, nullptr); }

@@ -17,10 +17,6 @@ public:
     explicit Tform_bo_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_bo_edit() override;
 
-    // Show, modify (under the record lock), add (a member picked first; the new
-    // document's id in dokument()), delete (nothing shown).
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& ID_DOK);
-
     int IdSpolki = 0;
     int IdOkres = 0;
     QDate DataOd, DataDo;
@@ -28,7 +24,6 @@ public:
 
     void AC_ZapiszExecute();
     void AC_RezygnujExecute();
-    void reject() override;
 
     QLabel* L_Numer = nullptr;
     QLabel* L_Nazwisko = nullptr;
@@ -53,6 +48,11 @@ private:
     void pokaz();
     void pokazOkno() override;
     bool pobierzZFormy() override;
+    void wycofaj() override;
+    // Otworz: show, modify (under the record lock), add (a member picked first; the new
+    // document's id in klucz() once saved), delete (nothing shown).
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& ID_DOK) override;
+    QString opisBledu(const orven::DbError& e) const override;
     void opuszczonaKwota();
     void tylkoPokaz();
     // The refusal of a settled document, told; false when there is one.

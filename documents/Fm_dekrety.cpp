@@ -116,5 +116,6 @@ void Tform_dekrety::otworzEdycje(TrybEdycji mode, const Value& key)
     e->e_grupa->setText(pole(q_grupy, "NAZWA").toString());
     e->e_typ->setText(pole(q_typy, "NAZWA").toString());
     e->e_kod->setText(pole(q_typy, "KOD").toString());
-    e->Otworz(mode, mode == TrybEdycji::Dodaj ? Value() : key, pole(q_typy, "ID_DOK_TYP").toInt());
+    e->ustawTyp(pole(q_typy, "ID_DOK_TYP").toInt());
+    e->Otworz(mode, mode == TrybEdycji::Dodaj ? Value() : key);
 }

@@ -101,12 +101,6 @@ QAction* Tform_dekrety_edit::akcjaPozycji(QToolBar* pasek, const char* nazwa, co
 
 Tform_dekrety_edit::~Tform_dekrety_edit() { q_poz->close(); }
 
-void Tform_dekrety_edit::Otworz(TrybEdycji tryb, const Value& idDekret, int idDokTyp)
-{
-    m_typ = idDokTyp;
-    EditWindow::Otworz(tryb, idDekret);
-}
-
 void Tform_dekrety_edit::nowyRekord()
 {
     t_dekrety->setValue(QStringLiteral("ID_DOK_TYP"), m_typ);
@@ -133,7 +127,8 @@ void Tform_dekrety_edit::pozycja(TrybEdycji tryb)
         return;
     std::unique_ptr<Tform_dekrety_poz_edit> p(new Tform_dekrety_poz_edit(kontekst(), this, m_grupa));
     p->ustawTransakcje(transakcja());
-    p->Otworz(tryb, Value(id), t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
+    p->ustawDekret(t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt());
+    p->Otworz(tryb, Value(id));
     p.reset();
     otworzSlowniki();
     if (id)

@@ -16,8 +16,8 @@ public:
     Tform_dekrety_edit(orven::wspolne::Kontekst& k, QWidget* owner, int idDokGrupy);
     ~Tform_dekrety_edit() override;
 
-    // Pokaz, Popraw, Dodaj (a new template of the kind).
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& idDekret, int idDokTyp);
+    // The document type a template added in Otworz is made for (Pokaz, Popraw, Dodaj).
+    void ustawTyp(int idDokTyp) { m_typ = idDokTyp; }
 
     orven::Dataset* t_dekrety = nullptr;
     orven::Dataset* q_poz = nullptr;

@@ -41,6 +41,7 @@ public:
         Dataset* t = m_w.t_poz;
         t->insert();
         t->setValue(QStringLiteral("ID_DEKRET_POZ"), id);
+        m_w.ustawKlucz(Value(id));
         t->setValue(QStringLiteral("ID_DEKRET"), m_w.m_idDekret);
         t->setValue(QStringLiteral("CZY_KONTO_WN"), 1);
         t->setValue(QStringLiteral("CZY_KONTO_MA"), QStringLiteral("1"));
@@ -153,13 +154,12 @@ void Tform_dekrety_poz_edit::ustawTransakcje(Transaction* tr)
     t_poz->setSession(tr);
 }
 
-void Tform_dekrety_poz_edit::Otworz(TrybEdycji tryb, const Value& idDekretPoz, int idDekret)
+void Tform_dekrety_poz_edit::otworzWTrybie(TrybEdycji tryb, const Value& idDekretPoz)
 {
     if (!sterownik().pozyczona()
         || (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj))
         return;
-    m_idDekret = idDekret;
-    sterownik().otworz(strona(), tryb, idDekretPoz);
+    DialogEdycji::otworzWTrybie(tryb, idDekretPoz);
     // A position that was not there leaves nothing open in the caller's transaction.
     porzuc();
 }

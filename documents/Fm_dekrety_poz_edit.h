@@ -20,8 +20,8 @@ public:
 
     // The caller lends its transaction (set before Otworz).
     void ustawTransakcje(orven::Transaction* tr);
-    // Pokaz, Popraw or Dodaj of a position of the template `idDekret`.
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& idDekretPoz, int idDekret);
+    // The template whose position Otworz shows, changes or adds (Pokaz, Popraw, Dodaj).
+    void ustawDekret(int idDekret) { m_idDekret = idDekret; }
 
     orven::Dataset* t_poz = nullptr;
     QLineEdit* e_opis = nullptr;
@@ -45,6 +45,7 @@ private:
     void budujUklad();
     void pokaz();
     void pokazModalnie();
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& idDekretPoz) override;
     void zFormularza();
     int m_grupa;
     int m_idDekret = 0;

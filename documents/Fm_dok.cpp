@@ -39,7 +39,8 @@ using namespace orven::okna;
 using namespace orven::rejestry;
 using namespace orven::wspolne;
 
-std::function<void(Tform_dok&, const Tform_dok_edit::Otwarcie&)> Tform_dok::oknoDokumentu = otworzDokumentRejestru;
+std::function<void(Tform_dok&, TrybEdycji, const Value&, const Tform_dok_edit::Otwarcie&)> Tform_dok::oknoDokumentu
+    = otworzDokumentRejestru;
 
 namespace {
 
@@ -747,7 +748,7 @@ void Tform_dok::AC_PokazExecute()
 {
     if (!oknoDokumentu || idWiersza(q_dok, "ID_DOK") < 1)
         return;
-    oknoDokumentu(*this, {.tryb = TrybEdycji::Pokaz, .idDok = idWiersza(q_dok, "ID_DOK")});
+    oknoDokumentu(*this, TrybEdycji::Pokaz, idWiersza(q_dok, "ID_DOK"), {});
     odswiez();
 }
 
@@ -762,7 +763,7 @@ void Tform_dok::AC_PoprawExecute()
     const int id = idWiersza(q_dok, "ID_DOK");
     if (id < 1)
         return;
-    oknoDokumentu(*this, {.tryb = TrybEdycji::Popraw, .idDok = id});
+    oknoDokumentu(*this, TrybEdycji::Popraw, id, {});
     odswiez();
     q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
 }
@@ -780,7 +781,7 @@ void Tform_dok::AC_DodajExecute()
     ui::execModal(p.get());
     if (!p->Wybrano)
         return;
-    oknoDokumentu(*this, {.tryb = TrybEdycji::Dodaj, .idDokTyp = p->IdDokTyp});
+    oknoDokumentu(*this, TrybEdycji::Dodaj, Value(), {.idDokTyp = p->IdDokTyp});
     odswiez();
 }
 
@@ -822,7 +823,7 @@ void Tform_dok::AC_RozepnijSplatyExecute()
     try {
         // The document window's own unpinning, so both ways in take back the same;
         // it commits it on its own transaction.
-        oknoDokumentu(*this, {.rozepnijSplaty = true, .idDok = id});
+        oknoDokumentu(*this, TrybEdycji::Pokaz, id, {.rozepnijSplaty = true});
         q_dok->refresh();
         q_dok->locate(QStringLiteral("ID_DOK"), Value(id));
     } catch (const std::exception& e) {
@@ -891,23 +892,15 @@ void Tform_dok::AC_Gen_SklExecute()
         *cel = v.data;
     }
     p.idDekret = d->wybranyDekret();
-    const QString odmowa = gen.sprawdz(p);
-    if (!odmowa.isEmpty()) {
-        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    if (odmowaGenerowania(gen.sprawdz(p)))
         return;
-    }
 
     // The run: the window's actions wait; the bar shows the members walked.
     dokumenty::GenerowanieSkladek::Wynik w;
-    const bool udany = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-        UnitOfWork u(*m_conn);
+    const bool doKonca = generuj(QStringLiteral("składek"), [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);
-        dokumenty::ZatwierdzGenerowanie(u, QStringLiteral("składek"));
+        return w.przerwano;
     });
-    if (!udany)
-        return;
-    if (w.przerwano)
-        komunikatPrzerwania(QStringLiteral("składek"));
-    else
+    if (doKonca)
         ui::MessageDlg(dokumenty::GenerowanieSkladek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }

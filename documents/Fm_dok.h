@@ -82,7 +82,9 @@ public:
     // The document window, given what the register chose (the mode and the document, the
     // kind for an add, or the unpinning); the register's dates and boxes fill the rest.
     // A test puts a recorder here. "Pokaż", "Popraw" and "Dodaj" are disabled without it.
-    static std::function<void(Tform_dok& rejestr, const Tform_dok_edit::Otwarcie& o)> oknoDokumentu;
+    static std::function<void(Tform_dok& rejestr, orven::wspolne::TrybEdycji tryb, const orven::Value& idDok,
+                              const Tform_dok_edit::Otwarcie& o)>
+        oknoDokumentu;
 
     void AC_PokazExecute();
     void AC_DodajExecute();
@@ -137,11 +139,15 @@ private:
     void polaczGenerowanie();
     std::function<bool(int, int)> pokazPostep();
     void ukryjPostep();
-    // A run with the bar shown, then hidden and the list re-read; false when it failed, which
-    // is then shown (the engine's own words as the detail).
-    bool generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg);
-    // "Generowanie dokumenów <slowo> przerwane." and that nothing was kept.
-    static void komunikatPrzerwania(const QString& slowo);
+    // One generation run, written in a unit of its own with the bar shown, then the bar
+    // hidden and the list re-read. `bieg` runs the rule in the unit and says whether the
+    // user interrupted it. The engine's error, or the interruption ("Generowanie
+    // dokumenów <slowo> przerwane." and that nothing was kept), is told here; true when
+    // the run went to its end, for the caller's closing message.
+    bool generuj(const QString& slowo,
+                 const std::function<bool(orven::UnitOfWork&, const std::function<bool(int, int)>&)>& bieg);
+    // The rule's refusal of a run's parameters, told as an error; true when there is one.
+    static bool odmowaGenerowania(const QString& odmowa);
     void sortujTytulem(orven::ui::DbGrid* siatka, int kolumna);
     orven::Connection* m_conn = nullptr;
     bool m_wstrzymaj = false; // box changes made in a batch re-read once
@@ -152,4 +158,5 @@ private:
 
 // The document window over the register's transaction and dates (the default of
 // Tform_dok::oknoDokumentu).
-void otworzDokumentRejestru(Tform_dok& r, Tform_dok_edit::Otwarcie o);
+void otworzDokumentRejestru(Tform_dok& r, orven::wspolne::TrybEdycji tryb, const orven::Value& idDok,
+                            Tform_dok_edit::Otwarcie o);

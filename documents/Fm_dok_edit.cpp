@@ -73,6 +73,8 @@ public:
     {
         ZapiszDokument(u, m_w.m_dok, m_w.m_tryb == TrybEdycji::Dodaj, {m_w.OkresOd, m_w.OkresDo, m_w.DataOdsetekOd},
                        m_w.m_pozycje);
+        if (m_w.m_tryb == TrybEdycji::Dodaj)
+            m_w.ustawKlucz(Value(m_w.m_dok.idDok));
         m_w.sterownik().blokadaZwolnionaZapisem();
         m_w.m_edycja = false;
     }
@@ -345,9 +347,9 @@ void Tform_dok_edit::ograniczEdycje()
 
 void Tform_dok_edit::ustawTransakcje(Transaction* trs) { sterownik().ustawTransakcje(trs, trs != nullptr); }
 
-void Tform_dok_edit::Otworz(const Otwarcie& o)
+void Tform_dok_edit::otworzWTrybie(TrybEdycji tryb, const Value& idDok)
 {
-    const TrybEdycji tryb = o.tryb;
+    const Otwarcie& o = m_otwarcie;
     if (tryb == TrybEdycji::Usun && !o.rozepnijSplaty)
         return;
     sterownik().ustawUzytkownika(IdUzytkownika);
@@ -356,14 +358,13 @@ void Tform_dok_edit::Otworz(const Otwarcie& o)
     OkresDo = o.okresDo;
     DataOdsetekOd = o.dataOdsetekOd;
     if (o.rozepnijSplaty) {
-        rozepnijSplaty(o.idDok.toInt());
+        rozepnijSplaty(idDok.toInt());
         return;
     }
     // A lender leaves its commits to the window: the lock and the save are committed
     // in its transaction, with its pending work.
     sterownik().zatwierdzajPozyczona();
-    m_nowy = o;
-    sterownik().otworz(strona(), tryb, tryb == TrybEdycji::Dodaj ? Value() : o.idDok);
+    DialogDokumentu::otworzWTrybie(tryb, tryb == TrybEdycji::Dodaj ? Value() : idDok);
     // Refused before it was shown: whatever the opening wrote goes.
     if (!m_pokazane)
         porzuc();
@@ -441,12 +442,12 @@ bool Tform_dok_edit::rozepnijPrzedEdycja(UnitOfWork& u)
 
 bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
 {
-    if (m_nowy.idDokTyp == BoNaleznosc || m_nowy.idDokTyp == Odsetki) {
+    if (m_otwarcie.idDokTyp == BoNaleznosc || m_otwarcie.idDokTyp == Odsetki) {
         ui::ShowMessage(QStringLiteral("Dla tego typu dokumentu operacja zablokowana."));
         return false;
     }
     // Checked before a number is drawn, so a refusal uses none up.
-    if (orven::dokumenty::OkresZamkniety(u, m_nowy.idSpolki, m_nowy.idOkres)) {
+    if (orven::dokumenty::OkresZamkniety(u, m_otwarcie.idSpolki, m_otwarcie.idOkres)) {
         ui::ShowMessage(kZamknietyWprowadzanie);
         return false;
     }
@@ -455,8 +456,8 @@ bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
 
 void Tform_dok_edit::nowyDokument(UnitOfWork& u)
 {
-    const auto nowy = orven::dokumenty::NowyDokument(u, m_nowy.idDokTyp, m_nowy.idOkres, m_nowy.idSpolki,
-                                                     m_nowy.idKontrah, QDate::currentDate());
+    const auto nowy = orven::dokumenty::NowyDokument(u, m_otwarcie.idDokTyp, m_otwarcie.idOkres, m_otwarcie.idSpolki,
+                                                     m_otwarcie.idKontrah, QDate::currentDate());
     m_dok = nowy.dok;
     m_kod = nowy.kod;
     m_edycja = true;
@@ -547,30 +548,31 @@ QString Tform_dok_edit::opisBledu(const DbError& e) const
 
 void Tform_dok_edit::AC_ZapiszExecute()
 {
-    try {
-        zapisz();
-    } catch (const OdmowaZapisu& e) {
-        pokazWartosci();
-        ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
-    } catch (const DbError& e) {
-        okna::pokazBladBazy(e, opisBledu(e));
-    }
+    okna::chronione(
+        [this] {
+            try {
+                zapisz();
+            } catch (const OdmowaZapisu& e) {
+                pokazWartosci();
+                ui::MessageDlg(e.tekst(), ui::DlgType::Warning, {ui::Ok});
+            }
+        },
+        opis());
 }
 
-void Tform_dok_edit::AC_RezygnujExecute()
+void Tform_dok_edit::AC_RezygnujExecute() { rezygnujZPrzycisku(); }
+
+void Tform_dok_edit::wycofaj()
 {
     if (m_tryb == TrybEdycji::Dodaj) {
         // Nothing of the new document stays, a save whose commit failed included; a
         // lender's pending work does.
         porzuc();
-        done(QDialog::Rejected);
         return;
     }
     // Back to the document as it was locked, the released lock seen at once.
-    rezygnuj();
+    DialogDokumentu::wycofaj();
 }
-
-void Tform_dok_edit::reject() { AC_RezygnujExecute(); }
 
 void Tform_dok_edit::zmienionyTermin()
 {

@@ -19,13 +19,11 @@ class Tform_dok_edit : public orven::dokumenty::DialogDokumentu {
     Q_OBJECT
 
 public:
-    // What the window is opened for. Showing, changing and adding show it modally;
-    // unpinning the document's payments shows nothing. Adding takes the type, period,
-    // company and member; the others the document.
+    // What the window is opened with besides its mode and document (ustawOtwarcie, before
+    // Otworz). Showing, changing and adding show it modally; unpinning the document's
+    // payments shows nothing. Adding takes the type, period, company and member.
     struct Otwarcie {
-        orven::wspolne::TrybEdycji tryb = orven::wspolne::TrybEdycji::Pokaz;
         bool rozepnijSplaty = false; // the register's silent "unpin payments"
-        orven::Value idDok {}; // the document; none when adding
         int idDokTyp = 0;
         int idOkres = 0;
         int idSpolki = 0;
@@ -42,8 +40,8 @@ public:
     // the window wrote, and the silent unpinning is left for the lender to commit.
     void ustawTransakcje(orven::Transaction* trs);
 
-    // Returns when the window has closed. Deleting does nothing here.
-    void Otworz(const Otwarcie& o);
+    // Otworz returns when the window has closed; deleting does nothing here.
+    void ustawOtwarcie(const Otwarcie& o) { m_otwarcie = o; }
     // The work is committed at the close; the window holds the document's lock.
     bool DoZatwierdzenia() const { return sterownik().czekaNaZatwierdzenie(); }
     bool BlokadaWlasna() const { return sterownik().blokadaWlasna(); }
@@ -84,8 +82,6 @@ public:
     QLineEdit* E_KthWoj = nullptr;
     QPushButton* B_ListaKth = nullptr;
 
-    void reject() override;
-
 private:
     void budujKontrahenta(QLayout* uklad);
     void budujDokument(QLayout* uklad);
@@ -104,6 +100,8 @@ private:
     void nowyDokument(orven::UnitOfWork& u);
     void tylkoPokaz();
     void pokazOkno() override;
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& idDok) override;
+    void wycofaj() override;
     QString opisBledu(const orven::DbError& e) const override;
 
     bool wczytaj(orven::SqlSession& s, int idDok);
@@ -117,7 +115,7 @@ private:
     void zmienionaDataPlatnosci();
     void opuszczonaDataDok();
 
-    Otwarcie m_nowy; // what a new document is made of
+    Otwarcie m_otwarcie; // what a new document is made of
     QVector<orven::dokumenty::PozycjaUmorzenia> m_pozycje;
     QString m_kod;
     int m_blokada = 0;

@@ -49,11 +49,16 @@ void Tform_dok::ukryjPostep()
     pokazLicznik();
 }
 
-bool Tform_dok::generujZPostepem(const std::function<void(const std::function<bool(int, int)>&)>& przebieg)
+bool Tform_dok::generuj(const QString& slowo,
+                        const std::function<bool(UnitOfWork&, const std::function<bool(int, int)>&)>& bieg)
 {
     QString blad, szczegoly;
+    bool przerwano = false;
     try {
-        przebieg(pokazPostep());
+        const std::function<bool(int, int)> postep = pokazPostep();
+        UnitOfWork u(*m_conn);
+        przerwano = bieg(u, postep);
+        dokumenty::ZatwierdzGenerowanie(u, slowo);
     } catch (const dokumenty::BladGenerowania& e) {
         blad = e.tekstZ(okna::opisBleduBazy(e.przyczyna(), nullptr));
         szczegoly = e.detail();
@@ -65,16 +70,25 @@ bool Tform_dok::generujZPostepem(const std::function<void(const std::function<bo
         szczegoly = e.detail();
     }
     ukryjPostep();
-    if (!blad.isEmpty())
+    if (!blad.isEmpty()) {
         ui::MessageDlg(blad, szczegoly, ui::DlgType::Error, {ui::Ok});
-    return blad.isEmpty();
+        return false;
+    }
+    if (przerwano) {
+        ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
+                           + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
+                       ui::DlgType::Information, {ui::Ok});
+        return false;
+    }
+    return true;
 }
 
-void Tform_dok::komunikatPrzerwania(const QString& slowo)
+bool Tform_dok::odmowaGenerowania(const QString& odmowa)
 {
-    ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
-                       + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
-                   ui::DlgType::Information, {ui::Ok});
+    if (odmowa.isEmpty())
+        return false;
+    ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    return true;
 }
 
 void Tform_dok::AC_Gen_OdsetkiExecute()
@@ -100,24 +114,19 @@ void Tform_dok::AC_Gen_OdsetkiExecute()
     p.dataWp = d->d_data_wp->date();
     p.dataPlatnosci = d->d_data_plat->date();
     dokumenty::GenerowanieOdsetek gen(*m_conn);
-    const QString odmowa = gen.sprawdz(p);
-    if (!odmowa.isEmpty()) {
-        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    if (odmowaGenerowania(gen.sprawdz(p)))
         return;
-    }
 
     dokumenty::GenerowanieOdsetek::Wynik w;
-    const bool udany = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-        UnitOfWork u(*m_conn);
+    const bool doKonca = generuj(QStringLiteral("odsetek"), [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);
-        dokumenty::ZatwierdzGenerowanie(u, QStringLiteral("odsetek"));
+        // A run with no receivables is told so rather than as interrupted.
+        return w.przerwano && w.naleznosci != 0;
     });
-    if (!udany)
+    if (!doKonca)
         return;
     if (w.naleznosci == 0)
         ui::ShowMessage(dokumenty::GenerowanieOdsetek::brakDokumentow());
-    else if (w.przerwano)
-        komunikatPrzerwania(QStringLiteral("odsetek"));
     else
         ui::MessageDlg(dokumenty::GenerowanieOdsetek::komunikatKonca(w.dokumenty), ui::DlgType::Information, {ui::Ok});
 }
@@ -180,10 +189,8 @@ void Tform_dok::AC_GenDOKExecute()
     QString odmowa = gen.sprawdz(p);
     if (odmowa.isEmpty())
         odmowa = dokumenty::CzytajLiczbyWezwan(d->e_il_dni->text(), d->e_kwota->text(), p).value_or(QString());
-    if (!odmowa.isEmpty()) {
-        ui::MessageDlg(odmowa, ui::DlgType::Error, {ui::Ok});
+    if (odmowaGenerowania(odmowa))
         return;
-    }
     // A reminder charges its cost: members reminded on this date already get
     // another only when the user asks for a new round.
     if (const int juz = gen.juzUpomniani(p); juz > 0)
@@ -192,15 +199,10 @@ void Tform_dok::AC_GenDOKExecute()
             != ui::Yes;
 
     dokumenty::GenerowanieWezwan::Wynik w;
-    const bool udany = generujZPostepem([&](const std::function<bool(int, int)>& postep) {
-        UnitOfWork u(*m_conn);
+    const bool doKonca = generuj(slowo, [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);
-        dokumenty::ZatwierdzGenerowanie(u, slowo);
+        return w.przerwano;
     });
-    if (!udany)
-        return;
-    if (w.przerwano)
-        komunikatPrzerwania(slowo);
-    else
+    if (doKonca)
         ui::MessageDlg(dokumenty::GenerowanieWezwan::komunikatKonca(wezwania, w), ui::DlgType::Information, {ui::Ok});
 }

@@ -28,23 +28,25 @@ QDate dataOdsetekOd(const Tform_dok& r, int rok)
 
 } // namespace
 
-void otworzDokumentRejestru(Tform_dok& r, Tform_dok_edit::Otwarcie o)
+void otworzDokumentRejestru(Tform_dok& r, TrybEdycji tryb, const Value& idDok, Tform_dok_edit::Otwarcie o)
 {
     if (r.q_okr && r.q_okr->rowCount()) {
         o.okresOd = r.q_okr->value(QStringLiteral("DATA_OD")).toDate();
         o.okresDo = r.q_okr->value(QStringLiteral("DATA_DO")).toDate();
     }
     Tform_dok_edit okno(r.kontekst(), &r);
-    if (o.tryb == TrybEdycji::Dodaj) {
+    if (tryb == TrybEdycji::Dodaj) {
         o.idOkres = r.IdOkres;
         o.idSpolki = liczba(r.q_spolki, "ID_SPOLKI");
         o.idKontrah = r.cbx_czy_all_kth->isChecked() ? 0 : liczba(r.q_kth, "ID_KONTRAH");
         o.dataOdsetekOd = dataOdsetekOd(r, QDate::currentDate().year());
-        okno.Otworz(o);
+        okno.ustawOtwarcie(o);
+        okno.Otworz(tryb, idDok);
         return;
     }
     const QDate dataDok = r.q_dok->value(QStringLiteral("DATA_DOK")).toDate();
     const int rok = dataDok.isValid() ? dataDok.year() : QDate::currentDate().year();
     o.dataOdsetekOd = dataOdsetekOd(r, rok);
-    okno.Otworz(o);
+    okno.ustawOtwarcie(o);
+    okno.Otworz(tryb, idDok);
 }

@@ -25,11 +25,8 @@ void PokazDokument(Kontekst& k, QWidget* owner, const DokumentDoPokazania& d)
         // Without a cash-document window a cash document is shown in the document window.
         Tform_dok_edit okno(k, owner);
         okno.ustawTransakcje(&trs);
-        okno.Otworz({.tryb = TrybEdycji::Pokaz,
-                     .idDok = d.idDok,
-                     .okresOd = d.okresOd,
-                     .okresDo = d.okresDo,
-                     .dataOdsetekOd = d.dataOdsetekOd});
+        okno.ustawOtwarcie({.okresOd = d.okresOd, .okresDo = d.okresDo, .dataOdsetekOd = d.dataOdsetekOd});
+        okno.Otworz(TrybEdycji::Pokaz, d.idDok);
     }
     if (trs.active())
         trs.rollback();

@@ -21,14 +21,13 @@ void PokazDokumentKasowy(Kontekst& k, QWidget* owner, Transaction& trs, const Do
     okno.ustawTransakcje(&trs);
     const QDate od = q.value(QStringLiteral("DATA_OD")).toDate();
     const QDate doDnia = q.value(QStringLiteral("DATA_DO")).toDate();
-    okno.Otworz({.tryb = TrybEdycji::Pokaz,
-                 .klucz = Value(d.idDok),
-                 .idDokTyp = d.idDokTyp,
-                 .idOkres = q.value(QStringLiteral("ID_OKRES")).toInt(),
-                 .idRaport = q.value(QStringLiteral("ID_RAPORT")).toInt(),
-                 .idRachunek = q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
-                 .idSpolki = q.value(QStringLiteral("ID_SPOLKI")).toInt(),
-                 .dataOd = od.isValid() ? od : d.okresOd,
-                 .dataDo = doDnia.isValid() ? doDnia : d.okresDo});
+    okno.ustawOtwarcie({.idDokTyp = d.idDokTyp,
+                        .idOkres = q.value(QStringLiteral("ID_OKRES")).toInt(),
+                        .idRaport = q.value(QStringLiteral("ID_RAPORT")).toInt(),
+                        .idRachunek = q.value(QStringLiteral("ID_RACHUNEK")).toInt(),
+                        .idSpolki = q.value(QStringLiteral("ID_SPOLKI")).toInt(),
+                        .dataOd = od.isValid() ? od : d.okresOd,
+                        .dataDo = doDnia.isValid() ? doDnia : d.okresDo});
+    okno.Otworz(TrybEdycji::Pokaz, Value(d.idDok));
 }
 } // namespace orven::dokumenty

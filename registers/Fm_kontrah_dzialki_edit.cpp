@@ -478,23 +478,28 @@ void Tform_kth_dzialki::AC_Usun_Dzier()
     ustawDzierzawcow();
 }
 
-bool Tform_kth_dzialki::Otworz(EdycjaDzialki::Otwieranie jak, const Value& klucz, const KontekstKarty* kx)
+void Tform_kth_dzialki::ustawKarte(const KontekstKarty* kx, bool jakoDzierzawca)
 {
+    m_kontekstKarty = kx;
+    m_jakoDzierzawca = jakoDzierzawca;
+}
+
+void Tform_kth_dzialki::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
+{
+    const KontekstKarty* kx = m_kontekstKarty;
     m_dodawany.reset();
     m_idDodawanego = 0;
-    if (kx && kx->dodawany() && jak.tryb == TrybEdycji::Dodaj) {
+    if (kx && kx->dodawany() && tryb == TrybEdycji::Dodaj) {
         m_dodawany = *kx->dodawany();
         m_idDodawanego = kx->idKontrah();
     }
     // A parcel is added only for the card's member in its company.
-    if (jak.tryb == TrybEdycji::Dodaj && !kx)
-        return false;
-    m_jak = jak;
-    m_kontekstKarty = kx;
+    if (tryb == TrybEdycji::Dodaj && !kx)
+        return;
+    m_jak = EdycjaDzialki::Otwieranie(tryb, m_jakoDzierzawca);
     // A lent transaction: the savepoint is kept for the opener or undone, never committed
     // here; one not shown is undone with the window.
-    sterownik().otworz(strona(), jak.tryb, klucz);
-    return m_zapisano;
+    DialogEdycji::otworzWTrybie(tryb, klucz);
 }
 
 void dzialkaZKarty(DzialkiKarty& karta, EdycjaDzialki::Otwieranie jak)
@@ -522,7 +527,9 @@ void dzialkaZKarty(DzialkiKarty& karta, EdycjaDzialki::Otwieranie jak)
         okno.b_wl->setEnabled(
             (tryb == TrybEdycji::Dodaj && jak.jakoDzierzawca)
             || (tryb == TrybEdycji::Popraw && q->value("PLATNIK").toString() != QStringLiteral("Właściciel")));
-        zmiana = okno.Otworz(jak, Value(klucz), &kx);
+        okno.ustawKarte(&kx, jak.jakoDzierzawca);
+        okno.Otworz(tryb, Value(klucz));
+        zmiana = okno.zapisano();
     }
     if (zmiana) {
         czlonek.odswiezDzialki();

@@ -23,10 +23,12 @@ public:
     Tform_kth_dzialki(orven::wspolne::Kontekst& k, QWidget* owner, orven::Transaction& pozyczona);
     ~Tform_kth_dzialki() override;
 
-    // Shows, modifies, adds as owner or as lessee (both need the card's context) or
-    // deletes (not shown). True when something was written.
-    bool Otworz(orven::rejestry::EdycjaDzialki::Otwieranie jak, const orven::Value& klucz,
-                const orven::rejestry::KontekstKarty* kx = nullptr);
+    // The card the parcel is opened from, and whether an added parcel has the card's
+    // member as its lessee, set before Otworz: it shows, modifies, adds as owner or as
+    // lessee (both need the card's context) or deletes (not shown).
+    void ustawKarte(const orven::rejestry::KontekstKarty* kx, bool jakoDzierzawca = false);
+    // Something was written by Otworz.
+    bool zapisano() const { return m_zapisano; }
 
     orven::rejestry::EdycjaDzialki edycja;
 
@@ -97,11 +99,13 @@ private:
     bool wczytajPola();
     // A database error named by the parcel's number where it was too long.
     QString opisBledu(const orven::DbError& e) const override;
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz) override;
 
     orven::SqlSession* m_s;
     // How the parcel is opened, and the card it is opened from.
     orven::rejestry::EdycjaDzialki::Otwieranie m_jak {orven::wspolne::TrybEdycji::Pokaz};
     const orven::rejestry::KontekstKarty* m_kontekstKarty = nullptr;
+    bool m_jakoDzierzawca = false;
     bool m_zapisano = false;
     bool m_wypelnia = false; // the card is filling its edits from the row
     GrupaOsoby m_wl {};

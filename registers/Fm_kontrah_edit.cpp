@@ -547,13 +547,12 @@ QString Tform_kontrah_edit::opisBledu(const DbError& e) const
     return okna::przetlumaczony(e, t_kth).text();
 }
 
-void Tform_kontrah_edit::Otworz(TrybEdycji tryb, const Value& klucz)
+void Tform_kontrah_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
     if (tryb == TrybEdycji::Usun)
         return;
     m_polaczone = false;
-    const int k = klucz.isNull() ? 0 : int(klucz.toInt64());
-    switch (karta->otworz(tryb, k, QDate::currentDate(), [this, tryb] { pokazKarte(tryb); })) {
+    switch (karta->otworz(tryb, klucz, QDate::currentDate(), [this, tryb] { pokazKarte(tryb); })) {
     case KartaKontrahenta::Otwarcie::Zmieniony: ui::ShowMessage(EdycjaRekordu::tekstZmienione()); return;
     case KartaKontrahenta::Otwarcie::Zablokowany: ui::ShowMessage(EdycjaRekordu::tekstZablokowany()); return;
     case KartaKontrahenta::Otwarcie::Nic:
@@ -567,6 +566,8 @@ void Tform_kontrah_edit::pokazKarte(TrybEdycji tryb)
         BitBtn1->hide();
         BitBtn2->setText(QStringLiteral("Zamknij"));
     }
+    if (tryb == TrybEdycji::Dodaj)
+        ustawKlucz(Value(karta->idKontrah()));
     pokazPolaWlasne();
     // The parcel actions that write work only on a member being modified or added.
     for (QAction* a : {AC_Dz_DodajJakoWl, AC_Dz_DodajJakoDz, AC_Dz_Popraw, AC_Dz_Usun})

@@ -33,9 +33,6 @@ public:
     orven::wspolne::Kontekst& kontekstOkna() const { return DialogEdycji::kontekst(); }
     ~Tform_kontrah_edit() override;
 
-    // 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
-
     // What the parcel and sale windows work in.
     orven::rejestry::KontekstKarty kontekst() const { return karta->kontekst(); }
 
@@ -150,6 +147,8 @@ private:
     void polaczPrzewijanie();
     // The card on the screen, modally, until its close handler lets it go.
     void pokazKarte(orven::wspolne::TrybEdycji tryb);
+    // Otworz: 1 show, 2 modify, 3 add; shows the card modally and returns when it has closed.
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz) override;
 
     bool m_polaczone = false;
     QString m_tytul;

@@ -58,7 +58,7 @@ public:
         t_rach->setValue("CZY_DOK", Value(0));
         t_rach->setValue("ROZRACHUNKI", Value(1));
         m_o.e_kod->setReadOnly(false);
-        m_o.IdRachunek = id.toInt();
+        m_o.ustawKlucz(id);
     }
     void pokaz() override { m_o.pokazModalnie(); }
     bool edytowany() const override { return ::edytowany(m_o.t_rach) || ::edytowany(m_o.t_wyst_rach); }
@@ -202,8 +202,6 @@ void Tform_rach_edit::pokazModalnie()
         for (DbEdit* e : {e_konto, e_bank, e_kod, e_bo, e_databo})
             e->setReadOnly(true);
     } else {
-        if (t_rach->isActive() && !t_rach->isEmpty())
-            IdRachunek = t_rach->value("ID_RACHUNEK").toInt();
         okna::ustawFormatke(kontekst(), this, t_rach->state() == Dataset::State::Browse);
     }
     wykonajModalnie();
@@ -211,17 +209,14 @@ void Tform_rach_edit::pokazModalnie()
 
 QString Tform_rach_edit::opisBledu(const DbError& e) const { return okna::przetlumaczony(e, t_rach).text(); }
 
-void Tform_rach_edit::Otworz(TrybEdycji tryb, const Value& klucz, const Opcje& o)
+void Tform_rach_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
     if (tryb != TrybEdycji::Pokaz && tryb != TrybEdycji::Popraw && tryb != TrybEdycji::Dodaj)
         return;
-    m_opcje = o;
     if (tryb != TrybEdycji::Pokaz)
         m_opcje.lista = nullptr;
     zbuduj(m_opcje.lista ? m_opcje.lista : t_rach);
-    if (tryb != TrybEdycji::Dodaj && !klucz.isNull())
-        IdRachunek = klucz.toInt();
-    sterownik().otworz(strona(), tryb, klucz);
+    DialogEdycji::otworzWTrybie(tryb, klucz);
     // An account that was not there leaves nothing open in the card's transaction.
     porzuc();
 }

@@ -18,12 +18,11 @@ public:
         bool kodEdytowalny = false; // Popraw: the code is writable (no report uses it)
         orven::Dataset* lista = nullptr; // Pokaz: the card's list whose row is shown
     };
-    // Pokaz, Popraw or Dodaj (key null); returns when the dialog has closed.
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz, const Opcje& o);
+    // Set before Otworz: Pokaz, Popraw or Dodaj (key null), which returns when the dialog has closed.
+    void ustawOpcje(const Opcje& o) { m_opcje = o; }
     // The account was saved into the card's transaction.
     bool zapisano() const { return m_zapisano; }
 
-    int IdRachunek = 0;
     orven::Dataset* t_rach;
     orven::Dataset* t_wyst_rach;
     orven::okna::DbEdit* e_konto;
@@ -42,6 +41,7 @@ private:
     void zbuduj(orven::Dataset* ds);
     void otworzZbiory(const orven::Value& id);
     void pokazModalnie();
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz) override;
     QString opisBledu(const orven::DbError& e) const override;
 
     Opcje m_opcje;

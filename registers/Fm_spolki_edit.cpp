@@ -659,13 +659,13 @@ void Tform_spolki_edit::odswiezRachunki()
     q_rachunki->open();
 }
 
-void Tform_spolki_edit::Otworz(TrybEdycji tryb, const Value& klucz)
+void Tform_spolki_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
     // The company register deletes without the card.
     if (tryb == TrybEdycji::Usun)
         return;
     m_tryb = tryb;
-    sterownik().otworz(strona(), tryb, klucz);
+    DialogEdycji::otworzWTrybie(tryb, klucz);
 }
 
 void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
@@ -673,6 +673,7 @@ void Tform_spolki_edit::otworzKarte(TrybEdycji tryb, const Value& klucz)
     m_id = tryb == TrybEdycji::Dodaj || klucz.isNull() ? 0 : klucz.toInt();
     if (tryb == TrybEdycji::Dodaj) {
         m_id = nowyKlucz(transakcja(), QStringLiteral("SP_GEN_SPOLKI_ID"));
+        ustawKlucz(Value(m_id));
     }
     t_spolki->close();
     t_spolki->params().set("KLUCZ", Value(m_id));
@@ -963,17 +964,19 @@ void Tform_spolki_edit::AC_RACH_DodajExecute()
         if (q_rachunki->isEmpty() || q_rachunki->value("ID_RACHUNEK").toInt() < 1)
             return;
         Tform_rach_edit dlg(kontekst(), this, &transakcja());
-        dlg.Otworz(TrybEdycji::Pokaz, q_rachunki->value("ID_RACHUNEK"), {.lista = q_rachunki});
+        dlg.ustawOpcje({.lista = q_rachunki});
+        dlg.Otworz(TrybEdycji::Pokaz, q_rachunki->value("ID_RACHUNEK"));
         return;
     }
     if (m_tryb != TrybEdycji::Popraw)
         return;
     Tform_rach_edit dlg(kontekst(), this, &transakcja());
-    dlg.Otworz(TrybEdycji::Dodaj, Value(), {.idSpolki = m_id});
+    dlg.ustawOpcje({.idSpolki = m_id});
+    dlg.Otworz(TrybEdycji::Dodaj, Value());
     if (dlg.zapisano())
         m_zmianyZakladek = true;
     odswiezRachunki();
-    q_rachunki->locate("ID_RACHUNEK", Value(dlg.IdRachunek));
+    q_rachunki->locate("ID_RACHUNEK", dlg.klucz());
 }
 
 void Tform_spolki_edit::AC_RACH_PoprawExecute()
@@ -982,11 +985,12 @@ void Tform_spolki_edit::AC_RACH_PoprawExecute()
         return;
     const int id = q_rachunki->value("ID_RACHUNEK").toInt();
     Tform_rach_edit dlg(kontekst(), this, &transakcja());
-    dlg.Otworz(TrybEdycji::Popraw, Value(id), {.kodEdytowalny = liczbaRaportowRachunku(transakcja(), id) == 0});
+    dlg.ustawOpcje({.kodEdytowalny = liczbaRaportowRachunku(transakcja(), id) == 0});
+    dlg.Otworz(TrybEdycji::Popraw, Value(id));
     if (dlg.zapisano())
         m_zmianyZakladek = true;
     odswiezRachunki();
-    q_rachunki->locate("ID_RACHUNEK", Value(dlg.IdRachunek));
+    q_rachunki->locate("ID_RACHUNEK", dlg.klucz());
 }
 
 void Tform_spolki_edit::AC_RACH_UsunExecute()

@@ -26,9 +26,6 @@ public:
     explicit Tform_spolki_edit(orven::wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~Tform_spolki_edit() override;
 
-    // Shows the card modally in a mode and returns when it has closed.
-    void Otworz(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
-
     // The card's work is to be committed at the close.
     bool DoZatwierdzenia() const { return sterownik().czekaNaZatwierdzenie(); }
     // The card holds the company's lock.
@@ -113,6 +110,8 @@ private:
     QWidget* zakladkaWydruki();
     // The company row (a new key drawn first when adding) and the lists of its tabs.
     void otworzKarte(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz);
+    // Otworz shows the card modally in a mode and returns when it has closed.
+    void otworzWTrybie(orven::wspolne::TrybEdycji tryb, const orven::Value& klucz) override;
     void ustawEtykiety();
     void otworzZbiory();
     void otworzKody();

@@ -20,6 +20,14 @@ DialogEdycji::DialogEdycji(Kontekst& k, QWidget* owner, EdycjaRekordu& sterownik
 
 DialogEdycji::~DialogEdycji() = default;
 
+void DialogEdycji::Otworz(TrybEdycji tryb, const Value& klucz)
+{
+    m_klucz = tryb == TrybEdycji::Dodaj ? Value() : klucz;
+    otworzWTrybie(tryb, klucz);
+}
+
+void DialogEdycji::otworzWTrybie(TrybEdycji tryb, const Value& klucz) { m_sterownik->otworz(*m_strona, tryb, klucz); }
+
 void DialogEdycji::ustawStrone(std::unique_ptr<StronaEdycji> strona)
 {
     m_wlasnaStrona = std::move(strona);
@@ -39,7 +47,7 @@ void DialogEdycji::zapisz()
 
 void DialogEdycji::rezygnuj()
 {
-    m_sterownik->rezygnuj(*m_strona);
+    wycofaj();
     done(QDialog::Rejected);
 }
 
@@ -84,6 +92,14 @@ void DialogEdycji::done(int r)
         && !zamknieciePozwolone([this] { return zamknij(); }, opis(), m_nieudaneZamkniecia, [this] { porzuc(); }))
         return;
     QDialog::done(r);
+}
+
+void DialogEdycji::reject()
+{
+    if (m_rezygnujKlawiszem)
+        rezygnujZPrzycisku();
+    else
+        QDialog::reject();
 }
 
 bool DialogEdycji::zamknij()

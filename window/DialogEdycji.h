@@ -24,10 +24,21 @@ public:
     // The connections, user and settings the window works with.
     wspolne::Kontekst& kontekst() const { return *m_kontekst; }
 
+    // Opens the window in a mode on the row `klucz` (null when adding), what else the
+    // window needs set on it before; a shown mode returns when the window has closed.
+    // Errors before the window is shown leave this call.
+    void Otworz(wspolne::TrybEdycji tryb, const Value& klucz);
+    // The row the window was opened on; after adding, the new row's once it was made
+    // (null before, or when the engine gives it only with the write).
+    const Value& klucz() const { return m_klucz; }
+
     // A close (accept, reject, the window's cross) commits the work first; a failed
     // commit or release keeps the window open, its second failure asks to give the
     // changes up.
     void done(int r) override;
+    // Esc and the window's cross: "Rezygnuj" as its button runs it in a window that
+    // gives them to it (rezygnujKlawiszem()), else the close above.
+    void reject() override;
 
 protected:
     DialogEdycji(wspolne::Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz);
@@ -35,6 +46,12 @@ protected:
     // live as long as the window.
     DialogEdycji(wspolne::Kontekst& k, QWidget* owner, wspolne::EdycjaRekordu& sterownik,
                  wspolne::StronaEdycji& strona);
+
+    // The opening in its mode: the driver's over the window's steps. A window with
+    // refusals or a choice before the driver, or a rule of its own, runs them here.
+    virtual void otworzWTrybie(wspolne::TrybEdycji tryb, const Value& klucz);
+    // The key of the row the window made when adding.
+    void ustawKlucz(const Value& klucz) { m_klucz = klucz; }
 
     // The driver of the edit and the window's steps it runs (set in the constructor).
     wspolne::EdycjaRekordu& sterownik() { return *m_sterownik; }
@@ -44,8 +61,10 @@ protected:
 
     // "Zapisz": the form's edits written, then the window closes (stays when refused).
     void zapisz();
-    // "Rezygnuj": everything since the lock undone, then the window closes.
+    // "Rezygnuj": everything since the lock undone (wycofaj()), then the window closes.
     void rezygnuj();
+    // Esc and the window's cross run "Rezygnuj" behind the buttons' guard.
+    void rezygnujKlawiszem() { m_rezygnujKlawiszem = true; }
     // "Rezygnuj" (BitBtn1) and "Zapisz" (BitBtn2, the default button) at the right of a
     // row; the window connects them.
     QHBoxLayout* przyciskiEdycji(QPushButton*& rezygnuj, QPushButton*& zapisz);
@@ -64,6 +83,9 @@ protected:
     // The save under "Zapisz" (the driver's over the window's steps); true lets the
     // window close. A rule with a save of its own runs it here.
     virtual bool zapiszZmiany() { return m_sterownik->zapisz(*m_strona); }
+    // What "Rezygnuj" undoes before the window closes (the driver's); a window that
+    // keeps nothing of a new row gives it all up here.
+    virtual void wycofaj() { m_sterownik->rezygnuj(*m_strona); }
     // A database error as the user sees it.
     virtual QString opisBledu(const DbError& e) const { return e.text(); }
     std::function<QString(const DbError&)> opis() const;
@@ -78,7 +100,9 @@ private:
     wspolne::EdycjaRekordu* m_sterownik;
     std::unique_ptr<wspolne::StronaEdycji> m_wlasnaStrona;
     wspolne::StronaEdycji* m_strona = nullptr;
+    Value m_klucz;
     bool m_zamknieta = true;
+    bool m_rezygnujKlawiszem = false;
     int m_nieudaneZamkniecia = 0;
 };
 

@@ -48,6 +48,7 @@ public:
             t->setValue(m_w.m_opis.flagaUzycia, Value(0));
         if (!m_w.m_opis.procedura.isEmpty()) {
             t->setValue(m_w.m_opis.klucz, Value(nowyKlucz(u.transaction(), m_w.m_opis.procedura)));
+            m_w.ustawKlucz(t->value(m_w.m_opis.klucz));
         }
         m_w.nowyRekord();
     }
@@ -173,11 +174,11 @@ bool EditWindow::znajdz(const Value& klucz)
     return !klucz.isNull() && m_tabela->locate(m_opis.klucz, Value(klucz.toInt64()));
 }
 
-void EditWindow::Otworz(TrybEdycji tryb, const Value& klucz)
+void EditWindow::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
 {
     m_tryb = tryb;
     try {
-        sterownik().otworz(strona(), tryb, klucz);
+        DialogEdycji::otworzWTrybie(tryb, klucz);
     } catch (const DbError& e) {
         if (tryb != TrybEdycji::Usun)
             throw;

@@ -1,6 +1,6 @@
 #pragma once
 // The edit dialog's single-table case, the shape every edit window of the registers
-// shares: Otworz(mode, key) with show, modify (under the record lock), add (new key from
+// shares: the base's Otworz(mode, key) with show, modify (under the record lock), add (new key from
 // the table's SP_GEN_*_ID procedure) and delete over one table row; the ends (the two
 // buttons, the close that commits) are the dialog base's.
 #include "platform/data/Dataset.h"
@@ -16,10 +16,6 @@ class EditWindow : public DialogEdycji {
 public:
     explicit EditWindow(wspolne::Kontekst& k, QWidget* owner = nullptr);
     ~EditWindow() override;
-
-    // Opens the window in a mode; all but Usun show it modally and return when it
-    // has closed. Errors before the window is shown leave this call.
-    void Otworz(wspolne::TrybEdycji tryb, const Value& klucz);
 
     // The window works on a transaction of its own unless given one. A given
     // transaction that is not lent (pozyczona false) is the window's to restart and
@@ -60,6 +56,8 @@ protected:
     // Lays out the form's controls above the two buttons.
     void ustawUklad(QLayout* pola, bool zapiszDomyslny = true);
 
+    // A delete's error is told in the window's words.
+    void otworzWTrybie(wspolne::TrybEdycji tryb, const Value& klucz) override;
     // Opens the lookups (the main table is opened by the base).
     virtual void otworzSlowniki() { }
     virtual void zamknijSlowniki() { }

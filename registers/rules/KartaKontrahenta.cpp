@@ -185,7 +185,7 @@ KontekstKarty KartaKontrahenta::kontekst() const
     return k;
 }
 
-KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, int kluczKth, const QDate& dzis,
+KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, const Value& kluczKth, const QDate& dzis,
                                                     const std::function<void()>& pokaz)
 {
     // The member register deletes without the card.
@@ -195,7 +195,7 @@ KartaKontrahenta::Otwarcie KartaKontrahenta::otworz(TrybEdycji tryb, int kluczKt
     m_dzis = dzis;
     m_strona->wynik = Otwarcie::Nic;
     m_strona->pokazKarte = pokaz;
-    m_sterownik.otworz(*m_strona, tryb, Value(kluczKth));
+    m_sterownik.otworz(*m_strona, tryb, kluczKth);
     return m_strona->wynik;
 }
 

@@ -107,7 +107,7 @@ public:
 
     // Opens the card in a mode (rows, lock, new key, lists); `pokaz` shows it and
     // returns when it is off the screen. Pokaz: the card was ready to be shown.
-    Otwarcie otworz(wspolne::TrybEdycji tryb, int klucz, const QDate& dzis = QDate::currentDate(),
+    Otwarcie otworz(wspolne::TrybEdycji tryb, const Value& klucz, const QDate& dzis = QDate::currentDate(),
                     const std::function<void()>& pokaz = {});
 
     // Re-reads the lists that follow the selections.

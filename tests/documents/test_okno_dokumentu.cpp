@@ -56,6 +56,18 @@ protected:
         return test::scalarCommitted(*conn, QStringLiteral("SELECT BLOKADA FROM DOK WHERE ID_DOK = 101")).toInt();
     }
     static void kliknij(QPushButton* b) { b->click(); }
+    // What the register opens a document with: its period and interest date, and for a
+    // new document of the type `typ` company 1's member 1 in period 10.
+    static Tform_dok_edit::Otwarcie okres() { return {.okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd}; }
+    static Tform_dok_edit::Otwarcie nowy(int typ)
+    {
+        Tform_dok_edit::Otwarcie o = okres();
+        o.idDokTyp = typ;
+        o.idOkres = 10;
+        o.idSpolki = 1;
+        o.idKontrah = 1;
+        return o;
+    }
 
     QString sciezka;
     std::unique_ptr<Connection> conn;
@@ -77,8 +89,8 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
         Tform_dok_edit drugie(kontekst);
         drugie.IdUzytkownika = 7; // the same user on another workstation is refused too
         drugie.ustawTransakcje(&tb);
-        drugie.Otworz(
-            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        drugie.ustawOtwarcie(okres());
+        drugie.Otworz(TrybEdycji::Popraw, 101);
         drugieOdmowione = msgs.last() == kZablokowany;
         kliknij(a->B_Rezygnuj);
         return a->result();
@@ -86,8 +98,8 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
     Tform_dok_edit okno(kontekst);
     okno.IdUzytkownika = 7;
     okno.ustawTransakcje(&ta);
-    okno.Otworz(
-        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(okres());
+    okno.Otworz(TrybEdycji::Popraw, 101);
     EXPECT_TRUE(drugieOdmowione);
     EXPECT_EQ(blokada(), 0);
 
@@ -101,8 +113,8 @@ TEST_F(OknoDokumentu, LockHeldAcrossConnectionsUntilCancel)
     Tform_dok_edit drugie(kontekst);
     drugie.IdUzytkownika = 8;
     drugie.ustawTransakcje(&tb);
-    drugie.Otworz(
-        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    drugie.ustawOtwarcie(okres());
+    drugie.Otworz(TrybEdycji::Popraw, 101);
     EXPECT_TRUE(otwarte);
     EXPECT_EQ(blokada(), 0);
 }
@@ -125,8 +137,8 @@ TEST_F(OknoDokumentu, ModifySaveCommitsTheChangeAndReleasesTheLock)
     Tform_dok_edit okno(kontekst);
     okno.IdUzytkownika = 7;
     okno.ustawTransakcje(&tr);
-    okno.Otworz(
-        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(okres());
+    okno.Otworz(TrybEdycji::Popraw, 101);
     EXPECT_EQ(blokadaWOknie, 7);
     EXPECT_EQ(blokada(), 0);
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).toString(),
@@ -176,8 +188,8 @@ TEST_F(OknoDokumentu, InterestDateMovesOnlyWithTheDatesTheClerkChanges)
         });
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz(
-            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        okno.ustawOtwarcie(okres());
+        okno.Otworz(TrybEdycji::Popraw, 101);
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
         if (!c.dataDokumentu) {
             EXPECT_EQ(pokazana, c.odsetki.toString(Qt::ISODate));
@@ -234,8 +246,8 @@ TEST_F(OknoDokumentu, FailedCommitOfTheSaveKeepsTheWindowWithItsWorkAndLock)
         Tform_dok_edit okno(k);
         okno.IdUzytkownika = 7;
         okno.ustawTransakcje(&tr);
-        okno.Otworz(
-            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        okno.ustawOtwarcie(okres());
+        okno.Otworz(TrybEdycji::Popraw, 101);
         EXPECT_EQ(msgs.entries.size(), 1) << msgs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(blokada(), 0);
         const Value opis = test::scalarCommitted(*conn, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101"));
@@ -318,11 +330,8 @@ TEST_F(OknoDokumentu, OnItsOwnTransactionEachEndLeavesTheRowFreeAndWrittenOnlyBy
         {
             Tform_dok_edit okno(k);
             okno.IdUzytkownika = 7;
-            okno.Otworz({.tryb = TrybEdycji::Popraw,
-                         .idDok = 101,
-                         .okresOd = kOd,
-                         .okresDo = kDo,
-                         .dataOdsetekOd = kOdsetkiOd});
+            okno.ustawOtwarcie(okres());
+            okno.Otworz(TrybEdycji::Popraw, 101);
         }
         if (p.koniec == Koniec::Zajety) {
             EXPECT_TRUE(modal.shown.isEmpty());
@@ -361,14 +370,8 @@ TEST_F(OknoDokumentu, AddThenCancelKeepsTheCallersPendingWork)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.tryb = TrybEdycji::Dodaj,
-                 .idDokTyp = 3,
-                 .idOkres = 10,
-                 .idSpolki = 1,
-                 .idKontrah = 1,
-                 .okresOd = kOd,
-                 .okresDo = kDo,
-                 .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(nowy(3));
+    okno.Otworz(TrybEdycji::Dodaj, Value());
     EXPECT_FALSE(numer.isEmpty());
     ASSERT_TRUE(tr.active());
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT OPIS FROM DOK WHERE ID_DOK = 101")).fetchOne().value(0).toString(),
@@ -405,14 +408,8 @@ TEST_F(OknoDokumentu, BadInputKeepsTheWindowOpenAndSavesNothingUntilCorrected)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.tryb = TrybEdycji::Dodaj,
-                 .idDokTyp = 3,
-                 .idOkres = 10,
-                 .idSpolki = 1,
-                 .idKontrah = 1,
-                 .okresOd = kOd,
-                 .okresDo = kDo,
-                 .dataOdsetekOd = kOdsetkiOd}); // a demand letter may be worth 0
+    okno.ustawOtwarcie(nowy(3));
+    okno.Otworz(TrybEdycji::Dodaj, Value()); // a demand letter may be worth 0
     ASSERT_EQ(komunikaty.size(), 2);
     EXPECT_EQ(komunikaty[0], QStringLiteral("Pole \"Data dokumentu\": Błędna data: 2026-13-45"));
     EXPECT_EQ(komunikaty[1],
@@ -451,14 +448,8 @@ TEST_F(OknoDokumentu, CharacterOutsideTheCodePageIsNamedAndNothingWritten)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.tryb = TrybEdycji::Dodaj,
-                 .idDokTyp = 3,
-                 .idOkres = 10,
-                 .idSpolki = 1,
-                 .idKontrah = 1,
-                 .okresOd = kOd,
-                 .okresDo = kDo,
-                 .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(nowy(3));
+    okno.Otworz(TrybEdycji::Dodaj, Value());
     tr.commit();
     EXPECT_TRUE(komunikat.contains(emoji)) << komunikat.toStdString();
     EXPECT_TRUE(komunikat.contains(QStringLiteral("Opis"), Qt::CaseInsensitive)) << komunikat.toStdString();
@@ -486,7 +477,8 @@ TEST_F(OknoDokumentu, ShowModeIsReadOnlyAndDoesNotHoldTheFocus)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(okres());
+    okno.Otworz(TrybEdycji::Pokaz, 101);
     EXPECT_TRUE(msgs.texts().isEmpty());
     EXPECT_EQ(blokada(), 0);
     EXPECT_EQ(okno.dokument().kwotaDoRozl, Money::fromInt(60));
@@ -510,13 +502,15 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     msgs.answer(ui::No);
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.rozepnijSplaty = true, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie({.rozepnijSplaty = true, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    okno.Otworz(TrybEdycji::Pokaz, 101);
     EXPECT_EQ(msgs.last(), QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026"));
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 1);
     msgs.answer(ui::Yes);
     Tform_dok_edit tak(kontekst);
     tak.ustawTransakcje(&tr);
-    tak.Otworz({.rozepnijSplaty = true, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    tak.ustawOtwarcie({.rozepnijSplaty = true, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    tak.Otworz(TrybEdycji::Pokaz, 101);
     EXPECT_EQ(Query(tr, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).fetchOne().value(0).toInt(), 0);
     EXPECT_EQ(test::scalarCommitted(*conn, QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")).toInt(),
               1); // not committed here
@@ -527,7 +521,8 @@ TEST_F(OknoDokumentu, UnpinPaymentsAsksAndLeavesTheCommitToTheCaller)
     tr2.start();
     Tform_dok_edit otwarty(kontekst);
     otwarty.ustawTransakcje(&tr2);
-    otwarty.Otworz({.rozepnijSplaty = true, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    otwarty.ustawOtwarcie({.rozepnijSplaty = true, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    otwarty.Otworz(TrybEdycji::Pokaz, 101);
     EXPECT_EQ(msgs.last(), QStringLiteral("Dokument SKL 1/2026 nie wymaga rozpięcia spłat."));
 }
 
@@ -559,14 +554,8 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.tryb = TrybEdycji::Dodaj,
-                 .idDokTyp = 4,
-                 .idOkres = 10,
-                 .idSpolki = 1,
-                 .idKontrah = 1,
-                 .okresOd = kOd,
-                 .okresDo = kDo,
-                 .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(nowy(4));
+    okno.Otworz(TrybEdycji::Dodaj, Value());
     EXPECT_EQ(komunikaty,
               (QStringList {
                   QStringLiteral("Pole \"Kwota\": kwota może mieć najwyżej 2 miejsca po przecinku."),
@@ -596,14 +585,8 @@ TEST_F(OknoDokumentu, UnlockedWriteOffAmountRefusesBadNumbersThenSettlesLess)
     });
     Tform_dok_edit skladka(kontekst);
     skladka.ustawTransakcje(&tr2);
-    skladka.Otworz({.tryb = TrybEdycji::Dodaj,
-                    .idDokTyp = 1,
-                    .idOkres = 10,
-                    .idSpolki = 1,
-                    .idKontrah = 1,
-                    .okresOd = kOd,
-                    .okresDo = kDo,
-                    .dataOdsetekOd = kOdsetkiOd});
+    skladka.ustawOtwarcie(nowy(1));
+    skladka.Otworz(TrybEdycji::Dodaj, Value());
     EXPECT_EQ(msgs.last(), QStringLiteral("Opcja dostępna tylko dla dokumentów Umorzenia."));
 }
 
@@ -635,14 +618,8 @@ TEST_F(OknoDokumentu, AddedContributionFetchesItsParcelsAndSavesWithThem)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.tryb = TrybEdycji::Dodaj,
-                 .idDokTyp = 1,
-                 .idOkres = 10,
-                 .idSpolki = 1,
-                 .idKontrah = 1,
-                 .okresOd = kOd,
-                 .okresDo = kDo,
-                 .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(nowy(1));
+    okno.Otworz(TrybEdycji::Dodaj, Value());
     // 1.2345 ha x 10 + 0.5 ha x 5 = 14.845 -> 14.84 (half to even)
     EXPECT_EQ(wierszy, 1);
     EXPECT_EQ(kwota, QStringLiteral("14,84 zł"));
@@ -683,15 +660,8 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
         msgs.clear();
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz({.tryb = p.tryb,
-                     .idDok = p.id,
-                     .idDokTyp = p.typ,
-                     .idOkres = 10,
-                     .idSpolki = 1,
-                     .idKontrah = 1,
-                     .okresOd = kOd,
-                     .okresDo = kDo,
-                     .dataOdsetekOd = kOdsetkiOd});
+        okno.ustawOtwarcie(nowy(p.typ));
+        okno.Otworz(p.tryb, p.id);
         EXPECT_EQ(msgs.texts(), QStringList {p.tekst}) << int(p.tryb);
     }
     EXPECT_TRUE(modal.shown.isEmpty());
@@ -707,7 +677,8 @@ TEST_F(OknoDokumentu, ClosedPeriodRefusesAddingAndChangingButNotShowing)
     modal.push([&](QDialog* d) { return static_cast<Tform_dok_edit*>(d)->result(); });
     Tform_dok_edit pokaz(kontekst);
     pokaz.ustawTransakcje(&tr2);
-    pokaz.Otworz({.idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    pokaz.ustawOtwarcie(okres());
+    pokaz.Otworz(TrybEdycji::Pokaz, 101);
     EXPECT_EQ(modal.shown.size(), 1);
 }
 
@@ -773,14 +744,8 @@ TEST_F(OknoDokumentu, MemberChangeAsksAndRemovesTheListedPositions)
     });
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.tryb = TrybEdycji::Dodaj,
-                 .idDokTyp = 1,
-                 .idOkres = 10,
-                 .idSpolki = 1,
-                 .idKontrah = 1,
-                 .okresOd = kOd,
-                 .okresDo = kDo,
-                 .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(nowy(1));
+    okno.Otworz(TrybEdycji::Dodaj, Value());
     EXPECT_EQ(adresy,
               (QStringList {QStringLiteral("1"), QStringLiteral("Borki, ul. Polna 1"), QStringLiteral("09-530 Gąbin"),
                             QStringLiteral("mazowieckie płocki Gąbin"), QStringLiteral("1"), QStringLiteral("2"),
@@ -819,7 +784,8 @@ TEST_F(OknoDokumentu, DateExitComplainsOnlyWhileEditing)
         msgs.clear();
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz({.tryb = tryb, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        okno.ustawOtwarcie(okres());
+        okno.Otworz(tryb, 101);
         if (tryb == TrybEdycji::Pokaz)
             EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join('|').toStdString();
         else
@@ -854,8 +820,8 @@ TEST_F(OknoDokumentu, RezygnujClickedLeavesADateThatIsNoDate)
         });
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz(
-            {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+        okno.ustawOtwarcie(okres());
+        okno.Otworz(TrybEdycji::Popraw, 101);
         tr.commit();
         if (p.rezygnuj) {
             EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(u'|').toStdString();
@@ -918,8 +884,8 @@ TEST_F(OknoDokumentu, UsedDocumentNoticeStandsOverTheRegisterBeforeTheWindowOpen
     });
     Tform_dok_edit okno(kontekst, &rejestr);
     okno.ustawTransakcje(&tr);
-    okno.Otworz(
-        {.tryb = TrybEdycji::Popraw, .idDok = 101, .okresOd = kOd, .okresDo = kDo, .dataOdsetekOd = kOdsetkiOd});
+    okno.ustawOtwarcie(okres());
+    okno.Otworz(TrybEdycji::Popraw, 101);
 
     ASSERT_EQ(msgs.pudelka.size(), 1);
     EXPECT_EQ(msgs.pudelka[0].text,

@@ -507,11 +507,11 @@ TEST_F(OknoRozliczen, DocumentWindowsUnpinningTakesTheInterestDocumentBack)
     ui::ScriptedMessages msgs; // "Czy rozpiąć spłaty dokumentu?": yes
     Tform_dok_edit okno(kontekst);
     okno.ustawTransakcje(&tr);
-    okno.Otworz({.rozepnijSplaty = true,
-                 .idDok = 201,
-                 .okresOd = QDate(2026, 1, 1),
-                 .okresDo = QDate(2026, 12, 31),
-                 .dataOdsetekOd = QDate(2026, 3, 31)});
+    okno.ustawOtwarcie({.rozepnijSplaty = true,
+                        .okresOd = QDate(2026, 1, 1),
+                        .okresDo = QDate(2026, 12, 31),
+                        .dataOdsetekOd = QDate(2026, 3, 31)});
+    okno.Otworz(TrybEdycji::Pokaz, 201);
     tr.commit();
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE AUTO_ODSETKI = 1")), 0);
     EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM ROZRACHUNKI")), 0);
@@ -554,11 +554,11 @@ TEST_P(Rozpinanie, TakesTheInterestDocumentBackWhicheverWayIn)
         tr.start();
         Tform_dok_edit okno(kontekst);
         okno.ustawTransakcje(&tr);
-        okno.Otworz({.rozepnijSplaty = true,
-                     .idDok = kNaleznosc,
-                     .okresOd = QDate(2026, 1, 1),
-                     .okresDo = QDate(2026, 12, 31),
-                     .dataOdsetekOd = QDate(2026, 3, 31)});
+        okno.ustawOtwarcie({.rozepnijSplaty = true,
+                            .okresOd = QDate(2026, 1, 1),
+                            .okresDo = QDate(2026, 12, 31),
+                            .dataOdsetekOd = QDate(2026, 3, 31)});
+        okno.Otworz(TrybEdycji::Pokaz, kNaleznosc);
         tr.commit();
     }
     EXPECT_EQ(msgs.texts(), QStringList {QStringLiteral("Czy rozpiąć spłaty dokumentu?\n\nSKL 1/2026")});

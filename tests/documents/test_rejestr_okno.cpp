@@ -345,12 +345,13 @@ TEST_F(RejestrOkno, UnpinningAndTheDocumentWindowEntries)
     wygeneruj();
     QVector<QVector<int>> wywolania;
     // Unpinning runs in the real document window; the other modes are recorded.
-    Tform_dok::oknoDokumentu = [&](Tform_dok& rejestr, const Tform_dok_edit::Otwarcie& o) {
-        if (o.rozepnijSplaty)
-            otworzDokumentRejestru(rejestr, o);
-        else
-            wywolania << QVector<int> {int(o.tryb), o.idDok.toInt(), o.idDokTyp};
-    };
+    Tform_dok::oknoDokumentu
+        = [&](Tform_dok& rejestr, wspolne::TrybEdycji tryb, const Value& idDok, const Tform_dok_edit::Otwarcie& o) {
+              if (o.rozepnijSplaty)
+                  otworzDokumentRejestru(rejestr, tryb, idDok, o);
+              else
+                  wywolania << QVector<int> {int(tryb), idDok.toInt(), o.idDokTyp};
+          };
     Tform_dok r(DataModule1->kontekst, nullptr);
     EXPECT_TRUE(r.AC_Dodaj->isEnabled());
     ui::ScriptedMessages msgs;

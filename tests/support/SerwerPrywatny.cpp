@@ -1,5 +1,7 @@
 #include "tests/support/SerwerPrywatny.h"
+#include "tests/support/TestDb.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +107,27 @@ ConnectionParams SerwerPrywatny::parametry(const QString& plik) const
                                       "User_Name=" + m_uzytkownik, "Password=" + m_haslo});
     p.lockTimeoutSeconds = 3;
     return p;
+}
+
+ConnectionParams SerwerPrywatny::bazaOrven() const
+{
+    const QString cel = plik(QStringLiteral("orven.fdb"));
+    if (!QFile::copy(freshUpgradedOrvenDb(), cel)
+        || !QFile::setPermissions(cel, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error("the ORVEN database cannot be copied to " + cel.toStdString());
+    return parametry(cel);
+}
+
+Value odczytPoUtracie(Connection& c, const QString& sql)
+{
+    for (int proba = 0;; ++proba) {
+        try {
+            return scalarCommitted(c, sql);
+        } catch (const DbError& e) {
+            if (!e.connectionLost() || proba > 0)
+                throw;
+        }
+    }
 }
 
 } // namespace orven::test

@@ -28,11 +28,18 @@ public:
     // A database path in the server's folder and the connection parameters to it.
     QString plik(const QString& nazwa) const;
     ConnectionParams parametry(const QString& plik) const;
+    // A fresh upgraded ORVEN database in the server's folder, writable by the server, and
+    // the connection parameters to it (throws when it cannot be made).
+    ConnectionParams bazaOrven() const;
 
 private:
     QString uruchom(const QStringList& argumenty, bool* ok) const;
 
     QString m_serwer, m_uzytkownik, m_haslo, m_folder, m_powod;
 };
+
+// What another workstation reads on `c`, its connection opened again once when the
+// server had taken it.
+Value odczytPoUtracie(Connection& c, const QString& sql);
 
 } // namespace orven::test

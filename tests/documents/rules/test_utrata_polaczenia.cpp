@@ -14,14 +14,12 @@
 #include "platform/data/RowStore.h"
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestDb.h"
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace orven;
 using namespace orven::dokumenty;
 using namespace orven::wspolne;
 using orven::test::execCommitted;
-using orven::test::scalarCommitted;
 
 namespace {
 
@@ -81,10 +79,7 @@ protected:
     {
         if (!serwer.dziala())
             GTEST_SKIP() << "no private Firebird server: " << serwer.powod().toStdString();
-        const QString plik = serwer.plik(QStringLiteral("orven.fdb"));
-        ASSERT_TRUE(QFile::copy(test::freshUpgradedOrvenDb(), plik));
-        QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        params = serwer.parametry(plik);
+        params = serwer.bazaOrven();
         c.open(params);
         inny.open(params);
         // The clerk answers "Spróbować ponownie?": the server is started again meanwhile.
@@ -132,17 +127,7 @@ protected:
     }
 
     // What another workstation reads now (its connection opened again when it was lost).
-    Value odczyt(const QString& sql)
-    {
-        for (int proba = 0;; ++proba) {
-            try {
-                return scalarCommitted(inny, sql);
-            } catch (const DbError& e) {
-                if (!e.connectionLost() || proba > 0)
-                    throw;
-            }
-        }
-    }
+    Value odczyt(const QString& sql) { return test::odczytPoUtracie(inny, sql); }
     int zapisyImienia() { return odczyt("SELECT COUNT(*) FROM ZAPISY_IMIENIA").toInt(); }
     QString imie() { return odczyt("SELECT IMIE FROM KONTRAH WHERE ID_KONTRAH = 1").toString(); }
     int blokada() { return odczyt("SELECT COALESCE(BLOKADA, 0) FROM KONTRAH WHERE ID_KONTRAH = 1").toInt(); }

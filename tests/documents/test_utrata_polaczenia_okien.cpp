@@ -8,7 +8,7 @@
 #include "documents/FM_Raporty_Edit.h"
 #include "documents/Fm_bo_edit.h"
 #include "documents/Fm_dok_edit.h"
-#include "common/RecordLock.h"
+#include "common/RejestrBlokad.h"
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
@@ -92,6 +92,7 @@ protected:
         for (const char* s : sql)
             execCommitted(inny, QString::fromUtf8(s));
         k.orven = &c;
+        k.blokady = &blokady;
         k.uzytkownik.id = kUzytkownik;
         k.wyglad.ukladySiatek = false;
     }
@@ -143,6 +144,7 @@ protected:
     test::SerwerPrywatny serwer;
     ConnectionParams params;
     Connection c, inny;
+    RejestrBlokad blokady; // the program's locks not yet given back
     Kontekst k;
 };
 
@@ -202,12 +204,12 @@ TEST_P(UtrataPolaczeniaOkien, TheClerkLeavesTheWindowAndTheProgramRuns)
     // Asked whether to try again, or told once that the connection was lost; nothing else.
     const QStringList teksty = msgs.texts();
     const QStringList utrata
-        = teksty.filter(QStringLiteral("Utracono połączenie z bazą danych %1.").arg(params.connectString()));
+        = teksty.filter(QStringLiteral("Utracono połączenie z bazą danych:\n%1\n").arg(params.connectString()));
     EXPECT_LE(utrata.size(), 1);
     EXPECT_GE(pytania + utrata.size(), 1);
     EXPECT_EQ(teksty.size(), utrata.size()) << teksty.join(" | ").toStdString();
     // The lock could not be released with the server gone: it is remembered.
-    EXPECT_EQ(RecordLock::pozostawione(), o.zBlokada ? 1 : 0);
+    EXPECT_EQ(blokady.pozostawione(), o.zBlokada ? 1 : 0);
 
     serwer.uruchomPonownie();
     {
@@ -215,7 +217,7 @@ TEST_P(UtrataPolaczeniaOkien, TheClerkLeavesTheWindowAndTheProgramRuns)
         Transaction t(c);
         EXPECT_EQ(Query(t, "SELECT COUNT(*) FROM KONTRAH").fetchOne().value(0).toInt(), 1);
     }
-    EXPECT_EQ(RecordLock::pozostawione(), 0);
+    EXPECT_EQ(blokady.pozostawione(), 0);
     EXPECT_EQ(wartosc(o, o.kolumna).toString(), przed);
     if (o.zBlokada) {
         EXPECT_EQ(wartosc(o, "COALESCE(BLOKADA, 0)").toInt(), 0);

@@ -46,7 +46,7 @@ void TDM_An::zapiszLog(const QString* blad)
     m_dziennik.zapisz(w);
 }
 
-WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
+bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
     const int ID_AN = zlecenie.idAnalizy;
     const bool zwolnij = zlecenie.zwolnij;
@@ -67,7 +67,7 @@ WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
     try {
         const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(ID_AN, CzyTest);
         if (!an.isEmpty()) {
-            TypAnalizy = static_cast<RodzajAnalizy>(an.first().ID_AN_TYP);
+            TypAnalizy = rodzajAnalizy(an.first().ID_AN_TYP);
             NazwaAnalizy = an.first().NAZWA;
         }
         if (an.size() != 1) {
@@ -84,7 +84,7 @@ WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
         zglosBladUruchomienia(e, zwolnij);
         wynik = false;
     }
-    return WynikUruchomienia {wynik, Komunikat, Wynik, Wybrano, WybranaZakladka};
+    return wynik;
 }
 
 void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)

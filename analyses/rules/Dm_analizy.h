@@ -82,7 +82,9 @@ public:
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
-    WynikUruchomienia Uruchom(const ZlecenieUruchomienia& zlecenie);
+    // False when the run failed or was cancelled; its answer is read through the
+    // accessors below.
+    bool Uruchom(const ZlecenieUruchomienia& zlecenie);
     // Run by the program: the parameter list of the analysis (values kept when the list exists);
     // returns the parameters' names in order.
     QStringList WczytajParametry(int ID_AN);

@@ -79,6 +79,7 @@ QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
+    kontekst.polaczeniaAnaliz = PolaczeniaAnaliz.get();
     kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
     kontekst.odswiezUprawnienia = [this] {
         q_upr->close();

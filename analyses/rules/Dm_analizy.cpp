@@ -17,19 +17,19 @@ QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what())
 } // namespace
 
 TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
-    : QObject(owner), m_przebieg(Parametry, bazy.wyn)
+    : QObject(owner), m_polaczenieSys(ConnectionPool::take(k.polaczeniaAnaliz, bazy.sys)), m_conAn(*m_polaczenieSys),
+      m_przebieg(Parametry, bazy.wyn, k.polaczeniaAnaliz)
 {
     OpisWersji = k.ustawienia.wersjaProgramu + QLatin1Char('(') + QString::number(kWersjaUdx) + QLatin1Char(')');
     NumerProgramu = 4;
-    m_conAn.setParams(bazy.sys);
     m_conAn.open();
 }
 
+// The run's transactions end first; UDX_SYS is closed with the lease, or kept by the pool.
 TDM_An::~TDM_An()
 {
     m_przebieg.wycofaj();
     m_przebieg.Zapytania.clear();
-    m_conAn.close();
 }
 
 void TDM_An::dodajKomunikat(const QString& linia)

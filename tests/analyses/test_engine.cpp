@@ -515,6 +515,37 @@ TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
     EXPECT_TRUE(log().rows.isEmpty());
 }
 
+// The program keeps the runs' attachments: the next run is lent the same two (UDX_SYS
+// and the registered database), in a fresh transaction that sees what was committed
+// since, and its log row is written as the first run's was.
+TEST_F(Silnik, KeptAttachmentsServeTheNextRunWithWhatWasCommittedSince)
+{
+    AnalizaDef a = prosta(15, "select id from t_dane order by id");
+    a.parametry.clear();
+    zapisz(a);
+    ConnectionPool pula;
+    wspolne::Kontekst k = kontekstSilnika();
+    k.polaczeniaAnaliz = &pula;
+    const auto uruchom = [&] {
+        SkryptPrzegladarki przegladarka;
+        TDM_An an(k, polaczeniaSilnika(sys, wyn));
+        an.ustawPrzegladarkeWyniku(&przegladarka);
+        EXPECT_TRUE(an.Uruchom({.idAnalizy = 15, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}))
+            << an.komunikat().toStdString();
+        return przegladarka.wiersze.size();
+    };
+    const qsizetype przed = uruchom();
+    EXPECT_EQ(pula.kept(), 2);
+    {
+        Connection c;
+        c.open(embeddedParams(orven));
+        execCommitted(c, "insert into t_dane (id, nazwa) values (100, 'Nowy')");
+    }
+    EXPECT_EQ(uruchom(), przed + 1);
+    EXPECT_EQ(pula.kept(), 2);
+    EXPECT_EQ(log().rows.size(), 2);
+}
+
 TEST_F(Silnik, ExistingResultTableIsNotAltered)
 {
     AnalizaDef a = prosta(13, "select id, nazwa from t_dane order by id");

@@ -19,6 +19,7 @@
 #include "analyses/rules/TabelaWartosciIN.h"
 #include "bench/common/EngineQueries.h"
 #include "bench/common/MinMedMax.h"
+#include "bench/common/SilnikProgramu.h"
 #include "bench/common/Stanowisko.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Okna.h"
@@ -78,14 +79,6 @@ int czlonkowie()
     return n > 0 ? n : 50000;
 }
 
-// Processes events until `p` has seen its window painted (true) or gives up.
-bool doPierwszegoMalowania(PaintsOf& p)
-{
-    for (int i = 0; i < 4000 && p.paints == 0; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return p.paints > 0;
-}
-
 // The viewer, shown modally by the run, is painted, timed, its rows counted, and closed.
 class Seam : public ui::ModalSeam {
 public:
@@ -103,13 +96,7 @@ public:
             inne = d->objectName();
             return QDialog::Rejected;
         }
-        PaintsOf p;
-        p.okno = d;
-        qApp->installEventFilter(&p);
-        d->show();
-        const bool painted = doPierwszegoMalowania(p);
-        qApp->removeEventFilter(&p);
-        if (painted)
+        if (pokazDoMalowania(d))
             ms = msSince(start);
         if (auto* g = d->findChild<ui::DbGrid*>(); g && g->model())
             wiersze = g->model()->rowCount();
@@ -289,16 +276,9 @@ BENCHMARK(BM_MembersInArrearsPhases)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* app = new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
-    QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
-    przygotujSilnikWbudowany(); // the engine configured as the program configures it
-    powloka::zarejestrujOkna();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    QApplication* app = pomiary::aplikacjaStanowiska(argc, argv);
+    const int wynik = pomiary::uruchomPomiary(argc, argv);
     g_stanowisko.reset();
     (void)app;
-    return 0;
+    return wynik;
 }

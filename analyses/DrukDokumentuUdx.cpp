@@ -70,11 +70,12 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
     try {
         const QStringList nazwy = an.WczytajParametry(idAn);
         UstawParametryDruku(an, nazwy, WczytajZrodlaDruku(tr, idDok));
-        ZlecenieUruchomienia z {idAn, idAnRaport, TrybUruchomienia::ZProgramu, true, 0, true};
-        z.drukujBezPodgladu = bezPodgladu;
-        const WynikUruchomienia w = an.Uruchom(z);
-        ok = w.ok;
-        komunikat = w.komunikat;
+        ok = an.Uruchom({.idAnalizy = idAn,
+                         .idRaportu = idAnRaport,
+                         .tryb = TrybUruchomienia::ZProgramu,
+                         .idUzytkownika = 0,
+                         .drukujBezPodgladu = bezPodgladu});
+        komunikat = an.komunikat();
     } catch (const std::exception& e) {
         komunikat = QString::fromUtf8(e.what());
     }

@@ -185,7 +185,8 @@ bool Tform_an_run::ACT_RUNExecute()
     an->ustawObslugeParametrow(&parametry);
     an->ustawPrzegladarkeWyniku(&przegladarka);
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
-    if (!an->Uruchom({idAn, idRap, TrybUruchomienia::OknoParametrow, true, 0, true})) {
+    if (!an->Uruchom(
+            {.idAnalizy = idAn, .idRaportu = idRap, .tryb = TrybUruchomienia::OknoParametrow, .idUzytkownika = 0})) {
         const OpisNiepowodzenia opis = opisNiepowodzenia(an->komunikat());
         ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Error, {ui::Ok});
         return false;

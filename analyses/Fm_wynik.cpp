@@ -46,6 +46,13 @@ Tform_wynik::Tform_wynik(Kontekst& k, QWidget* owner) : QDialog(owner), m_k(k)
     resize(900, 600);
     budujPasekNarzedzi();
     PageControl1 = new QTabWidget(this);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        for (qsizetype i = 0; i < m_szerokosciPozniej.size(); ++i)
+            if (m_szerokosciPozniej[i]->parentWidget() == PageControl1->currentWidget()) {
+                DopasujKolumny(m_szerokosciPozniej.takeAt(i));
+                return;
+            }
+    });
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
     budujPanelPrzewijania();
@@ -184,8 +191,12 @@ ui::DbGrid* Tform_wynik::DodajZakladke(const WynikDoPokazania& wynik, int indeks
     ui::DbGrid* g
         = DodajZakladke(z.dane.get(), siatki.isEmpty() && !z.NAZWA_WYS.isEmpty() ? z.NAZWA_WYS : z.NAZWA_Q, z.OPIS,
                         indeks, kolory ? z.WARUNEK_KOLORU : QString(), kolory ? z.WARUNEK_KOLORU_CZ : QString());
-    if (z.AUTO_SZER_KOL)
+    // A page behind the first is fitted as it is first shown: measuring every text of a
+    // large result costs, and the clerk sees the first page first.
+    if (z.AUTO_SZER_KOL && PageControl1->currentWidget() == g->parentWidget())
         DopasujKolumny(g);
+    else if (z.AUTO_SZER_KOL)
+        m_szerokosciPozniej << g;
     return g;
 }
 

@@ -97,6 +97,7 @@ private:
     int m_czcionkaSiatki = 8;
     int m_wysokoscPrzycisku = 60;
     std::vector<std::unique_ptr<orven::analizy::RegulaKoloru>> m_reguly;
+    QVector<orven::ui::DbGrid*> m_szerokosciPozniej; // pages fitted to their texts when first shown
 };
 
 namespace orven::analizy {

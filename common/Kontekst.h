@@ -3,6 +3,7 @@
 // the connections, the logged-in user, the settings and the print data module.
 // Messages go through the one service of platform/ui/Messages.h.
 // Header only and free of widgets, so the rules libraries can take it too.
+#include "platform/data/ConnectionPool.h"
 #include "platform/data/Firebird.h"
 #include <QString>
 #include <functional>
@@ -52,6 +53,9 @@ struct Kontekst {
     // The locks the program took and has not given back yet, kept by the data module beside
     // its connections; nullptr: the edit windows of this context remember none.
     RejestrBlokad* blokady = nullptr;
+    // Attachments kept for the program's life and lent to each analysis run (its
+    // databases, warm from the runs before); nullptr: a run attaches for itself.
+    ConnectionPool* polaczeniaAnaliz = nullptr;
     Uzytkownik uzytkownik;
     Ustawienia ustawienia;
     Wyglad wyglad;

@@ -135,6 +135,7 @@ void TDataModule1::init(const QStringList& args)
     // Before the application goes, while a box can still be shown.
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &TDataModule1::ZwolnijBlokady);
+    kontekst.polaczeniaAnaliz = PolaczeniaAnaliz.get();
     kontekst.uprawnienie = [this](int id) { return MaUprawnienie(id); };
     kontekst.odswiezUprawnienia = [this] {
         q_upr->close();

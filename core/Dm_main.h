@@ -56,6 +56,8 @@ public:
     orven::Transaction* ADTransaction1 = nullptr;
     orven::Connection*& con_an = kontekst.udxSys;
     std::unique_ptr<orven::Transaction> trn_udx;
+    // The analyses' attachments, kept while the program runs (the context's polaczeniaAnaliz).
+    std::unique_ptr<orven::ConnectionPool> PolaczeniaAnaliz = std::make_unique<orven::ConnectionPool>();
     orven::Dataset* t_wersja = nullptr;
     orven::Dataset* q_upr = nullptr;
     orven::Dataset* q_upr_opis = nullptr;

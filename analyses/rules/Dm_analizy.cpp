@@ -17,19 +17,19 @@ QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what())
 } // namespace
 
 TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
-    : QObject(owner), m_przebieg(Parametry, bazy.wyn)
+    : QObject(owner), m_polaczenieSys(ConnectionPool::take(k.polaczeniaAnaliz, bazy.sys)), m_conAn(*m_polaczenieSys),
+      m_przebieg(Parametry, bazy.wyn, k.polaczeniaAnaliz)
 {
     OpisWersji = k.ustawienia.wersjaProgramu + QLatin1Char('(') + QString::number(kWersjaUdx) + QLatin1Char(')');
     NumerProgramu = 4;
-    m_conAn.setParams(bazy.sys);
     m_conAn.open();
 }
 
+// The run's transactions end first; UDX_SYS is closed with the lease, or kept by the pool.
 TDM_An::~TDM_An()
 {
     m_przebieg.wycofaj();
     m_przebieg.Zapytania.clear();
-    m_conAn.close();
 }
 
 void TDM_An::dodajKomunikat(const QString& linia)
@@ -46,7 +46,7 @@ void TDM_An::zapiszLog(const QString* blad)
     m_dziennik.zapisz(w);
 }
 
-WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
+bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
     const int ID_AN = zlecenie.idAnalizy;
     const bool zwolnij = zlecenie.zwolnij;
@@ -67,7 +67,7 @@ WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
     try {
         const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(ID_AN, CzyTest);
         if (!an.isEmpty()) {
-            TypAnalizy = static_cast<RodzajAnalizy>(an.first().ID_AN_TYP);
+            TypAnalizy = rodzajAnalizy(an.first().ID_AN_TYP);
             NazwaAnalizy = an.first().NAZWA;
         }
         if (an.size() != 1) {
@@ -84,7 +84,7 @@ WynikUruchomienia TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
         zglosBladUruchomienia(e, zwolnij);
         wynik = false;
     }
-    return WynikUruchomienia {wynik, Komunikat, Wynik, Wybrano, WybranaZakladka};
+    return wynik;
 }
 
 void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)

@@ -78,11 +78,14 @@ class TDM_An : public QObject {
 public:
     // The version label is the context's program version followed by the UDX engine
     // number in brackets; runs are logged as program 4. Connects to UDX_SYS; a failure
-    // escapes to the caller (DbError).
+    // escapes to the caller (DbError). The attachments come from the context's pool
+    // (polaczeniaAnaliz) when it has one, and go back to it with the engine.
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
-    WynikUruchomienia Uruchom(const ZlecenieUruchomienia& zlecenie);
+    // False when the run failed or was cancelled; its answer is read through the
+    // accessors below.
+    bool Uruchom(const ZlecenieUruchomienia& zlecenie);
     // Run by the program: the parameter list of the analysis (values kept when the list exists);
     // returns the parameters' names in order.
     QStringList WczytajParametry(int ID_AN);
@@ -169,7 +172,8 @@ private:
     void podlaczZbioryRaportu();
     void prezentuj(int glowny);
 
-    Connection m_conAn;
+    ConnectionPool::Lease m_polaczenieSys; // UDX_SYS, lent by the context's pool or the engine's own
+    Connection& m_conAn;
     CzytnikDefinicji m_czytnik {m_conAn};
     DziennikUruchomien m_dziennik {m_conAn};
     NaglowekAnalizy m_naglowek;

@@ -63,8 +63,9 @@ Params wartosciParametrow(const QStringList& nazwy, bool zeraDomyslnie, const st
     return wynik;
 }
 
-PrzebiegAnalizy::PrzebiegAnalizy(const std::vector<ParametrWejsciowy>& parametry, const ConnectionParams& udxWyn)
-    : m_parametry(parametry), m_paramsWyn(udxWyn)
+PrzebiegAnalizy::PrzebiegAnalizy(const std::vector<ParametrWejsciowy>& parametry, const ConnectionParams& udxWyn,
+                                 ConnectionPool* pula)
+    : m_parametry(parametry), m_paramsWyn(udxWyn), m_pula(pula)
 {
     if (!m_paramsWyn.password.isEmpty())
         m_hasla << m_paramsWyn.password;
@@ -133,8 +134,7 @@ void PrzebiegAnalizy::dodajBaze(const DefinicjaBazy& d)
     } else {
         b->sterownik = d.sterownik;
         b->nazwaPolaczenia = QStringLiteral("baza_%1_%2").arg(b->sterownik).arg(b->ID_DEF_DB);
-        b->wlasnePolaczenie = std::make_unique<Connection>();
-        b->wlasnePolaczenie->setParams(d.polaczenie);
+        b->wlasnePolaczenie = ConnectionPool::take(m_pula, d.polaczenie);
         b->polaczenie = b->wlasnePolaczenie.get();
         b->wlasnaTransakcja = std::make_unique<Transaction>(*b->polaczenie);
         b->transakcja = b->wlasnaTransakcja.get();
@@ -214,7 +214,7 @@ void PrzebiegAnalizy::ustalZrodlaPoziomow()
 void PrzebiegAnalizy::otworzBazy()
 {
     for (auto& b : Bazy) {
-        if (b->pozyczona || b->polaczenie->isOpen())
+        if (b->pozyczona || b->transakcja->active())
             continue;
         try {
             if (!firebird(b->sterownik))
@@ -222,6 +222,7 @@ void PrzebiegAnalizy::otworzBazy()
                     QStringLiteral(
                         "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
                         .arg(b->sterownik));
+            // A kept attachment is open already (a lost one opens again with the transaction).
             b->polaczenie->open();
             b->transakcja->start();
         } catch (const std::exception& e) {
@@ -529,8 +530,8 @@ void PrzebiegAnalizy::Zwolnij()
             continue;
         if (b->transakcja->active())
             b->transakcja->commit();
-        b->polaczenie->close();
     }
+    // The run's own attachments close with their records; lent ones go back to the pool.
     Bazy.clear();
     Poziomy.clear();
 }

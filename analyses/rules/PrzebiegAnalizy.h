@@ -8,6 +8,7 @@
 #include "analyses/rules/ParametrWejsciowy.h"
 #include "analyses/rules/TrybUruchomienia.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/ConnectionPool.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Sqlite.h"
 
@@ -37,7 +38,7 @@ struct BazaAnalizy {
     Connection* polaczenie = nullptr;
     Transaction* transakcja = nullptr;
     bool pozyczona = false;
-    std::unique_ptr<Connection> wlasnePolaczenie;
+    ConnectionPool::Lease wlasnePolaczenie; // the run's own, or lent by the program's pool
     std::unique_ptr<Transaction> wlasnaTransakcja;
 };
 
@@ -74,8 +75,11 @@ Params wartosciParametrow(const QStringList& nazwy, bool zeraDomyslnie, const st
 
 class PrzebiegAnalizy {
 public:
-    // udxWyn: where result tables are appended; its password is never shown.
-    PrzebiegAnalizy(const std::vector<ParametrWejsciowy>& parametry, const ConnectionParams& udxWyn);
+    // udxWyn: where result tables are appended; its password is never shown. pula: the
+    // program's kept attachments the registered databases are lent from (nullptr: the
+    // run attaches to each itself).
+    PrzebiegAnalizy(const std::vector<ParametrWejsciowy>& parametry, const ConnectionParams& udxWyn,
+                    ConnectionPool* pula = nullptr);
     ~PrzebiegAnalizy();
     PrzebiegAnalizy(const PrzebiegAnalizy&) = delete;
     PrzebiegAnalizy& operator=(const PrzebiegAnalizy&) = delete;
@@ -138,6 +142,7 @@ private:
 
     const std::vector<ParametrWejsciowy>& m_parametry;
     ConnectionParams m_paramsWyn;
+    ConnectionPool* m_pula = nullptr;
     TrybUruchomienia m_tryb = TrybUruchomienia::OknoParametrow;
     int m_idKth = 0;
     QStringList m_hasla; // passwords of UDX_WYN and the registered databases: never shown

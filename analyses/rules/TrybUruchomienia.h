@@ -13,6 +13,16 @@ enum class TrybUruchomienia { OknoParametrow = 0, WebService = 1, SerwerUdx = 2,
 // DEF_AN.ID_AN_TYP: a table, or a template drawn as a report.
 enum class RodzajAnalizy { Nieznany = -1, Tabelaryczna = 1, Graficzna = 2 };
 
+// The kind DEF_AN.ID_AN_TYP names; any other number (or none) is no kind the engine knows.
+inline RodzajAnalizy rodzajAnalizy(int idAnTyp)
+{
+    switch (idAnTyp) {
+    case int(RodzajAnalizy::Tabelaryczna): return RodzajAnalizy::Tabelaryczna;
+    case int(RodzajAnalizy::Graficzna): return RodzajAnalizy::Graficzna;
+    default: return RodzajAnalizy::Nieznany;
+    }
+}
+
 // One run asked of the engine.
 struct ZlecenieUruchomienia {
     int idAnalizy = 0;
@@ -29,18 +39,6 @@ struct ZlecenieUruchomienia {
     bool pokazWynik = true; // false: the result handed over as a packet or a PDF
     bool drukujBezPodgladu = false;
     QString drukarka {};
-};
-
-// What a run answered: whether it succeeded, its message lines (empty on success), the
-// result handed over (a packet, or a PDF in Base64), and whether the viewer was closed
-// with OK, on which page.
-struct WynikUruchomienia {
-    bool ok = false;
-    QString komunikat {};
-    QString wynik {};
-    bool wybrano = false;
-    int wybranaZakladka = -1;
-    explicit operator bool() const { return ok; }
 };
 
 } // namespace orven::analizy

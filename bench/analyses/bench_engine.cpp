@@ -8,6 +8,7 @@
 // select through the sqlite3 C API (the rows bound from plain C values), both in every
 // iteration (counters ours_ms, api_ms, over_api, and over_api_cpu of the thread's CPU
 // time; target: at most 1.2).
+#include "bench/common/SilnikProgramu.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Sqlite.h"
@@ -128,7 +129,7 @@ void BM_TwoLevelsThroughLocalSql(benchmark::State& state)
     for (auto _ : state) {
         TDM_An an(Kontekst {}, PolaczeniaAnalizy {embedded(bazy.sys), embedded(bazy.wyn)});
         an.ustawPrzegladarkeWyniku(&podglad);
-        if (!an.Uruchom({int(state.range(1)), 0, TrybUruchomienia::ZProgramu, true, 0, true}))
+        if (!an.Uruchom({.idAnalizy = int(state.range(1)), .tryb = TrybUruchomienia::ZProgramu}))
             state.SkipWithError(an.komunikat().toStdString().c_str());
         benchmark::DoNotOptimize(an.wynik());
     }
@@ -256,4 +257,4 @@ BENCHMARK(BM_LocalSqlAgainstSqliteApi)->Unit(benchmark::kMillisecond)->UseManual
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return orven::pomiary::uruchomPomiary(argc, argv); }

@@ -1,36 +1,46 @@
 // The demo's analysis "Członkowie z zaległościami" over a demo of 50 000 members
-// (ORVEN_BENCH_MEMBERS overrides; ORVEN_BENCH_DEMO names a demo made earlier): the run
-// as the window starts it, from the engine made to the result handed to the viewer
-// (a viewer that only counts its rows), one run a repetition (min, median, max).
-// Target: under 1 s with the machine busy.
-// Against, in the same iteration: the engine alone giving the same rows, each select
-// prepared, run and fetched into one buffer nobody reads on an attachment of its own
-// (the receivables, then the members with the receivables as a subquery in place of
-// the list the macro makes): counters engine_ms, over_engine.
-// Counters: run_ms (wall), run_cpu_ms (the process), main_cpu_ms (the main thread's own
-// CPU: in the embedded engine that includes the engine's work done on its behalf).
-// ORVEN_BENCH_BUSY=N runs N processes spinning a CPU loop for the whole benchmark, as
-// a busy machine; their number is the counter busy.
+// (ORVEN_BENCH_MEMBERS overrides; ORVEN_BENCH_DEMO names a folder `orven-db demo` filled
+// before, else the demo is kept under ORVEN_BENCH_CACHE), run as a clerk runs it: the
+// program's data module and main window logged in as ADMIN, the engine configured as
+// the program configures it, "Analizy UDX" opened from its menu entry, the analysis
+// chosen and "Uruchom" clicked, timed to the result viewer painted (counter run_ms).
+// Targets: under 1 s quiet, under 1.3 s with four CPU loops running (ORVEN_BENCH_BUSY=4).
+// Against, in the same iteration and in alternating order: the engine alone giving the
+// same rows, each select prepared, run and fetched into one buffer nobody reads on an
+// attachment of its own with the program's character set (the receivables, then the
+// members with the receivables as a subquery in place of the list the macro makes):
+// counter engine_ms, and over_engine, each run over its own engine pair.
+// Each series as <name>_min, _med and _max; busy: the number of CPU loops running.
+// ORVEN_BENCH_BUSY=N runs N processes spinning a CPU loop for the whole benchmark.
 // BM_MembersInArrearsPhases: the engine's work of the run phase by phase (the
 // receivables, the list table the IN macro writes, the members through it and, for
-// comparison, through a subquery).
-#include "analyses/rules/Dm_analizy.h"
+// comparison, through a subquery), on the program's attachment.
+#include "analyses/Fm_an_run.h"
 #include "analyses/rules/TabelaWartosciIN.h"
 #include "bench/common/EngineQueries.h"
+#include "bench/common/MinMedMax.h"
+#include "bench/common/SilnikProgramu.h"
+#include "bench/common/Stanowisko.h"
 #include "bench/common/ToolDemo.h"
+#include "core/Okna.h"
+#include "platform/data/SilnikWbudowany.h"
+#include "platform/ui/DbGrid.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <csignal>
-#include <ctime>
+#include <cstdio>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace orven;
 using namespace orven::analizy;
+using namespace orven::pomiary;
 
 namespace {
 
@@ -63,37 +73,58 @@ private:
     std::vector<pid_t> m_dzieci;
 };
 
-pomiary::ToolDemo& demo()
+int czlonkowie()
 {
-    static pomiary::ToolDemo d(QStringLiteral(ORVEN_DB_TOOL), 50000);
-    return d;
+    const int n = qEnvironmentVariableIntValue("ORVEN_BENCH_MEMBERS");
+    return n > 0 ? n : 50000;
 }
 
-double cpuMs(clockid_t zegar)
-{
-    timespec ts;
-    clock_gettime(zegar, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-ConnectionParams embedded(const QString& path)
-{
-    ConnectionParams p;
-    p.database = path;
-    p.userName = QStringLiteral("SYSDBA");
-    p.characterSet = QStringLiteral("WIN1250");
-    return p;
-}
-
-// Counts the rows handed to the viewer.
-struct Liczniki : PrzegladarkaWyniku {
+// The viewer, shown modally by the run, is painted, timed, its rows counted, and closed.
+class Seam : public ui::ModalSeam {
+public:
+    QString haslo;
+    Clock::time_point start;
+    double ms = -1;
     int wiersze = -1;
-    bool pokaz(const WynikDoPokazania& w, int&) override
+    QString inne; // a window other than the viewer
+
+    int exec(QDialog* d) override
     {
-        wiersze = w.zapytania[size_t(w.glowny)]->dane->rowCount();
-        return false;
+        if (const auto zalogowany = zalogujAdmina(d, haslo))
+            return *zalogowany;
+        if (d->objectName() != QLatin1String("form_wynik")) {
+            inne = d->objectName();
+            return QDialog::Rejected;
+        }
+        if (pokazDoMalowania(d))
+            ms = msSince(start);
+        if (auto* g = d->findChild<ui::DbGrid*>(); g && g->model())
+            wiersze = g->model()->rowCount();
+        d->hide();
+        return QDialog::Rejected;
     }
 };
+
+struct Stanowisko : pomiary::Stanowisko<Seam> {
+    explicit Stanowisko(int n)
+    {
+        folder = qEnvironmentVariable("ORVEN_BENCH_DEMO");
+        if (folder.isEmpty())
+            folder = demoWPamieci(QStringLiteral(ORVEN_DB_TOOL), n, &blad);
+        if (blad.isEmpty() && !otworz(folder) && blad.isEmpty())
+            blad = QStringLiteral("the workstation did not open");
+    }
+};
+
+// Made on first use, ended before the application.
+std::unique_ptr<Stanowisko> g_stanowisko;
+
+Stanowisko& stanowisko()
+{
+    if (!g_stanowisko)
+        g_stanowisko = std::make_unique<Stanowisko>(czlonkowie());
+    return *g_stanowisko;
+}
 
 const QString kZalegle
     = QStringLiteral("select d.id_kontrah, count(*) as dokumentow, sum(d.kwota_do_rozl) as zaleglosc,\n"
@@ -109,92 +140,128 @@ const QString kCzlonkowie
                      "and d.data_platnosci < current_date)\n"
                      "order by k.nazwisko, k.imie");
 
+// "Analizy UDX" as its menu entry opens it, on the analysis with id 2.
+Tform_an_run* oknoAnaliz(Stanowisko& s, QString& blad)
+{
+    auto* okno = qobject_cast<Tform_an_run*>(s.main->ZnajdzOkno(QStringLiteral("form_an_run")));
+    if (!okno) {
+        s.main->Wykonaj(QStringLiteral("AC_MN_AnalizyUDX"));
+        QApplication::processEvents();
+        okno = qobject_cast<Tform_an_run*>(s.main->ZnajdzOkno(QStringLiteral("form_an_run")));
+    }
+    if (!okno) {
+        blad = QStringLiteral("\"Analizy UDX\" did not open");
+        return nullptr;
+    }
+    if (!okno->q_an->locate(QStringLiteral("ID_AN"), Value(2))) {
+        blad = QStringLiteral("the analysis is not listed");
+        return nullptr;
+    }
+    QApplication::processEvents();
+    return okno;
+}
+
 void BM_MembersInArrears(benchmark::State& state)
 {
-    auto& d = demo();
-    if (!d.error.isEmpty()) {
-        state.SkipWithError(d.error.toStdString().c_str());
+    Stanowisko& s = stanowisko();
+    if (!s.blad.isEmpty()) {
+        state.SkipWithError(s.blad.toStdString().c_str());
         return;
     }
     static Obciazenie obciazenie(qEnvironmentVariableIntValue("ORVEN_BENCH_BUSY"));
-    const PolaczeniaAnalizy bazy {embedded(QDir(d.path()).filePath(QStringLiteral("UDX_SYS.fdb"))),
-                                  embedded(QDir(d.path()).filePath(QStringLiteral("UDX_WYN.fdb")))};
-    pomiary::EngineQueries silnik(d.database, "WIN1250");
-    // The databases stay attached between runs, as a server keeps its cache.
-    Connection orven;
-    orven.open(embedded(d.database));
-    double runMs = 0, runCpu = 0, mainCpu = 0, engineMs = 0;
-    for (auto _ : state) {
-        int zalegle = 0, czlonkowie = 0;
-        engineMs += silnik.run(kZalegle, {}, &zalegle);
-        engineMs += silnik.run(kCzlonkowie, {}, &czlonkowie);
-
-        Liczniki podglad;
-        const double c0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), m0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        const auto t0 = pomiary::Clock::now();
-        {
-            TDM_An an(wspolne::Kontekst {}, bazy);
-            an.ustawPrzegladarkeWyniku(&podglad);
-            if (!an.Uruchom({2, 0, TrybUruchomienia::ZProgramu, true, 0, true}))
-                state.SkipWithError(an.komunikat().toStdString().c_str());
-        }
-        const double ms = pomiary::msSince(t0);
-        state.SetIterationTime(ms / 1000.0);
-        runMs += ms;
-        runCpu += cpuMs(CLOCK_PROCESS_CPUTIME_ID) - c0;
-        mainCpu += cpuMs(CLOCK_THREAD_CPUTIME_ID) - m0;
-        if (podglad.wiersze != czlonkowie || zalegle != czlonkowie)
-            state.SkipWithError("the run and the engine gave different rows");
-        state.counters["rows"] = czlonkowie;
+    QString blad;
+    Tform_an_run* okno = oknoAnaliz(s, blad);
+    if (!okno) {
+        state.SkipWithError(blad.toStdString().c_str());
+        return;
     }
-    const double n = double(state.iterations());
-    state.counters["run_ms"] = runMs / n;
-    state.counters["run_cpu_ms"] = runCpu / n;
-    state.counters["main_cpu_ms"] = mainCpu / n;
-    state.counters["engine_ms"] = engineMs / n;
-    state.counters["over_engine"] = runMs / engineMs;
+    QAction* uruchom = okno->findChild<QAction*>(QStringLiteral("ACT_RUN"));
+    EngineQueries silnik(s.dm->ADConnection1->params().database);
+    std::vector<double> runV, engineV, ratioV;
+    int wiersze = 0;
+    bool silnikNajpierw = false;
+    for (auto _ : state) {
+        // The pair alternates which of the two goes first.
+        silnikNajpierw = !silnikNajpierw;
+        double engineMs = 0;
+        int zalegle = 0;
+        const auto silnikRaz = [&] {
+            engineMs = silnik.run(kZalegle, {}, &zalegle);
+            engineMs += silnik.run(kCzlonkowie, {}, &wiersze);
+        };
+        if (silnikNajpierw)
+            silnikRaz();
+        ui::ScriptedMessages komunikaty;
+        s.seam.ms = -1;
+        s.seam.wiersze = -1;
+        s.seam.start = Clock::now();
+        uruchom->trigger();
+        QApplication::processEvents();
+        if (!silnikNajpierw)
+            silnikRaz();
+        if (s.seam.ms < 0) {
+            const QString t = QStringLiteral("no viewer painted (%1) ").arg(s.seam.inne)
+                + komunikaty.texts().join(QStringLiteral(" | "));
+            state.SkipWithError(t.toStdString().c_str());
+            break;
+        }
+        if (s.seam.wiersze != wiersze || zalegle != wiersze) {
+            state.SkipWithError("the run and the engine gave different rows");
+            break;
+        }
+        state.SetIterationTime(s.seam.ms / 1000.0);
+        runV.push_back(s.seam.ms);
+        engineV.push_back(engineMs);
+        ratioV.push_back(s.seam.ms / engineMs);
+    }
+    state.counters["rows"] = wiersze;
     state.counters["busy"] = obciazenie.ile();
+    minMedMax(state, "run_ms", runV);
+    minMedMax(state, "engine_ms", engineV);
+    minMedMax(state, "over_engine", ratioV);
 }
+BENCHMARK(BM_MembersInArrears)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
 // The run's engine work phase by phase, on one transaction as the run has it: the
 // receivables fetched, their members written into the list table the IN macro uses,
 // and the members selected through it (counters in ms).
 void BM_MembersInArrearsPhases(benchmark::State& state)
 {
-    auto& d = demo();
-    if (!d.error.isEmpty()) {
-        state.SkipWithError(d.error.toStdString().c_str());
+    Stanowisko& s = stanowisko();
+    if (!s.blad.isEmpty()) {
+        state.SkipWithError(s.blad.toStdString().c_str());
         return;
     }
     Connection c;
-    c.open(embedded(d.database));
+    c.open(s.dm->ADConnection1->params());
     double pobranie = 0, lista = 0, czlonkowie = 0, podzapytanie = 0;
     for (auto _ : state) {
         Transaction tr(c);
         tr.start();
-        auto t0 = pomiary::Clock::now();
+        auto t0 = Clock::now();
         RowStore zalegle;
         const QVector<FieldDef> pola = Query(tr, kZalegle).fetchAll(zalegle);
-        pobranie += pomiary::msSince(t0);
+        pobranie += msSince(t0);
         QVector<Value> wartosci;
         for (qsizetype r = 0; r < zalegle.size(); ++r)
             wartosci << zalegle.value(r, 0);
-        t0 = pomiary::Clock::now();
+        t0 = Clock::now();
         TabelaWartosciIN cel(tr, QStringLiteral("CZLONKOWIE"));
         const QString pod = cel.wartosciPodzapytaniem(QStringLiteral("<IN:ZALEGLE.ID_KONTRAH:IN>"), pola[0], wartosci);
-        lista += pomiary::msSince(t0);
-        t0 = pomiary::Clock::now();
+        lista += msSince(t0);
+        t0 = Clock::now();
         RowStore wynik;
         QString sql = kCzlonkowie;
         sql.replace(QRegularExpression(QStringLiteral("in \\(select d\\.id_kontrah.*current_date\\)")),
                     QStringLiteral("in") + pod);
         Query(tr, sql).fetchAll(wynik);
-        czlonkowie += pomiary::msSince(t0);
+        czlonkowie += msSince(t0);
         if (wynik.size() != zalegle.size() || !sql.contains(TabelaWartosciIN::kTabela))
             state.SkipWithError("the list gave other members");
-        t0 = pomiary::Clock::now();
+        t0 = Clock::now();
         RowStore wprost;
         Query(tr, kCzlonkowie).fetchAll(wprost);
-        podzapytanie += pomiary::msSince(t0);
+        podzapytanie += msSince(t0);
         tr.rollback();
     }
     const double n = double(state.iterations());
@@ -205,18 +272,13 @@ void BM_MembersInArrearsPhases(benchmark::State& state)
 }
 BENCHMARK(BM_MembersInArrearsPhases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double najmniej(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double najwiecej(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-// One run a repetition: the repetitions give min, median and max.
-BENCHMARK(BM_MembersInArrears)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", najmniej)
-    ->ComputeStatistics("max", najwiecej);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QApplication* app = pomiary::aplikacjaStanowiska(argc, argv);
+    const int wynik = pomiary::uruchomPomiary(argc, argv);
+    g_stanowisko.reset();
+    (void)app;
+    return wynik;
+}

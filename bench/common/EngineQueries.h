@@ -2,7 +2,8 @@
 // The engine's own time for the selects a window ran: each select with the values of
 // its named parameters prepared, executed and fetched into one message buffer nobody
 // reads, on an attachment of its own that calls the embedded engine's provider
-// directly (as RawFetch does). Parameters go in as texts, which the engine converts to
+// directly, attached as the program attaches (its character set WIN1250, dialect 3,
+// the path in UTF-8). Parameters go in as UTF-8 texts, which the engine converts to
 // their types, as it converts ours.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -22,7 +23,7 @@ namespace orven::pomiary {
 
 class EngineQueries {
 public:
-    explicit EngineQueries(const QString& database, const char* znaki = "UTF8")
+    explicit EngineQueries(const QString& database, const char* znaki = "WIN1250")
         : m_database(QFileInfo(database).canonicalFilePath())
     {
         using namespace Firebird;
@@ -31,6 +32,8 @@ public:
         IXpbBuilder* dpb = m_master->getUtilInterface()->getXpbBuilder(m_status.get(), IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(m_status.get(), isc_dpb_user_name, "SYSDBA");
         dpb->insertString(m_status.get(), isc_dpb_lc_ctype, znaki);
+        dpb->insertTag(m_status.get(), isc_dpb_utf8_filename);
+        dpb->insertInt(m_status.get(), isc_dpb_sql_dialect, SQL_DIALECT_V6);
         IPluginSet* set = m_master->getPluginManager()->getPlugins(m_status.get(), IPluginManager::TYPE_PROVIDER,
                                                                    "Engine12", nullptr);
         check();

@@ -5,10 +5,13 @@
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
 #include "core/Fm_main.h"
+#include "core/Okna.h"
 #include "documents/DM_Raporty.h"
+#include "platform/data/SilnikWbudowany.h"
 #include "platform/ui/Messages.h"
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -34,6 +37,44 @@ public:
         return false;
     }
 };
+
+// The application of a workstation benchmark: offscreen unless a platform is named, the
+// program's version, the engine configured as the program configures it and the
+// program's windows registered. Kept to the process's end: tearing it down in exit
+// handlers crashes.
+inline QApplication* aplikacjaStanowiska(int& argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* app = new QApplication(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
+    przygotujSilnikWbudowany();
+    powloka::zarejestrujOkna();
+    return app;
+}
+
+// Processes events until `p` has seen its window painted (true) or gives up after 20 s.
+inline bool doPierwszegoMalowania(PaintsOf& p)
+{
+    QElapsedTimer czas;
+    czas.start();
+    while (p.paints == 0 && czas.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return p.paints > 0;
+}
+
+// A modal window shown as the program would show it, until it is painted (true) or the
+// wait gives up; left shown.
+inline bool pokazDoMalowania(QDialog* d)
+{
+    PaintsOf p;
+    p.okno = d;
+    qApp->installEventFilter(&p);
+    d->show();
+    const bool namalowane = doPierwszegoMalowania(p);
+    qApp->removeEventFilter(&p);
+    return namalowane;
+}
 
 // The login window answered as ADMIN; nothing when `d` is another window.
 inline std::optional<int> zalogujAdmina(QDialog* d, const QString& haslo)

@@ -11,6 +11,7 @@
 //
 // BM_InsertDocuments_*: 10 000 documents with 30 000 positions, prepared statements
 // against one EXECUTE BLOCK doing the same inside the engine.
+#include "platform/data/SilnikWbudowany.h"
 #include "bench/common/WideTable.h"
 #include "platform/data/RowStore.h"
 
@@ -255,6 +256,7 @@ BENCHMARK(BM_InsertDocuments_ExecuteBlock)->Unit(benchmark::kMillisecond)->MinTi
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // QSqlDatabase loads its driver plugin through it
+    przygotujSilnikWbudowany(); // the engine configured as the program configures it
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,6 +9,7 @@
 // the loop's, round by round (min, median, max), by the clock and, as a median, by the
 // process's processor time (the embedded engine's threads included), which a loaded
 // machine disturbs less.
+#include "platform/data/SilnikWbudowany.h"
 #include "bench/common/DemoDokumentow.h"
 #include "bench/common/PeakMemory.h"
 #include "schema/SchemaUpgrade.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    przygotujSilnikWbudowany(); // the engine configured as the program configures it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

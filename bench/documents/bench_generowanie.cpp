@@ -2,13 +2,21 @@
 // company of the current period: documents, positions and postings written by the
 // program's generator (BM_GenerowanieSkladek).
 // Against: the same rows written inside the engine by one EXECUTE BLOCK
-// (BM_GenerowanieExecuteBlock), with the same calls: SP_GEN_DOK_ID and the numbering
-// procedure GEN_NR_DOK per document; each run on a fresh copy of the same database.
-// Compare the two times of one run, or BM_GenerowanieNaPrzemian, which runs them in
-// turns, gives the ratio of each round and checks that both wrote the same rows.
+// (BM_GenerowanieExecuteBlock), its document numbers drawn from a running counter per
+// company (started from the highest number written or counted, the counters stored once
+// at the company's end), the ids by SP_GEN_DOK_ID. A second reference,
+// BM_GenerowanieBlokPoDokumencie, is the same block calling the numbering procedure
+// GEN_NR_DOK per document, as the program does. Each run on a fresh copy of the same
+// database, the engine configured as the program configures it.
+// BM_GenerowanieNaPrzemian runs the three in turns, the order reversed every round so
+// that neither side of a pair always goes first, gives each round's ratios (program over
+// counter block: do_bloku; program over the per-document block: do_bloku_po_dokumencie;
+// by the clock and by CPU time) and checks that all three wrote the same rows.
 // Also: the register's document list opened on the generated period (the dataset
 // alone, all rows fetched and sorted by name; no reference).
 #include "bench/common/DemoDokumentow.h"
+#include "bench/common/MinMedMax.h"
+#include "bench/common/SilnikProgramu.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/RejestrDokumentow.h"
 #include "platform/data/Dataset.h"
@@ -103,11 +111,40 @@ QString zamknijDokument()
           "    END\n");
 }
 
-// Every number drawn by the numbering procedure, one call per document as the program
-// makes it (the procedure's guard against numbers written elsewhere included); the ids
-// by SP_GEN_DOK_ID.
-QString blok()
+// How the block numbers its documents: a running counter per company, or the numbering
+// procedure called per document as the program calls it (its guard against numbers
+// written elsewhere included).
+enum class Numeracja { Licznik, PoDokumencie };
+
+// The counter starts where GEN_NR_DOK would: past the highest number written or counted.
+const char* kLicznikOd
+    = "    SELECT COALESCE(MAX(NR_DOK_L), 0) FROM DOK WHERE ID_SPOLKI = :SPOLKA AND ID_OKRES = :ID_OKRES\n"
+      "      AND ID_DOK_TYP = 1 AND COALESCE(ID_RAPORT, 0) = 0 INTO :NR;\n"
+      "    SELECT COALESCE(MAX(X.NR), 0) FROM DOK_NUMERACJA X WHERE X.ID_DOK_TYP = 1 AND X.ID_SPOLKI = :SPOLKA\n"
+      "      AND X.ID_OKRES = :ID_OKRES AND X.ID_RAPORT = 0 INTO :N2;\n"
+      "    NR = MAXVALUE(NR, N2);\n"
+      "    SELECT COALESCE(MAX(NR_DOK_PELNY), 0) FROM DOK WHERE ID_SPOLKI = :SPOLKA AND ID_DOK_TYP = 1 INTO :NR_PELNY;\n"
+      "    SELECT COALESCE(MAX(X.NR), 0) FROM DOK_NUMERACJA X WHERE X.ID_DOK_TYP = 1 AND X.ID_SPOLKI = :SPOLKA\n"
+      "      AND X.ID_OKRES = -1 AND X.ID_RAPORT = -1 INTO :N2;\n"
+      "    NR_PELNY = MAXVALUE(NR_PELNY, N2); POBRANE = 0;\n";
+const char* kLicznikNastepny = "        NR = NR + 1; NR_PELNY = NR_PELNY + 1; POBRANE = POBRANE + 1;\n"
+                               "        NR_DOK = CAST(NR AS VARCHAR(11));\n"
+                               "        IF (TRIM(COALESCE(OKRES_NAZWA, '')) <> '') THEN\n"
+                               "          NR_DOK = SUBSTRING(NR_DOK || '/' || TRIM(OKRES_NAZWA) FROM 1 FOR 20);\n";
+// The counters stored once, as the procedure leaves them, where a number was drawn.
+const char* kLicznikZapisz
+    = "    IF (POBRANE > 0) THEN BEGIN\n"
+      "      UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
+      "        VALUES (1, :SPOLKA, :ID_OKRES, 0, :NR) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
+      "      UPDATE OR INSERT INTO DOK_NUMERACJA (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT, NR)\n"
+      "        VALUES (1, :SPOLKA, -1, -1, :NR_PELNY) MATCHING (ID_DOK_TYP, ID_SPOLKI, ID_OKRES, ID_RAPORT);\n"
+      "    END\n";
+const char* kProcedura
+    = "        EXECUTE PROCEDURE GEN_NR_DOK (1, :ID_OKRES, :SPOLKA) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK;\n";
+
+QString blok(Numeracja numeracja)
 {
+    const bool licznik = numeracja == Numeracja::Licznik;
     return QString(
         "EXECUTE BLOCK (ID_OKRES INTEGER = ?, DATA_DOK DATE = ?, DATA_PLAT DATE = ?, DZIS DATE = ?)\n"
         "RETURNS (DOKUMENTY INTEGER)\n"
@@ -119,7 +156,7 @@ QString blok()
         "DECLARE SUMA_M NUMERIC(18,4); DECLARE SUMA_D NUMERIC(18,4); DECLARE ID_DOK INTEGER; DECLARE NR INTEGER;\n"
         "DECLARE NR_PELNY INTEGER; DECLARE NR_DOK VARCHAR(20); DECLARE T NUMERIC(18,8); DECLARE KWOTA NUMERIC(18,2);\n"
         "DECLARE POZ_ID INTEGER; DECLARE POZ_OPIS VARCHAR(80); DECLARE POZ_WN VARCHAR(80); DECLARE POZ_MA VARCHAR(80);\n"
-        "DECLARE POZ_KW VARCHAR(30);\n"
+        "DECLARE POZ_KW VARCHAR(30); DECLARE N2 INTEGER; DECLARE POBRANE INTEGER;\n"
         // Half to even in whole units of 10^CYFRA, on the exact value.
         "DECLARE FUNCTION ZAOKRAGLIJ (X NUMERIC(18,8), CYFRA INTEGER) RETURNS NUMERIC(18,4) AS\n"
         "DECLARE M BIGINT = 1; DECLARE I INTEGER = 0; DECLARE FL BIGINT; DECLARE R NUMERIC(18,8);\n"
@@ -144,25 +181,26 @@ QString blok()
         "    INTO :SPOLKA, :KM, :KD, :ZAOKR, :CZY_MIN, :MIN_K DO\n"
         "  BEGIN\n"
         "    POPRZEDNI = NULL; ID_DOK = NULL;\n"
-        "    FOR SELECT P.PLATNIK, P.ID_DZIALKI, P.PM, P.PD FROM (\n"
-        "        SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END AS PLATNIK,\n"
-        "          D.ID_DZIALKI, COALESCE(D.POW_M, 0) AS PM, COALESCE(D.POW_D, 0) AS PD\n"
-        "        FROM DZIALKI D WHERE D.ID_SPOLKI = :SPOLKA AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0\n"
-        "          AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO)\n"
-        "          AND NOT EXISTS (SELECT 1 FROM DOK_POZ X JOIN DOK K ON K.ID_DOK = X.ID_DOK WHERE X.ID_DZIALKI = D.ID_DZIALKI\n"
-        "            AND X.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 AND K.ID_OKRES = :ID_OKRES)) P\n"
-        "      JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY\n"
-        "      ORDER BY M.KOD_POCZTOWY, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, K.ID_KONTRAH\n"
-        "      INTO :KTH, :DZIALKA, :PM, :PD DO\n"
-        "    BEGIN\n"
-        "      IF (POPRZEDNI IS DISTINCT FROM KTH) THEN BEGIN\n"
-        "        IF (ID_DOK IS NOT NULL) THEN BEGIN\n"
+        + QString::fromLatin1(licznik ? kLicznikOd : "")
+        + "    FOR SELECT P.PLATNIK, P.ID_DZIALKI, P.PM, P.PD FROM (\n"
+          "        SELECT CASE WHEN D.PLATNIK_DZIERZAWCA = 1 THEN D.ID_KONTRAH_DZ ELSE D.ID_KONTRAH_WL END AS PLATNIK,\n"
+          "          D.ID_DZIALKI, COALESCE(D.POW_M, 0) AS PM, COALESCE(D.POW_D, 0) AS PD\n"
+          "        FROM DZIALKI D WHERE D.ID_SPOLKI = :SPOLKA AND D.AKTYWNA = 1 AND COALESCE(D.SPRZEDANA, 0) = 0\n"
+          "          AND (D.DATA_ZAKUPU IS NULL OR D.DATA_ZAKUPU <= :DATA_DO)\n"
+          "          AND NOT EXISTS (SELECT 1 FROM DOK_POZ X JOIN DOK K ON K.ID_DOK = X.ID_DOK WHERE X.ID_DZIALKI = D.ID_DZIALKI\n"
+          "            AND X.ID_DOK_TYP_DOK = 1 AND K.ID_DOK_TYP = 1 AND K.ID_OKRES = :ID_OKRES)) P\n"
+          "      JOIN KONTRAH K ON K.ID_KONTRAH = P.PLATNIK JOIN REJ_MIEJSCOWOSCI M ON M.ID_KODY = K.ID_KODY\n"
+          "      ORDER BY M.KOD_POCZTOWY, M.MIEJSCOWOSC, K.NAZWISKO, K.IMIE, K.ADR_ULICA, K.ADR_NR_DOMU, K.ID_KONTRAH\n"
+          "      INTO :KTH, :DZIALKA, :PM, :PD DO\n"
+          "    BEGIN\n"
+          "      IF (POPRZEDNI IS DISTINCT FROM KTH) THEN BEGIN\n"
+          "        IF (ID_DOK IS NOT NULL) THEN BEGIN\n"
         + zamknijDokument()
         + "        END\n"
           "        POPRZEDNI = KTH; SUMA_M = 0; SUMA_D = 0;\n"
           "        EXECUTE PROCEDURE SP_GEN_DOK_ID RETURNING_VALUES :ID_DOK;\n"
-          "        EXECUTE PROCEDURE GEN_NR_DOK (1, :ID_OKRES, :SPOLKA) RETURNING_VALUES :NR, :NR_PELNY, :NR_DOK;\n"
-          "      END\n"
+        + QString::fromLatin1(licznik ? kLicznikNastepny : kProcedura)
+        + "      END\n"
           "      IF (PM + PD > 0) THEN BEGIN\n"
           "        INSERT INTO DOK_POZ (ID_DOK, ID_DZIALKI, ID_DOK_TYP_DOK, ID_DOK_TYP_POZ, KWOTA, KOSZTY, ODS, ID_SPOLKI,\n"
           "          ID_OKRES)\n"
@@ -171,9 +209,8 @@ QString blok()
           "      END\n"
           "    END\n"
           "    IF (ID_DOK IS NOT NULL) THEN BEGIN\n"
-        + zamknijDokument()
-        + "    END\n"
-          "  END\n"
+        + zamknijDokument() + "    END\n" + QString::fromLatin1(licznik ? kLicznikZapisz : "")
+        + "  END\n"
           "  SUSPEND;\n"
           "END");
 }
@@ -210,11 +247,11 @@ double czasProcesora()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-int generujBlokiem(Connection& c, int okres)
+int generujBlokiem(Connection& c, int okres, Numeracja numeracja)
 {
     Transaction tr(c);
     tr.start();
-    auto st = tr.prepare(blok());
+    auto st = tr.prepare(blok(numeracja));
     st->execute({Value(okres), Value(kDzis), Value(kDzis.addDays(30)), Value(kDzis)});
     Row r;
     st->fetch(r);
@@ -239,7 +276,7 @@ void BM_GenerowanieSkladek(benchmark::State& state)
 }
 BENCHMARK(BM_GenerowanieSkladek)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GenerowanieExecuteBlock(benchmark::State& state)
+void generujKopieBlokiem(benchmark::State& state, Numeracja numeracja)
 {
     auto& d = demo();
     int n = 0;
@@ -249,73 +286,88 @@ void BM_GenerowanieExecuteBlock(benchmark::State& state)
         auto c = std::make_unique<Connection>();
         c->open(schemat::demoParams(p));
         state.ResumeTiming();
-        n = generujBlokiem(*c, d.okres);
+        n = generujBlokiem(*c, d.okres, numeracja);
     }
     state.counters["dokumenty"] = n;
 }
+
+void BM_GenerowanieExecuteBlock(benchmark::State& state) { generujKopieBlokiem(state, Numeracja::Licznik); }
 BENCHMARK(BM_GenerowanieExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The two side by side: each round writes a fresh copy with the program, then another
-// with the block, so a change of the machine's load falls on both; the ratio of each
-// round is the program's time over the block's, reported as the median and the spread.
+void BM_GenerowanieBlokPoDokumencie(benchmark::State& state) { generujKopieBlokiem(state, Numeracja::PoDokumencie); }
+BENCHMARK(BM_GenerowanieBlokPoDokumencie)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The three side by side: each round writes a fresh copy with the program and one with
+// each block, in the order program, counter block, per-document block, reversed every
+// other round, so that a change of the machine's load falls on all and no side always
+// goes first; each round's ratios are the program's time over each block's.
 void BM_GenerowanieNaPrzemian(benchmark::State& state)
 {
     auto& d = demo();
-    std::vector<double> ilorazy, programMs, blokMs, ilorazyCpu;
-    int n = 0;
+    enum Strona { Program, Licznik, PoDokumencie, Stron };
+    const char* pliki[Stron] = {"program.fdb", "blok.fdb", "blok_po_dokumencie.fdb"};
+    std::vector<double> ms[Stron], cpu[Stron], doBloku, doBlokuCpu, doBlokuPoDok, doBlokuPoDokCpu;
+    int n = 0, runda = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString pp = d.kopia("program.fdb");
-        const QString pb = d.kopia("blok.fdb");
-        auto cp = std::make_unique<Connection>();
-        cp->open(schemat::demoParams(pp));
-        auto cb = std::make_unique<Connection>();
-        cb->open(schemat::demoParams(pb));
+        std::unique_ptr<Connection> c[Stron];
+        for (int i = 0; i < Stron; ++i) {
+            c[i] = std::make_unique<Connection>();
+            c[i]->open(schemat::demoParams(d.kopia(QString::fromLatin1(pliki[i]))));
+        }
         state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        double cpu = czasProcesora();
-        n = generujProgramem(*cp, d.okres);
-        const double program = double(t.nsecsElapsed());
-        const double programCpu = czasProcesora() - cpu;
-        t.restart();
-        cpu = czasProcesora();
-        generujBlokiem(*cb, d.okres);
-        const double blok = double(t.nsecsElapsed());
-        ilorazyCpu.push_back(programCpu / (czasProcesora() - cpu));
-        ilorazy.push_back(program / blok);
-        programMs.push_back(program / 1e6);
-        blokMs.push_back(blok / 1e6);
-        if (ilorazy.size() == 1) {
+        double czas[Stron], procesor[Stron];
+        for (int k = 0; k < Stron; ++k) {
+            const int i = runda % 2 == 0 ? k : Stron - 1 - k;
+            QElapsedTimer t;
+            t.start();
+            const double c0 = czasProcesora();
+            if (i == Program)
+                n = generujProgramem(*c[i], d.okres);
+            else
+                generujBlokiem(*c[i], d.okres, i == Licznik ? Numeracja::Licznik : Numeracja::PoDokumencie);
+            czas[i] = double(t.nsecsElapsed()) / 1e6;
+            procesor[i] = czasProcesora() - c0;
+        }
+        ++runda;
+        for (int i = 0; i < Stron; ++i) {
+            ms[i].push_back(czas[i]);
+            cpu[i].push_back(procesor[i]);
+        }
+        doBloku.push_back(czas[Program] / czas[Licznik]);
+        doBlokuCpu.push_back(procesor[Program] / procesor[Licznik]);
+        doBlokuPoDok.push_back(czas[Program] / czas[PoDokumencie]);
+        doBlokuPoDokCpu.push_back(procesor[Program] / procesor[PoDokumencie]);
+        if (runda == 1) {
             state.PauseTiming();
-            const QStringList a = wiersze(*cp), b = wiersze(*cb);
-            if (a != b) {
-                for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-                    if (a[i] != b[i]) {
-                        qWarning("program: %s\nblock:   %s", qPrintable(a[i]), qPrintable(b[i]));
+            const QStringList a = wiersze(*c[Program]);
+            for (int i : {Licznik, PoDokumencie}) {
+                const QStringList b = wiersze(*c[i]);
+                if (a == b)
+                    continue;
+                for (qsizetype j = 0; j < std::min(a.size(), b.size()); ++j)
+                    if (a[j] != b[j]) {
+                        qWarning("program: %s\nblock:   %s", qPrintable(a[j]), qPrintable(b[j]));
                         break;
                     }
-                state.SkipWithError("the block writes other rows than the program");
-                break;
+                state.SkipWithError("a block writes other rows than the program");
+                return;
             }
             state.ResumeTiming();
         }
     }
-    if (ilorazy.empty())
+    if (doBloku.empty())
         return;
     state.counters["dokumenty"] = n;
-    // Min, median and max of each: the ratio of the rounds by the clock and by CPU time,
-    // and each side's time in ms (under a changing load the two minimums compare best).
-    auto zapisz = [&state](std::vector<double> v, const std::string& nazwa) {
-        std::sort(v.begin(), v.end());
-        state.counters[nazwa + "_min"] = v.front();
-        state.counters[nazwa + "_mediana"] = v[v.size() / 2];
-        state.counters[nazwa + "_max"] = v.back();
-    };
-    zapisz(ilorazy, "do_bloku");
-    zapisz(ilorazyCpu, "do_bloku_cpu");
-    zapisz(programMs, "program_ms");
-    zapisz(blokMs, "blok_ms");
+    // Min, median and max of each: the ratios of the rounds by the clock and by CPU time,
+    // and each side's time in ms (under a changing load the minimums compare best).
+    pomiary::minMedMax(state, "do_bloku", doBloku);
+    pomiary::minMedMax(state, "do_bloku_cpu", doBlokuCpu);
+    pomiary::minMedMax(state, "do_bloku_po_dokumencie", doBlokuPoDok);
+    pomiary::minMedMax(state, "do_bloku_po_dokumencie_cpu", doBlokuPoDokCpu);
+    pomiary::minMedMax(state, "program_ms", ms[Program]);
+    pomiary::minMedMax(state, "blok_ms", ms[Licznik]);
+    pomiary::minMedMax(state, "blok_po_dokumencie_ms", ms[PoDokumencie]);
 }
 BENCHMARK(BM_GenerowanieNaPrzemian)->Unit(benchmark::kMillisecond)->Iterations(9);
 
@@ -358,4 +410,4 @@ BENCHMARK(BM_OtwarcieRejestru)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return orven::pomiary::uruchomPomiary(argc, argv); }

@@ -2,6 +2,7 @@
 // contributions, each against the same rows written inside the engine by one
 // EXECUTE BLOCK, each on a fresh copy of the same database. Both runs are dated
 // the period's last day, so that every contribution is overdue and accrues interest.
+#include "bench/common/SilnikProgramu.h"
 #include "bench/common/DemoDokumentow.h"
 #include "documents/rules/GenerowanieOdsetek.h"
 #include "documents/rules/GenerowanieWezwan.h"
@@ -241,4 +242,4 @@ BENCHMARK(BM_UpomnieniaExecuteBlock)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return orven::pomiary::uruchomPomiary(argc, argv); }

@@ -6,10 +6,16 @@
 // X display too):
 //   BM_OpenListWindowFromDatabase: a new window's query run, 100 000 x 10 rows fetched,
 //     the window shown and its grid painted (built_ms: the window made; opened_ms: its
-//     rows fetched as well; the rest is showing and painting; each also as min / median / max).
+//     rows fetched as well, or its first screen with slices:1; the rest is showing and
+//     painting; each also as min / median / max; all_rows: until the last row is in).
 //     mdi:1 as the program shows it, a maximized sub-window of the main window's area (a
 //     host shown once before); mdi:0 a top-level window of its own, whose new native
 //     window and backing store the program's list windows never pay for.
+//     slices:1 the list opened on its first screen and the rest taken in slices while the
+//     window answers, as the large registers and the member picker open theirs (targets:
+//     window, the first paint, at most 0.5 x the engine's whole fetch; all_rows at most
+//     1.15 x); slices:0 every row fetched before the first paint.
+//     The engine's fetch and the window's opening alternate which goes first.
 //   BM_RefreshListWindowFromDatabase: an open window on row 50 000: re-query, back on the
 //     same row, grid repainted; sorted:0 the list as opened, sorted:1 the list sorted by
 //     two text columns (the rows sorted again on every refresh).
@@ -201,14 +207,27 @@ pomiary::WideTable& wide()
 // Counts the grid's paints so a benchmark can wait for the one after its change.
 using pomiary::PaintCounter;
 
+// On an X display a new top-level window is painted only once the window manager has
+// mapped it, which takes its own time: the wait is for the paint (up to 10 s), not a
+// count of passes through the event loop.
 void waitForPaint(ListWindow& w, PaintCounter& pc, int before)
 {
-    for (int i = 0; i < 1000 && pc.paints == before; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents);
-    QApplication::processEvents();
+    const auto t0 = Clock::now();
+    while (pc.paints == before && msSince(t0) < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (pc.paints == before)
         throw std::runtime_error("grid not painted");
     (void)w;
+}
+
+// Until the last slice of a list fetched in slices is in (up to 60 s).
+void waitForAllRows(ListWindow& w)
+{
+    const auto t0 = Clock::now();
+    while (!w.lista()->fetchComplete() && msSince(t0) < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!w.lista()->fetchComplete())
+        throw std::runtime_error("rows still arriving");
 }
 
 std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
@@ -265,29 +284,41 @@ QMdiArea* mainWindowArea()
 void BM_OpenListWindowFromDatabase(benchmark::State& state)
 {
     QMdiArea* host = state.range(0) != 0 ? mainWindowArea() : nullptr;
+    const bool slices = state.range(1) != 0;
     Transaction tr(*wide().conn);
     pomiary::RawFetch raw(wide().params.database, pomiary::kWideSelect);
     pomiary::RawFetch api(wide().params.database, pomiary::kWideSelect, true);
     double apiMs = 0;
     double engineMs = 0, windowMs = 0, engineCpu = 0, windowCpu = 0;
     double builtSum = 0, openedSum = 0;
-    std::vector<double> windowV, engineV, ratioV, builtV, openedV;
+    std::vector<double> windowV, engineV, ratioV, builtV, openedV, allRowsV, allRowsRatioV;
+    int round = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        double c0 = cpuNow();
-        if (raw.run() != pomiary::kWideRows)
-            state.SkipWithError("engine fetch short");
-        engineMs += msSince(t0);
-        engineV.push_back(msSince(t0));
-        engineCpu += cpuNow() - c0;
-        t0 = Clock::now();
-        api.run();
-        apiMs += msSince(t0);
+        // The pair alternates which of the two goes first.
+        const bool engineFirst = round++ % 2 == 0;
+        double engineOnce = 0;
+        const auto engine = [&] {
+            const auto t0 = Clock::now();
+            const double c0 = cpuNow();
+            if (raw.run() != pomiary::kWideRows)
+                state.SkipWithError("engine fetch short");
+            engineOnce = msSince(t0);
+            engineMs += engineOnce;
+            engineV.push_back(engineOnce);
+            engineCpu += cpuNow() - c0;
+            const auto t1 = Clock::now();
+            api.run();
+            apiMs += msSince(t1);
+        };
+        if (engineFirst)
+            engine();
 
         PaintCounter pc;
-        c0 = cpuNow();
-        t0 = Clock::now();
+        const double c0 = cpuNow();
+        const auto t0 = Clock::now();
         auto w = wideWindow(tr, pc);
+        if (slices)
+            w->lista()->setFetchInSlices(ListWindow::kPierwszyEkran);
         const double builtMs = msSince(t0);
         w->lista()->open();
         const double openedMs = msSince(t0);
@@ -300,6 +331,8 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         }
         waitForPaint(*w, pc, 0);
         const double ms = msSince(t0);
+        waitForAllRows(*w);
+        const double allRowsMs = msSince(t0);
         builtSum += builtMs;
         openedSum += openedMs;
         builtV.push_back(builtMs);
@@ -307,7 +340,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         windowCpu += cpuNow() - c0;
         windowMs += ms;
         windowV.push_back(ms);
-        ratioV.push_back(ms / engineV.back());
+        allRowsV.push_back(allRowsMs);
         state.SetIterationTime(ms / 1000.0);
         if (w->lista()->rowCount() != pomiary::kWideRows)
             state.SkipWithError("window short of rows");
@@ -316,6 +349,10 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         sub.reset();
         w.reset();
         QApplication::processEvents();
+        if (!engineFirst)
+            engine();
+        ratioV.push_back(ms / engineOnce);
+        allRowsRatioV.push_back(allRowsMs / engineOnce);
     }
     state.counters["engine_ms"] = engineMs / double(state.iterations());
     state.counters["client_api_ms"] = apiMs / double(state.iterations());
@@ -330,12 +367,16 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
                {"engine", &engineV},
                {"over_engine_pair", &ratioV},
                {"built", &builtV},
-               {"opened", &openedV}});
+               {"opened", &openedV},
+               {"all_rows", &allRowsV},
+               {"all_rows_over_engine_pair", &allRowsRatioV}});
 }
 BENCHMARK(BM_OpenListWindowFromDatabase)
-    ->ArgName("mdi")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"mdi", "slices"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(15);

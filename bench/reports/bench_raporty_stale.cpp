@@ -7,6 +7,7 @@
 // book's queries alone fetched whole (BM_KwitariuszZapytania) and its PDF writing alone
 // (BM_KwitariuszPdfTylko). ORVEN_BENCH_DEMO names a folder to keep the demo in and to
 // take it from on the next run (it takes minutes to build).
+#include "bench/common/SilnikProgramu.h"
 #include "analyses/reports/WydrukRaportu.h"
 #include "bench/common/DemoDokumentow.h"
 #include "schema/SchemaUpgrade.h"
@@ -180,4 +181,4 @@ BENCHMARK(BM_KwitariuszPdfTylko)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return orven::pomiary::uruchomPomiary(argc, argv); }

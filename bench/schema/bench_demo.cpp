@@ -2,6 +2,7 @@
 // the three databases, filling 1 000 or 10 000 members with their parcels, the schema
 // upgrade the tool runs after filling, and the settings file (the target is seconds, not
 // minutes). Against: creating one empty ORVEN database, buffered and with forced writes.
+#include "platform/data/SilnikWbudowany.h"
 #include "tools/Demo.h"
 #include "schema/Schema.h"
 
@@ -47,6 +48,7 @@ BENCHMARK(BM_CreateOrvenDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    orven::przygotujSilnikWbudowany(); // the engine configured as the program configures it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

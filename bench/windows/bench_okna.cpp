@@ -11,6 +11,7 @@
 // its own (counters engine_ms, queries, over_engine). Targets: each under 500 ms at
 // 10 000 members and under 1 s at 50 000 (counter target_ms).
 #include "bench/common/EngineQueries.h"
+#include "bench/common/SilnikProgramu.h"
 #include "bench/common/Stanowisko.h"
 #include "bench/common/ToolDemo.h"
 #include "core/Dm_main.h"
@@ -45,14 +46,6 @@ namespace {
 using pomiary::Clock;
 using pomiary::msSince;
 
-// Processes events until `p` has seen its window painted (true) or gives up.
-bool doPierwszegoMalowania(PaintsOf& p)
-{
-    for (int i = 0; i < 2000 && p.paints == 0; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return p.paints > 0;
-}
-
 // Every modal window of the program passes here: the first one opened after `start`
 // is shown and painted, timed, its datasets run again by the engine, then closed
 // (or, for a picker the flow needs, its current row chosen).
@@ -78,12 +71,7 @@ public:
     {
         if (const auto zalogowany = pomiary::zalogujAdmina(d, haslo))
             return *zalogowany;
-        PaintsOf p;
-        p.okno = d;
-        qApp->installEventFilter(&p);
-        d->show();
-        const bool painted = doPierwszegoMalowania(p);
-        qApp->removeEventFilter(&p);
+        const bool painted = pokazDoMalowania(d);
         if (ms < 0 && painted) {
             ms = msSince(start);
             nazwa = d->objectName();
@@ -339,12 +327,7 @@ QList<int> rozmiary()
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* app = new QApplication(argc, argv); // kept to the end: tearing it down in exit handlers crashes
-    QApplication::setApplicationVersion(QStringLiteral("1.16.0"));
-    przygotujSilnikWbudowany(); // the engine configured as the programs run it
-    powloka::zarejestrujOkna();
+    QApplication* app = pomiary::aplikacjaStanowiska(argc, argv);
     for (int n : rozmiary()) {
         for (const Okno& o : oknaPomiaru()) {
             const std::string okno = std::string("BM_Okno/") + o.akcja + "/members:" + std::to_string(n);
@@ -362,10 +345,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int wynik = pomiary::uruchomPomiary(argc, argv);
     g_stanowisko.reset();
     (void)app;
-    return 0;
+    return wynik;
 }

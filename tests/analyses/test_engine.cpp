@@ -49,7 +49,7 @@ TEST_F(Silnik, RunsInEveryModeAndLogsEachRun)
             EXPECT_THROW(an->UstawParametr("NIE_MA", true, Value(5)), Odmowa);
         }
         const int przed = przegladarka.pokazano;
-        ZlecenieUruchomienia z {1, 0, TrybUruchomienia(t.tryb), true, 7, true};
+        ZlecenieUruchomienia z {.idAnalizy = 1, .tryb = TrybUruchomienia(t.tryb), .idUzytkownika = 7};
         z.pakietXml = t.pakiet;
         z.numerWierszaPakietu = t.wierszPakietu;
         ASSERT_TRUE(an->Uruchom(z)) << an->komunikat().toStdString();
@@ -87,13 +87,13 @@ TEST_F(Silnik, ParametersMissingOrCancelledStopBeforeAnythingRuns)
     okno.anuluj = true;
     {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia::OknoParametrow, true, 7, true}));
+        EXPECT_FALSE(an->Uruchom({.idAnalizy = 1, .tryb = TrybUruchomienia::OknoParametrow, .idUzytkownika = 7}));
         EXPECT_EQ(an->komunikat(), QString::fromUtf8("Przerwano wprowadzanie parametrów wejściowych."));
     }
     for (const auto& [tryb, tekst] : {std::pair {1, "Brak wartości parametrów otrzymanych z WebService."},
                                       std::pair {2, "Brak wartości parametrów otrzymanych z UDX Serwer."}}) {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia(tryb), true, 7, true}));
+        EXPECT_FALSE(an->Uruchom({.idAnalizy = 1, .tryb = TrybUruchomienia(tryb), .idUzytkownika = 7}));
         EXPECT_EQ(an->komunikat(), QString::fromUtf8(tekst));
     }
     EXPECT_TRUE(log().rows.isEmpty());
@@ -108,12 +108,12 @@ TEST_F(Silnik, InactiveOrMissingAnalysisIsNotFoundUnlessTesting)
     SkryptPrzegladarki przegladarka;
     for (int id : {5, 0}) {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_FALSE(an->Uruchom({.idAnalizy = id, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
         EXPECT_EQ(an->komunikat(), QString("Brak analizy o podanym ID: %1.").arg(id));
     }
     EXPECT_TRUE(log().rows.isEmpty());
     auto an = silnik();
-    ZlecenieUruchomienia testowa {5, 0, TrybUruchomienia::ZProgramu, true, 7, true};
+    ZlecenieUruchomienia testowa {.idAnalizy = 5, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7};
     testowa.czyTest = true;
     EXPECT_TRUE(an->Uruchom(testowa)) << an->komunikat().toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
@@ -138,7 +138,7 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
     SkryptPrzegladarki przegladarka;
     {
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom({1, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_FALSE(an->Uruchom({.idAnalizy = 1, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
         EXPECT_TRUE(an->komunikat().startsWith(QString::fromUtf8("Błąd wykonania zapytania wynikowego: WYNIK\n")))
             << an->komunikat().toStdString();
         EXPECT_TRUE(orvenRows("select * from t_slad").rows.isEmpty());
@@ -151,7 +151,8 @@ TEST_F(Silnik, BadResultQueryRollsBackTheBeforeProcedure)
     // The same procedure commits with the run: 0 where no name binds, the mode in TYP_URUCHOM;
     // the result query of the same transaction sees its row.
     auto an = silnik();
-    ASSERT_TRUE(an->Uruchom({2, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->komunikat().toStdString();
+    ASSERT_TRUE(an->Uruchom({.idAnalizy = 2, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}))
+        << an->komunikat().toStdString();
     ASSERT_EQ(przegladarka.wiersze.size(), 1);
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 1);
     const ResultSet slad = orvenRows("select id_x, typ from t_slad");
@@ -169,7 +170,8 @@ TEST_F(Silnik, ResultTableHasTheExactDdlAndRunsAppend)
     SkryptPrzegladarki przegladarka;
     for (int run = 0; run < 2; ++run) {
         auto an = silnik();
-        ASSERT_TRUE(an->Uruchom({4, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->komunikat().toStdString();
+        ASSERT_TRUE(an->Uruchom({.idAnalizy = 4, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}))
+            << an->komunikat().toStdString();
         QThread::msleep(20);
     }
     {
@@ -253,7 +255,9 @@ TEST_F(Silnik, LocalSqlReadsTheLevelBelowAndMacrosReadEarlierQueries)
     zapisz(a);
     SkryptPrzegladarki przegladarka;
     auto an = silnik();
-    ASSERT_TRUE(an->Uruchom({6, 0, TrybUruchomienia::OknoParametrow, true, 7, false})) << an->komunikat().toStdString();
+    ASSERT_TRUE(
+        an->Uruchom({.idAnalizy = 6, .tryb = TrybUruchomienia::OknoParametrow, .idUzytkownika = 7, .zwolnij = false}))
+        << an->komunikat().toStdString();
     ASSERT_EQ(przegladarka.wiersze.size(), 1);
     EXPECT_EQ(przegladarka.wiersze[0][0].toInt(), 2);
     EXPECT_DOUBLE_EQ(przegladarka.wiersze[0][1].toDouble(), 10.05 + 30.05);
@@ -306,7 +310,7 @@ TEST_F(Silnik, BadInputFailsWithTheQueryNamedALogRowAndNothingWritten)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value("nie liczba"));
-        EXPECT_FALSE(an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_FALSE(an->Uruchom({.idAnalizy = id, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
         EXPECT_TRUE(an->komunikat().startsWith(p.poczatek)) << an->komunikat().toStdString();
         EXPECT_FALSE(an->komunikat().contains("Tajne#Haslo"));
         const ResultSet l = log();
@@ -354,7 +358,7 @@ TEST_F(Silnik, ColourRuleThatCannotBeTokenisedEndsThePreparation)
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ID_MIN", true, Value(1));
-        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}).ok;
+        const bool ok = an->Uruchom({.idAnalizy = id, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7});
         if (*p.komunikat) {
             EXPECT_FALSE(ok);
             EXPECT_TRUE(an->komunikat().contains(QString::fromUtf8(p.komunikat))) << an->komunikat().toStdString();
@@ -377,7 +381,7 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
     SkryptPrzegladarki przegladarka;
     for (int tryb : {3, 1}) {
         auto an = silnik();
-        ZlecenieUruchomienia z {7, 0, TrybUruchomienia(tryb), true, 7, true};
+        ZlecenieUruchomienia z {.idAnalizy = 7, .tryb = TrybUruchomienia(tryb), .idUzytkownika = 7};
         z.pakietXml = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID_AN_PARAM\"/><FIELD attrname=\"WARTOSC\"/>"
                       "</FIELDS></METADATA><ROWDATA><ROW ID_AN_PARAM=\"1\" WARTOSC=\"2\"/></ROWDATA></DATAPACKET>";
         ASSERT_TRUE(an->Uruchom(z)) << an->komunikat().toStdString();
@@ -393,7 +397,7 @@ TEST_F(Silnik, WithoutAMainResultTheQueriesRunAndNothingIsShown)
     a.doTabeli = 1;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom({8, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_FALSE(an->Uruchom({.idAnalizy = 8, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
     EXPECT_TRUE(an->komunikat().startsWith("Analiza nie ma zapytania wynikowego o ID: 999"))
         << an->komunikat().toStdString();
     EXPECT_EQ(orvenRows("select typ from t_slad").rows.size(), 2);
@@ -443,7 +447,8 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
     SkryptPrzegladarki przegladarka;
     {
         auto an = silnik();
-        ASSERT_TRUE(an->Uruchom({20, 0, TrybUruchomienia::ZProgramu, true, 7, true})) << an->komunikat().toStdString();
+        ASSERT_TRUE(an->Uruchom({.idAnalizy = 20, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}))
+            << an->komunikat().toStdString();
     }
     // Before: 0 where no name binds; after: unbound stays empty; per row: the row's ID.
     QStringList slad;
@@ -488,7 +493,7 @@ TEST_F(Silnik, BeforeAfterAndPerRowProceduresInTheirOrderAndWithTheirDatabase)
         if (c.innaBaza)
             inna(c.id, c.id * 10 + 1, c.innaBaza);
         auto an = silnik();
-        EXPECT_FALSE(an->Uruchom({c.id, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+        EXPECT_FALSE(an->Uruchom({.idAnalizy = c.id, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
         EXPECT_TRUE(an->komunikat().startsWith(QString::fromUtf8(c.komunikat))) << an->komunikat().toStdString();
         EXPECT_EQ(orvenRows("select * from t_slad").rows.size(), 5);
     }
@@ -505,9 +510,40 @@ TEST_F(Silnik, LogOffWritesNoRowWhetherTheRunSucceedsOrFails)
     zapisz(dobra);
     zapisz(zla);
     SkryptPrzegladarki przegladarka;
-    EXPECT_TRUE(silnik()->Uruchom({8, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
-    EXPECT_FALSE(silnik()->Uruchom({9, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_TRUE(silnik()->Uruchom({.idAnalizy = 8, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
+    EXPECT_FALSE(silnik()->Uruchom({.idAnalizy = 9, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
     EXPECT_TRUE(log().rows.isEmpty());
+}
+
+// The program keeps the runs' attachments: the next run is lent the same two (UDX_SYS
+// and the registered database), in a fresh transaction that sees what was committed
+// since, and its log row is written as the first run's was.
+TEST_F(Silnik, KeptAttachmentsServeTheNextRunWithWhatWasCommittedSince)
+{
+    AnalizaDef a = prosta(15, "select id from t_dane order by id");
+    a.parametry.clear();
+    zapisz(a);
+    ConnectionPool pula;
+    wspolne::Kontekst k = kontekstSilnika();
+    k.polaczeniaAnaliz = &pula;
+    const auto uruchom = [&] {
+        SkryptPrzegladarki przegladarka;
+        TDM_An an(k, polaczeniaSilnika(sys, wyn));
+        an.ustawPrzegladarkeWyniku(&przegladarka);
+        EXPECT_TRUE(an.Uruchom({.idAnalizy = 15, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}))
+            << an.komunikat().toStdString();
+        return przegladarka.wiersze.size();
+    };
+    const qsizetype przed = uruchom();
+    EXPECT_EQ(pula.kept(), 2);
+    {
+        Connection c;
+        c.open(embeddedParams(orven));
+        execCommitted(c, "insert into t_dane (id, nazwa) values (100, 'Nowy')");
+    }
+    EXPECT_EQ(uruchom(), przed + 1);
+    EXPECT_EQ(pula.kept(), 2);
+    EXPECT_EQ(log().rows.size(), 2);
 }
 
 TEST_F(Silnik, ExistingResultTableIsNotAltered)
@@ -522,7 +558,7 @@ TEST_F(Silnik, ExistingResultTableIsNotAltered)
         execCommitted(c, "create table analiza_13 (run_date_x timestamp, id integer, inna varchar(5))");
     }
     SkryptPrzegladarki przegladarka;
-    ASSERT_TRUE(silnik()->Uruchom({13, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    ASSERT_TRUE(silnik()->Uruchom({.idAnalizy = 13, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
     const ResultSet w = wynRows("select run_date_x, id, inna from analiza_13 order by id");
     ASSERT_EQ(w.rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -554,7 +590,7 @@ TEST_F(Silnik, WrongCredentialsOnTheServerAreRefusedWithoutShowingThePassword)
     a.zapytania[0].idDefDb = 5;
     zapisz(a);
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom({20, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_FALSE(an->Uruchom({.idAnalizy = 20, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
     EXPECT_TRUE(an->komunikat().startsWith(QString::fromUtf8("Błąd połączenia z bazą: SERWER\n")))
         << an->komunikat().toStdString();
     EXPECT_FALSE(an->komunikat().contains("Zle#Haslo9"));
@@ -574,7 +610,8 @@ TEST_F(Silnik, GraphicAnalysisWithoutTheProgramsDrawingFailsWithALine)
     zapisz(a);
     SkryptPrzegladarki przegladarka;
     auto an = silnik();
-    EXPECT_FALSE(an->Uruchom({14, 6, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_FALSE(
+        an->Uruchom({.idAnalizy = 14, .idRaportu = 6, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
     EXPECT_EQ(an->komunikat(), QString::fromUtf8("Wydruk analizy graficznej nie jest dostępny."));
     EXPECT_EQ(przegladarka.pokazano, 0);
 }
@@ -662,7 +699,8 @@ TEST_F(Silnik, InMacroOverAnyNumberOfRowsGivesWhatAShortListGives)
         auto an = silnik();
         an->WczytajParametry(40);
         an->UstawParametr("ILE", true, Value(ile));
-        ASSERT_TRUE(an->Uruchom({40, 0, TrybUruchomienia::ZProgramu, true, 7, false}))
+        ASSERT_TRUE(
+            an->Uruchom({.idAnalizy = 40, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7, .zwolnij = false}))
             << an->komunikat().left(2000).toStdString();
         const QString sql = an->zapytania()[1]->sql.join("\n");
         // Lists of 1 500 values are taken; the statement is kept within 64 kB.
@@ -713,7 +751,7 @@ TEST_F(Silnik, LongInListWhereNoTemporaryTableMayBeMadeIsRefusedBeforeTheQueryRu
         auto an = silnik();
         an->WczytajParametry(id);
         an->UstawParametr("ILE", true, Value(ile));
-        const bool ok = an->Uruchom({id, 0, TrybUruchomienia::ZProgramu, true, 7, true}).ok;
+        const bool ok = an->Uruchom({.idAnalizy = id, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7});
         return std::make_pair(ok, an->komunikat());
     };
     const int pokazano = przegladarka.pokazano;

@@ -57,7 +57,9 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     modal.push([](QDialog*) { return int(QDialog::Accepted); });
     auto an = silnik();
     WydrukRaportem& rysunek = wydrukAnalizy(*an);
-    ASSERT_TRUE(an->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true})) << an->komunikat().toStdString();
+    ASSERT_TRUE(
+        an->Uruchom({.idAnalizy = 12, .idRaportu = 5, .tryb = TrybUruchomienia::OknoParametrow, .idUzytkownika = 7}))
+        << an->komunikat().toStdString();
     EXPECT_EQ(modal.shown.size(), 1);
     const QString strony = rysunek.raport().textDump();
     // Numbers and dates in the program's own form.
@@ -70,14 +72,15 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     wydrukAnalizy(*host);
     host->WczytajParametry(12);
     host->UstawParametr("ID_MIN", true, Value(1));
-    ZlecenieUruchomienia bezPodgladu {12, 5, TrybUruchomienia::ZProgramu, true, 7, true};
+    ZlecenieUruchomienia bezPodgladu {
+        .idAnalizy = 12, .idRaportu = 5, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7};
     bezPodgladu.pokazWynik = false;
     ASSERT_TRUE(host->Uruchom(bezPodgladu)) << host->komunikat().toStdString();
     EXPECT_TRUE(QByteArray::fromBase64(host->wynik().toLatin1()).startsWith("%PDF"));
     auto brak = silnik();
     wydrukAnalizy(*brak);
     brak->WczytajParametry(12);
-    EXPECT_FALSE(brak->Uruchom({12, 0, TrybUruchomienia::ZProgramu, true, 7, true}));
+    EXPECT_FALSE(brak->Uruchom({.idAnalizy = 12, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 7}));
     EXPECT_EQ(
         brak->komunikat(),
         QString::fromUtf8(
@@ -88,7 +91,8 @@ TEST_F(Silnik, GraphicAnalysisPrintsThroughItsTemplateWithVariablesAsText)
     okno.jakoTabela = true;
     auto tabela = silnik();
     wydrukAnalizy(*tabela);
-    ASSERT_TRUE(tabela->Uruchom({12, 5, TrybUruchomienia::OknoParametrow, true, 7, true}))
+    ASSERT_TRUE(tabela->Uruchom(
+        {.idAnalizy = 12, .idRaportu = 5, .tryb = TrybUruchomienia::OknoParametrow, .idUzytkownika = 7}))
         << tabela->komunikat().toStdString();
     EXPECT_EQ(przegladarka.pokazano, 1);
     EXPECT_EQ(przegladarka.wiersze.size(), 2);
@@ -106,7 +110,8 @@ TEST(AnalizyDemo, RunOverTheDemoData)
     auto run = [&](int id, int raport) {
         TDM_An an(kontekstSilnika(), polaczeniaSilnika(files.udxSys, files.udxWyn));
         wydrukAnalizy(an);
-        ZlecenieUruchomienia z {id, raport, TrybUruchomienia::ZProgramu, true, 1, true};
+        ZlecenieUruchomienia z {
+            .idAnalizy = id, .idRaportu = raport, .tryb = TrybUruchomienia::ZProgramu, .idUzytkownika = 1};
         z.pokazWynik = false;
         EXPECT_TRUE(an.Uruchom(z)) << an.komunikat().toStdString();
         return an.wynik();

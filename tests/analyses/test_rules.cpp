@@ -1,10 +1,12 @@
 // Rules of the parameter window and the result viewer without windows: computed
 // parameters, values typed into the window, the values a run binds by name, colour
-// rules, the clipboard and CSV forms, the literal field filter and the refresh figures.
+// rules, the kind a definition's number names, the clipboard and CSV forms, the literal field filter and the refresh
+// figures.
 #include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/rules/ParametryObliczane.h"
 #include "analyses/rules/PrzebiegAnalizy.h"
 #include "analyses/rules/RegulaKoloru.h"
+#include "analyses/rules/TrybUruchomienia.h"
 #include "analyses/rules/WidokWyniku.h"
 #include "platform/data/DbError.h"
 #include "platform/ini/IniFile.h"
@@ -174,6 +176,19 @@ TEST(WartosciParametrow, BindingByNameAsATable)
         EXPECT_EQ(v.isNull(), p.oczekiwana.isNull());
         EXPECT_EQ(v.toString(), p.oczekiwana.toString());
     }
+}
+
+// Only the numbers UDX_SYS gives a kind become one: a graphic analysis is drawn, anything
+// else unknown is shown as a table would be, never taken for a kind by its number.
+TEST(RodzajAnalizy, OnlyKnownNumbersNameAKind)
+{
+    const struct {
+        int idAnTyp;
+        RodzajAnalizy rodzaj;
+    } przypadki[] = {{1, RodzajAnalizy::Tabelaryczna}, {2, RodzajAnalizy::Graficzna}, {0, RodzajAnalizy::Nieznany},
+                     {-1, RodzajAnalizy::Nieznany},    {3, RodzajAnalizy::Nieznany},  {99, RodzajAnalizy::Nieznany}};
+    for (const auto& p : przypadki)
+        EXPECT_EQ(rodzajAnalizy(p.idAnTyp), p.rodzaj) << p.idAnTyp;
 }
 
 TEST(RegulaKoloru, RulesAsATable)

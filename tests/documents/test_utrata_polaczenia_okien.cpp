@@ -160,7 +160,9 @@ QPushButton* przycisk(QDialog* d, const QString& tekst)
 
 TEST_P(UtrataPolaczeniaOkien, TheClerkLeavesTheWindowAndTheProgramRuns)
 {
-    const auto [okno, klawisz] = GetParam();
+    // Named apart: clang 14 does not let a lambda capture a structured binding.
+    const Okno okno = std::get<0>(GetParam());
+    const Klawisz klawisz = std::get<1>(GetParam());
     const Opis& o = opis(okno);
     const QString przed = wartosc(o, o.kolumna).toString();
     int pytania = 0;

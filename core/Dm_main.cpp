@@ -11,6 +11,7 @@
 #include "users/rules/Uprawnienia.h"
 #include <QCoreApplication>
 #include <QHash>
+#include <exception>
 #include <utility>
 
 using namespace orven;
@@ -131,6 +132,17 @@ QStringList TDataModule1::ListaParametrow(const UstawieniaBazy& u)
 void TDataModule1::init(const QStringList& args)
 {
     DataModule1 = this;
+    // A constructor that throws runs no destructor: the pointer must not outlive the object,
+    // as the signal's clean-up reads it while the error is shown.
+    struct ZerujPrzyWyjatku {
+        TDataModule1* dm;
+        int wyjatki = std::uncaught_exceptions();
+        ~ZerujPrzyWyjatku()
+        {
+            if (std::uncaught_exceptions() > wyjatki && DataModule1 == dm)
+                DataModule1 = nullptr;
+        }
+    } zeruj {this};
     kontekst.blokady = &blokady;
     // Before the application goes, while a box can still be shown.
     if (auto* app = QCoreApplication::instance())

@@ -224,6 +224,25 @@ TEST_F(ListFixture, RefreshKeepsTheRowsWhereTheUserSeesThem)
     EXPECT_EQ(pasek->value(), dalej);
 }
 
+// A long list opens on its first screen; Ctrl+End goes to the list's own last row, not
+// to the last one arrived so far.
+TEST_F(ListFixture, LongListOpensOnItsFirstScreenAndCtrlEndReachesItsLastRow)
+{
+    for (int i = 10; i < 1000; ++i)
+        Query(db, QStringLiteral("insert into USERS values (%1, 'U%1', 'Nazwisko %1', 'Imię')").arg(i)).exec();
+    UsersList w(db);
+    w.resize(400, 300);
+    w.show();
+    EXPECT_FALSE(w.lista()->fetchComplete());
+    EXPECT_EQ(w.lista()->rowCount(), ListWindow::kPierwszyEkran);
+    w.siatka()->setFocus();
+    QTest::keyClick(w.siatka(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(w.lista()->fetchComplete());
+    ASSERT_EQ(w.lista()->rowCount(), 995);
+    EXPECT_EQ(w.lista()->recNo(), 994);
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 999); // 'U999' is the last identifier
+}
+
 TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)
 {
     UsersList w(db);

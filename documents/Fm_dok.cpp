@@ -123,7 +123,6 @@ void Tform_dok::utworzZapytania()
     // company comes at once and the rest arrives while the register is shown.
     q_dok->setSql(dokumenty::SqlListyDokumentow());
     q_dok->setIndexFieldNames(QStringLiteral("NAZWISKO_IMIE"));
-    q_dok->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     q_dok->setDisplayFormat({"KWOTA", "ODSETKI", "KOSZTY_UPOMNIENIA", "KWOTA_DO_ROZL"}, kMoneyMask);
     ustawPoleKlucza(QStringLiteral("ID_DOK"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid2"));

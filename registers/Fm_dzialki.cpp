@@ -58,7 +58,6 @@ void Tform_dzialki::utworzZapytania()
     // Completed by the engine: the first screen of a large company's parcels comes at once
     // and the rest arrives while the register is shown.
     q_dzialki->setSql(rejestry::sqlDzialki());
-    q_dzialki->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     q_dzialki->setDisplayFormat({"POW_M", "POW_D", "POW"}, kAreaMask);
     ustawPoleKlucza(QStringLiteral("ID_DZIALKI"));
     DBGrid2 = DBGrid1;

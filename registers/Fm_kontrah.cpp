@@ -51,9 +51,7 @@ void Tform_kontrah::utworzZapytania()
     q_kth = m_lista;
     q_kth->setObjectName(QStringLiteral("q_kth"));
     q_kth->setSession(tr_kth);
-    // The first screen of members at once, the rest while the register is shown.
     q_kth->setSql(rejestry::sqlRejestrKontrahentow());
-    q_kth->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     ustawPoleKlucza(QStringLiteral("ID_KONTRAH"));
 
     q_spolki = zapytanieRejestru(this, "q_spolki", tr_kth, rejestry::sqlRejestrSpolki());

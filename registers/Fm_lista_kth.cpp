@@ -22,7 +22,6 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     // Joined and ordered by the engine along the name index: the first screen of members
     // comes at once and the rest arrives while the picker is shown.
     q_kth->setSql(rejestry::sqlListaKontrahentowWyboru());
-    q_kth->setFetchInSlices(okna::ListWindow::kPierwszyEkran);
     lista->ustawKolumnySiatki({{"ID_KONTRAH", QStringLiteral("Nr kontrahenta"), 80, false},
                                {"NAZWISKO_IMIE", QStringLiteral("Nazwisko Imię"), 200, true},
                                {"IMIE_OJCA", QStringLiteral("Imię ojca"), 100, false},

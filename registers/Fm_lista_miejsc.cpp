@@ -35,8 +35,10 @@ Tform_lista_miejsc::Tform_lista_miejsc(Kontekst& k, QWidget* owner, int idGmina,
                                {"POWIAT", QStringLiteral("Powiat"), 150, false},
                                {"WOJEWODZTWO", QStringLiteral("Województwo"), 150, false},
                                {"ULICA", QStringLiteral("Ulica"), 150, false}});
-    // Sorted here on the client, so the query itself does not order.
+    // Sorted here on the client, so the query itself does not order: every row is taken
+    // before the first screen, which would otherwise stand in the engine's order.
     q_kody->setIndexFieldNames(QStringLiteral("KOD_POCZTOWY;POCZTA;MIEJSCOWOSC"));
+    q_kody->setFetchInSlices(0);
 
     AC_Wybierz = lista->dodajWybierz(this, [this] { AC_WybierzExecute(); });
     const PrzyciskiWyboru p = przyciskiWyboru(this, "BitBtn2", "BitBtn1");

@@ -55,8 +55,12 @@ SlownikLista::~SlownikLista()
 
 void SlownikLista::FormCreate()
 {
-    if (!m_opis.indeks.isEmpty())
+    // A dictionary ordered on the client takes every row before its first screen, which
+    // would otherwise stand in the engine's order until the last slice.
+    if (!m_opis.indeks.isEmpty()) {
         m_lista->setIndexFieldNames(m_opis.indeks);
+        m_lista->setFetchInSlices(0);
+    }
     transakcjaOdczytu().start();
     m_lista->open();
     orven::okna::wczytajUkladSiatek(kontekst(), this);

@@ -59,6 +59,8 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_lista = new Dataset(this);
+    // A long list shows its first screen at once and takes the rest while the window answers.
+    m_lista->setFetchInSlices(kPierwszyEkran);
     m_pasekNarzedzi = new QToolBar(this);
     m_pasekNarzedzi->setToolButtonStyle(Qt::ToolButtonTextOnly);
     DBGrid1 = new ui::DbGrid(this);
@@ -184,6 +186,9 @@ void ListWindow::odswiez()
     // A list that knows its key is back on the row already; search only if it is not.
     if (!m_poleKlucza.isEmpty() && !key.isNull() && !(biezacyKlucz() == key))
         m_lista->locate(m_poleKlucza, key);
+    // Scrolled below the first screen read again: the rows down to there are needed now.
+    if (przewiniecie > pasek->maximum() && !m_lista->fetchComplete())
+        m_lista->fetchRest();
     pasek->setValue(przewiniecie);
 }
 
@@ -344,6 +349,13 @@ void ListWindow::szukaj(const QString& typed)
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Ctrl+End goes to the list's last row, not to the last one arrived so far.
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_End && ke->modifiers().testFlag(Qt::ControlModifier) && !m_lista->fetchComplete())
+            chronione([this] { m_lista->fetchRest(); },
+                      [](const DbError& e) { return okna::opisBleduBazy(e, nullptr); });
+    }
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_zachowanie.szukanie != WariantSzukania::Brak) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         switch (rodzajKlawisza(*ke)) {

@@ -317,8 +317,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         const double c0 = cpuNow();
         const auto t0 = Clock::now();
         auto w = wideWindow(tr, pc);
-        if (slices)
-            w->lista()->setFetchInSlices(ListWindow::kPierwszyEkran);
+        w->lista()->setFetchInSlices(slices ? ListWindow::kPierwszyEkran : 0);
         const double builtMs = msSince(t0);
         w->lista()->open();
         const double openedMs = msSince(t0);

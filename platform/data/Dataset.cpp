@@ -711,7 +711,7 @@ void Dataset::open()
 }
 
 // Runs the select straight into compact storage.
-void Dataset::fetch()
+void Dataset::fetch(bool whole)
 {
     m_pending.reset();
     ++m_fetchRun;
@@ -720,7 +720,7 @@ void Dataset::fetch()
     RowStore store;
     QVector<FieldDef> fields;
     // Rows completed on the client are completed whole; a filtered list is filtered whole.
-    const bool slices = m_firstRows > 0 && !afterFetch && !m_filtered;
+    const bool slices = !whole && m_firstRows > 0 && !afterFetch && !m_filtered;
     if (slices) {
         bool more = false;
         fields = q->fetchFirst(store, m_firstRows, &more);
@@ -891,10 +891,10 @@ void Dataset::refresh()
     const int pos = m_cursor;
     bool completed = false;
     try {
-        fetch();
-        if (byKey)
-            fetchRest();
-        else
+        // Returning to a key needs every row; their view is announced whole below, not
+        // appended to the rows of the reading before.
+        fetch(byKey);
+        if (!byKey)
             completed = fetchTo(pos);
     } catch (const DbError& e) {
         raise(e);

@@ -165,7 +165,7 @@ private:
     void checkBrowseMode(); // posts a pending edit
     void load(ResultSet&& rs);
     void load(QVector<FieldDef> fields, RowStore&& store);
-    void fetch();
+    void fetch(bool whole = false); // whole: every row now, whatever setFetchInSlices says
     bool fetchRows(qsizetype rows); // false once the result has ended
     void announceAppended(qsizetype from);
     void scheduleSlice();

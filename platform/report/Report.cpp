@@ -988,6 +988,10 @@ void Report::prepare(bool clearPrevious)
 {
     if (!m_tmpl)
         throw ReportError(QStringLiteral("Raport nie ma szablonu."));
+    // A list still arriving in slices is printed whole.
+    for (Dataset* ds : m_datasets)
+        if (ds)
+            ds->fetchRest();
     asReportError([&] {
         if (!m_measures)
             m_measures = std::make_unique<TextMeasures>(*m_tmpl);

@@ -82,6 +82,17 @@ struct ListFixture : ::testing::Test {
             ins.exec();
         }
     }
+    // Users 10 .. n-1 (identifiers 'U10' ...) after the five above.
+    void dopiszUzytkownikow(int n)
+    {
+        Query ins(db, "insert into USERS values (:ID, :IDENT, :NAZ, :IMIE)");
+        for (int i = 10; i < n; ++i)
+            ins.bind("ID", Value(i))
+                .bind("IDENT", QStringLiteral("U%1").arg(i))
+                .bind("NAZ", QStringLiteral("Nazwisko %1").arg(i))
+                .bind("IMIE", QStringLiteral("Imię"))
+                .exec();
+    }
 };
 
 QString surname(const ListWindow& w) { return w.lista()->value("NAZWISKO").toString(); }
@@ -197,8 +208,7 @@ TEST_F(ListFixture, EditActionsPassModeAndKeyThenRefreshToTheSameRow)
 // where they were, or the click selects whatever row the refresh moved under the pointer.
 TEST_F(ListFixture, RefreshKeepsTheRowsWhereTheUserSeesThem)
 {
-    for (int i = 10; i < 300; ++i)
-        Query(db, QStringLiteral("insert into USERS values (%1, 'U%1', 'Nazwisko %1', 'Imię')").arg(i)).exec();
+    dopiszUzytkownikow(300);
     UsersList w(db);
     w.resize(400, 300);
     w.show();
@@ -222,6 +232,24 @@ TEST_F(ListFixture, RefreshKeepsTheRowsWhereTheUserSeesThem)
     w.AC_Odswiez->trigger();
     EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 12);
     EXPECT_EQ(pasek->value(), dalej);
+}
+
+// A long list opens on its first screen; Ctrl+End goes to the list's own last row, not
+// to the last one arrived so far.
+TEST_F(ListFixture, LongListOpensOnItsFirstScreenAndCtrlEndReachesItsLastRow)
+{
+    dopiszUzytkownikow(1000);
+    UsersList w(db);
+    w.resize(400, 300);
+    w.show();
+    EXPECT_FALSE(w.lista()->fetchComplete());
+    EXPECT_EQ(w.lista()->rowCount(), ListWindow::kPierwszyEkran);
+    w.siatka()->setFocus();
+    QTest::keyClick(w.siatka(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(w.lista()->fetchComplete());
+    ASSERT_EQ(w.lista()->rowCount(), 995);
+    EXPECT_EQ(w.lista()->recNo(), 994);
+    EXPECT_EQ(w.lista()->value("ID_USER").toInt(), 999); // 'U999' is the last identifier
 }
 
 TEST_F(ListFixture, DeactivatedWindowIgnoresItsActions)

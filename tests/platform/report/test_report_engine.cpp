@@ -2,6 +2,7 @@
 #include "ReportTestData.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/data/Sqlite.h"
 #include "platform/ui/Messages.h"
 #include <QBuffer>
 #include <QComboBox>
@@ -95,6 +96,35 @@ TEST_F(ReportEngine, GroupsStartNewPagesWithTotals)
                               "Grupa: Zobowiązania",  "KP | 100,00 zł",  "Razem Zobowiązania | 100,00 zł | 1 poz.",
                               "Ogółem | 1 334,79 zł", "Strona: 2 z 2"};
     EXPECT_EQ(pageLines(r.textDump()), want) << qPrintable(r.textDump());
+}
+
+// A list still arriving in slices is printed whole.
+TEST_F(ReportEngine, ListArrivingInSlicesIsPrintedWhole)
+{
+    SqliteDatabase db;
+    Query(db, "create table R (NR INTEGER, KWOTA NUMERIC)").exec();
+    Query ins(db, "insert into R values (:NR, :NR)");
+    for (int i = 1; i <= 500; ++i)
+        ins.bind("NR", Value(i)).exec();
+    Dataset ds;
+    ds.setSession(&db);
+    ds.setSql("select NR, KWOTA from R order by NR");
+    ds.setFetchInSlices(50);
+    ds.open();
+    ASSERT_FALSE(ds.fetchComplete());
+    Report r;
+    r.loadFromString(QStringLiteral(R"(report name=Lista paper=A4 margins=10,10,10,10
+  dataset ds
+  data Rows dataset=ds height=6
+    text 0 0 40 6 : [ds.NR]
+  summary height=6
+    text 0 0 100 6 : Razem [SUM(ds.NR, Rows)]
+)"));
+    r.bindDataset("ds", &ds);
+    r.prepare();
+    const QStringList lines = pageLines(r.textDump());
+    EXPECT_TRUE(lines.contains(QStringLiteral("500"))) << qPrintable(r.textDump());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Razem 125250.0000"))) << qPrintable(r.textDump());
 }
 
 TEST_F(ReportEngine, MasterDetailFollowsKeyWithDetailTotals)

@@ -42,9 +42,11 @@ TEST(Startup, SmokeLoginReachesTheLoginWindow)
     p.setWorkingDirectory(dir.path());
     p.start(program(), {"/INISYS:" + ini});
     ASSERT_TRUE(p.waitForFinished(120000)) << p.errorString().toStdString();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_TRUE(p.readAllStandardOutput().contains("ORVEN_LOGIN_SHOWN"));
+    // A sanitizer's report also ends the program with 1: its words go with the failure.
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(p.exitCode(), 0) << err;
+    EXPECT_TRUE(p.readAllStandardOutput().contains("ORVEN_LOGIN_SHOWN")) << err;
 }
 
 // A database that cannot be opened ends the start with its error naming it and code 1,

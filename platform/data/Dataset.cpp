@@ -724,8 +724,11 @@ void Dataset::fetch(bool whole)
     if (slices) {
         bool more = false;
         fields = q->fetchFirst(store, m_firstRows, &more);
-        if (more)
+        if (more) {
+            // The engine goes on with the rest while the window shows the first rows.
+            q->readAhead();
             m_pending = std::move(q);
+        }
     } else {
         fields = q->fetchAll(store);
     }

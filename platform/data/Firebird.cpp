@@ -2,6 +2,7 @@
 #include "KodyBledow.h"
 #include "RowStore.h"
 #include "BatchRing.h"
+#include "ReadAhead.h"
 #include "DecimalText.h"
 #include "RunningParameterNames.h"
 #include "platform/ini/CodePage1250.h"
@@ -336,6 +337,7 @@ public:
     bool fetch(Row& row) override;
     void fetchInto(RowStore& store) override;
     bool fetchInto(RowStore& store, qsizetype rows) override;
+    void readAhead() override;
     qint64 rowsAffected() const override { return m_affected; }
     void closeCursor() override;
 
@@ -372,6 +374,7 @@ private:
     void decodeRow(Row& row);
     void decodeInto(RowStore& store, const unsigned char* buf);
     bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
+    template <typename Decode> bool takeAhead(qsizetype rows, Decode decode);
     QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray& data);
     void closeBlob(IBlob* blob);
@@ -390,6 +393,20 @@ private:
     QVector<FieldDef> m_fields;
     std::vector<ColumnInfo> m_outCols;
     std::vector<unsigned char> m_outBuf;
+    // The rest of the result on the read-ahead thread, which alone calls the cursor until
+    // it is joined: every use of the cursor or the statement's handles ends it first.
+    struct Ahead {
+        Status st; // the thread's, read after the join
+        detail::ReadAhead ring;
+        Ahead(size_t message, IResultSet* cursor)
+            : ring(message, [this, cursor](unsigned char* m) {
+                  const int r = cursor->fetchNext(&st, m);
+                  return st.failed() ? -1 : r == IStatus::RESULT_OK ? 1 : 0;
+              })
+        {
+        }
+    };
+    std::unique_ptr<Ahead> m_ahead;
 
     std::vector<ColumnInfo> m_inCols; // as the statement describes its parameters
     std::vector<InType> m_inTypes; // what the current input message carries
@@ -518,6 +535,7 @@ FbStatement::~FbStatement()
 
 void FbStatement::release()
 {
+    m_ahead.reset();
     Status st;
     if (m_cursor) {
         m_cursor->close(&st);
@@ -560,6 +578,7 @@ ITransaction* FbStatement::transaction() const
 
 void FbStatement::closeCursor()
 {
+    m_ahead.reset();
     m_pendingRow = false;
     if (m_cursor) {
         Status st;
@@ -909,6 +928,12 @@ bool FbStatement::fetch(Row& row)
         decodeRow(row);
         return true;
     }
+    if (m_ahead) {
+        if (!takeAhead(1, [&](const unsigned char* m) { std::memcpy(m_outBuf.data(), m, m_outBuf.size()); }))
+            return false;
+        decodeRow(row);
+        return true;
+    }
     if (!m_cursor || !nextMessage())
         return false;
     decodeRow(row);
@@ -942,6 +967,8 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
         decodeInto(store, m_outBuf.data());
         ++n;
     }
+    if (m_ahead)
+        return takeAhead(rows - n, [&](const unsigned char* m) { decodeInto(store, m); });
     if (!m_cursor)
         return false;
     // Rows fetched and decoded on this thread up to `until`; false once the result has ended.
@@ -1000,6 +1027,34 @@ bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
     if (failed)
         conn().raise(st);
     return !ended;
+}
+
+// A list shown on its first rows: the engine gives the rest to a thread while the window
+// paints. Blobs are read through the attachment while decoding, so results with blobs
+// are taken as they come.
+void FbStatement::readAhead()
+{
+    if (!m_cursor || m_ahead || m_pendingRow
+        || std::any_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; }))
+        return;
+    m_ahead = std::make_unique<Ahead>(m_outBuf.size(), m_cursor);
+}
+
+// Up to `rows` of the read-ahead's messages to `decode`. Short of them, the result has ended:
+// the thread is joined and the cursor closed, and a failure is raised once every row before
+// it is taken, as the fetch on this thread does. False once the result has ended.
+template <typename Decode> bool FbStatement::takeAhead(qsizetype rows, Decode decode)
+{
+    if (m_ahead->ring.take(rows, decode) == rows)
+        return true;
+    const std::unique_ptr<Ahead> ahead = std::move(m_ahead);
+    ahead->ring.stop();
+    closeCursor();
+    if (ahead->ring.failure())
+        std::rethrow_exception(ahead->ring.failure());
+    if (ahead->ring.failed())
+        conn().raise(ahead->st);
+    return false;
 }
 
 // The message buffer straight into the store: no Value or QString per value.

@@ -322,6 +322,12 @@ QVector<FieldDef> Query::fetchFirst(RowStore& store, qsizetype rows, bool* more)
 
 bool Query::fetchMore(RowStore& store, qsizetype rows) { return m_stmt && m_stmt->fetchInto(store, rows); }
 
+void Query::readAhead()
+{
+    if (m_stmt)
+        m_stmt->readAhead();
+}
+
 void PreparedStatement::fetchInto(RowStore& store)
 {
     Row r;

@@ -86,6 +86,9 @@ public:
     // At most `rows` more rows appended; false once the result has ended (the cursor is
     // closed then), true while more may follow.
     virtual bool fetchInto(RowStore& store, qsizetype rows);
+    // Takes the rest of the open result on a thread of its own while the caller goes on;
+    // the fetches after it take from there (a backend without threads: nothing changes).
+    virtual void readAhead() { }
     virtual qint64 rowsAffected() const = 0;
     virtual void closeCursor() = 0;
 };
@@ -144,6 +147,8 @@ public:
     // cursor stays open with rows still to come (fetchMore appends them).
     QVector<FieldDef> fetchFirst(RowStore& store, qsizetype rows, bool* more);
     bool fetchMore(RowStore& store, qsizetype rows); // false once the result has ended
+    // The rows still to come taken on a thread meanwhile (PreparedStatement::readAhead).
+    void readAhead();
     // Runs and returns the first row (EXECUTE PROCEDURE outputs, singleton selects);
     // an empty row when there is none. It stays the current row for value(field).
     Row fetchOne();

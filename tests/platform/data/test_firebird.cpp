@@ -59,6 +59,37 @@ void expectSameAsCompactFetch(Query& q, const ResultSet& rs)
         }
 }
 
+// Table W: rows 1..20000 with a text (NULL every 7th), an amount and a date made from the
+// row's number, so that any row of a fetch can be checked (wRows).
+void tabelaW(Connection& c)
+{
+    Transaction t(c);
+    runScript(t,
+              "CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(30), K NUMERIC(15,2), D DATE);\n"
+              "SET TERM ^ ;\n"
+              "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
+              "  WHILE (N < 20000) DO BEGIN N = N + 1;\n"
+              "    INSERT INTO W VALUES (:N, CASE WHEN MOD(:N, 7) = 0 THEN NULL ELSE 'Żółw ' || :N END,\n"
+              "      :N * 0.01, DATE '2020-01-01' + MOD(:N, 1000)); END END^\n"
+              "SET TERM ; ^\n");
+    t.commit();
+}
+
+void expectRows(const RowStore& store)
+{
+    ASSERT_EQ(store.size(), 20000);
+    for (int r = 0; r < store.size(); ++r) {
+        const int n = r + 1;
+        ASSERT_EQ(store.value(r, 0).toInt(), n);
+        if (n % 7 == 0)
+            ASSERT_TRUE(store.value(r, 1).isNull()) << n;
+        else
+            ASSERT_EQ(store.value(r, 1).toString(), QString::fromUtf8("Żółw %1").arg(n));
+        ASSERT_EQ(store.value(r, 2).toMoney(), Money::fromScaled(n, 2)) << n;
+        ASSERT_EQ(store.value(r, 3).toDate(), QDate(2020, 1, 1).addDays(n % 1000)) << n;
+    }
+}
+
 } // namespace
 
 TEST(ConnectionParamsList, KeysAreCaseInsensitive)
@@ -701,28 +732,8 @@ TEST_F(FirebirdDb, PolishCollationIsTheDatabaseOrder)
 TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
 {
     auto c = connect();
-    script(*c,
-           "CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(30), K NUMERIC(15,2), D DATE);\n"
-           "SET TERM ^ ;\n"
-           "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
-           "  WHILE (N < 20000) DO BEGIN N = N + 1;\n"
-           "    INSERT INTO W VALUES (:N, CASE WHEN MOD(:N, 7) = 0 THEN NULL ELSE 'Żółw ' || :N END,\n"
-           "      :N * 0.01, DATE '2020-01-01' + MOD(:N, 1000)); END END^\n"
-           "SET TERM ; ^\n");
+    tabelaW(*c);
     Transaction tr(*c);
-    auto expectRows = [](const RowStore& store) {
-        ASSERT_EQ(store.size(), 20000);
-        for (int r = 0; r < store.size(); ++r) {
-            const int n = r + 1;
-            ASSERT_EQ(store.value(r, 0).toInt(), n);
-            if (n % 7 == 0)
-                ASSERT_TRUE(store.value(r, 1).isNull()) << n;
-            else
-                ASSERT_EQ(store.value(r, 1).toString(), QString::fromUtf8("Żółw %1").arg(n));
-            ASSERT_EQ(store.value(r, 2).toMoney(), Money::fromScaled(n, 2)) << n;
-            ASSERT_EQ(store.value(r, 3).toDate(), QDate(2020, 1, 1).addDays(n % 1000)) << n;
-        }
-    };
     Query all(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
     RowStore store;
     all.fetchAll(store);
@@ -785,4 +796,107 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
                 ASSERT_EQ(czesc.value(r, 0).toInt(), r + 1);
         }
     EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
+}
+
+// A list shown on its first rows has the engine give the rest to a thread meanwhile. The
+// rows are the cursor's, in order, however they are taken, while the connection does other
+// work; a failure keeps the rows before it; and whatever ends the cursor meanwhile (the
+// statement gone, a commit, a rollback, the connection closed) ends the thread first.
+TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
+{
+    auto c = connect();
+    tabelaW(*c);
+    const QString select = QStringLiteral("SELECT ID, T, K, D FROM W ORDER BY ID");
+    {
+        Transaction tr(*c);
+        Query q(tr, select);
+        RowStore store;
+        bool more = false;
+        q.fetchFirst(store, 50, &more);
+        ASSERT_TRUE(more);
+        q.readAhead();
+        // Statements of the same transaction and of another one run meanwhile.
+        Transaction other(*c);
+        Query(other, "INSERT INTO W (ID) VALUES (-1)").exec();
+        for (const qsizetype n : {qsizetype(1), qsizetype(256), qsizetype(7000)}) {
+            EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
+            ASSERT_TRUE(q.fetchMore(store, n));
+        }
+        other.commit();
+        EXPECT_FALSE(q.fetchMore(store, 100000));
+        expectRows(store);
+        EXPECT_FALSE(q.fetchMore(store, 1));
+        Query(tr, "DELETE FROM W WHERE ID = -1").exec();
+        tr.commit();
+    }
+    {
+        // Row by row, after the first rows.
+        Transaction tr(*c);
+        Query q(tr, select);
+        RowStore first;
+        bool more = false;
+        q.fetchFirst(first, 1, &more);
+        q.readAhead();
+        int n = 1;
+        while (q.next())
+            ASSERT_EQ(q.value(0).toInt(), ++n);
+        EXPECT_EQ(n, 20000);
+    }
+    // The engine's error deep into the result: the rows before it, then its text.
+    {
+        Transaction tr(*c);
+        Query q(tr,
+                "EXECUTE BLOCK RETURNS (I INTEGER) AS BEGIN I = 0; WHILE (I < 20000) DO BEGIN I = I + 1; "
+                "IF (I = 15000) THEN I = 1 / 0; SUSPEND; END END");
+        RowStore store;
+        bool more = false;
+        q.fetchFirst(store, 10, &more);
+        q.readAhead();
+        try {
+            while (q.fetchMore(store, 256)) { }
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+        }
+        ASSERT_EQ(store.size(), 14999);
+        for (int r = 0; r < store.size(); ++r)
+            ASSERT_EQ(store.value(r, 0).toInt(), r + 1);
+        EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
+    }
+    // Ended meanwhile, at once or after a part was taken: nothing more comes, and the
+    // connection goes on (or opens again).
+    enum class Koniec { Zapytanie, Zatwierdzenie, Wycofanie, Polaczenie };
+    for (const Koniec k : {Koniec::Zapytanie, Koniec::Zatwierdzenie, Koniec::Wycofanie, Koniec::Polaczenie}) {
+        for (const qsizetype part : {qsizetype(0), qsizetype(3000)}) {
+            SCOPED_TRACE(testing::Message() << int(k) << " " << part);
+            Transaction tr(*c);
+            auto q = std::make_unique<Query>(tr, select);
+            RowStore store;
+            bool more = false;
+            q->fetchFirst(store, 50, &more);
+            q->readAhead();
+            if (part > 0) {
+                ASSERT_TRUE(q->fetchMore(store, part));
+            }
+            switch (k) {
+            case Koniec::Zapytanie: q.reset(); break;
+            case Koniec::Zatwierdzenie: tr.commit(); break;
+            case Koniec::Wycofanie: tr.rollback(); break;
+            case Koniec::Polaczenie: c->close(); break;
+            }
+            if (q) {
+                const qsizetype before = store.size();
+                try {
+                    EXPECT_FALSE(q->fetchMore(store, 100000));
+                } catch (const DbError&) {
+                    EXPECT_EQ(k, Koniec::Polaczenie);
+                }
+                EXPECT_EQ(store.size(), before);
+            }
+            if (!c->isOpen())
+                c->open(m_params);
+            Transaction next(*c);
+            EXPECT_EQ(Query(next, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
+        }
+    }
 }

@@ -12,7 +12,8 @@
 //     host shown once before); mdi:0 a top-level window of its own, whose new native
 //     window and backing store the program's list windows never pay for.
 //     slices:1 the list opened on its first screen and the rest taken in slices while the
-//     window answers, as the large registers and the member picker open theirs (targets:
+//     window answers, the engine giving them on a thread of its own meanwhile, as every
+//     list window opens a long list (targets:
 //     window, the first paint, at most 0.5 x the engine's whole fetch; all_rows at most
 //     1.15 x); slices:0 every row fetched before the first paint.
 //     The engine's fetch and the window's opening alternate which goes first.

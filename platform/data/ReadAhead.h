@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -86,7 +87,8 @@ private:
     // A bound on the messages waiting (about 20 000 rows of a list): enough to go on through
     // a first paint, and not the whole result of a window left alone.
     static constexpr size_t kLimitBytes = size_t(16) * 1024 * 1024;
-    // Small batches: the caller waits for at most one batch's worth of the source's time.
+    // Small batches: the caller waits for at most one batch's worth of the source's time
+    // (no more rows than a slice of a list asks for).
     static constexpr size_t kBatchBytes = 32 * 1024;
     // A caller with nothing to take sleeps until a few batches are ready: every wake is a
     // system call on the thread taking the rows from the engine, which is the one waited for.
@@ -100,7 +102,8 @@ private:
                 Batch b;
                 {
                     std::unique_lock lock(m_m);
-                    m_forFetcher.wait(lock, [&] { return m_stop.load(std::memory_order_relaxed) || m_readyBytes < kLimitBytes; });
+                    m_forFetcher.wait(
+                        lock, [&] { return m_stop.load(std::memory_order_relaxed) || m_readyBytes < kLimitBytes; });
                     if (m_stop.load(std::memory_order_relaxed)) {
                         m_end = true;
                         return;
@@ -161,11 +164,13 @@ private:
             m_free.push_back(std::move(m_current));
         m_current = {};
         m_pos = 0;
-        if (m_ready.empty() && !m_end) {
-            m_waiting = true;
-            m_forCaller.wait(lock, [&] { return qsizetype(m_ready.size()) >= kWakeAt || m_end; });
-            m_waiting = false;
-        }
+        // Woken once a few batches are ready; a source slower than that is looked at again
+        // every few milliseconds, so that a batch ready is never held back waiting for more.
+        m_waiting = true;
+        while (m_ready.empty() && !m_end)
+            m_forCaller.wait_for(lock, std::chrono::milliseconds(2),
+                                 [&] { return qsizetype(m_ready.size()) >= kWakeAt || m_end; });
+        m_waiting = false;
         if (m_ready.empty())
             return false;
         m_current = std::move(m_ready.front());

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -94,6 +95,32 @@ TEST(ReadAhead, AFailureComesAfterEveryMessageBeforeIt)
         }
 }
 
+TEST(ReadAhead, RowsReadyAreNeverHeldBackForMore)
+{
+    // A slow source (a select computing each row): one batch of rows (256 of 8 bytes), then
+    // a long wait for the next. The caller gets the batch at once, not once more are ready.
+    constexpr qsizetype kPartia = 256;
+    std::promise<void> dalej;
+    std::shared_future<void> czekaj = dalej.get_future().share();
+    qsizetype n = 0;
+    ReadAhead ra(8, [&](unsigned char* m) {
+        if (n == kPartia)
+            czekaj.wait();
+        if (n == kPartia + 1)
+            return 0;
+        const qint64 w = n++;
+        std::memcpy(m, &w, sizeof w);
+        return 1;
+    });
+    auto partia = std::async(std::launch::async, [&] { return ra.take(kPartia, [](const unsigned char*) {}); });
+    const bool odRazu = partia.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    dalej.set_value();
+    EXPECT_TRUE(odRazu) << "the rows ready waited for more";
+    EXPECT_EQ(partia.get(), kPartia);
+    EXPECT_EQ(ra.take(5, [](const unsigned char*) {}), 1);
+    EXPECT_TRUE(ra.ended());
+}
+
 TEST(ReadAhead, ACallerTakingNothingStopsTheThreadAndAStopEndsIt)
 {
     // 64-byte messages: the queue's bound is some 260 000 of them, far short of the source's.
@@ -108,7 +135,7 @@ TEST(ReadAhead, ACallerTakingNothingStopsTheThreadAndAStopEndsIt)
         }
         EXPECT_LT(z.given.load(), 1'000'000);
         // A slice taken makes room, and the thread goes on.
-        EXPECT_EQ(ra.take(100000, [](const unsigned char*) { }), 100000);
+        EXPECT_EQ(ra.take(100000, [](const unsigned char*) {}), 100000);
         while (z.given.load() == before)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // The caller goes away mid-result, with the thread filling or waiting: joined here.

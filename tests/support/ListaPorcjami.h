@@ -2,7 +2,7 @@
 // A list arriving in slices, for the tests that hold it against one whole fetch: its rows as
 // they stand now, the event loop run until its last slice is in, and the two compared.
 #include "platform/data/Dataset.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QVector>
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ inline QVector<Row> wierszeListy(const Dataset& d)
 inline void doKonca(Dataset& d)
 {
     for (int i = 0; i < 10000 && !d.fetchComplete(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Every value of every row as `wzor(w, c)` gives it, compared as shown.

@@ -54,13 +54,14 @@ TEST(ListaNaSerwerze, TheServerGoneWhileAListArrivesKeepsItsRowsAndTellsOnce)
         c.open(params);
         {
             Transaction t(c);
-            runScript(t, QStringLiteral("CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(200));\n"
-                                        "SET TERM ^ ;\n"
-                                        "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
-                                        "  WHILE (N < %1) DO BEGIN N = N + 1;\n"
-                                        "    INSERT INTO W VALUES (:N, RPAD('Żółw ' || :N, 200, '.')); END END^\n"
-                                        "SET TERM ; ^\n")
-                             .arg(kWiersze));
+            runScript(t,
+                      QStringLiteral("CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(200));\n"
+                                     "SET TERM ^ ;\n"
+                                     "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
+                                     "  WHILE (N < %1) DO BEGIN N = N + 1;\n"
+                                     "    INSERT INTO W VALUES (:N, RPAD('Żółw ' || :N, 200, '.')); END END^\n"
+                                     "SET TERM ; ^\n")
+                          .arg(kWiersze));
             t.commit();
         }
         Transaction tr(c);
@@ -74,7 +75,8 @@ TEST(ListaNaSerwerze, TheServerGoneWhileAListArrivesKeepsItsRowsAndTellsOnce)
         ASSERT_EQ(niepowodzenia.count(), 1);
         const DbError& blad = niepowodzenia.first();
         EXPECT_TRUE(blad.connectionLost());
-        EXPECT_TRUE(blad.text().startsWith(QStringLiteral("Utracono połączenie z bazą danych:\n"))) << blad.text().toStdString();
+        EXPECT_TRUE(blad.text().startsWith(QStringLiteral("Utracono połączenie z bazą danych:\n")))
+            << blad.text().toStdString();
         EXPECT_LT(ds->rowCount(), kWiersze);
         for (int w = 0; w < ds->rowCount(); ++w)
             ASSERT_EQ(ds->valueAt(w, 0).toInt(), w + 1);

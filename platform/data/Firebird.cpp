@@ -375,6 +375,12 @@ private:
     void decodeInto(RowStore& store, const unsigned char* buf);
     bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
     template <typename Decode> bool takeAhead(qsizetype rows, Decode decode);
+    // Blobs are read through the attachment while decoding: such a result is decoded
+    // on the thread that fetches it.
+    bool hasBlobs() const
+    {
+        return std::any_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; });
+    }
     QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray& data);
     void closeBlob(IBlob* blob);
@@ -986,7 +992,7 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
         return false;
     if (n == rows)
         return true;
-    if (std::any_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; }))
+    if (hasBlobs())
         return naTymWatku(rows);
     return fetchOverlapped(store, rows, n);
 }
@@ -1030,12 +1036,10 @@ bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
 }
 
 // A list shown on its first rows: the engine gives the rest to a thread while the window
-// paints. Blobs are read through the attachment while decoding, so results with blobs
-// are taken as they come.
+// paints; results with blobs are taken as they come.
 void FbStatement::readAhead()
 {
-    if (!m_cursor || m_ahead || m_pendingRow
-        || std::any_of(m_outCols.begin(), m_outCols.end(), [](const ColumnInfo& c) { return c.type == SQL_BLOB; }))
+    if (!m_cursor || m_ahead || m_pendingRow || hasBlobs())
         return;
     m_ahead = std::make_unique<Ahead>(m_outBuf.size(), m_cursor);
 }

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -284,27 +286,100 @@ bool maskaPrzyjmie(const QString& maska, int pos, const QString& t)
     return proba.text() != pusta;
 }
 
+// The one way in for text: every path a clerk puts text by (keys, pastes, the menu, the
+// mouse's middle button, a drop, an input method) asks whether the mask takes some of it
+// where it lands. What it takes none of is refused whole: typed or pasted over a
+// selection it would clear it first, and a drop is left with its source.
 class StrazMaskiDaty : public QObject {
 public:
-    using QObject::QObject;
+    explicit StrazMaskiDaty(QLineEdit* e) : QObject(e), m_e(e) { e->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override
     {
-        auto* e = ev->type() == QEvent::KeyPress ? qobject_cast<QLineEdit*>(o) : nullptr;
-        if (!e || e->isReadOnly() || !e->hasSelectedText())
+        if (o != m_e || m_e->isReadOnly())
             return false;
-        const auto* k = static_cast<QKeyEvent*>(ev);
+        if (ev->type() == QEvent::ContextMenu && m_e->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            pokazMenu(static_cast<QContextMenuEvent*>(ev)->globalPos());
+            return true;
+        }
         QString t;
-        if (k->matches(QKeySequence::Paste))
-            t = QGuiApplication::clipboard()->text();
-        else if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !k->text().isEmpty()
-                 && k->text().at(0).isPrint())
-            t = k->text();
-        else
-            return false; // a key that types nothing (moves, deletes, undoes) goes on
-        // Eaten when nothing of it would be taken: the selection stays as it was.
-        return !maskaPrzyjmie(e->inputMask(), e->selectionStart(), t);
+        int pos = m_e->selectionStart();
+        if (!tekstZdarzenia(ev, &t, &pos) || przyjmie(pos, t))
+            return false;
+        // A refused drop is not taken either, so a text moved here stays where it came from.
+        if (ev->type() == QEvent::Drop)
+            ev->ignore();
+        return true;
+    }
+
+private:
+    QLineEdit* m_e;
+
+    bool przyjmie(int pos, const QString& t) const { return maskaPrzyjmie(m_e->inputMask(), pos, t); }
+
+    // The text an event brings and where it lands; false for an event that brings none or
+    // that the mask's own refusal leaves harmless (a key or an input method without a
+    // selection to clear).
+    bool tekstZdarzenia(QEvent* ev, QString* t, int* pos) const
+    {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            if (!m_e->hasSelectedText())
+                return false;
+            const auto* k = static_cast<QKeyEvent*>(ev);
+            if (k->matches(QKeySequence::Paste))
+                *t = QGuiApplication::clipboard()->text();
+            else if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                     && !k->text().isEmpty() && k->text().at(0).isPrint())
+                *t = k->text();
+            else
+                return false; // a key that types nothing (moves, deletes, undoes) goes on
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            // The middle button pastes the X selection where it was pressed, where the
+            // platform keeps one.
+            const auto* m = static_cast<QMouseEvent*>(ev);
+            if (m->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            *t = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            *pos = m_e->cursorPositionAt(m->position().toPoint());
+            return true;
+        }
+        case QEvent::Drop: {
+            const auto* d = static_cast<QDropEvent*>(ev);
+            if (!d->mimeData()->hasText())
+                return false;
+            *t = d->mimeData()->text();
+            *pos = m_e->cursorPositionAt(d->position().toPoint());
+            return true;
+        }
+        case QEvent::InputMethod: {
+            // A composition under way clears the selection as a commit does.
+            const auto* im = static_cast<QInputMethodEvent*>(ev);
+            *t = im->commitString() + im->preeditString();
+            // Attributes only or a deletion bring nothing.
+            return m_e->hasSelectedText() && !t->isEmpty();
+        }
+        default: return false;
+        }
+    }
+
+    // The edit's own menu, its "Wklej" passing the clipboard through the same question.
+    void pokazMenu(const QPoint& gdzie)
+    {
+        QMenu* menu = m_e->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction* a : menu->actions())
+            if (QObject::disconnect(a, &QAction::triggered, m_e, &QLineEdit::paste)
+                || QObject::disconnect(a, SIGNAL(triggered()), m_e, SLOT(paste())))
+                connect(a, &QAction::triggered, m_e, [this] {
+                    if (!m_e->hasSelectedText()
+                        || przyjmie(m_e->selectionStart(), QGuiApplication::clipboard()->text()))
+                        m_e->paste();
+                });
+        menu->popup(gdzie);
     }
 };
 
@@ -313,7 +388,7 @@ protected:
 void ustawMaskeDaty(QLineEdit* e)
 {
     e->setInputMask(QStringLiteral("0000-00-00;_"));
-    e->installEventFilter(new StrazMaskiDaty(e));
+    new StrazMaskiDaty(e);
 }
 
 DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field, Rodzaj rodzaj, QWidget* parent)

@@ -101,11 +101,12 @@ bool zapiszPola(QWidget* okno, Dataset* ds, QString* blad);
 bool zapiszPola(QWidget* okno, Dataset* ds);
 bool polaZmienione(QWidget* okno);
 
-// A date edit typed through the mask "0000-00-00" (year, month, day). A keystroke typed
-// over a selection that the mask cannot take (a letter, a bare separator, an empty
-// paste) leaves the date as it was: the mask alone would clear the selection first and
-// refuse the character after, so the save would find no date. A digit typed over it is
-// taken and what it leaves is read, or refused by the field's label, on save.
+// A date edit typed through the mask "0000-00-00" (year, month, day). Text the mask cannot
+// take (a letter, a bare separator, an empty paste) leaves the date as it was, however it
+// comes: keys, the menu's paste, the middle button, a drop, an input method. The mask
+// alone would clear a selection first and refuse the text after, so the save would find
+// no date. A digit put over it is taken and what it leaves is read, or refused by the
+// field's label, on save.
 void ustawMaskeDaty(QLineEdit* e);
 
 // A check box over a 0/1 field: ticked for 1. Editable while the row is edited, or

@@ -2,10 +2,16 @@
 // the field's mask, put up for typing through the edit mask, and read back from
 // what a clerk types, whichever of the masks' texts it carries.
 #include "platform/data/Dataset.h"
+#include "platform/ui/Program.h"
 #include "window/DbControls.h"
 #include "tests/support/TestApp.h"
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -195,4 +201,100 @@ TEST(PolaKarty, KeysTheDateMaskCannotTakeLeaveTheDate)
     QString blad;
     ASSERT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << blad.toStdString();
     EXPECT_TRUE(r.ds.value(QStringLiteral("DATABO")).isNull());
+}
+
+// Text put into a whole selected date by the mouse or an input method: what the mask
+// cannot take leaves the date as it was, and a drop of it is not taken, so a text moved
+// here stays where it came from; what the mask takes arrives as by keys.
+TEST(PolaKarty, TextTheDateMaskCannotTakeLeavesTheDateByEveryWay)
+{
+    // The menu as the program shows it, in Polish.
+    ASSERT_TRUE(ui::zaladujTlumaczeniaQt(*test::ensureApp()));
+    enum class Droga { Menu, SrodkowyPrzycisk, Upuszczenie, MetodaWprowadzania, Kompozycja };
+    const struct {
+        const char* nazwa;
+        Droga droga;
+        QString wpis;
+        QString widac; // the edit's text afterwards
+        QDate zapisana;
+    } przypadki[] = {
+        {"the menu's paste of letters", Droga::Menu, "xyz", "2026-01-01", QDate(2026, 1, 1)},
+        {"the menu's paste of a date", Droga::Menu, "2027-05-06", "2027-05-06", QDate(2027, 5, 6)},
+        // Where the platform keeps no X selection (offscreen) the button pastes nothing.
+        {"the middle button's letters", Droga::SrodkowyPrzycisk, "xyz", "2026-01-01", QDate(2026, 1, 1)},
+        {"letters dropped", Droga::Upuszczenie, "xyz", "2026-01-01", QDate(2026, 1, 1)},
+        {"a year dropped at the start", Droga::Upuszczenie, "2027", "2027-01-01", QDate(2027, 1, 1)},
+        {"letters an input method commits", Droga::MetodaWprowadzania, "xyz", "2026-01-01", QDate(2026, 1, 1)},
+        {"a date an input method commits", Droga::MetodaWprowadzania, "20270506", "2027-05-06", QDate(2027, 5, 6)},
+        {"a letter an input method composes", Droga::Kompozycja, "x", "2026-01-01", QDate(2026, 1, 1)},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Rachunek r;
+        ustawMaskeDaty(r.data);
+        r.data->pokaz();
+        r.okno.show();
+        r.ds.edit();
+        r.data->setFocus();
+        QTest::keyClick(r.data, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(r.data->selectedText(), QStringLiteral("2026-01-01"));
+        const QPoint poczatek(0, r.data->height() / 2);
+        switch (p.droga) {
+        case Droga::Menu: {
+            QGuiApplication::clipboard()->setText(p.wpis);
+            const QPoint gdzie = r.data->rect().center();
+            QContextMenuEvent prawy(QContextMenuEvent::Mouse, gdzie, r.data->mapToGlobal(gdzie));
+            QApplication::sendEvent(r.data, &prawy);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* wklej = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(QStringLiteral("&Wklej")))
+                    wklej = a;
+            ASSERT_NE(wklej, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wklej).center());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            break;
+        }
+        case Droga::SrodkowyPrzycisk:
+            QGuiApplication::clipboard()->setText(p.wpis, QClipboard::Selection);
+            QTest::mouseClick(r.data, Qt::MiddleButton, {}, poczatek);
+            break;
+        case Droga::Upuszczenie: {
+            // Dragged in from elsewhere and let go at the edit's start.
+            QMimeData dane;
+            dane.setText(p.wpis);
+            const Qt::DropActions akcje = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent wejscie(poczatek, akcje, &dane, Qt::LeftButton, {});
+            QApplication::sendEvent(r.data, &wejscie);
+            QDragMoveEvent ruch(poczatek, akcje, &dane, Qt::LeftButton, {});
+            QApplication::sendEvent(r.data, &ruch);
+            QDropEvent upuszczenie(poczatek, akcje, &dane, Qt::LeftButton, {});
+            upuszczenie.setAccepted(false);
+            QApplication::sendEvent(r.data, &upuszczenie);
+            // A drop not taken is not accepted: a text moved here stays at its source.
+            EXPECT_EQ(upuszczenie.isAccepted(), p.widac != QStringLiteral("2026-01-01"));
+            break;
+        }
+        case Droga::MetodaWprowadzania: {
+            QInputMethodEvent zatwierdzenie;
+            zatwierdzenie.setCommitString(p.wpis);
+            QApplication::sendEvent(r.data, &zatwierdzenie);
+            break;
+        }
+        case Droga::Kompozycja: {
+            QInputMethodEvent skladanie(p.wpis, {});
+            QApplication::sendEvent(r.data, &skladanie);
+            QInputMethodEvent zatwierdzenie;
+            zatwierdzenie.setCommitString(p.wpis);
+            QApplication::sendEvent(r.data, &zatwierdzenie);
+            break;
+        }
+        }
+        EXPECT_EQ(r.data->text(), p.widac);
+        QString blad;
+        EXPECT_TRUE(zapiszPola(&r.okno, &r.ds, &blad)) << blad.toStdString();
+        EXPECT_EQ(r.ds.value(QStringLiteral("DATABO")).toDate(), p.zapisana);
+    }
 }

@@ -1,6 +1,7 @@
 #include "Fm_dekrety_edit.h"
 #include "window/CzesciWyboru.h"
 #include "Fm_dekrety_poz_edit.h"
+#include "documents/rules/Dekrety.h"
 #include "platform/ui/Messages.h"
 #include <QFormLayout>
 #include <QToolBar>
@@ -107,6 +108,15 @@ void Tform_dekrety_edit::nowyRekord()
     t_dekrety->setValue(QStringLiteral("DOMYSLNY"), 0);
     t_dekrety->setValue(QStringLiteral("BLOKADA"), 0);
     otworzSlowniki();
+}
+
+void Tform_dekrety_edit::zapiszWiersz(UnitOfWork& u)
+{
+    // The others first: a refusal there leaves this row under edit, nothing written.
+    if (t_dekrety->value(QStringLiteral("DOMYSLNY")).toInt() != 0)
+        dokumenty::ZdejmijInneDomyslne(u, t_dekrety->value(QStringLiteral("ID_DEKRET")).toInt(),
+                                       t_dekrety->value(QStringLiteral("ID_DOK_TYP")).toInt());
+    EditWindow::zapiszWiersz(u);
 }
 
 void Tform_dekrety_edit::otworzSlowniki()

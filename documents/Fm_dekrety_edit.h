@@ -39,6 +39,8 @@ protected:
     void otworzSlowniki() override;
     void zamknijSlowniki() override;
     void nowyRekord() override;
+    // A template saved as "Domyślny" takes the tick off the others of its kind first.
+    void zapiszWiersz(orven::UnitOfWork& u) override;
 
 private:
     void budujPola();

@@ -63,7 +63,7 @@ public:
     bool edytowany() const override { return wEdycji(m_w.m_tabela); }
     bool zFormularza() override { return m_w.przedZapisem(); }
     // The user's changes and the release of the lock go in one write.
-    void zapisz(UnitOfWork&) override { m_w.sterownik().zapiszZeZwolnieniem(*m_w.m_tabela); }
+    void zapisz(UnitOfWork& u) override { m_w.zapiszWiersz(u); }
     void odrzuc() override { m_w.m_tabela->cancel(); }
     // A write posted in a lost transaction: the row under edit again against the row as read.
     void ponowZapis() override
@@ -193,6 +193,8 @@ void EditWindow::pokazModalnie()
 }
 
 bool EditWindow::przedZapisem() { return zapiszPola(this, m_tabela); }
+
+void EditWindow::zapiszWiersz(UnitOfWork&) { sterownik().zapiszZeZwolnieniem(*m_tabela); }
 
 void EditWindow::AC_ZapiszExecute() { zapisz(); }
 

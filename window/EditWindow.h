@@ -70,6 +70,9 @@ protected:
     // "Zapisz" of an edited row, before it is written: false keeps the window open unwritten.
     // The typed fields (data-aware controls) are written only here, when the row is saved.
     virtual bool przedZapisem();
+    // The save's write in its unit: the row with its lock's release. A window whose rule
+    // writes more with the row runs it here, in the same unit.
+    virtual void zapiszWiersz(UnitOfWork& u);
     // Deleting a row that is there, before it is locked: false deletes nothing.
     virtual bool potwierdzUsuniecie() { return true; }
     // Shown only, "Rezygnuj" goes and "Zapisz" reads "Zamknij"; a card that keeps its

@@ -201,6 +201,14 @@ int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domysl
     return idDekret;
 }
 
+void ZdejmijInneDomyslne(UnitOfWork& u, int idDekret, int idDokTyp)
+{
+    Query q(u.transaction(),
+            QStringLiteral("UPDATE DEKRETY SET DOMYSLNY = 0 "
+                           "WHERE ID_DOK_TYP = :TYP AND ID_DEKRET <> :ID AND DOMYSLNY <> 0"));
+    q.bind("TYP", idDokTyp).bind("ID", idDekret).exec();
+}
+
 SzablonyDekretow szablonyDekretow(Connection& c, int idDokTyp)
 {
     Transaction tr(c);

@@ -4,6 +4,7 @@
 // template position, with the bracketed variables replaced by the document's values.
 #include "platform/data/Firebird.h"
 #include "platform/data/Money.h"
+#include "platform/data/UnitOfWork.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,10 @@ void GenerujDekrety(int idDok, Transaction& trs, bool zatwierdz);
 // A new template with its positions, written in `tr` (not committed); returns its id.
 int DodajDekret(Transaction& tr, const QString& nazwa, int idDokTyp, bool domyslny,
                 const QVector<PozycjaDekretu>& pozycje);
+
+// A template saved as its kind's default ("Domyślny"): the kind's other templates lose
+// the tick in the save's unit, so a run preselects the one the clerk chose.
+void ZdejmijInneDomyslne(UnitOfWork& u, int idDekret, int idDokTyp);
 
 // The posting templates of a document kind a generation run offers: ids and names,
 // the default first (read in a transaction of its own).

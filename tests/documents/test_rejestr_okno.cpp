@@ -495,9 +495,18 @@ TEST_F(RejestrOkno, GenerationThroughTheDialogBehindItsGate)
 }
 
 // The clerk makes another template the kind's default in its window, key by key: the
-// contribution dialog lists it first and preselects it, and the run posts with it.
+// kind's other defaults (two, left by earlier saves) lose the tick in the same save, those
+// of another kind keep theirs; the contribution dialog lists it first and preselects it,
+// and the run posts with it.
 TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
 {
+    Transaction tr(*inna);
+    tr.start();
+    const int zimowy = dokumenty::DodajDekret(tr, QStringLiteral("Zimowy"), 1, false, {});
+    const int odsetki = dokumenty::DodajDekret(tr, QStringLiteral("Odsetki"), 2, true, {});
+    tr.commit();
+    exec(QStringLiteral("UPDATE DEKRETY SET DOMYSLNY = 1 WHERE ID_DEKRET = %1").arg(alternatywny));
+
     ui::ScriptedMessages msgs;
     ui::ScriptedModal modal;
     std::unique_ptr<Tform_main> main;
@@ -505,27 +514,31 @@ TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->q_grupy->locate("ID_DOK_GRUPY", Value(1)));
     ASSERT_TRUE(d->q_typy->locate("ID_DOK_TYP", Value(1)));
-    auto domyslny = [&](int idDekret, bool przed, bool po) {
-        ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(idDekret)));
-        modal.push([&, przed, po](QDialog* dlg) {
-            auto* e = qobject_cast<Tform_dekrety_edit*>(dlg);
-            EXPECT_TRUE(e->cbx_domyslny->isEnabled());
-            EXPECT_EQ(e->cbx_domyslny->isChecked(), przed);
-            e->cbx_domyslny->setFocus();
-            QTest::keyClick(e->cbx_domyslny, Qt::Key_Space);
-            EXPECT_EQ(e->cbx_domyslny->isChecked(), po);
-            e->BitBtn2->click();
-            return e->result();
-        });
-        d->AC_Popraw->trigger();
-        EXPECT_EQ(ile(QStringLiteral("SELECT DOMYSLNY FROM DEKRETY WHERE ID_DEKRET = %1").arg(idDekret)), po ? 1 : 0);
-        EXPECT_EQ(ile(QStringLiteral("SELECT BLOKADA FROM DEKRETY WHERE ID_DEKRET = %1").arg(idDekret)), 0);
+    ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(zimowy)));
+    modal.push([](QDialog* dlg) {
+        auto* e = qobject_cast<Tform_dekrety_edit*>(dlg);
+        EXPECT_TRUE(e->cbx_domyslny->isEnabled());
+        EXPECT_FALSE(e->cbx_domyslny->isChecked());
+        e->cbx_domyslny->setFocus();
+        QTest::keyClick(e->cbx_domyslny, Qt::Key_Space);
+        EXPECT_TRUE(e->cbx_domyslny->isChecked());
+        e->BitBtn2->click();
+        return e->result();
+    });
+    d->AC_Popraw->trigger();
+    auto domyslne = [&](int typ) {
+        QVector<int> id;
+        const QString sql = QStringLiteral("SELECT ID_DEKRET FROM DEKRETY WHERE ID_DOK_TYP = %1 AND DOMYSLNY <> 0");
+        for (const Row& w : rowsCommitted(*inna, sql.arg(typ)).rows)
+            id << w[0].toInt();
+        return id;
     };
-    domyslny(alternatywny, false, true);
-    domyslny(skladki, true, false);
+    EXPECT_EQ(domyslne(1), QVector<int> {zimowy});
+    EXPECT_EQ(domyslne(2), QVector<int> {odsetki});
+    EXPECT_EQ(ile(QStringLiteral("SELECT BLOKADA FROM DEKRETY WHERE ID_DEKRET = %1").arg(zimowy)), 0);
 
     // Shown, the template's box only shows.
-    ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(alternatywny)));
+    ASSERT_TRUE(d->q_dekrety->locate("ID_DEKRET", Value(zimowy)));
     modal.push([](QDialog* dlg) {
         auto* e = qobject_cast<Tform_dekrety_edit*>(dlg);
         EXPECT_TRUE(e->cbx_domyslny->isChecked());
@@ -540,8 +553,8 @@ TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
     ASSERT_NE(r, nullptr);
     modal.push([](QDialog* dlg) {
         auto* p = qobject_cast<Tform_param_gen_skl*>(dlg);
-        EXPECT_EQ(p->cbx_dekret->count(), 2);
-        EXPECT_EQ(p->cbx_dekret->itemText(0), QStringLiteral("Alternatywny"));
+        EXPECT_EQ(p->cbx_dekret->count(), 3);
+        EXPECT_EQ(p->cbx_dekret->itemText(0), QStringLiteral("Zimowy"));
         EXPECT_EQ(p->cbx_dekret->currentIndex(), 0);
         p->e_data_dok->setFocus();
         p->e_data_dok->selectAll();
@@ -553,6 +566,6 @@ TEST_F(RejestrOkno, DefaultTemplateChosenInItsWindowLeadsTheGenerationDialog)
     msgs.answer(ui::Yes);
     r->AC_Gen_Skl->trigger();
     EXPECT_EQ(msgs.last(), QStringLiteral("Wygenerowano 3 dokumentów składek."));
-    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = %1").arg(alternatywny)), 3);
+    EXPECT_EQ(ile(QStringLiteral("SELECT COUNT(*) FROM DOK WHERE ID_DEKRET = %1").arg(zimowy)), 3);
     main.reset();
 }

@@ -23,6 +23,13 @@ const QString& SesjaEdycji::tekstPracaUtracona()
     return t;
 }
 
+QString SesjaEdycji::tekstNieudanegoZatwierdzenia(const DbError& e, const QString& opis)
+{
+    if (e.outcomeUnknown() || e.connectionLost())
+        return opis;
+    return QStringLiteral("Zmiany nie zostały zapisane.\n") + opis;
+}
+
 SesjaEdycji::SesjaEdycji(Kontekst& k, const void* wlasciciel, QString tabela, QString klucz)
     : m_k(&k), m_wlasciciel(wlasciciel), m_tabela(std::move(tabela)), m_kolumna(std::move(klucz))
 {
@@ -267,7 +274,7 @@ std::optional<QString> SesjaEdycji::zatwierdz(const std::function<QString(const 
             m_jednostka.reset();
             oddajZatwierdzona();
         }
-        return QStringLiteral("Zmiany nie zostały zapisane.\n") + (opis ? opis(e) : e.text());
+        return tekstNieudanegoZatwierdzenia(e, opis ? opis(e) : e.text());
     }
 }
 

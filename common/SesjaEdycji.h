@@ -71,6 +71,9 @@ public:
     static const QString& tekstZablokowany();
     // A save the lost connection took with more work than the window can make again.
     static const QString& tekstPracaUtracona();
+    // A commit that failed, `opis` telling why: not written when the engine refused it;
+    // when the connection went with it nobody knows, and `opis` alone says so.
+    static QString tekstNieudanegoZatwierdzenia(const DbError& e, const QString& opis);
     const Value& kluczBlokady() const { return m_klucz; }
     // The window wrote the lock's release itself (with its row): nothing to release.
     void blokadaZwolnionaZapisem() { m_blokadaWlasna = false; }

@@ -24,12 +24,12 @@ TDataModule1* DataModule1 = nullptr;
 namespace {
 
 // A lost connection is opened again at the next action; while the server cannot be
-// reached the user decides whether to try again.
+// reached the user decides whether to try again. The database stands on a line of its own.
 void ponawiajPolaczenie(Connection* c)
 {
     c->retryReconnect = [c](const DbError&) {
-        return ui::MessageDlg(QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
-                                  .arg(c->params().connectString()),
+        return ui::MessageDlg(QStringLiteral("Nie można połączyć się z bazą danych:\n%1\n\nSpróbować ponownie?")
+                                  .arg(c->params().unbrokenConnectString()),
                               ui::DlgType::Confirmation, {ui::Yes, ui::No})
             == ui::Yes;
     };
@@ -56,20 +56,26 @@ QString nazwaTabeli(const QString& tabela)
 // meets as held by another user, and the menu action that clears them.
 QString tekstNiezwolnionych(const QList<RejestrBlokad::Niezwolniona>& zostaja)
 {
-    QStringList rekordy, przyczyny;
-    for (const auto& n : zostaja) {
+    QStringList rekordy;
+    for (const auto& n : zostaja)
         rekordy << QStringLiteral("%1, rekord nr %2").arg(nazwaTabeli(n.tabela), n.id.toString());
-        if (!przyczyny.contains(n.blad))
-            przyczyny << n.blad;
-    }
     return QStringLiteral("Nie udało się zdjąć blokad z rekordów, które program miał otwarte do poprawy:\n\n%1\n\n"
                           "Rekordy te pozostają zablokowane: każdy użytkownik, także Ty, przy próbie ich "
                           "poprawienia zobaczy komunikat, że są zablokowane przez innego użytkownika.\n"
                           "Gdy połączenie z bazą danych wróci, usuń blokady poleceniem "
                           "„Usuń blokady tabel” (menu Moduły, Administracja). Polecenie zdejmuje blokady "
-                          "wszystkich użytkowników: uruchom je, gdy nikt inny nie poprawia danych.\n\n"
-                          "Przyczyna: %2")
-        .arg(rekordy.join(QLatin1Char('\n')), przyczyny.join(QLatin1Char('\n')));
+                          "wszystkich użytkowników: uruchom je, gdy nikt inny nie poprawia danych.")
+        .arg(rekordy.join(QLatin1Char('\n')));
+}
+
+// Why they stayed, in the words of the data layer and the engine: for the box's details.
+QString przyczynyNiezwolnionych(const QList<RejestrBlokad::Niezwolniona>& zostaja)
+{
+    QStringList przyczyny;
+    for (const auto& n : zostaja)
+        if (!przyczyny.contains(n.blad))
+            przyczyny << n.blad;
+    return przyczyny.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -103,7 +109,7 @@ void TDataModule1::ZwolnijBlokady()
 {
     const auto zostaja = blokady.zwolnijTrzymane();
     if (!zostaja.isEmpty())
-        ui::MessageDlg(tekstNiezwolnionych(zostaja), ui::DlgType::Warning, {ui::Ok});
+        ui::MessageDlg(tekstNiezwolnionych(zostaja), przyczynyNiezwolnionych(zostaja), ui::DlgType::Warning, {ui::Ok});
 }
 
 void TDataModule1::ZwolnijBlokadyNaSygnal()

@@ -13,6 +13,7 @@
 #include "window/KontekstOkien.h"
 #include "window/UslugiPodsystemow.h"
 #include "common/RecordLock.h"
+#include "common/SesjaEdycji.h"
 #include "window/BledyBazy.h"
 #include "window/CzesciWyboru.h"
 #include <QComboBox>
@@ -330,8 +331,8 @@ void Tform_rap_edit::otworzWTrybie(TrybEdycji tryb, const Value& klucz)
     } catch (const DbError& e) {
         if (tryb != TrybEdycji::Usun || !m_usuniety)
             throw;
-        // The delete was written and undone with its failed commit.
-        ui::ShowMessage(QStringLiteral("Zmiany nie zostały zapisane.\n") + opisBledu(e));
+        // The delete was written and its commit failed.
+        ui::ShowMessage(SesjaEdycji::tekstNieudanegoZatwierdzenia(e, opisBledu(e)));
     }
 }
 

@@ -260,11 +260,11 @@ QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
     if (code == 0)
         return msg;
     // The server went away: the data layer words it, naming the database; the engine's own
-    // line only where it came from elsewhere.
+    // line, where it came from elsewhere, is left to the details.
     if (e.connectionLost()) {
         static const QRegularExpression nasz(
             QStringLiteral("^(Utracono połączenie|Połączenie z bazą danych|Nie można połączyć|Serwer bazy danych)"));
-        return nasz.match(msg).hasMatch() ? msg : QStringLiteral("Utracono połączenie z serwerem bazy danych.\n") + msg;
+        return nasz.match(msg).hasMatch() ? msg : QStringLiteral("Utracono połączenie z serwerem bazy danych.");
     }
     if (code == KodBledu::NieZerowe)
         return wymagane(msg, ds);
@@ -289,5 +289,12 @@ QString opis(const DbError& e, const Dataset* ds, const QList<PoleTekstu>& pola)
 QString opisBleduBazy(const DbError& e, const Dataset* ds) { return opis(e, ds, polaWiersza(ds)); }
 
 QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola) { return opis(e, nullptr, pola); }
+
+QString szczegolyBleduBazy(const DbError& e, const QString& tekst)
+{
+    if (!e.detail().isEmpty())
+        return e.detail();
+    return tekst.contains(e.text()) ? QString() : e.text();
+}
 
 } // namespace orven::okna

@@ -29,4 +29,8 @@ struct PoleTekstu {
 // field was too long or holds a character the database cannot store.
 QString opisBleduBazy(const DbError& e, const QList<PoleTekstu>& pola);
 
+// The engine's own words behind `tekst`, the sentence a box shows for `e`, for the box's
+// details: what the data layer kept apart, or the error's text the sentence stands for.
+QString szczegolyBleduBazy(const DbError& e, const QString& tekst);
+
 } // namespace orven::okna

@@ -1,4 +1,5 @@
 #include "window/CzesciWyboru.h"
+#include "window/BledyBazy.h"
 #include "platform/ui/Messages.h"
 #include <QKeyEvent>
 
@@ -67,12 +68,14 @@ void bezAnulowania(QDialog* okno) { okno->installEventFilter(new BezEsc(okno)); 
 void pokazBladBazy(const DbError& e, const QString& tekst)
 {
     if (!e.shown())
-        ui::ShowException(tekst);
+        ui::ShowException(tekst, szczegolyBleduBazy(e, tekst));
 }
 
 bool chronione(const std::function<void()>& f, const std::function<QString(const DbError&)>& opis,
                void (*pokaz)(const QString&))
 {
+    // The exception display keeps the engine's words in its details.
+    const bool zeSzczegolami = !pokaz;
     if (!pokaz)
         pokaz = ui::ShowException;
     try {
@@ -80,8 +83,13 @@ bool chronione(const std::function<void()>& f, const std::function<QString(const
         return true;
     } catch (const DbError& e) {
         // A reconnection the user declined was asked about already.
-        if (!e.shown())
-            pokaz(opis ? opis(e) : e.text());
+        if (e.shown())
+            return false;
+        const QString tekst = opis ? opis(e) : e.text();
+        if (zeSzczegolami)
+            ui::ShowException(tekst, szczegolyBleduBazy(e, tekst));
+        else
+            pokaz(tekst);
     } catch (const std::exception& e) {
         pokaz(QString::fromUtf8(e.what()));
     }

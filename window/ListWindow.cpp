@@ -80,8 +80,10 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
 
     DBGrid1->setDataset(m_lista);
     // Rows arriving in slices come in the event loop: a failure there is told here.
-    connect(m_lista, &Dataset::fetchFailed, this,
-            [](const DbError& e) { ui::ShowException(okna::opisBleduBazy(e, nullptr), e.detail()); });
+    connect(m_lista, &Dataset::fetchFailed, this, [](const DbError& e) {
+        const QString tekst = okna::opisBleduBazy(e, nullptr);
+        ui::ShowException(tekst, okna::szczegolyBleduBazy(e, tekst));
+    });
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);

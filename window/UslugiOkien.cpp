@@ -218,7 +218,13 @@ void wykonajTlumaczac(QObject* dataset, const std::function<void()>& action)
     } catch (const DbError& e) {
         if (!tlumaczyBledy(dataset))
             throw;
-        throw DbError(tlumaczBladBazy(e, dataset), e.gdsCode(), e.sqlCode());
+        // Worded for the user; the engine's words and what is known of the outcome stay.
+        const QString tekst = tlumaczBladBazy(e, dataset);
+        DbError t(tekst, e.gdsCode(), e.sqlCode());
+        t.withDetail(szczegolyBleduBazy(e, tekst));
+        if (e.outcomeUnknown())
+            t.markOutcomeUnknown();
+        throw t;
     }
 }
 

@@ -1232,6 +1232,8 @@ bool ConnectionParams::embedded() const
 
 QString ConnectionParams::connectString() const { return embedded() ? database : server + ':' + database; }
 
+QString ConnectionParams::unbrokenConnectString() const { return connectString().replace(' ', QChar(0xA0)); }
+
 // ---------------------------------------------------------------------------
 
 void Connection::Impl::releaseAll(bool markLost)
@@ -1262,12 +1264,10 @@ void Connection::Impl::releaseAll(bool markLost)
 
 namespace {
 
-// The database on a line of its own, its spaces unbreakable: a box wraps the sentences
-// around it, never the path.
+// The database on a line of its own.
 QString lostDatabase(const ConnectionParams& p)
 {
-    return QStringLiteral("Utracono połączenie z bazą danych:\n") + QString(p.connectString()).replace(' ', QChar(0xA0))
-        + QStringLiteral("\n\n");
+    return QStringLiteral("Utracono połączenie z bazą danych:\n") + p.unbrokenConnectString() + QStringLiteral("\n\n");
 }
 
 } // namespace

@@ -23,6 +23,9 @@ struct ConnectionParams {
     bool embedded() const;
     // "server:path" for TCP, the plain path for embedded.
     QString connectString() const;
+    // The same for a line of its own in a box: its spaces unbreakable, so the box wraps
+    // the sentences around it, never the path.
+    QString unbrokenConnectString() const;
 
     bool operator==(const ConnectionParams&) const = default;
 };

@@ -55,13 +55,15 @@ protected:
         Stanowisko::SetUp();
         slowniki();
         // The program's ORVEN database on the server: the data module's connection moved there.
-        const QString plik = serwer.plik(QStringLiteral("orven.fdb"));
+        // A space in its path: a box keeps it on one line.
+        const QString plik = serwer.plik(QStringLiteral("orven 2026.fdb"));
         dm->ADTransaction1->rollback();
         dm->ADConnection1->close();
         inna->close();
         ASSERT_TRUE(QFile::copy(orvenPath, plik));
         QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         params = serwer.parametry(plik);
+        baza = params.connectString().replace(QLatin1Char(' '), QChar(0xA0));
         dm->ADConnection1->open(params);
         inna->open(params);
         exec("CREATE TABLE ZAPISY_GMINY (GMINA VARCHAR(60))");
@@ -86,6 +88,7 @@ protected:
 
     test::SerwerPrywatny serwer;
     ConnectionParams params;
+    QString baza; // the database as a box names it
 };
 
 class UtrataPolaczeniaOkna : public SerwerOkna, public ::testing::WithParamInterface<Przypadek> { };
@@ -115,10 +118,11 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
         const QStringList teksty = msgs.texts();
         EXPECT_EQ(teksty.size(), 1) << teksty.join(" | ").toStdString();
         if (!teksty.isEmpty()) {
-            EXPECT_TRUE(teksty[0].contains(
-                QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(params.connectString())))
+            // What is known only: a commit the server may have made is not told as unwritten.
+            EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(baza)))
                 << teksty[0].toStdString();
             EXPECT_FALSE(teksty[0].contains(QStringLiteral("odrzuciła")));
+            EXPECT_FALSE(teksty[0].contains(QStringLiteral("nie zostały zapisane"))) << teksty[0].toStdString();
         }
         msgs.clear();
         if (p.dalejWylaczony)
@@ -138,8 +142,7 @@ TEST_P(UtrataPolaczeniaOkna, ZapiszAfterTheServerCameBackWritesOnceAndReleasesTh
     if (p.dalejWylaczony) {
         ASSERT_EQ(pytania.size(), 1);
         EXPECT_EQ(pytania[0],
-                  QStringLiteral("Nie można połączyć się z bazą danych %1.\n\nSpróbować ponownie?")
-                      .arg(params.connectString()));
+                  QStringLiteral("Nie można połączyć się z bazą danych:\n%1\n\nSpróbować ponownie?").arg(baza));
     } else {
         EXPECT_TRUE(pytania.isEmpty()) << pytania.join(" | ").toStdString();
     }
@@ -182,8 +185,7 @@ TEST_F(SerwerOkna, TheMemberCardSavesOnceOrTellsTheRowChanged)
                 k->karta->t_kth, &Dataset::dataChanged, k, [&] { serwer.zabij(); }, Qt::SingleShotConnection);
             k->BitBtn2->click(); // Zapisz
             EXPECT_EQ(msgs.texts().size(), 1) << msgs.texts().join(" | ").toStdString();
-            EXPECT_TRUE(msgs.last().contains(
-                QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(params.connectString())))
+            EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Utracono połączenie z bazą danych:\n%1\n\n").arg(baza)))
                 << msgs.last().toStdString();
             msgs.clear();
             serwer.uruchomPonownie();
@@ -295,6 +297,10 @@ TEST_F(SerwerOkna, TheEndTellsTheLocksItCouldNotGiveBack)
             << koniec[0].toStdString();
         EXPECT_TRUE(koniec[0].contains(QStringLiteral("„Usuń blokady tabel” (menu Moduły, Administracja)")))
             << koniec[0].toStdString();
+        // Why, in the engine's words, only in the details.
+        EXPECT_FALSE(koniec[0].contains(QStringLiteral("Przyczyna"))) << koniec[0].toStdString();
+        EXPECT_TRUE(msgs.entries.last().detail.contains(QStringLiteral("Nie można połączyć się z bazą danych")))
+            << msgs.entries.last().detail.toStdString();
         // It stays, and the clerk who held it is refused as anyone else, until the locks are cleared.
         EXPECT_EQ(odczyt("SELECT COALESCE(BLOKADA, 0) FROM REJ_GMIN WHERE ID_GMINA = 101").toInt(), 1);
         dm->ADConnection1->retryReconnect = {};

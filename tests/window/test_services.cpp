@@ -3,6 +3,7 @@
 #include "tests/core/CoreTestApp.h"
 #include "window/UslugiOkien.h"
 #include "window/CzesciWyboru.h"
+#include "window/BledyBazy.h"
 #include "platform/ui/Messages.h"
 #include "platform/data/Dataset.h"
 #include "platform/ini/IniFile.h"
@@ -98,18 +99,18 @@ TEST(TlumaczBladBazy, EngineErrorsBecomePolishSentences)
          "Rekord jest w tej chwili zmieniany przez innego użytkownika. Operacja nie została wykonana; "
          "spróbuj ponownie za chwilę."},
         // The server gone: the data layer's words naming the database pass as they are; the
-        // engine's line alone (a connection of our own code) is told as a lost connection.
+        // engine's line alone (a connection of our own code) is told as a lost connection,
+        // its words left to the box's details.
         {335544726,
          "Utracono połączenie z bazą danych srv/3051:/d/baza.fdb.\nOperacja nie została wykonana.\n\n"
          "Error reading data from the connection.",
          "",
          "Utracono połączenie z bazą danych srv/3051:/d/baza.fdb.\nOperacja nie została wykonana.\n\n"
          "Error reading data from the connection."},
-        {335544727, "Error writing data to the connection.", "",
-         "Utracono połączenie z serwerem bazy danych.\nError writing data to the connection."},
+        {335544727, "Error writing data to the connection.", "", "Utracono połączenie z serwerem bazy danych."},
         {335544721, "Unable to complete network request to host \"srv\".", "",
-         "Utracono połączenie z serwerem bazy danych.\nUnable to complete network request to host \"srv\"."},
-        {335544856, "connection shutdown", "", "Utracono połączenie z serwerem bazy danych.\nconnection shutdown"},
+         "Utracono połączenie z serwerem bazy danych."},
+        {335544856, "connection shutdown", "", "Utracono połączenie z serwerem bazy danych."},
         // Anything else: our sentence first, the engine's words after it.
         {335544321, "arithmetic exception", "", "Baza danych odrzuciła operację.\narithmetic exception"},
     };
@@ -436,6 +437,47 @@ TEST(BledyBazy, AnErrorAlreadyToldIsNotShownAgain)
                 pokazBladBazy(blad, blad.text());
             }
             EXPECT_EQ(msgs.texts(), p.oczekiwane);
+        }
+    }
+}
+
+// The box a clerk reads holds our sentence; the engine's words go to its details, whichever
+// way the window shows the error.
+TEST(BledyBazy, TheEnginesWordsGoToTheDetails)
+{
+    const QString siec = QStringLiteral("Unable to complete network request to host \"srv\".");
+    const QString utrata = QStringLiteral("Utracono połączenie z bazą danych:\nsrv:/d/baza.fdb\n\n"
+                                          "Operacja nie została wykonana; program połączy się z bazą ponownie "
+                                          "przy następnej czynności.");
+    struct Przypadek {
+        const char* nazwa;
+        DbError blad;
+        QString tekst, szczegoly;
+    };
+    const Przypadek przypadki[] = {
+        {"the engine's line of a network code", DbError(siec, 335544721),
+         QStringLiteral("Utracono połączenie z serwerem bazy danych."), siec},
+        {"the data layer's sentence with the engine's words kept apart",
+         DbError(utrata, 335544726).withDetail(QStringLiteral("Error reading data from the connection.")), utrata,
+         QStringLiteral("Error reading data from the connection.")},
+        {"a sentence of our own", DbError(QStringLiteral("Pole \"Gmina\" nie może pozostać puste."), 335544347),
+         QStringLiteral("Pole \"Gmina\" nie może pozostać puste."), QString()},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        {
+            ui::ScriptedMessages msgs;
+            EXPECT_FALSE(chronione([&] { throw p.blad; }, [](const DbError& e) { return opisBleduBazy(e, nullptr); }));
+            ASSERT_EQ(msgs.entries.size(), 1);
+            EXPECT_EQ(msgs.entries[0].text, p.tekst);
+            EXPECT_EQ(msgs.entries[0].detail, p.szczegoly);
+        }
+        {
+            ui::ScriptedMessages msgs;
+            pokazBladBazy(p.blad, opisBleduBazy(p.blad, nullptr));
+            ASSERT_EQ(msgs.entries.size(), 1);
+            EXPECT_EQ(msgs.entries[0].text, p.tekst);
+            EXPECT_EQ(msgs.entries[0].detail, p.szczegoly);
         }
     }
 }

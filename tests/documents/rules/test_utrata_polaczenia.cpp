@@ -224,11 +224,12 @@ TEST_P(UtrataPolaczeniaKarty, TheCardKeepsItsWorkAndLeavesNoLock)
         else
             karta.poZapisie = odejdz;
 
-        // The first "Zapisz" meets the lost connection: told once, as what it is.
+        // The first "Zapisz" meets the lost connection: told once, as what it is, and only
+        // what is known (a commit on its way may have been made).
         QStringList bledy;
         EXPECT_FALSE(zapiszIZamknij(e, karta, bledy));
         ASSERT_EQ(bledy.size(), 1);
-        EXPECT_TRUE(bledy[0].contains(poczatekUtraty())) << bledy[0].toStdString();
+        EXPECT_TRUE(bledy[0].startsWith(poczatekUtraty())) << bledy[0].toStdString();
         EXPECT_FALSE(bledy[0].contains(QStringLiteral("odrzuciła"))) << bledy[0].toStdString();
         EXPECT_TRUE(c.isLost());
 

@@ -8,6 +8,38 @@ using namespace orven::wspolne;
 
 namespace orven::okna {
 
+namespace {
+
+// A close whose commit keeps failing (a lost connection) must not hold the user
+// for ever: from the second failure on, "Nie można zapisać zmian.\n\nCzy wycofać
+// zmiany i zamknąć okno?" is asked; true when the changes are to be given up.
+bool wycofacPoNieudanymZamknieciu(int& nieudane)
+{
+    if (++nieudane < 2)
+        return false;
+    return ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
+                          ui::DlgType::Confirmation, {ui::Yes, ui::No})
+        == ui::Yes;
+}
+
+// A card's close: `formClose` (guarded, errors worded by `opis`; one that throws failed)
+// lets it close, or, when it keeps failing, the user gives the changes up and `porzuc`
+// runs; false keeps it open.
+bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
+                         int& nieudane, const std::function<void()>& porzuc)
+{
+    bool zostaje = true;
+    chronione([&] { zostaje = !formClose(); }, opis);
+    if (!zostaje)
+        return true;
+    if (!wycofacPoNieudanymZamknieciu(nieudane))
+        return false;
+    porzuc();
+    return true;
+}
+
+} // namespace
+
 DialogEdycji::DialogEdycji(Kontekst& k, QWidget* owner, const QString& tabela, const QString& klucz)
     : QDialog(owner), m_kontekst(&k), m_wlasny(std::in_place, k, this, tabela, klucz), m_sterownik(&*m_wlasny)
 {
@@ -132,28 +164,6 @@ void DialogEdycji::porzuc()
     m_sterownik->porzuc(*m_strona);
     m_zamknieta = true;
     poZamknieciu();
-}
-
-bool wycofacPoNieudanymZamknieciu(int& nieudane)
-{
-    if (++nieudane < 2)
-        return false;
-    return ui::MessageDlg(QStringLiteral("Nie można zapisać zmian.\n\nCzy wycofać zmiany i zamknąć okno?"),
-                          ui::DlgType::Confirmation, {ui::Yes, ui::No})
-        == ui::Yes;
-}
-
-bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
-                         int& nieudane, const std::function<void()>& porzuc)
-{
-    bool zostaje = true;
-    chronione([&] { zostaje = !formClose(); }, opis);
-    if (!zostaje)
-        return true;
-    if (!wycofacPoNieudanymZamknieciu(nieudane))
-        return false;
-    porzuc();
-    return true;
 }
 
 } // namespace orven::okna

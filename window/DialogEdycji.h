@@ -124,15 +124,4 @@ protected:
     W& m_w;
 };
 
-// A close whose commit keeps failing (a lost connection) must not hold the user
-// for ever: from the second failure on, "Nie można zapisać zmian.\n\nCzy wycofać
-// zmiany i zamknąć okno?" is asked; true when the changes are to be given up.
-bool wycofacPoNieudanymZamknieciu(int& nieudane);
-
-// A card's close: `formClose` (guarded, errors worded by `opis`; one that throws failed)
-// lets it close, or, when it keeps failing, the user gives the changes up and `porzuc`
-// runs; false keeps it open.
-bool zamknieciePozwolone(const std::function<bool()>& formClose, const std::function<QString(const DbError&)>& opis,
-                         int& nieudane, const std::function<void()>& porzuc);
-
 } // namespace orven::okna

@@ -271,7 +271,7 @@ void Tform_kontrah::AC_ZmienaOkresuExecute()
 void Tform_kontrah::otworzEdycje(TrybEdycji mode, const Value& key)
 {
     std::unique_ptr<Tform_kontrah_edit> karta(new Tform_kontrah_edit(kontekst(), this));
-    karta->Otworz(mode, mode == TrybEdycji::Dodaj ? Value(0) : key);
+    karta->Otworz(mode, mode == TrybEdycji::Dodaj ? Value() : key);
 }
 
 void Tform_kontrah::AC_PoprawExecute()

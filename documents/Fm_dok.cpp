@@ -884,7 +884,7 @@ void Tform_dok::AC_Gen_SklExecute()
     for (const auto& [pole, cel, etykieta] : daty) {
         const OdczytDaty v = odczytajDate(pole->text(), QString::fromUtf8(etykieta), true);
         if (!v) {
-            ui::MessageDlg(v.blad + QStringLiteral("\n\nGenerowanie dokumenów składek przerwane."), ui::DlgType::Error,
+            ui::MessageDlg(dokumenty::OdmowaPrzerwania(v.blad, QStringLiteral("składek")), ui::DlgType::Error,
                            {ui::Ok});
             return;
         }

@@ -6,6 +6,7 @@
 #include "Fm_param_gen_wezw.h"
 #include "documents/rules/GenerowanieOdsetek.h"
 #include "documents/rules/GenerowanieWezwan.h"
+#include "documents/rules/ZapisGenerowanych.h"
 #include "platform/ui/Messages.h"
 #include "window/BledyBazy.h"
 #include "window/KluczWiersza.h"
@@ -75,8 +76,7 @@ bool Tform_dok::generuj(const QString& slowo,
         return false;
     }
     if (przerwano) {
-        ui::MessageDlg(QStringLiteral("Generowanie dokumenów ") + slowo
-                           + QStringLiteral(" przerwane.\n\nNic nie zostało zapisane."),
+        ui::MessageDlg(dokumenty::KomunikatPrzerwania(slowo) + QStringLiteral("\n\nNic nie zostało zapisane."),
                        ui::DlgType::Information, {ui::Ok});
         return false;
     }

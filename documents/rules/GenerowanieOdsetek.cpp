@@ -1,6 +1,7 @@
 #include "GenerowanieOdsetek.h"
 #include "DokTypy.h"
 #include "Odsetki.h"
+#include "ZapisGenerowanych.h"
 #include <QVector>
 
 using namespace orven::wspolne;
@@ -9,7 +10,7 @@ namespace orven::dokumenty {
 
 namespace {
 
-const QString kPrzerwane = QStringLiteral("\n\nGenerowanie dokumenów odsetek przerwane.");
+QString odmowaOdsetek(const QString& powod) { return OdmowaPrzerwania(powod, QStringLiteral("odsetek")); }
 
 struct Naleznosc {
     int idDok = 0;
@@ -73,13 +74,13 @@ QString GenerowanieOdsetek::sprawdz(const ParametryOdsetek& p)
 {
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     if (!o.znaleziono)
-        return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
+        return odmowaOdsetek(QStringLiteral("Nie znaleziono spółki lub okresu."));
     if (o.zamkniety)
         return QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
     if (!p.dataWp.isValid() || p.dataWp < o.dataOd || p.dataWp > o.dataDo)
-        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwane;
+        return odmowaOdsetek(QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie."));
     if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataWp)
-        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+        return odmowaOdsetek(QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu."));
     return {};
 }
 

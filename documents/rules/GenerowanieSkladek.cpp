@@ -11,7 +11,7 @@ namespace orven::dokumenty {
 
 namespace {
 
-const QString kPrzerwane = QStringLiteral("\n\nGenerowanie dokumenów składek przerwane.");
+QString odmowaSkladek(const QString& powod) { return OdmowaPrzerwania(powod, QStringLiteral("składek")); }
 
 struct Dzialka {
     int id = 0;
@@ -85,21 +85,21 @@ QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p) { return sprawdz(
 QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
 {
     if (!s.znaleziono)
-        return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
+        return odmowaSkladek(QStringLiteral("Nie znaleziono spółki lub okresu."));
     if (s.zamkniety)
         return QStringLiteral("Okres: ") + s.okres
             + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.");
     if (!p.dataDok.isValid() || p.dataDok < s.dataOd || p.dataDok > s.dataDo)
-        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwane;
+        return odmowaSkladek(QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie."));
     if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataDok)
-        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+        return odmowaSkladek(QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu."));
     if (!p.dataOdsetek.isValid() || p.dataOdsetek < p.dataDok)
-        return QStringLiteral("Podana data odsetek musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+        return odmowaSkladek(QStringLiteral("Podana data odsetek musi być większa lub równa dacie dokumentu."));
     // Without rates every document would come out zero and the run would claim
     // that all parcels are already charged.
     if (!s.maStawki || (s.stawkaM.isZero() && s.stawkaD.isZero()))
-        return QStringLiteral("Spółka ") + s.spolka + QStringLiteral(" nie ma stawek składek na okres ") + s.okres
-            + QStringLiteral(".") + kPrzerwane;
+        return odmowaSkladek(QStringLiteral("Spółka ") + s.spolka + QStringLiteral(" nie ma stawek składek na okres ")
+                             + s.okres + QStringLiteral("."));
     return {};
 }
 

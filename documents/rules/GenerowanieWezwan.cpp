@@ -2,6 +2,7 @@
 #include "common/OdczytPol.h"
 #include "Dekrety.h"
 #include "DokTypy.h"
+#include "ZapisGenerowanych.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -12,10 +13,7 @@ namespace orven::dokumenty {
 
 namespace {
 
-QString przerwane(bool wezwania)
-{
-    return QStringLiteral("\n\nGenerowanie dokumenów ") + SlowoWezwan(wezwania) + QStringLiteral(" przerwane.");
-}
+QString odmowaWezwan(const QString& powod, bool wezwania) { return OdmowaPrzerwania(powod, SlowoWezwan(wezwania)); }
 
 // A receivable is overdue when its payment date plus N days is on or before the
 // document date: overdue by at least N days.
@@ -47,11 +45,11 @@ std::optional<QString> CzytajLiczbyWezwan(const QString& dni, const QString& kwo
     const OdczytLiczby n
         = odczytajLiczbe(dni, PoleLiczbowe::calkowita(QString::fromUtf8(kEtykietaDni), 999999999).wymagane_());
     if (!n)
-        return n.blad + przerwane(p.wezwania);
+        return odmowaWezwan(n.blad, p.wezwania);
     const OdczytLiczby k
         = odczytajLiczbe(kwota, PoleLiczbowe::calkowita(QString::fromUtf8(kEtykietaProgu), 999999999).wymagane_());
     if (!k)
-        return k.blad + przerwane(p.wezwania);
+        return odmowaWezwan(k.blad, p.wezwania);
     p.ilDni = int(n.wartosc.units() / Money::kOne);
     p.kwota = k.wartosc;
     return std::nullopt;
@@ -63,21 +61,21 @@ QString GenerowanieWezwan::sprawdz(const ParametryWezwan& p)
 {
     const OkresGenerowania o = WczytajOkresGenerowania(m_conn, p.idSpolki, p.idOkres);
     if (!o.znaleziono)
-        return QStringLiteral("Nie znaleziono spółki lub okresu.") + przerwane(p.wezwania);
+        return odmowaWezwan(QStringLiteral("Nie znaleziono spółki lub okresu."), p.wezwania);
     if (o.zamkniety)
         return QStringLiteral("Okres: ") + o.okres + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie ")
             + SlowoWezwan(p.wezwania) + QStringLiteral(" zablokowane.");
     if (!p.dataDok.isValid() || p.dataDok < o.dataOd || p.dataDok > o.dataDo)
-        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + przerwane(p.wezwania);
+        return odmowaWezwan(QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie."), p.wezwania);
     if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataDok)
-        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.")
-            + przerwane(p.wezwania);
+        return odmowaWezwan(QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu."),
+                            p.wezwania);
     if (p.ilDni < 0)
-        return odmowaPola(QString::fromUtf8(kEtykietaDni), QStringLiteral("liczba nie może być ujemna."))
-            + przerwane(p.wezwania);
+        return odmowaWezwan(odmowaPola(QString::fromUtf8(kEtykietaDni), QStringLiteral("liczba nie może być ujemna.")),
+                            p.wezwania);
     if (p.kwota < Money())
-        return odmowaPola(QString::fromUtf8(kEtykietaProgu), QStringLiteral("liczba nie może być ujemna."))
-            + przerwane(p.wezwania);
+        return odmowaWezwan(
+            odmowaPola(QString::fromUtf8(kEtykietaProgu), QStringLiteral("liczba nie może być ujemna.")), p.wezwania);
     return {};
 }
 

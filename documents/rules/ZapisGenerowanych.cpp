@@ -87,6 +87,16 @@ QString BladGenerowania::tekstZ(const QString& opisPrzyczyny) const
     return tekstBledu(m_slowo, opisPrzyczyny, m_przyczyna.outcomeUnknown());
 }
 
+QString KomunikatPrzerwania(const QString& slowo)
+{
+    return QStringLiteral("Generowanie dokumenów %1 przerwane.").arg(slowo);
+}
+
+QString OdmowaPrzerwania(const QString& powod, const QString& slowo)
+{
+    return powod + QStringLiteral("\n\n") + KomunikatPrzerwania(slowo);
+}
+
 void ZatwierdzGenerowanie(UnitOfWork& u, const QString& slowo)
 {
     try {

@@ -58,6 +58,12 @@ private:
     DbError m_przyczyna;
 };
 
+// "Generowanie dokumenów <slowo> przerwane." (the users' spelling; `slowo`: "składek",
+// "odsetek", ...): a run stopped before it wrote anything.
+QString KomunikatPrzerwania(const QString& slowo);
+// A run refused before it starts: the reason, then the run stopped.
+QString OdmowaPrzerwania(const QString& powod, const QString& slowo);
+
 // Commits the unit a run wrote in; a failure, a connection lost on the way above all,
 // is told as the run's (BladGenerowania).
 void ZatwierdzGenerowanie(UnitOfWork& u, const QString& slowo);

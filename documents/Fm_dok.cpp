@@ -891,10 +891,9 @@ void Tform_dok::AC_Gen_SklExecute()
         *cel = v.data;
     }
     p.idDekret = d->wybranyDekret();
-    if (odmowaGenerowania(gen.sprawdz(p)))
-        return;
 
-    // The run: the window's actions wait; the bar shows the members walked.
+    // The run, which refuses first in its own unit: the window's actions wait; the bar
+    // shows the members walked.
     dokumenty::GenerowanieSkladek::Wynik w;
     const bool doKonca = generuj(QStringLiteral("składek"), [&](UnitOfWork& u, const auto& postep) {
         w = gen.generuj(u, p, postep);

@@ -107,9 +107,9 @@ int generateDemoContributions(Connection& c, const QDate& today)
         p.dataPlatnosci = p.dataDok.addDays(30);
         p.dataOdsetek = p.dataPlatnosci;
         p.idDekret = szablony.id.isEmpty() ? 0 : szablony.id.front();
-        if (!run.sprawdz(p).isEmpty())
-            continue; // a closed period or a company without rates: nothing to show
         UnitOfWork u(c);
+        if (!run.sprawdz(u, p).isEmpty())
+            continue; // a closed period or a company without rates: nothing to show
         made += run.generuj(u, p).dokumenty;
         u.commit();
     }

@@ -68,8 +68,9 @@ int generujProgramem(Connection& c, int okres)
         p.dataOdsetek = kDzis.addDays(30);
         p.idDekret = sz.id.front();
         p.dzis = kDzis;
-        if (g.sprawdz(p).isEmpty())
-            n += g.generuj(p).dokumenty;
+        if (UnitOfWork u(c); !g.sprawdz(u, p).isEmpty())
+            continue;
+        n += g.generuj(p).dokumenty;
     }
     return n;
 }

@@ -80,7 +80,10 @@ SpolkaOkresSkladek GenerowanieSkladek::wczytaj(Transaction& tr, int idSpolki, in
     return s;
 }
 
-QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p) { return sprawdz(p, wczytaj(p.idSpolki, p.idOkres)); }
+QString GenerowanieSkladek::sprawdz(UnitOfWork& u, const ParametrySkladek& p)
+{
+    return sprawdz(p, wczytaj(u, p.idSpolki, p.idOkres));
+}
 
 QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
 {

@@ -56,8 +56,9 @@ public:
     SpolkaOkresSkladek wczytaj(int idSpolki, int idOkres);
 
     // The refusals before anything is written, in this order: closed period, the
-    // three dates, missing rates. Empty when the run may go.
-    QString sprawdz(const ParametrySkladek& p);
+    // three dates, missing rates; the company and period read in the caller's unit.
+    // Empty when the run may go.
+    static QString sprawdz(UnitOfWork& u, const ParametrySkladek& p);
     static QString sprawdz(const ParametrySkladek& p, const SpolkaOkresSkladek& s);
 
     // The posting templates of contributions: ids and names, the default first.

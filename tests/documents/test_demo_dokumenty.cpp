@@ -146,7 +146,8 @@ TEST(DemoDokumenty, DatedAsAClerkWouldHaveDatedThem)
             ASSERT_TRUE(odsetki.has_value());
             ps.dataPlatnosci = ps.dataOdsetek = *odsetki;
             ps.idDekret = szablony.id.front();
-            EXPECT_EQ(run.sprawdz(ps), QString()) << r.value(0).toInt();
+            UnitOfWork u(c);
+            EXPECT_EQ(run.sprawdz(u, ps), QString()) << r.value(0).toInt();
         }
     }
 }

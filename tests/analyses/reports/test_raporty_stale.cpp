@@ -192,7 +192,10 @@ protected:
         p.dataOdsetek = QDate(2026, 3, 31);
         p.idDekret = dekret;
         p.dzis = QDate(2026, 2, 1);
-        ASSERT_TRUE(g.sprawdz(p).isEmpty());
+        {
+            UnitOfWork u(*conn);
+            ASSERT_TRUE(g.sprawdz(u, p).isEmpty());
+        }
         ASSERT_EQ(g.generuj(p).dokumenty, 3);
         // The run does not reach member 3, who has no locality: his contribution comes from
         // a second run with a locality lent to him, so the reports still meet a member

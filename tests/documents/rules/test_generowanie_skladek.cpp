@@ -32,7 +32,10 @@ TEST_P(KwotyCzlonkow, OneDocumentPerPayingMember)
     execCommitted(*conn, "UPDATE SPOLKI_OKR SET MIN_KWOTA_SKL = :M WHERE ID_SPOLKI = 1",
                   Params {{"M", *Money::parse(QString::fromLatin1(z.minKwota))}});
     GenerowanieSkladek g(*conn);
-    ASSERT_EQ(g.sprawdz(parametrySkladek(dekret)), QString());
+    {
+        UnitOfWork u(*conn);
+        ASSERT_EQ(g.sprawdz(u, parametrySkladek(dekret)), QString());
+    }
     const auto w = g.generuj(parametrySkladek(dekret));
     Kwoty kwoty;
     for (const Row& r : rowsCommitted(*conn, "SELECT ID_KONTRAH, KWOTA FROM DOK").rows)
@@ -218,7 +221,10 @@ TEST_P(Odmowy, RefusedBeforeAnythingIsWritten)
     p.dataPlatnosci = o.dataPlat;
     p.dataOdsetek = o.dataOds;
     GenerowanieSkladek g(*conn);
-    EXPECT_EQ(g.sprawdz(p), QString::fromUtf8(o.komunikat)) << o.opis;
+    {
+        UnitOfWork u(*conn);
+        EXPECT_EQ(g.sprawdz(u, p), QString::fromUtf8(o.komunikat)) << o.opis;
+    }
     if (*o.komunikat) {
         try {
             g.generuj(p);

@@ -1,8 +1,10 @@
-// The program on a private Firebird server (scripts/fbserver) with "Analizy UDX" open
-// behind "Kontrahenci". The server goes away, the clerk acts ("Odśwież", answered "Nie"),
-// and the windows are activated again and again, as closing each box activates them: the
-// loss is told once. With the server back, the clerk's next click in each window brings
-// its lists back, as others committed them meanwhile.
+// The program on a private Firebird server (scripts/fbserver) with "Analizy UDX" and
+// "Rozrachunki" open behind "Kontrahenci". The server goes away, the clerk acts
+// ("Odśwież", answered "Nie"), and the windows are activated again and again, as closing
+// each box activates them: the loss is told once, and each later action once. With the
+// server back, the clerk's next click in a window brings its lists back as others
+// committed them meanwhile, and so does another window's action that opened the
+// connection again.
 #include "analyses/Fm_an_run.h"
 #include "core/Dm_main.h"
 #include "core/Fm_identi.h"
@@ -10,6 +12,7 @@
 #include "core/Okna.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
+#include "documents/Fm_rozrachunki.h"
 #include "registers/Fm_kontrah.h"
 #include "schema/Passwords.h"
 #include "tools/Demo.h"
@@ -174,19 +177,36 @@ QStringList kolumna(Dataset* ds, const char* pole)
 TEST_F(UtrataPolaczeniaAktywacji, TheLossIsToldOnceAndTheWindowsComeBackAtTheClerksNextClick)
 {
     main->Wykonaj(QStringLiteral("AC_MN_AnalizyUDX"));
+    main->Wykonaj(QStringLiteral("AC_MN_Rozrachunki"));
     main->Wykonaj(QStringLiteral("AC_MN_Mod_Kth"));
     auto* analizy = qobject_cast<Tform_an_run*>(main->ZnajdzOkno(QStringLiteral("form_an_run")));
+    auto* rozrachunki = qobject_cast<Tform_rozrachunki*>(main->ZnajdzOkno(QStringLiteral("form_rozrachunki")));
     auto* kontrahenci = qobject_cast<Tform_kontrah*>(main->ZnajdzOkno(QStringLiteral("form_kontrah")));
     ASSERT_NE(analizy, nullptr);
+    ASSERT_NE(rozrachunki, nullptr);
     ASSERT_NE(kontrahenci, nullptr);
     QCoreApplication::processEvents();
     const QStringList grupy = kolumna(analizy->q_an_gr, "GRUPA");
     const QStringList nazwy = kolumna(analizy->q_an, "NAZWA");
     ASSERT_FALSE(nazwy.isEmpty());
-    ASSERT_EQ(main->mdi->activeSubWindow()->widget(), kontrahenci);
-    QMdiSubWindow* podokna[] = {qobject_cast<QMdiSubWindow*>(analizy->parentWidget()),
-                                qobject_cast<QMdiSubWindow*>(kontrahenci->parentWidget())};
-    ASSERT_NE(podokna[0], nullptr);
+    QMdiSubWindow* podokna[3];
+    for (QWidget* w :
+         {static_cast<QWidget*>(analizy), static_cast<QWidget*>(rozrachunki), static_cast<QWidget*>(kontrahenci)}) {
+        auto* p = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(p, nullptr);
+        podokna[w == analizy ? 0 : w == rozrachunki ? 1 : 2] = p;
+    }
+    ASSERT_EQ(main->mdi->activeSubWindow(), podokna[2]);
+    // "Rozrachunki" lists every member, not only those with open documents; then the
+    // clerk goes back to "Kontrahenci".
+    main->mdi->setActiveSubWindow(podokna[1]);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(rozrachunki->cbx_nierozliczeni, Qt::LeftButton, {},
+                      QPoint(8, rozrachunki->cbx_nierozliczeni->height() / 2)); // on its box
+    ASSERT_FALSE(rozrachunki->cbx_nierozliczeni->isChecked());
+    ASSERT_FALSE(rozrachunki->q_kth->isEmpty());
+    main->mdi->setActiveSubWindow(podokna[2]);
+    QCoreApplication::processEvents();
 
     Pudla pudla;
     pudla.okno = main.get();
@@ -196,17 +216,18 @@ TEST_F(UtrataPolaczeniaAktywacji, TheLossIsToldOnceAndTheWindowsComeBackAtTheCle
     QTest::mouseClick(kontrahenci->pasekNarzedzi()->widgetForAction(kontrahenci->AC_Odswiez), Qt::LeftButton);
     EXPECT_EQ(pudla.entries.size(), 1) << pudla.texts().join(" | ").toStdString();
     for (int i = 0; i < 10; ++i) {
-        main->mdi->setActiveSubWindow(podokna[i % 2]);
+        main->mdi->setActiveSubWindow(podokna[i % 3]);
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(main.get());
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(pudla.entries.size(), 1) << pudla.texts().join(" | ").toStdString();
+
     // Each action of the clerk in a window whose reading waits, the server still away, is
     // told once: a click in the launcher, F11 ("Odśwież") in "Kontrahenci".
     const std::pair<QMdiSubWindow*, std::function<void()>> dzialania[] = {
         {podokna[0], [&] { kliknij(analizy->DBGrid1); }},
-        {podokna[1],
+        {podokna[2],
          [&] {
              kontrahenci->siatka()->setFocus();
              QTest::keyClick(kontrahenci->siatka(), Qt::Key_F11);
@@ -227,7 +248,7 @@ TEST_F(UtrataPolaczeniaAktywacji, TheLossIsToldOnceAndTheWindowsComeBackAtTheCle
     const QString nowa = nazwy[0] + QStringLiteral(" (nowa)");
     zapisz(udxSys, QStringLiteral("UPDATE DEF_AN SET NAZWA = :N WHERE NAZWA = :S"), {{"N", nowa}, {"S", nazwy[0]}});
     zapisz(orven, QStringLiteral("UPDATE KONTRAH SET NAZWISKO = 'Odnowiony' WHERE ID_KONTRAH = :ID"),
-           {{"ID", kontrahenci->lista()->value(QStringLiteral("ID_KONTRAH"))}});
+           {{"ID", rozrachunki->q_kth->value(QStringLiteral("ID_KONTRAH"))}});
     main->mdi->setActiveSubWindow(podokna[0]);
     QCoreApplication::processEvents();
     kliknij(analizy->DBGrid1);
@@ -236,10 +257,14 @@ TEST_F(UtrataPolaczeniaAktywacji, TheLossIsToldOnceAndTheWindowsComeBackAtTheCle
     EXPECT_TRUE(teraz.contains(nowa)) << teraz.join(" | ").toStdString();
     EXPECT_EQ(teraz.size(), nazwy.size());
 
+    // The click in "Rozrachunki" opens the connection again, and "Kontrahenci" on the same
+    // connection is read again after it without a click of its own.
     main->mdi->setActiveSubWindow(podokna[1]);
     QCoreApplication::processEvents();
-    kliknij(kontrahenci->siatka());
-    EXPECT_TRUE(kolumna(kontrahenci->lista(), "NAZWISKO_IMIE").join('|').contains(QStringLiteral("Odnowiony")))
-        << kolumna(kontrahenci->lista(), "NAZWISKO_IMIE").join('|').toStdString();
+    kliknij(rozrachunki->DBGrid_kth);
+    QCoreApplication::processEvents();
+    for (Dataset* lista : {rozrachunki->q_kth, kontrahenci->lista()})
+        EXPECT_TRUE(kolumna(lista, "NAZWISKO_IMIE").join('|').contains(QStringLiteral("Odnowiony")))
+            << lista->objectName().toStdString() << ": " << kolumna(lista, "NAZWISKO_IMIE").join('|').toStdString();
     EXPECT_TRUE(pudla.entries.isEmpty()) << pudla.texts().join(" | ").toStdString();
 }

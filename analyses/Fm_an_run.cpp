@@ -1,5 +1,6 @@
 #include "analyses/Fm_an_run.h"
 #include "window/CzesciWyboru.h"
+#include "window/PracaZdarzen.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/Fm_getparamwej.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -68,13 +70,14 @@ Tform_an_run::Tform_an_run(Kontekst& k, QWidget* owner, int idKth) : QWidget(own
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);
-    m_uow = std::make_unique<UnitOfWork>(*k.udxSys);
+    m_odczyt = std::make_unique<ReadTransaction>(*k.udxSys);
+    m_zdarzenia = new okna::PracaZdarzen(this);
     q_an_gr = new Dataset(this);
     q_an = new Dataset(this);
     q_an_rap = new Dataset(this);
     for (auto [ds, sql] :
          {std::pair {q_an_gr, kSqlGrupy}, std::pair {q_an, kSqlAnalizy}, std::pair {q_an_rap, kSqlRaporty}}) {
-        ds->setSession(&m_uow->transaction());
+        ds->setSession(&m_odczyt->transaction());
         ds->setSql(sql);
     }
     auto* gora = new QWidget(this);
@@ -111,22 +114,23 @@ Tform_an_run::Tform_an_run(Kontekst& k, QWidget* owner, int idKth) : QWidget(own
     }
     connect(q_an_gr, &Dataset::afterScroll, this, chroniony([this] { q_an_grAfterOpen(); }));
     connect(q_an, &Dataset::afterScroll, this, chroniony([this] { q_anAfterOpen(); }));
+    FormActivate();
+    QTimer::singleShot(0, this, [this] { m_swiezo = false; });
 }
 
-// The unit only read: its end at closing undoes nothing.
 Tform_an_run::~Tform_an_run() = default;
 
 bool Tform_an_run::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
-        chronione([this] { FormActivate(); });
-    }
+    // Also each time a box over the window is closed: quiet, or the box would come back.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_swiezo)
+        m_zdarzenia->wykonaj(QStringLiteral("FormActivate"), m_k.udxSys, [this] { FormActivate(); });
     return QWidget::event(e);
 }
 
 void Tform_an_run::FormActivate()
 {
-    m_uow->commitAndContinue();
+    m_odczyt->refresh();
     q_an_gr->params().set(QStringLiteral("ID_KTH"), Value(std::int64_t(IdKth)));
     const bool bylo = q_an_gr->isActive();
     q_an_gr->refreshOrOpen();

@@ -3,7 +3,7 @@
 // runs the chosen one through the engine in mode 0.
 #include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
-#include "platform/data/UnitOfWork.h"
+#include "platform/data/ReadTransaction.h"
 #include <QWidget>
 #include <memory>
 
@@ -12,11 +12,15 @@ class QPushButton;
 namespace orven::ui {
 class DbGrid;
 }
+namespace orven::okna {
+class PracaZdarzen;
+}
 
 class Tform_an_run : public QWidget {
     Q_OBJECT
 public:
-    // Reads the definitions on the context's UDX_SYS connection.
+    // Reads the definitions on the context's UDX_SYS connection (the first time here, so
+    // that the opening tells what fails; each activation reads them again quietly).
     Tform_an_run(orven::wspolne::Kontekst& k, QWidget* owner, int IdKth);
     ~Tform_an_run() override;
 
@@ -43,5 +47,9 @@ protected:
 
 private:
     orven::wspolne::Kontekst& m_k;
-    std::unique_ptr<orven::UnitOfWork> m_uow; // read only: the lists see others' changes after each activation
+    // The lists see others' changes after each activation.
+    std::unique_ptr<orven::ReadTransaction> m_odczyt;
+    orven::okna::PracaZdarzen* m_zdarzenia = nullptr;
+    // Until the event loop's next turn: the lists were just read, the first showing reads nothing.
+    bool m_swiezo = true;
 };

@@ -1,5 +1,6 @@
 #include "Fm_lista_typ_dok.h"
 #include "window/CzesciWyboru.h"
+#include "window/PracaZdarzen.h"
 #include <QVBoxLayout>
 
 using namespace orven;
@@ -10,6 +11,7 @@ Tform_lista_typ_dok::Tform_lista_typ_dok(Kontekst& k, QWidget* owner) : QDialog(
 {
     setObjectName(QStringLiteral("form_lista_typ_dok"));
     setWindowTitle(QStringLiteral("Lista dostępnych typów dokumentów"));
+    m_zdarzenia = new PracaZdarzen(this);
     q_typ_dok = zapytanieWyboru(
         m_odczyt, this, "q_typ_dok",
         QStringLiteral("SELECT ID_DOK_TYP, KOD, NAZWA FROM DOK_TYPY WHERE AKTYWNY = 1 AND ID_DOK_GRUPY = :ID_DOK_GRUPY "
@@ -36,7 +38,7 @@ void Tform_lista_typ_dok::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (q_typ_dok->isActive())
         return;
-    chronione([this] {
+    m_zdarzenia->wykonaj(QStringLiteral("otwarcie"), m_k.orven, [this] {
         m_odczyt.start();
         q_typ_dok->params().set(QStringLiteral("ID_DOK_GRUPY"), IdDokGrupy);
         q_typ_dok->open();

@@ -7,10 +7,15 @@
 #include <QDialog>
 #include <QPushButton>
 
+namespace orven::okna {
+class PracaZdarzen;
+}
+
 class Tform_lista_typ_dok : public QDialog {
     Q_OBJECT
     orven::wspolne::Kontekst& m_k; // given by whoever opens the window
     orven::ReadTransaction m_odczyt; // what the picker lists
+    orven::okna::PracaZdarzen* m_zdarzenia = nullptr;
 
 public:
     Tform_lista_typ_dok(orven::wspolne::Kontekst& k, QWidget* owner);

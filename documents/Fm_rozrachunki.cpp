@@ -562,10 +562,13 @@ void Tform_rozrachunki::przedOdswiezeniem()
     const int kontrahent = idWiersza(q_kth, "ID_KONTRAH");
     const int rozliczony = idWiersza(q_rozliczone, "ID_DOK");
     const int splata = idWiersza(q_rozliczone_poz, "ID_SPLATA");
-    // What the settle or cash-document window left uncommitted becomes permanent here.
-    if (trs->active()) {
+    // What the settle or cash-document window left uncommitted becomes permanent here. One
+    // the server took holds nothing any more (the action that met the loss told it): it is
+    // ended, or the window would never read its lists again.
+    if (trs->lost())
+        trs->rollback();
+    else if (trs->active())
         m_praca->commitAndContinue();
-    }
     Wstrzymanie w(m_wstrzymaj);
     q_spolki->refresh();
     if (spolka)

@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "registers/rules/Okresy.h"
 #include "registers/rules/RejestrDzialek.h"
+#include "window/PracaZdarzen.h"
 #include "window/Fm_zlicz.h"
 #include "window/KontekstOkien.h"
 #include "window/KluczWiersza.h"
@@ -366,7 +367,9 @@ bool Tform_dzialki::eventFilter(QObject* watched, QEvent* event)
     // are read after that paint has reached the clerk, not within it.
     if (event->type() == QEvent::Paint && (watched == DBGridSpolki->viewport() || watched == DBGrid2->viewport())
         && !std::exchange(m_sumyZamowione, true))
-        QTimer::singleShot(0, this, [this] { chronione([this] { wczytajSumySpolek(); }); });
+        QTimer::singleShot(0, this, [this] {
+            pracaZdarzen().wykonaj(QStringLiteral("sumy"), kontekst().orven, [this] { wczytajSumySpolek(); });
+        });
     // The companies and the periods search as the parcel list does, with the one search text.
     for (ui::DbGrid* g : {DBGridSpolki, DBGrid3}) {
         if (watched == g->viewport() && event->type() == QEvent::MouseButtonPress) {

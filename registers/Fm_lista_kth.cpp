@@ -1,6 +1,7 @@
 #include "Fm_lista_kth.h"
 #include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
+#include "window/PracaZdarzen.h"
 #include "registers/rules/ListaKontrahentow.h"
 #include <QEvent>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@ Tform_lista_kth::Tform_lista_kth(Kontekst& k, QWidget* owner) : QDialog(owner), 
     setObjectName(QStringLiteral("form_lista_kth"));
     setWindowTitle(QStringLiteral("Lista kontrahentów"));
 
+    m_zdarzenia = new PracaZdarzen(this);
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_KONTRAH"));
     q_kth = lista->lista();
     q_kth->setObjectName(QStringLiteral("q_kth"));
@@ -63,7 +65,7 @@ Tform_lista_kth::~Tform_lista_kth()
 bool Tform_lista_kth::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
-        chronione([this] { FormActivate(); });
+        m_zdarzenia->wykonaj(QStringLiteral("FormActivate"), m_k.orven, [this] { FormActivate(); });
     return QDialog::event(e);
 }
 

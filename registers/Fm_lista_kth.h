@@ -6,6 +6,10 @@
 #include <QDialog>
 #include <QPushButton>
 
+namespace orven::okna {
+class PracaZdarzen;
+}
+
 class Tform_lista_kth : public QDialog {
     Q_OBJECT
 public:
@@ -34,4 +38,5 @@ protected:
 
 private:
     orven::wspolne::Kontekst& m_k;
+    orven::okna::PracaZdarzen* m_zdarzenia = nullptr;
 };

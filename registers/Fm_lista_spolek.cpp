@@ -1,6 +1,7 @@
 #include "Fm_lista_spolek.h"
 #include "window/CzesciWyboru.h"
 #include "window/KontekstOkien.h"
+#include "window/PracaZdarzen.h"
 #include "platform/ui/Messages.h"
 #include <QEvent>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@ Tform_lista_spolek::Tform_lista_spolek(Kontekst& k, QWidget* owner, int idSpolki
     setObjectName(QStringLiteral("form_lista_spolek"));
     setWindowTitle(QStringLiteral("Rejestr Spółek"));
 
+    m_zdarzenia = new PracaZdarzen(this);
     lista = new ListaWyboru(m_k, this, QStringLiteral("ID_SPOLKI"));
     lista->pasekNarzedzi()->hide();
     lista->pasekStanu()->hide();
@@ -65,10 +67,11 @@ Tform_lista_spolek::~Tform_lista_spolek()
 
 bool Tform_lista_spolek::event(QEvent* e)
 {
+    // Quiet: a box over the picker deactivates it, and its closing activates it again.
     if (e->type() == QEvent::WindowActivate)
-        chronione([this] { FormActivate(); });
+        m_zdarzenia->wykonaj(QStringLiteral("FormActivate"), m_k.orven, [this] { FormActivate(); });
     else if (e->type() == QEvent::WindowDeactivate)
-        chronione([this] { FormDeactivate(); });
+        m_zdarzenia->wykonaj(QStringLiteral("FormDeactivate"), m_k.orven, [this] { FormDeactivate(); });
     return QDialog::event(e);
 }
 

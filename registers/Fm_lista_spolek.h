@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <memory>
 
+namespace orven::okna {
+class PracaZdarzen;
+}
+
 class Tform_lista_spolek : public QDialog {
     Q_OBJECT
 public:
@@ -32,4 +36,5 @@ protected:
 
 private:
     orven::wspolne::Kontekst& m_k;
+    orven::okna::PracaZdarzen* m_zdarzenia = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "common/OdczytPol.h"
 #include "window/CzesciWyboru.h"
+#include "window/PracaZdarzen.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMdiArea>
@@ -48,9 +49,11 @@ ReadTransaction& ListWindow::transakcjaOdczytu()
         Connection& c = m_kontekst->polaczenie();
         m_odczyt = std::make_unique<ReadTransaction>(c);
         // The list is read again once its connection, lost, is opened again (after the
-        // action that reopened it).
+        // action that reopened it, which told what it met).
         connect(
-            &c, &Connection::reconnected, this, [this] { chronione([this] { odswiez(); }); }, Qt::QueuedConnection);
+            &c, &Connection::reconnected, this,
+            [this] { m_zdarzenia->wykonaj(QStringLiteral("odswiez"), m_kontekst->orven, [this] { odswiez(); }); },
+            Qt::QueuedConnection);
     }
     return *m_odczyt;
 }
@@ -58,6 +61,7 @@ ReadTransaction& ListWindow::transakcjaOdczytu()
 ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontekst(&k)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    m_zdarzenia = new PracaZdarzen(this);
     m_lista = new Dataset(this);
     // A long list shows its first screen at once and takes the rest while the window answers.
     m_lista->setFetchInSlices(kPierwszyEkran);
@@ -239,8 +243,9 @@ void ListWindow::aktywacjaOkna()
     case PrzyAktywacji::Nic: break;
     case PrzyAktywacji::Odswiez: odswiez(); break;
     case PrzyAktywacji::OdswiezIWlaczAkcje:
-        odswiez();
+        // The actions follow the window even when its list cannot be read now.
         m_akcjeWstrzymane = false;
+        odswiez();
         break;
     }
 }
@@ -251,8 +256,8 @@ void ListWindow::dezaktywacjaOkna()
     case PrzyDezaktywacji::Nic: break;
     case PrzyDezaktywacji::Odswiez: odswiez(); break;
     case PrzyDezaktywacji::OdswiezIWstrzymajAkcje:
-        odswiez();
         m_akcjeWstrzymane = true;
+        odswiez();
         break;
     }
 }
@@ -282,16 +287,16 @@ void ListWindow::showEvent(QShowEvent* e)
                 return;
             }
             if (isActive && !wasActive)
-                chronione([this] { aktywacjaOkna(); });
+                m_zdarzenia->wykonaj(QStringLiteral("odswiez"), m_kontekst->orven, [this] { aktywacjaOkna(); });
             else if (!isActive && wasActive && !m_zamykane)
-                chronione([this] { dezaktywacjaOkna(); });
+                m_zdarzenia->wykonaj(QStringLiteral("odswiez"), m_kontekst->orven, [this] { dezaktywacjaOkna(); });
         });
         // Another child activated while the frame had no focus: this one is left now.
         if (QMdiArea* area = sub->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 if (!w || w == m_podokno || !std::exchange(m_ramaNieaktywna, false) || m_zamykane)
                     return;
-                chronione([this] { dezaktywacjaOkna(); });
+                m_zdarzenia->wykonaj(QStringLiteral("odswiez"), m_kontekst->orven, [this] { dezaktywacjaOkna(); });
             });
     }
 }

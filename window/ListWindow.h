@@ -20,6 +20,8 @@ class QMdiSubWindow;
 
 namespace orven::okna {
 
+class PracaZdarzen;
+
 class ListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -96,7 +98,8 @@ public:
     // "Sortuj": the sort dialog for the grid.
     void sortuj();
 
-    // Activation as an MDI child (also callable directly).
+    // Activation as an MDI child (also callable directly). As a child's activation or
+    // deactivation, their reading is quiet: what fails waits for the clerk's next action.
     void aktywacjaOkna();
     void dezaktywacjaOkna();
 
@@ -116,6 +119,9 @@ protected:
     // Runs an edit action: the edit window, then "Odśwież".
     void edycja(wspolne::TrybEdycji mode);
 
+    // The database work of the window's events, done quietly (window/PracaZdarzen.h).
+    PracaZdarzen& pracaZdarzen() const { return *m_zdarzenia; }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -123,6 +129,7 @@ protected:
     void wyczyscSzukanie();
     void szukaj(const QString& typed);
 
+    PracaZdarzen* m_zdarzenia;
     Dataset* m_lista;
     ui::DbGrid* DBGrid1;
     QStatusBar* StatusBar1;

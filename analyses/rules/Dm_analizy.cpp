@@ -40,7 +40,8 @@ void TDM_An::dodajKomunikat(const QString& linia)
 
 void TDM_An::zapiszLog(const QString* blad)
 {
-    WpisDziennika w {IdAnalizy, IdRaportu, IdUzytkownika, static_cast<int>(Tryb), NumerProgramu, std::nullopt};
+    WpisDziennika w {m_zlecenie.idAnalizy, m_zlecenie.idRaportu, m_zlecenie.idUzytkownika,
+                     static_cast<int>(m_zlecenie.tryb), NumerProgramu, std::nullopt};
     if (blad)
         w.blad = m_przebieg.bezHasel(*blad);
     m_dziennik.zapisz(w);
@@ -48,34 +49,22 @@ void TDM_An::zapiszLog(const QString* blad)
 
 bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
-    const int ID_AN = zlecenie.idAnalizy;
-    const bool zwolnij = zlecenie.zwolnij;
-    IdAnalizy = ID_AN;
-    IdRaportu = zlecenie.idRaportu;
-    Tryb = zlecenie.tryb;
-    IdUzytkownika = zlecenie.idUzytkownika;
-    CzyTest = zlecenie.czyTest ? 1 : 0;
-    PakietXml = zlecenie.pakietXml;
-    NumerWierszaPakietu = zlecenie.numerWierszaPakietu;
-    WartosciDomyslne = zlecenie.wartosciDomyslne;
-    IdKth = zlecenie.idKth;
-    PokazWynik = zlecenie.pokazWynik;
-    DrukujBezPodgladu = zlecenie.drukujBezPodgladu;
-    Drukarka = zlecenie.drukarka;
+    m_zlecenie = zlecenie;
+    const bool zwolnij = m_zlecenie.zwolnij;
     m_logOtwarty = false;
     bool wynik = false;
     try {
-        const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(ID_AN, CzyTest);
+        const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(m_zlecenie.idAnalizy, m_zlecenie.czyTest ? 1 : 0);
         if (!an.isEmpty()) {
             TypAnalizy = rodzajAnalizy(an.first().ID_AN_TYP);
             NazwaAnalizy = an.first().NAZWA;
         }
         if (an.size() != 1) {
-            dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(ID_AN));
+            dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(m_zlecenie.idAnalizy));
         } else {
             wczytajNaglowek(an.first());
-            const bool parametryOk = przygotujParametry(Tryb);
-            if (parametryOk && zlecenie.wykonaj)
+            const bool parametryOk = przygotujParametry(m_zlecenie.tryb);
+            if (parametryOk && m_zlecenie.wykonaj)
                 wynik = wykonajIZapiszLog(zwolnij);
             else if (parametryOk)
                 wynik = true;
@@ -96,7 +85,7 @@ void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)
 
 bool TDM_An::przygotujParametry(TrybUruchomienia tryb)
 {
-    const std::vector<ParametrWejsciowy> definicje = m_czytnik.parametry(IdAnalizy);
+    const std::vector<ParametrWejsciowy> definicje = m_czytnik.parametry(m_zlecenie.idAnalizy);
     if (definicje.empty())
         return true;
     LiczbaParametrow = int(definicje.size());
@@ -109,7 +98,7 @@ bool TDM_An::przygotujParametry(TrybUruchomienia tryb)
 // The values by the run's mode: defaults, the window, the web service's or the server's packet.
 bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, TrybUruchomienia tryb)
 {
-    if (WartosciDomyslne) {
+    if (m_zlecenie.wartosciDomyslne) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
@@ -126,14 +115,14 @@ bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, T
         }
         RaportJakoTabela = p.raportJakoTabela;
     } else if (tryb == TrybUruchomienia::WebService) {
-        if (PakietXml.isEmpty()) {
+        if (m_zlecenie.pakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
             return false;
         }
         budujParametry(definicje, true);
         wczytajPakietWS();
     } else if (tryb != TrybUruchomienia::ZProgramu) {
-        if (PakietXml.isEmpty()) {
+        if (m_zlecenie.pakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z UDX Serwer."));
             return false;
         }
@@ -222,7 +211,7 @@ void TDM_An::UstawParametr(const QString& nazwa, bool wymagany, const Value& war
 
 void TDM_An::wczytajPakietWS()
 {
-    const ResultSet pakiet = wczytajPakietXml(PakietXml);
+    const ResultSet pakiet = wczytajPakietXml(m_zlecenie.pakietXml);
     const int id = pakiet.fieldIndex(QStringLiteral("ID_AN_PARAM"));
     const int wartosc = pakiet.fieldIndex(QStringLiteral("WARTOSC"));
     if (id < 0 || wartosc < 0)
@@ -235,8 +224,8 @@ void TDM_An::wczytajPakietWS()
 
 void TDM_An::wczytajPakietSerwera()
 {
-    const ResultSet pakiet = wczytajPakietXml(PakietXml);
-    const int w = NumerWierszaPakietu - 1;
+    const ResultSet pakiet = wczytajPakietXml(m_zlecenie.pakietXml);
+    const int w = m_zlecenie.numerWierszaPakietu - 1;
     if (w < 0 || w >= pakiet.rows.size())
         return;
     const Row& r = pakiet.rows[w];
@@ -249,8 +238,8 @@ void TDM_An::wczytajPakietSerwera()
 
 void TDM_An::PrzygotujAnalize()
 {
-    m_przebieg.ustawTryb(Tryb, IdKth);
-    m_przebieg.przygotuj(m_czytnik, IdAnalizy);
+    m_przebieg.ustawTryb(m_zlecenie.tryb, m_zlecenie.idKth);
+    m_przebieg.przygotuj(m_czytnik, m_zlecenie.idAnalizy);
 }
 
 QString TDM_An::ZnakCytatu() const { return JezykSkryptu == 0 ? QStringLiteral("'") : QStringLiteral("\""); }
@@ -271,7 +260,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         if (SzablonWczytany)
             podlaczZbioryRaportu();
         if (m_naglowek.DO_TABELI == 1)
-            m_przebieg.zapiszDoTabeli(IdAnalizy, glowny, m_naglowek.ID_ZAPYTANIA_WYN);
+            m_przebieg.zapiszDoTabeli(m_zlecenie.idAnalizy, glowny, m_naglowek.ID_ZAPYTANIA_WYN);
 
         prezentuj(glowny);
 
@@ -286,13 +275,13 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 
 void TDM_An::wczytajSzablon()
 {
-    const std::optional<QString> szablon = m_czytnik.szablon(IdRaportu);
+    const std::optional<QString> szablon = m_czytnik.szablon(m_zlecenie.idRaportu);
     if (!szablon) {
         if (!BezRaportu)
             throw DbError(
                 QStringLiteral(
                     "Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.")
-                    .arg(IdRaportu));
+                    .arg(m_zlecenie.idRaportu));
     } else {
         if (!m_raport)
             throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
@@ -338,12 +327,13 @@ void TDM_An::prezentuj(int glowny)
     if (RaportJakoTabela && rodzaj == RodzajAnalizy::Graficzna)
         rodzaj = RodzajAnalizy::Tabelaryczna;
     ZapytanieAnalizy& g = *m_przebieg.Zapytania[size_t(glowny)];
-    if ((Tryb == TrybUruchomienia::OknoParametrow || Tryb == TrybUruchomienia::ZProgramu) && PokazWynik) {
+    const TrybUruchomienia tryb = m_zlecenie.tryb;
+    if ((tryb == TrybUruchomienia::OknoParametrow || tryb == TrybUruchomienia::ZProgramu) && m_zlecenie.pokazWynik) {
         if (rodzaj == RodzajAnalizy::Graficzna) {
             if (!SzablonWczytany)
                 return;
-            if (DrukujBezPodgladu)
-                m_raport->drukuj(Drukarka);
+            if (m_zlecenie.drukujBezPodgladu)
+                m_raport->drukuj(m_zlecenie.drukarka);
             else
                 m_raport->pokaz();
             return;

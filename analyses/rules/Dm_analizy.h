@@ -44,7 +44,7 @@ public:
     // text p.opis, the table choice only for a graphic analysis); fills each
     // parameter's Wartosc and TekstWyswietlany and p.raportJakoTabela. false = cancelled.
     virtual bool pobierzWartosci(ParametryAnalizy& p) = 0;
-    // The parameters' default values (WartosciDomyslne).
+    // The parameters' default values (the request's wartosciDomyslne).
     virtual void wczytajDomyslne(ParametryAnalizy& p) = 0;
     // Evaluates the computed parameters (CzyWzor) in order.
     virtual void obliczParametry(ParametryAnalizy& p) = 0;
@@ -123,29 +123,18 @@ public:
     const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania() const { return m_przebieg.Zapytania; }
 
 private:
-    int CzyTest = 0;
-
-    int IdAnalizy = 0, IdRaportu = 0;
-    TrybUruchomienia Tryb = TrybUruchomienia::OknoParametrow;
-    int IdUzytkownika = -1;
+    ZlecenieUruchomienia m_zlecenie; // the run asked last
     QString Komunikat;
     QString OpisWersji;
     int NumerProgramu = 4;
-    int IdKth = 0;
-    QString PakietXml;
-    int NumerWierszaPakietu = -1;
     std::vector<ParametrWejsciowy> Parametry;
     int LiczbaParametrow = 0;
-    bool WartosciDomyslne = false;
     RodzajAnalizy TypAnalizy = RodzajAnalizy::Nieznany;
     bool SzablonWczytany = false;
     bool BezRaportu = false;
     QString Wynik;
     int JezykSkryptu = 0;
     QString NazwaAnalizy, OpisAnalizy;
-    bool DrukujBezPodgladu = false;
-    QString Drukarka;
-    bool PokazWynik = true;
     bool Wybrano = false;
     int WybranaZakladka = -1;
     bool RaportJakoTabela = false;

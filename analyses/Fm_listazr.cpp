@@ -108,19 +108,27 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
             const int i = zr.fieldIndex(QString::fromLatin1(n));
             return i < 0 ? QString() : r.value(i).toString().trimmed();
         };
-        const QString sterownik = pole("DB_DRIVER_ID").toUpper();
-        if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
-            throw Odmowa(
-                QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
-                    .arg(sterownik));
-        con_lista = std::make_unique<Connection>();
-        con_lista->open(ConnectionParams::fromList(
-            {QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
-             QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
-             QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
-             QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
+        // The ORVEN database is the one this workstation works in, reached as the program
+        // reaches it; any other comes from its registry row.
+        Connection* baza = m_k.orven;
+        if (!baza || pole("ID_DEF_DB").toInt() != m_k.ustawienia.idBazyUdx) {
+            const QString sterownik = pole("DB_DRIVER_ID").toUpper();
+            if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
+                throw Odmowa(
+                    QStringLiteral(
+                        "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                        .arg(sterownik));
+            con_lista = std::make_unique<Connection>();
+            con_lista->open(ConnectionParams::fromList(
+                {QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
+                 QStringLiteral("Password=") + pole("DB_PASS"),
+                 QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"), QStringLiteral("DriverID=") + sterownik,
+                 QStringLiteral("Protocol=") + pole("DB_PROTOCOL"), QStringLiteral("Server=") + pole("DB_SERVER"),
+                 QStringLiteral("SQLDialect=3")}));
+            baza = con_lista.get();
+        }
         // A list to pick from: the query reads, nothing it does is kept.
-        ReadTransaction odczyt(*con_lista);
+        ReadTransaction odczyt(*baza);
         q_lista->setSession(&odczyt.transaction());
         q_lista->setSql(pole("ZAPYTANIE"));
         q_lista->open();
@@ -139,7 +147,8 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
         }
         q_lista->close();
         odczyt.end();
-        con_lista->close();
+        if (con_lista)
+            con_lista->close();
     } catch (const std::exception& e) {
         if (q_lista->isActive())
             q_lista->close();

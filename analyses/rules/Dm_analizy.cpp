@@ -22,6 +22,11 @@ TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
 {
     OpisWersji = k.ustawienia.wersjaProgramu + QLatin1Char('(') + QString::number(kWersjaUdx) + QLatin1Char(')');
     NumerProgramu = 4;
+    // The program is the host of its ORVEN database: a run works in the database the
+    // workstation works in, on the program's attachment in a transaction of the run's
+    // own, whatever address the shared registry row holds.
+    if (k.orven)
+        m_przebieg.BazyHosta.push_back({k.orven, k.ustawienia.idBazyUdx, nullptr});
     m_conAn.open();
 }
 
@@ -40,8 +45,9 @@ void TDM_An::dodajKomunikat(const QString& linia)
 
 void TDM_An::zapiszLog(const QString* blad)
 {
-    WpisDziennika w {m_zlecenie.idAnalizy, m_zlecenie.idRaportu, m_zlecenie.idUzytkownika,
-                     static_cast<int>(m_zlecenie.tryb), NumerProgramu, std::nullopt};
+    WpisDziennika w {
+        m_zlecenie.idAnalizy, m_zlecenie.idRaportu, m_zlecenie.idUzytkownika, static_cast<int>(m_zlecenie.tryb),
+        NumerProgramu,        std::nullopt};
     if (blad)
         w.blad = m_przebieg.bezHasel(*blad);
     m_dziennik.zapisz(w);

@@ -78,8 +78,9 @@ class TDM_An : public QObject {
 public:
     // The version label is the context's program version followed by the UDX engine
     // number in brackets; runs are logged as program 4. Connects to UDX_SYS; a failure
-    // escapes to the caller (DbError). The attachments come from the context's pool
-    // (polaczeniaAnaliz) when it has one, and go back to it with the engine.
+    // escapes to the caller (DbError). The context's ORVEN connection stands for the
+    // registered database the settings name (idBazyUdx); the other attachments come from
+    // the context's pool (polaczeniaAnaliz) when it has one, and go back to it with the engine.
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 

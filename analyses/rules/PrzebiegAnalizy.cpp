@@ -214,16 +214,19 @@ void PrzebiegAnalizy::ustalZrodlaPoziomow()
 void PrzebiegAnalizy::otworzBazy()
 {
     for (auto& b : Bazy) {
-        if (b->pozyczona || b->transakcja->active())
+        // A host's transaction is the host's to start.
+        if (b->transakcja->active() || b->transakcja != b->wlasnaTransakcja.get())
             continue;
         try {
-            if (!firebird(b->sterownik))
-                throw DbError(
-                    QStringLiteral(
-                        "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
-                        .arg(b->sterownik));
-            // A kept attachment is open already (a lost one opens again with the transaction).
-            b->polaczenie->open();
+            if (!b->pozyczona) {
+                if (!firebird(b->sterownik))
+                    throw DbError(
+                        QStringLiteral(
+                            "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                            .arg(b->sterownik));
+                // A kept attachment is open already (a lost one opens again with the transaction).
+                b->polaczenie->open();
+            }
             b->transakcja->start();
         } catch (const std::exception& e) {
             throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + tekstBledu(e));
@@ -490,15 +493,15 @@ void PrzebiegAnalizy::zapiszTabeleWynikowa(int idAn, const ZapytanieAnalizy& glo
 void PrzebiegAnalizy::zatwierdz()
 {
     for (auto& b : Bazy)
-        if (!b->pozyczona && b->transakcja->active())
-            b->transakcja->commit();
+        if (b->wlasnaTransakcja && b->wlasnaTransakcja->active())
+            b->wlasnaTransakcja->commit();
 }
 
 void PrzebiegAnalizy::wycofaj()
 {
     for (auto& b : Bazy)
-        if (!b->pozyczona && b->transakcja && b->transakcja->active())
-            b->transakcja->rollback();
+        if (b->wlasnaTransakcja && b->wlasnaTransakcja->active())
+            b->wlasnaTransakcja->rollback();
 }
 
 void PrzebiegAnalizy::Odswiez()
@@ -525,12 +528,7 @@ void PrzebiegAnalizy::Zwolnij()
     for (auto& z : Zapytania)
         m_zwolnione.push_back(std::move(z));
     Zapytania.clear();
-    for (auto& b : Bazy) {
-        if (b->pozyczona)
-            continue;
-        if (b->transakcja->active())
-            b->transakcja->commit();
-    }
+    zatwierdz();
     // The run's own attachments close with their records; lent ones go back to the pool.
     Bazy.clear();
     Poziomy.clear();

@@ -374,8 +374,16 @@ TEST_F(Launcher, GraphicAnalysisParametersStandApart)
     EXPECT_TRUE(nakladki.isEmpty()) << nakladki.join(u'\n').toStdString();
 }
 
+// The ORVEN list is read where the program works, whatever file the registry row names.
 TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
 {
+    const auto sciezkaOrven = [&](const QString& sciezka) {
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        test::execCommitted(c, "update def_db set db_name = :B where id_def_db = :ID",
+                            {{"B", sciezka}, {"ID", kDemoOrvenRegistryId}});
+    };
+    sciezkaOrven(QStringLiteral("/brak/orven.fdb"));
     {
         Connection c;
         c.open(demoParams(files->udxSys));
@@ -427,6 +435,7 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     Tform_lista brak(dm->kontekst, nullptr);
     EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99)); // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
+    sciezkaOrven(files->orven);
 }
 
 // A click on a column title sorts in the Polish order the lists use, whether the column

@@ -1,4 +1,5 @@
 #include "analyses/rules/Dm_analizy.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "common/Odmowa.h"
 #include "analyses/rules/PakietXml.h"
 #include "analyses/rules/ParametryObliczane.h"
@@ -9,12 +10,6 @@ using namespace orven::schemat;
 using namespace orven::wspolne;
 
 namespace orven::analizy {
-
-namespace {
-
-QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-} // namespace
 
 TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
     : QObject(owner), m_polaczenieSys(ConnectionPool::take(k.polaczeniaAnaliz, bazy.sys)), m_conAn(*m_polaczenieSys),
@@ -37,10 +32,15 @@ TDM_An::~TDM_An()
     m_przebieg.Zapytania.clear();
 }
 
-void TDM_An::dodajKomunikat(const QString& linia)
+void TDM_An::dodajKomunikat(const QString& linia) { dodaj(OpisNiepowodzenia {linia, {}, false}); }
+
+void TDM_An::dodaj(OpisNiepowodzenia o)
 {
-    const QString l = m_przebieg.bezHasel(linia);
+    o.tekst = m_przebieg.bezHasel(o.tekst);
+    o.szczegoly = m_przebieg.bezHasel(o.szczegoly);
+    const QString l = o.calosc();
     Komunikat = Komunikat.isEmpty() ? l : Komunikat + QLatin1Char('\n') + l;
+    m_opis.dodaj(o);
 }
 
 void TDM_An::zapiszLog(const QString* blad)
@@ -163,14 +163,17 @@ bool TDM_An::wykonajIZapiszLog(bool zwolnij)
 
 void TDM_An::zglosBladUruchomienia(const std::exception& e, bool zwolnij)
 {
-    const QString t = tekstBledu(e);
-    dodajKomunikat(t);
+    const OpisNiepowodzenia blad = OpisNiepowodzenia::z(e);
+    dodaj(blad);
+    const QString t = blad.calosc();
     m_przebieg.wycofaj();
     if (m_logOtwarty) {
         try {
             zapiszLog(&t);
         } catch (const std::exception& e2) {
-            dodajKomunikat(QStringLiteral("Błąd zapisu dziennika uruchomień: ") + tekstBledu(e2));
+            OpisNiepowodzenia zapis = OpisNiepowodzenia::z(e2);
+            zapis.tekst.prepend(QStringLiteral("Błąd zapisu dziennika uruchomień: "));
+            dodaj(zapis);
         }
     }
     if (zwolnij)
@@ -273,7 +276,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         m_przebieg.zatwierdz();
         return true;
     } catch (const std::exception& e) {
-        dodajKomunikat(tekstBledu(e));
+        dodaj(OpisNiepowodzenia::z(e));
         m_przebieg.wycofaj();
         return false;
     }

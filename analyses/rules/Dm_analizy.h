@@ -6,6 +6,7 @@
 // the result look is theirs to know (analyses/OpcjePrezentacji.h).
 #include "analyses/rules/CzytnikDefinicji.h"
 #include "analyses/rules/DziennikUruchomien.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/rules/ParametrWejsciowy.h"
 #include "analyses/rules/PrzebiegAnalizy.h"
 #include "analyses/rules/TrybUruchomienia.h"
@@ -100,10 +101,12 @@ public:
     bool RozwinMakroPSTR(int indeks, bool odswiez) { return m_przebieg.RozwinMakroPSTR(indeks, odswiez); }
     QString ZnakCytatu() const;
 
-    // What the last run answered: its message lines (empty on success), the result
-    // handed over (a packet or a PDF in Base64), and whether the viewer was closed with
-    // OK on which page.
+    // What the last run answered: its message lines (empty on success; the engine's own
+    // words too, as the run log keeps them), what of them the clerk's box shows, the
+    // result handed over (a packet or a PDF in Base64), and whether the viewer was closed
+    // with OK on which page.
     const QString& komunikat() const { return Komunikat; }
+    const OpisNiepowodzenia& opisNiepowodzenia() const { return m_opis; }
     const QString& wynik() const { return Wynik; }
     bool wybrano() const { return Wybrano; }
     int wybranaZakladka() const { return WybranaZakladka; }
@@ -126,6 +129,7 @@ public:
 private:
     ZlecenieUruchomienia m_zlecenie; // the run asked last
     QString Komunikat;
+    OpisNiepowodzenia m_opis;
     QString OpisWersji;
     int NumerProgramu = 4;
     std::vector<ParametrWejsciowy> Parametry;
@@ -141,6 +145,7 @@ private:
     bool RaportJakoTabela = false;
 
     void dodajKomunikat(const QString& linia);
+    void dodaj(OpisNiepowodzenia o);
     ParametryAnalizy doOknaParametrow()
     {
         return {NazwaAnalizy, OpisAnalizy, TypAnalizy, Parametry, m_conAn, RaportJakoTabela};

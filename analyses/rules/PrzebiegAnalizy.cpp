@@ -1,4 +1,5 @@
 #include "analyses/rules/PrzebiegAnalizy.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/rules/TabelaWartosciIN.h"
 #include "analyses/rules/TabelaWynikowa.h"
 #include "platform/data/DbError.h"
@@ -20,8 +21,6 @@ const QString kSqlListaTabel
 const QString kSqlWejsciaProcedury
     = QStringLiteral("select trim(rdb$parameter_name) from rdb$procedure_parameters "
                      "where rdb$procedure_name = :NAZWA and rdb$parameter_type = 0 order by rdb$parameter_number");
-
-QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Upper case in the range a-z only, as the names of parameters are compared.
 QString wielkieAscii(const QString& s)
@@ -229,7 +228,7 @@ void PrzebiegAnalizy::otworzBazy()
             }
             b->transakcja->start();
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + tekstBledu(e));
+            throw bladPolaczenia(b->nazwa, e);
         }
     }
 }
@@ -381,7 +380,7 @@ void PrzebiegAnalizy::wykonajZapytaniaPomocnicze(bool szablon)
             RozwinMakroPSTR(int(i), false);
             otworzZapytanie(z);
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
+            throw bladKroku(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q, e);
         }
         if (z.maProcPo)
             wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, false);
@@ -404,8 +403,7 @@ void PrzebiegAnalizy::wykonajZapytaniaWynikowe(bool szablon)
             if (z.maProcDlaKazdego)
                 procDlaKazdego(z);
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n')
-                          + tekstBledu(e));
+            throw bladKroku(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q, e);
         }
         z.daneRaportu = z.RAPORT && szablon;
     }

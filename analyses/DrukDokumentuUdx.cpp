@@ -66,7 +66,7 @@ void UstawParametryDruku(TDM_An& an, const QStringList& nazwy, const ZrodlaDruku
 bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int idAnRaport, bool bezPodgladu)
 {
     bool ok = false;
-    QString komunikat;
+    OpisNiepowodzenia opis;
     try {
         const QStringList nazwy = an.WczytajParametry(idAn);
         UstawParametryDruku(an, nazwy, WczytajZrodlaDruku(tr, idDok));
@@ -75,14 +75,12 @@ bool DrukujPrzezAnalize(TDM_An& an, Transaction& tr, int idDok, int idAn, int id
                          .tryb = TrybUruchomienia::ZProgramu,
                          .idUzytkownika = 0,
                          .drukujBezPodgladu = bezPodgladu});
-        komunikat = an.komunikat();
+        opis = an.opisNiepowodzenia();
     } catch (const std::exception& e) {
-        komunikat = QString::fromUtf8(e.what());
+        opis = OpisNiepowodzenia::z(e);
     }
-    if (!ok) {
-        const OpisNiepowodzenia opis = opisNiepowodzenia(komunikat);
+    if (!ok && !opis.pokazany)
         ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Error, {ui::Ok});
-    }
     return ok;
 }
 

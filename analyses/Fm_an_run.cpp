@@ -191,8 +191,9 @@ bool Tform_an_run::ACT_RUNExecute()
     // The log is shared with the engine's other hosts, which know no user of this program: 0.
     if (!an->Uruchom(
             {.idAnalizy = idAn, .idRaportu = idRap, .tryb = TrybUruchomienia::OknoParametrow, .idUzytkownika = 0})) {
-        const OpisNiepowodzenia opis = opisNiepowodzenia(an->komunikat());
-        ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Error, {ui::Ok});
+        const OpisNiepowodzenia& opis = an->opisNiepowodzenia();
+        if (!opis.pokazany)
+            ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Error, {ui::Ok});
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "analyses/Fm_listazr.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "common/Odmowa.h"
 #include "platform/data/DbError.h"
 #include "platform/data/ReadTransaction.h"
@@ -89,18 +90,29 @@ void Tform_lista::resizeEvent(QResizeEvent* e) { QDialog::resizeEvent(e); }
 
 bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
 {
+    // Each step that fails is named in our words; the engine's own go to the box's detail.
+    const auto krok = [](const QString& zdanie, const auto& praca) {
+        try {
+            return praca();
+        } catch (const std::exception& e) {
+            throw analizy::bladNazwany(zdanie, e);
+        }
+    };
     bool wynik = false;
     try {
-        Transaction tr(conSys);
-        tr.start();
-        Query q(
-            tr,
-            QStringLiteral(
-                "select * from lst_zrodla ls\n    join def_db d on (d.id_def_db = ls.id_def_db)\nwhere ls.id_lst_zrodla = :ID_ZRODLA"));
-        q.bind(QStringLiteral("ID_ZRODLA"), Value(std::int64_t(idZrodla)));
-        const ResultSet zr = q.fetchAll();
-        q.close();
-        tr.commit();
+        const ResultSet zr = krok(QStringLiteral("Błąd odczytu źródła listy (ID_LST_ZRODLA = %1).").arg(idZrodla), [&] {
+            Transaction tr(conSys);
+            tr.start();
+            Query q(tr,
+                    QStringLiteral("select ls.*, d.*, d.nazwa as nazwa_bazy from lst_zrodla ls\n"
+                                   "    join def_db d on (d.id_def_db = ls.id_def_db)\n"
+                                   "where ls.id_lst_zrodla = :ID_ZRODLA"));
+            q.bind(QStringLiteral("ID_ZRODLA"), Value(std::int64_t(idZrodla)));
+            ResultSet rs = q.fetchAll();
+            q.close();
+            tr.commit();
+            return rs;
+        });
         if (zr.rows.size() != 1)
             return false;
         const Row& r = zr.rows.first();
@@ -108,22 +120,34 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
             const int i = zr.fieldIndex(QString::fromLatin1(n));
             return i < 0 ? QString() : r.value(i).toString().trimmed();
         };
-        const QString sterownik = pole("DB_DRIVER_ID").toUpper();
-        if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
-            throw Odmowa(
-                QStringLiteral("Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
-                    .arg(sterownik));
-        con_lista = std::make_unique<Connection>();
-        con_lista->open(ConnectionParams::fromList(
-            {QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
-             QStringLiteral("Password=") + pole("DB_PASS"), QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
-             QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
-             QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
+        // The ORVEN database is the one this workstation works in, reached as the program
+        // reaches it; any other comes from its registry row.
+        Connection* baza = m_k.orven;
+        if (!baza || pole("ID_DEF_DB").toInt() != m_k.ustawienia.idBazyUdx) {
+            const QString sterownik = pole("DB_DRIVER_ID").toUpper();
+            if (sterownik != QLatin1String("IB") && sterownik != QLatin1String("FB"))
+                throw Odmowa(
+                    QStringLiteral(
+                        "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                        .arg(sterownik));
+            con_lista = std::make_unique<Connection>();
+            krok(QStringLiteral("Błąd połączenia z bazą: ") + pole("NAZWA_BAZY"), [&] {
+                con_lista->open(ConnectionParams::fromList(
+                    {QStringLiteral("Database=") + pole("DB_NAME"), QStringLiteral("User_Name=") + pole("DB_USER"),
+                     QStringLiteral("Password=") + pole("DB_PASS"),
+                     QStringLiteral("CharacterSet=") + pole("DB_CHARACTER_SET"),
+                     QStringLiteral("DriverID=") + sterownik, QStringLiteral("Protocol=") + pole("DB_PROTOCOL"),
+                     QStringLiteral("Server=") + pole("DB_SERVER"), QStringLiteral("SQLDialect=3")}));
+            });
+            baza = con_lista.get();
+        }
         // A list to pick from: the query reads, nothing it does is kept.
-        ReadTransaction odczyt(*con_lista);
-        q_lista->setSession(&odczyt.transaction());
-        q_lista->setSql(pole("ZAPYTANIE"));
-        q_lista->open();
+        ReadTransaction odczyt(*baza);
+        krok(QStringLiteral("Błąd wykonania zapytania listy: ") + pole("NAZWA"), [&] {
+            q_lista->setSession(&odczyt.transaction());
+            q_lista->setSql(pole("ZAPYTANIE"));
+            q_lista->open();
+        });
         DBGrid1->setDataset(q_lista);
         QVector<ui::DbGrid::Column> kolumny;
         for (const auto& f : q_lista->fields())
@@ -139,13 +163,16 @@ bool Tform_lista::WybierzWartosc(Connection& conSys, int idZrodla)
         }
         q_lista->close();
         odczyt.end();
-        con_lista->close();
+        if (con_lista)
+            con_lista->close();
     } catch (const std::exception& e) {
         if (q_lista->isActive())
             q_lista->close();
         if (con_lista && con_lista->isOpen())
             con_lista->close();
-        ui::MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Informacja"), ui::MB_OK | ui::MB_ICONINFORMATION);
+        const analizy::OpisNiepowodzenia opis = analizy::OpisNiepowodzenia::z(e);
+        if (!opis.pokazany)
+            ui::MessageDlg(opis.tekst, opis.szczegoly, ui::DlgType::Information, {ui::Ok});
         return false;
     }
     return wynik;

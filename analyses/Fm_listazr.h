@@ -1,6 +1,7 @@
 #pragma once
 // "Lista": picks one row of a list source (LST_ZRODLA) read from its registered
-// database; the chosen row's value and display value go back to the parameter.
+// database (ORVEN's through the program's own attachment); the chosen row's value and
+// display value go back to the parameter.
 #include "common/Kontekst.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
@@ -40,5 +41,5 @@ protected:
 
 private:
     orven::wspolne::Kontekst& m_k;
-    std::unique_ptr<orven::Connection> con_lista;
+    std::unique_ptr<orven::Connection> con_lista; // a registered database other than ORVEN
 };

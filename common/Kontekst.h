@@ -36,6 +36,9 @@ struct Kontekst {
         UstawieniaBazy orven;
         UstawieniaBazy udxSys;
         UstawieniaBazy udxWyn;
+        // The UDX registry row (DEF_DB) that stands for the ORVEN database: an analysis
+        // naming it works in `orven` above, not in the row's connection settings.
+        int idBazyUdx = 2;
         QString plikUkladow = QStringLiteral(".\\ORVEN.INI"); // stored grid layouts
         QString plikRaportow; // report parameters
         QString wersjaProgramu;

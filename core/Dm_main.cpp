@@ -386,16 +386,15 @@ void TDataModule1::dokonczDataModuleCreate()
     q_upr_opis->close();
     q_upr_opis->open();
 
-    // The UDX registry row of this database follows the configured path (also
-    // when the stored path is NULL), and the server and protocol the program uses: an
-    // analysis opens the database from that row.
+    // The UDX registry row of this database follows the configured path (also when the
+    // stored path is NULL); nothing else of the row: it is shared by every workstation,
+    // and the program's analyses reach the database with this workstation's settings.
     if (!con_an->isOpen())
         con_an->open();
-    const UdxRegistryEntry wpis = powloka::wpisRejestruUdx(UstawieniaOrven);
-    const bool zapisany
-        = m_wstepne && zrobioneWstepnie(con_an, [&] { return m_wstepne->rejestrUdxZapisany(IdBazyUdx, wpis); });
+    const bool zapisany = m_wstepne
+        && zrobioneWstepnie(con_an, [&] { return m_wstepne->rejestrUdxZapisany(IdBazyUdx, UstawieniaOrven.Baza); });
     if (!zapisany)
-        updateUdxRegistry(*con_an, IdBazyUdx, wpis);
+        updateUdxRegistry(*con_an, IdBazyUdx, UstawieniaOrven.Baza);
 }
 
 bool TDataModule1::zrobioneWstepnie(Connection* c, const std::function<bool()>& zrobione)

@@ -78,7 +78,7 @@ public:
     UstawieniaBazy& UstawieniaUdxWyn = kontekst.ustawienia.udxWyn;
     QString DomyslnyUzytkownik;
     QString DomyslneHaslo;
-    int IdBazyUdx = 2;
+    int& IdBazyUdx = kontekst.ustawienia.idBazyUdx;
     QString& PlikUstawien = kontekst.ustawienia.plik; // the settings file that was read
     QString HasloAdministratora; // first password of ADMIN, hashed when seeded
     int LimitCzasuPolaczenia = 5; // seconds a server may take to answer a new connection

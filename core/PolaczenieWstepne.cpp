@@ -15,11 +15,6 @@ ConnectionParams parametryPolaczenia(const UstawieniaBazy& u, int limitCzasuPola
     return p;
 }
 
-schemat::UdxRegistryEntry wpisRejestruUdx(const UstawieniaBazy& orven)
-{
-    return {orven.Baza, orven.Serwer, orven.Protokol};
-}
-
 PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
 {
     // Read here, not on the thread: the settings file is read before anything else runs.
@@ -33,8 +28,7 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
         otwarcie(BazaWstepna::Orven).parametry = parametry(s.orvenDb());
         otwarcie(BazaWstepna::UdxSys).parametry = parametry(s.udxSysDb());
         m_idBazyUdx = s.idBazaOrvenUdx;
-        const wspolne::DbSettings o = s.orvenDb();
-        m_wpisOrven = wpisRejestruUdx(UstawieniaBazy {o.serwer, o.protokol, o.uzytkownik, o.haslo, o.baza});
+        m_sciezkaOrven = s.orvenDb().baza;
     } catch (const std::exception&) {
         return; // the data module reads the file again and says what is wrong with it
     }
@@ -62,7 +56,7 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
                 if (i == size_t(BazaWstepna::Orven))
                     wOrven(c);
                 else
-                    m_rejestr.wykonaj([&] { schemat::updateUdxRegistry(c, m_idBazyUdx, m_wpisOrven); });
+                    m_rejestr.wykonaj([&] { schemat::updateUdxRegistry(c, m_idBazyUdx, m_sciezkaOrven); });
             }
             gotowe[i].set_value();
         }
@@ -153,10 +147,10 @@ bool PolaczenieWstepne::naprawyWykonane(const ConnectionParams& p)
     return m_naprawy.odbierz(poOtwarciu(BazaWstepna::Orven).parametry == p);
 }
 
-bool PolaczenieWstepne::rejestrUdxZapisany(int idBazy, const schemat::UdxRegistryEntry& wpis)
+bool PolaczenieWstepne::rejestrUdxZapisany(int idBazy, const QString& sciezka)
 {
     poOtwarciu(BazaWstepna::UdxSys);
-    return m_rejestr.odbierz(idBazy == m_idBazyUdx && wpis == m_wpisOrven);
+    return m_rejestr.odbierz(idBazy == m_idBazyUdx && sciezka == m_sciezkaOrven);
 }
 
 } // namespace orven::powloka

@@ -2,8 +2,8 @@
 // The ORVEN and UDX_SYS databases opened on a thread of their own from the program's
 // first lines, while the application, its style and its fonts are made (ORVEN first: the
 // login needs it). On the way ORVEN's schema version is read and, when it is the
-// program's, the start's repairs made; UDX_SYS's registry row of this database is brought
-// to its path, server and protocol. The data module takes the connections over instead of
+// program's, the start's repairs made; UDX_SYS's registry row of this database is given
+// its path. The data module takes the connections over instead of
 // opening its own (TDataModule1's constructor, DokonczStart), or meets the error opening
 // one threw there, where it would have met its own.
 #include "common/Kontekst.h"
@@ -45,9 +45,9 @@ public:
     // Whether the start's repairs were made here (opened with `p`, the version was the
     // program's); rethrows what making them threw.
     bool naprawyWykonane(const ConnectionParams& p);
-    // Whether the registry row `idBazy` was given `wpis` here (updateUdxRegistry);
-    // rethrows what doing it threw.
-    bool rejestrUdxZapisany(int idBazy, const schemat::UdxRegistryEntry& wpis);
+    // Whether the registry row `idBazy` was given the path `sciezka` here
+    // (updateUdxRegistry); rethrows what doing it threw.
+    bool rejestrUdxZapisany(int idBazy, const QString& sciezka);
 
 private:
     struct Otwarcie {
@@ -75,7 +75,7 @@ private:
     std::optional<int> m_wersja;
     Praca m_naprawy, m_rejestr;
     int m_idBazyUdx = 0;
-    schemat::UdxRegistryEntry m_wpisOrven;
+    QString m_sciezkaOrven;
     std::future<void> m_watek;
     // A signal during the start waits for the thread before the connections are rolled back.
     std::optional<ui::CzekajPrzedKoncem> m_czekajPrzedKoncem;
@@ -83,8 +83,5 @@ private:
 
 // A database's connection parameters as the main program builds them from its settings.
 ConnectionParams parametryPolaczenia(const UstawieniaBazy& u, int limitCzasuPolaczenia);
-// The UDX registry row of the ORVEN database as the program reaches the database: an
-// analysis opening it from the row goes where the program goes.
-schemat::UdxRegistryEntry wpisRejestruUdx(const UstawieniaBazy& orven);
 
 } // namespace orven::powloka

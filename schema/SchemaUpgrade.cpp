@@ -671,16 +671,11 @@ bool replaceStoredPassword(Transaction& tr, int idUser, const QString& password,
     return true;
 }
 
-void updateUdxRegistry(Connection& udx, int idDefDb, const UdxRegistryEntry& e)
+void updateUdxRegistry(Connection& udx, int idDefDb, const QString& path)
 {
     UnitOfWork u(udx);
-    Command cmd(u,
-                "update def_db set db_name = :baza, db_server = :serwer, db_protocol = :protokol "
-                "where (db_name is distinct from :baza or db_server is distinct from :serwer "
-                "or db_protocol is distinct from :protokol) and ID_DEF_DB = :id_def_db");
-    cmd.bind("baza", e.path);
-    cmd.bind("serwer", e.server);
-    cmd.bind("protokol", e.protocol);
+    Command cmd(u, "update def_db set db_name = :baza where db_name is distinct from :baza and ID_DEF_DB = :id_def_db");
+    cmd.bind("baza", path);
     cmd.bind("id_def_db", idDefDb);
     cmd.exec();
     u.commit();

@@ -84,18 +84,11 @@ void storePassword(Transaction& tr, int idUser, const QString& password);
 // column is too narrow. Nothing is committed.
 bool replaceStoredPassword(Transaction& tr, int idUser, const QString& password, const QString& stored);
 
-// How the program reaches the ORVEN database, as the UDX registry row of it holds it: an
-// analysis opens the database from that row.
-struct UdxRegistryEntry {
-    QString path;
-    QString server;
-    QString protocol;
-    bool operator==(const UdxRegistryEntry&) const = default;
-};
-
-// The UDX registry row `idDefDb` given `e`'s path, server and protocol where any of them
-// differs (a NULL too), committed in a unit of its own on the UDX_SYS connection.
-void updateUdxRegistry(Connection& udx, int idDefDb, const UdxRegistryEntry& e);
+// The UDX registry row `idDefDb` given the ORVEN database's path where its path differs
+// (a NULL too), committed in a unit of its own on the UDX_SYS connection. Its server,
+// protocol, user and password stay as they are: one row cannot hold every workstation's
+// address, and the program's analyses reach ORVEN with the workstation's own settings.
+void updateUdxRegistry(Connection& udx, int idDefDb, const QString& path);
 
 // USERS.HASLO widened to hold password hashes (a database converted by an older
 // program kept clear passwords in 20 characters). Commits on `tr`.

@@ -1,4 +1,5 @@
 #include "analyses/rules/Dm_analizy.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "common/Odmowa.h"
 #include "analyses/rules/PakietXml.h"
 #include "analyses/rules/ParametryObliczane.h"
@@ -10,18 +11,17 @@ using namespace orven::wspolne;
 
 namespace orven::analizy {
 
-namespace {
-
-QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-} // namespace
-
 TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
     : QObject(owner), m_polaczenieSys(ConnectionPool::take(k.polaczeniaAnaliz, bazy.sys)), m_conAn(*m_polaczenieSys),
       m_przebieg(Parametry, bazy.wyn, k.polaczeniaAnaliz)
 {
     OpisWersji = k.ustawienia.wersjaProgramu + QLatin1Char('(') + QString::number(kWersjaUdx) + QLatin1Char(')');
     NumerProgramu = 4;
+    // The program is the host of its ORVEN database: a run works in the database the
+    // workstation works in, on the program's attachment in a transaction of the run's
+    // own, whatever address the shared registry row holds.
+    if (k.orven)
+        m_przebieg.BazyHosta.push_back({k.orven, k.ustawienia.idBazyUdx, nullptr});
     m_conAn.open();
 }
 
@@ -32,15 +32,22 @@ TDM_An::~TDM_An()
     m_przebieg.Zapytania.clear();
 }
 
-void TDM_An::dodajKomunikat(const QString& linia)
+void TDM_An::dodajKomunikat(const QString& linia) { dodaj(OpisNiepowodzenia {linia, {}, false}); }
+
+void TDM_An::dodaj(OpisNiepowodzenia o)
 {
-    const QString l = m_przebieg.bezHasel(linia);
+    o.tekst = m_przebieg.bezHasel(o.tekst);
+    o.szczegoly = m_przebieg.bezHasel(o.szczegoly);
+    const QString l = o.calosc();
     Komunikat = Komunikat.isEmpty() ? l : Komunikat + QLatin1Char('\n') + l;
+    m_opis.dodaj(o);
 }
 
 void TDM_An::zapiszLog(const QString* blad)
 {
-    WpisDziennika w {IdAnalizy, IdRaportu, IdUzytkownika, static_cast<int>(Tryb), NumerProgramu, std::nullopt};
+    WpisDziennika w {
+        m_zlecenie.idAnalizy, m_zlecenie.idRaportu, m_zlecenie.idUzytkownika, static_cast<int>(m_zlecenie.tryb),
+        NumerProgramu,        std::nullopt};
     if (blad)
         w.blad = m_przebieg.bezHasel(*blad);
     m_dziennik.zapisz(w);
@@ -48,34 +55,22 @@ void TDM_An::zapiszLog(const QString* blad)
 
 bool TDM_An::Uruchom(const ZlecenieUruchomienia& zlecenie)
 {
-    const int ID_AN = zlecenie.idAnalizy;
-    const bool zwolnij = zlecenie.zwolnij;
-    IdAnalizy = ID_AN;
-    IdRaportu = zlecenie.idRaportu;
-    Tryb = zlecenie.tryb;
-    IdUzytkownika = zlecenie.idUzytkownika;
-    CzyTest = zlecenie.czyTest ? 1 : 0;
-    PakietXml = zlecenie.pakietXml;
-    NumerWierszaPakietu = zlecenie.numerWierszaPakietu;
-    WartosciDomyslne = zlecenie.wartosciDomyslne;
-    IdKth = zlecenie.idKth;
-    PokazWynik = zlecenie.pokazWynik;
-    DrukujBezPodgladu = zlecenie.drukujBezPodgladu;
-    Drukarka = zlecenie.drukarka;
+    m_zlecenie = zlecenie;
+    const bool zwolnij = m_zlecenie.zwolnij;
     m_logOtwarty = false;
     bool wynik = false;
     try {
-        const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(ID_AN, CzyTest);
+        const QVector<NaglowekAnalizy> an = m_czytnik.naglowki(m_zlecenie.idAnalizy, m_zlecenie.czyTest ? 1 : 0);
         if (!an.isEmpty()) {
             TypAnalizy = rodzajAnalizy(an.first().ID_AN_TYP);
             NazwaAnalizy = an.first().NAZWA;
         }
         if (an.size() != 1) {
-            dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(ID_AN));
+            dodajKomunikat(QStringLiteral("Brak analizy o podanym ID: %1.").arg(m_zlecenie.idAnalizy));
         } else {
             wczytajNaglowek(an.first());
-            const bool parametryOk = przygotujParametry(Tryb);
-            if (parametryOk && zlecenie.wykonaj)
+            const bool parametryOk = przygotujParametry(m_zlecenie.tryb);
+            if (parametryOk && m_zlecenie.wykonaj)
                 wynik = wykonajIZapiszLog(zwolnij);
             else if (parametryOk)
                 wynik = true;
@@ -96,7 +91,7 @@ void TDM_An::wczytajNaglowek(const NaglowekAnalizy& n)
 
 bool TDM_An::przygotujParametry(TrybUruchomienia tryb)
 {
-    const std::vector<ParametrWejsciowy> definicje = m_czytnik.parametry(IdAnalizy);
+    const std::vector<ParametrWejsciowy> definicje = m_czytnik.parametry(m_zlecenie.idAnalizy);
     if (definicje.empty())
         return true;
     LiczbaParametrow = int(definicje.size());
@@ -109,7 +104,7 @@ bool TDM_An::przygotujParametry(TrybUruchomienia tryb)
 // The values by the run's mode: defaults, the window, the web service's or the server's packet.
 bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, TrybUruchomienia tryb)
 {
-    if (WartosciDomyslne) {
+    if (m_zlecenie.wartosciDomyslne) {
         budujParametry(definicje, true);
         if (!m_parametry)
             throw DbError(QStringLiteral("Wartości domyślne parametrów nie są dostępne."));
@@ -126,14 +121,14 @@ bool TDM_An::pobierzParametry(const std::vector<ParametrWejsciowy>& definicje, T
         }
         RaportJakoTabela = p.raportJakoTabela;
     } else if (tryb == TrybUruchomienia::WebService) {
-        if (PakietXml.isEmpty()) {
+        if (m_zlecenie.pakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z WebService."));
             return false;
         }
         budujParametry(definicje, true);
         wczytajPakietWS();
     } else if (tryb != TrybUruchomienia::ZProgramu) {
-        if (PakietXml.isEmpty()) {
+        if (m_zlecenie.pakietXml.isEmpty()) {
             dodajKomunikat(QStringLiteral("Brak wartości parametrów otrzymanych z UDX Serwer."));
             return false;
         }
@@ -168,14 +163,17 @@ bool TDM_An::wykonajIZapiszLog(bool zwolnij)
 
 void TDM_An::zglosBladUruchomienia(const std::exception& e, bool zwolnij)
 {
-    const QString t = tekstBledu(e);
-    dodajKomunikat(t);
+    const OpisNiepowodzenia blad = OpisNiepowodzenia::z(e);
+    dodaj(blad);
+    const QString t = blad.calosc();
     m_przebieg.wycofaj();
     if (m_logOtwarty) {
         try {
             zapiszLog(&t);
         } catch (const std::exception& e2) {
-            dodajKomunikat(QStringLiteral("Błąd zapisu dziennika uruchomień: ") + tekstBledu(e2));
+            OpisNiepowodzenia zapis = OpisNiepowodzenia::z(e2);
+            zapis.tekst.prepend(QStringLiteral("Błąd zapisu dziennika uruchomień: "));
+            dodaj(zapis);
         }
     }
     if (zwolnij)
@@ -222,7 +220,7 @@ void TDM_An::UstawParametr(const QString& nazwa, bool wymagany, const Value& war
 
 void TDM_An::wczytajPakietWS()
 {
-    const ResultSet pakiet = wczytajPakietXml(PakietXml);
+    const ResultSet pakiet = wczytajPakietXml(m_zlecenie.pakietXml);
     const int id = pakiet.fieldIndex(QStringLiteral("ID_AN_PARAM"));
     const int wartosc = pakiet.fieldIndex(QStringLiteral("WARTOSC"));
     if (id < 0 || wartosc < 0)
@@ -235,8 +233,8 @@ void TDM_An::wczytajPakietWS()
 
 void TDM_An::wczytajPakietSerwera()
 {
-    const ResultSet pakiet = wczytajPakietXml(PakietXml);
-    const int w = NumerWierszaPakietu - 1;
+    const ResultSet pakiet = wczytajPakietXml(m_zlecenie.pakietXml);
+    const int w = m_zlecenie.numerWierszaPakietu - 1;
     if (w < 0 || w >= pakiet.rows.size())
         return;
     const Row& r = pakiet.rows[w];
@@ -249,8 +247,8 @@ void TDM_An::wczytajPakietSerwera()
 
 void TDM_An::PrzygotujAnalize()
 {
-    m_przebieg.ustawTryb(Tryb, IdKth);
-    m_przebieg.przygotuj(m_czytnik, IdAnalizy);
+    m_przebieg.ustawTryb(m_zlecenie.tryb, m_zlecenie.idKth);
+    m_przebieg.przygotuj(m_czytnik, m_zlecenie.idAnalizy);
 }
 
 QString TDM_An::ZnakCytatu() const { return JezykSkryptu == 0 ? QStringLiteral("'") : QStringLiteral("\""); }
@@ -271,14 +269,14 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         if (SzablonWczytany)
             podlaczZbioryRaportu();
         if (m_naglowek.DO_TABELI == 1)
-            m_przebieg.zapiszDoTabeli(IdAnalizy, glowny, m_naglowek.ID_ZAPYTANIA_WYN);
+            m_przebieg.zapiszDoTabeli(m_zlecenie.idAnalizy, glowny, m_naglowek.ID_ZAPYTANIA_WYN);
 
         prezentuj(glowny);
 
         m_przebieg.zatwierdz();
         return true;
     } catch (const std::exception& e) {
-        dodajKomunikat(tekstBledu(e));
+        dodaj(OpisNiepowodzenia::z(e));
         m_przebieg.wycofaj();
         return false;
     }
@@ -286,13 +284,13 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
 
 void TDM_An::wczytajSzablon()
 {
-    const std::optional<QString> szablon = m_czytnik.szablon(IdRaportu);
+    const std::optional<QString> szablon = m_czytnik.szablon(m_zlecenie.idRaportu);
     if (!szablon) {
         if (!BezRaportu)
             throw DbError(
                 QStringLiteral(
                     "Dla analizy graficznej brakuje raportu o podanym ID: %1 lub raport ma ustawioną flagę Aktywny na NIE.")
-                    .arg(IdRaportu));
+                    .arg(m_zlecenie.idRaportu));
     } else {
         if (!m_raport)
             throw DbError(QStringLiteral("Wydruk analizy graficznej nie jest dostępny."));
@@ -338,12 +336,13 @@ void TDM_An::prezentuj(int glowny)
     if (RaportJakoTabela && rodzaj == RodzajAnalizy::Graficzna)
         rodzaj = RodzajAnalizy::Tabelaryczna;
     ZapytanieAnalizy& g = *m_przebieg.Zapytania[size_t(glowny)];
-    if ((Tryb == TrybUruchomienia::OknoParametrow || Tryb == TrybUruchomienia::ZProgramu) && PokazWynik) {
+    const TrybUruchomienia tryb = m_zlecenie.tryb;
+    if ((tryb == TrybUruchomienia::OknoParametrow || tryb == TrybUruchomienia::ZProgramu) && m_zlecenie.pokazWynik) {
         if (rodzaj == RodzajAnalizy::Graficzna) {
             if (!SzablonWczytany)
                 return;
-            if (DrukujBezPodgladu)
-                m_raport->drukuj(Drukarka);
+            if (m_zlecenie.drukujBezPodgladu)
+                m_raport->drukuj(m_zlecenie.drukarka);
             else
                 m_raport->pokaz();
             return;

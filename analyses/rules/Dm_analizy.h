@@ -6,6 +6,7 @@
 // the result look is theirs to know (analyses/OpcjePrezentacji.h).
 #include "analyses/rules/CzytnikDefinicji.h"
 #include "analyses/rules/DziennikUruchomien.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/rules/ParametrWejsciowy.h"
 #include "analyses/rules/PrzebiegAnalizy.h"
 #include "analyses/rules/TrybUruchomienia.h"
@@ -44,7 +45,7 @@ public:
     // text p.opis, the table choice only for a graphic analysis); fills each
     // parameter's Wartosc and TekstWyswietlany and p.raportJakoTabela. false = cancelled.
     virtual bool pobierzWartosci(ParametryAnalizy& p) = 0;
-    // The parameters' default values (WartosciDomyslne).
+    // The parameters' default values (the request's wartosciDomyslne).
     virtual void wczytajDomyslne(ParametryAnalizy& p) = 0;
     // Evaluates the computed parameters (CzyWzor) in order.
     virtual void obliczParametry(ParametryAnalizy& p) = 0;
@@ -78,8 +79,9 @@ class TDM_An : public QObject {
 public:
     // The version label is the context's program version followed by the UDX engine
     // number in brackets; runs are logged as program 4. Connects to UDX_SYS; a failure
-    // escapes to the caller (DbError). The attachments come from the context's pool
-    // (polaczeniaAnaliz) when it has one, and go back to it with the engine.
+    // escapes to the caller (DbError). The context's ORVEN connection stands for the
+    // registered database the settings name (idBazyUdx); the other attachments come from
+    // the context's pool (polaczeniaAnaliz) when it has one, and go back to it with the engine.
     TDM_An(const wspolne::Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner = nullptr);
     ~TDM_An() override;
 
@@ -99,10 +101,12 @@ public:
     bool RozwinMakroPSTR(int indeks, bool odswiez) { return m_przebieg.RozwinMakroPSTR(indeks, odswiez); }
     QString ZnakCytatu() const;
 
-    // What the last run answered: its message lines (empty on success), the result
-    // handed over (a packet or a PDF in Base64), and whether the viewer was closed with
-    // OK on which page.
+    // What the last run answered: its message lines (empty on success; the engine's own
+    // words too, as the run log keeps them), what of them the clerk's box shows, the
+    // result handed over (a packet or a PDF in Base64), and whether the viewer was closed
+    // with OK on which page.
     const QString& komunikat() const { return Komunikat; }
+    const OpisNiepowodzenia& opisNiepowodzenia() const { return m_opis; }
     const QString& wynik() const { return Wynik; }
     bool wybrano() const { return Wybrano; }
     int wybranaZakladka() const { return WybranaZakladka; }
@@ -123,34 +127,25 @@ public:
     const std::vector<std::unique_ptr<ZapytanieAnalizy>>& zapytania() const { return m_przebieg.Zapytania; }
 
 private:
-    int CzyTest = 0;
-
-    int IdAnalizy = 0, IdRaportu = 0;
-    TrybUruchomienia Tryb = TrybUruchomienia::OknoParametrow;
-    int IdUzytkownika = -1;
+    ZlecenieUruchomienia m_zlecenie; // the run asked last
     QString Komunikat;
+    OpisNiepowodzenia m_opis;
     QString OpisWersji;
     int NumerProgramu = 4;
-    int IdKth = 0;
-    QString PakietXml;
-    int NumerWierszaPakietu = -1;
     std::vector<ParametrWejsciowy> Parametry;
     int LiczbaParametrow = 0;
-    bool WartosciDomyslne = false;
     RodzajAnalizy TypAnalizy = RodzajAnalizy::Nieznany;
     bool SzablonWczytany = false;
     bool BezRaportu = false;
     QString Wynik;
     int JezykSkryptu = 0;
     QString NazwaAnalizy, OpisAnalizy;
-    bool DrukujBezPodgladu = false;
-    QString Drukarka;
-    bool PokazWynik = true;
     bool Wybrano = false;
     int WybranaZakladka = -1;
     bool RaportJakoTabela = false;
 
     void dodajKomunikat(const QString& linia);
+    void dodaj(OpisNiepowodzenia o);
     ParametryAnalizy doOknaParametrow()
     {
         return {NazwaAnalizy, OpisAnalizy, TypAnalizy, Parametry, m_conAn, RaportJakoTabela};

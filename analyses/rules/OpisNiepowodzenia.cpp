@@ -1,39 +1,61 @@
 #include "analyses/rules/OpisNiepowodzenia.h"
 
-#include <QRegularExpression>
-#include <QStringList>
-
 namespace orven::analizy {
 
 namespace {
 
-bool slowaSilnika(const QString& akapit)
+QString polacz(const QString& a, const QString& b)
 {
-    static const QRegularExpression polskie(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
-    static const QRegularExpression dalszaLinia(QStringLiteral("\n-"));
-    return !akapit.contains(polskie) || akapit.contains(dalszaLinia);
+    if (a.isEmpty())
+        return b;
+    return b.isEmpty() ? a : a + QLatin1Char('\n') + b;
+}
+
+// The cause's code, detail and whether it was told, on the error that names it.
+DbError zPrzyczyna(const QString& tekst, const DbError* przyczyna, const QString& szczegoly)
+{
+    DbError e(tekst, przyczyna ? przyczyna->gdsCode() : 0, przyczyna ? przyczyna->sqlCode() : 0);
+    e.withDetail(szczegoly);
+    if (przyczyna && przyczyna->shown())
+        e.markShown();
+    return e;
 }
 
 } // namespace
 
-OpisNiepowodzenia opisNiepowodzenia(const QString& komunikat)
+OpisNiepowodzenia OpisNiepowodzenia::z(const std::exception& e)
 {
-    static const QString naglowek = QStringLiteral("Błąd połączenia z bazą: ");
-    const qsizetype poczatek = komunikat.startsWith(naglowek) ? 0 : komunikat.indexOf(QLatin1Char('\n') + naglowek);
-    if (poczatek < 0)
-        return {komunikat, {}};
-    // The error's text runs from the line after the database's name to the end: the run
-    // stopped there.
-    const qsizetype koniecLinii = komunikat.indexOf(QLatin1Char('\n'), poczatek + 1);
-    if (koniecLinii < 0)
-        return {komunikat, {}};
-    QStringList nasze, silnika;
-    for (const QString& akapit : komunikat.mid(koniecLinii + 1).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
-        (slowaSilnika(akapit) ? silnika : nasze) << akapit.trimmed();
-    QString tekst = komunikat.left(koniecLinii);
-    if (!nasze.isEmpty())
-        tekst += QLatin1Char('\n') + nasze.join(QStringLiteral("\n\n"));
-    return {tekst, silnika.join(QLatin1Char('\n'))};
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return {db->text(), db->detail(), db->shown()};
+    return {QString::fromUtf8(e.what()), {}, false};
+}
+
+QString OpisNiepowodzenia::calosc() const { return polacz(tekst, szczegoly); }
+
+void OpisNiepowodzenia::dodaj(const OpisNiepowodzenia& o)
+{
+    tekst = polacz(tekst, o.tekst);
+    szczegoly = polacz(szczegoly, o.szczegoly);
+    pokazany = pokazany || o.pokazany;
+}
+
+DbError bladNazwany(const QString& zdanie, const std::exception& przyczyna)
+{
+    const auto* db = dynamic_cast<const DbError*>(&przyczyna);
+    const QString nasze = db ? db->ownText() : QString::fromUtf8(przyczyna.what());
+    return zPrzyczyna(polacz(zdanie, nasze), db, db ? db->engineWords() : QString());
+}
+
+DbError bladPolaczenia(const QString& nazwaBazy, const std::exception& przyczyna)
+{
+    return bladNazwany(QStringLiteral("Błąd połączenia z bazą: ") + nazwaBazy, przyczyna);
+}
+
+DbError bladKroku(const QString& zdanie, const std::exception& przyczyna)
+{
+    const auto* db = dynamic_cast<const DbError*>(&przyczyna);
+    return zPrzyczyna(zdanie + QLatin1Char('\n') + (db ? db->text() : QString::fromUtf8(przyczyna.what())), db,
+                      db ? db->detail() : QString());
 }
 
 } // namespace orven::analizy

@@ -1,4 +1,5 @@
 #include "analyses/rules/PrzebiegAnalizy.h"
+#include "analyses/rules/OpisNiepowodzenia.h"
 #include "analyses/rules/TabelaWartosciIN.h"
 #include "analyses/rules/TabelaWynikowa.h"
 #include "platform/data/DbError.h"
@@ -20,8 +21,6 @@ const QString kSqlListaTabel
 const QString kSqlWejsciaProcedury
     = QStringLiteral("select trim(rdb$parameter_name) from rdb$procedure_parameters "
                      "where rdb$procedure_name = :NAZWA and rdb$parameter_type = 0 order by rdb$parameter_number");
-
-QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Upper case in the range a-z only, as the names of parameters are compared.
 QString wielkieAscii(const QString& s)
@@ -214,19 +213,22 @@ void PrzebiegAnalizy::ustalZrodlaPoziomow()
 void PrzebiegAnalizy::otworzBazy()
 {
     for (auto& b : Bazy) {
-        if (b->pozyczona || b->transakcja->active())
+        // A host's transaction is the host's to start.
+        if (b->transakcja->active() || b->transakcja != b->wlasnaTransakcja.get())
             continue;
         try {
-            if (!firebird(b->sterownik))
-                throw DbError(
-                    QStringLiteral(
-                        "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
-                        .arg(b->sterownik));
-            // A kept attachment is open already (a lost one opens again with the transaction).
-            b->polaczenie->open();
+            if (!b->pozyczona) {
+                if (!firebird(b->sterownik))
+                    throw DbError(
+                        QStringLiteral(
+                            "Sterownik %1 nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).")
+                            .arg(b->sterownik));
+                // A kept attachment is open already (a lost one opens again with the transaction).
+                b->polaczenie->open();
+            }
             b->transakcja->start();
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + tekstBledu(e));
+            throw bladPolaczenia(b->nazwa, e);
         }
     }
 }
@@ -378,7 +380,7 @@ void PrzebiegAnalizy::wykonajZapytaniaPomocnicze(bool szablon)
             RozwinMakroPSTR(int(i), false);
             otworzZapytanie(z);
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
+            throw bladKroku(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q, e);
         }
         if (z.maProcPo)
             wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, false);
@@ -401,8 +403,7 @@ void PrzebiegAnalizy::wykonajZapytaniaWynikowe(bool szablon)
             if (z.maProcDlaKazdego)
                 procDlaKazdego(z);
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n')
-                          + tekstBledu(e));
+            throw bladKroku(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q, e);
         }
         z.daneRaportu = z.RAPORT && szablon;
     }
@@ -490,15 +491,15 @@ void PrzebiegAnalizy::zapiszTabeleWynikowa(int idAn, const ZapytanieAnalizy& glo
 void PrzebiegAnalizy::zatwierdz()
 {
     for (auto& b : Bazy)
-        if (!b->pozyczona && b->transakcja->active())
-            b->transakcja->commit();
+        if (b->wlasnaTransakcja && b->wlasnaTransakcja->active())
+            b->wlasnaTransakcja->commit();
 }
 
 void PrzebiegAnalizy::wycofaj()
 {
     for (auto& b : Bazy)
-        if (!b->pozyczona && b->transakcja && b->transakcja->active())
-            b->transakcja->rollback();
+        if (b->wlasnaTransakcja && b->wlasnaTransakcja->active())
+            b->wlasnaTransakcja->rollback();
 }
 
 void PrzebiegAnalizy::Odswiez()
@@ -525,12 +526,7 @@ void PrzebiegAnalizy::Zwolnij()
     for (auto& z : Zapytania)
         m_zwolnione.push_back(std::move(z));
     Zapytania.clear();
-    for (auto& b : Bazy) {
-        if (b->pozyczona)
-            continue;
-        if (b->transakcja->active())
-            b->transakcja->commit();
-    }
+    zatwierdz();
     // The run's own attachments close with their records; lent ones go back to the pool.
     Bazy.clear();
     Poziomy.clear();

@@ -117,10 +117,10 @@ public:
         char buf[4096];
         util()->formatStatus(buf, sizeof buf, &m_wrap);
         QString text = decodeText(buf, qsizetype(std::strlen(buf)), coding).trimmed();
-        if (!context.isEmpty())
-            text = context + QStringLiteral(": ") + text;
         const int sqlCode = v ? int(isc_sqlcode(v)) : 0;
-        return DbError(text, gds, sqlCode);
+        if (!context.isEmpty())
+            return DbError(context + QStringLiteral(": ") + text, gds, sqlCode);
+        return DbError::fromEngine(text, gds, sqlCode);
     }
 
 private:
@@ -1387,13 +1387,13 @@ void Connection::open()
         const bool siec = e.gdsCode() == KodBledu::BladSieci || e.gdsCode() == KodBledu::PolaczenieOdrzucone
             || e.gdsCode() == KodBledu::BladOdczytuPolaczenia;
         if (!m_params.embedded() && limit > 0 && siec && czas.elapsed() >= limit * 1000 - 250)
-            d->raise(DbError(QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s. Sprawdź, czy serwer "
-                                            "Firebird działa pod tym adresem, albo zwiększ limit czasu połączenia "
-                                            "(LimitCzasuPolaczenia w sekcji [GLOBALNE] pliku ustawień).\n\n%3")
-                                 .arg(m_params.server)
-                                 .arg(limit)
-                                 .arg(e.text()),
-                             e.gdsCode(), e.sqlCode()));
+            d->raise(DbError::quoting(
+                QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s. Sprawdź, czy serwer Firebird "
+                               "działa pod tym adresem, albo zwiększ limit czasu połączenia (LimitCzasuPolaczenia "
+                               "w sekcji [GLOBALNE] pliku ustawień).")
+                    .arg(m_params.server)
+                    .arg(limit),
+                e.text(), e.gdsCode(), e.sqlCode()));
         d->raise(e);
     }
 }

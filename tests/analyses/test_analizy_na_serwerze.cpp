@@ -1,6 +1,7 @@
-// The program on a Firebird server, as a hand-edited Orven_Sys.ini names it: the start
-// writes the server and protocol it uses into UDX_SYS's registry row of the ORVEN
-// database, and an analysis opening the database from that row runs. Each start runs
+// The program on a Firebird server, as each workstation's Orven_Sys.ini names it: an
+// analysis works in the ORVEN database the program works in, reached with the
+// workstation's own settings, whatever UDX_SYS's shared registry row holds besides the
+// path; the start writes only the path there, and only where it differs. Each case runs
 // on its own private server (scripts/fbserver), over the demo databases copied there.
 #include "analyses/Fm_an_run.h"
 #include "analyses/Fm_wynik.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,39 +66,43 @@ protected:
         }
         orven = serwer.parametry(serwer.plik(QFileInfo(pliki->orven).fileName()));
         udxSys = serwer.parametry(serwer.plik(QFileInfo(pliki->udxSys).fileName()));
-        // The registry row as the UDX system left it: the database's user and password,
-        // the file of a single workstation opened by the embedded engine.
+        udxWyn = serwer.plik(QFileInfo(pliki->udxWyn).fileName());
+        // The registry row as the UDX system left it: the file of a single workstation
+        // opened by the embedded engine, no password.
         Connection udx;
         udx.open(udxSys);
         test::execCommitted(udx,
-                            "UPDATE DEF_DB SET DB_USER = :U, DB_PASS = :P, DB_SERVER = NULL, DB_PROTOCOL = 'Local' "
-                            "WHERE ID_DEF_DB = :ID",
-                            {{"U", orven.userName}, {"P", orven.password}, {"ID", kDemoOrvenRegistryId}});
-        // The settings file edited by hand to name the server.
-        ASSERT_TRUE(QDir::setCurrent(folder.path()));
-        QFile ini(folder.filePath("Orven_Sys.ini"));
+                            "UPDATE DEF_DB SET DB_NAME = :B, DB_USER = 'SYSDBA', DB_PASS = NULL, DB_SERVER = NULL, "
+                            "DB_PROTOCOL = 'Local' WHERE ID_DEF_DB = :ID",
+                            {{"B", pliki->orven}, {"ID", kDemoOrvenRegistryId}});
+    }
+    void TearDown() override
+    {
+        zakoncz();
+        QDir::setCurrent(poprzedni);
+    }
+
+    // A workstation's settings file, edited by hand to name the server as `nazwaSerwera`.
+    void ustawRecznie(const QTemporaryDir& stanowisko, const QString& nazwaSerwera)
+    {
+        QFile ini(stanowisko.filePath("Orven_Sys.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=%1\n[WspolnySerwer]\nSerwer=%2\n"
                                  "Protocol=TCPIP\nUserName=%3\nPassword=%4\n[OrvenSerwer]\nDatabase_Orven=%5\n"
                                  "[UDXSerwer]\nDatabase_SYS=%6\nDatabase_WYN=%7\n")
                       .arg(kDemoOrvenRegistryId)
-                      .arg(orven.server, orven.userName, orven.password, orven.database, udxSys.database,
-                           serwer.plik(QFileInfo(pliki->udxWyn).fileName()))
+                      .arg(nazwaSerwera, orven.userName, orven.password, orven.database, udxSys.database, udxWyn)
                       .toUtf8());
     }
-    void TearDown() override
-    {
-        dm.reset();
-        wstepne.reset();
-        if (!poprzedni.isEmpty())
-            QDir::setCurrent(poprzedni);
-    }
 
-    // The start as the program makes it, then the launcher's run of a demo analysis.
-    void uruchomProgram()
+    // The program started in the workstation's folder as its shortcut starts it.
+    void uruchomProgram(const QTemporaryDir& stanowisko)
     {
+        zakoncz();
+        ASSERT_TRUE(QDir::setCurrent(stanowisko.path()));
         if (GetParam().start == Start::ModulDanych) {
-            dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + folder.filePath("Orven_Sys.ini")});
+            dm = std::make_unique<TDataModule1>(nullptr,
+                                                QStringList {"/INISYS:" + stanowisko.filePath("Orven_Sys.ini")});
             dm->DataModuleCreate();
         } else {
             wstepne = std::make_unique<powloka::PolaczenieWstepne>(TDataModule1::SciezkaUstawien({}));
@@ -104,6 +110,31 @@ protected:
             dm->DokonczStart();
         }
         dm->IdUzytkownika = 1;
+    }
+    void zakoncz()
+    {
+        dm.reset();
+        wstepne.reset();
+    }
+
+    // The launcher's run of a demo analysis: the rows its viewer shows (-1: none shown).
+    int skladkiWedlugGmin()
+    {
+        Tform_an_run w(dm->kontekst, nullptr, 1);
+        w.FormActivate();
+        EXPECT_TRUE(w.q_an_gr->locate(QStringLiteral("GRUPA"), Value(QStringLiteral("Składki i należności"))));
+        EXPECT_TRUE(w.q_an->locate(QStringLiteral("NAZWA"), Value(QStringLiteral("Składki według gmin"))));
+        ui::ScriptedModal modal;
+        int wierszy = -1;
+        modal.push([&](QDialog* d) {
+            auto* v = qobject_cast<Tform_wynik*>(d);
+            EXPECT_NE(v, nullptr);
+            if (v)
+                wierszy = v->siatki[0]->dataset()->rowCount();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(w.ACT_RUNExecute());
+        return wierszy;
     }
 
     Value rejestr(const QString& kolumna)
@@ -113,13 +144,22 @@ protected:
         return test::scalarCommitted(
             udx, QStringLiteral("SELECT %1 FROM DEF_DB WHERE ID_DEF_DB = %2").arg(kolumna).arg(kDemoOrvenRegistryId));
     }
+    // The row's columns the start must leave as the UDX system left them.
+    void rejestrBezAdresu()
+    {
+        EXPECT_TRUE(rejestr("DB_SERVER").isNull());
+        EXPECT_EQ(rejestr("DB_PROTOCOL").toString(), QStringLiteral("Local"));
+        EXPECT_TRUE(rejestr("DB_PASS").isNull());
+    }
 
     static QTemporaryDir* demo;
     static DemoFiles* pliki;
     test::SerwerPrywatny serwer;
-    QTemporaryDir folder;
+    // The workstations' folders, each with its settings file; the program runs in one.
+    QTemporaryDir naSerwerze, zSieci;
     const QString poprzedni = QDir::currentPath();
     ConnectionParams orven, udxSys;
+    QString udxWyn;
     std::unique_ptr<powloka::PolaczenieWstepne> wstepne;
     std::unique_ptr<TDataModule1> dm;
 };
@@ -128,42 +168,65 @@ DemoFiles* AnalizaNaSerwerze::pliki = nullptr;
 
 } // namespace
 
-TEST_P(AnalizaNaSerwerze, TheStartPointsTheRegistryRowAtTheServerAndAnAnalysisRuns)
+// One workstation on the server's machine names it by its address, another by a host
+// name: each starts in turn and runs an analysis, and neither start changes the row's
+// address, protocol or password.
+TEST_P(AnalizaNaSerwerze, TwoWorkstationsNamingTheServerApartEachRunAnAnalysis)
 {
+    ASSERT_TRUE(orven.server.startsWith(QStringLiteral("127.0.0.1/"))) << orven.server.toStdString();
+    ustawRecznie(naSerwerze, orven.server);
+    ustawRecznie(zSieci, QString(orven.server).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")));
     ui::ScriptedMessages msgs;
-    uruchomProgram();
+
+    uruchomProgram(naSerwerze);
     EXPECT_FALSE(dm->StopPracy) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(rejestr("DB_NAME").toString(), orven.database);
-    EXPECT_EQ(rejestr("DB_SERVER").toString(), orven.server);
-    EXPECT_EQ(rejestr("DB_PROTOCOL").toString(), QStringLiteral("TCPIP"));
+    rejestrBezAdresu();
+    EXPECT_GT(skladkiWedlugGmin(), 0);
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.texts().join(" | ").toStdString() << " / "
+                                        << msgs.entries.value(0).detail.toStdString();
 
-    Tform_an_run w(dm->kontekst, nullptr, 1);
-    w.FormActivate();
-    ASSERT_TRUE(w.q_an_gr->locate(QStringLiteral("GRUPA"), Value(QStringLiteral("Składki i należności"))));
-    ASSERT_TRUE(w.q_an->locate(QStringLiteral("NAZWA"), Value(QStringLiteral("Składki według gmin"))));
-    ui::ScriptedModal modal;
-    int wierszy = -1;
-    modal.push([&](QDialog* d) {
-        auto* v = qobject_cast<Tform_wynik*>(d);
-        EXPECT_NE(v, nullptr);
-        if (v)
-            wierszy = v->siatki[0]->dataset()->rowCount();
-        return int(QDialog::Accepted);
-    });
-    EXPECT_TRUE(w.ACT_RUNExecute()) << msgs.last().toStdString() << " / " << msgs.entries.value(0).detail.toStdString();
-    EXPECT_GT(wierszy, 0);
-    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.texts().join(" | ").toStdString();
-
-    // Started again as it is: the row is as the program uses it, nothing is written.
-    dm.reset();
-    wstepne.reset();
-    Connection udx;
-    udx.open(udxSys);
-    test::execCommitted(udx, "CREATE EXCEPTION E_REJESTR 'rejestr zapisany'");
-    test::execCommitted(udx, "CREATE TRIGGER DEF_DB_BU FOR DEF_DB BEFORE UPDATE AS BEGIN EXCEPTION E_REJESTR; END");
-    uruchomProgram();
+    // The other workstation finds the path as it has it: its start writes nothing.
+    {
+        Connection udx;
+        udx.open(udxSys);
+        test::execCommitted(udx, "CREATE EXCEPTION E_REJESTR 'rejestr zapisany'");
+        test::execCommitted(udx, "CREATE TRIGGER DEF_DB_BU FOR DEF_DB BEFORE UPDATE AS BEGIN EXCEPTION E_REJESTR; END");
+    }
+    uruchomProgram(zSieci);
     EXPECT_FALSE(dm->StopPracy) << msgs.texts().join(" | ").toStdString();
-    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_GT(skladkiWedlugGmin(), 0);
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.texts().join(" | ").toStdString() << " / "
+                                        << msgs.entries.value(0).detail.toStdString();
+    rejestrBezAdresu();
+}
+
+// A workstation set up by Orven_DBConfig's fields alone, without its "..." beside
+// "ID bazy ORVEN": the program started on the file it saved runs an analysis.
+TEST_P(AnalizaNaSerwerze, ASetUpByTheConfigurationProgramsFieldsRunsAnAnalysis)
+{
+    const QTemporaryDir& stanowisko = naSerwerze;
+    QProcess konfiguracja;
+    konfiguracja.setWorkingDirectory(stanowisko.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    konfiguracja.setProcessEnvironment(env);
+    konfiguracja.start(QStringLiteral(ORVEN_USTAWIENIA_Z_POL),
+                       {orven.server, QStringLiteral("TCPIP"), orven.userName, orven.password, orven.database,
+                        udxSys.database, udxWyn});
+    ASSERT_TRUE(konfiguracja.waitForFinished(60000));
+    ASSERT_EQ(konfiguracja.exitCode(), 0)
+        << konfiguracja.readAllStandardOutput().toStdString() << konfiguracja.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(stanowisko.filePath("Orven_Sys.ini")));
+
+    ui::ScriptedMessages msgs;
+    uruchomProgram(stanowisko);
+    EXPECT_FALSE(dm->StopPracy) << msgs.texts().join(" | ").toStdString();
+    EXPECT_GT(skladkiWedlugGmin(), 0);
+    EXPECT_TRUE(msgs.entries.isEmpty()) << msgs.texts().join(" | ").toStdString() << " / "
+                                        << msgs.entries.value(0).detail.toStdString();
+    EXPECT_EQ(rejestr("DB_NAME").toString(), orven.database);
+    rejestrBezAdresu();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starty, AnalizaNaSerwerze, ::testing::ValuesIn(kPrzypadki),

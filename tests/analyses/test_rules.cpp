@@ -364,7 +364,8 @@ TEST(WidokWyniku, RefreshFigures)
 }
 
 // A failed run as the clerk reads it: the registered database named in Polish, our own
-// sentences kept, the engine's status lines (English, "-" continuations) in the detail only.
+// sentences kept, the engine's status lines (English, "-" continuations) in the detail
+// only, each told apart where it arose, whatever letters it holds.
 TEST(OpisNiepowodzenia, TheEnginesWordsGoToTheDetail)
 {
     const QString polaczenie = QStringLiteral("Błąd połączenia z bazą: ORVEN");
@@ -377,27 +378,63 @@ TEST(OpisNiepowodzenia, TheEnginesWordsGoToTheDetail)
         = QStringLiteral("Sterownik MSSQL nie jest obsługiwany: ten program łączy się tylko z bazami Firebird (IB).");
     const QString limit = QStringLiteral("Serwer bazy danych srv nie odpowiedział w ciągu 10 s.");
     const QString siec = QStringLiteral("Unable to complete network request to host \"srv\".");
+    const QString utracone = QStringLiteral("Utracono połączenie z bazą danych:\nsrv:/srv/dane/orven.fdb\n\n"
+                                            "Operacja nie została wykonana.");
+    const long kodSieci = KodBledu::BladSieci;
     struct Przypadek {
         const char* nazwa;
-        QString komunikat, tekst, szczegoly;
+        QString przed; // a line of the run before the failure
+        DbError blad; // as the run raises it
+        QString tekst, szczegoly;
     };
     const Przypadek przypadki[] = {
-        {"the database held by a server", polaczenie + "\n" + zajety, polaczenie, zajety},
-        {"a Polish letter in the engine's path", polaczenie + "\n" + naSerwerze, polaczenie, naSerwerze},
-        {"our refusal stays", polaczenie + "\n" + sterownik, polaczenie + "\n" + sterownik, {}},
-        {"our sentence stays, the engine's goes", polaczenie + "\n" + limit + "\n\n" + siec, polaczenie + "\n" + limit,
+        {"the database held by a server",
+         {},
+         bladPolaczenia("ORVEN", DbError::fromEngine(zajety, 335544344, -902)),
+         polaczenie,
+         zajety},
+        {"a Polish letter in the engine's path",
+         {},
+         bladPolaczenia("ORVEN", DbError::fromEngine(naSerwerze, 335544344, -902)),
+         polaczenie,
+         naSerwerze},
+        {"our refusal stays", {}, bladPolaczenia("ORVEN", DbError(sterownik)), polaczenie + "\n" + sterownik, {}},
+        {"our sentence stays, the engine's goes",
+         {},
+         bladPolaczenia("ORVEN", DbError::quoting(limit, siec, kodSieci, -902)),
+         polaczenie + "\n" + limit,
          siec},
-        {"after the lines before it", QStringLiteral("Ostrzeżenie.\n") + polaczenie + "\n" + zajety,
+        {"the data layer's loss, its words behind it",
+         {},
+         bladPolaczenia("ORVEN", DbError(utracone, kodSieci, -902).withDetail(siec)),
+         polaczenie + "\n" + utracone,
+         siec},
+        {"after the lines before it", QStringLiteral("Ostrzeżenie."),
+         bladPolaczenia("ORVEN", DbError::fromEngine(zajety, 335544344, -902)),
          QStringLiteral("Ostrzeżenie.\n") + polaczenie, zajety},
         {"another failure as it is",
-         QStringLiteral("Błąd wykonania zapytania wynikowego: WYNIK\n") + siec,
+         {},
+         bladKroku(QStringLiteral("Błąd wykonania zapytania wynikowego: WYNIK"),
+                   DbError::fromEngine(siec, kodSieci, -902)),
          QStringLiteral("Błąd wykonania zapytania wynikowego: WYNIK\n") + siec,
          {}},
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
-        const OpisNiepowodzenia o = opisNiepowodzenia(p.komunikat);
+        OpisNiepowodzenia o {p.przed, {}, false};
+        o.dodaj(OpisNiepowodzenia::z(p.blad));
         EXPECT_EQ(o.tekst, p.tekst);
         EXPECT_EQ(o.szczegoly, p.szczegoly);
+        // The run log keeps every line, the engine's after ours.
+        EXPECT_EQ(OpisNiepowodzenia::z(p.blad).calosc(),
+                  p.szczegoly.isEmpty() ? p.blad.text() : p.blad.text() + "\n" + p.szczegoly);
+        EXPECT_FALSE(o.pokazany);
     }
+    // The engine's code stays; a loss the clerk was asked about already is told no more.
+    DbError odrzucone = DbError(utracone, kodSieci, -902);
+    odrzucone.markShown();
+    const DbError b = bladPolaczenia("ORVEN", odrzucone);
+    EXPECT_EQ(b.gdsCode(), kodSieci);
+    EXPECT_TRUE(b.connectionLost());
+    EXPECT_TRUE(OpisNiepowodzenia::z(bladKroku("Błąd wykonania zapytania: X", b)).pokazany);
 }

@@ -374,8 +374,16 @@ TEST_F(Launcher, GraphicAnalysisParametersStandApart)
     EXPECT_TRUE(nakladki.isEmpty()) << nakladki.join(u'\n').toStdString();
 }
 
+// The ORVEN list is read where the program works, whatever file the registry row names.
 TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
 {
+    const auto sciezkaOrven = [&](const QString& sciezka) {
+        Connection c;
+        c.open(demoParams(files->udxSys));
+        test::execCommitted(c, "update def_db set db_name = :B where id_def_db = :ID",
+                            {{"B", sciezka}, {"ID", kDemoOrvenRegistryId}});
+    };
+    sciezkaOrven(QStringLiteral("/brak/orven.fdb"));
     {
         Connection c;
         c.open(demoParams(files->udxSys));
@@ -396,6 +404,12 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
         Query(tr,
               "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
               "values (2, 'Zla', 50, 'select 1 as x from rdb$database', 'X', 'X') matching (id_lst_zrodla)")
+            .exec();
+        Query(tr,
+              "update or insert into lst_zrodla (id_lst_zrodla, nazwa, id_def_db, zapytanie, nazwa_col, nazwa_col_wys) "
+              "values (3, :N, :DB, 'select nie_ma_takiej from rej_gmin', 'X', 'X') matching (id_lst_zrodla)")
+            .bind("N", QStringLiteral("Zła lista"))
+            .bind("DB", kDemoOrvenRegistryId)
             .exec();
         tr.commit();
     }
@@ -419,14 +433,24 @@ TEST_F(Launcher, ListPickerChoosesARowAndReportsASourceThatFails)
     EXPECT_GT(dobra.Wartosc.toInt(), 0);
     EXPECT_EQ(dobra.KolumnaWartosci, QStringLiteral("ID_GMINA"));
 
+    // A source that fails is told in Polish; the engine's words are the box's detail only.
     Tform_lista zla(dm->kontekst, nullptr);
     EXPECT_FALSE(zla.WybierzWartosc(*dm->con_an, 2));
     ASSERT_EQ(msg.entries.size(), 1);
     EXPECT_FALSE(msg.last().isEmpty());
     EXPECT_FALSE(msg.last().contains("Tajne#Haslo1"));
+    EXPECT_EQ(msg.last(), QStringLiteral("Błąd połączenia z bazą: ZLA"));
+    EXPECT_TRUE(msg.entries[0].detail.contains(QStringLiteral("/brak/takiej/bazy.fdb")))
+        << msg.entries[0].detail.toStdString();
     Tform_lista brak(dm->kontekst, nullptr);
     EXPECT_FALSE(brak.WybierzWartosc(*dm->con_an, 99)); // no such source: nothing shown
     EXPECT_EQ(msg.entries.size(), 1);
+    Tform_lista bledna(dm->kontekst, nullptr);
+    EXPECT_FALSE(bledna.WybierzWartosc(*dm->con_an, 3));
+    ASSERT_EQ(msg.entries.size(), 2);
+    EXPECT_EQ(msg.last(), QStringLiteral("Błąd wykonania zapytania listy: Zła lista"));
+    EXPECT_TRUE(msg.entries[1].detail.contains(QStringLiteral("NIE_MA_TAKIEJ"))) << msg.entries[1].detail.toStdString();
+    sciezkaOrven(files->orven);
 }
 
 // A click on a column title sorts in the Polish order the lists use, whether the column

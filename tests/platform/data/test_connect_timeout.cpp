@@ -73,6 +73,11 @@ TEST(ConnectTimeout, SilentServerEndsInAClearMessage)
                                         .arg(c.timeout)))
                 << e.text().toStdString();
             EXPECT_FALSE(e.text().contains(p.password));
+            // Our sentence and the engine's words it quotes, each apart for a box and its detail.
+            EXPECT_TRUE(e.ownText().startsWith(QStringLiteral("Serwer bazy danych"))) << e.ownText().toStdString();
+            EXPECT_FALSE(e.engineWords().isEmpty());
+            EXPECT_FALSE(e.ownText().contains(e.engineWords()));
+            EXPECT_EQ(e.text(), e.ownText() + QStringLiteral("\n\n") + e.engineWords());
         }
         EXPECT_FALSE(conn.isOpen());
     }
@@ -100,6 +105,9 @@ TEST(ConnectTimeout, RefusedConnectionIsNotCalledATimeout)
     } catch (const DbError& e) {
         EXPECT_LT(t.elapsed(), 2500);
         EXPECT_FALSE(e.text().contains(QStringLiteral("nie odpowiedział"))) << e.text().toStdString();
+        // The engine's own words as they came: nothing of them is ours.
+        EXPECT_EQ(e.engineWords(), e.text());
+        EXPECT_TRUE(e.ownText().isEmpty());
     }
 }
 

@@ -15,13 +15,6 @@ namespace orven::okna {
 
 namespace {
 
-bool edytowany(const Dataset* ds)
-{
-    return ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert;
-}
-
-bool maWiersz(const Dataset* ds) { return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert); }
-
 template <typename W> void podlacz(W* w, Dataset* ds)
 {
     QObject::connect(ds, &Dataset::afterScroll, w, [w] { w->pokaz(); });
@@ -64,7 +57,7 @@ std::optional<Value> liczba(const QString& tekst, const PoleLiczbowe& pole, QStr
 
 QString DbPole::tekstWartosci() const
 {
-    if (!maWiersz(m_ds))
+    if (!m_ds->hasRow())
         return {};
     const int i = m_ds->fieldIndex(m_field);
     if (i < 0)
@@ -74,7 +67,7 @@ QString DbPole::tekstWartosci() const
         return {};
     const FieldDef& f = m_ds->fields()[i];
     if (f.type == FieldType::Numeric) {
-        if (edytowany(m_ds) && !m_maskaEdycji.isEmpty())
+        if (m_ds->isEditing() && !m_maskaEdycji.isEmpty())
             return formatMasked(v.toDecimal(), m_maskaEdycji);
         if (!f.displayFormat.isEmpty())
             return formatMasked(v.toDecimal(), f.displayFormat);
@@ -105,7 +98,7 @@ void DbPole::wpisany()
 {
     if (m_pokazuje)
         return;
-    if (!edytowany(m_ds)) {
+    if (!m_ds->isEditing()) {
         pokaz(); // a browsed row is not changed from here
         return;
     }
@@ -118,11 +111,11 @@ void DbPole::poleZmienione(const QString& field)
         pokaz();
 }
 
-bool DbPole::zmieniony() const { return m_wpisany && maWiersz(m_ds) && tekst() != tekstWartosci(); }
+bool DbPole::zmieniony() const { return m_wpisany && m_ds->hasRow() && tekst() != tekstWartosci(); }
 
 bool DbPole::zapisz(QString* blad)
 {
-    if (!edytowany(m_ds) || !zmieniony())
+    if (!m_ds->isEditing() || !zmieniony())
         return true;
     const int i = m_ds->fieldIndex(m_field);
     if (i < 0)
@@ -156,7 +149,7 @@ bool DbPole::zapisz(QString* blad)
                     etykieta, QStringLiteral("może mieć najwyżej %1 znaków (wpisano %2).").arg(f.size).arg(t.size()));
         } else {
             // An emptied field is left empty (NULL), as the required-field check expects.
-            v = t.isEmpty() ? Value::null(FieldType::String) : Value(t);
+            v = Value::textOrNull(t);
         }
         break;
     }
@@ -240,7 +233,7 @@ bool zapiszPola(QWidget* okno, Dataset* ds, QString* blad)
     // Values are written one by one; a refusal puts back what this call set.
     QVector<QPair<QString, Value>> poprzednie;
     for (DbPole* p : pola) {
-        if (!p->zmieniony() || !edytowany(ds))
+        if (!p->zmieniony() || !ds->isEditing())
             continue;
         poprzednie.push_back({p->field(), ds->value(p->field())});
         if (!p->zapisz(blad)) {
@@ -332,7 +325,7 @@ DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field
         connect(this, &QCheckBox::toggled, this, [this](bool on) {
             if (m_pokazuje)
                 return;
-            if (!edytowany(m_ds)) {
+            if (!m_ds->isEditing()) {
                 pokaz();
                 return;
             }
@@ -343,10 +336,10 @@ DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field
 void DbCheckBox::pokaz()
 {
     m_pokazuje = true;
-    setChecked(!m_field.isEmpty() && maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0
+    setChecked(!m_field.isEmpty() && m_ds->hasRow() && m_ds->fieldIndex(m_field) >= 0
                && m_ds->value(m_field).toInt64() == 1);
     if (m_rodzaj == Rodzaj::Edytowalny)
-        setEnabled(edytowany(m_ds));
+        setEnabled(m_ds->isEditing());
     m_pokazuje = false;
 }
 
@@ -369,7 +362,7 @@ DbRadio::DbRadio(const QString& caption, Dataset* ds, const QString& field,
 
 void DbRadio::wybierz(int wartosc)
 {
-    if (!edytowany(m_ds)) {
+    if (!m_ds->isEditing()) {
         pokaz();
         return;
     }
@@ -380,13 +373,13 @@ void DbRadio::wybierz(int wartosc)
 void DbRadio::pokaz()
 {
     m_pokazuje = true;
-    const bool jest = maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0 && !m_ds->value(m_field).isNull();
+    const bool jest = m_ds->hasRow() && m_ds->fieldIndex(m_field) >= 0 && !m_ds->value(m_field).isNull();
     m_grupa->setExclusive(false);
     for (auto* b : m_grupa->buttons())
         b->setChecked(jest && m_grupa->id(b) == m_ds->value(m_field).toInt());
     m_grupa->setExclusive(true);
     for (auto* b : m_grupa->buttons())
-        b->setEnabled(edytowany(m_ds));
+        b->setEnabled(m_ds->isEditing());
     m_pokazuje = false;
 }
 
@@ -423,7 +416,7 @@ void DbLookupCombo::pokaz()
         return;
     m_pokazuje = true;
     int idx = -1;
-    if (maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0) {
+    if (m_ds->hasRow() && m_ds->fieldIndex(m_field) >= 0) {
         const Value v = m_ds->value(m_field);
         if (!v.isNull()) {
             idx = findData(v.toVariant());
@@ -438,7 +431,7 @@ void DbLookupCombo::pokaz()
 
 void DbLookupCombo::wybierz(const Value& key)
 {
-    if (!edytowany(m_ds)) {
+    if (!m_ds->isEditing()) {
         pokaz();
         return;
     }

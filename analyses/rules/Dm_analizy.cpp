@@ -10,12 +10,6 @@ using namespace orven::wspolne;
 
 namespace orven::analizy {
 
-namespace {
-
-QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-} // namespace
-
 TDM_An::TDM_An(const Kontekst& k, const PolaczeniaAnalizy& bazy, QObject* owner)
     : QObject(owner), m_polaczenieSys(ConnectionPool::take(k.polaczeniaAnaliz, bazy.sys)), m_conAn(*m_polaczenieSys),
       m_przebieg(Parametry, bazy.wyn, k.polaczeniaAnaliz)
@@ -168,14 +162,14 @@ bool TDM_An::wykonajIZapiszLog(bool zwolnij)
 
 void TDM_An::zglosBladUruchomienia(const std::exception& e, bool zwolnij)
 {
-    const QString t = tekstBledu(e);
+    const QString t = errorText(e);
     dodajKomunikat(t);
     m_przebieg.wycofaj();
     if (m_logOtwarty) {
         try {
             zapiszLog(&t);
         } catch (const std::exception& e2) {
-            dodajKomunikat(QStringLiteral("Błąd zapisu dziennika uruchomień: ") + tekstBledu(e2));
+            dodajKomunikat(QStringLiteral("Błąd zapisu dziennika uruchomień: ") + errorText(e2));
         }
     }
     if (zwolnij)
@@ -278,7 +272,7 @@ bool TDM_An::WykonajAnalize(bool /*wykonaj*/)
         m_przebieg.zatwierdz();
         return true;
     } catch (const std::exception& e) {
-        dodajKomunikat(tekstBledu(e));
+        dodajKomunikat(errorText(e));
         m_przebieg.wycofaj();
         return false;
     }

@@ -21,8 +21,6 @@ const QString kSqlWejsciaProcedury
     = QStringLiteral("select trim(rdb$parameter_name) from rdb$procedure_parameters "
                      "where rdb$procedure_name = :NAZWA and rdb$parameter_type = 0 order by rdb$parameter_number");
 
-QString tekstBledu(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // Upper case in the range a-z only, as the names of parameters are compared.
 QString wielkieAscii(const QString& s)
 {
@@ -226,7 +224,7 @@ void PrzebiegAnalizy::otworzBazy()
             b->polaczenie->open();
             b->transakcja->start();
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + tekstBledu(e));
+            throw DbError(QStringLiteral("Błąd połączenia z bazą: ") + b->nazwa + QLatin1Char('\n') + errorText(e));
         }
     }
 }
@@ -378,7 +376,7 @@ void PrzebiegAnalizy::wykonajZapytaniaPomocnicze(bool szablon)
             RozwinMakroPSTR(int(i), false);
             otworzZapytanie(z);
         } catch (const std::exception& e) {
-            throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + tekstBledu(e));
+            throw DbError(QStringLiteral("Błąd wykonania zapytania: ") + z.NAZWA_Q + QLatin1Char('\n') + errorText(e));
         }
         if (z.maProcPo)
             wykonajProcedure(bazaProcedury(z, z.PROC_PO), z.PROC_PO, false);
@@ -402,7 +400,7 @@ void PrzebiegAnalizy::wykonajZapytaniaWynikowe(bool szablon)
                 procDlaKazdego(z);
         } catch (const std::exception& e) {
             throw DbError(QStringLiteral("Błąd wykonania zapytania wynikowego: ") + z.NAZWA_Q + QLatin1Char('\n')
-                          + tekstBledu(e));
+                          + errorText(e));
         }
         z.daneRaportu = z.RAPORT && szablon;
     }

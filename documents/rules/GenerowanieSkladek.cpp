@@ -11,7 +11,7 @@ namespace orven::dokumenty {
 
 namespace {
 
-const QString kPrzerwane = QStringLiteral("\n\nGenerowanie dokumenów składek przerwane.");
+const QString kPrzerwaneSkladek = QStringLiteral("\n\nGenerowanie dokumenów składek przerwane.");
 
 struct Dzialka {
     int id = 0;
@@ -85,21 +85,21 @@ QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p) { return sprawdz(
 QString GenerowanieSkladek::sprawdz(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
 {
     if (!s.znaleziono)
-        return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwane;
+        return QStringLiteral("Nie znaleziono spółki lub okresu.") + kPrzerwaneSkladek;
     if (s.zamkniety)
         return QStringLiteral("Okres: ") + s.okres
             + QStringLiteral(" jest ZAMKNIĘTY.\n\nGenerowanie składek zablokowane.");
     if (!p.dataDok.isValid() || p.dataDok < s.dataOd || p.dataDok > s.dataDo)
-        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwane;
+        return QStringLiteral("Podana data dokumentu nie zawiera się w wybranym okresie.") + kPrzerwaneSkladek;
     if (!p.dataPlatnosci.isValid() || p.dataPlatnosci < p.dataDok)
-        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+        return QStringLiteral("Podana data płatności musi być większa lub równa dacie dokumentu.") + kPrzerwaneSkladek;
     if (!p.dataOdsetek.isValid() || p.dataOdsetek < p.dataDok)
-        return QStringLiteral("Podana data odsetek musi być większa lub równa dacie dokumentu.") + kPrzerwane;
+        return QStringLiteral("Podana data odsetek musi być większa lub równa dacie dokumentu.") + kPrzerwaneSkladek;
     // Without rates every document would come out zero and the run would claim
     // that all parcels are already charged.
     if (!s.maStawki || (s.stawkaM.isZero() && s.stawkaD.isZero()))
         return QStringLiteral("Spółka ") + s.spolka + QStringLiteral(" nie ma stawek składek na okres ") + s.okres
-            + QStringLiteral(".") + kPrzerwane;
+            + QStringLiteral(".") + kPrzerwaneSkladek;
     return {};
 }
 
@@ -171,9 +171,9 @@ QVector<int> platnicyWKolejnosci(Transaction& tr, int idSpolki, const QHash<int,
 }
 
 // What every document of the run shares.
-NowyDokument wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
+DokumentGenerowany wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
 {
-    NowyDokument nowy;
+    DokumentGenerowany nowy;
     nowy.idDokTyp = Skladka;
     nowy.idOkres = p.idOkres;
     nowy.idSpolki = p.idSpolki;
@@ -249,7 +249,7 @@ private:
     const SpolkaOkresSkladek& m_s;
     ZapisGenerowanych m_zapis;
     QString m_kodTypu;
-    NowyDokument m_nowy;
+    DokumentGenerowany m_nowy;
     GeneratorDekretow m_dekrety;
     // Ids and numbers drawn ahead, a few members at a time, and the members still to come.
     static constexpr int kNaprzod = 16;

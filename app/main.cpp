@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         auto* dm = new TDataModule1(&app, TDataModule1::Start::PoOknieLogowania, wstepne);
         // Bound to the ORVEN connection; made on the first print, nothing at start needs it.
         dm->kontekst.przygotujRaporty = [dm, &app] { return new TDM_Raporty(&app, dm->ADConnection1); };
-        std::unique_ptr<Tform_main> okno(new Tform_main(nullptr));
+        std::unique_ptr<orven::powloka::Tform_main> okno(new orven::powloka::Tform_main(nullptr));
         if (okno->Zakonczony())
             return 0;
         okno->showMaximized();

@@ -132,6 +132,8 @@ void ulozPionowo(QMdiArea* mdi)
 
 } // namespace
 
+namespace orven::powloka {
+
 Tform_main::Tform_main(QWidget* owner, const QStringList& args, const QString& programFile) : QMainWindow(owner)
 {
     setObjectName("form_main");
@@ -470,3 +472,5 @@ void Tform_main::MNI_OprogramieClick()
     std::unique_ptr<TAboutBox> d(new TAboutBox(this));
     ui::execModal(d.get());
 }
+
+} // namespace orven::powloka

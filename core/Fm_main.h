@@ -9,6 +9,8 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 
+namespace orven::powloka {
+
 class Tform_main : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
     bool m_zakonczony = false;
     bool m_pokazany = false;
 };
+
+} // namespace orven::powloka

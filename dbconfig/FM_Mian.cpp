@@ -62,6 +62,8 @@ void serverRows(QGridLayout* g, QWidget* server, QWidget* prot, QWidget* user, Q
 
 } // namespace
 
+namespace orven::konfiguracja {
+
 Tform_main::Tform_main(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("form_main"));
@@ -350,3 +352,5 @@ void Tform_main::SpeedButton8Click()
 }
 
 void Tform_main::e_wsp_serwerChange() { reguly.zmianaPol(); }
+
+} // namespace orven::konfiguracja

@@ -12,6 +12,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace orven::konfiguracja {
+
 class Tform_main : public QWidget {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ private:
     QString wybierzPlik(const QString& name, const QString& caption, const QString& filter);
     void wybierzBaze(QLineEdit* sciezka); // "..." beside a database path
 };
+
+} // namespace orven::konfiguracja

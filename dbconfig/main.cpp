@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     orven::ui::Aplikacja app(argc, argv);
     orven::ui::przygotujProgram(app);
     try {
-        Tform_main form_main;
+        orven::konfiguracja::Tform_main form_main;
         form_main.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -106,7 +106,7 @@ private:
     std::vector<std::pair<QString, Wpis*>> m_ostatnie;
 };
 
-Money kwota(const Dataset& d, const char* f)
+Money kwotaZPola(const Dataset& d, const char* f)
 {
     const Value v = d.value(QString::fromLatin1(f));
     return v.isNull() ? Money() : v.toMoney();
@@ -176,8 +176,8 @@ void DrukDokumentow::ustawZmienne(wydruk::Report* r, SzablonDokumentu s)
     const bool jestSaldo = k.isActive() && !k.isEmpty();
     SaldoKontrahenta saldo;
     if (jestSaldo)
-        saldo
-            = {kwota(k, "NAL_BIEZACE"), kwota(k, "WPATY_BIEZACE"), kwota(k, "NAL_ZALEGLE"), kwota(k, "WPLATY_ZALEGLE")};
+        saldo = {kwotaZPola(k, "NAL_BIEZACE"), kwotaZPola(k, "WPATY_BIEZACE"), kwotaZPola(k, "NAL_ZALEGLE"),
+                 kwotaZPola(k, "WPLATY_ZALEGLE")};
     const Money doZaplaty = DoZaplaty(saldo);
     r->clearVariables();
     r->setQuotedVariable("Wersja", QLatin1Char('\'') + wersja + QLatin1Char('\''));
@@ -199,8 +199,9 @@ void DrukDokumentow::ustawZmienne(wydruk::Report* r, SzablonDokumentu s)
     r->setVariable("PODSTAWA_PRAWNA_1", Value(PodstawPrawna(d.value("PODSTAWA_PRAWNA_1").toString(), dp, false)));
     r->setVariable("PODSTAWA_PRAWNA_2", Value(PodstawPrawna(d.value("PODSTAWA_PRAWNA_2").toString(), dp, true)));
 
-    const FormularzPrzelewu f = Przelew(s, d.value("DRUKUJ_PRZELEW"), d.value("DRUKUJ_PRZELEW_WEZW"), kwota(d, "KWOTA"),
-                                        doZaplaty, d.value("NR_PELNY").toString(), d.value("DATA_DOK").toDate());
+    const FormularzPrzelewu f
+        = Przelew(s, d.value("DRUKUJ_PRZELEW"), d.value("DRUKUJ_PRZELEW_WEZW"), kwotaZPola(d, "KWOTA"), doZaplaty,
+                  d.value("NR_PELNY").toString(), d.value("DATA_DOK").toDate());
     r->setVariable("PRZELEW", Value(f.widoczny ? 1 : 0));
     r->setVariable("PRZELEW_KWOTA", Value(f.kwotaPusta ? QString() : f.kwota.toDisplay(2)));
     r->setVariable("PRZELEW_TYTUL", Value(f.tytul));

@@ -8,6 +8,7 @@
 #include "window/OpuszczeniePola.h"
 #include "documents/Fm_rozliczenia.h"
 #include "documents/rules/RaportyKasowe.h"
+#include "documents/rules/OdczytDokumentu.h"
 #include "documents/rules/Rozliczanie.h"
 #include "platform/ui/Messages.h"
 #include "window/KontekstOkien.h"

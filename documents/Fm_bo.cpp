@@ -20,7 +20,7 @@ using namespace orven::wspolne;
 
 namespace {
 
-QLabel* etykieta(QWidget* w, const char* nazwa)
+QLabel* pustaEtykieta(QWidget* w, const char* nazwa)
 {
     auto* l = new QLabel(w);
     l->setObjectName(QLatin1String(nazwa));
@@ -77,9 +77,9 @@ void Tform_bo::budujNaglowek()
     auto* lay = static_cast<QVBoxLayout*>(layout());
     auto* naglowek = new QWidget(this);
     auto* nl = new QGridLayout(naglowek);
-    l_okres = etykieta(naglowek, "l_okres");
-    l_status = etykieta(naglowek, "l_status");
-    l_spolka = etykieta(naglowek, "l_spolka");
+    l_okres = pustaEtykieta(naglowek, "l_okres");
+    l_status = pustaEtykieta(naglowek, "l_status");
+    l_spolka = pustaEtykieta(naglowek, "l_spolka");
     QFont pogrubiona = l_status->font();
     pogrubiona.setBold(true);
     l_status->setFont(pogrubiona);
@@ -97,10 +97,10 @@ void Tform_bo::budujSumy()
     auto* lay = static_cast<QVBoxLayout*>(layout());
     auto* sumy = new QWidget(this);
     auto* sl = new QGridLayout(sumy);
-    l_nal = etykieta(sumy, "l_nal");
-    l_nal_poz = etykieta(sumy, "l_nal_poz");
-    l_zob = etykieta(sumy, "l_zob");
-    l_zob_poz = etykieta(sumy, "l_zob_poz");
+    l_nal = pustaEtykieta(sumy, "l_nal");
+    l_nal_poz = pustaEtykieta(sumy, "l_nal_poz");
+    l_zob = pustaEtykieta(sumy, "l_zob");
+    l_zob_poz = pustaEtykieta(sumy, "l_zob_poz");
     sl->addWidget(new QLabel(QStringLiteral("Należności"), sumy), 0, 0);
     sl->addWidget(new QLabel(QStringLiteral("Ogółem"), sumy), 0, 1);
     sl->addWidget(l_nal, 0, 2);

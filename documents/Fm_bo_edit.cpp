@@ -203,7 +203,7 @@ namespace {
 
 // The position's amount as the document's amount column holds it; a balance carried
 // over may be below zero, as it always could.
-PoleLiczbowe poleKwoty() { return PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi().wymagane_(); }
+PoleLiczbowe poleKwotyWymaganej() { return PoleLiczbowe::kwota(QStringLiteral("Kwota")).zUjemnymi().wymagane_(); }
 
 } // namespace
 
@@ -211,7 +211,7 @@ void Tform_bo_edit::opuszczonaKwota()
 {
     if (!m_edycja)
         return;
-    if (const OdczytLiczby m = odczytajLiczbe(E_Kwota->text(), poleKwoty()))
+    if (const OdczytLiczby m = odczytajLiczbe(E_Kwota->text(), poleKwotyWymaganej()))
         E_KwotaDoRozl->setText(m.wartosc.toDisplay());
 }
 
@@ -219,7 +219,7 @@ bool Tform_bo_edit::pobierzZFormy()
 {
     const OdczytDaty dataDok = odczytajDate(E_DataDok->text(), QStringLiteral("Data dokumentu"), true);
     const OdczytDaty platnosc = odczytajDate(E_DataPlatnosci->text(), QStringLiteral("Termin płatności"));
-    const OdczytLiczby kwota = odczytajLiczbe(E_Kwota->text(), poleKwoty());
+    const OdczytLiczby kwota = odczytajLiczbe(E_Kwota->text(), poleKwotyWymaganej());
     for (const QString& blad : {dataDok.blad, platnosc.blad, kwota.blad})
         if (!blad.isEmpty()) {
             ui::ShowMessage(blad);

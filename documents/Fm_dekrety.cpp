@@ -13,7 +13,7 @@ using namespace orven::wspolne;
 
 namespace {
 
-Value pole(const Dataset* d, const char* nazwa)
+Value wartoscPola(const Dataset* d, const char* nazwa)
 {
     return d->isActive() && !d->isEmpty() ? d->value(QLatin1String(nazwa)) : Value(0);
 }
@@ -77,14 +77,14 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     connect(q_grupy, &Dataset::afterScroll, this, [this] {
         chronione([this] {
             q_typy->close();
-            q_typy->params().set(QStringLiteral("ID_DOK_GRUPY"), pole(q_grupy, "ID_DOK_GRUPY"));
+            q_typy->params().set(QStringLiteral("ID_DOK_GRUPY"), wartoscPola(q_grupy, "ID_DOK_GRUPY"));
             q_typy->open();
         });
     });
     connect(q_typy, &Dataset::afterScroll, this, [this] {
         chronione([this] {
             q_dekrety->close();
-            q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), pole(q_typy, "ID_DOK_TYP"));
+            q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), wartoscPola(q_typy, "ID_DOK_TYP"));
             q_dekrety->open();
         });
     });
@@ -92,10 +92,10 @@ Tform_dekrety::Tform_dekrety(Kontekst& k, QWidget* owner) : ListWindow(k, owner)
     q_typy->params().set(QStringLiteral("ID_DOK_GRUPY"), 0);
     q_grupy->open();
     q_typy->close();
-    q_typy->params().set(QStringLiteral("ID_DOK_GRUPY"), pole(q_grupy, "ID_DOK_GRUPY"));
+    q_typy->params().set(QStringLiteral("ID_DOK_GRUPY"), wartoscPola(q_grupy, "ID_DOK_GRUPY"));
     q_typy->open();
     q_dekrety->close();
-    q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), pole(q_typy, "ID_DOK_TYP"));
+    q_dekrety->params().set(QStringLiteral("ID_DOK_TYP"), wartoscPola(q_typy, "ID_DOK_TYP"));
     q_dekrety->open();
     okna::wczytajUkladSiatek(kontekst(), this);
 }
@@ -112,10 +112,10 @@ void Tform_dekrety::otworzEdycje(TrybEdycji mode, const Value& key)
     if (mode != TrybEdycji::Dodaj && (key.isNull() || key.toInt() == 0))
         return;
     std::unique_ptr<Tform_dekrety_edit> e(
-        new Tform_dekrety_edit(kontekst(), this, pole(q_grupy, "ID_DOK_GRUPY").toInt()));
-    e->e_grupa->setText(pole(q_grupy, "NAZWA").toString());
-    e->e_typ->setText(pole(q_typy, "NAZWA").toString());
-    e->e_kod->setText(pole(q_typy, "KOD").toString());
-    e->ustawTyp(pole(q_typy, "ID_DOK_TYP").toInt());
+        new Tform_dekrety_edit(kontekst(), this, wartoscPola(q_grupy, "ID_DOK_GRUPY").toInt()));
+    e->e_grupa->setText(wartoscPola(q_grupy, "NAZWA").toString());
+    e->e_typ->setText(wartoscPola(q_typy, "NAZWA").toString());
+    e->e_kod->setText(wartoscPola(q_typy, "KOD").toString());
+    e->ustawTyp(wartoscPola(q_typy, "ID_DOK_TYP").toInt());
     e->Otworz(mode, mode == TrybEdycji::Dodaj ? Value() : key);
 }

@@ -13,12 +13,6 @@ using namespace orven;
 using namespace orven::okna;
 using namespace orven::wspolne;
 
-namespace {
-
-bool edytowany(const Dataset* d) { return d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert; }
-
-} // namespace
-
 // The driver's steps over the one position; its template's lock covers it.
 class Tform_dekrety_poz_edit::Strona final : public StronaEdycji {
 public:
@@ -48,7 +42,7 @@ public:
         t->setValue(QStringLiteral("KWOTA_STR"), QString::fromLatin1(dokumenty::kKwotaDokumentu));
     }
     void pokaz() override { m_w.pokazModalnie(); }
-    bool edytowany() const override { return ::edytowany(m_w.t_poz); }
+    bool edytowany() const override { return m_w.t_poz->isEditing(); }
     bool zFormularza() override
     {
         m_w.zFormularza();
@@ -141,7 +135,7 @@ void Tform_dekrety_poz_edit::budujUklad()
 Tform_dekrety_poz_edit::~Tform_dekrety_poz_edit()
 {
     // Closing without "Zapisz" discards what is unsaved.
-    if (edytowany(t_poz))
+    if (t_poz->isEditing())
         t_poz->cancel();
     t_poz->close();
 }
@@ -195,7 +189,7 @@ void Tform_dekrety_poz_edit::pokaz()
 
 void Tform_dekrety_poz_edit::wstawZmienna(QLineEdit* pole)
 {
-    if (!edytowany(t_poz))
+    if (!t_poz->isEditing())
         return;
     std::unique_ptr<Tform_zmienne_dok> z(new Tform_zmienne_dok(kontekst(), this, m_grupa));
     ui::execModal(z.get());

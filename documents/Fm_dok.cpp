@@ -47,9 +47,6 @@ namespace {
 // The wording of a database error this window's handlers show.
 QString opisBledu(const DbError& e) { return okna::opisBleduBazy(e, nullptr); }
 
-const QString kZamknietyModyfikacja = QString::fromUtf8(dokumenty::komunikatOkresu::kModyfikacja);
-const QString kZamknietyWprowadzanie = QString::fromUtf8(dokumenty::komunikatOkresu::kWprowadzanie);
-
 const char* const kTypy[] = {"SKL", "ODS", "WEZW", "UP", "UM", "BO_N", "BO_S", "BZ_N", "BZ_S"};
 
 QString sqlSpolki()
@@ -756,7 +753,7 @@ void Tform_dok::AC_PoprawExecute()
     if (!oknoDokumentu)
         return;
     if (okresZamkniety()) {
-        ui::ShowMessage(kZamknietyModyfikacja);
+        ui::ShowMessage(dokumenty::komunikatOkresu::kModyfikacja);
         return;
     }
     const int id = idWiersza(q_dok, "ID_DOK");
@@ -772,7 +769,7 @@ void Tform_dok::AC_DodajExecute()
     if (!oknoDokumentu)
         return;
     if (okresZamkniety()) {
-        ui::ShowMessage(kZamknietyWprowadzanie);
+        ui::ShowMessage(dokumenty::komunikatOkresu::kWprowadzanie);
         return;
     }
     std::unique_ptr<Tform_lista_typ_dok> p(new Tform_lista_typ_dok(kontekst(), this));
@@ -813,7 +810,7 @@ void Tform_dok::AC_UsunExecute()
 void Tform_dok::AC_RozepnijSplatyExecute()
 {
     if (okresZamkniety()) {
-        ui::ShowMessage(kZamknietyModyfikacja);
+        ui::ShowMessage(dokumenty::komunikatOkresu::kModyfikacja);
         return;
     }
     const int id = idWiersza(q_dok, "ID_DOK");

@@ -40,11 +40,8 @@ using namespace orven::wspolne;
 namespace {
 
 // The window's display masks, through the one number formatter of the program.
-QString kwotaZl(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
+QString kwotaZMaska(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kMoneyMask); }
 QString hektary(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, kAreaMask); }
-
-const QString kZamknietyWprowadzanie = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kWprowadzanie);
-const QString kZamknietyModyfikacja = QString::fromUtf8(orven::dokumenty::komunikatOkresu::kModyfikacja);
 
 // Days to the payment date, either way, within a century.
 PoleLiczbowe poleTerminu() { return PoleLiczbowe::calkowita(QStringLiteral("Dni na termin"), 36500).zUjemnymi(); }
@@ -238,10 +235,10 @@ void Tform_dok_edit::pokazWartosci()
     L_Typ->setText(m_kod);
     L_Numer->setText(d.nrDok);
     E_DataDok->setText(tekstDaty(d.dataDok));
-    E_Kwota->setText(kwotaZl(d.kwota));
-    findChild<QLineEdit*>(QStringLiteral("Koszty upomnienia"))->setText(kwotaZl(d.kosztyUpomnienia));
-    findChild<QLineEdit*>(QStringLiteral("Odsetki"))->setText(kwotaZl(d.odsetki));
-    findChild<QLineEdit*>(QStringLiteral("Kwota do rozliczeń"))->setText(kwotaZl(d.kwotaDoRozl));
+    E_Kwota->setText(kwotaZMaska(d.kwota));
+    findChild<QLineEdit*>(QStringLiteral("Koszty upomnienia"))->setText(kwotaZMaska(d.kosztyUpomnienia));
+    findChild<QLineEdit*>(QStringLiteral("Odsetki"))->setText(kwotaZMaska(d.odsetki));
+    findChild<QLineEdit*>(QStringLiteral("Kwota do rozliczeń"))->setText(kwotaZMaska(d.kwotaDoRozl));
     E_Termin->setText(tekstTerminu(d));
     E_DataPlatnosci->setText(tekstDaty(d.dataPlatnosci));
     E_DataOdsetek->setText(tekstDaty(d.dataOdsetek));
@@ -400,7 +397,7 @@ bool Tform_dok_edit::wolnoPoprawic(UnitOfWork& u)
 {
     // A closed period allows no change, whoever opens the document.
     if (orven::dokumenty::OkresZamkniety(u, m_dok.idSpolki, m_dok.idOkres)) {
-        ui::ShowMessage(kZamknietyModyfikacja);
+        ui::ShowMessage(komunikatOkresu::kModyfikacja);
         return false;
     }
     // Refused whoever holds it, this user included: a lock left by a crashed
@@ -448,7 +445,7 @@ bool Tform_dok_edit::wolnoDodac(UnitOfWork& u)
     }
     // Checked before a number is drawn, so a refusal uses none up.
     if (orven::dokumenty::OkresZamkniety(u, m_otwarcie.idSpolki, m_otwarcie.idOkres)) {
-        ui::ShowMessage(kZamknietyWprowadzanie);
+        ui::ShowMessage(komunikatOkresu::kWprowadzanie);
         return false;
     }
     return true;

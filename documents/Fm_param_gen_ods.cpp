@@ -14,7 +14,7 @@ using namespace orven::wspolne;
 
 namespace {
 
-QLabel* pole(QWidget* okno, const char* nazwa)
+QLabel* etykietaDanych(QWidget* okno, const char* nazwa)
 {
     auto* l = new QLabel(okno);
     l->setObjectName(QLatin1String(nazwa));
@@ -55,9 +55,9 @@ Tform_param_gen_ods::Tform_param_gen_ods(Kontekst& k, QWidget* owner, int idKont
     grupa->addWidget(rb_wybrany);
     grupa->addWidget(SpeedButton1);
 
-    DBText1 = pole(this, "DBText1");
-    DBText2 = pole(this, "DBText2");
-    DBText3 = pole(this, "DBText3");
+    DBText1 = etykietaDanych(this, "DBText1");
+    DBText2 = etykietaDanych(this, "DBText2");
+    DBText3 = etykietaDanych(this, "DBText3");
     d_data_wp = dokumenty::poleDatyZKalendarzem(this, "d_data_wp");
     d_data_plat = dokumenty::poleDatyZKalendarzem(this, "d_data_plat");
     BitBtn1 = new QPushButton(QStringLiteral("Generuj odsetki"), this);

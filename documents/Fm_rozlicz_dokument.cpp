@@ -31,7 +31,7 @@ void koloruj(const Kontekst& k, QLineEdit* e)
     e->setPalette(p);
 }
 
-QString tekstWartosci(const Value& v)
+QString tekstKolumny(const Value& v)
 {
     if (v.isNull())
         return QString();
@@ -117,7 +117,7 @@ bool Tform_rozlicz_dok::otworzDokument(Transaction& trs, int idDok)
         return false;
     for (size_t i = 0; i < std::size(kPolaDokumentu); ++i)
         poleDokumentu(QString::fromUtf8(kPolaDokumentu[i]))
-            ->setText(tekstWartosci(t_dok->value(QLatin1String(kKolumnyDokumentu[i]))));
+            ->setText(tekstKolumny(t_dok->value(QLatin1String(kKolumnyDokumentu[i]))));
     return true;
 }
 

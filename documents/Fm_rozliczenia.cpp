@@ -1,6 +1,7 @@
 #include "Fm_rozliczenia.h"
 #include "window/CzesciWyboru.h"
 #include "Fm_rozlicz_dokument.h"
+#include "documents/PoleDaty.h"
 #include "platform/data/DisplayText.h"
 #include "platform/data/DbError.h"
 #include "platform/ui/Messages.h"
@@ -20,8 +21,6 @@ using namespace orven::dokumenty;
 using namespace orven::wspolne;
 
 namespace {
-
-QString tekstDaty(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 // The record locks of the two documents of a pair, taken in the caller's transaction:
 // the row written there stays locked against other workstations until the caller

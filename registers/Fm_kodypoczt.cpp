@@ -5,7 +5,7 @@ using namespace orven::rejestry;
 
 namespace {
 
-SlownikLista::Opis opis()
+SlownikLista::Opis opisKodow()
 {
     SlownikLista::Opis o;
     o.nazwa = QStringLiteral("form_kody");
@@ -36,4 +36,7 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_kody::Tform_kody(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }
+Tform_kody::Tform_kody(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opisKodow())
+{
+    FormCreate();
+}

@@ -26,12 +26,10 @@ using namespace orven::rejestry;
 using namespace orven::wspolne;
 
 namespace {
-QString ha(const Value& v)
+QString haTekst(const Value& v)
 {
     return v.isNull() ? QString() : formatMasked(v.toDecimal(), QStringLiteral("# ### ##0.0000 ha"));
 }
-const QString kInformacja = QStringLiteral("Informacja");
-
 QLineEdit* poleOdczytu(QWidget* okno, const char* nazwa)
 {
     auto* e = new QLineEdit(okno);
@@ -188,9 +186,9 @@ void Tform_kontrah_dz_sprz::otworz(int idDzialki, int idWlasciciela)
                   + tekst(q_dz, "POCZTA"));
     e_nr->setText(tekst(q_dzialka, "NR_DZIALKI"));
     if (!q_dzialka->isEmpty()) {
-        e_pow_d->setText(ha(q_dzialka->value(QStringLiteral("POW_D"))));
-        e_pow_m->setText(ha(q_dzialka->value(QStringLiteral("POW_M"))));
-        e_pow->setText(ha(q_dzialka->value(QStringLiteral("POW"))));
+        e_pow_d->setText(haTekst(q_dzialka->value(QStringLiteral("POW_D"))));
+        e_pow_m->setText(haTekst(q_dzialka->value(QStringLiteral("POW_M"))));
+        e_pow->setText(haTekst(q_dzialka->value(QStringLiteral("POW"))));
     }
     e_lok->setText(tekst(q_dzialka, "NAZWA_LOK"));
     e_spolka->setText(tekst(q_dzialka, "NAZWA_SPOLKI"));
@@ -273,7 +271,8 @@ void Tform_kontrah_dz_sprz::AC_UsunExecute()
         if (l.idDzialkiNew != idNew)
             continue;
         if (l.wykonano != 0) {
-            ui::MessageBox(rejestry::tekstLiniaWykonana(), kInformacja, ui::MB_OK | ui::MB_ICONINFORMATION);
+            ui::MessageBox(rejestry::tekstLiniaWykonana(), QStringLiteral("Informacja"),
+                           ui::MB_OK | ui::MB_ICONINFORMATION);
         } else if (ui::MessageBox(rejestry::pytanieUsunieciaLinii(), QStringLiteral("Pytanie"),
                                   ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)
                    == ui::IDYES) {

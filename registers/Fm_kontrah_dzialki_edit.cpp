@@ -28,7 +28,10 @@ using namespace orven::wspolne;
 
 namespace {
 // Areas as the parcel window shows them, and as it puts them up for typing.
-QString ha(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("#,###,##0.0### ha")); }
+QString haPokaz(Money m)
+{
+    return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("#,###,##0.0### ha"));
+}
 QString haEdycja(Money m) { return formatMasked(Decimal {m.units(), Money::kScale}, QStringLiteral("0.0###")); }
 } // namespace
 
@@ -267,7 +270,7 @@ void Tform_kth_dzialki::polaczPola()
         if (m_wypelnia || !edycja.edycja())
             return;
         wczytajPola();
-        e_pow->setText(ha(edycja.wiersz().pow));
+        e_pow->setText(haPokaz(edycja.wiersz().pow));
     };
     connect(e_pow_d, &QLineEdit::textChanged, this, przelicz);
     connect(e_pow_m, &QLineEdit::textChanged, this, przelicz);
@@ -382,9 +385,9 @@ void Tform_kth_dzialki::pokaz()
     e_data_zakupu->setText(formatDate(w.dataZakupu));
     DBCheckBox4->setChecked(w.sprzedana != 0);
     e_data_sprz->setText(formatDate(w.dataSprzedazy));
-    e_pow_d->setText(ed ? haEdycja(w.powD) : ha(w.powD));
-    e_pow_m->setText(ed ? haEdycja(w.powM) : ha(w.powM));
-    e_pow->setText(ha(w.pow));
+    e_pow_d->setText(ed ? haEdycja(w.powD) : haPokaz(w.powD));
+    e_pow_m->setText(ed ? haEdycja(w.powM) : haPokaz(w.powM));
+    e_pow->setText(haPokaz(w.pow));
     e_spolka->setText(edycja.nazwaSpolki());
     const auto widoczne = rejestry::widocznePowierzchnie(edycja.typGruntu());
     l_rowy->setVisible(widoczne.rowy);

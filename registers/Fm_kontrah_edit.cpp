@@ -33,7 +33,7 @@ static void initRegisterReports() { Q_INIT_RESOURCE(registers_reports); }
 
 namespace {
 
-QToolButton* przycisk(QAction* a, QWidget* parent)
+QToolButton* przyciskAkcji(QAction* a, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setDefaultAction(a);
@@ -263,7 +263,7 @@ void Tform_kontrah_edit::polaczPolaWlasne()
             return;
         const QString t = m_uwagi->toPlainText();
         if (t != t_kth->value(QStringLiteral("UWAGI")).toString())
-            t_kth->setValue(QStringLiteral("UWAGI"), t.isEmpty() ? Value::null(FieldType::String) : Value(t));
+            t_kth->setValue(QStringLiteral("UWAGI"), Value::textOrNull(t));
     });
 }
 
@@ -305,7 +305,7 @@ QWidget* Tform_kontrah_edit::grupaDanych()
     pole("IMIE2", QStringLiteral("Drugie imię"), 1, 0);
     pole("IMIE_OJCA", QStringLiteral("Imię ojca"), 1, 2);
     kod(q_kody, "KOD_POCZTOWY", QStringLiteral("Kod pocztowy"), 2, 0);
-    f->addWidget(przycisk(AC_ListaKodow, g), 2, 4);
+    f->addWidget(przyciskAkcji(AC_ListaKodow, g), 2, 4);
     kod(q_kody, "POCZTA", QStringLiteral("Poczta"), 2, 2);
     kod(q_kody, "MIEJSCOWOSC", QStringLiteral("Miejscowość"), 3, 0);
     kod(q_kody, "WOJEWODZTWO", QStringLiteral("Województwo"), 3, 2);
@@ -335,7 +335,7 @@ QWidget* Tform_kontrah_edit::grupaKorespondencji()
         f->addWidget(e, w, k + 1);
     };
     kod("KOD_POCZTOWY", QStringLiteral("Kod pocztowy"), 1, 0);
-    f->addWidget(przycisk(AC_ListaKodowKor, g), 1, 4);
+    f->addWidget(przyciskAkcji(AC_ListaKodowKor, g), 1, 4);
     kod("POCZTA", QStringLiteral("Poczta"), 1, 2);
     kod("MIEJSCOWOSC", QStringLiteral("Miejscowość"), 2, 0);
     kod("WOJEWODZTWO", QStringLiteral("Województwo"), 2, 2);
@@ -360,11 +360,11 @@ QWidget* Tform_kontrah_edit::zakladkaDzialki()
     auto* lay = new QVBoxLayout(w);
     auto* r1 = new QHBoxLayout;
     for (QAction* a : {AC_Dz_Pokaz, AC_Dz_DodajJakoWl, AC_Dz_Popraw, AC_Dz_Usun, AC_Dz_Sortuj, AC_Dz_Odswiez})
-        r1->addWidget(przycisk(a, w));
+        r1->addWidget(przyciskAkcji(a, w));
     r1->addStretch(1);
     auto* r2 = new QHBoxLayout;
     for (QAction* a : {AC_Drukuj, AC_Dz_DodajJakoDz, AC_Dz_Sprzedaz})
-        r2->addWidget(przycisk(a, w));
+        r2->addWidget(przyciskAkcji(a, w));
     cbx_wl = new QCheckBox(QStringLiteral("Własne"), w);
     cbx_wl->setObjectName(QStringLiteral("cbx_wl"));
     cbx_wl->setChecked(true);
@@ -412,7 +412,7 @@ QWidget* Tform_kontrah_edit::zakladkaRozrachunki()
     auto* lay = new QVBoxLayout(w);
     auto* pasek = new QHBoxLayout;
     for (QAction* a : {AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez})
-        pasek->addWidget(przycisk(a, w));
+        pasek->addWidget(przyciskAkcji(a, w));
     pasek->addStretch(1);
     DBGrid3 = siatkaDokumentow(w, "DBGrid3", q_roz, AC_Roz_Pokaz, AC_Roz_Sortuj, AC_Roz_Odswiez,
                                {{"S_ROZ", QStringLiteral("Rozliczony"), 70, false},
@@ -437,7 +437,7 @@ QWidget* Tform_kontrah_edit::zakladkaDokumenty()
     auto* lay = new QVBoxLayout(w);
     auto* pasek = new QHBoxLayout;
     for (QAction* a : {AC_Dok_Pokaz, AC_Dok_Sortuj, AC_Dok_Odswiez})
-        pasek->addWidget(przycisk(a, w));
+        pasek->addWidget(przyciskAkcji(a, w));
     l_szamk = new QLabel(w);
     l_szamk->setObjectName(QStringLiteral("l_szamk"));
     e_okres = new DbEdit(q_okr, QStringLiteral("NAZWA"), w);
@@ -446,7 +446,7 @@ QWidget* Tform_kontrah_edit::zakladkaDokumenty()
     e_okres->setMaximumWidth(120);
     pasek->addWidget(l_szamk);
     pasek->addWidget(e_okres);
-    pasek->addWidget(przycisk(AC_ListaOkr, w));
+    pasek->addWidget(przyciskAkcji(AC_ListaOkr, w));
     pasek->addStretch(1);
     auto okres = [this] {
         l_szamk->setText(q_okr->isActive() && !q_okr->isEmpty() ? q_okr->value(QStringLiteral("SZAMK")).toString()

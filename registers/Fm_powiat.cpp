@@ -5,7 +5,7 @@ using namespace orven::rejestry;
 
 namespace {
 
-SlownikLista::Opis opis()
+SlownikLista::Opis opisPowiatow()
 {
     SlownikLista::Opis o;
     o.nazwa = QStringLiteral("form_pow");
@@ -27,4 +27,7 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_pow::Tform_pow(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis()) { FormCreate(); }
+Tform_pow::Tform_pow(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opisPowiatow())
+{
+    FormCreate();
+}

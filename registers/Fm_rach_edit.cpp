@@ -13,15 +13,6 @@ using namespace orven;
 using namespace orven::okna;
 using namespace orven::wspolne;
 
-namespace {
-
-bool edytowany(const Dataset* ds)
-{
-    return ds->isActive() && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert);
-}
-
-} // namespace
-
 // The dialog's steps for the edit driver: the account and its link to the company,
 // without a lock (accounts carry none), or the card's list row when only shown.
 class Tform_rach_edit::Strona final : public StronaEdycji {
@@ -61,10 +52,10 @@ public:
         m_o.ustawKlucz(id);
     }
     void pokaz() override { m_o.pokazModalnie(); }
-    bool edytowany() const override { return ::edytowany(m_o.t_rach) || ::edytowany(m_o.t_wyst_rach); }
+    bool edytowany() const override { return m_o.t_rach->isEditing() || m_o.t_wyst_rach->isEditing(); }
     bool zFormularza() override
     {
-        if (!::edytowany(m_o.t_rach))
+        if (!m_o.t_rach->isEditing())
             return true;
         QString blad;
         if (!zapiszPola(&m_o, m_o.t_rach, &blad)) {
@@ -82,14 +73,14 @@ public:
     void zapisz(UnitOfWork&) override
     {
         for (Dataset* ds : {m_o.t_rach, m_o.t_wyst_rach})
-            if (::edytowany(ds))
+            if (ds->isEditing())
                 ds->post();
         m_o.m_zapisano = true;
     }
     void odrzuc() override
     {
         for (Dataset* ds : {m_o.t_rach, m_o.t_wyst_rach})
-            if (::edytowany(ds))
+            if (ds->isEditing())
                 ds->cancel();
     }
     void komunikat(const QString& tekst) override { ui::ShowMessage(tekst); }
@@ -131,7 +122,7 @@ Tform_rach_edit::Tform_rach_edit(Kontekst& k, QWidget* owner, Transaction* tr)
 Tform_rach_edit::~Tform_rach_edit()
 {
     for (Dataset* ds : {t_rach, t_wyst_rach}) {
-        if (edytowany(ds))
+        if (ds->isEditing())
             ds->cancel();
         ds->close();
     }

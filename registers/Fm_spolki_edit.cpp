@@ -31,11 +31,6 @@ using namespace orven::wspolne;
 
 namespace {
 
-bool edytowany(const Dataset* ds)
-{
-    return ds->isActive() && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert);
-}
-
 QToolButton* przycisk(QAction* a, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -94,7 +89,7 @@ public:
             m_k.trybPokaz();
         m_k.pokazModalnie();
     }
-    bool edytowany() const override { return ::edytowany(m_k.t_spolki); }
+    bool edytowany() const override { return m_k.t_spolki->isEditing(); }
     bool zFormularza() override
     {
         QString blad;
@@ -130,7 +125,7 @@ public:
             m_k.sterownik().zapiszZeZwolnieniem(*m_k.t_spolki);
         } catch (const DbError&) {
             // The row stays in edit with the lock still held; the user corrects or cancels.
-            if (!::edytowany(m_k.t_spolki))
+            if (!m_k.t_spolki->isEditing())
                 m_k.t_spolki->edit();
             throw;
         }
@@ -770,7 +765,7 @@ void Tform_spolki_edit::AC_RezygnujExecute()
 void Tform_spolki_edit::zamknijZbiory()
 {
     for (Dataset* ds : findChildren<Dataset*>()) {
-        if (edytowany(ds))
+        if (ds->isEditing())
             ds->cancel();
         ds->close();
     }
@@ -778,7 +773,7 @@ void Tform_spolki_edit::zamknijZbiory()
 
 void Tform_spolki_edit::Act_ListaKodowExecute()
 {
-    if (!edytowany(t_spolki))
+    if (!t_spolki->isEditing())
         return;
     Tform_lista_miejsc lista(kontekst(), this, -1,
                              t_spolki->value("ID_KODY").isNull() ? 0 : t_spolki->value("ID_KODY").toInt());
@@ -822,7 +817,7 @@ void Tform_spolki_edit::zapiszOsobe(Dataset* lista)
         t_osoby->post();
         m_zmianyZakladek = true;
         t_osoby->refresh();
-    } else if (edytowany(t_osoby)) {
+    } else if (t_osoby->isEditing()) {
         t_osoby->cancel();
     }
     lista->refresh();
@@ -1044,12 +1039,12 @@ void Tform_spolki_edit::AC_SkladkiExecute()
         const bool min = t_spolki->value("CZY_MIN_KWOTA").toInt() == 1;
         Tform_spolki_skladki dlg(kontekst(), this, t_spolki_okr, n1, n2, okres, false, min);
         dlg.ustawNajwiekszaStawke(najwiekszaStawkaSpolki(transakcja(), m_id));
-        if (ui::execModal(&dlg) == QDialog::Accepted && edytowany(t_spolki_okr)) {
+        if (ui::execModal(&dlg) == QDialog::Accepted && t_spolki_okr->isEditing()) {
             t_spolki_okr->post();
             m_zmianyZakladek = true;
         }
     }
-    if (edytowany(t_spolki_okr))
+    if (t_spolki_okr->isEditing())
         t_spolki_okr->cancel();
     t_spolki_okr->close();
     q_skladki->refresh();

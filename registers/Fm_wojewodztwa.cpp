@@ -6,7 +6,7 @@ using namespace orven::rejestry;
 
 namespace {
 
-SlownikLista::Opis opis()
+SlownikLista::Opis opisWojewodztw()
 {
     SlownikLista::Opis o;
     o.nazwa = QStringLiteral("form_woj");
@@ -29,7 +29,7 @@ SlownikLista::Opis opis()
 
 } // namespace
 
-Tform_woj::Tform_woj(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opis())
+Tform_woj::Tform_woj(orven::wspolne::Kontekst& k, QWidget* owner) : SlownikListaZ(k, owner, opisWojewodztw())
 {
     zachowanie().aktywacja = PrzyAktywacji::Odswiez;
     okna::setGridKeyField(DBGrid1, QStringLiteral("id_wojewodztwo"));

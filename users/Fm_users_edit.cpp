@@ -143,7 +143,7 @@ bool Tform_users_edit::przedZapisem()
     // untouched field keeps its value (an empty text stays NULL or empty as it was).
     auto wpisz = [this](const char* pole, const QString& t) {
         if (t != t_users->value(pole).toString())
-            t_users->setValue(pole, t.isEmpty() ? Value::null(FieldType::String) : Value(t));
+            t_users->setValue(pole, Value::textOrNull(t));
     };
     wpisz("IDENTYFIKATOR", ident);
     wpisz("IMIE", dbe_imie->text());

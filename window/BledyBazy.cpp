@@ -49,15 +49,10 @@ QString etykieta(const Dataset* ds, const QString& kolumna, const QString& tabel
     return z.isEmpty() ? kolumna : z;
 }
 
-bool maWiersz(const Dataset* ds)
-{
-    return ds && ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert);
-}
-
 // The text fields of the current row (edit buffer while editing).
 template <typename F> void dlaTekstow(const Dataset* ds, F&& f)
 {
-    if (!maWiersz(ds))
+    if (!ds || !ds->hasRow())
         return;
     const auto& pola = ds->fields();
     for (int i = 0; i < pola.size(); ++i) {

@@ -17,13 +17,6 @@ namespace orven::okna {
 
 namespace {
 
-bool edytowany(const Dataset* ds)
-{
-    return ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert;
-}
-
-bool maWiersz(const Dataset* ds) { return ds->isActive() && (!ds->isEmpty() || ds->state() == Dataset::State::Insert); }
-
 template <typename W> void podlacz(W* w, Dataset* ds)
 {
     QObject::connect(ds, &Dataset::afterScroll, w, [w] { w->pokaz(); });
@@ -66,7 +59,7 @@ std::optional<Value> liczba(const QString& tekst, const PoleLiczbowe& pole, QStr
 
 QString DbPole::tekstWartosci() const
 {
-    if (!maWiersz(m_ds))
+    if (!m_ds->hasRow())
         return {};
     const int i = m_ds->fieldIndex(m_field);
     if (i < 0)
@@ -76,7 +69,7 @@ QString DbPole::tekstWartosci() const
         return {};
     const FieldDef& f = m_ds->fields()[i];
     if (f.type == FieldType::Numeric) {
-        if (edytowany(m_ds) && !m_maskaEdycji.isEmpty())
+        if (m_ds->isEditing() && !m_maskaEdycji.isEmpty())
             return formatMasked(v.toDecimal(), m_maskaEdycji);
         if (!f.displayFormat.isEmpty())
             return formatMasked(v.toDecimal(), f.displayFormat);
@@ -107,7 +100,7 @@ void DbPole::wpisany()
 {
     if (m_pokazuje)
         return;
-    if (!edytowany(m_ds)) {
+    if (!m_ds->isEditing()) {
         pokaz(); // a browsed row is not changed from here
         return;
     }
@@ -120,11 +113,11 @@ void DbPole::poleZmienione(const QString& field)
         pokaz();
 }
 
-bool DbPole::zmieniony() const { return m_wpisany && maWiersz(m_ds) && tekst() != tekstWartosci(); }
+bool DbPole::zmieniony() const { return m_wpisany && m_ds->hasRow() && tekst() != tekstWartosci(); }
 
 bool DbPole::zapisz(QString* blad)
 {
-    if (!edytowany(m_ds) || !zmieniony())
+    if (!m_ds->isEditing() || !zmieniony())
         return true;
     const int i = m_ds->fieldIndex(m_field);
     if (i < 0)
@@ -158,7 +151,7 @@ bool DbPole::zapisz(QString* blad)
                     etykieta, QStringLiteral("może mieć najwyżej %1 znaków (wpisano %2).").arg(f.size).arg(t.size()));
         } else {
             // An emptied field is left empty (NULL), as the required-field check expects.
-            v = t.isEmpty() ? Value::null(FieldType::String) : Value(t);
+            v = Value::textOrNull(t);
         }
         break;
     }
@@ -242,7 +235,7 @@ bool zapiszPola(QWidget* okno, Dataset* ds, QString* blad)
     // Values are written one by one; a refusal puts back what this call set.
     QVector<QPair<QString, Value>> poprzednie;
     for (DbPole* p : pola) {
-        if (!p->zmieniony() || !edytowany(ds))
+        if (!p->zmieniony() || !ds->isEditing())
             continue;
         poprzednie.push_back({p->field(), ds->value(p->field())});
         if (!p->zapisz(blad)) {
@@ -407,7 +400,7 @@ DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field
         connect(this, &QCheckBox::toggled, this, [this](bool on) {
             if (m_pokazuje)
                 return;
-            if (!edytowany(m_ds)) {
+            if (!m_ds->isEditing()) {
                 pokaz();
                 return;
             }
@@ -418,10 +411,10 @@ DbCheckBox::DbCheckBox(const QString& caption, Dataset* ds, const QString& field
 void DbCheckBox::pokaz()
 {
     m_pokazuje = true;
-    setChecked(!m_field.isEmpty() && maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0
+    setChecked(!m_field.isEmpty() && m_ds->hasRow() && m_ds->fieldIndex(m_field) >= 0
                && m_ds->value(m_field).toInt64() == 1);
     if (m_rodzaj == Rodzaj::Edytowalny)
-        setEnabled(edytowany(m_ds));
+        setEnabled(m_ds->isEditing());
     m_pokazuje = false;
 }
 
@@ -444,7 +437,7 @@ DbRadio::DbRadio(const QString& caption, Dataset* ds, const QString& field,
 
 void DbRadio::wybierz(int wartosc)
 {
-    if (!edytowany(m_ds)) {
+    if (!m_ds->isEditing()) {
         pokaz();
         return;
     }
@@ -455,13 +448,13 @@ void DbRadio::wybierz(int wartosc)
 void DbRadio::pokaz()
 {
     m_pokazuje = true;
-    const bool jest = maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0 && !m_ds->value(m_field).isNull();
+    const bool jest = m_ds->hasRow() && m_ds->fieldIndex(m_field) >= 0 && !m_ds->value(m_field).isNull();
     m_grupa->setExclusive(false);
     for (auto* b : m_grupa->buttons())
         b->setChecked(jest && m_grupa->id(b) == m_ds->value(m_field).toInt());
     m_grupa->setExclusive(true);
     for (auto* b : m_grupa->buttons())
-        b->setEnabled(edytowany(m_ds));
+        b->setEnabled(m_ds->isEditing());
     m_pokazuje = false;
 }
 
@@ -498,7 +491,7 @@ void DbLookupCombo::pokaz()
         return;
     m_pokazuje = true;
     int idx = -1;
-    if (maWiersz(m_ds) && m_ds->fieldIndex(m_field) >= 0) {
+    if (m_ds->hasRow() && m_ds->fieldIndex(m_field) >= 0) {
         const Value v = m_ds->value(m_field);
         if (!v.isNull()) {
             idx = findData(v.toVariant());
@@ -513,7 +506,7 @@ void DbLookupCombo::pokaz()
 
 void DbLookupCombo::wybierz(const Value& key)
 {
-    if (!edytowany(m_ds)) {
+    if (!m_ds->isEditing()) {
         pokaz();
         return;
     }

@@ -14,10 +14,7 @@ namespace orven::okna {
 
 namespace {
 
-bool wEdycji(const Dataset* ds)
-{
-    return ds && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert);
-}
+bool wEdycji(const Dataset* ds) { return ds && ds->isEditing(); }
 
 } // namespace
 
@@ -155,7 +152,7 @@ DbError EditWindow::tlumaczony(const DbError& e) const
 
 Value EditWindow::kluczBiezacy() const
 {
-    if (!m_tabela || !m_tabela->isActive() || (m_tabela->isEmpty() && m_tabela->state() != Dataset::State::Insert))
+    if (!m_tabela || !m_tabela->hasRow())
         return Value(0);
     return m_tabela->value(m_opis.klucz);
 }

@@ -93,7 +93,7 @@ template <class Seam> struct Stanowisko {
     QString folder, blad;
     Seam seam;
     std::unique_ptr<TDataModule1> dm;
-    std::unique_ptr<Tform_main> main;
+    std::unique_ptr<powloka::Tform_main> main;
     TDM_Raporty* raporty = nullptr;
 
     Stanowisko() = default;
@@ -111,7 +111,8 @@ template <class Seam> struct Stanowisko {
         dm->PlikIni = QDir(folder).filePath("ORVEN.INI");
         dm->DataModuleCreate();
         seam.haslo = dm->HasloAdministratora;
-        main = std::make_unique<Tform_main>(nullptr, QStringList {"/INISYS:" + ini}, QDir(folder).filePath("Orven"));
+        main = std::make_unique<powloka::Tform_main>(nullptr, QStringList {"/INISYS:" + ini},
+                                                     QDir(folder).filePath("Orven"));
         if (main->Zakonczony()) {
             blad = QStringLiteral("login refused");
             return false;

@@ -52,9 +52,9 @@ QVector<Naleznosc> naleznosciDoOdsetek(Transaction& tr, const ParametryOdsetek& 
 }
 
 // What every interest document of the run shares: kind, period, company, dates, description.
-NowyDokument wzorDokumentu(const ParametryOdsetek& p, const QString& okres)
+DokumentGenerowany wzorDokumentu(const ParametryOdsetek& p, const QString& okres)
 {
-    NowyDokument nowy;
+    DokumentGenerowany nowy;
     nowy.idDokTyp = Odsetki;
     nowy.idOkres = p.idOkres;
     nowy.idSpolki = p.idSpolki;
@@ -115,7 +115,7 @@ GenerowanieOdsetek::Wynik GenerowanieOdsetek::generuj(UnitOfWork& u, const Param
         CzytnikOdsetek czytnik(tr);
         const StawkiOdsetek stawki = czytnik.stawki(p.idSpolki);
         ZapisGenerowanych zapis(tr);
-        NowyDokument nowy = wzorDokumentu(p, o.okres);
+        DokumentGenerowany nowy = wzorDokumentu(p, o.okres);
 
         int zrobione = 0;
         for (const Naleznosc& n : naleznosci) {

@@ -174,9 +174,9 @@ QVector<int> platnicyWKolejnosci(Transaction& tr, int idSpolki, const QHash<int,
 }
 
 // What every document of the run shares.
-NowyDokument wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
+DokumentGenerowany wzorDokumentu(const ParametrySkladek& p, const SpolkaOkresSkladek& s)
 {
-    NowyDokument nowy;
+    DokumentGenerowany nowy;
     nowy.idDokTyp = Skladka;
     nowy.idOkres = p.idOkres;
     nowy.idSpolki = p.idSpolki;
@@ -252,7 +252,7 @@ private:
     const SpolkaOkresSkladek& m_s;
     ZapisGenerowanych m_zapis;
     QString m_kodTypu;
-    NowyDokument m_nowy;
+    DokumentGenerowany m_nowy;
     GeneratorDekretow m_dekrety;
     // Ids and numbers drawn ahead, a few members at a time, and the members still to come.
     static constexpr int kNaprzod = 16;

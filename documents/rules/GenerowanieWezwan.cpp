@@ -153,9 +153,9 @@ QHash<int, QVector<Pozycja>> pozycjeCzlonkow(Transaction& tr, const ParametryWez
 }
 
 // What every generated document shares: kind, period, company, dates, description.
-NowyDokument wzorDokumentu(const ParametryWezwan& p, int typ, const QString& okres)
+DokumentGenerowany wzorDokumentu(const ParametryWezwan& p, int typ, const QString& okres)
 {
-    NowyDokument nowy;
+    DokumentGenerowany nowy;
     nowy.idDokTyp = typ;
     nowy.idOkres = p.idOkres;
     nowy.idSpolki = p.idSpolki;
@@ -218,7 +218,7 @@ GenerowanieWezwan::Wynik GenerowanieWezwan::generuj(UnitOfWork& u, const Paramet
 
         ZapisGenerowanych zapis(tr);
         const QString kodTypu = zapis.kodTypu(typ);
-        NowyDokument nowy = wzorDokumentu(p, typ, o.okres);
+        DokumentGenerowany nowy = wzorDokumentu(p, typ, o.okres);
         GeneratorDekretow dekrety(tr);
 
         const int wszyscy = int(czlonkowie.size());

@@ -6,8 +6,8 @@
 namespace orven::dokumenty {
 
 namespace komunikatOkresu {
-inline const char kModyfikacja[] = "Okres został zamknięty.\nModyfikacja dokumentów zablokowane.";
-inline const char kWprowadzanie[] = "Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.";
+inline const QString kModyfikacja = QStringLiteral("Okres został zamknięty.\nModyfikacja dokumentów zablokowane.");
+inline const QString kWprowadzanie = QStringLiteral("Okres został zamknięty.\nWprowadzanie dokumentów zablokowane.");
 } // namespace komunikatOkresu
 
 // Whether SPOLKI_OKR marks the company's period closed, read in `tr`; a period the

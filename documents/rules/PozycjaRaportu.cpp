@@ -241,18 +241,6 @@ QVector<RozliczeniePozycji> RozliczeniaPozycji(Transaction& trs, int idDok, bool
     return wynik;
 }
 
-QVector<QPair<int, QString>> DekretyTypu(Transaction& trs, int idDokTyp)
-{
-    trs.ensureActive();
-    Query q(trs, QStringLiteral("SELECT ID_DEKRET, NAZWA FROM DEKRETY WHERE ID_DOK_TYP = :T ORDER BY NAZWA"));
-    q.bind(QStringLiteral("T"), idDokTyp);
-    QVector<QPair<int, QString>> wynik;
-    q.open();
-    while (q.next())
-        wynik.push_back({q.value(QStringLiteral("ID_DEKRET")).toInt(), q.value(QStringLiteral("NAZWA")).toString()});
-    return wynik;
-}
-
 void UsunRozliczeniaPozycji(Transaction& trs, PozycjaRaportu& p, bool naleznosc)
 {
     trs.ensureActive();

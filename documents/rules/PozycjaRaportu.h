@@ -96,9 +96,6 @@ struct RozliczeniePozycji {
 };
 QVector<RozliczeniePozycji> RozliczeniaPozycji(Transaction& trs, int idDok, bool naleznosc);
 
-// The posting templates of a kind by name: id and name.
-QVector<QPair<int, QString>> DekretyTypu(Transaction& trs, int idDokTyp);
-
 // The member change: every settlement of the document undone, the paired
 // documents getting their settled amounts back with their state recomputed; the
 // document itself (saved or not yet) becomes open for its whole amount.

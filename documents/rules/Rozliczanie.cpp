@@ -15,8 +15,6 @@ namespace orven::dokumenty {
 
 namespace {
 
-Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
-
 const QString& sqlDokumentu()
 {
     static const QString sql = QStringLiteral(
@@ -430,7 +428,7 @@ RozliczeniePary::Wynik RozliczeniePary::rozlicz(Money kwotaSplaty, Money odsetki
             "VALUES (NEXT VALUE FOR GEN_ROZRACHUNKI_ID, :ID_NAL, :ID_SPLATA, :KWOTA, :DATA, :ID_KONTRAH, :ID_SPOLKI)"));
     auto wiersz = [&](int idNal, Money kwota) {
         rozrach.bind(QStringLiteral("ID_NAL"), idNal).bind(QStringLiteral("ID_SPLATA"), m_spl.idDok);
-        rozrach.bind(QStringLiteral("KWOTA"), kwota).bind(QStringLiteral("DATA"), dataLubNull(data));
+        rozrach.bind(QStringLiteral("KWOTA"), kwota).bind(QStringLiteral("DATA"), Value(data));
         rozrach.bind(QStringLiteral("ID_KONTRAH"), m_wybrany.idKontrah);
         rozrach.bind(QStringLiteral("ID_SPOLKI"), m_wybrany.idSpolki);
         rozrach.exec();

@@ -5,7 +5,7 @@ namespace orven::dokumenty {
 namespace {
 
 // Positions a statement run writes at most.
-constexpr qsizetype kPaczka = 32;
+constexpr qsizetype kPaczkaPozycji = 32;
 
 Value kwotaLubNull(const std::optional<Money>& m) { return m ? Value(*m) : Value::null(FieldType::Numeric); }
 Value idLubNull(const std::optional<int>& id) { return id ? Value(*id) : Value::null(FieldType::Integer); }
@@ -18,7 +18,7 @@ ZapisDokPoz::ZapisDokPoz(Transaction& tr)
         QStringList {QStringLiteral("ID_DOK"), QStringLiteral("ID_DZIALKI"), QStringLiteral("ID_DOK_TYP_DOK"),
                      QStringLiteral("ID_DOK_TYP_POZ"), QStringLiteral("KWOTA"), QStringLiteral("KOSZTY"),
                      QStringLiteral("ODS"), QStringLiteral("ID_OKRES"), QStringLiteral("ID_SPOLKI")},
-        kPaczka))
+        kPaczkaPozycji))
 {
 }
 

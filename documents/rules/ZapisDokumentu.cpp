@@ -13,8 +13,6 @@ namespace orven::dokumenty {
 
 namespace {
 
-Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
-
 // Settles each receivable's share of the write-off: a settlement row and the
 // receivable's new open amount. Returns the share of every receivable.
 QHash<int, Money> rozliczNaleznosci(Transaction& trs, const DokumentEdycja& d, const QVector<PozycjaUmorzenia>& pozycje,
@@ -45,7 +43,7 @@ QHash<int, Money> rozliczNaleznosci(Transaction& trs, const DokumentEdycja& d, c
                                      "Nic nie zostało zapisane.")
                           .arg(r ? otwarta.toDisplay() : QStringLiteral("0,00"), s.toDisplay()));
             rozrach.bind(QStringLiteral("ID_NAL"), p.idDokNal).bind(QStringLiteral("ID_SPLATA"), d.idDok);
-            rozrach.bind(QStringLiteral("KWOTA"), s).bind(QStringLiteral("DATA"), dataLubNull(d.dataDok));
+            rozrach.bind(QStringLiteral("KWOTA"), s).bind(QStringLiteral("DATA"), Value(d.dataDok));
             rozrach.bind(QStringLiteral("ID_KONTRAH"), d.idKontrah).bind(QStringLiteral("ID_SPOLKI"), d.idSpolki);
             rozrach.exec();
             const Money nowa = otwarta - s;

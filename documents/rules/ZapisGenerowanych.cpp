@@ -159,7 +159,7 @@ QVector<ZapisGenerowanych::Nowy> ZapisGenerowanych::nowe(int idDokTyp, int idOkr
     return wynik;
 }
 
-void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d)
+void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const DokumentGenerowany& d)
 {
     WierszDok w = d;
     w.idDok = idDok;
@@ -202,7 +202,7 @@ void ZapisGenerowanych::dokument(int idDok, const NumerDokumentu& nr, const Nowy
                  K::OdsKwotaDoRozl});
 }
 
-void ZapisGenerowanych::pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p)
+void ZapisGenerowanych::pozycja(int idDok, const DokumentGenerowany& d, const PozycjaGenerowana& p)
 {
     m_poz.dodaj({idDok, p.idDzialki, d.idDokTyp, p.idDokTypPoz, p.kwota, p.koszty, p.ods, d.idOkres, d.idSpolki});
 }

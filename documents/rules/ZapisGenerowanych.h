@@ -18,10 +18,10 @@ namespace orven::dokumenty {
 
 // One new DOK row. ID_RAPORT, LP and ROZLICZONY are 0 and NAL 1 for every
 // generated kind; TERMIN_PLATNOSCI is the days between the document and payment dates.
-struct NowyDokument : WierszDok { };
+struct DokumentGenerowany : WierszDok { };
 
 // One DOK_POZ row: a parcel of a contribution, or the receivable a document lists.
-struct NowaPozycja {
+struct PozycjaGenerowana {
     int idDzialki = 0;
     int idDokTypPoz = 0;
     std::optional<Money> kwota, koszty, ods;
@@ -92,11 +92,11 @@ public:
     // nowy() would: a run that knows how many documents follow draws no number it will
     // not use.
     QVector<Nowy> nowe(int idDokTyp, int idOkres, int idSpolki, int ile);
-    void dokument(int idDok, const NumerDokumentu& nr, const NowyDokument& d);
+    void dokument(int idDok, const NumerDokumentu& nr, const DokumentGenerowany& d);
     // Kept and written by wyslij(), many to a statement run (or once a batch is full):
     // a run sends a member's positions before it reports the member done, so a refused
     // one stops the run there. What was never sent is not written.
-    void pozycja(int idDok, const NowyDokument& d, const NowaPozycja& p);
+    void pozycja(int idDok, const DokumentGenerowany& d, const PozycjaGenerowana& p);
     void wyslij();
     // The kind's code as DOK_TYPY holds it, for the postings' [DOK_TYP].
     QString kodTypu(int idDokTyp);

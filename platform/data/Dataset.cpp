@@ -646,7 +646,7 @@ void Dataset::checkBrowse() const
 
 void Dataset::checkBrowseMode()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         post();
 }
 
@@ -1072,7 +1072,7 @@ Value Dataset::value(const QString& name) const
     const int i = fieldIndex(name);
     if (i < 0)
         throw DbError(QStringLiteral("Nie ma pola \"%1\".").arg(name));
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return m_buffer.value(i, Value::null(m_fields[i].type));
     const int r = currentRowIndex();
     return r >= 0 ? m_store.value(r, i) : Value::null(m_fields[i].type);

@@ -47,6 +47,8 @@ public:
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
+    // A row being edited: a changed one or a new one.
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     // Re-runs the select and returns to the row with the same key (or the same position).
     void refresh();
     // Shows the query again: refresh() where it is open, open() (first row) where not.
@@ -71,6 +73,8 @@ public:
     int rowCount() const { return m_view.size(); }
     int recNo() const { return m_cursor; } // -1 when empty
     bool isEmpty() const { return m_view.isEmpty(); }
+    // A current row to read: a visible one, or the one being inserted into an empty list.
+    bool hasRow() const { return isActive() && (!isEmpty() || m_state == State::Insert); }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     void first();

@@ -17,4 +17,7 @@ private:
     QString m_text;
 };
 
+// The text of any exception: every what() of the program is UTF-8.
+inline QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
 } // namespace orven

@@ -25,6 +25,8 @@ public:
         v.m_type = t;
         return v;
     }
+    // A text, an empty one as NULL (a column that keeps no empty texts).
+    static Value textOrNull(const QString& s) { return s.isEmpty() ? null(FieldType::String) : Value(s); }
     Value(std::int64_t i) : m_type(FieldType::Integer), m_data(i) { }
     Value(int i) : Value(std::int64_t(i)) { }
     Value(Money m) : m_type(FieldType::Numeric), m_data(Decimal {m.units(), Money::kScale}) { }

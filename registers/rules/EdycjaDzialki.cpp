@@ -5,12 +5,6 @@ using namespace orven::wspolne;
 
 namespace orven::rejestry {
 
-namespace {
-int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
-Money ha(const Value& v) { return v.isNull() ? Money {} : v.toMoney(); }
-QDate data(const Value& v) { return v.isNull() ? QDate() : v.toDate(); }
-} // namespace
-
 EdycjaDzialki::EdycjaDzialki(SqlSession& s) : m_s(&s) { }
 
 bool EdycjaDzialki::wczytaj(int klucz)
@@ -27,23 +21,23 @@ bool EdycjaDzialki::wczytaj(int klucz)
         return false;
     m_w = Wiersz {};
     m_w.idDzialki = r[0].toInt();
-    m_w.idWl = liczba(r[1]);
-    m_w.idDz = liczba(r[2]);
-    m_w.dzierzawa = liczba(r[3]);
-    m_w.czyKoniecDzier = liczba(r[4]);
-    m_w.platnik = liczba(r[5]);
-    m_w.dataDzierzawyDo = data(r[6]);
+    m_w.idWl = r[1].toInt();
+    m_w.idDz = r[2].toInt();
+    m_w.dzierzawa = r[3].toInt();
+    m_w.czyKoniecDzier = r[4].toInt();
+    m_w.platnik = r[5].toInt();
+    m_w.dataDzierzawyDo = r[6].toDate();
     m_w.nrDzialki = r[7].toString();
-    m_w.idKody = liczba(r[8]);
-    m_w.idSpolki = liczba(r[9]);
-    m_w.aktywna = liczba(r[10]);
-    m_w.uzyta = liczba(r[11]);
-    m_w.sprzedana = liczba(r[12]);
-    m_w.powM = ha(r[13]);
-    m_w.powD = ha(r[14]);
-    m_w.pow = ha(r[15]);
-    m_w.dataZakupu = data(r[16]);
-    m_w.dataSprzedazy = data(r[17]);
+    m_w.idKody = r[8].toInt();
+    m_w.idSpolki = r[9].toInt();
+    m_w.aktywna = r[10].toInt();
+    m_w.uzyta = r[11].toInt();
+    m_w.sprzedana = r[12].toInt();
+    m_w.powM = r[13].toMoney();
+    m_w.powD = r[14].toMoney();
+    m_w.pow = r[15].toMoney();
+    m_w.dataZakupu = r[16].toDate();
+    m_w.dataSprzedazy = r[17].toDate();
     m_powMPrzed = r[13];
     m_powDPrzed = r[14];
     m_powPrzed = r[15];
@@ -58,7 +52,7 @@ void EdycjaDzialki::wczytajSpolke()
     q.bind("ID_SPOLKI", Value(m_w.idSpolki));
     const Row r = q.fetchOne();
     m_nazwaSpolki = r.isEmpty() ? QString() : r[0].toString().trimmed();
-    m_idGminyZarz = r.isEmpty() ? 0 : liczba(r[1]);
+    m_idGminyZarz = r.isEmpty() ? 0 : r[1].toInt();
     m_typGruntu = r.isEmpty() ? Value() : r[2];
 }
 

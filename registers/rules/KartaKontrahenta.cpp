@@ -23,7 +23,7 @@ Dataset* zbior(QObject* parent, const char* nazwa, const QString& sql, SqlSessio
 
 int klucz(const Dataset* d, const char* pole)
 {
-    if (!d->isActive() || (d->isEmpty() && d->state() != Dataset::State::Insert))
+    if (!d->hasRow())
         return 0;
     const Value v = d->value(QString::fromLatin1(pole));
     return v.isNull() ? 0 : int(v.toInt64());
@@ -156,10 +156,7 @@ KartaKontrahenta::~KartaKontrahenta()
 
 StronaEdycji& KartaKontrahenta::strona() { return *m_strona; }
 
-bool KartaKontrahenta::edytowany() const
-{
-    return t_kth->state() == Dataset::State::Edit || t_kth->state() == Dataset::State::Insert;
-}
+bool KartaKontrahenta::edytowany() const { return t_kth->isEditing(); }
 
 int KartaKontrahenta::idKontrah() const { return klucz(t_kth, "ID_KONTRAH"); }
 int KartaKontrahenta::idSpolki() const { return klucz(q_spolki, "ID_SPOLKI"); }
@@ -174,9 +171,7 @@ KontekstKarty KartaKontrahenta::kontekst() const
     if (t_kth->state() == Dataset::State::Insert) {
         // Not in the database yet: the windows show the member from the card.
         const auto tekst = [](const Dataset* d, const char* pole) {
-            return d->isActive() && (!d->isEmpty() || d->state() == Dataset::State::Insert)
-                ? d->value(QString::fromLatin1(pole)).toString()
-                : QString();
+            return d->hasRow() ? d->value(QString::fromLatin1(pole)).toString() : QString();
         };
         k.ustawDodawanego(DaneCzlonka {tekst(t_kth, "NAZWISKO"), tekst(t_kth, "IMIE"), tekst(t_kth, "IMIE2"),
                                        tekst(q_kody, "KOD_POCZTOWY"), tekst(q_kody, "POCZTA"),

@@ -11,8 +11,6 @@ namespace orven::rejestry {
 
 namespace {
 
-int liczba(const Value& v) { return v.isNull() ? 0 : v.toInt(); }
-Money ha(const Value& v) { return v.isNull() ? Money {} : v.toMoney(); }
 Value idLubZero(int id) { return Value(id); }
 
 } // namespace
@@ -28,16 +26,16 @@ bool wczytajDzialke(SqlSession& s, int idDzialki, Dzialka& out)
         return false;
     out.id = r[0].toInt();
     out.nr = r[1].toString();
-    out.powM = ha(r[2]);
-    out.powD = ha(r[3]);
-    out.pow = ha(r[4]);
-    out.idWl = liczba(r[5]);
-    out.idDz = liczba(r[6]);
-    out.dzierzawa = liczba(r[7]);
-    out.platnik = liczba(r[8]);
-    out.aktywna = liczba(r[9]);
-    out.sprzedana = liczba(r[10]);
-    out.idSpolki = liczba(r[11]);
+    out.powM = r[2].toMoney();
+    out.powD = r[3].toMoney();
+    out.pow = r[4].toMoney();
+    out.idWl = r[5].toInt();
+    out.idDz = r[6].toInt();
+    out.dzierzawa = r[7].toInt();
+    out.platnik = r[8].toInt();
+    out.aktywna = r[9].toInt();
+    out.sprzedana = r[10].toInt();
+    out.idSpolki = r[11].toInt();
     return true;
 }
 
@@ -63,23 +61,23 @@ QVector<Linia> linie(SqlSession& s, int idDzialki, int idSprzedazy)
         l.idDzialkiOld = r[1].toInt();
         l.idDzialkiNew = r[2].toInt();
         l.nrDzialki = r[3].toString();
-        l.idWlOld = liczba(r[4]);
-        l.idDzOld = liczba(r[5]);
-        l.dzierzawaOld = liczba(r[6]);
-        l.platnikOld = liczba(r[7]);
-        l.powMOld = ha(r[8]);
-        l.powDOld = ha(r[9]);
-        l.powOld = ha(r[10]);
-        l.idWlNew = liczba(r[11]);
-        l.idDzNew = liczba(r[12]);
-        l.dzierzawaNew = liczba(r[13]);
-        l.platnikNew = liczba(r[14]);
-        l.powMNew = ha(r[15]);
-        l.powDNew = ha(r[16]);
-        l.powNew = ha(r[17]);
+        l.idWlOld = r[4].toInt();
+        l.idDzOld = r[5].toInt();
+        l.dzierzawaOld = r[6].toInt();
+        l.platnikOld = r[7].toInt();
+        l.powMOld = r[8].toMoney();
+        l.powDOld = r[9].toMoney();
+        l.powOld = r[10].toMoney();
+        l.idWlNew = r[11].toInt();
+        l.idDzNew = r[12].toInt();
+        l.dzierzawaNew = r[13].toInt();
+        l.platnikNew = r[14].toInt();
+        l.powMNew = r[15].toMoney();
+        l.powDNew = r[16].toMoney();
+        l.powNew = r[17].toMoney();
         l.dataSprz = r[18].isNull() ? QDate() : r[18].toDate();
-        l.idOkres = liczba(r[19]);
-        l.wykonano = liczba(r[20]);
+        l.idOkres = r[19].toInt();
+        l.wykonano = r[20].toInt();
         out.push_back(l);
     }
     q.close();
@@ -381,7 +379,7 @@ std::optional<Sprzedaz> istniejacaSprzedaz(SqlSession& s, int idDzialki)
     const Row r = q.fetchOne();
     if (r.isEmpty())
         return std::nullopt;
-    return Sprzedaz {r[0].toInt(), liczba(r[2]), r[1].isNull() ? QDate() : r[1].toDate()};
+    return Sprzedaz {r[0].toInt(), r[2].toInt(), r[1].isNull() ? QDate() : r[1].toDate()};
 }
 
 int nowaSprzedaz(SqlSession& s) { return wspolne::nowyKlucz(s, QStringLiteral("SP_GEN_DZIALKI_SPRZ_ID")); }

@@ -4,7 +4,6 @@
 namespace orven::rejestry {
 
 namespace {
-Value dataLubNull(const QDate& d) { return d.isValid() ? Value(d) : Value::null(FieldType::Date); }
 Value idLubNull(int id) { return id ? Value(id) : Value::null(FieldType::Integer); }
 } // namespace
 
@@ -21,7 +20,7 @@ void ZapisDzialki::zwiaz(Query& q, const WierszDzialki& w)
         .bind("DZ", Value(w.idDz))
         .bind("DZIERZAWA", Value(w.dzierzawa))
         .bind("KONIEC", Value(w.czyKoniecDzier))
-        .bind("DO", dataLubNull(w.czyKoniecDzier ? w.dataDzierzawyDo : QDate()))
+        .bind("DO", Value(w.czyKoniecDzier ? w.dataDzierzawyDo : QDate()))
         .bind("PLATNIK", Value(w.platnik))
         .bind("NR", Value(w.nrDzialki))
         .bind("KODY", idLubNull(w.idKody))
@@ -30,7 +29,7 @@ void ZapisDzialki::zwiaz(Query& q, const WierszDzialki& w)
         .bind("POW_M", Value(w.powM))
         .bind("POW_D", Value(w.powD))
         .bind("POW", Value(w.pow))
-        .bind("ZAKUP", dataLubNull(w.dataZakupu));
+        .bind("ZAKUP", Value(w.dataZakupu));
 }
 
 void ZapisDzialki::wstaw(const WierszDzialki& w)

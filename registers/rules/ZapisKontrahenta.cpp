@@ -6,12 +6,6 @@ using namespace orven::wspolne;
 
 namespace orven::rejestry {
 
-namespace {
-
-Value tekst(const QString& t) { return t.isEmpty() ? Value::null(FieldType::String) : Value(t); }
-
-} // namespace
-
 DodawanieKontrahentow::DodawanieKontrahentow(Transaction& tr) : m_tr(&tr)
 {
     m_tr->ensureActive();
@@ -41,17 +35,17 @@ DodawanieKontrahentow::~DodawanieKontrahentow()
 int DodawanieKontrahentow::dodaj(const NowyKontrahent& k)
 {
     const QPair<QString, Value> pola[] = {
-        {QStringLiteral("NAZWISKO"), tekst(k.nazwisko)},
-        {QStringLiteral("IMIE"), tekst(k.imie)},
-        {QStringLiteral("IMIE2"), tekst(k.imie2)},
-        {QStringLiteral("IMIE_OJCA"), tekst(k.imieOjca)},
+        {QStringLiteral("NAZWISKO"), Value::textOrNull(k.nazwisko)},
+        {QStringLiteral("IMIE"), Value::textOrNull(k.imie)},
+        {QStringLiteral("IMIE2"), Value::textOrNull(k.imie2)},
+        {QStringLiteral("IMIE_OJCA"), Value::textOrNull(k.imieOjca)},
         {QStringLiteral("ID_KODY"), k.idKody ? Value(k.idKody) : Value::null(FieldType::Integer)},
-        {QStringLiteral("ADR_ULICA"), tekst(k.adrUlica)},
-        {QStringLiteral("ADR_NR_DOMU"), tekst(k.adrNrDomu)},
-        {QStringLiteral("ADR_NR_LOKALU"), tekst(k.adrNrLokalu)},
-        {QStringLiteral("NIP"), tekst(k.nip)},
-        {QStringLiteral("PESEL"), tekst(k.pesel)},
-        {QStringLiteral("TELEFON"), tekst(k.telefon)},
+        {QStringLiteral("ADR_ULICA"), Value::textOrNull(k.adrUlica)},
+        {QStringLiteral("ADR_NR_DOMU"), Value::textOrNull(k.adrNrDomu)},
+        {QStringLiteral("ADR_NR_LOKALU"), Value::textOrNull(k.adrNrLokalu)},
+        {QStringLiteral("NIP"), Value::textOrNull(k.nip)},
+        {QStringLiteral("PESEL"), Value::textOrNull(k.pesel)},
+        {QStringLiteral("TELEFON"), Value::textOrNull(k.telefon)},
         {QStringLiteral("PLEC"), Value(k.plec)},
     };
     // The card's checks on the row as typed; the row itself is never posted.

@@ -8,10 +8,6 @@ namespace orven::rejestry {
 
 namespace {
 
-Value tekst(const QString& t) { return t.isEmpty() ? Value::null(FieldType::String) : Value(t); }
-
-int klucz(SqlSession& s, const char* procedura) { return wspolne::nowyKlucz(s, QString::fromLatin1(procedura)); }
-
 void wymagane(bool puste, const char* etykieta)
 {
     if (puste)
@@ -27,7 +23,7 @@ int dodajSpolke(SqlSession& s, const NowaSpolka& n)
     wymagane(n.nazwa1.isEmpty(), "Nazwa");
     wymagane(n.kod.isEmpty(), "Kod Spółki");
     wymagane(n.idGminyZarz == 0, "Gmina, którą Spółka zarządza");
-    const int id = klucz(s, "SP_GEN_SPOLKI_ID");
+    const int id = nowyKlucz(s, QStringLiteral("SP_GEN_SPOLKI_ID"));
     // The starting values of the card's "Dodaj" beside what was typed.
     Query q(
         s,
@@ -41,23 +37,23 @@ int dodajSpolke(SqlSession& s, const NowaSpolka& n)
             ":KW, :KWP, 0, 0, 0, 100, 200, 300, 0, 0, 0, 0, 0, :PP1, :PP2)"));
     q.bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("N1"), n.nazwa1)
-        .bind(QStringLiteral("N2"), tekst(n.nazwa2))
+        .bind(QStringLiteral("N2"), Value::textOrNull(n.nazwa2))
         .bind(QStringLiteral("KOD"), n.kod)
         .bind(QStringLiteral("KODY"), n.idKody)
-        .bind(QStringLiteral("UL"), tekst(n.adrUlica))
-        .bind(QStringLiteral("DOM"), tekst(n.adrNrDomu))
-        .bind(QStringLiteral("LOK"), tekst(n.adrNrLokalu))
+        .bind(QStringLiteral("UL"), Value::textOrNull(n.adrUlica))
+        .bind(QStringLiteral("DOM"), Value::textOrNull(n.adrNrDomu))
+        .bind(QStringLiteral("LOK"), Value::textOrNull(n.adrNrLokalu))
         .bind(QStringLiteral("GM"), n.idGminyZarz)
         .bind(QStringLiteral("DZ"), n.dataOdsDz)
         .bind(QStringLiteral("MC"), n.dataOdsMc)
         .bind(QStringLiteral("ZS"), n.zaokrSkl)
         .bind(QStringLiteral("ZO"), n.zaokrOds)
-        .bind(QStringLiteral("NIP"), tekst(n.nip))
-        .bind(QStringLiteral("REGON"), tekst(n.regon))
+        .bind(QStringLiteral("NIP"), Value::textOrNull(n.nip))
+        .bind(QStringLiteral("REGON"), Value::textOrNull(n.regon))
         .bind(QStringLiteral("KW"), n.kwDataWpisu.isValid() ? Value(n.kwDataWpisu) : Value::null(FieldType::Date))
-        .bind(QStringLiteral("KWP"), tekst(n.kwPozycja))
-        .bind(QStringLiteral("PP1"), tekst(n.podstawaPrawna1))
-        .bind(QStringLiteral("PP2"), tekst(n.podstawaPrawna2));
+        .bind(QStringLiteral("KWP"), Value::textOrNull(n.kwPozycja))
+        .bind(QStringLiteral("PP1"), Value::textOrNull(n.podstawaPrawna1))
+        .bind(QStringLiteral("PP2"), Value::textOrNull(n.podstawaPrawna2));
     q.exec();
     return id;
 }
@@ -68,7 +64,7 @@ int dodajOsobe(SqlSession& s, int idSpolki, GrupaOsob grupa, const QString& osob
     ile.bind(QStringLiteral("S"), idSpolki).bind(QStringLiteral("G"), int(grupa));
     ile.fetchOne();
     const int lp = ile.value(QStringLiteral("ILE")).toInt() + 1;
-    const int id = klucz(s, "SP_GEN_SPOLKI_OSOBY_ID");
+    const int id = nowyKlucz(s, QStringLiteral("SP_GEN_SPOLKI_OSOBY_ID"));
     Query q(s,
             QStringLiteral("INSERT INTO SPOLKI_OSOBY (ID_SPOLKI_OSOBY, ID_SPOLKI, LP, GDZIE, OSOBA, STANOWISKO) "
                            "VALUES (:ID, :S, :LP, :G, :O, :ST)"));
@@ -76,8 +72,8 @@ int dodajOsobe(SqlSession& s, int idSpolki, GrupaOsob grupa, const QString& osob
         .bind(QStringLiteral("S"), idSpolki)
         .bind(QStringLiteral("LP"), lp)
         .bind(QStringLiteral("G"), int(grupa))
-        .bind(QStringLiteral("O"), tekst(osoba))
-        .bind(QStringLiteral("ST"), tekst(stanowisko));
+        .bind(QStringLiteral("O"), Value::textOrNull(osoba))
+        .bind(QStringLiteral("ST"), Value::textOrNull(stanowisko));
     q.exec();
     return id;
 }
@@ -87,14 +83,14 @@ int dodajRachunek(SqlSession& s, int idSpolki, const NowyRachunek& r)
     // The mask's blanks are no account number.
     if (r.konto.trimmed().isEmpty())
         throw Odmowa(QStringLiteral("Pole \"Nr konta bankowego\" nie może pozostać puste."));
-    const int id = klucz(s, "SP_GEN_RACHUNKI_ID");
+    const int id = nowyKlucz(s, QStringLiteral("SP_GEN_RACHUNKI_ID"));
     Query q(s,
             QStringLiteral("INSERT INTO RACHUNKI (ID_RACHUNEK, KONTO, BANK, KOD, BO, DATABO, AKTYWNY, UZYTY, CZY_DOK, "
                            "ROZRACHUNKI) VALUES (:ID, :KONTO, :BANK, :KOD, :BO, :DATABO, 1, 0, 0, 1)"));
     q.bind(QStringLiteral("ID"), id)
         .bind(QStringLiteral("KONTO"), r.konto)
-        .bind(QStringLiteral("BANK"), tekst(r.bank))
-        .bind(QStringLiteral("KOD"), tekst(r.kod))
+        .bind(QStringLiteral("BANK"), Value::textOrNull(r.bank))
+        .bind(QStringLiteral("KOD"), Value::textOrNull(r.kod))
         .bind(QStringLiteral("BO"), r.bo)
         .bind(QStringLiteral("DATABO"), r.dataBo.isValid() ? Value(r.dataBo) : Value::null(FieldType::Date));
     q.exec();

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::schemat;
 
 namespace {

@@ -49,6 +49,7 @@
 #include <memory>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::schemat;
 using namespace orven::wspolne;
 

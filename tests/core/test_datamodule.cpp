@@ -33,6 +33,7 @@
 #include <optional>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::test;
 using namespace orven::ini;
 using namespace orven::schemat;

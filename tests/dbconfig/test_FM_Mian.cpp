@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 using namespace orven;
+using namespace orven::konfiguracja;
 using namespace orven::wspolne;
 using orven::test::DbconfigFixture;
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::test;
 using namespace orven::wspolne;
 

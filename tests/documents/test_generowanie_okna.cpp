@@ -16,6 +16,7 @@
 #include <QLabel>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::test;
 
 namespace {

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::test;
 
 namespace {

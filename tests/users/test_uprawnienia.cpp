@@ -17,6 +17,7 @@
 #include <QTreeWidgetItemIterator>
 
 using namespace orven;
+using namespace orven::powloka;
 using namespace orven::test;
 using namespace orven::okna;
 using namespace orven::schemat;

@@ -36,6 +36,7 @@
 
 using namespace orven;
 using namespace orven::schemat;
+using namespace orven::powloka;
 
 namespace {
 

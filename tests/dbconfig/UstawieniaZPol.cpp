@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
     orven::ui::ScriptedMessages komunikaty;
     komunikaty.answer(orven::ui::Yes);
-    Tform_main w;
+    orven::konfiguracja::Tform_main w;
     w.show();
     wpisz(w.e_wsp_serwer, a[1]);
     wpisz(w.e_wsp_prot, a[2]);

@@ -68,7 +68,7 @@ void BM_MemberPicker(benchmark::State& state)
     pomiary::RawFetch bare(d.database,
                            "SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, "
                            "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA FROM KONTRAH k");
-    pomiary::RawFetch own(d.database, sql.toUtf8().constData());
+    pomiary::RawFetch own(d.database, sql);
     double engineMs = 0, engineFirstMs = 0, shownMs = 0, completeMs = 0, bareMs = 0, cpuShown = 0, cpuComplete = 0;
     int firstRows = 0;
     std::vector<double> shown, complete, engine, ratio;

@@ -10,6 +10,7 @@
 // (bare_ms, what an unjoined select costs the engine).
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/MinMedMax.h"
+#include "bench/common/ProcessCpu.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,14 +41,6 @@ pomiary::ToolDemo& demo()
 using pomiary::Clock;
 using pomiary::msSince;
 using pomiary::PaintCounter;
-
-// The process's CPU time: steadier than wall time on a shared machine.
-double cpuNow()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
 
 void BM_MemberPicker(benchmark::State& state)
 {
@@ -83,7 +75,7 @@ void BM_MemberPicker(benchmark::State& state)
         engine.push_back(msSince(t0));
 
         PaintCounter pc;
-        double c0 = cpuNow();
+        double c0 = pomiary::processCpuMs();
         t0 = Clock::now();
         auto p = std::make_unique<Tform_lista_kth>(dm.kontekst, nullptr);
         p->DBGrid1->viewport()->installEventFilter(&pc);
@@ -91,7 +83,7 @@ void BM_MemberPicker(benchmark::State& state)
         for (int i = 0; i < 1000 && pc.paints == 0; ++i)
             QApplication::processEvents();
         const double ms = msSince(t0);
-        cpuShown += cpuNow() - c0;
+        cpuShown += pomiary::processCpuMs() - c0;
         shownMs += ms;
         shown.push_back(ms);
         firstRows = p->q_kth->rowCount();
@@ -101,7 +93,7 @@ void BM_MemberPicker(benchmark::State& state)
         completeMs += msSince(t0);
         complete.push_back(msSince(t0));
         ratio.push_back(complete.back() / engine.back());
-        cpuComplete += cpuNow() - c0;
+        cpuComplete += pomiary::processCpuMs() - c0;
         if (pc.paints == 0 || p->q_kth->rowCount() != d.members)
             state.SkipWithError("picker not painted or short of members");
         p.reset();

@@ -5,9 +5,10 @@
 // arrive while the event loop runs: complete_ms, from constructing the window to the last
 // member in (the list then in its final order), held to the engine's own fetch of the
 // picker's select in the same iteration, every row into nothing (engine_ms; target
-// over_engine = complete_ms / engine_ms at most 1.2). Beside them: the engine's fetch of
-// the rows the window had when first painted (engine_first_ms), and of the bare members
-// (bare_ms, what an unjoined select costs the engine).
+// over_engine = complete_ms / engine_ms at most 1.2), the two taking turns to go first.
+// Beside them: the engine's fetch of the rows the window had when first painted
+// (engine_first_ms), and of the bare members (bare_ms, what an unjoined select costs
+// the engine).
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/MinMedMax.h"
 #include "bench/common/ProcessCpu.h"
@@ -64,19 +65,27 @@ void BM_MemberPicker(benchmark::State& state)
     double engineMs = 0, engineFirstMs = 0, shownMs = 0, completeMs = 0, bareMs = 0, cpuShown = 0, cpuComplete = 0;
     int firstRows = 0;
     std::vector<double> shown, complete, engine, ratio;
+    bool silnikNajpierw = false;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        bare.run();
-        bareMs += msSince(t0);
-        t0 = Clock::now();
-        if (own.run() != d.members)
-            state.SkipWithError("engine fetch short");
-        engineMs += msSince(t0);
-        engine.push_back(msSince(t0));
+        // The pair alternates which of the two goes first: neither always meets the
+        // caches the other warmed.
+        silnikNajpierw = !silnikNajpierw;
+        const auto silnikRaz = [&] {
+            auto t0 = Clock::now();
+            bare.run();
+            bareMs += msSince(t0);
+            t0 = Clock::now();
+            if (own.run() != d.members)
+                state.SkipWithError("engine fetch short");
+            engineMs += msSince(t0);
+            engine.push_back(msSince(t0));
+        };
+        if (silnikNajpierw)
+            silnikRaz();
 
         PaintCounter pc;
         double c0 = pomiary::processCpuMs();
-        t0 = Clock::now();
+        auto t0 = Clock::now();
         auto p = std::make_unique<Tform_lista_kth>(dm.kontekst, nullptr);
         p->DBGrid1->viewport()->installEventFilter(&pc);
         p->show();
@@ -92,12 +101,14 @@ void BM_MemberPicker(benchmark::State& state)
             QApplication::processEvents();
         completeMs += msSince(t0);
         complete.push_back(msSince(t0));
-        ratio.push_back(complete.back() / engine.back());
         cpuComplete += pomiary::processCpuMs() - c0;
         if (pc.paints == 0 || p->q_kth->rowCount() != d.members)
             state.SkipWithError("picker not painted or short of members");
         p.reset();
         QApplication::processEvents();
+        if (!silnikNajpierw)
+            silnikRaz();
+        ratio.push_back(complete.back() / engine.back());
         t0 = Clock::now();
         own.run(firstRows);
         engineFirstMs += msSince(t0);

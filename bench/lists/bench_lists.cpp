@@ -386,6 +386,8 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     w->lista()->open();
     w->show();
     waitForPaint(*w, pc, 0);
+    // The clerk's row halfway down: the rows past the first screen arrive first.
+    waitForAllRows(*w);
     w->lista()->moveTo(50000);
     const Value key = w->biezacyKlucz();
     QApplication::processEvents();

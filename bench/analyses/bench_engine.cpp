@@ -6,8 +6,9 @@
 // level-1 rows held in memory (the table made and the rows copied in through our SQLite
 // layer, the level-2 select run and its rows kept), against the same table, rows and
 // select through the sqlite3 C API (the rows bound from plain C values), both in every
-// iteration (counters ours_ms, api_ms, over_api, and over_api_cpu of the thread's CPU
-// time; target: at most 1.2).
+// iteration (counters ours_ms, api_ms, over_api, and over_api_cpu of the whole process's
+// CPU time, SQLite's helper threads included; target: at most 1.2).
+#include "bench/common/ProcessCpu.h"
 #include "bench/common/SilnikProgramu.h"
 #include "analyses/rules/Dm_analizy.h"
 #include "platform/data/Dataset.h"
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -216,14 +216,6 @@ int przezApi(const Wiersze& w)
     return n;
 }
 
-// The calling thread's CPU time: steadier than wall time on a shared machine.
-double cpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
 void BM_LocalSqlAgainstSqliteApi(benchmark::State& state)
 {
     static Bazy bazy(100000);
@@ -232,15 +224,15 @@ void BM_LocalSqlAgainstSqliteApi(benchmark::State& state)
     double ours = 0, api = 0, oursCpu = 0, apiCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        double c0 = cpuMs();
+        double c0 = pomiary::processCpuMs();
         const int a = przezApi(wiersze);
         api += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        apiCpu += cpuMs() - c0;
+        apiCpu += pomiary::processCpuMs() - c0;
         t0 = Clock::now();
-        c0 = cpuMs();
+        c0 = pomiary::processCpuMs();
         const int b = przezNaszaWarstwe(wiersze);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        oursCpu += cpuMs() - c0;
+        oursCpu += pomiary::processCpuMs() - c0;
         ours += ms;
         state.SetIterationTime(ms / 1000.0);
         if (a != b || a != 50)

@@ -3,8 +3,9 @@
 // its named parameters prepared, executed and fetched into one message buffer nobody
 // reads, on an attachment of its own that calls the embedded engine's provider
 // directly, attached as the program attaches (its character set WIN1250, dialect 3,
-// the path in UTF-8). Parameters go in as UTF-8 texts, which the engine converts to
-// their types, as it converts ours.
+// the path in UTF-8) and sent the SQL text the program sends (sqlText: WIN1250 on such an
+// attachment, so a Polish literal reads the same). Parameters go in as UTF-8 texts, which
+// the engine converts to their types, as it converts ours.
 #include "platform/data/Dataset.h"
 #include "platform/data/Firebird.h"
 #include "platform/data/Sql.h"
@@ -24,7 +25,7 @@ namespace orven::pomiary {
 class EngineQueries {
 public:
     explicit EngineQueries(const QString& database, const char* znaki = "WIN1250")
-        : m_database(QFileInfo(database).canonicalFilePath())
+        : m_database(QFileInfo(database).canonicalFilePath()), m_znaki(QString::fromLatin1(znaki))
     {
         using namespace Firebird;
         m_master = fb_get_master_interface();
@@ -62,11 +63,11 @@ public:
     {
         using namespace Firebird;
         const ParsedSql parsed = parseNamedParams(sql);
-        const QByteArray text = parsed.sql.toUtf8();
+        const QByteArray text = sqlText(m_znaki, parsed.sql);
         const auto t0 = std::chrono::steady_clock::now();
         ITransaction* tra = m_att->startTransaction(m_status.get(), 0, nullptr);
         check();
-        IStatement* st = m_att->prepare(m_status.get(), tra, 0, text.constData(), SQL_DIALECT_V6,
+        IStatement* st = m_att->prepare(m_status.get(), tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
                                         IStatement::PREPARE_PREFETCH_METADATA);
         check();
         // Every input a nullable text.
@@ -165,6 +166,7 @@ private:
     }
 
     QString m_database;
+    QString m_znaki;
     Firebird::IMaster* m_master = nullptr;
     std::unique_ptr<Firebird::CheckStatusWrapper> m_status;
     Firebird::IProvider* m_provider = nullptr;

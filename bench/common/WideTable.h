@@ -58,10 +58,11 @@ struct WideTable {
 // library's dispatcher instead, which saves and restores the floating-point state
 // around every call (what a program using the plain client API waits for).
 // `znaki` is the client character set; ours is the database's own WIN1250, and any
-// other only shows what the engine's conversion of the texts costs.
+// other only shows what the engine's conversion of the texts costs. The SQL text goes as
+// our statements send it (sqlText).
 class RawFetch {
 public:
-    RawFetch(const QString& database, const char* sql, bool przezDyspozytor = false, const char* znaki = "WIN1250")
+    RawFetch(const QString& database, const QString& sql, bool przezDyspozytor = false, const char* znaki = "WIN1250")
     {
         using namespace Firebird;
         m_master = fb_get_master_interface();
@@ -94,7 +95,9 @@ public:
                                         tpb->getBuffer(m_status.get()));
         tpb->dispose();
         check();
-        m_stmt = m_att->prepare(m_status.get(), m_tra, 0, sql, SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        const QByteArray text = sqlText(QString::fromLatin1(znaki), sql);
+        m_stmt = m_att->prepare(m_status.get(), m_tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
+                                IStatement::PREPARE_PREFETCH_METADATA);
         check();
         m_meta = m_stmt->getOutputMetadata(m_status.get());
         check();

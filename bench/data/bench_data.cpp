@@ -13,6 +13,7 @@
 // against one EXECUTE BLOCK doing the same inside the engine.
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/WideTable.h"
+#include "bench/common/ProcessCpu.h"
 #include "platform/data/RowStore.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
-#include <ctime>
 #include <memory>
 
 using namespace orven;
@@ -88,23 +88,17 @@ struct Sample {
     long allocations = 0;
 };
 
-double cpuNow()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
 // Runs one side from a trimmed heap; `work` frees what it fetched before returning.
 template <typename F> Sample measure(F&& work, int& rows)
 {
     malloc_trim(0);
     const long a0 = g_allocations.load();
-    const double c0 = cpuNow();
+    const double c0 = pomiary::processCpuMs();
     const auto t0 = Clock::now();
     rows = work();
     const auto t1 = Clock::now();
-    return {std::chrono::duration<double, std::milli>(t1 - t0).count(), cpuNow() - c0, g_allocations.load() - a0};
+    return {std::chrono::duration<double, std::milli>(t1 - t0).count(), pomiary::processCpuMs() - c0,
+            g_allocations.load() - a0};
 }
 
 void BM_FetchInterleaved(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/DemoDokumentow.h"
 #include "bench/common/PeakMemory.h"
+#include "bench/common/ProcessCpu.h"
 #include "schema/SchemaUpgrade.h"
 #include "documents/DM_Raporty.h"
 #include "documents/DrukDokumentow.h"
@@ -29,7 +30,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 using namespace orven;
@@ -63,13 +63,6 @@ Demo& demo()
 {
     static Demo d;
     return d;
-}
-
-double sekundyProcesora()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // The pages as plain texts, lines and frames, for the bare loop.
@@ -160,7 +153,7 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
             start = pomiary::startPeak();
         QElapsedTimer t;
         t.start();
-        const double p0 = sekundyProcesora();
+        const double p0 = pomiary::processCpuMs() / 1e3;
         dokumenty::DrukDokumentow druk(d.k, dm, tr);
         druk.podglad = false;
         druk.przerwij = [] { return false; };
@@ -168,7 +161,7 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
         const double s1 = t.nsecsElapsed() / 1e9;
         const QByteArray pdf = dm.frxReport_Skl->pdfData();
         const double s = t.nsecsElapsed() / 1e9;
-        const double c = sekundyProcesora() - p0;
+        const double c = pomiary::processCpuMs() / 1e3 - p0;
         if (pierwsza)
             szczyt = pomiary::peakMb();
         strony = dm.frxReport_Skl->pageCount();
@@ -185,10 +178,10 @@ void BM_DrukSeryjnySkladek(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer tp;
         tp.start();
-        const double pp0 = sekundyProcesora();
+        const double pp0 = pomiary::processCpuMs() / 1e3;
         bajtyPetli = petlaPdf(kopie, fonty);
         const double sp = tp.nsecsElapsed() / 1e9;
-        const double cp = sekundyProcesora() - pp0;
+        const double cp = pomiary::processCpuMs() / 1e3 - pp0;
         if (pierwsza)
             szczytPetli = pomiary::peakMb();
 

@@ -16,6 +16,7 @@
 // alone, all rows fetched and sorted by name; no reference).
 #include "bench/common/DemoDokumentow.h"
 #include "bench/common/MinMedMax.h"
+#include "bench/common/ProcessCpu.h"
 #include "bench/common/SilnikProgramu.h"
 #include "documents/rules/GenerowanieSkladek.h"
 #include "documents/rules/RejestrDokumentow.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -239,15 +239,6 @@ QStringList wiersze(Connection& c)
     return r;
 }
 
-// The process's CPU time in ms: the embedded engine works in this process, so this is
-// the run's own work, less swayed than the clock by other programs on the machine.
-double czasProcesora()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 int generujBlokiem(Connection& c, int okres, Numeracja numeracja)
 {
     Transaction tr(c);
@@ -322,13 +313,13 @@ void BM_GenerowanieNaPrzemian(benchmark::State& state)
             const int i = runda % 2 == 0 ? k : Stron - 1 - k;
             QElapsedTimer t;
             t.start();
-            const double c0 = czasProcesora();
+            const double c0 = pomiary::processCpuMs();
             if (i == Program)
                 n = generujProgramem(*c[i], d.okres);
             else
                 generujBlokiem(*c[i], d.okres, i == Licznik ? Numeracja::Licznik : Numeracja::PoDokumencie);
             czas[i] = double(t.nsecsElapsed()) / 1e6;
-            procesor[i] = czasProcesora() - c0;
+            procesor[i] = pomiary::processCpuMs() - c0;
         }
         ++runda;
         for (int i = 0; i < Stron; ++i) {

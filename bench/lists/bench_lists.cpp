@@ -32,13 +32,13 @@
 // incremental-search keystroke (locate, cursor move, repaint), and a posted edit, an
 // added and a deleted row of the shown list (each repainted).
 #include "bench/common/MinMedMax.h"
+#include "bench/common/ProcessCpu.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "platform/ui/Style.h"
 #include "window/ListWindow.h"
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -253,14 +253,6 @@ std::unique_ptr<ListWindow> wideWindow(Transaction& tr, PaintCounter& pc)
     return w;
 }
 
-// The process's CPU time: steadier than wall time on a shared machine.
-double cpuNow()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
 // min / median / max of each series; over_engine_pair: each iteration over its own engine fetch.
 void minMedMax(benchmark::State& state, std::initializer_list<std::pair<const char*, std::vector<double>*>> series)
 {
@@ -300,13 +292,13 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         double engineOnce = 0;
         const auto engine = [&] {
             const auto t0 = Clock::now();
-            const double c0 = cpuNow();
+            const double c0 = pomiary::processCpuMs();
             if (raw.run() != pomiary::kWideRows)
                 state.SkipWithError("engine fetch short");
             engineOnce = msSince(t0);
             engineMs += engineOnce;
             engineV.push_back(engineOnce);
-            engineCpu += cpuNow() - c0;
+            engineCpu += pomiary::processCpuMs() - c0;
             const auto t1 = Clock::now();
             api.run();
             apiMs += msSince(t1);
@@ -315,7 +307,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
             engine();
 
         PaintCounter pc;
-        const double c0 = cpuNow();
+        const double c0 = pomiary::processCpuMs();
         const auto t0 = Clock::now();
         auto w = wideWindow(tr, pc);
         w->lista()->setFetchInSlices(slices ? ListWindow::kPierwszyEkran : 0);
@@ -337,7 +329,7 @@ void BM_OpenListWindowFromDatabase(benchmark::State& state)
         openedSum += openedMs;
         builtV.push_back(builtMs);
         openedV.push_back(openedMs);
-        windowCpu += cpuNow() - c0;
+        windowCpu += pomiary::processCpuMs() - c0;
         windowMs += ms;
         windowV.push_back(ms);
         allRowsV.push_back(allRowsMs);
@@ -394,6 +386,8 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     w->lista()->open();
     w->show();
     waitForPaint(*w, pc, 0);
+    // The clerk's row halfway down: the rows past the first screen arrive first.
+    waitForAllRows(*w);
     w->lista()->moveTo(50000);
     const Value key = w->biezacyKlucz();
     QApplication::processEvents();
@@ -401,23 +395,23 @@ void BM_RefreshListWindowFromDatabase(benchmark::State& state)
     std::vector<double> refreshV, engineV, ratioV;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        double c0 = cpuNow();
+        double c0 = pomiary::processCpuMs();
         if (raw.run() != pomiary::kWideRows)
             state.SkipWithError("engine fetch short");
         engineMs += msSince(t0);
         engineV.push_back(msSince(t0));
-        engineCpu += cpuNow() - c0;
+        engineCpu += pomiary::processCpuMs() - c0;
         t0 = Clock::now();
         api.run();
         apiMs += msSince(t0);
 
         const int before = pc.paints;
-        c0 = cpuNow();
+        c0 = pomiary::processCpuMs();
         t0 = Clock::now();
         w->odswiez();
         waitForPaint(*w, pc, before);
         const double ms = msSince(t0);
-        refreshCpu += cpuNow() - c0;
+        refreshCpu += pomiary::processCpuMs() - c0;
         refreshMs += ms;
         refreshV.push_back(ms);
         ratioV.push_back(ms / engineV.back());

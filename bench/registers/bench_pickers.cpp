@@ -5,11 +5,13 @@
 // arrive while the event loop runs: complete_ms, from constructing the window to the last
 // member in (the list then in its final order), held to the engine's own fetch of the
 // picker's select in the same iteration, every row into nothing (engine_ms; target
-// over_engine = complete_ms / engine_ms at most 1.2). Beside them: the engine's fetch of
-// the rows the window had when first painted (engine_first_ms), and of the bare members
-// (bare_ms, what an unjoined select costs the engine).
+// over_engine = complete_ms / engine_ms at most 1.2), the two taking turns to go first.
+// Beside them: the engine's fetch of the rows the window had when first painted
+// (engine_first_ms), and of the bare members (bare_ms, what an unjoined select costs
+// the engine).
 #include "platform/data/SilnikWbudowany.h"
 #include "bench/common/MinMedMax.h"
+#include "bench/common/ProcessCpu.h"
 #include "bench/common/ToolDemo.h"
 #include "bench/common/WideTable.h"
 #include "core/Dm_main.h"
@@ -20,7 +22,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,14 +43,6 @@ using pomiary::Clock;
 using pomiary::msSince;
 using pomiary::PaintCounter;
 
-// The process's CPU time: steadier than wall time on a shared machine.
-double cpuNow()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
 void BM_MemberPicker(benchmark::State& state)
 {
     auto& d = demo();
@@ -68,30 +61,38 @@ void BM_MemberPicker(benchmark::State& state)
     pomiary::RawFetch bare(d.database,
                            "SELECT k.ID_KONTRAH, k.NAZWISKO, k.IMIE, k.UZYTY, k.ID_KODY, k.ADR_ULICA, "
                            "k.ADR_NR_DOMU, k.ADR_NR_LOKALU, k.PESEL, k.NIP, k.IMIE_OJCA FROM KONTRAH k");
-    pomiary::RawFetch own(d.database, sql.toUtf8().constData());
+    pomiary::RawFetch own(d.database, sql);
     double engineMs = 0, engineFirstMs = 0, shownMs = 0, completeMs = 0, bareMs = 0, cpuShown = 0, cpuComplete = 0;
     int firstRows = 0;
     std::vector<double> shown, complete, engine, ratio;
+    bool silnikNajpierw = false;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        bare.run();
-        bareMs += msSince(t0);
-        t0 = Clock::now();
-        if (own.run() != d.members)
-            state.SkipWithError("engine fetch short");
-        engineMs += msSince(t0);
-        engine.push_back(msSince(t0));
+        // The pair alternates which of the two goes first: neither always meets the
+        // caches the other warmed.
+        silnikNajpierw = !silnikNajpierw;
+        const auto silnikRaz = [&] {
+            auto t0 = Clock::now();
+            bare.run();
+            bareMs += msSince(t0);
+            t0 = Clock::now();
+            if (own.run() != d.members)
+                state.SkipWithError("engine fetch short");
+            engineMs += msSince(t0);
+            engine.push_back(msSince(t0));
+        };
+        if (silnikNajpierw)
+            silnikRaz();
 
         PaintCounter pc;
-        double c0 = cpuNow();
-        t0 = Clock::now();
+        double c0 = pomiary::processCpuMs();
+        auto t0 = Clock::now();
         auto p = std::make_unique<Tform_lista_kth>(dm.kontekst, nullptr);
         p->DBGrid1->viewport()->installEventFilter(&pc);
         p->show();
         for (int i = 0; i < 1000 && pc.paints == 0; ++i)
             QApplication::processEvents();
         const double ms = msSince(t0);
-        cpuShown += cpuNow() - c0;
+        cpuShown += pomiary::processCpuMs() - c0;
         shownMs += ms;
         shown.push_back(ms);
         firstRows = p->q_kth->rowCount();
@@ -100,12 +101,14 @@ void BM_MemberPicker(benchmark::State& state)
             QApplication::processEvents();
         completeMs += msSince(t0);
         complete.push_back(msSince(t0));
-        ratio.push_back(complete.back() / engine.back());
-        cpuComplete += cpuNow() - c0;
+        cpuComplete += pomiary::processCpuMs() - c0;
         if (pc.paints == 0 || p->q_kth->rowCount() != d.members)
             state.SkipWithError("picker not painted or short of members");
         p.reset();
         QApplication::processEvents();
+        if (!silnikNajpierw)
+            silnikRaz();
+        ratio.push_back(complete.back() / engine.back());
         t0 = Clock::now();
         own.run(firstRows);
         engineFirstMs += msSince(t0);

@@ -8,8 +8,10 @@
 // default ~/.cache/orven/bench/demo-N).
 // Against: the engine's own time for the same selects, each open dataset of the window
 // prepared, run and fetched whole with the same parameter values on an attachment of
-// its own (counters engine_ms, queries, over_engine). Targets: each under 500 ms at
-// 10 000 members and under 1 s at 50 000 (counter target_ms).
+// its own (counters engine_ms, queries, over_engine). The first opening of each (its
+// widgets made, its pages read for the first time in the process) is timed apart
+// (counter first_ms); the iterations time the openings after it. Target: each under
+// 500 ms, the first opening too (counter target_ms).
 #include "bench/common/EngineQueries.h"
 #include "bench/common/SilnikProgramu.h"
 #include "bench/common/Stanowisko.h"
@@ -165,7 +167,7 @@ const std::vector<Okno>& oknaPomiaru()
     return o;
 }
 
-double celMs(int czlonkowie) { return czlonkowie > 10000 ? 1000.0 : 500.0; }
+constexpr double kCelMs = 500.0;
 
 void zamknijOkno(Stanowisko& s, const QString& nazwa)
 {
@@ -261,22 +263,29 @@ Wynik karta(Stanowisko& s, const Okno& o, const char* akcja)
     return w;
 }
 
-void zapisz(benchmark::State& state, int czlonkowie, double ms, double engineMs, int queries)
+void zapisz(benchmark::State& state, int czlonkowie, double firstMs, double ms, double engineMs, int queries)
 {
     const double n = double(state.iterations());
     state.counters["members"] = czlonkowie;
+    state.counters["first_ms"] = firstMs;
     state.counters["engine_ms"] = engineMs / n;
     state.counters["queries"] = queries;
     state.counters["over_engine"] = engineMs > 0 ? ms / engineMs : 0;
-    state.counters["target_ms"] = celMs(czlonkowie);
+    state.counters["target_ms"] = kCelMs;
 }
 
-// One opening per iteration, its time reported beside the engine's for the same selects.
+// The first opening timed alone, then one warm opening per iteration, its time reported
+// beside the engine's for the same selects.
 template <typename Otworz> void mierz(benchmark::State& state, int czlonkowie, Otworz&& otworzRaz)
 {
     Stanowisko& s = stanowisko(czlonkowie);
     if (!s.blad.isEmpty()) {
         state.SkipWithError(s.blad.toStdString().c_str());
+        return;
+    }
+    const Wynik pierwsze = otworzRaz(s);
+    if (!pierwsze.blad.isEmpty()) {
+        state.SkipWithError(pierwsze.blad.toStdString().c_str());
         return;
     }
     double ms = 0, engineMs = 0;
@@ -292,7 +301,7 @@ template <typename Otworz> void mierz(benchmark::State& state, int czlonkowie, O
         engineMs += w.engineMs;
         queries = w.queries;
     }
-    zapisz(state, czlonkowie, ms, engineMs, queries);
+    zapisz(state, czlonkowie, pierwsze.ms, ms, engineMs, queries);
 }
 
 void BM_Okno(benchmark::State& state, int czlonkowie, const Okno* o)

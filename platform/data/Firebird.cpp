@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -58,9 +59,9 @@ struct ClientCharset {
     ClientText text;
 };
 
-ClientCharset clientCharset(const ConnectionParams& p)
+ClientCharset clientCharset(const QString& characterSet)
 {
-    const QString cs = p.characterSet.trimmed().toUpper();
+    const QString cs = characterSet.trimmed().toUpper();
     if (cs.isEmpty() || cs == QLatin1String("WIN1250"))
         return {"WIN1250", ClientText::Win1250};
     if (cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS") || cs == QLatin1String("NONE"))
@@ -138,6 +139,22 @@ int sqlCodeOf(long gds)
     return int(isc_sqlcode(v));
 }
 
+// The SQL text as the attachment's client takes it; the error naming the character the
+// code page cannot hold, when there is one.
+std::optional<DbError> encodeSql(ClientText t, const QString& sql, QByteArray& out)
+{
+    if (t == ClientText::Utf8) {
+        out = sql.toUtf8();
+        return std::nullopt;
+    }
+    if (qsizetype bad = 0; !ini::cp1250::encode(sql, out, &bad))
+        return DbError(QStringLiteral("Polecenie SQL zawiera znak „%1”, którego baza danych nie może zapisać "
+                                      "(strona kodowa WIN1250). Polecenie nie zostało wykonane.")
+                           .arg(ini::cp1250::characterAt(sql, bad)),
+                       KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja));
+    return std::nullopt;
+}
+
 // DPB shared by attach and create.
 std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
 {
@@ -151,7 +168,7 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize)
         b->insertString(&st, isc_dpb_user_name, user.constData());
     if (!pass.isEmpty())
         b->insertString(&st, isc_dpb_password, pass.constData());
-    b->insertString(&st, isc_dpb_lc_ctype, clientCharset(p).lcCtype.constData());
+    b->insertString(&st, isc_dpb_lc_ctype, clientCharset(p.characterSet).lcCtype.constData());
     // The path and the strings are UTF-8 whichever provider reads them.
     b->insertTag(&st, isc_dpb_utf8_filename);
     b->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
@@ -429,15 +446,8 @@ private:
 
 FbStatement::FbStatement(Transaction::Impl* tr, const QString& sql) : m_tr(tr), m_conn(&tr->connection())
 {
-    QByteArray& text = m_text;
-    if (m_conn->text == ClientText::Utf8) {
-        text = sql.toUtf8();
-    } else if (qsizetype bad = 0; !ini::cp1250::encode(sql, text, &bad)) {
-        m_conn->raise(DbError(QStringLiteral("Polecenie SQL zawiera znak „%1”, którego baza danych nie może zapisać "
-                                             "(strona kodowa WIN1250). Polecenie nie zostało wykonane.")
-                                  .arg(ini::cp1250::characterAt(sql, bad)),
-                              KodBledu::Transliteracja, sqlCodeOf(KodBledu::Transliteracja)));
-    }
+    if (const auto e = encodeSql(m_conn->text, sql, m_text))
+        m_conn->raise(*e);
     prepareOn(tr->tra);
 }
 
@@ -1366,7 +1376,7 @@ void Connection::open()
     QElapsedTimer czas;
     czas.start();
     d->att = prov->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpb.data());
-    d->text = clientCharset(m_params).text;
+    d->text = clientCharset(m_params.characterSet).text;
     if (silnik && !st.failed())
         d->silnik = silnik;
     else if (silnik)
@@ -1615,6 +1625,14 @@ std::unique_ptr<PreparedStatement> Transaction::prepare(const QString& positiona
     if (d->lost)
         d->connection().raise(d->connection().lostTransaction());
     return std::make_unique<FbStatement>(d, positionalSql);
+}
+
+QByteArray sqlText(const QString& characterSet, const QString& sql)
+{
+    QByteArray text;
+    if (const auto e = encodeSql(clientCharset(characterSet).text, sql, text))
+        throw *e;
+    return text;
 }
 
 } // namespace orven

@@ -132,4 +132,9 @@ private:
 void runScript(Transaction& tr, const QString& script);
 QStringList splitScript(const QString& script);
 
+// The SQL text as a statement sends it over an attachment of `characterSet` (as
+// ConnectionParams::characterSet names it), for whoever calls the engine beside this
+// layer; throws DbError on a character that set cannot hold.
+QByteArray sqlText(const QString& characterSet, const QString& sql);
+
 } // namespace orven

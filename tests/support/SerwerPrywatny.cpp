@@ -16,6 +16,10 @@ QString skrypt()
     return QDir(qEnvironmentVariable("ORVEN_TEST_SCHEMA_DIR")).absoluteFilePath(QStringLiteral("../scripts/fbserver"));
 }
 
+// Well above the script's longest command (its waits' deadlines add up to 60 s, plus a
+// round of checks that a busy machine slows): the script, not this limit, says what hung.
+constexpr int kLimitSkryptuMs = 180000;
+
 } // namespace
 
 QString SerwerPrywatny::uruchom(const QStringList& argumenty, bool* ok) const
@@ -29,9 +33,19 @@ QString SerwerPrywatny::uruchom(const QStringList& argumenty, bool* ok) const
         env.insert(QStringLiteral("ORVEN_FB_DIR"), m_folder);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("bash"), QStringList {skrypt()} + argumenty);
-    const bool koniec = p.waitForFinished(60000);
+    const bool koniec = p.waitForFinished(kLimitSkryptuMs);
     *ok = koniec && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    if (!koniec) {
+        // Ended here rather than left running behind the test.
+        p.kill();
+        p.waitForFinished();
+    }
+    QString wyjscie = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    if (!koniec)
+        wyjscie += QStringLiteral("\nscripts/fbserver %1 did not finish within %2 s")
+                       .arg(argumenty.join(QLatin1Char(' ')))
+                       .arg(kLimitSkryptuMs / 1000);
+    return wyjscie;
 }
 
 SerwerPrywatny::SerwerPrywatny()

@@ -425,6 +425,29 @@ TEST_F(FirebirdDb, CharacterOutsideWin1250WritesNothing)
     EXPECT_EQ(Query(tr, "SELECT NAZWISKO FROM T").fetchOne().value(0).toString(), "Nowak");
 }
 
+// What a caller of the engine beside this layer sends (the benchmarks' references): the
+// SQL text coded as a statement on that character set codes it, refused as it refuses.
+TEST(SqlText, CodedAsStatementsCodeIt)
+{
+    const QString sql = QString::fromUtf8("SELECT CAST(' zamknięty' AS VARCHAR(10)) FROM RDB$DATABASE");
+    const QByteArray win1250 = QByteArray("SELECT CAST(' zamkni\xEAty' AS VARCHAR(10)) FROM RDB$DATABASE");
+    for (const auto& [zestaw, oczekiwane] : {std::pair {"WIN1250", win1250},
+                                             {"", win1250},
+                                             {"win1250", win1250},
+                                             {"UTF8", sql.toUtf8()},
+                                             {"NONE", sql.toUtf8()},
+                                             {"ISO8859_2", sql.toUtf8()}})
+        EXPECT_EQ(sqlText(QString::fromLatin1(zestaw), sql), oczekiwane) << zestaw;
+    try {
+        sqlText(QStringLiteral("WIN1250"), QString::fromUtf8("SELECT 'Ω' FROM RDB$DATABASE"));
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Polecenie SQL zawiera znak „Ω”"))) << e.text().toStdString();
+        EXPECT_EQ(e.gdsCode(), KodBledu::Transliteracja);
+    }
+    EXPECT_EQ(sqlText(QStringLiteral("UTF8"), QString::fromUtf8("SELECT 'Ω'")), QByteArray("SELECT '\xCE\xA9'"));
+}
+
 // Databases that are not the program's own keep their character set: a UTF8 database
 // holds what WIN1250 cannot, and a connection asking for NONE still reads and writes
 // our WIN1250 columns exactly.

@@ -79,9 +79,12 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
     lay->addWidget(StatusBar1);
 
     DBGrid1->setDataset(m_lista);
-    // Rows arriving in slices come in the event loop: a failure there is told here.
-    connect(m_lista, &Dataset::fetchFailed, this,
-            [](const DbError& e) { ui::ShowException(okna::opisBleduBazy(e, nullptr), e.detail()); });
+    // Rows arriving in slices come in the event loop: a failure there is told here, unless
+    // the action that met it told it already.
+    connect(m_lista, &Dataset::fetchFailed, this, [](const DbError& e) {
+        if (!e.shown())
+            ui::ShowException(okna::opisBleduBazy(e, nullptr), e.detail());
+    });
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     connect(DBGrid1, &ui::DbGrid::titleClicked, this, &ListWindow::sortujKolumne);
@@ -177,8 +180,10 @@ void ListWindow::odswiez()
     // the front lands on the row under the pointer, not on one the refresh scrolled there.
     QScrollBar* pasek = DBGrid1->verticalScrollBar();
     const int przewiniecie = pasek->value();
-    // Rows still arriving come from the transaction about to end: they are taken first.
-    m_lista->fetchRest();
+    // Rows still arriving come from the transaction about to end: they are taken first. A
+    // list cut short is read again below.
+    if (!m_lista->fetchCut())
+        m_lista->fetchRest();
     if (m_odczyt && m_odczyt->active())
         m_odczyt->refresh();
     przedOdswiezeniem();

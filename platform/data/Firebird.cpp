@@ -130,6 +130,9 @@ private:
 
 QString connectionText(const ConnectionParams& p) { return p.connectString(); }
 
+// A statement used after its connection was closed.
+DbError statementClosed() { return DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte.")); }
+
 // The SQLCODE the engine gives with a GDS code: our own refusals of what the engine would
 // refuse carry both, so they are worded as the engine's are.
 int sqlCodeOf(long gds)
@@ -304,7 +307,10 @@ struct Connection::Impl {
     DbError lose(const DbError& e, bool commit);
     // What a use of a transaction the connection lost raises.
     DbError lostTransaction() const;
-    void releaseAll(bool markLost = false);
+    // Every handle dropped; `lostWith`: the connection was lost with that error (the
+    // transactions are marked lost). A result still open is cut short by it, or by the
+    // connection's closing.
+    void releaseAll(const DbError* lostWith = nullptr);
 };
 
 struct Transaction::Impl {
@@ -342,8 +348,9 @@ public:
     void closeCursor() override;
 
     // Drops engine handles when the connection closes or the transaction goes away; the
-    // next run prepares the statement again on the connection opened again.
-    void release();
+    // next run prepares the statement again on the connection opened again. A result
+    // still open is cut short by `cutBy`, which its next fetch raises.
+    void release(const std::exception_ptr& cutBy = {});
     void detachTransaction() { m_tr = nullptr; }
 
 private:
@@ -371,6 +378,11 @@ private:
     void buildInputMetadata();
     void writeInput(const QVector<Value>& values);
     bool nextMessage();
+    bool fetchOpen(Row& row);
+    bool fetchOpen(RowStore& store, qsizetype rows);
+    // A fetch that fails cuts its result short: what it threw is raised again by every
+    // fetch until the result is closed or run again, never taken for its end.
+    template <typename Fetch> bool cutOnFailure(Fetch fetch);
     void decodeRow(Row& row);
     void decodeInto(RowStore& store, const unsigned char* buf);
     bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
@@ -395,6 +407,7 @@ private:
     bool m_hasCursor = false;
     bool m_writes = false; // an insert, update, delete, procedure or DDL
     bool m_pendingRow = false;
+    std::exception_ptr m_cut; // what stopped the open result before its end
     qint64 m_affected = 0;
     QVector<FieldDef> m_fields;
     std::vector<ColumnInfo> m_outCols;
@@ -446,11 +459,11 @@ void FbStatement::ensurePrepared()
     if (m_stmt)
         return;
     if (!m_conn)
-        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+        throw statementClosed();
     // Starts the transaction, opening a lost connection again first.
     ITransaction* tra = transaction();
     if (!m_conn->att)
-        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+        throw statementClosed();
     prepareOn(tra);
 }
 
@@ -539,8 +552,10 @@ FbStatement::~FbStatement()
         m_tr->statements.remove(this);
 }
 
-void FbStatement::release()
+void FbStatement::release(const std::exception_ptr& cutBy)
 {
+    if (cutBy && (m_cursor || m_ahead))
+        m_cut = cutBy;
     m_ahead.reset();
     Status st;
     if (m_cursor) {
@@ -568,7 +583,7 @@ void FbStatement::release()
 Connection::Impl& FbStatement::conn() const
 {
     if (!m_conn || !m_stmt)
-        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+        throw statementClosed();
     return *m_conn;
 }
 
@@ -586,6 +601,7 @@ void FbStatement::closeCursor()
 {
     m_ahead.reset();
     m_pendingRow = false;
+    m_cut = nullptr;
     if (m_cursor) {
         Status st;
         m_cursor->close(&st);
@@ -927,7 +943,24 @@ void FbStatement::execute(const QVector<Value>& positional)
         m_affected = 0;
 }
 
+template <typename Fetch> bool FbStatement::cutOnFailure(Fetch fetch)
+{
+    if (m_cut)
+        std::rethrow_exception(m_cut);
+    try {
+        return fetch();
+    } catch (...) {
+        m_cut = std::current_exception();
+        throw;
+    }
+}
+
 bool FbStatement::fetch(Row& row)
+{
+    return cutOnFailure([&] { return fetchOpen(row); });
+}
+
+bool FbStatement::fetchOpen(Row& row)
 {
     if (m_pendingRow) {
         m_pendingRow = false;
@@ -966,6 +999,11 @@ bool FbStatement::nextMessage()
 void FbStatement::fetchInto(RowStore& store) { fetchInto(store, std::numeric_limits<qsizetype>::max()); }
 
 bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
+{
+    return cutOnFailure([&] { return fetchOpen(store, rows); });
+}
+
+bool FbStatement::fetchOpen(RowStore& store, qsizetype rows)
 {
     qsizetype n = 0;
     if (m_pendingRow && rows > 0) {
@@ -1234,10 +1272,15 @@ QString ConnectionParams::connectString() const { return embedded() ? database :
 
 // ---------------------------------------------------------------------------
 
-void Connection::Impl::releaseAll(bool markLost)
+void Connection::Impl::releaseAll(const DbError* lostWith)
 {
+    const bool markLost = lostWith != nullptr;
+    // A statement whose result the loss cut short was not the one that met it: the clerk
+    // is told by the action that did.
+    DbError cut = lostWith ? DbError(*lostWith).markShown() : statementClosed();
+    const std::exception_ptr cutBy = std::make_exception_ptr(cut);
     for (FbStatement* s : std::as_const(statements))
-        s->release();
+        s->release(cutBy);
     statements.clear();
     for (Transaction::Impl* t : std::as_const(transactions)) {
         if (t->tra) {
@@ -1274,8 +1317,6 @@ QString lostDatabase(const ConnectionParams& p)
 
 DbError Connection::Impl::lose(const DbError& e, bool commit)
 {
-    releaseAll(true);
-    lost = true;
     const QString dalej = QStringLiteral("program połączy się z bazą ponownie przy następnej czynności.");
     DbError r(lostDatabase(owner->params())
                   + (commit ? QStringLiteral("Stało się to w trakcie zatwierdzania zmian: nie wiadomo, czy zostały "
@@ -1286,6 +1327,8 @@ DbError Connection::Impl::lose(const DbError& e, bool commit)
     r.withDetail(e.text());
     if (commit)
         r.markOutcomeUnknown();
+    releaseAll(&r);
+    lost = true;
     return r;
 }
 

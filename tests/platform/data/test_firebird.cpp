@@ -800,8 +800,9 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
 
 // A list shown on its first rows has the engine give the rest to a thread meanwhile. The
 // rows are the cursor's, in order, however they are taken, while the connection does other
-// work; a failure keeps the rows before it; and whatever ends the cursor meanwhile (the
-// statement gone, a commit, a rollback, the connection closed) ends the thread first.
+// work; a failure keeps the rows before it and is raised again by every fetch after, never
+// taken for the result's end; and whatever ends the cursor meanwhile (the statement gone,
+// a commit, a rollback, the connection closed) ends the thread first.
 TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
 {
     auto c = connect();
@@ -861,6 +862,15 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
         ASSERT_EQ(store.size(), 14999);
         for (int r = 0; r < store.size(); ++r)
             ASSERT_EQ(store.value(r, 0).toInt(), r + 1);
+        for (int i = 0; i < 2; ++i) {
+            try {
+                q.fetchMore(store, 256);
+                ADD_FAILURE() << "a result cut short taken for its end";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+            }
+        }
+        EXPECT_EQ(store.size(), 14999);
         EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
     }
     // Ended meanwhile, at once or after a part was taken: nothing more comes, and the

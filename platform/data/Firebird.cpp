@@ -1528,6 +1528,10 @@ Transaction::Transaction(Connection& c) : m_conn(&c), d(new Impl)
 Transaction::~Transaction()
 {
     if (d->tra && d->conn) {
+        // As end() does: a cursor still open (a read-ahead still taking its rows) is
+        // closed before the transaction it reads in.
+        for (FbStatement* s : std::as_const(d->statements))
+            s->closeCursor();
         Status st;
         d->tra->rollback(&st);
         poZakonczeniu(st, d->tra, d->conn->silnik != nullptr);

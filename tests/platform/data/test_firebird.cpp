@@ -802,7 +802,7 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
 // rows are the cursor's, in order, however they are taken, while the connection does other
 // work; a failure keeps the rows before it and is raised again by every fetch after, never
 // taken for the result's end; and whatever ends the cursor meanwhile (the statement gone,
-// a commit, a rollback, the connection closed) ends the thread first.
+// a commit, a rollback, the transaction or the connection gone) ends the thread first.
 TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
 {
     auto c = connect();
@@ -875,12 +875,13 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
     }
     // Ended meanwhile, at once or after a part was taken: nothing more comes, and the
     // connection goes on (or opens again).
-    enum class Koniec { Zapytanie, Zatwierdzenie, Wycofanie, Polaczenie };
-    for (const Koniec k : {Koniec::Zapytanie, Koniec::Zatwierdzenie, Koniec::Wycofanie, Koniec::Polaczenie}) {
+    enum class Koniec { Zapytanie, Zatwierdzenie, Wycofanie, Transakcja, Polaczenie };
+    for (const Koniec k :
+         {Koniec::Zapytanie, Koniec::Zatwierdzenie, Koniec::Wycofanie, Koniec::Transakcja, Koniec::Polaczenie}) {
         for (const qsizetype part : {qsizetype(0), qsizetype(3000)}) {
             SCOPED_TRACE(testing::Message() << int(k) << " " << part);
-            Transaction tr(*c);
-            auto q = std::make_unique<Query>(tr, select);
+            auto tr = std::make_unique<Transaction>(*c);
+            auto q = std::make_unique<Query>(*tr, select);
             RowStore store;
             bool more = false;
             q->fetchFirst(store, 50, &more);
@@ -890,8 +891,9 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
             }
             switch (k) {
             case Koniec::Zapytanie: q.reset(); break;
-            case Koniec::Zatwierdzenie: tr.commit(); break;
-            case Koniec::Wycofanie: tr.rollback(); break;
+            case Koniec::Zatwierdzenie: tr->commit(); break;
+            case Koniec::Wycofanie: tr->rollback(); break;
+            case Koniec::Transakcja: tr.reset(); break;
             case Koniec::Polaczenie: c->close(); break;
             }
             if (q) {
@@ -910,3 +912,4 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
         }
     }
 }
+

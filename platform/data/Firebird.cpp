@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -385,6 +386,7 @@ private:
     template <typename Fetch> bool cutOnFailure(Fetch fetch);
     void decodeRow(Row& row);
     void decodeInto(RowStore& store, const unsigned char* buf);
+    bool fetchHere(RowStore& store, qsizetype& n, qsizetype until);
     bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
     template <typename Decode> bool takeAhead(qsizetype rows, Decode decode);
     // Blobs are read through the attachment while decoding: such a result is decoded
@@ -1015,24 +1017,27 @@ bool FbStatement::fetchOpen(RowStore& store, qsizetype rows)
         return takeAhead(rows - n, [&](const unsigned char* m) { decodeInto(store, m); });
     if (!m_cursor)
         return false;
-    // Rows fetched and decoded on this thread up to `until`; false once the result has ended.
-    const auto naTymWatku = [&](qsizetype until) {
-        for (; n < until; ++n) {
-            if (!nextMessage())
-                return false;
-            decodeInto(store, m_outBuf.data());
-        }
-        return true;
-    };
     // The first rows on this thread: a result that turns out short (most are) never pays
     // for a second one.
-    if (!naTymWatku(rows - n > kOverlapFrom ? n + kOverlapFrom : rows))
+    if (!fetchHere(store, n, rows - n > kOverlapFrom ? n + kOverlapFrom : rows))
         return false;
     if (n == rows)
         return true;
     if (hasBlobs())
-        return naTymWatku(rows);
+        return fetchHere(store, n, rows);
     return fetchOverlapped(store, rows, n);
+}
+
+// Rows fetched and decoded on this thread, counted in `n`, up to `until`; false once the
+// result has ended.
+bool FbStatement::fetchHere(RowStore& store, qsizetype& n, qsizetype until)
+{
+    for (; n < until; ++n) {
+        if (!nextMessage())
+            return false;
+        decodeInto(store, m_outBuf.data());
+    }
+    return true;
 }
 
 // A long fetch: the engine fills a ring of message batches while a second thread decodes
@@ -1043,11 +1048,17 @@ bool FbStatement::fetchOpen(RowStore& store, qsizetype rows)
 bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
 {
     detail::BatchRing ring(m_outBuf.size());
-    std::thread decoder([&] { ring.decodeAll([&](const unsigned char* message) { decodeInto(store, message); }); });
     Status st;
     bool ended = false, failed = false;
     {
+        std::thread decoder;
+        // Made before the thread starts: however the fetch ends, it is joined.
         detail::JoinDecoder join {ring, decoder};
+        try {
+            decoder = std::thread([&] { ring.decodeAll([&](const unsigned char* m) { decodeInto(store, m); }); });
+        } catch (const std::system_error&) {
+            return fetchHere(store, n, rows); // no thread to be had: every row on this one
+        }
         while (n < rows && !ended && !failed) {
             unsigned char* base = ring.nextFree();
             if (!base)
@@ -1079,7 +1090,11 @@ void FbStatement::readAhead()
 {
     if (!m_cursor || m_ahead || m_pendingRow || hasBlobs())
         return;
-    m_ahead = std::make_unique<Ahead>(m_outBuf.size(), m_cursor);
+    try {
+        m_ahead = std::make_unique<Ahead>(m_outBuf.size(), m_cursor);
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest is taken as it is asked for, on the caller's thread.
+    }
 }
 
 // Up to `rows` of the read-ahead's messages to `decode`. Short of them, the result has ended:

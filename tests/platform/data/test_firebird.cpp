@@ -4,6 +4,7 @@
 #include "platform/data/Firebird.h"
 #include "platform/data/KodyBledow.h"
 #include "platform/data/RowStore.h"
+#include "tests/support/WatkiBezStartu.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -913,3 +914,29 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
     }
 }
 
+// Where no thread can be started, a long fetch decodes and a list's rest is read on the
+// caller's thread instead: every row, in order, and the connection goes on.
+TEST_F(FirebirdDb, WithoutAThreadToBeHadTheRowsComeOnTheCallersThread)
+{
+    auto c = connect();
+    tabelaW(*c);
+    Transaction tr(*c);
+    tr.start();
+    test::WatkiBezStartu bezWatkow;
+    if (!bezWatkow.dziala())
+        GTEST_SKIP() << "threads start here whatever their default stack";
+    RowStore calosc;
+    Query(tr, "SELECT ID, T, K, D FROM W ORDER BY ID").fetchAll(calosc);
+    expectRows(calosc);
+
+    Query lista(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
+    RowStore store;
+    bool more = false;
+    lista.fetchFirst(store, 50, &more);
+    ASSERT_TRUE(more);
+    lista.readAhead();
+    EXPECT_TRUE(lista.fetchMore(store, 7000));
+    EXPECT_FALSE(lista.fetchMore(store, 100000));
+    expectRows(store);
+    EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
+}

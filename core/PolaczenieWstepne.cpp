@@ -3,6 +3,7 @@
 #include "common/SystemSettings.h"
 #include "schema/SchemaUpgrade.h"
 #include "window/KontekstOkien.h"
+#include <QScopeGuard>
 #include <utility>
 
 namespace orven::powloka {
@@ -44,6 +45,8 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
     });
     m_watek = std::async(std::launch::async, [this, gotowe = std::move(gotowe)]() mutable {
         for (size_t i = 0; i < m_bazy.size(); ++i) {
+            // The start waits for this database: it is told on every way out of the work.
+            const auto gotowa = qScopeGuard([&] { gotowe[i].set_value(); });
             try {
                 m_bazy[i].polaczenie->open();
             } catch (const DbError& e) {
@@ -58,7 +61,6 @@ PolaczenieWstepne::PolaczenieWstepne(const QString& plikUstawien)
                 else
                     m_rejestr.wykonaj([&] { schemat::updateUdxRegistry(c, m_idBazyUdx, m_sciezkaOrven); });
             }
-            gotowe[i].set_value();
         }
     });
 }
@@ -73,13 +75,15 @@ void PolaczenieWstepne::wOrven(Connection& c)
     }
     if (*m_wersja != schemat::kWersjaBazy)
         return; // an older database is converted first, after a question
+    // What the rollback throws is kept with the repairs, as theirs: the thread goes on to
+    // tell the start that the database is ready, and the start meets the error there.
     m_naprawy.wykonaj([&] {
         schemat::ensurePasswordColumn(tr);
         schemat::naprawRozepnijSplaty(tr);
         schemat::naprawIndeksyNumeracji(c);
+        if (tr.active())
+            tr.rollback(); // a read only
     });
-    if (tr.active())
-        tr.rollback(); // a read only
 }
 
 void PolaczenieWstepne::Praca::wykonaj(const std::function<void()>& praca)

@@ -83,8 +83,11 @@ ListWindow::ListWindow(Kontekst& k, QWidget* parent) : QWidget(parent), m_kontek
     lay->addWidget(StatusBar1);
 
     DBGrid1->setDataset(m_lista);
-    // Rows arriving in slices come in the event loop: a failure there is told here.
+    // Rows arriving in slices come in the event loop: a failure there is told here, unless
+    // the action that met it told it already.
     connect(m_lista, &Dataset::fetchFailed, this, [](const DbError& e) {
+        if (e.shown())
+            return;
         const QString tekst = okna::opisBleduBazy(e, nullptr);
         ui::ShowException(tekst, okna::szczegolyBleduBazy(e, tekst));
     });
@@ -183,8 +186,10 @@ void ListWindow::odswiez()
     // the front lands on the row under the pointer, not on one the refresh scrolled there.
     QScrollBar* pasek = DBGrid1->verticalScrollBar();
     const int przewiniecie = pasek->value();
-    // Rows still arriving come from the transaction about to end: they are taken first.
-    m_lista->fetchRest();
+    // Rows still arriving come from the transaction about to end: they are taken first. A
+    // list cut short is read again below.
+    if (!m_lista->fetchCut())
+        m_lista->fetchRest();
     if (m_odczyt && m_odczyt->active())
         m_odczyt->refresh();
     przedOdswiezeniem();

@@ -4,12 +4,14 @@
 #include "platform/ini/IniFile.h"
 
 #include <QHash>
-#include <QSemaphore>
-#include <QThreadPool>
+#include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 using namespace orven::ini;
 
@@ -195,21 +197,24 @@ QVector<int> SzerokosciKolumn(Dataset& ds, const QVector<KolumnaWyniku>& kolumny
                 pierwszyBlad = std::current_exception();
         }
     };
-    // Helpers only where the pool has a thread free now; the caller works too, so the
-    // columns get measured even when none is free.
-    QSemaphore skonczone;
-    int pomocnicy = 0;
-    for (int i = 1; i < mierniki.size() && i < czesci; ++i) {
-        const auto& miernik = mierniki[i];
-        if (!QThreadPool::globalInstance()->tryStart([&pracuj, &miernik, &skonczone] {
-                pracuj(miernik);
-                skonczone.release();
-            }))
-            break;
-        ++pomocnicy;
+    {
+        // Helpers of the call's own, joined as it leaves this block however it does; the
+        // caller works too, so the columns get measured even when no helper can be started.
+        std::vector<std::thread> pomocnicy;
+        pomocnicy.reserve(size_t(mierniki.size()));
+        const auto dolacz = qScopeGuard([&pomocnicy] {
+            for (std::thread& t : pomocnicy)
+                t.join();
+        });
+        for (int i = 1; i < mierniki.size() && i < czesci; ++i) {
+            try {
+                pomocnicy.emplace_back([&pracuj, &miernik = mierniki[i]] { pracuj(miernik); });
+            } catch (const std::system_error&) {
+                break; // no thread to be had: those started and the caller take every part
+            }
+        }
+        pracuj(mierniki[0]);
     }
-    pracuj(mierniki[0]);
-    skonczone.acquire(pomocnicy);
     if (pierwszyBlad)
         std::rethrow_exception(pierwszyBlad);
     QVector<int> w(kolumny.size(), 0);

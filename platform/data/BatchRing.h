@@ -116,14 +116,16 @@ private:
     std::exception_ptr m_failure;
 };
 
-// The decoder is joined however the fetch ends, before the store or the ring is touched again.
+// The decoder is joined however the fetch ends, before the store or the ring is touched again;
+// made before the thread starts (one that never started is not joined).
 struct JoinDecoder {
     BatchRing& ring;
     std::thread& decoder;
     ~JoinDecoder()
     {
         ring.finish();
-        decoder.join();
+        if (decoder.joinable())
+            decoder.join();
     }
 };
 

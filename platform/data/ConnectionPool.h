@@ -2,7 +2,10 @@
 // Attachments kept for the life of their owner and lent out one user at a time. An
 // embedded attachment caches the pages it read (the engine runs a cache per attachment),
 // so work that attaches again and again, as each analysis run does, finds its pages
-// warm on an attachment kept here instead of reading them again from the file.
+// warm on an attachment kept here instead of reading them again from the file. Used by
+// the GUI thread only (the analysis runs take their connections there): nothing here is
+// locked. A kept connection whose server went away meanwhile is opened again by its next
+// transaction.
 #include "Firebird.h"
 #include <memory>
 #include <vector>

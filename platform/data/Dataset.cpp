@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace orven {
@@ -689,6 +690,7 @@ void Dataset::load(QVector<FieldDef> fields, RowStore&& store)
     m_buffer.clear();
     m_editRow = -1;
     m_state = State::Browse;
+    m_cut = false;
     rebuildView();
 }
 
@@ -713,6 +715,9 @@ void Dataset::open()
 // Runs the select straight into compact storage.
 void Dataset::fetch(bool whole)
 {
+    // Rows still arriving are given up: until new ones replace them, the list is cut short.
+    if (m_pending)
+        m_cut = true;
     m_pending.reset();
     ++m_fetchRun;
     auto q = std::make_unique<Query>(*m_session, m_sql);
@@ -745,25 +750,26 @@ void Dataset::scheduleSlice()
     QTimer::singleShot(0, this, [this, run = m_fetchRun] {
         if (run != m_fetchRun || !m_pending)
             return;
+        const qsizetype from = m_store.size();
+        bool more = true;
         try {
             // A slice takes what the engine gives in a few hundredths of a second: the
             // window answers the user between slices whatever each row costs.
             QElapsedTimer slice;
             slice.start();
-            bool more = true;
-            const qsizetype from = m_store.size();
             while (more && slice.elapsed() < kSliceMs)
                 more = fetchRows(256);
-            announceAppended(from);
-            if (more)
-                scheduleSlice();
-            else
-                endFetch();
         } catch (const DbError& e) {
-            m_pending.reset();
+            announceAppended(from); // the rows that came before it stay
             emit errorOccurred(e.text());
             emit fetchFailed(e);
+            return;
         }
+        announceAppended(from);
+        if (more)
+            scheduleSlice();
+        else
+            endFetch();
     });
 }
 
@@ -775,6 +781,7 @@ bool Dataset::fetchRows(qsizetype rows)
         more = m_pending->fetchMore(m_store, rows);
     } catch (...) {
         m_pending.reset();
+        m_cut = true;
         throw;
     }
     if (!more)
@@ -812,6 +819,13 @@ void Dataset::endFetch()
 }
 
 void Dataset::fetchRest()
+{
+    if (m_cut)
+        refresh();
+    takeRest();
+}
+
+void Dataset::takeRest()
 {
     if (!m_pending)
         return;
@@ -861,6 +875,7 @@ void Dataset::announceOpened(bool wasActive)
 void Dataset::close()
 {
     m_pending.reset();
+    m_cut = false;
     if (!isActive())
         return;
     m_fields.clear();
@@ -893,14 +908,20 @@ void Dataset::refresh()
         key = currentKey();
     const int pos = m_cursor;
     bool completed = false;
+    std::optional<DbError> cut;
     try {
         // Returning to a key needs every row; their view is announced whole below, not
         // appended to the rows of the reading before.
         fetch(byKey);
-        if (!byKey)
-            completed = fetchTo(pos);
     } catch (const DbError& e) {
         raise(e);
+    }
+    if (!byKey) {
+        try {
+            completed = fetchTo(pos);
+        } catch (const DbError& e) {
+            cut = e; // the rows read before it are shown, the list cut short
+        }
     }
     int target = -1;
     if (byKey) {
@@ -923,6 +944,8 @@ void Dataset::refresh()
     placeCursor(target);
     announceView();
     notifyScroll(true);
+    if (cut)
+        raise(*cut);
     if (completed)
         emit fetchCompleted();
 }
@@ -1253,7 +1276,7 @@ void Dataset::edit()
     checkActive();
     if (m_state != State::Browse)
         return;
-    fetchRest();
+    takeRest();
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do zmiany."));
     m_editRow = m_view[m_cursor];
@@ -1280,7 +1303,7 @@ void Dataset::insert()
 {
     checkActive();
     checkBrowseMode();
-    fetchRest();
+    takeRest();
     m_buffer.clear();
     for (const FieldDef& f : m_fields)
         m_buffer.push_back(Value::null(f.type));
@@ -1498,7 +1521,7 @@ void Dataset::remove()
         return;
     }
     cancel();
-    fetchRest();
+    takeRest();
     if (m_cursor < 0)
         throw DbError(QStringLiteral("Brak rekordu do usunięcia."));
     const int row = m_view[m_cursor];

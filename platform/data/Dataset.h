@@ -38,8 +38,15 @@ public:
     // select should order as the index does). A search, a sort, a filter, a jump to the
     // end or an edit takes every row first. 0 (the default): every row at open.
     void setFetchInSlices(int rows) { m_firstRows = rows; }
-    bool fetchComplete() const { return !m_pending; }
-    void fetchRest(); // every row still to come, now
+    // Every row of the select is in: false while rows are still arriving and for a list cut short.
+    bool fetchComplete() const { return !m_pending && !m_cut; }
+    // The rows stopped coming before the last one (the server lost, an engine error): the
+    // list holds only those that came, in the select's order.
+    bool fetchCut() const { return m_cut; }
+    // Every row still to come, now: what needs the whole list calls it first. A list cut
+    // short is read again (refresh()), so that no whole-list action works on a part of it;
+    // what that meets (the reconnection after a lost server, the error again) is raised.
+    void fetchRest();
     // Rows from elsewhere (tests, local SQL). Without a session edits stay in memory.
     void openFrom(const ResultSet& rs);
     // The same for rows fetched straight into a store (no row of values made on the way).
@@ -171,6 +178,7 @@ private:
     void load(QVector<FieldDef> fields, RowStore&& store);
     void fetch(bool whole = false); // whole: every row now, whatever setFetchInSlices says
     bool fetchRows(qsizetype rows); // false once the result has ended
+    void takeRest(); // the rows still arriving, now (a list cut short stays as it is)
     void announceAppended(qsizetype from);
     void scheduleSlice();
     void endFetch(); // the rows complete: in index order and filtered
@@ -215,6 +223,7 @@ private:
     int m_cursorRow = -1; // row last announced by afterScroll
     int m_firstRows = 0;
     std::unique_ptr<Query> m_pending; // the select of a list still arriving in slices
+    bool m_cut = false; // its rows stopped coming before the last one
     unsigned m_fetchRun = 0; // which fetch a scheduled slice belongs to
     bool m_openedBySql = false;
 };

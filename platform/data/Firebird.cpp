@@ -19,6 +19,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,9 @@ private:
 };
 
 QString connectionText(const ConnectionParams& p) { return p.connectString(); }
+
+// A statement used after its connection was closed.
+DbError statementClosed() { return DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte.")); }
 
 // The SQLCODE the engine gives with a GDS code: our own refusals of what the engine would
 // refuse carry both, so they are worded as the engine's are.
@@ -321,7 +325,10 @@ struct Connection::Impl {
     DbError lose(const DbError& e, bool commit);
     // What a use of a transaction the connection lost raises.
     DbError lostTransaction() const;
-    void releaseAll(bool markLost = false);
+    // Every handle dropped; `lostWith`: the connection was lost with that error (the
+    // transactions are marked lost). A result still open is cut short by it, or by the
+    // connection's closing.
+    void releaseAll(const DbError* lostWith = nullptr);
 };
 
 struct Transaction::Impl {
@@ -359,8 +366,9 @@ public:
     void closeCursor() override;
 
     // Drops engine handles when the connection closes or the transaction goes away; the
-    // next run prepares the statement again on the connection opened again.
-    void release();
+    // next run prepares the statement again on the connection opened again. A result
+    // still open is cut short by `cutBy`, which its next fetch raises.
+    void release(const std::exception_ptr& cutBy = {});
     void detachTransaction() { m_tr = nullptr; }
 
 private:
@@ -388,8 +396,14 @@ private:
     void buildInputMetadata();
     void writeInput(const QVector<Value>& values);
     bool nextMessage();
+    bool fetchOpen(Row& row);
+    bool fetchOpen(RowStore& store, qsizetype rows);
+    // A fetch that fails cuts its result short: what it threw is raised again by every
+    // fetch until the result is closed or run again, never taken for its end.
+    template <typename Fetch> bool cutOnFailure(Fetch fetch);
     void decodeRow(Row& row);
     void decodeInto(RowStore& store, const unsigned char* buf);
+    bool fetchHere(RowStore& store, qsizetype& n, qsizetype until);
     bool fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n);
     template <typename Decode> bool takeAhead(qsizetype rows, Decode decode);
     // Blobs are read through the attachment while decoding: such a result is decoded
@@ -412,6 +426,7 @@ private:
     bool m_hasCursor = false;
     bool m_writes = false; // an insert, update, delete, procedure or DDL
     bool m_pendingRow = false;
+    std::exception_ptr m_cut; // what stopped the open result before its end
     qint64 m_affected = 0;
     QVector<FieldDef> m_fields;
     std::vector<ColumnInfo> m_outCols;
@@ -456,11 +471,11 @@ void FbStatement::ensurePrepared()
     if (m_stmt)
         return;
     if (!m_conn)
-        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+        throw statementClosed();
     // Starts the transaction, opening a lost connection again first.
     ITransaction* tra = transaction();
     if (!m_conn->att)
-        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+        throw statementClosed();
     prepareOn(tra);
 }
 
@@ -549,8 +564,10 @@ FbStatement::~FbStatement()
         m_tr->statements.remove(this);
 }
 
-void FbStatement::release()
+void FbStatement::release(const std::exception_ptr& cutBy)
 {
+    if (cutBy && (m_cursor || m_ahead))
+        m_cut = cutBy;
     m_ahead.reset();
     Status st;
     if (m_cursor) {
@@ -578,7 +595,7 @@ void FbStatement::release()
 Connection::Impl& FbStatement::conn() const
 {
     if (!m_conn || !m_stmt)
-        throw DbError(QStringLiteral("Połączenie polecenia SQL jest zamknięte."));
+        throw statementClosed();
     return *m_conn;
 }
 
@@ -596,6 +613,7 @@ void FbStatement::closeCursor()
 {
     m_ahead.reset();
     m_pendingRow = false;
+    m_cut = nullptr;
     if (m_cursor) {
         Status st;
         m_cursor->close(&st);
@@ -937,7 +955,24 @@ void FbStatement::execute(const QVector<Value>& positional)
         m_affected = 0;
 }
 
+template <typename Fetch> bool FbStatement::cutOnFailure(Fetch fetch)
+{
+    if (m_cut)
+        std::rethrow_exception(m_cut);
+    try {
+        return fetch();
+    } catch (...) {
+        m_cut = std::current_exception();
+        throw;
+    }
+}
+
 bool FbStatement::fetch(Row& row)
+{
+    return cutOnFailure([&] { return fetchOpen(row); });
+}
+
+bool FbStatement::fetchOpen(Row& row)
 {
     if (m_pendingRow) {
         m_pendingRow = false;
@@ -977,6 +1012,11 @@ void FbStatement::fetchInto(RowStore& store) { fetchInto(store, std::numeric_lim
 
 bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
 {
+    return cutOnFailure([&] { return fetchOpen(store, rows); });
+}
+
+bool FbStatement::fetchOpen(RowStore& store, qsizetype rows)
+{
     qsizetype n = 0;
     if (m_pendingRow && rows > 0) {
         m_pendingRow = false;
@@ -987,24 +1027,27 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
         return takeAhead(rows - n, [&](const unsigned char* m) { decodeInto(store, m); });
     if (!m_cursor)
         return false;
-    // Rows fetched and decoded on this thread up to `until`; false once the result has ended.
-    const auto naTymWatku = [&](qsizetype until) {
-        for (; n < until; ++n) {
-            if (!nextMessage())
-                return false;
-            decodeInto(store, m_outBuf.data());
-        }
-        return true;
-    };
     // The first rows on this thread: a result that turns out short (most are) never pays
     // for a second one.
-    if (!naTymWatku(rows - n > kOverlapFrom ? n + kOverlapFrom : rows))
+    if (!fetchHere(store, n, rows - n > kOverlapFrom ? n + kOverlapFrom : rows))
         return false;
     if (n == rows)
         return true;
     if (hasBlobs())
-        return naTymWatku(rows);
+        return fetchHere(store, n, rows);
     return fetchOverlapped(store, rows, n);
+}
+
+// Rows fetched and decoded on this thread, counted in `n`, up to `until`; false once the
+// result has ended.
+bool FbStatement::fetchHere(RowStore& store, qsizetype& n, qsizetype until)
+{
+    for (; n < until; ++n) {
+        if (!nextMessage())
+            return false;
+        decodeInto(store, m_outBuf.data());
+    }
+    return true;
 }
 
 // A long fetch: the engine fills a ring of message batches while a second thread decodes
@@ -1015,11 +1058,17 @@ bool FbStatement::fetchInto(RowStore& store, qsizetype rows)
 bool FbStatement::fetchOverlapped(RowStore& store, qsizetype rows, qsizetype n)
 {
     detail::BatchRing ring(m_outBuf.size());
-    std::thread decoder([&] { ring.decodeAll([&](const unsigned char* message) { decodeInto(store, message); }); });
     Status st;
     bool ended = false, failed = false;
     {
+        std::thread decoder;
+        // Made before the thread starts: however the fetch ends, it is joined.
         detail::JoinDecoder join {ring, decoder};
+        try {
+            decoder = std::thread([&] { ring.decodeAll([&](const unsigned char* m) { decodeInto(store, m); }); });
+        } catch (const std::system_error&) {
+            return fetchHere(store, n, rows); // no thread to be had: every row on this one
+        }
         while (n < rows && !ended && !failed) {
             unsigned char* base = ring.nextFree();
             if (!base)
@@ -1051,7 +1100,11 @@ void FbStatement::readAhead()
 {
     if (!m_cursor || m_ahead || m_pendingRow || hasBlobs())
         return;
-    m_ahead = std::make_unique<Ahead>(m_outBuf.size(), m_cursor);
+    try {
+        m_ahead = std::make_unique<Ahead>(m_outBuf.size(), m_cursor);
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest is taken as it is asked for, on the caller's thread.
+    }
 }
 
 // Up to `rows` of the read-ahead's messages to `decode`. Short of them, the result has ended:
@@ -1246,10 +1299,15 @@ QString ConnectionParams::unbrokenConnectString() const { return connectString()
 
 // ---------------------------------------------------------------------------
 
-void Connection::Impl::releaseAll(bool markLost)
+void Connection::Impl::releaseAll(const DbError* lostWith)
 {
+    const bool markLost = lostWith != nullptr;
+    // A statement whose result the loss cut short was not the one that met it: the clerk
+    // is told by the action that did.
+    DbError cut = lostWith ? DbError(*lostWith).markShown() : statementClosed();
+    const std::exception_ptr cutBy = std::make_exception_ptr(cut);
     for (FbStatement* s : std::as_const(statements))
-        s->release();
+        s->release(cutBy);
     statements.clear();
     for (Transaction::Impl* t : std::as_const(transactions)) {
         if (t->tra) {
@@ -1284,8 +1342,6 @@ QString lostDatabase(const ConnectionParams& p)
 
 DbError Connection::Impl::lose(const DbError& e, bool commit)
 {
-    releaseAll(true);
-    lost = true;
     const QString dalej = QStringLiteral("program połączy się z bazą ponownie przy następnej czynności.");
     DbError r(lostDatabase(owner->params())
                   + (commit ? QStringLiteral("Stało się to w trakcie zatwierdzania zmian: nie wiadomo, czy zostały "
@@ -1296,6 +1352,8 @@ DbError Connection::Impl::lose(const DbError& e, bool commit)
     r.withDetail(e.text());
     if (commit)
         r.markOutcomeUnknown();
+    releaseAll(&r);
+    lost = true;
     return r;
 }
 
@@ -1495,6 +1553,10 @@ Transaction::Transaction(Connection& c) : m_conn(&c), d(new Impl)
 Transaction::~Transaction()
 {
     if (d->tra && d->conn) {
+        // As end() does: a cursor still open (a read-ahead still taking its rows) is
+        // closed before the transaction it reads in.
+        for (FbStatement* s : std::as_const(d->statements))
+            s->closeCursor();
         Status st;
         d->tra->rollback(&st);
         poZakonczeniu(st, d->tra, d->conn->silnik != nullptr);

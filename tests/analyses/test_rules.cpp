@@ -10,6 +10,7 @@
 #include "analyses/rules/WidokWyniku.h"
 #include "platform/data/DbError.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/WatkiBezStartu.h"
 
 #include <QDate>
 #include <QSet>
@@ -272,39 +273,59 @@ TEST(WidokWyniku, ColumnsAsWideAsTheirWidestTextMeasuredOnce)
     EXPECT_EQ(ds.recNo(), 0);
 }
 
+namespace {
+
+// A result of 3001 records for the columns measured side by side, the widest text on the
+// last record alone (a large column is measured in parts); its columns name the same field
+// twice and a field the result lacks (measured as empty).
+void wynikDoMierzenia(Dataset& ds)
+{
+    QVector<std::pair<QString, double>> wiersze;
+    for (int i = 0; i < 3000; ++i)
+        wiersze.push_back({QStringLiteral("Miejscowość %1").arg(i % 97), i * 1.25});
+    wiersze.push_back({QStringLiteral("Miejscowość na ostatnim wierszu"), 0.5});
+    wypelnij(ds, wiersze);
+    ds.moveTo(5);
+}
+const QVector<KolumnaWyniku> kKolumnyMierzone
+    = {{"NAZWA", "Miejscowość"}, {"KWOTA", "Kwota"}, {"NAZWA", "N"}, {"BRAK", "Kolumna bez pola"}};
+int szerokoscTekstu(const QString& t) { return int(t.size()) * 7 + int(t.count(u'ś')) * 3; }
+
+// One measure per worker, each noting the threads it was called from.
+struct Mierniki {
+    std::mutex m;
+    QVector<QSet<Qt::HANDLE>> watki = QVector<QSet<Qt::HANDLE>>(4);
+    QVector<std::function<int(const QString&)>> lista;
+    Mierniki()
+    {
+        for (int i = 0; i < watki.size(); ++i)
+            lista << [this, i](const QString& t) {
+                const std::lock_guard<std::mutex> l(m);
+                watki[i].insert(QThread::currentThreadId());
+                return szerokoscTekstu(t);
+            };
+    }
+};
+
+} // namespace
+
 // Columns measured side by side: the widths of one measure, each worker's measure
 // called from one thread only (a font's loaded data is not shared between threads),
 // and a failing measure reported to the caller.
 TEST(WidokWyniku, ColumnsMeasuredSideBySideAsWideAsOneByOne)
 {
     Dataset ds;
-    QVector<std::pair<QString, double>> wiersze;
-    for (int i = 0; i < 3000; ++i)
-        wiersze.push_back({QStringLiteral("Miejscowość %1").arg(i % 97), i * 1.25});
-    // The widest text on the last record alone: a large column is measured in parts.
-    wiersze.push_back({QStringLiteral("Miejscowość na ostatnim wierszu"), 0.5});
-    wypelnij(ds, wiersze);
-    ds.moveTo(5);
-    // The same field twice, and a field the result lacks (measured as empty).
-    const QVector<KolumnaWyniku> k
-        = {{"NAZWA", "Miejscowość"}, {"KWOTA", "Kwota"}, {"NAZWA", "N"}, {"BRAK", "Kolumna bez pola"}};
-    const auto szerokosc = [](const QString& t) { return int(t.size()) * 7 + int(t.count(u'ś')) * 3; };
+    wynikDoMierzenia(ds);
+    const QVector<KolumnaWyniku>& k = kKolumnyMierzone;
+    const auto szerokosc = szerokoscTekstu;
     const QVector<int> poKolei = SzerokosciKolumn(ds, k, szerokosc);
     EXPECT_EQ(poKolei[0], szerokosc(QStringLiteral("Miejscowość na ostatnim wierszu")) + 15);
 
-    std::mutex m;
-    QVector<QSet<Qt::HANDLE>> watki(4);
-    QVector<std::function<int(const QString&)>> mierniki;
-    for (int i = 0; i < watki.size(); ++i)
-        mierniki << [&, i](const QString& t) {
-            const std::lock_guard<std::mutex> l(m);
-            watki[i].insert(QThread::currentThreadId());
-            return szerokosc(t);
-        };
+    Mierniki mierniki;
     ds.moveTo(5);
-    EXPECT_EQ(SzerokosciKolumn(ds, k, mierniki), poKolei);
+    EXPECT_EQ(SzerokosciKolumn(ds, k, mierniki.lista), poKolei);
     EXPECT_EQ(ds.recNo(), 0);
-    for (const auto& w : watki)
+    for (const auto& w : mierniki.watki)
         EXPECT_LE(w.size(), 1);
 
     QVector<std::function<int(const QString&)>> zawodne(4, [](const QString& t) {
@@ -313,6 +334,23 @@ TEST(WidokWyniku, ColumnsMeasuredSideBySideAsWideAsOneByOne)
         return int(t.size());
     });
     EXPECT_THROW(SzerokosciKolumn(ds, k, zawodne), DbError);
+}
+
+// Where no thread can be started the caller measures every column itself, as wide.
+TEST(WidokWyniku, ColumnsMeasuredWithoutAThreadToBeHadOnTheCallersThread)
+{
+    Dataset ds;
+    wynikDoMierzenia(ds);
+    const QVector<int> poKolei = SzerokosciKolumn(ds, kKolumnyMierzone, szerokoscTekstu);
+    test::WatkiBezStartu bezWatkow;
+    if (!bezWatkow.dziala())
+        GTEST_SKIP() << "threads start here whatever their default stack";
+    Mierniki mierniki;
+    EXPECT_EQ(SzerokosciKolumn(ds, kKolumnyMierzone, mierniki.lista), poKolei);
+    QSet<Qt::HANDLE> wszystkie;
+    for (const auto& w : mierniki.watki)
+        wszystkie.unite(w);
+    EXPECT_EQ(wszystkie, QSet<Qt::HANDLE> {QThread::currentThreadId()});
 }
 
 TEST(WidokWyniku, FilterIsLiteral)

@@ -16,9 +16,10 @@ inline QVector<Row> wierszeListy(const Dataset& d)
     return out;
 }
 
+// Until the last row is in, or the rows stopped coming (the list cut short).
 inline void doKonca(Dataset& d)
 {
-    for (int i = 0; i < 10000 && !d.fetchComplete(); ++i)
+    for (int i = 0; i < 10000 && !d.fetchComplete() && !d.fetchCut(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/data/Firebird.h"
 #include "platform/data/KodyBledow.h"
 #include "platform/data/RowStore.h"
+#include "tests/support/WatkiBezStartu.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -823,8 +824,9 @@ TEST_F(FirebirdDb, LargeResultsArriveWholeAndFailWhole)
 
 // A list shown on its first rows has the engine give the rest to a thread meanwhile. The
 // rows are the cursor's, in order, however they are taken, while the connection does other
-// work; a failure keeps the rows before it; and whatever ends the cursor meanwhile (the
-// statement gone, a commit, a rollback, the connection closed) ends the thread first.
+// work; a failure keeps the rows before it and is raised again by every fetch after, never
+// taken for the result's end; and whatever ends the cursor meanwhile (the statement gone,
+// a commit, a rollback, the transaction or the connection gone) ends the thread first.
 TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
 {
     auto c = connect();
@@ -884,16 +886,26 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
         ASSERT_EQ(store.size(), 14999);
         for (int r = 0; r < store.size(); ++r)
             ASSERT_EQ(store.value(r, 0).toInt(), r + 1);
+        for (int i = 0; i < 2; ++i) {
+            try {
+                q.fetchMore(store, 256);
+                ADD_FAILURE() << "a result cut short taken for its end";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().contains("divide by zero", Qt::CaseInsensitive)) << e.text().toStdString();
+            }
+        }
+        EXPECT_EQ(store.size(), 14999);
         EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
     }
     // Ended meanwhile, at once or after a part was taken: nothing more comes, and the
     // connection goes on (or opens again).
-    enum class Koniec { Zapytanie, Zatwierdzenie, Wycofanie, Polaczenie };
-    for (const Koniec k : {Koniec::Zapytanie, Koniec::Zatwierdzenie, Koniec::Wycofanie, Koniec::Polaczenie}) {
+    enum class Koniec { Zapytanie, Zatwierdzenie, Wycofanie, Transakcja, Polaczenie };
+    for (const Koniec k :
+         {Koniec::Zapytanie, Koniec::Zatwierdzenie, Koniec::Wycofanie, Koniec::Transakcja, Koniec::Polaczenie}) {
         for (const qsizetype part : {qsizetype(0), qsizetype(3000)}) {
             SCOPED_TRACE(testing::Message() << int(k) << " " << part);
-            Transaction tr(*c);
-            auto q = std::make_unique<Query>(tr, select);
+            auto tr = std::make_unique<Transaction>(*c);
+            auto q = std::make_unique<Query>(*tr, select);
             RowStore store;
             bool more = false;
             q->fetchFirst(store, 50, &more);
@@ -903,8 +915,9 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
             }
             switch (k) {
             case Koniec::Zapytanie: q.reset(); break;
-            case Koniec::Zatwierdzenie: tr.commit(); break;
-            case Koniec::Wycofanie: tr.rollback(); break;
+            case Koniec::Zatwierdzenie: tr->commit(); break;
+            case Koniec::Wycofanie: tr->rollback(); break;
+            case Koniec::Transakcja: tr.reset(); break;
             case Koniec::Polaczenie: c->close(); break;
             }
             if (q) {
@@ -922,4 +935,31 @@ TEST_F(FirebirdDb, AResultReadAheadIsTheCursorsBesideOtherWork)
             EXPECT_EQ(Query(next, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
         }
     }
+}
+
+// Where no thread can be started, a long fetch decodes and a list's rest is read on the
+// caller's thread instead: every row, in order, and the connection goes on.
+TEST_F(FirebirdDb, WithoutAThreadToBeHadTheRowsComeOnTheCallersThread)
+{
+    auto c = connect();
+    tabelaW(*c);
+    Transaction tr(*c);
+    tr.start();
+    test::WatkiBezStartu bezWatkow;
+    if (!bezWatkow.dziala())
+        GTEST_SKIP() << "threads start here whatever their default stack";
+    RowStore calosc;
+    Query(tr, "SELECT ID, T, K, D FROM W ORDER BY ID").fetchAll(calosc);
+    expectRows(calosc);
+
+    Query lista(tr, "SELECT ID, T, K, D FROM W ORDER BY ID");
+    RowStore store;
+    bool more = false;
+    lista.fetchFirst(store, 50, &more);
+    ASSERT_TRUE(more);
+    lista.readAhead();
+    EXPECT_TRUE(lista.fetchMore(store, 7000));
+    EXPECT_FALSE(lista.fetchMore(store, 100000));
+    expectRows(store);
+    EXPECT_EQ(Query(tr, "SELECT COUNT(*) FROM W").fetchOne().value(0).toInt(), 20000);
 }

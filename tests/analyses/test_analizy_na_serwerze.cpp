@@ -10,6 +10,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Messages.h"
 #include "tools/Demo.h"
+#include "tests/support/DemoNaSerwerze.h"
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
@@ -43,30 +44,17 @@ protected:
     static void SetUpTestSuite()
     {
         test::ensureApp();
-        demo = new QTemporaryDir;
-        const DemoFiles f = createDemoDatabases(demo->filePath("demo"));
-        DemoOptions o;
-        o.members = 10;
-        fillDemo(demoParams(f.orven), demoParams(f.udxSys), o);
-        pliki = new DemoFiles(f);
+        demo = new test::DemoNaSerwerze;
     }
-    static void TearDownTestSuite()
-    {
-        delete pliki;
-        delete demo;
-    }
+    static void TearDownTestSuite() { delete demo; }
     void SetUp() override
     {
         if (!serwer.dziala())
             GTEST_SKIP() << "no private Firebird server: " << serwer.powod().toStdString();
-        for (const QString* p : {&pliki->orven, &pliki->udxSys, &pliki->udxWyn}) {
-            const QString cel = serwer.plik(QFileInfo(*p).fileName());
-            ASSERT_TRUE(QFile::copy(*p, cel));
-            QFile::setPermissions(cel, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        orven = serwer.parametry(serwer.plik(QFileInfo(pliki->orven).fileName()));
-        udxSys = serwer.parametry(serwer.plik(QFileInfo(pliki->udxSys).fileName()));
-        udxWyn = serwer.plik(QFileInfo(pliki->udxWyn).fileName());
+        const DemoFiles bazy = demo->naSerwerze(serwer);
+        orven = serwer.parametry(bazy.orven);
+        udxSys = serwer.parametry(bazy.udxSys);
+        udxWyn = bazy.udxWyn;
         // The registry row as the UDX system left it: the file of a single workstation
         // opened by the embedded engine, no password.
         Connection udx;
@@ -74,7 +62,7 @@ protected:
         test::execCommitted(udx,
                             "UPDATE DEF_DB SET DB_NAME = :B, DB_USER = 'SYSDBA', DB_PASS = NULL, DB_SERVER = NULL, "
                             "DB_PROTOCOL = 'Local' WHERE ID_DEF_DB = :ID",
-                            {{"B", pliki->orven}, {"ID", kDemoOrvenRegistryId}});
+                            {{"B", demo->pliki.orven}, {"ID", kDemoOrvenRegistryId}});
     }
     void TearDown() override
     {
@@ -152,8 +140,7 @@ protected:
         EXPECT_TRUE(rejestr("DB_PASS").isNull());
     }
 
-    static QTemporaryDir* demo;
-    static DemoFiles* pliki;
+    static test::DemoNaSerwerze* demo;
     test::SerwerPrywatny serwer;
     // The workstations' folders, each with its settings file; the program runs in one.
     QTemporaryDir naSerwerze, zSieci;
@@ -163,8 +150,7 @@ protected:
     std::unique_ptr<powloka::PolaczenieWstepne> wstepne;
     std::unique_ptr<TDataModule1> dm;
 };
-QTemporaryDir* AnalizaNaSerwerze::demo = nullptr;
-DemoFiles* AnalizaNaSerwerze::pliki = nullptr;
+test::DemoNaSerwerze* AnalizaNaSerwerze::demo = nullptr;
 
 } // namespace
 

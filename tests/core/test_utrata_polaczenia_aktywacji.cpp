@@ -16,6 +16,7 @@
 #include "registers/Fm_kontrah.h"
 #include "schema/Passwords.h"
 #include "tools/Demo.h"
+#include "tests/support/DemoNaSerwerze.h"
 #include "tests/support/SerwerPrywatny.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestDb.h"
@@ -82,37 +83,23 @@ protected:
         test::ensureApp();
         setPasswordCost(PasswordCost::Minimal);
         powloka::zarejestrujOkna();
-        demo = new QTemporaryDir;
-        const DemoFiles f = createDemoDatabases(demo->filePath("demo"));
-        DemoOptions o;
-        o.members = 10;
-        fillDemo(demoParams(f.orven), demoParams(f.udxSys), o);
-        pliki = new DemoFiles(f);
+        demo = new test::DemoNaSerwerze;
     }
-    static void TearDownTestSuite()
-    {
-        delete pliki;
-        delete demo;
-    }
+    static void TearDownTestSuite() { delete demo; }
     void SetUp() override
     {
         if (!serwer.dziala())
             GTEST_SKIP() << "no private Firebird server: " << serwer.powod().toStdString();
-        for (const QString* p : {&pliki->orven, &pliki->udxSys, &pliki->udxWyn}) {
-            const QString cel = serwer.plik(QFileInfo(*p).fileName());
-            ASSERT_TRUE(QFile::copy(*p, cel));
-            QFile::setPermissions(cel, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        orven = serwer.parametry(serwer.plik(QFileInfo(pliki->orven).fileName()));
-        udxSys = serwer.parametry(serwer.plik(QFileInfo(pliki->udxSys).fileName()));
+        const DemoFiles bazy = demo->naSerwerze(serwer);
+        orven = serwer.parametry(bazy.orven);
+        udxSys = serwer.parametry(bazy.udxSys);
         QFile ini(folder.filePath("Orven_Sys.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[GLOBALNE]\nWspolnySerwer=1\nID_BAZA_ORVEN_UDX=%1\n[WspolnySerwer]\nSerwer=%2\n"
                                  "Protocol=TCPIP\nUserName=%3\nPassword=%4\n[OrvenSerwer]\nDatabase_Orven=%5\n"
                                  "[UDXSerwer]\nDatabase_SYS=%6\nDatabase_WYN=%7\n")
                       .arg(kDemoOrvenRegistryId)
-                      .arg(orven.server, orven.userName, orven.password, orven.database, udxSys.database,
-                           serwer.plik(QFileInfo(pliki->udxWyn).fileName()))
+                      .arg(orven.server, orven.userName, orven.password, orven.database, udxSys.database, bazy.udxWyn)
                       .toUtf8());
         ini.close();
         dm = std::make_unique<TDataModule1>(nullptr, QStringList {"/INISYS:" + ini.fileName()});
@@ -153,16 +140,14 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
     }
 
-    static QTemporaryDir* demo;
-    static DemoFiles* pliki;
+    static test::DemoNaSerwerze* demo;
     test::SerwerPrywatny serwer;
     QTemporaryDir folder;
     ConnectionParams orven, udxSys;
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<Tform_main> main;
 };
-QTemporaryDir* UtrataPolaczeniaAktywacji::demo = nullptr;
-DemoFiles* UtrataPolaczeniaAktywacji::pliki = nullptr;
+test::DemoNaSerwerze* UtrataPolaczeniaAktywacji::demo = nullptr;
 
 QStringList kolumna(Dataset* ds, const char* pole)
 {

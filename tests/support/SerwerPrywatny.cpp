@@ -132,6 +132,25 @@ ConnectionParams SerwerPrywatny::bazaOrven() const
     return parametry(cel);
 }
 
+ConnectionParams SerwerPrywatny::dlugaLista(int wiersze) const
+{
+    const ConnectionParams params = parametry(plik(QStringLiteral("lista.fdb")));
+    Connection::createDatabase(params);
+    Connection c;
+    c.open(params);
+    Transaction t(c);
+    runScript(t,
+              QStringLiteral("CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(200));\n"
+                             "SET TERM ^ ;\n"
+                             "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
+                             "  WHILE (N < %1) DO BEGIN N = N + 1;\n"
+                             "    INSERT INTO W VALUES (:N, RPAD('Żółw ' || :N, 200, '.')); END END^\n"
+                             "SET TERM ; ^\n")
+                  .arg(wiersze));
+    t.commit();
+    return params;
+}
+
 Value odczytPoUtracie(Connection& c, const QString& sql)
 {
     for (int proba = 0;; ++proba) {

@@ -31,6 +31,9 @@ public:
     // A fresh upgraded ORVEN database in the server's folder, writable by the server, and
     // the connection parameters to it (throws when it cannot be made).
     ConnectionParams bazaOrven() const;
+    // A new database "lista.fdb" whose table W (ID, T) holds `wiersze` rows of 200
+    // characters with Polish letters: a list long enough to arrive in many slices.
+    ConnectionParams dlugaLista(int wiersze) const;
 
 private:
     QString uruchom(const QStringList& argumenty, bool* ok) const;

@@ -56,22 +56,9 @@ TEST(ListaNaSerwerze, TheServerGoneWhileAListArrivesKeepsItsRowsAndTellsOnce)
         SerwerPrywatny serwer;
         if (!serwer.dziala())
             GTEST_SKIP() << "no private Firebird server: " << serwer.powod().toStdString();
-        const ConnectionParams params = serwer.parametry(serwer.plik(QStringLiteral("lista.fdb")));
-        Connection::createDatabase(params);
+        const ConnectionParams params = serwer.dlugaLista(kWiersze);
         Connection c;
         c.open(params);
-        {
-            Transaction t(c);
-            runScript(t,
-                      QStringLiteral("CREATE TABLE W (ID INTEGER NOT NULL, T VARCHAR(200));\n"
-                                     "SET TERM ^ ;\n"
-                                     "EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN\n"
-                                     "  WHILE (N < %1) DO BEGIN N = N + 1;\n"
-                                     "    INSERT INTO W VALUES (:N, RPAD('Żółw ' || :N, 200, '.')); END END^\n"
-                                     "SET TERM ; ^\n")
-                          .arg(kWiersze));
-            t.commit();
-        }
         Transaction tr(c);
         auto ds = lista(tr);
         ASSERT_FALSE(ds->fetchComplete());

@@ -28,7 +28,8 @@ public:
         for (auto [z, cel] : {std::pair {&pliki.orven, &f.orven}, std::pair {&pliki.udxSys, &f.udxSys},
                               std::pair {&pliki.udxWyn, &f.udxWyn}}) {
             *cel = serwer.plik(QFileInfo(*z).fileName());
-            if (!QFile::copy(*z, *cel) || !QFile::setPermissions(*cel, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            if (!QFile::copy(*z, *cel)
+                || !QFile::setPermissions(*cel, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw std::runtime_error("the demo database cannot be copied to " + cel->toStdString());
         }
         return f;

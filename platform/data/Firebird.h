@@ -32,6 +32,12 @@ struct ConnectionParams {
 
 class Transaction;
 
+// The state of a connection and of a transaction inside the binding (FirebirdDetail.h).
+namespace detail {
+struct ConnectionImpl;
+struct TransactionImpl;
+} // namespace detail
+
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -71,7 +77,7 @@ public:
     static void createDatabase(const ConnectionParams& p, int pageSize = 8192);
     static void dropDatabase(const ConnectionParams& p);
 
-    struct Impl;
+    using Impl = detail::ConnectionImpl;
     Impl* impl() const { return d; }
     void reportError(const DbError& e) const;
 
@@ -115,7 +121,7 @@ public:
             start();
     }
 
-    struct Impl;
+    using Impl = detail::TransactionImpl;
     Impl* impl() const { return d; }
 
 protected:

@@ -61,7 +61,10 @@ private:
     void prepareOn(Firebird::ITransaction* tra);
     void ensurePrepared();
     // Names of columns and tables come in the attachment's character set.
-    QString name(const char* s) const { return s ? detail::decodeText(s, qsizetype(std::strlen(s)), m_conn->text) : QString(); }
+    QString name(const char* s) const
+    {
+        return s ? detail::decodeText(s, qsizetype(std::strlen(s)), m_conn->text) : QString();
+    }
     // A text value in the character set a parameter of the message carries.
     QByteArray encodeParam(unsigned i, const QString& text, unsigned charSet) const;
     void buildInput(const QVector<Value>& values);
@@ -86,7 +89,8 @@ private:
     // on the thread that fetches it.
     bool hasBlobs() const
     {
-        return std::any_of(m_outCols.begin(), m_outCols.end(), [](const detail::ColumnInfo& c) { return c.type == SQL_BLOB; });
+        return std::any_of(m_outCols.begin(), m_outCols.end(),
+                           [](const detail::ColumnInfo& c) { return c.type == SQL_BLOB; });
     }
     QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray& data);
